@@ -1,0 +1,34 @@
+# Shared settings of every target: warnings, Qt and the reused precompiled header.
+add_library(poly_common INTERFACE)
+target_compile_options(poly_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_definitions(poly_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER_NOT)
+target_link_libraries(poly_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+
+# poly_library(NAME DIR [DEPS ...]): one static library of every .cpp in DIR.
+function(poly_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT _src)
+    set(_src ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC poly_common ${A_DEPS})
+  target_precompile_headers(${name} REUSE_FROM poly_pch)
+endfunction()
+
+# poly_test(AREA [DEPS ...]): one test program of every .cpp in tests/AREA.
+function(poly_test area)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+  if(NOT _src)
+    return()
+  endif()
+  add_executable(test_${area} ${_src})
+  target_link_libraries(test_${area} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock poly_test_main)
+  target_precompile_headers(test_${area} REUSE_FROM poly_pch)
+  add_test(NAME ${area} COMMAND test_${area} --gtest_brief=1)
+  set_tests_properties(${area} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POLY_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;POLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 600)
+endfunction()
