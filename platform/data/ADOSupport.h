@@ -1,0 +1,72 @@
+// Helpers of the ADO-like components over SQLite: connection strings, the
+// Access-like text comparison registered on every connection, and the scanner
+// that finds `:Name` parameters in SQL text.
+#pragma once
+
+#include "SysExcept.h"
+#include "System.h"
+
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+// ---- Connection strings ----------------------------------------------------
+
+// One `key=value` item of a connection string.
+struct TConnectionStringItem {
+  String Key;    // as written, blanks around it removed
+  String Value;  // quotes removed, doubled quotes made single
+};
+
+// Splits a connection string into its `key=value;` items. Keys are trimmed;
+// a value may be quoted with " or ' (the quote doubled inside stands for
+// itself) and may then hold ";". Empty items are skipped. An item without "="
+// or an unclosed quote raises EDatabaseError naming it.
+std::vector<TConnectionStringItem> ParseConnectionString(const String& ConnectionString);
+
+// The value of Key (letter case ignored) in the items; the last one wins.
+// Found tells whether the key occurs at all.
+String ConnectionStringValue(const std::vector<TConnectionStringItem>& Items, const String& Key,
+                             bool* Found = nullptr);
+
+// ---- Text comparison as the Access engine does it --------------------------
+
+// Compares two UTF-8 texts ignoring letter case for all of Unicode (simple
+// case folding, then code point order). Returns <0, 0 or >0.
+int CompareTextNoCase(const char* A, int LenA, const char* B, int LenB);
+
+// Matches Text against a LIKE pattern: `*` and `%` stand for any run of
+// characters, `?` and `_` for one character; letter case is ignored for all of
+// Unicode. Escape (0 for none) makes the next pattern character literal.
+bool MatchLikePattern(const char* Pattern, int PatternLen, const char* Text, int TextLen, char32_t Escape = 0);
+
+// Registers on Db the collation NOCASE (replacing SQLite's ASCII-only one) and
+// the functions like(pattern, text[, escape]) with the rules above.
+void RegisterAccessTextRules(sqlite3* Db);
+
+// ---- Parameters in SQL text --------------------------------------------------
+
+// SQL text with its `:Name` parameters found: Sql holds "?N" in their place
+// (N = 1-based index into Names); Names lists each parameter once, in order of
+// first appearance, letter case ignored. Quoted strings, [names], "names" and
+// comments are left alone; "::" stands for a literal ":".
+struct TParsedSQL {
+  QByteArray Sql;  // UTF-8
+  QStringList Names;
+};
+TParsedSQL ParseSQLParameters(const String& Sql);
+
+// The single table or view an SQL SELECT reads from: the name after its first
+// top-level FROM when nothing but WHERE / ORDER BY / GROUP BY / HAVING / LIMIT
+// follows it (no join, no comma, no subquery as source). Empty otherwise.
+String SingleSourceOfSelect(const String& Sql);
+
+// ---- Date-time values ------------------------------------------------------
+
+// TDateTime (days since 1899-12-30) as ISO-8601 text "yyyy-MM-dd hh:mm:ss[.zzz]",
+// and back. ParseIsoDateTime accepts "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss[.zzz]]"
+// with " " or "T", and "hh:mm[:ss]" alone (a time on day 0); Ok tells success.
+String IsoFromDateTime(TDateTime Value);
+TDateTime DateTimeFromIso(const String& Text, bool* Ok);

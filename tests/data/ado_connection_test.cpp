@@ -1,0 +1,288 @@
+// The ADO-like connection over SQLite: connection strings, opening rules,
+// Access-like text comparison, bound values, transactions and foreign keys.
+#include "ADODB.h"
+#include "ADOSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+String JetString(const String& Path) {
+  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False").arg(Path);
+}
+
+// Runs a one-value query on the connection.
+QVariant QueryValue(TADOConnection& Con, const char* Sql) {
+  TSqliteStatement S = Con.Prepare(Sql);
+  if (sqlite3_step(S.Get()) != SQLITE_ROW) return QVariant();
+  switch (sqlite3_column_type(S.Get(), 0)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(S.Get(), 0)));
+    case SQLITE_NULL: return QVariant();
+    default: return QVariant(String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S.Get(), 0))));
+  }
+}
+
+class AdoConnection : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Path = Dir.filePath(QStringLiteral("dictionary.mdb"));
+    Con = new TADOConnection(nullptr);
+    Con->SetConnectionString(JetString(Path));
+    Con->SetCreateIfMissing(true);
+    Con->Open();
+    Con->SetCreateIfMissing(false);
+  }
+  void TearDown() override { Con->Free(); }
+
+  QTemporaryDir Dir;
+  String Path;
+  TADOConnection* Con = nullptr;
+};
+
+}  // namespace
+
+TEST(ConnectionString, ItemsKeysAndQuotes) {
+  const auto Items = ParseConnectionString(
+      QStringLiteral(" Provider = Microsoft.ACE.OLEDB.12.0 ;Data Source=\"C:\\a;b\\x \"\"y\"\".mdb\";;"
+                     "Jet OLEDB:Database Password='it''s';mode=Read"));
+  ASSERT_EQ(Items.size(), 4u);
+  EXPECT_EQ(ConnectionStringValue(Items, QStringLiteral("PROVIDER")), QStringLiteral("Microsoft.ACE.OLEDB.12.0"));
+  EXPECT_EQ(ConnectionStringValue(Items, QStringLiteral("data source")), QStringLiteral("C:\\a;b\\x \"y\".mdb"));
+  EXPECT_EQ(ConnectionStringValue(Items, QStringLiteral("Jet OLEDB:Database Password")), QStringLiteral("it's"));
+  bool Found = true;
+  EXPECT_TRUE(ConnectionStringValue(Items, QStringLiteral("User ID"), &Found).isEmpty());
+  EXPECT_FALSE(Found);
+}
+
+TEST(ConnectionString, MalformedItemsNameThemselves) {
+  const struct {
+    const char* Text;
+    const char* Expect;
+  } Cases[] = {
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source", "Data Source"},
+      {"Data Source=\"x.mdb;Provider=Microsoft.Jet.OLEDB.4.0", "Data Source"},
+      {"=x", "position 1"},
+  };
+  for (const auto& C : Cases) {
+    try {
+      ParseConnectionString(QString::fromUtf8(C.Text));
+      ADD_FAILURE() << C.Text;
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().contains(QString::fromUtf8(C.Expect))) << C.Text << " -> " << E.what();
+    }
+  }
+}
+
+TEST(Connection, OpeningRules) {
+  QTemporaryDir Dir;
+  const String Good = Dir.filePath(QStringLiteral("good.mdb"));
+  {
+    sqlite3* Db = nullptr;
+    sqlite3_open(QFile::encodeName(Good).constData(), &Db);
+    sqlite3_exec(Db, "CREATE TABLE T(A INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(Db);
+  }
+  const String Access = Dir.filePath(QStringLiteral("real.mdb"));
+  {
+    QFile F(Access);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    QByteArray Head(2048, '\0');
+    Head.replace(4, 16, QByteArray("Standard Jet DB\0", 16));
+    F.write(Head);
+  }
+  const String Ace = Dir.filePath(QStringLiteral("real.accdb"));
+  {
+    QFile F(Ace);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    QByteArray Head(2048, '\0');
+    Head.replace(4, 16, QByteArray("Standard ACE DB\0", 16));
+    F.write(Head);
+  }
+  const String Missing = Dir.filePath(QStringLiteral("missing.mdb"));
+
+  const struct {
+    String ConStr;
+    const char* Error;  // nullptr: opens
+  } Cases[] = {
+      {JetString(Good), nullptr},
+      {QStringLiteral("provider=microsoft.ace.oledb.12.0;data source=\"%1\"").arg(Good), nullptr},
+      {QStringLiteral("Provider=SQLOLEDB;Data Source=%1").arg(Good), "SQLOLEDB"},
+      {QStringLiteral("Data Source=%1").arg(Good), "no provider"},
+      {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0"), "Data Source"},
+      {JetString(Access), "Microsoft Access"},
+      {JetString(Ace), "Microsoft Access"},
+      {JetString(Missing), "does not exist"},
+  };
+  for (const auto& C : Cases) {
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(C.ConStr);
+    try {
+      Con.Open();
+      EXPECT_EQ(C.Error, nullptr) << qPrintable(C.ConStr);
+      EXPECT_TRUE(Con.Connected());
+      EXPECT_EQ(Con.TableNames(), QStringList{QStringLiteral("T")});
+    } catch (const EDatabaseError& E) {
+      ASSERT_NE(C.Error, nullptr) << qPrintable(C.ConStr) << ": " << E.what();
+      EXPECT_TRUE(E.Message().contains(QString::fromUtf8(C.Error), Qt::CaseInsensitive)) << E.what();
+      EXPECT_FALSE(Con.Connected());
+    }
+  }
+  EXPECT_FALSE(QFile::exists(Missing));  // never created behind the caller's back
+}
+
+TEST_F(AdoConnection, CreatedWithSharingSettings) {
+  EXPECT_TRUE(QFile::exists(Path));
+  EXPECT_EQ(QueryValue(*Con, "PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+  EXPECT_EQ(QueryValue(*Con, "PRAGMA foreign_keys").toInt(), 1);
+  EXPECT_EQ(QueryValue(*Con, "SELECT true + true").toInt(), 2);
+  EXPECT_THROW(Con->SetConnectionString(JetString(QStringLiteral("other.mdb"))), EDatabaseError);
+}
+
+TEST_F(AdoConnection, ReadOnlyModeRefusesWrites) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  Con->Close();
+  Con->SetMode(cmRead);
+  Con->Open();
+  EXPECT_THROW(Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)")), EDatabaseError);
+  Con->Close();
+  Con->SetMode(cmShareDenyNone);
+  Con->Open();
+  EXPECT_EQ(Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)")), 1);
+}
+
+TEST_F(AdoConnection, BoundValuesAreStoredLiterally) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(Id INTEGER PRIMARY KEY, Name TEXT(100) COLLATE NOCASE, N LONG)"));
+  const String Nasty = QStringLiteral("O'Brien'); DROP TABLE T; -- :Name ?");
+  EXPECT_EQ(Con->Execute(QStringLiteral("INSERT INTO T(Name, N) VALUES (:Name, :N)"), {Nasty, 7}), 1);
+  // The same name used twice binds one value; "::" is a literal colon.
+  EXPECT_EQ(Con->Execute(QStringLiteral("UPDATE T SET N = N + 1 WHERE Name = :x OR Name = :X || '::'"), {Nasty}), 1);
+  EXPECT_EQ(QueryValue(*Con, "SELECT Name FROM T").toString(), Nasty);
+  EXPECT_EQ(QueryValue(*Con, "SELECT N FROM T").toInt(), 8);
+  EXPECT_THROW(Con->Execute(QStringLiteral("DELETE FROM T WHERE Id = :Id")), EDatabaseError);  // value missing
+  EXPECT_EQ(Con->Execute(QStringLiteral("DELETE FROM T WHERE Id = ?"), {1}), 1);
+}
+
+TEST_F(AdoConnection, TextComparesIgnoringCaseForAllOfUnicode) {
+  Con->Execute(QStringLiteral("CREATE TABLE W(Id INTEGER PRIMARY KEY, Word TEXT(50) COLLATE NOCASE)"));
+  for (const char* W : {"Élan", "zebra", "МОСКВА", "apple", "ΣΟΦΙΑ", "Banana"})
+    Con->Execute(QStringLiteral("INSERT INTO W(Word) VALUES(?)"), {QString::fromUtf8(W)});
+
+  const struct {
+    const char* Where;
+    const char* Arg;
+    int Count;
+  } Cases[] = {
+      {"Word = ?", "élan", 1},       {"Word = ?", "москва", 1},   {"Word = ?", "σοφια", 1},
+      {"Word = ?", "elan", 0},       {"Word LIKE ?", "МОС*", 1},  {"Word LIKE ?", "мос%", 1},
+      {"Word LIKE ?", "?LAN", 1},    {"Word LIKE ?", "_lan", 1},  {"Word LIKE ?", "*A*", 4},
+      {"Word LIKE ?", "b?n?n?", 1},  {"Word LIKE ?", "z", 0},     {"Word LIKE ? ESCAPE '!'", "!*%", 0},
+      {"Word <> ?", "APPLE", 5},     {"Word > ?", "ZEBRA", 3},
+  };
+  for (const auto& C : Cases) {
+    const String Sql = QStringLiteral("SELECT count(*) FROM W WHERE %1").arg(QString::fromUtf8(C.Where));
+    TSqliteStatement S = Con->Prepare(Sql.toUtf8());
+    const QByteArray Arg = QByteArray(C.Arg);
+    sqlite3_bind_text(S.Get(), 1, Arg.constData(), int(Arg.size()), SQLITE_TRANSIENT);
+    ASSERT_EQ(sqlite3_step(S.Get()), SQLITE_ROW) << C.Where;
+    EXPECT_EQ(sqlite3_column_int(S.Get(), 0), C.Count) << C.Where << " " << C.Arg;
+  }
+  QStringList Order;
+  TSqliteStatement S = Con->Prepare("SELECT Word FROM W ORDER BY Word");
+  while (sqlite3_step(S.Get()) == SQLITE_ROW)
+    Order << String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S.Get(), 0)));
+  EXPECT_EQ(Order.join(QLatin1Char(',')), QStringLiteral("apple,Banana,zebra,Élan,ΣΟΦΙΑ,МОСКВА"));
+}
+
+TEST(LikePattern, Wildcards) {
+  const struct {
+    const char* Pattern;
+    const char* Text;
+    bool Match;
+  } Cases[] = {
+      {"", "", true},          {"*", "", true},           {"a*c", "ABBBC", true},  {"a*c", "abcd", false},
+      {"%b%", "abc", true},    {"a_c", "aXc", true},      {"a?c", "ac", false},    {"*.dfm", "Main.DFM", true},
+      {"ä*", "Ärger", true},   {"?rger", "Ärger", true},  {"a**b", "ab", true},    {"*a", "bab", false},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(MatchLikePattern(C.Pattern, int(strlen(C.Pattern)), C.Text, int(strlen(C.Text))), C.Match)
+        << C.Pattern << " ~ " << C.Text;
+}
+
+TEST_F(AdoConnection, NestedTransactions) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  EXPECT_EQ(Con->BeginTrans(), 1);
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));
+  EXPECT_EQ(Con->BeginTrans(), 2);
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES(2)"));
+  Con->RollbackTrans();
+  Con->CommitTrans();
+  EXPECT_FALSE(Con->InTransaction());
+  EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), QStringLiteral("1"));
+  EXPECT_THROW(Con->CommitTrans(), EDatabaseError);
+}
+
+TEST_F(AdoConnection, CascadingDeletes) {
+  Con->Execute(QStringLiteral(
+      "CREATE TABLE Forms(FormID LONG PRIMARY KEY, FormName TEXT(100) COLLATE NOCASE);"
+      "CREATE TABLE Data(ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " FormID LONG REFERENCES Forms(FormID) ON DELETE CASCADE, ValueOriginal MEMO);"
+      "INSERT INTO Forms VALUES (0, 'Main'), (1, 'About');"
+      "INSERT INTO Data(FormID, ValueOriginal) VALUES (0, 'a'), (0, 'b'), (1, 'c');"));
+  EXPECT_EQ(Con->Execute(QStringLiteral("DELETE FROM Forms WHERE FormName = ?"), {QStringLiteral("MAIN")}), 1);
+  EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(ValueOriginal) FROM Data").toString(), QStringLiteral("c"));
+  EXPECT_THROW(Con->Execute(QStringLiteral("INSERT INTO Data(FormID) VALUES (5)")), EDatabaseError);
+  EXPECT_EQ(Con->FieldNames(QStringLiteral("data")),
+            (QStringList{QStringLiteral("ID"), QStringLiteral("FormID"), QStringLiteral("ValueOriginal")}));
+}
+
+TEST(SqlText, ParametersAndSingleSource) {
+  const TParsedSQL P = ParseSQLParameters(
+      QStringLiteral("SELECT ':a', [x:y], \"q:r\" FROM T -- :c\nWHERE A = :a AND B = :B AND C=:A AND D = ?"));
+  EXPECT_EQ(P.Names, (QStringList{QStringLiteral("a"), QStringLiteral("B"), QString()}));
+  EXPECT_EQ(P.Sql, QByteArray("SELECT ':a', [x:y], \"q:r\" FROM T -- :c\nWHERE A = ?1 AND B = ?2 AND C=?1 AND D = ?3"));
+
+  const struct {
+    const char* Sql;
+    const char* Source;
+  } Cases[] = {
+      {"SELECT * FROM Texts\nWHERE 1=0\nORDER BY TextID", "Texts"},
+      {"select t.* from [Data] t where ID > 3", "Data"},
+      {"SELECT * FROM Forms", "Forms"},
+      {"SELECT * FROM qData", "qData"},
+      {"SELECT * FROM A, B", ""},
+      {"SELECT * FROM A JOIN B ON A.x = B.x", ""},
+      {"SELECT * FROM A UNION SELECT * FROM B", ""},
+      {"SELECT * FROM (SELECT * FROM A)", ""},
+      {"SELECT (SELECT max(x) FROM B) FROM A WHERE y IN (SELECT y FROM C)", "A"},
+      {"PRAGMA table_info(A)", ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(SingleSourceOfSelect(QString::fromUtf8(C.Sql)), QString::fromUtf8(C.Source)) << C.Sql;
+}
+
+TEST(IsoDateTime, RoundTrip) {
+  const struct {
+    double Value;
+    const char* Text;
+  } Cases[] = {
+      {0.0, "1899-12-30 00:00:00"},
+      {45000.5, "2023-03-15 12:00:00"},
+      {45000.25 + 1.5 / 86400, "2023-03-15 06:00:01.500"},
+      {-1.25, "1899-12-29 06:00:00"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(IsoFromDateTime(C.Value), QString::fromUtf8(C.Text));
+    bool Ok = false;
+    EXPECT_NEAR(DateTimeFromIso(QString::fromUtf8(C.Text), &Ok), C.Value, 1e-9);
+    EXPECT_TRUE(Ok);
+  }
+  bool Ok = true;
+  DateTimeFromIso(QStringLiteral("2023-02-30"), &Ok);
+  EXPECT_FALSE(Ok);
+  EXPECT_NEAR(DateTimeFromIso(QStringLiteral("2023-03-15T12:00"), &Ok), 45000.5, 1e-9);
+}
