@@ -1,0 +1,418 @@
+// Strings, integers, format settings and rounding.
+#include "SysUtils.h"
+
+#include <QLocale>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+// ---------------------------------------------------------------------------
+// Format settings
+// ---------------------------------------------------------------------------
+
+TFormatSettings::TFormatSettings() {
+  static const char* const ShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const LongMonths[12] = {"January", "February", "March",     "April",
+                                             "May",     "June",     "July",      "August",
+                                             "September", "October", "November", "December"};
+  static const char* const ShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const LongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                          "Thursday", "Friday", "Saturday"};
+  for (int I = 0; I < 12; ++I) {
+    ShortMonthNames[I] = QString::fromLatin1(ShortMonths[I]);
+    LongMonthNames[I] = QString::fromLatin1(LongMonths[I]);
+  }
+  for (int I = 0; I < 7; ++I) {
+    ShortDayNames[I] = QString::fromLatin1(ShortDays[I]);
+    LongDayNames[I] = QString::fromLatin1(LongDays[I]);
+  }
+}
+
+namespace {
+
+// Turns a Qt date/time format ("dd.MM.yyyy", "HH:mm:ss AP") into the platform's
+// ("dd/mm/yyyy", "hh:nn:ss ampm"), with the date and time separators as "/" and ":".
+String FromQtFormat(const String& Q, QChar DateSep, QChar TimeSep) {
+  String R;
+  for (int I = 0; I < Q.size(); ++I) {
+    QChar C = Q[I];
+    if (C == QLatin1Char('\'')) {
+      int J = Q.indexOf(QLatin1Char('\''), I + 1);
+      if (J < 0) J = Q.size();
+      R += QLatin1Char('"') + Q.mid(I + 1, J - I - 1) + QLatin1Char('"');
+      I = J;
+    } else if (C == QLatin1Char('M')) {
+      R += QLatin1Char('m');
+    } else if (C == QLatin1Char('m')) {
+      R += QLatin1Char('n');
+    } else if (C == QLatin1Char('H')) {
+      R += QLatin1Char('h');
+    } else if (C == QLatin1Char('A') || C == QLatin1Char('a')) {
+      if (I + 1 < Q.size() && Q[I + 1].toLower() == QLatin1Char('p')) ++I;
+      R += QLatin1String("ampm");
+    } else if (C == QLatin1Char('t')) {
+      // time zone: not a token of ours
+    } else if (C == DateSep && !DateSep.isLetter()) {
+      R += QLatin1Char('/');
+    } else if (C == TimeSep && !TimeSep.isLetter()) {
+      R += QLatin1Char(':');
+    } else {
+      R += C;
+    }
+  }
+  return R.trimmed();
+}
+
+QChar FirstSeparator(const String& Format, QChar Fallback) {
+  for (QChar C : Format)
+    if (!C.isLetter() && C != QLatin1Char(' ') && C != QLatin1Char('\'')) return C;
+  return Fallback;
+}
+
+}  // namespace
+
+TFormatSettings TFormatSettings::Create() {
+  TFormatSettings FS;
+  QLocale L = QLocale::system();
+  if (L.language() == QLocale::C) return FS;
+  if (!L.decimalPoint().isEmpty()) FS.DecimalSeparator = L.decimalPoint().at(0);
+  FS.ThousandSeparator = L.groupSeparator().isEmpty() ? QChar() : L.groupSeparator().at(0);
+  String QShort = L.dateFormat(QLocale::ShortFormat);
+  String QTime = L.timeFormat(QLocale::LongFormat);
+  FS.DateSeparator = FirstSeparator(QShort, QLatin1Char('/'));
+  FS.TimeSeparator = FirstSeparator(L.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+  FS.ShortDateFormat = FromQtFormat(QShort, FS.DateSeparator, FS.TimeSeparator);
+  FS.LongDateFormat = FromQtFormat(L.dateFormat(QLocale::LongFormat), FS.DateSeparator, FS.TimeSeparator);
+  FS.ShortTimeFormat = FromQtFormat(L.timeFormat(QLocale::ShortFormat), FS.DateSeparator, FS.TimeSeparator);
+  FS.LongTimeFormat = FromQtFormat(L.timeFormat(QLocale::ShortFormat), FS.DateSeparator, FS.TimeSeparator);
+  if (QTime.contains(QLatin1Char('s'))) {
+    // the long format of Qt carries the time zone; build ours from the short one
+    int P = FS.LongTimeFormat.indexOf(QLatin1String("nn"));
+    if (P >= 0) FS.LongTimeFormat.insert(P + 2, QLatin1String(":ss"));
+  }
+  FS.TimeAMString = L.amText();
+  FS.TimePMString = L.pmText();
+  for (int I = 0; I < 12; ++I) {
+    FS.ShortMonthNames[I] = L.monthName(I + 1, QLocale::ShortFormat);
+    FS.LongMonthNames[I] = L.monthName(I + 1, QLocale::LongFormat);
+  }
+  for (int I = 0; I < 7; ++I) {
+    int QtDay = I == 0 ? 7 : I;  // Qt: Monday 1 .. Sunday 7
+    FS.ShortDayNames[I] = L.dayName(QtDay, QLocale::ShortFormat);
+    FS.LongDayNames[I] = L.dayName(QtDay, QLocale::LongFormat);
+  }
+  FS.CurrencyString = L.currencySymbol();
+  return FS;
+}
+
+TFormatSettings TFormatSettings::Invariant() {
+  TFormatSettings FS;
+  FS.CurrencyString = QString(QChar(0x00A4));
+  FS.ShortDateFormat = QStringLiteral("MM/dd/yyyy");
+  FS.LongDateFormat = QStringLiteral("dddd, dd MMMMM yyyy HH:mm:ss");
+  FS.ShortTimeFormat = QStringLiteral("HH:mm");
+  FS.LongTimeFormat = QStringLiteral("HH:mm:ss");
+  FS.TwoDigitYearCenturyWindow = 50;
+  return FS;
+}
+
+TFormatSettings FormatSettings = TFormatSettings::Create();
+
+// ---------------------------------------------------------------------------
+// Strings
+// ---------------------------------------------------------------------------
+
+String Copy(const String& S, int Index, int Count) {
+  if (Index < 1) Index = 1;
+  if (Count <= 0 || Index > S.size()) return String();
+  return S.mid(Index - 1, Count);
+}
+
+int Pos(const String& SubStr, const String& S, int Offset) {
+  if (SubStr.isEmpty() || Offset > S.size()) return 0;
+  if (Offset < 1) Offset = 1;
+  return int(S.indexOf(SubStr, Offset - 1)) + 1;
+}
+
+int PosEx(const String& SubStr, const String& S, int Offset) { return Pos(SubStr, S, Offset); }
+
+void Delete(String& S, int Index, int Count) {
+  if (Index < 1 || Index > S.size() || Count <= 0) return;
+  S.remove(Index - 1, Count);
+}
+
+void Insert(const String& Source, String& S, int Index) {
+  if (Index < 1) Index = 1;
+  if (Index > S.size() + 1) Index = S.size() + 1;
+  S.insert(Index - 1, Source);
+}
+
+String Trim(const String& S) {
+  int L = 0, R = int(S.size());
+  while (L < R && S[L].unicode() <= 32) ++L;
+  while (R > L && S[R - 1].unicode() <= 32) --R;
+  return S.mid(L, R - L);
+}
+
+String TrimLeft(const String& S) {
+  int L = 0;
+  while (L < S.size() && S[L].unicode() <= 32) ++L;
+  return S.mid(L);
+}
+
+String TrimRight(const String& S) {
+  int R = int(S.size());
+  while (R > 0 && S[R - 1].unicode() <= 32) --R;
+  return S.left(R);
+}
+
+String UpperCase(const String& S) {
+  String R = S;
+  for (QChar& C : R)
+    if (C.unicode() >= 'a' && C.unicode() <= 'z') C = QChar(C.unicode() - 32);
+  return R;
+}
+
+String LowerCase(const String& S) {
+  String R = S;
+  for (QChar& C : R)
+    if (C.unicode() >= 'A' && C.unicode() <= 'Z') C = QChar(C.unicode() + 32);
+  return R;
+}
+
+String AnsiUpperCase(const String& S) { return S.toUpper(); }
+String AnsiLowerCase(const String& S) { return S.toLower(); }
+
+int CompareText(const String& S1, const String& S2) {
+  int N = int(std::min(S1.size(), S2.size()));
+  for (int I = 0; I < N; ++I) {
+    char16_t A = S1[I].unicode(), B = S2[I].unicode();
+    if (A >= 'a' && A <= 'z') A -= 32;
+    if (B >= 'a' && B <= 'z') B -= 32;
+    if (A != B) return int(A) - int(B);
+  }
+  return int(S1.size()) - int(S2.size());
+}
+
+bool SameText(const String& S1, const String& S2) {
+  return S1.size() == S2.size() && CompareText(S1, S2) == 0;
+}
+
+int CompareStr(const String& S1, const String& S2) {
+  int C = S1.compare(S2, Qt::CaseSensitive);
+  return C < 0 ? -1 : C > 0 ? 1 : 0;
+}
+
+bool SameStr(const String& S1, const String& S2) { return S1 == S2; }
+
+int AnsiCompareText(const String& S1, const String& S2) {
+  int C = S1.compare(S2, Qt::CaseInsensitive);
+  return C < 0 ? -1 : C > 0 ? 1 : 0;
+}
+
+bool AnsiSameText(const String& S1, const String& S2) { return S1.compare(S2, Qt::CaseInsensitive) == 0; }
+int AnsiCompareStr(const String& S1, const String& S2) { return CompareStr(S1, S2); }
+bool AnsiSameStr(const String& S1, const String& S2) { return S1 == S2; }
+int AnsiPos(const String& SubStr, const String& S) { return Pos(SubStr, S); }
+
+int LastDelimiter(const String& Delimiters, const String& S) {
+  for (int I = int(S.size()) - 1; I >= 0; --I)
+    if (Delimiters.contains(S[I])) return I + 1;
+  return 0;
+}
+
+String StringReplace(const String& S, const String& OldPattern, const String& NewPattern, TReplaceFlags Flags) {
+  if (OldPattern.isEmpty()) return S;
+  Qt::CaseSensitivity CS = Flags.Contains(rfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  String R;
+  qsizetype From = 0;
+  while (true) {
+    qsizetype P = S.indexOf(OldPattern, From, CS);
+    if (P < 0) break;
+    R += QStringView(S).mid(From, P - From);
+    R += NewPattern;
+    From = P + OldPattern.size();
+    if (!Flags.Contains(rfReplaceAll)) break;
+  }
+  R += QStringView(S).mid(From);
+  return R;
+}
+
+String QuotedStr(const String& S) { return AnsiQuotedStr(S, QLatin1Char('\'')); }
+
+String AnsiQuotedStr(const String& S, QChar Quote) {
+  String R;
+  R.reserve(S.size() + 2);
+  R += Quote;
+  for (QChar C : S) {
+    R += C;
+    if (C == Quote) R += C;
+  }
+  R += Quote;
+  return R;
+}
+
+String AnsiDequotedStr(const String& S, QChar Quote) {
+  if (S.isEmpty() || S[0] != Quote) return S;
+  String R;
+  int I = 1;
+  for (; I < S.size(); ++I) {
+    if (S[I] == Quote) {
+      if (I + 1 < S.size() && S[I + 1] == Quote) {
+        R += Quote;
+        ++I;
+      } else {
+        return R;  // closing quote; anything after it is dropped
+      }
+    } else {
+      R += S[I];
+    }
+  }
+  return S;  // no closing quote: the text is not a quoted string
+}
+
+String StringOfChar(QChar Ch, int Count) { return Count > 0 ? String(Count, Ch) : String(); }
+
+// ---------------------------------------------------------------------------
+// Integers
+// ---------------------------------------------------------------------------
+
+String IntToStr(int Value) { return QString::number(Value); }
+String IntToStr(Int64 Value) { return QString::number(Value); }
+
+String IntToHex(Int64 Value, int Digits) {
+  String R = QString::number(static_cast<UInt64>(Value), 16).toUpper();
+  if (R.size() < Digits) R = String(Digits - R.size(), QLatin1Char('0')) + R;
+  return R;
+}
+
+String IntToHex(int Value, int Digits) {
+  String R = QString::number(static_cast<unsigned>(Value), 16).toUpper();
+  if (R.size() < Digits) R = String(Digits - R.size(), QLatin1Char('0')) + R;
+  return R;
+}
+
+namespace {
+
+// Reads the platform's integer text into a 64-bit value within [Min, Max].
+bool ParseInteger(const String& S, Int64 Min, Int64 Max, Int64& Value) {
+  int I = 0, N = int(S.size());
+  while (I < N && S[I] == QLatin1Char(' ')) ++I;
+  bool Neg = false;
+  if (I < N && (S[I] == QLatin1Char('-') || S[I] == QLatin1Char('+'))) {
+    Neg = S[I] == QLatin1Char('-');
+    ++I;
+  }
+  int Base = 10;
+  if (I < N && S[I] == QLatin1Char('$')) {
+    Base = 16;
+    ++I;
+  } else if (I + 1 < N && S[I] == QLatin1Char('0') && (S[I + 1] == QLatin1Char('x') || S[I + 1] == QLatin1Char('X'))) {
+    Base = 16;
+    I += 2;
+  }
+  if (I >= N) return false;
+  UInt64 Acc = 0;
+  // Hexadecimal text may spell the full unsigned range (two's complement, "$FFFFFFFF").
+  const UInt64 Limit = Base == 16 ? (Max > INT32_MAX ? UINT64_MAX : UINT32_MAX)
+                                  : (Neg ? UInt64(-(Min + 1)) + 1 : UInt64(Max));
+  for (; I < N; ++I) {
+    char16_t C = S[I].unicode();
+    int D;
+    if (C >= '0' && C <= '9') D = C - '0';
+    else if (Base == 16 && C >= 'a' && C <= 'f') D = C - 'a' + 10;
+    else if (Base == 16 && C >= 'A' && C <= 'F') D = C - 'A' + 10;
+    else return false;
+    if (Acc > (Limit - D) / Base) return false;
+    Acc = Acc * Base + D;
+  }
+  Int64 V;
+  if (Base == 16) {
+    V = Max > INT32_MAX ? Int64(Acc) : Int64(int32_t(uint32_t(Acc)));
+    if (Neg) {
+      if (V == Min) return false;
+      V = -V;
+    }
+  } else {
+    V = Neg ? Int64(0 - Acc) : Int64(Acc);
+  }
+  if (V < Min || V > Max) return false;
+  Value = V;
+  return true;
+}
+
+[[noreturn]] void RaiseInvalidInteger(const String& S) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(S));
+}
+
+}  // namespace
+
+bool TryStrToInt(const String& S, int& Value) {
+  Int64 V;
+  if (!ParseInteger(S, INT32_MIN, INT32_MAX, V)) return false;
+  Value = int(V);
+  return true;
+}
+
+int StrToInt(const String& S) {
+  int V;
+  if (!TryStrToInt(S, V)) RaiseInvalidInteger(S);
+  return V;
+}
+
+int StrToIntDef(const String& S, int Default) {
+  int V;
+  return TryStrToInt(S, V) ? V : Default;
+}
+
+bool TryStrToInt64(const String& S, Int64& Value) { return ParseInteger(S, INT64_MIN, INT64_MAX, Value); }
+
+Int64 StrToInt64(const String& S) {
+  Int64 V;
+  if (!TryStrToInt64(S, V)) RaiseInvalidInteger(S);
+  return V;
+}
+
+Int64 StrToInt64Def(const String& S, Int64 Default) {
+  Int64 V;
+  return TryStrToInt64(S, V) ? V : Default;
+}
+
+// ---------------------------------------------------------------------------
+// Rounding
+// ---------------------------------------------------------------------------
+
+Int64 Round(Extended Value) { return static_cast<Int64>(std::nearbyint(Value)); }
+Int64 Trunc(Extended Value) { return static_cast<Int64>(std::trunc(Value)); }
+Extended Frac(Extended Value) { return Value - std::trunc(Value); }
+Extended Int(Extended Value) { return std::trunc(Value); }
+
+int MulDiv(int Number, int Numerator, int Denominator) {
+  if (Denominator == 0) return -1;
+  Int64 P = Int64(Number) * Numerator;
+  Int64 Q = P / Denominator, Rm = P % Denominator;
+  // halves away from zero
+  if (2 * std::llabs(Rm) >= std::llabs(Int64(Denominator))) Q += ((P < 0) != (Denominator < 0)) ? -1 : 1;
+  if (Q < INT32_MIN || Q > INT32_MAX) return -1;
+  return int(Q);
+}
+
+bool SameValue(Extended A, Extended B, Extended Epsilon) {
+  const Extended Resolution = 1e-12;
+  if (Epsilon == 0) Epsilon = std::max(std::min(std::fabs(A), std::fabs(B)) * Resolution, Resolution);
+  if (A > B) return A - B <= Epsilon;
+  return B - A <= Epsilon;
+}
+
+// ---------------------------------------------------------------------------
+// System errors
+// ---------------------------------------------------------------------------
+
+String SysErrorMessage(int ErrorCode) { return QString::fromLocal8Bit(std::strerror(ErrorCode)); }
+
+void RaiseLastOSError() {
+  int Code = errno;
+  throw EOSError(QStringLiteral("System Error.  Code: %1.\n%2").arg(Code).arg(SysErrorMessage(Code)));
+}

@@ -1,0 +1,329 @@
+// Runtime routines: 1-based strings, integer and float conversions, Format,
+// FormatFloat, format settings, rounding, dates and times, files and paths.
+#pragma once
+
+#include "Sets.h"
+#include "SysExcept.h"
+#include "System.h"
+
+#include <QChar>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Format settings
+// ---------------------------------------------------------------------------
+
+// The locale values used by every conversion that has a FormatSettings overload.
+struct TFormatSettings {
+  Byte CurrencyFormat = 0;    // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+  Byte NegCurrFormat = 0;     // 0..15, the platform's negative currency layouts
+  Byte CurrencyDecimals = 2;
+  QChar ThousandSeparator = QLatin1Char(',');
+  QChar DecimalSeparator = QLatin1Char('.');
+  QChar DateSeparator = QLatin1Char('/');
+  QChar TimeSeparator = QLatin1Char(':');
+  QChar ListSeparator = QLatin1Char(',');
+  String CurrencyString = QStringLiteral("$");
+  String ShortDateFormat = QStringLiteral("M/d/yyyy");
+  String LongDateFormat = QStringLiteral("dddd, MMMM d, yyyy");
+  String TimeAMString = QStringLiteral("AM");
+  String TimePMString = QStringLiteral("PM");
+  String ShortTimeFormat = QStringLiteral("h:mm AMPM");
+  String LongTimeFormat = QStringLiteral("h:mm:ss AMPM");
+  std::array<String, 12> ShortMonthNames;
+  std::array<String, 12> LongMonthNames;
+  std::array<String, 7> ShortDayNames;  // Sunday first
+  std::array<String, 7> LongDayNames;
+  // Two-digit years within this many years before the current year stay in
+  // this century; older ones go to the next. 0: always the current century.
+  Word TwoDigitYearCenturyWindow = 50;
+
+  TFormatSettings();  // English names, US layout
+  // The settings of the user's locale.
+  static TFormatSettings Create();
+  // Culture-free settings: "." decimal, "MM/dd/yyyy", "HH:mm:ss".
+  static TFormatSettings Invariant();
+};
+
+// The global settings used by the overloads without a TFormatSettings argument.
+// Initialised from the user's locale; tests set it.
+extern TFormatSettings FormatSettings;
+
+// ---------------------------------------------------------------------------
+// Strings (positions are 1-based, in UTF-16 code units)
+// ---------------------------------------------------------------------------
+
+inline int Length(const String& S) { return int(S.size()); }
+// Count characters from Index; out-of-range parts are clipped.
+String Copy(const String& S, int Index, int Count = INT32_MAX);
+// Position of SubStr in S at or after Offset; 0 when absent or SubStr empty.
+int Pos(const String& SubStr, const String& S, int Offset = 1);
+int PosEx(const String& SubStr, const String& S, int Offset = 1);
+void Delete(String& S, int Index, int Count);
+void Insert(const String& Source, String& S, int Index);
+// Trimming removes every character up to the blank (code <= 32).
+String Trim(const String& S);
+String TrimLeft(const String& S);
+String TrimRight(const String& S);
+// ASCII letters only.
+String UpperCase(const String& S);
+String LowerCase(const String& S);
+// All of Unicode.
+String AnsiUpperCase(const String& S);
+String AnsiLowerCase(const String& S);
+// ASCII case-insensitive comparison; result < 0, 0, > 0.
+int CompareText(const String& S1, const String& S2);
+bool SameText(const String& S1, const String& S2);
+// Ordinal comparison of the code units.
+int CompareStr(const String& S1, const String& S2);
+bool SameStr(const String& S1, const String& S2);
+// Unicode case-insensitive comparison.
+int AnsiCompareText(const String& S1, const String& S2);
+bool AnsiSameText(const String& S1, const String& S2);
+int AnsiCompareStr(const String& S1, const String& S2);
+bool AnsiSameStr(const String& S1, const String& S2);
+int AnsiPos(const String& SubStr, const String& S);
+// Position of the last character of S that occurs in Delimiters; 0 when none.
+int LastDelimiter(const String& Delimiters, const String& S);
+
+enum TReplaceFlag { rfReplaceAll, rfIgnoreCase };
+using TReplaceFlags = TSet<TReplaceFlag>;
+// Replaces OldPattern (first or every occurrence); replaced text is never searched again.
+String StringReplace(const String& S, const String& OldPattern, const String& NewPattern,
+                     TReplaceFlags Flags = {});
+
+// 'it''s' style quoting.
+String QuotedStr(const String& S);
+String AnsiQuotedStr(const String& S, QChar Quote);
+// The text between the quotes with doubled quotes made single; S itself when
+// it does not start with Quote.
+String AnsiDequotedStr(const String& S, QChar Quote);
+String StringOfChar(QChar Ch, int Count);
+
+// ---------------------------------------------------------------------------
+// Integers
+// ---------------------------------------------------------------------------
+
+String IntToStr(int Value);
+String IntToStr(Int64 Value);
+// Upper-case hexadecimal, at least Digits digits; negative values as two's complement.
+String IntToHex(int Value, int Digits);
+String IntToHex(Int64 Value, int Digits);
+// Leading blanks, a sign, decimal or "$"/"0x" hexadecimal; trailing blanks are
+// not allowed. EConvertError "'%s' is not a valid integer value".
+int StrToInt(const String& S);
+int StrToIntDef(const String& S, int Default);
+bool TryStrToInt(const String& S, int& Value);
+Int64 StrToInt64(const String& S);
+Int64 StrToInt64Def(const String& S, Int64 Default);
+bool TryStrToInt64(const String& S, Int64& Value);
+
+// ---------------------------------------------------------------------------
+// Floats
+// ---------------------------------------------------------------------------
+
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+
+// Shortest text with 15 significant digits ("1.5", "1E20", "1E-5").
+String FloatToStr(Extended Value);
+String FloatToStr(Extended Value, const TFormatSettings& FS);
+String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits);
+String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits,
+                   const TFormatSettings& FS);
+String CurrToStr(Currency Value);
+String CurrToStr(Currency Value, const TFormatSettings& FS);
+// Blanks around, a sign, digits with the decimal separator, an exponent; no
+// thousand separators. EConvertError "'%s' is not a valid floating point value".
+Extended StrToFloat(const String& S);
+Extended StrToFloat(const String& S, const TFormatSettings& FS);
+Extended StrToFloatDef(const String& S, Extended Default);
+Extended StrToFloatDef(const String& S, Extended Default, const TFormatSettings& FS);
+bool TryStrToFloat(const String& S, Extended& Value);
+bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS);
+Currency StrToCurr(const String& S);
+Currency StrToCurr(const String& S, const TFormatSettings& FS);
+
+// Format strings: "0" digit or zero, "#" digit or nothing, "." decimal point,
+// "," thousand separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..." literal
+// text, up to three sections "positive;negative;zero". Halves round away from zero.
+String FormatFloat(const String& Format, Extended Value);
+String FormatFloat(const String& Format, Extended Value, const TFormatSettings& FS);
+String FormatCurr(const String& Format, Currency Value);
+String FormatCurr(const String& Format, Currency Value, const TFormatSettings& FS);
+
+// Nearest integer, halves to the even neighbour.
+Int64 Round(Extended Value);
+Int64 Trunc(Extended Value);
+Extended Frac(Extended Value);
+Extended Int(Extended Value);
+// Number * Numerator / Denominator with a 64-bit intermediate, rounded half away
+// from zero; -1 when Denominator is 0 or the result does not fit.
+int MulDiv(int Number, int Numerator, int Denominator);
+// Equal within Epsilon; Epsilon 0 means a tolerance relative to the smaller magnitude.
+bool SameValue(Extended A, Extended B, Extended Epsilon = 0);
+
+// ---------------------------------------------------------------------------
+// Format
+// ---------------------------------------------------------------------------
+
+// One argument of Format: integer, float, text, character, boolean or pointer.
+struct TVarRec {
+  enum TKind { vtInteger, vtInt64, vtCardinal, vtUInt64, vtExtended, vtString, vtChar, vtBoolean, vtPointer };
+  TKind Kind;
+  Int64 IntValue = 0;
+  UInt64 UIntValue = 0;
+  Extended FloatValue = 0;
+  String StrValue;
+  const void* PtrValue = nullptr;
+
+  TVarRec(int V) : Kind(vtInteger), IntValue(V) {}
+  TVarRec(long V) : Kind(sizeof(long) == 4 ? vtInteger : vtInt64), IntValue(V) {}
+  TVarRec(long long V) : Kind(vtInt64), IntValue(V) {}
+  TVarRec(unsigned V) : Kind(vtCardinal), UIntValue(V) {}
+  TVarRec(unsigned long V) : Kind(sizeof(long) == 4 ? vtCardinal : vtUInt64), UIntValue(V) {}
+  TVarRec(unsigned long long V) : Kind(vtUInt64), UIntValue(V) {}
+  TVarRec(short V) : Kind(vtInteger), IntValue(V) {}
+  TVarRec(unsigned short V) : Kind(vtInteger), IntValue(V) {}
+  TVarRec(signed char V) : Kind(vtInteger), IntValue(V) {}
+  TVarRec(unsigned char V) : Kind(vtInteger), IntValue(V) {}
+  TVarRec(double V) : Kind(vtExtended), FloatValue(V) {}
+  TVarRec(float V) : Kind(vtExtended), FloatValue(V) {}
+  TVarRec(bool V) : Kind(vtBoolean), IntValue(V ? 1 : 0) {}
+  TVarRec(const String& V) : Kind(vtString), StrValue(V) {}
+  TVarRec(const char* V) : Kind(vtString), StrValue(QString::fromUtf8(V)) {}
+  TVarRec(QLatin1String V) : Kind(vtString), StrValue(V) {}
+  TVarRec(QChar V) : Kind(vtChar), StrValue(V) {}
+  TVarRec(QLatin1Char V) : Kind(vtChar), StrValue(QChar(V)) {}
+  TVarRec(char V) : Kind(vtChar), StrValue(QChar::fromLatin1(V)) {}
+  TVarRec(const void* V) : Kind(vtPointer), PtrValue(V) {}
+  TVarRec(std::nullptr_t) : Kind(vtPointer) {}
+};
+
+// Format("%d of %d", {I, N}). Specifiers: "%" [index ":"] ["-"] [width] ["." precision]
+// type, with type one of d u e f g n m p s x; index, width and precision may be "*"
+// (taken from the next argument). A missing or mismatched argument raises EConvertError.
+String Format(const String& Fmt, std::initializer_list<TVarRec> Args);
+String Format(const String& Fmt, std::initializer_list<TVarRec> Args, const TFormatSettings& FS);
+String Format(const String& Fmt, const std::vector<TVarRec>& Args);
+String Format(const String& Fmt, const std::vector<TVarRec>& Args, const TFormatSettings& FS);
+
+// ---------------------------------------------------------------------------
+// Dates and times (TDateTime: days since 1899-12-30, time as the fraction)
+// ---------------------------------------------------------------------------
+
+constexpr int HoursPerDay = 24;
+constexpr int MinsPerDay = 24 * 60;
+constexpr int SecsPerDay = 24 * 60 * 60;
+constexpr int MSecsPerDay = SecsPerDay * 1000;
+
+bool IsLeapYear(Word Year);
+// Days of Month in Year; 0 for an impossible month.
+Word DaysInAMonth(Word Year, Word Month);
+// EConvertError for impossible dates and times.
+TDateTime EncodeDate(Word Year, Word Month, Word Day);
+TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec);
+bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date);
+bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time);
+void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day);
+void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec);
+TDateTime Now();
+TDateTime Date();
+TDateTime Time();
+// 1 = Sunday ... 7 = Saturday.
+int DayOfWeek(TDateTime Date);
+// The same day Months later (the month's last day when it is shorter), time kept.
+TDateTime IncMonth(TDateTime Date, int NumberOfMonths = 1);
+
+// Tokens (letters in either case): d dd ddd dddd ddddd dddddd, m mm mmm mmmm (after
+// an hour token: minutes), yy yyyy, h hh (12-hour when an am/pm token follows),
+// n nn, s ss, z zzz, t tt, c, am/pm a/p ampm, / (date separator), : (time
+// separator), '...' and "..." literal text; other characters are copied.
+String FormatDateTime(const String& Format, TDateTime DateTime);
+String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& FS);
+String DateToStr(TDateTime Date);
+String DateToStr(TDateTime Date, const TFormatSettings& FS);
+String TimeToStr(TDateTime Time);
+String TimeToStr(TDateTime Time, const TFormatSettings& FS);
+String DateTimeToStr(TDateTime DateTime);
+String DateTimeToStr(TDateTime DateTime, const TFormatSettings& FS);
+// Dates are read in the order of ShortDateFormat (day-month-year, month-day-year
+// or year-month-day), separated by the date separator; a missing year is this
+// year; two-digit years follow TwoDigitYearCenturyWindow.
+TDateTime StrToDate(const String& S);
+TDateTime StrToDate(const String& S, const TFormatSettings& FS);
+bool TryStrToDate(const String& S, TDateTime& Value);
+bool TryStrToDate(const String& S, TDateTime& Value, const TFormatSettings& FS);
+TDateTime StrToTime(const String& S);
+TDateTime StrToTime(const String& S, const TFormatSettings& FS);
+bool TryStrToTime(const String& S, TDateTime& Value);
+bool TryStrToTime(const String& S, TDateTime& Value, const TFormatSettings& FS);
+TDateTime StrToDateTime(const String& S);
+TDateTime StrToDateTime(const String& S, const TFormatSettings& FS);
+bool TryStrToDateTime(const String& S, TDateTime& Value);
+bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& FS);
+
+// ---------------------------------------------------------------------------
+// Files and paths. Every routine accepts "\" and "/" as the folder delimiter,
+// and finds an existing file or folder whose name differs only in letter case.
+// ---------------------------------------------------------------------------
+
+constexpr char PathDelim = '/';
+
+// The path with "\" turned into "/" and, when it does not exist as written, the
+// existing file or folder whose names differ from it only in letter case (the
+// longest existing part is resolved; the rest stays as written). An exact match
+// is preferred over a case-insensitive one.
+String ResolvePathCase(const String& Path);
+
+String ExtractFilePath(const String& FileName);   // with the trailing delimiter
+String ExtractFileDir(const String& FileName);    // without it (the root keeps it)
+String ExtractFileName(const String& FileName);
+String ExtractFileExt(const String& FileName);    // ".txt", or empty
+String ChangeFileExt(const String& FileName, const String& Extension);
+String IncludeTrailingPathDelimiter(const String& S);
+String ExcludeTrailingPathDelimiter(const String& S);
+// Absolute path with "/" delimiters and "." and ".." folded away.
+String ExpandFileName(const String& FileName);
+
+bool FileExists(const String& FileName);
+bool DirectoryExists(const String& Directory);
+// Creates the folder with all missing parents; True when it exists afterwards.
+bool ForceDirectories(const String& Dir);
+bool CreateDir(const String& Dir);
+bool RemoveDir(const String& Dir);
+bool DeleteFile(const String& FileName);
+bool RenameFile(const String& OldName, const String& NewName);
+// Copies through a temporary file renamed into place. With FailIfExists an
+// existing target is left alone and the result is False.
+bool CopyFile(const String& Source, const String& Dest, bool FailIfExists);
+
+// File attributes of a listing entry.
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faDirectory = 0x10;
+constexpr int faNormal = 0x80;
+constexpr int faAnyFile = 0x1FF;
+
+// Names (not paths) of the entries of Folder that match Mask (MatchesMask rules;
+// "*.*" means every entry), sorted without regard to case. Attr selects files
+// (faNormal), folders (faDirectory) or both (faAnyFile); "." and ".." never appear.
+std::vector<String> ListFolder(const String& Folder, const String& Mask = QStringLiteral("*"),
+                               int Attr = faNormal);
+
+// Full path of the running program (ParamStr(0)) and its command-line arguments.
+String ParamStr(int Index);
+int ParamCount();
+// Folders, each with a trailing delimiter.
+String GetApplicationFolder();  // the folder of the executable
+String GetTempFolder();         // $TMPDIR, else /tmp
+String GetUserDataFolder();     // $XDG_DATA_HOME, else ~/.local/share
+String GetCurrentDir();
+bool SetCurrentDir(const String& Dir);
+
+// Raises EOSError with the text of the last system error (errno).
+[[noreturn]] void RaiseLastOSError();
+String SysErrorMessage(int ErrorCode);

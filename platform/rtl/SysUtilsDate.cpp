@@ -1,0 +1,586 @@
+// Dates and times: encoding, decoding, FormatDateTime and the date/time parsers.
+#include "SysUtils.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace {
+
+// Days from 1899-12-30 for a proleptic Gregorian date.
+int DaysFromCivil(int Y, int M, int D) {
+  Y -= M <= 2;
+  const int Era = (Y >= 0 ? Y : Y - 399) / 400;
+  const int Yoe = Y - Era * 400;
+  const int Doy = (153 * (M + (M > 2 ? -3 : 9)) + 2) / 5 + D - 1;
+  const int Doe = Yoe * 365 + Yoe / 4 - Yoe / 100 + Doy;
+  return Era * 146097 + Doe - 719468 + 25569;  // 1970-01-01 is day 25569
+}
+
+void CivilFromDays(int Days, int& Y, int& M, int& D) {
+  int Z = Days - 25569 + 719468;
+  const int Era = (Z >= 0 ? Z : Z - 146096) / 146097;
+  const int Doe = Z - Era * 146097;
+  const int Yoe = (Doe - Doe / 1460 + Doe / 36524 - Doe / 146096) / 365;
+  const int Doy = Doe - (365 * Yoe + Yoe / 4 - Yoe / 100);
+  const int Mp = (5 * Doy + 2) / 153;
+  D = Doy - (153 * Mp + 2) / 5 + 1;
+  M = Mp < 10 ? Mp + 3 : Mp - 9;
+  Y = Yoe + Era * 400 + (M <= 2);
+}
+
+// The calendar day and the milliseconds of the day of a TDateTime (the time is
+// the fraction's magnitude, also for days before 1899-12-30).
+void SplitDateTime(TDateTime DT, int& Days, int& MSecs) {
+  double Whole = std::trunc(DT);
+  Days = int(Whole);
+  MSecs = int(std::llround(std::fabs(DT - Whole) * MSecsPerDay));
+  if (MSecs >= MSecsPerDay) {
+    MSecs -= MSecsPerDay;
+    ++Days;
+  }
+}
+
+TDateTime ComposeDateTime(TDateTime Date, TDateTime Time) {
+  return Date < 0 ? Date - Time : Date + Time;
+}
+
+TDateTime TimeFraction(TDateTime DT) { return std::fabs(DT - std::trunc(DT)); }
+
+}  // namespace
+
+bool IsLeapYear(Word Year) { return Year % 4 == 0 && (Year % 100 != 0 || Year % 400 == 0); }
+
+Word DaysInAMonth(Word Year, Word Month) {
+  static const Word Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (Month < 1 || Month > 12) return 0;
+  return Month == 2 && IsLeapYear(Year) ? 29 : Days[Month - 1];
+}
+
+bool TryEncodeDate(Word Year, Word Month, Word Day, TDateTime& Date) {
+  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > DaysInAMonth(Year, Month)) return false;
+  Date = DaysFromCivil(Year, Month, Day);
+  return true;
+}
+
+bool TryEncodeTime(Word Hour, Word Min, Word Sec, Word MSec, TDateTime& Time) {
+  if (Hour >= 24 || Min >= 60 || Sec >= 60 || MSec >= 1000) return false;
+  Time = (((Hour * 60.0 + Min) * 60.0 + Sec) * 1000.0 + MSec) / MSecsPerDay;
+  return true;
+}
+
+TDateTime EncodeDate(Word Year, Word Month, Word Day) {
+  TDateTime D;
+  if (!TryEncodeDate(Year, Month, Day, D)) throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  return D;
+}
+
+TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
+  TDateTime T;
+  if (!TryEncodeTime(Hour, Min, Sec, MSec, T)) throw EConvertError(QStringLiteral("Invalid argument to time encode"));
+  return T;
+}
+
+void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day) {
+  int Days, MSecs;
+  SplitDateTime(Date, Days, MSecs);
+  int Y, M, D;
+  CivilFromDays(Days, Y, M, D);
+  if (Y < 1 || Y > 9999) {
+    Year = Month = Day = 0;
+    return;
+  }
+  Year = Word(Y);
+  Month = Word(M);
+  Day = Word(D);
+}
+
+void DecodeTime(TDateTime Time, Word& Hour, Word& Min, Word& Sec, Word& MSec) {
+  int Days, MSecs;
+  SplitDateTime(Time, Days, MSecs);
+  Hour = Word(MSecs / 3600000);
+  Min = Word(MSecs / 60000 % 60);
+  Sec = Word(MSecs / 1000 % 60);
+  MSec = Word(MSecs % 1000);
+}
+
+TDateTime Now() {
+  QDateTime N = QDateTime::currentDateTime();
+  QDate D = N.date();
+  return EncodeDate(Word(D.year()), Word(D.month()), Word(D.day())) +
+         double(N.time().msecsSinceStartOfDay()) / MSecsPerDay;
+}
+
+TDateTime Date() { return std::trunc(Now()); }
+TDateTime Time() { return Frac(Now()); }
+
+int DayOfWeek(TDateTime Date) {
+  int Days, MSecs;
+  SplitDateTime(Date, Days, MSecs);
+  return ((Days - 1) % 7 + 7) % 7 + 1;  // 1899-12-30 was a Saturday
+}
+
+TDateTime IncMonth(TDateTime Date, int NumberOfMonths) {
+  Word Y, M, D;
+  DecodeDate(Date, Y, M, D);
+  int Total = Y * 12 + (M - 1) + NumberOfMonths;
+  int NY = Total / 12, NM = Total % 12 + 1;
+  if (NY < 1 || NY > 9999) throw EConvertError(QStringLiteral("Invalid argument to date encode"));
+  Word ND = std::min<Word>(D, DaysInAMonth(Word(NY), Word(NM)));
+  return ComposeDateTime(EncodeDate(Word(NY), Word(NM), ND), TimeFraction(Date));
+}
+
+// ---------------------------------------------------------------------------
+// FormatDateTime
+// ---------------------------------------------------------------------------
+
+namespace {
+
+String Pad(int Value, int Width) { return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0')); }
+
+int CountRun(const String& F, int I, char Upper) {
+  int N = 0;
+  while (I + N < F.size() && F[I + N].toUpper() == QLatin1Char(Upper)) ++N;
+  return N;
+}
+
+bool StartsAt(const String& F, int I, const char* Token) {
+  return QStringView(F).mid(I).startsWith(QLatin1String(Token), Qt::CaseInsensitive);
+}
+
+// True when an am/pm token follows position I (outside quoted text).
+bool AmPmFollows(const String& F, int I) {
+  QChar Quote;
+  for (; I < F.size(); ++I) {
+    QChar C = F[I];
+    if (!Quote.isNull()) {
+      if (C == Quote) Quote = QChar();
+    } else if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      Quote = C;
+    } else if (StartsAt(F, I, "am/pm") || StartsAt(F, I, "a/p") || StartsAt(F, I, "ampm")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct TDateParts {
+  int Year, Month, Day, Hour, Min, Sec, MSec, DOW;
+  bool HasTime;
+};
+
+void AppendDateTime(String& R, const String& F, const TDateParts& P, const TFormatSettings& FS, int Depth) {
+  if (Depth > 3) return;
+  char LastToken = 0;
+  int N = int(F.size());
+  for (int I = 0; I < N;) {
+    QChar C = F[I];
+    char U = C.unicode() < 128 ? char(C.toUpper().unicode()) : 0;
+    if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      int J = int(F.indexOf(C, I + 1));
+      if (J < 0) J = N;
+      R += QStringView(F).mid(I + 1, J - I - 1);
+      I = J + 1;
+      continue;
+    }
+    switch (U) {
+      case 'C': {
+        AppendDateTime(R, FS.ShortDateFormat, P, FS, Depth + 1);
+        if (P.HasTime) {
+          R += QLatin1Char(' ');
+          AppendDateTime(R, FS.LongTimeFormat, P, FS, Depth + 1);
+        }
+        ++I;
+        LastToken = 'C';
+        break;
+      }
+      case 'D': {
+        int K = CountRun(F, I, 'D');
+        switch (K) {
+          case 1: R += QString::number(P.Day); break;
+          case 2: R += Pad(P.Day, 2); break;
+          case 3: R += FS.ShortDayNames[P.DOW - 1]; break;
+          case 4: R += FS.LongDayNames[P.DOW - 1]; break;
+          case 5: AppendDateTime(R, FS.ShortDateFormat, P, FS, Depth + 1); break;
+          default: AppendDateTime(R, FS.LongDateFormat, P, FS, Depth + 1); break;
+        }
+        I += K;
+        LastToken = 'D';
+        break;
+      }
+      case 'M': {
+        int K = CountRun(F, I, 'M');
+        if (LastToken == 'H' && K <= 2) {
+          R += K == 1 ? QString::number(P.Min) : Pad(P.Min, 2);
+          LastToken = 'N';
+        } else {
+          switch (K) {
+            case 1: R += QString::number(P.Month); break;
+            case 2: R += Pad(P.Month, 2); break;
+            case 3: R += FS.ShortMonthNames[P.Month - 1]; break;
+            default: R += FS.LongMonthNames[P.Month - 1]; break;
+          }
+          LastToken = 'M';
+        }
+        I += K;
+        break;
+      }
+      case 'Y': {
+        int K = CountRun(F, I, 'Y');
+        R += K <= 2 ? Pad(P.Year % 100, 2) : Pad(P.Year, 4);
+        I += K;
+        LastToken = 'Y';
+        break;
+      }
+      case 'H': {
+        int K = CountRun(F, I, 'H');
+        int H = P.Hour;
+        if (AmPmFollows(F, I + K)) {
+          H %= 12;
+          if (H == 0) H = 12;
+        }
+        R += K == 1 ? QString::number(H) : Pad(H, 2);
+        I += K;
+        LastToken = 'H';
+        break;
+      }
+      case 'N': {
+        int K = CountRun(F, I, 'N');
+        R += K == 1 ? QString::number(P.Min) : Pad(P.Min, 2);
+        I += K;
+        LastToken = 'N';
+        break;
+      }
+      case 'S': {
+        int K = CountRun(F, I, 'S');
+        R += K == 1 ? QString::number(P.Sec) : Pad(P.Sec, 2);
+        I += K;
+        LastToken = 'S';
+        break;
+      }
+      case 'Z': {
+        int K = CountRun(F, I, 'Z');
+        R += K < 3 ? QString::number(P.MSec) : Pad(P.MSec, 3);
+        I += K;
+        LastToken = 'Z';
+        break;
+      }
+      case 'T': {
+        int K = CountRun(F, I, 'T');
+        AppendDateTime(R, K == 1 ? FS.ShortTimeFormat : FS.LongTimeFormat, P, FS, Depth + 1);
+        I += K;
+        LastToken = 'T';
+        break;
+      }
+      case 'A': {
+        bool Am = P.Hour < 12;
+        if (StartsAt(F, I, "am/pm")) {
+          R += Am ? F.mid(I, 2) : F.mid(I + 3, 2);
+          I += 5;
+        } else if (StartsAt(F, I, "a/p")) {
+          R += Am ? F[I] : F[I + 2];
+          I += 3;
+        } else if (StartsAt(F, I, "ampm")) {
+          R += Am ? FS.TimeAMString : FS.TimePMString;
+          I += 4;
+        } else {
+          R += C;
+          ++I;
+        }
+        break;
+      }
+      case '/':
+        R += FS.DateSeparator;
+        ++I;
+        break;
+      case ':':
+        R += FS.TimeSeparator;
+        ++I;
+        break;
+      default:
+        R += C;
+        ++I;
+        break;
+    }
+  }
+}
+
+TDateParts PartsOf(TDateTime DT) {
+  TDateParts P{};
+  int Days, MSecs;
+  SplitDateTime(DT, Days, MSecs);
+  CivilFromDays(Days, P.Year, P.Month, P.Day);
+  P.Hour = MSecs / 3600000;
+  P.Min = MSecs / 60000 % 60;
+  P.Sec = MSecs / 1000 % 60;
+  P.MSec = MSecs % 1000;
+  P.DOW = ((Days - 1) % 7 + 7) % 7 + 1;
+  P.HasTime = MSecs != 0;
+  return P;
+}
+
+}  // namespace
+
+String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& FS) {
+  String R;
+  AppendDateTime(R, Format.isEmpty() ? QStringLiteral("c") : Format, PartsOf(DateTime), FS, 0);
+  return R;
+}
+
+String FormatDateTime(const String& Format, TDateTime DateTime) { return FormatDateTime(Format, DateTime, FormatSettings); }
+String DateToStr(TDateTime Date, const TFormatSettings& FS) { return FormatDateTime(QStringLiteral("ddddd"), Date, FS); }
+String DateToStr(TDateTime Date) { return DateToStr(Date, FormatSettings); }
+String TimeToStr(TDateTime Time, const TFormatSettings& FS) { return FormatDateTime(QStringLiteral("tt"), Time, FS); }
+String TimeToStr(TDateTime Time) { return TimeToStr(Time, FormatSettings); }
+String DateTimeToStr(TDateTime DateTime, const TFormatSettings& FS) { return FormatDateTime(QStringLiteral("c"), DateTime, FS); }
+String DateTimeToStr(TDateTime DateTime) { return DateTimeToStr(DateTime, FormatSettings); }
+
+// ---------------------------------------------------------------------------
+// Parsing dates and times
+// ---------------------------------------------------------------------------
+
+namespace {
+
+enum TDateOrder { doMDY, doDMY, doYMD };
+
+TDateOrder DateOrderOf(const String& ShortDateFormat) {
+  QChar Quote;
+  for (QChar C : ShortDateFormat) {
+    if (!Quote.isNull()) {
+      if (C == Quote) Quote = QChar();
+      continue;
+    }
+    if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      Quote = C;
+      continue;
+    }
+    switch (C.toUpper().unicode()) {
+      case 'D': return doDMY;
+      case 'M': return doMDY;
+      case 'Y': return doYMD;
+      default: break;
+    }
+  }
+  return doMDY;
+}
+
+// The separator written literally in the short date format ("-" in "yyyy-mm-dd").
+QChar LiteralDateSeparator(const String& ShortDateFormat) {
+  for (QChar C : ShortDateFormat)
+    if (!C.isLetterOrNumber() && C != QLatin1Char('/') && C != QLatin1Char(' ') && C != QLatin1Char('"') &&
+        C != QLatin1Char('\''))
+      return C;
+  return QChar();
+}
+
+class TScanner {
+public:
+  TScanner(const String& S) : FS_(S) {}
+  int Pos = 0;
+  void SkipBlanks() {
+    while (Pos < FS_.size() && FS_[Pos] == QLatin1Char(' ')) ++Pos;
+  }
+  bool AtEnd() const { return Pos >= FS_.size(); }
+  QChar Peek() const { return AtEnd() ? QChar() : FS_[Pos]; }
+  // Reads up to 9 digits; Digits receives how many.
+  bool Number(int& Value, int& Digits) {
+    Value = 0;
+    Digits = 0;
+    while (Pos < FS_.size() && FS_[Pos].unicode() >= '0' && FS_[Pos].unicode() <= '9') {
+      if (Digits == 9) return false;
+      Value = Value * 10 + (FS_[Pos].unicode() - '0');
+      ++Pos;
+      ++Digits;
+    }
+    return Digits > 0;
+  }
+  String ReadWord() {
+    int Start = Pos;
+    while (Pos < FS_.size() && FS_[Pos].isLetter()) ++Pos;
+    return FS_.mid(Start, Pos - Start);
+  }
+  bool Char(QChar C) {
+    if (!C.isNull() && Peek() == C) {
+      ++Pos;
+      return true;
+    }
+    return false;
+  }
+  // Matches Text (letter case ignored) at the position.
+  bool Text(const String& Text) {
+    if (Text.isEmpty()) return false;
+    if (QStringView(FS_).mid(Pos).startsWith(Text, Qt::CaseInsensitive)) {
+      Pos += int(Text.size());
+      return true;
+    }
+    return false;
+  }
+  const String& Source() const { return FS_; }
+
+private:
+  String FS_;
+};
+
+int MonthByName(const String& Name, const TFormatSettings& FS) {
+  for (int I = 0; I < 12; ++I)
+    if (Name.compare(FS.ShortMonthNames[I], Qt::CaseInsensitive) == 0 ||
+        Name.compare(FS.LongMonthNames[I], Qt::CaseInsensitive) == 0)
+      return I + 1;
+  return 0;
+}
+
+bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
+  const TDateOrder Order = DateOrderOf(FS.ShortDateFormat);
+  const QChar Alt = LiteralDateSeparator(FS.ShortDateFormat);
+  int Vals[3] = {0, 0, 0}, Digits[3] = {0, 0, 0};
+  bool IsName[3] = {false, false, false};
+  int Count = 0;
+  Sc.SkipBlanks();
+  while (Count < 3) {
+    if (Count > 0) {
+      if (!Sc.Char(FS.DateSeparator) && !Sc.Char(Alt)) break;
+      // a trailing separator ends the date ("15.03.")
+      int Save = Sc.Pos;
+      Sc.SkipBlanks();
+      if (!Sc.Peek().isLetterOrNumber()) {
+        Sc.Pos = Save;
+        break;
+      }
+    }
+    if (Sc.Peek().isLetter()) {
+      int M = MonthByName(Sc.ReadWord(), FS);
+      if (M == 0) return false;
+      Vals[Count] = M;
+      IsName[Count] = true;
+    } else if (!Sc.Number(Vals[Count], Digits[Count])) {
+      return false;
+    }
+    ++Count;
+  }
+  if (Count < 2) return false;
+  int Y = -1, M, D, YDigits = 0;
+  int MonthSlot;
+  if (Count == 2) {
+    if (Order == doDMY) { D = Vals[0]; M = Vals[1]; MonthSlot = 1; }
+    else { M = Vals[0]; D = Vals[1]; MonthSlot = 0; }
+  } else {
+    switch (Order) {
+      case doDMY: D = Vals[0]; M = Vals[1]; Y = Vals[2]; YDigits = Digits[2]; MonthSlot = 1; break;
+      case doYMD: Y = Vals[0]; YDigits = Digits[0]; M = Vals[1]; D = Vals[2]; MonthSlot = 1; break;
+      default: M = Vals[0]; D = Vals[1]; Y = Vals[2]; YDigits = Digits[2]; MonthSlot = 0; break;
+    }
+  }
+  for (int I = 0; I < Count; ++I)
+    if (IsName[I] && I != MonthSlot) return false;
+  const int CurrentYear = QDate::currentDate().year();
+  if (Y < 0) {
+    Y = CurrentYear;
+  } else if (Y < 100 && YDigits <= 2) {
+    Y += CurrentYear / 100 * 100;
+    if (FS.TwoDigitYearCenturyWindow > 0 && Y < CurrentYear - FS.TwoDigitYearCenturyWindow) Y += 100;
+  }
+  if (Y > 9999 || M > 12 || D > 31) return false;
+  return TryEncodeDate(Word(Y), Word(M), Word(D), Value);
+}
+
+// 0: none, 1: AM, 2: PM.
+int ScanAmPm(TScanner& Sc, const TFormatSettings& FS) {
+  int Save = Sc.Pos;
+  Sc.SkipBlanks();
+  if (Sc.Text(FS.TimeAMString) || Sc.Text(QStringLiteral("AM"))) return 1;
+  if (Sc.Text(FS.TimePMString) || Sc.Text(QStringLiteral("PM"))) return 2;
+  Sc.Pos = Save;
+  return 0;
+}
+
+bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
+  Sc.SkipBlanks();
+  int AmPm = ScanAmPm(Sc, FS);
+  Sc.SkipBlanks();
+  int H, N = 0, S = 0, MS = 0, Dg;
+  if (!Sc.Number(H, Dg)) return false;
+  bool HasMin = false;
+  if (Sc.Char(FS.TimeSeparator)) {
+    if (!Sc.Number(N, Dg)) return false;
+    HasMin = true;
+    if (Sc.Char(FS.TimeSeparator)) {
+      if (!Sc.Number(S, Dg)) return false;
+      if (Sc.Char(FS.DecimalSeparator)) {
+        if (!Sc.Number(MS, Dg) || Dg > 3) return false;
+        for (; Dg < 3; ++Dg) MS *= 10;  // ".5" is half a second
+      }
+    }
+  }
+  if (AmPm == 0) AmPm = ScanAmPm(Sc, FS);
+  if (!HasMin && AmPm == 0) return false;
+  if (AmPm != 0) {
+    if (H < 1 || H > 12) return false;
+    if (H == 12) H = 0;
+    if (AmPm == 2) H += 12;
+  }
+  if (H > 23 || N > 59 || S > 59) return false;
+  return TryEncodeTime(Word(H), Word(N), Word(S), Word(MS), Value);
+}
+
+bool AtBlankEnd(TScanner& Sc) {
+  Sc.SkipBlanks();
+  return Sc.AtEnd();
+}
+
+}  // namespace
+
+bool TryStrToDate(const String& S, TDateTime& Value, const TFormatSettings& FS) {
+  TScanner Sc(S);
+  TDateTime D;
+  if (!ScanDate(Sc, D, FS) || !AtBlankEnd(Sc)) return false;
+  Value = D;
+  return true;
+}
+
+bool TryStrToTime(const String& S, TDateTime& Value, const TFormatSettings& FS) {
+  TScanner Sc(S);
+  TDateTime T;
+  if (!ScanTime(Sc, T, FS) || !AtBlankEnd(Sc)) return false;
+  Value = T;
+  return true;
+}
+
+bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& FS) {
+  TScanner Sc(S);
+  TDateTime D = 0, T = 0;
+  if (ScanDate(Sc, D, FS)) {
+    if (AtBlankEnd(Sc)) {
+      Value = D;
+      return true;
+    }
+    if (!ScanTime(Sc, T, FS) || !AtBlankEnd(Sc)) return false;
+    Value = ComposeDateTime(D, T);
+    return true;
+  }
+  return TryStrToTime(S, Value, FS);
+}
+
+bool TryStrToDate(const String& S, TDateTime& Value) { return TryStrToDate(S, Value, FormatSettings); }
+bool TryStrToTime(const String& S, TDateTime& Value) { return TryStrToTime(S, Value, FormatSettings); }
+bool TryStrToDateTime(const String& S, TDateTime& Value) { return TryStrToDateTime(S, Value, FormatSettings); }
+
+TDateTime StrToDate(const String& S, const TFormatSettings& FS) {
+  TDateTime V;
+  if (!TryStrToDate(S, V, FS)) throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(S));
+  return V;
+}
+
+TDateTime StrToTime(const String& S, const TFormatSettings& FS) {
+  TDateTime V;
+  if (!TryStrToTime(S, V, FS)) throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(S));
+  return V;
+}
+
+TDateTime StrToDateTime(const String& S, const TFormatSettings& FS) {
+  TDateTime V;
+  if (!TryStrToDateTime(S, V, FS)) throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(S));
+  return V;
+}
+
+TDateTime StrToDate(const String& S) { return StrToDate(S, FormatSettings); }
+TDateTime StrToTime(const String& S) { return StrToTime(S, FormatSettings); }
+TDateTime StrToDateTime(const String& S) { return StrToDateTime(S, FormatSettings); }

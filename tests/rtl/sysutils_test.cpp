@@ -1,0 +1,324 @@
+// Strings, integer and float conversions, FormatFloat, Format and rounding.
+#include "SysUtils.h"
+#include "rtl_print.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace {
+
+// Settings with a decimal comma and a point for thousands, as many European locales.
+TFormatSettings GermanSettings() {
+  TFormatSettings FS;
+  FS.DecimalSeparator = QLatin1Char(',');
+  FS.ThousandSeparator = QLatin1Char('.');
+  FS.DateSeparator = QLatin1Char('.');
+  FS.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+  FS.CurrencyString = QStringLiteral("EUR");
+  FS.CurrencyFormat = 3;
+  FS.NegCurrFormat = 8;
+  return FS;
+}
+
+TEST(Strings, OneBasedCopyPosDeleteInsert) {
+  const String S = QStringLiteral("Hello world");
+  EXPECT_EQ(Copy(S, 1, 5), "Hello");
+  EXPECT_EQ(Copy(S, 7, 100), "world");
+  EXPECT_EQ(Copy(S, 0, 2), "He");  // an index below 1 counts as 1
+  EXPECT_EQ(Copy(S, 12, 1), "");
+  EXPECT_EQ(Copy(S, 3, -1), "");
+  EXPECT_EQ(Pos(QStringLiteral("o"), S), 5);
+  EXPECT_EQ(PosEx(QStringLiteral("o"), S, 6), 8);
+  EXPECT_EQ(Pos(QStringLiteral("O"), S), 0);
+  EXPECT_EQ(Pos(QString(), S), 0);
+  EXPECT_EQ(PosEx(QStringLiteral("d"), S, 12), 0);
+  String T = S;
+  Delete(T, 6, 6);
+  EXPECT_EQ(T, "Hello");
+  Delete(T, 10, 1);  // beyond the end: nothing
+  EXPECT_EQ(T, "Hello");
+  Insert(QStringLiteral(", you"), T, 6);
+  EXPECT_EQ(T, "Hello, you");
+  Insert(QStringLiteral(">"), T, 0);
+  EXPECT_EQ(T, ">Hello, you");
+}
+
+TEST(Strings, TrimRemovesControlCharactersButNotNoBreakSpace) {
+  const String S = QString::fromUtf8("\t\r\n x \x01");
+  EXPECT_EQ(Trim(S), "x");
+  EXPECT_EQ(TrimLeft(S), QString::fromUtf8("x \x01"));
+  EXPECT_EQ(TrimRight(S), QString::fromUtf8("\t\r\n x"));
+  const String Nbsp = QString(QChar(0xA0)) + QStringLiteral("x");
+  EXPECT_EQ(Trim(Nbsp), Nbsp);
+}
+
+TEST(Strings, CaseRoutinesAsciiAgainstUnicode) {
+  const String S = QString::fromUtf8("straße Äpfel abc");
+  EXPECT_EQ(UpperCase(S), QString::fromUtf8("STRAßE ÄPFEL ABC"));
+  EXPECT_EQ(LowerCase(QString::fromUtf8("ÄPFEL ABC")), QString::fromUtf8("Äpfel abc"));
+  EXPECT_EQ(AnsiUpperCase(QString::fromUtf8("äpfel")), QString::fromUtf8("ÄPFEL"));
+  EXPECT_EQ(AnsiLowerCase(QString::fromUtf8("ÄPFEL")), QString::fromUtf8("äpfel"));
+  EXPECT_TRUE(SameText(QStringLiteral("Abc"), QStringLiteral("aBC")));
+  EXPECT_FALSE(SameText(QString::fromUtf8("Ä"), QString::fromUtf8("ä")));
+  EXPECT_TRUE(AnsiSameText(QString::fromUtf8("Ä"), QString::fromUtf8("ä")));
+  EXPECT_LT(CompareText(QStringLiteral("abc"), QStringLiteral("ABD")), 0);
+  EXPECT_GT(CompareText(QStringLiteral("abcd"), QStringLiteral("ABC")), 0);
+  EXPECT_EQ(CompareText(QStringLiteral("x"), QStringLiteral("X")), 0);
+  EXPECT_LT(CompareStr(QStringLiteral("B"), QStringLiteral("a")), 0);
+  EXPECT_GT(AnsiCompareText(QString::fromUtf8("äb"), QString::fromUtf8("ÄA")), 0);
+}
+
+TEST(Strings, StringReplaceFlags) {
+  struct Case { const char* S; const char* Old; const char* New; TReplaceFlags Flags; const char* Want; };
+  const Case Cases[] = {
+      {"aXbXc", "X", "-", {}, "a-bXc"},
+      {"aXbXc", "X", "-", {rfReplaceAll}, "a-b-c"},
+      {"aXbxc", "x", "-", {rfReplaceAll}, "aXb-c"},
+      {"aXbxc", "x", "-", {rfReplaceAll, rfIgnoreCase}, "a-b-c"},
+      {"aaa", "a", "aa", {rfReplaceAll}, "aaaaaa"},  // replaced text is not searched again
+      {"abc", "", "x", {rfReplaceAll}, "abc"},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(StringReplace(QString::fromUtf8(C.S), QString::fromUtf8(C.Old), QString::fromUtf8(C.New), C.Flags),
+              QString::fromUtf8(C.Want))
+        << C.S << " " << C.Old;
+}
+
+TEST(Strings, Quoting) {
+  EXPECT_EQ(QuotedStr(QStringLiteral("it's")), "'it''s'");
+  EXPECT_EQ(AnsiQuotedStr(QStringLiteral("a\"b"), QLatin1Char('"')), "\"a\"\"b\"");
+  EXPECT_EQ(AnsiDequotedStr(QStringLiteral("'it''s' tail"), QLatin1Char('\'')), "it's");
+  EXPECT_EQ(AnsiDequotedStr(QStringLiteral("plain"), QLatin1Char('\'')), "plain");
+  EXPECT_EQ(AnsiDequotedStr(QStringLiteral("'open"), QLatin1Char('\'')), "'open");
+  EXPECT_EQ(StringOfChar(QLatin1Char('-'), 3), "---");
+  EXPECT_EQ(StringOfChar(QLatin1Char('-'), -1), "");
+}
+
+TEST(Integers, StrToIntAcceptsBlanksSignAndHex) {
+  struct Case { const char* S; bool Ok; int Want; };
+  const Case Cases[] = {
+      {"42", true, 42},          {"  -17", true, -17},       {"+8", true, 8},
+      {"$FF", true, 255},        {"$ff", true, 255},         {"0x1A", true, 26},
+      {"-$10", true, -16},       {"$FFFFFFFF", true, -1},    {"$7FFFFFFF", true, INT32_MAX},
+      {"2147483647", true, INT32_MAX},                       {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},  {"$100000000", false, 0},   {"", false, 0},
+      {" ", false, 0},           {"12 ", false, 0},          {"1.5", false, 0},
+      {"$", false, 0},           {"0x", false, 0},           {"- 5", false, 0},
+      {"abc", false, 0},         {"$G1", false, 0},
+  };
+  for (const Case& C : Cases) {
+    int V = 12345;
+    EXPECT_EQ(TryStrToInt(QString::fromUtf8(C.S), V), C.Ok) << C.S;
+    EXPECT_EQ(V, C.Ok ? C.Want : 12345) << C.S;
+    EXPECT_EQ(StrToIntDef(QString::fromUtf8(C.S), -99), C.Ok ? C.Want : -99) << C.S;
+  }
+}
+
+TEST(Integers, ErrorsAndWideValues) {
+  try {
+    StrToInt(QStringLiteral("12a"));
+    FAIL() << "no exception";
+  } catch (const EConvertError& E) {
+    EXPECT_EQ(E.Message(), "'12a' is not a valid integer value");
+  }
+  EXPECT_EQ(StrToInt64(QStringLiteral("9223372036854775807")), INT64_MAX);
+  EXPECT_EQ(StrToInt64(QStringLiteral("$FFFFFFFFFFFFFFFF")), -1);
+  EXPECT_EQ(StrToInt64(QStringLiteral("$FFFFFFFF")), 0xFFFFFFFFLL);
+  EXPECT_THROW(StrToInt64(QStringLiteral("9223372036854775808")), EConvertError);
+  EXPECT_EQ(IntToStr(-5), "-5");
+  EXPECT_EQ(IntToStr(Int64(1) << 40), "1099511627776");
+  EXPECT_EQ(IntToHex(255, 4), "00FF");
+  EXPECT_EQ(IntToHex(-1, 2), "FFFFFFFF");
+  EXPECT_EQ(IntToHex(Int64(-1), 2), "FFFFFFFFFFFFFFFF");
+}
+
+TEST(Rounding, RoundHalvesToEven) {
+  struct Case { double V; Int64 Want; };
+  const Case Cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},  {3.5, 4},  {-0.5, 0}, {-1.5, -2},
+                        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-16.5, -16}, {1e15 + 0.5, 1000000000000000}};
+  for (const Case& C : Cases) EXPECT_EQ(Round(C.V), C.Want) << C.V;
+  EXPECT_EQ(Trunc(-2.7), -2);
+  EXPECT_EQ(Trunc(2.7), 2);
+  EXPECT_DOUBLE_EQ(Frac(-2.75), -0.75);
+  EXPECT_DOUBLE_EQ(Int(-2.75), -2.0);
+}
+
+TEST(Rounding, MulDivAndSameValue) {
+  EXPECT_EQ(MulDiv(10, 3, 4), 8);     // 7.5 rounds away from zero
+  EXPECT_EQ(MulDiv(-10, 3, 4), -8);
+  EXPECT_EQ(MulDiv(10, 1, 3), 3);
+  EXPECT_EQ(MulDiv(2000000000, 2000000000, 1000000000), -1);  // does not fit
+  EXPECT_EQ(MulDiv(2000000000, 4, 8), 1000000000);           // 64-bit intermediate
+  EXPECT_EQ(MulDiv(1, 2, 0), -1);
+  EXPECT_TRUE(SameValue(0.1 + 0.2, 0.3));
+  EXPECT_FALSE(SameValue(1.0, 1.0001));
+  EXPECT_TRUE(SameValue(1.0, 1.0001, 0.001));
+}
+
+TEST(Floats, FloatToStrShowsFifteenDigits) {
+  const TFormatSettings FS;
+  struct Case { double V; const char* Want; };
+  const Case Cases[] = {
+      {0, "0"}, {1.5, "1.5"}, {-1.5, "-1.5"}, {0.1 + 0.2, "0.3"}, {100, "100"}, {1e15, "1E15"},
+      {123456789012345.0, "123456789012345"}, {0.0001, "0.0001"}, {0.00001, "1E-5"}, {-2.5e-7, "-2.5E-7"},
+      {1.0 / 3, "0.333333333333333"}, {2.0 / 3, "0.666666666666667"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(FloatToStr(C.V, FS), C.Want) << C.V;
+  EXPECT_EQ(FloatToStr(-1234.5, GermanSettings()), "-1234,5");
+  EXPECT_EQ(CurrToStr(1234.5678, FS), "1234.5678");
+  EXPECT_EQ(CurrToStr(0.00004, FS), "0");
+}
+
+TEST(Floats, StrToFloatUsesTheDecimalSeparator) {
+  const TFormatSettings FS;
+  const TFormatSettings DE = GermanSettings();
+  struct Case { const char* S; bool Dot; bool Ok; double Want; };
+  const Case Cases[] = {
+      {"1.5", true, true, 1.5},     {" -2.25 ", true, true, -2.25}, {"1e3", true, true, 1000},
+      {"1.5E-2", true, true, 0.015}, {".5", true, true, 0.5},        {"5.", true, true, 5},
+      {"1,5", false, true, 1.5},    {"1,5", true, false, 0},        {"1.5", false, false, 0},
+      {"1,000.5", true, false, 0},  {"", true, false, 0},           {"e5", true, false, 0},
+      {"1e", true, false, 0},       {"abc", true, false, 0},        {"1e999", true, false, 0},
+  };
+  for (const Case& C : Cases) {
+    Extended V = -7;
+    EXPECT_EQ(TryStrToFloat(QString::fromUtf8(C.S), V, C.Dot ? FS : DE), C.Ok) << C.S;
+    if (C.Ok) {
+      EXPECT_DOUBLE_EQ(V, C.Want) << C.S;
+    }
+  }
+  try {
+    StrToFloat(QStringLiteral("x1"), FS);
+    FAIL();
+  } catch (const EConvertError& E) {
+    EXPECT_EQ(E.Message(), "'x1' is not a valid floating point value");
+  }
+  EXPECT_DOUBLE_EQ(StrToFloatDef(QStringLiteral("?"), 3.5, FS), 3.5);
+}
+
+TEST(Floats, FloatToStrFKinds) {
+  const TFormatSettings FS;
+  EXPECT_EQ(FloatToStrF(1234.5678, ffFixed, 15, 2, FS), "1234.57");
+  EXPECT_EQ(FloatToStrF(1234567.5, ffNumber, 15, 1, FS), "1,234,567.5");
+  EXPECT_EQ(FloatToStrF(-1234.5, ffExponent, 4, 2, FS), "-1.235E+03");
+  EXPECT_EQ(FloatToStrF(0.5, ffExponent, 3, 0, FS), "5.00E-1");
+  EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2, FS), "$1,234.50");
+  EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2, FS), "($1,234.50)");
+  EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 0, GermanSettings()), "-1.235 EUR");
+}
+
+TEST(FormatFloatTest, PlaceholdersSectionsAndThousands) {
+  const TFormatSettings FS;
+  struct Case { const char* Fmt; double V; const char* Want; };
+  const Case Cases[] = {
+      {"0", 2.5, "3"},              // halves away from zero
+      {"0", -2.5, "-3"},
+      {"0", 0.4, "0"},
+      {"0", -0.4, "0"},             // no "-0"
+      {"0.00", 1.005, "1.01"},      // decided on the 15 digits shown, not the binary value
+      {"0.00", 2.675, "2.68"},
+      {"#", 0, ""},
+      {"#.##", 0.5, ".5"},
+      {"0.##", 1, "1"},
+      {"0.0#", 1.25, "1.25"},
+      {"0.0#", 1.2, "1.2"},
+      {"000", 7, "007"},
+      {"#,##0", 1234567, "1,234,567"},
+      {"#,##0.00", -1234.5, "-1,234.50"},
+      {"#,##0", 999, "999"},
+      {"#,##0", 1000, "1,000"},
+      {",0", 1234567, "1,234,567"},   // a comma anywhere asks for separators
+      {"0", 123456, "123456"},
+      {"000-000", 123456, "123-456"},
+      {"\"$\"#,##0.00", 1234.5, "$1,234.50"},
+      {"'Total: '0", -5, "Total: -5"},
+      {"0 'pcs'", 3, "3 pcs"},
+      {"0.00;(0.00)", -1.5, "(1.50)"},
+      {"0.00;(0.00)", 1.5, "1.50"},
+      {"0.00;(0.00);'zero'", 0, "zero"},
+      {"0.00;(0.00);'zero'", -0.001, "zero"},  // rounds to zero
+      {"0.00;;'zero'", -1.5, "-1.50"},         // an empty section falls back to the first
+      {"0.00E+00", 1234.5, "1.23E+03"},
+      {"0.00E+00", 0.000123, "1.23E-04"},
+      {"0.00E-00", 1234.5, "1.23E03"},
+      {"00.00E+0", 1234.5, "12.35E+2"},
+      {"0.0e+000", -0.5, "-5.0e-001"},
+      {"0.00E+00", 0, "0.00E+00"},
+      {"0", 1e20, "100000000000000000000"},
+      {"", 1.5, "1.5"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(FormatFloat(QString::fromUtf8(C.Fmt), C.V, FS), C.Want) << C.Fmt << " " << C.V;
+}
+
+TEST(FormatFloatTest, UsesTheSeparatorsOfTheSettings) {
+  EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.891, GermanSettings()), "1.234.567,89");
+  FormatSettings = GermanSettings();
+  EXPECT_EQ(FormatFloat(QStringLiteral("0.0"), 2.25), "2,3");
+  FormatSettings = TFormatSettings();
+}
+
+TEST(FormatTest, Specifiers) {
+  const TFormatSettings FS;
+  struct Case { const char* Fmt; std::vector<TVarRec> Args; const char* Want; };
+  const Case Cases[] = {
+      {"%d of %d", {7, 12}, "7 of 12"},
+      {"%5d|%-5d|", {42, 42}, "   42|42   |"},
+      {"%.4d", {-42}, "-0042"},
+      {"%d", {Int64(1) << 40}, "1099511627776"},
+      {"%u", {-1}, "4294967295"},
+      {"%x", {255}, "FF"},
+      {"%.4x", {255}, "00FF"},
+      {"%x", {-1}, "FFFFFFFF"},
+      {"%s!", {QStringLiteral("hi")}, "hi!"},
+      {"%s", {"utf8 \xc3\xa4"}, "utf8 \xc3\xa4"},
+      {"%s", {QLatin1Char('c')}, "c"},
+      {"%.2s", {QStringLiteral("abcdef")}, "ab"},
+      {"[%6s][%-6s]", {QStringLiteral("ab"), QStringLiteral("cd")}, "[    ab][cd    ]"},
+      {"%f", {1.005}, "1.01"},
+      {"%.3f", {-2.0}, "-2.000"},
+      {"%.0f", {2.5}, "3"},
+      {"%e", {1234.5}, "1.23450000000000E+003"},
+      {"%.3e", {1234.5}, "1.23E+003"},
+      {"%g", {1234.5}, "1234.5"},
+      {"%g", {1e20}, "1E020"},
+      {"%n", {1234567.891}, "1,234,567.89"},
+      {"%.0n", {1234567.5}, "1,234,568"},
+      {"%m", {-1234.5}, "($1,234.50)"},
+      {"%8.2f|", {3.14159}, "    3.14|"},
+      {"%*d", {5, 42}, "   42"},
+      {"%-*.*f|", {8, 1, 2.25}, "2.3     |"},
+      {"%1:s %0:s %s", {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, "b a b"},
+      {"%0:s-%0:s", {QStringLiteral("x")}, "x-x"},
+      {"100%%", {}, "100%"},
+      {"%D %S", {3, QStringLiteral("up")}, "3 up"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Format(QString::fromUtf8(C.Fmt), C.Args, FS), QString::fromUtf8(C.Want)) << C.Fmt;
+  EXPECT_EQ(Format(QStringLiteral("%p"), {static_cast<const void*>(nullptr)}, FS), String(int(sizeof(void*) * 2), QLatin1Char('0')));
+}
+
+TEST(FormatTest, WrongOrMissingArgumentsRaise) {
+  struct Case { const char* Fmt; std::vector<TVarRec> Args; const char* Message; };
+  const Case Cases[] = {
+      {"%d", {1.5}, "Format '%d' invalid or incompatible with argument"},
+      {"%f", {1}, "Format '%f' invalid or incompatible with argument"},
+      {"%s", {5}, "Format '%s' invalid or incompatible with argument"},
+      {"%d", {QStringLiteral("5")}, "Format '%d' invalid or incompatible with argument"},
+      {"%d", {true}, "Format '%d' invalid or incompatible with argument"},
+      {"%p", {5}, "Format '%p' invalid or incompatible with argument"},
+      {"%k", {5}, "Format '%k' invalid or incompatible with argument"},
+      {"abc %", {5}, "Format 'abc %' invalid or incompatible with argument"},
+      {"%d %d", {5}, "No argument for format '%d %d'"},
+      {"%3:d", {1, 2}, "No argument for format '%3:d'"},
+      {"%*d", {QStringLiteral("x"), 1}, "Format '%*d' invalid or incompatible with argument"},
+  };
+  for (const Case& C : Cases) {
+    try {
+      Format(QString::fromUtf8(C.Fmt), C.Args);
+      ADD_FAILURE() << "no exception for " << C.Fmt;
+    } catch (const EConvertError& E) {
+      EXPECT_EQ(E.Message(), QString::fromUtf8(C.Message));
+    }
+  }
+}
+
+}  // namespace
