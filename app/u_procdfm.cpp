@@ -1,0 +1,408 @@
+#include "u_procdfm.h"
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+// Texts longer than this are written as several literals joined by " +".
+constexpr int ChunkLength = 80;
+
+inline bool IsQuoteStart(QChar C) { return C == u'\'' || C == u'#'; }
+inline bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
+
+// Number of leading blanks (code 32 only; tabs stay).
+inline int LeadingBlanks(const QString& S) {
+  const int N = int(S.size());
+  const QChar* P = S.constData();
+  int I = 0;
+  while (I < N && P[I] == u' ') ++I;
+  return I;
+}
+
+inline QStringView Stripped(const QString& S) { return QStringView(S).mid(LeadingBlanks(S)); }
+
+// Appends the decimal digits of a non-negative number.
+inline void AppendNumber(QString& Out, unsigned Value) {
+  char16_t Buf[12];
+  int N = 0;
+  do {
+    Buf[N++] = char16_t(u'0' + Value % 10);
+    Value /= 10;
+  } while (Value);
+  while (N) Out += QChar(Buf[--N]);
+}
+
+// Decodes one line of a string expression; appends the decoded characters to Value.
+void ParseExpr(QStringView S, QString& Rest, QString& Value) {
+  bool InQuote = false;
+  bool InCode = false;
+  long long Code = 0;
+  int Digits = 0;
+  Rest.clear();
+  auto FlushCharCode = [&] {
+    if (!InCode || Digits == 0) return;
+    if (Code > INT_MAX) throw EConvertError(QStringLiteral("character code too large"));
+    Value += QChar(char16_t(Code & 0xFFFF));
+    Code = 0;
+    Digits = 0;
+    InCode = false;
+  };
+  const int N = int(S.size());
+  for (int I = 0; I < N; ++I) {
+    const QChar C = S[I];
+    if (C == u'#' && !InQuote) {
+      FlushCharCode();
+      InCode = true;
+    } else if (C == u'\'') {
+      FlushCharCode();
+      if (InQuote && I + 1 < N && S[I + 1] == u'\'') {
+        Value += C;  // a doubled apostrophe inside a literal stands for one
+        ++I;
+      } else {
+        InQuote = !InQuote;
+      }
+    } else if (InCode && IsDigit(C)) {
+      if (Code <= INT_MAX) Code = Code * 10 + (C.unicode() - u'0');
+      ++Digits;
+    } else if (!InQuote) {
+      Rest += C;
+    } else {
+      Value += C;
+    }
+  }
+  FlushCharCode();
+  Rest = Rest.trimmed();
+}
+
+// The state of one ProcessDFM call.
+class TDFMProcessor {
+public:
+  TDFMProcessor(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
+                const TDFMContext& Context)
+      : FFormName(FormName), FTree(Tree), FSrc(Source), FOut(Output), FCtx(Context),
+        FFileName(Context.FileName.isEmpty() ? FormName : Context.FileName) {}
+
+  void Run();
+
+private:
+  [[noreturn]] void Fail(int Line, const String& Msg) const {
+    throw EDFMError(QStringLiteral("%1, line %2: %3").arg(FFileName).arg(Line + 1).arg(Msg));
+  }
+  void ReadStringValue(QStringView S, int StartLine, QString& Rest, QString& Value);
+  void AddObjectNode(const QString& Header);
+  void CloseObject();
+  void SetCurrent(TTreeNode* Node);
+  void AddPropertyNode(const QString& Name, const QString& Value, bool IsListLine);
+  void Echo(int Line) { if (FOut) FOut->append(FSrc.at(Line)); }
+  void EmitLine(const QString& S);
+  void TakeRow(const QString& Prop, QString& Text);
+  void WriteValue(const QString& Prop, QString Text, const QString& Rest);
+  void WriteStrings(const QString& Prop, const QString& Text, const QString& Rest);
+  void StringProperty(const QString& Name, QStringView Expr, int StartLine);
+  void ReadList(QString Name);
+
+  const String& FFormName;
+  TTreeNodes* FTree;
+  const QStringList& FSrc;
+  QStringList* FOut;  // the result lines (writer mode)
+  const TDFMContext& FCtx;
+  String FFileName;
+  int FIndex = 0;
+  int FIndent = 0;
+  TTreeNode* FCurrent = nullptr;
+  String FComponent;          // name of the current object, as the rows carry it
+  bool FTakesRows = false;    // properties of the current object have rows
+  QStringList FItems;
+};
+
+void TDFMProcessor::SetCurrent(TTreeNode* Node) {
+  FCurrent = Node;
+  if (!FOut) return;
+  // Rows are made for the properties of the first top-level object and the
+  // objects inside it, under the name its node text starts with.
+  FComponent = Node ? SplitAt(QStringLiteral(" : "), Node->Text(), false) : String();
+  TTreeNode* Top = Node;
+  while (Top && Top->Parent()) Top = Top->Parent();
+  FTakesRows = Top && Top == FTree->GetFirstNode();
+}
+
+void TDFMProcessor::AddObjectNode(const QString& Header) {
+  const QString Name = SplitAt(QStringLiteral(": "), Header, false);
+  const QString Type = SplitAt(QStringLiteral(": "), Header, true);
+  SetCurrent(FTree->AddChild(FCurrent, Name + QStringLiteral(" : ") + Type));
+}
+
+void TDFMProcessor::CloseObject() {
+  if (FCurrent) SetCurrent(FCurrent->Parent());
+}
+
+void TDFMProcessor::AddPropertyNode(const QString& Name, const QString& Value, bool IsListLine) {
+  FTree->AddChildObject(FCurrent, Name + QStringLiteral(" = ") + Value, IsListLine ? DFMListLineMark : nullptr);
+}
+
+void TDFMProcessor::EmitLine(const QString& S) {
+  QString Line;
+  Line.reserve(FIndent + S.size());
+  Line.fill(u' ', FIndent);
+  Line += S;
+  FOut->append(std::move(Line));
+}
+
+void TDFMProcessor::ReadStringValue(QStringView S, int StartLine, QString& Rest, QString& Value) {
+  Value.clear();
+  for (;;) {
+    try {
+      ParseExpr(S, Rest, Value);
+    } catch (const EConvertError& E) {
+      Fail(FIndex, E.Message());
+    }
+    if (Rest != u"+") return;
+    if (++FIndex >= FSrc.size()) Fail(StartLine, QStringLiteral("the text continues past the end of the file"));
+    S = Stripped(FSrc.at(FIndex));
+  }
+}
+
+void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
+  TDFMRowCursor* Rows = FCtx.Rows;
+  if (!Rows || !FTakesRows) return;
+  String Msg;
+  if (Rows->Eof()) {
+    Msg = QStringLiteral("%1 - Property mismatch: %2 <> (no more rows)").arg(FFormName, Prop);
+  } else {
+    const String RowProp = Rows->PropertyName();
+    const String RowComp = Rows->ComponentName();
+    if (RowComp != FComponent)
+      Msg = QStringLiteral("%1 - Property mismatch: %2.%3 <> %4.%5").arg(FFormName, FComponent, Prop, RowComp, RowProp);
+    else if (RowProp != Prop)
+      Msg = QStringLiteral("%1 - Property mismatch: %2 <> %3").arg(FFormName, Prop, RowProp);
+    else {
+      const String Translated = Rows->ValueTranslated();
+      if (!Translated.isEmpty()) Text = Translated;
+    }
+    Rows->Next();
+  }
+  if (Msg.isEmpty()) return;
+  if (FCtx.AddRes) FCtx.AddRes(Msg);
+  if (FCtx.MismatchNum) ++*FCtx.MismatchNum;
+}
+
+void TDFMProcessor::WriteValue(const QString& Prop, QString Text, const QString& Rest) {
+  TakeRow(Prop, Text);
+  if (Text.size() > ChunkLength) {
+    EmitLine(Prop + QStringLiteral(" = "));
+    int Pos = 0;
+    for (; Text.size() - Pos > ChunkLength; Pos += ChunkLength)
+      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, ChunkLength)) + QStringLiteral(" +"));
+    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos)) + u' ' + Rest);
+  } else {
+    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text) + Rest);
+  }
+}
+
+void TDFMProcessor::WriteStrings(const QString& Prop, const QString& Text, const QString& Rest) {
+  QString Value = Text;
+  TakeRow(Prop, Value);
+  // The lines of the (translated) text: split at CR LF, LF or CR; a final break adds none.
+  QStringList Lines;
+  {
+    const int N = int(Value.size());
+    int Start = 0;
+    for (int I = 0; I < N; ++I) {
+      const QChar C = Value[I];
+      if (C != u'\r' && C != u'\n') continue;
+      Lines << Value.mid(Start, I - Start);
+      if (C == u'\r' && I + 1 < N && Value[I + 1] == u'\n') ++I;
+      Start = I + 1;
+    }
+    if (Start < N) Lines << Value.mid(Start);
+  }
+  EmitLine(Prop + QStringLiteral(" = ("));
+  for (int L = 0; L < Lines.size(); ++L) {
+    const QString& Line = Lines[L];
+    const QString R = L == Lines.size() - 1 ? Rest : QString();
+    int Pos = 0;
+    if (Line.size() >= ChunkLength) {
+      EmitLine(QStringLiteral("  "));
+      for (; Line.size() - Pos > ChunkLength; Pos += ChunkLength)
+        EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos, ChunkLength)) + QStringLiteral(" +"));
+    }
+    EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos)) + u' ' + R);
+  }
+}
+
+void TDFMProcessor::StringProperty(const QString& Name, QStringView Expr, int StartLine) {
+  QString Rest, Text;
+  ReadStringValue(Expr, StartLine, Rest, Text);
+  if (Text.isEmpty()) {
+    // Nothing to translate: no node, no row, the lines stay as they are.
+    for (int L = StartLine; L <= FIndex; ++L) Echo(L);
+    return;
+  }
+  AddPropertyNode(Name, Text, false);
+  if (FOut) WriteValue(Name, Text, Rest);
+}
+
+void TDFMProcessor::ReadList(QString Name) {
+  const int StartLine = FIndex;
+  FItems.clear();
+  QString LastRest, Item;
+  bool HasOther = false;  // an item that is not a string (numbers of a size list and the like)
+  for (++FIndex;; ++FIndex) {
+    if (FIndex >= FSrc.size()) Fail(StartLine, QStringLiteral("the list continues past the end of the file"));
+    const int ItemLine = FIndex;
+    const QStringView Line = Stripped(FSrc.at(FIndex));
+    if (Line.isEmpty()) continue;
+    if (IsQuoteStart(Line[0])) {
+      ReadStringValue(Line, ItemLine, LastRest, Item);
+      FItems << Item;
+      if (LastRest == u")") break;
+    } else {
+      HasOther = true;
+      if (Line.endsWith(u')')) break;
+    }
+  }
+  if (HasOther) {
+    // Passes through with its content re-indented under the property.
+    if (!FOut) return;
+    EmitLine(Name + QStringLiteral(" = ("));
+    for (int L = StartLine + 1; L <= FIndex; ++L) {
+      const QStringView Line = Stripped(FSrc.at(L));
+      if (!Line.isEmpty()) EmitLine(QStringLiteral("  ") + Line.toString());
+    }
+    return;
+  }
+  for (int I = 0; I < FItems.size(); ++I)
+    AddPropertyNode(Name + u'[' + QString::number(I) + QStringLiteral("]"), FItems[I], true);
+  if (FOut && !FItems.isEmpty()) {
+    QString Text;
+    for (const QString& S : FItems) Text += S + QStringLiteral("\r\n");
+    WriteStrings(Name, Text, LastRest);
+  }
+}
+
+// A collection item line: "item", or "item [n]" with its order value.
+bool IsItemHead(QStringView Line) {
+  if (Line.compare(u"item", Qt::CaseInsensitive) == 0) return true;
+  return Line.startsWith(u"item [", Qt::CaseInsensitive) && Line.endsWith(u']');
+}
+
+void TDFMProcessor::Run() {
+  const int Count = int(FSrc.size());
+  for (FIndex = 0; FIndex < Count; ++FIndex) {
+    const QString& Raw = FSrc.at(FIndex);
+    FIndent = LeadingBlanks(Raw);
+    const QStringView Line = QStringView(Raw).mid(FIndent);
+
+    QString Header;
+    if (Line.startsWith(u"object ", Qt::CaseInsensitive))
+      Header = Line.mid(7, 255).toString();
+    else if (Line.startsWith(u"inline ", Qt::CaseInsensitive))
+      Header = Line.mid(7, 255).toString() + QStringLiteral(" {inline}");
+    else if (Line.startsWith(u"inherited ", Qt::CaseInsensitive))
+      Header = Line.mid(10, 255).toString() + QStringLiteral(" {inherited}");
+    else if (IsItemHead(Line))
+      Header = QStringLiteral("item (Column)");
+    if (!Header.isEmpty()) {
+      AddObjectNode(Header);
+      Echo(FIndex);
+      continue;
+    }
+    if (Line.compare(u"end", Qt::CaseInsensitive) == 0 || Line.compare(u"end>", Qt::CaseInsensitive) == 0) {
+      CloseObject();
+      Echo(FIndex);
+      continue;
+    }
+    if (!Line.contains(u'=')) {
+      Echo(FIndex);
+      continue;
+    }
+
+    // A property line: Name = Value.
+    QString Name;
+    QStringView Value;
+    const int Eq = int(Line.indexOf(u" = "));
+    if (Eq >= 0) {
+      Name = Line.left(Eq).toString();
+      Value = Line.mid(Eq + 3);
+    } else if (Line.endsWith(u" =")) {
+      Name = Line.chopped(2).trimmed().toString();  // "Name =" whose trailing blank was lost
+    } else {
+      Name = Line.toString();
+    }
+
+    if (Value == u"''") {
+      Echo(FIndex);
+    } else if (!Value.isEmpty() && IsQuoteStart(Value[0])) {
+      StringProperty(Name, Value, FIndex);
+    } else if (Value.isEmpty()) {
+      // A long text whose literals all follow on the next lines.
+      const int StartLine = FIndex;
+      if (FIndex + 1 >= Count) Fail(StartLine, QStringLiteral("the text continues past the end of the file"));
+      const QStringView Next = Stripped(FSrc.at(FIndex + 1));
+      if (Next.isEmpty() || !IsQuoteStart(Next[0])) {
+        Echo(FIndex);  // no text follows: not a string property
+      } else {
+        ++FIndex;
+        StringProperty(Name, Next, StartLine);
+      }
+    } else if (Value == u"(") {
+      ReadList(Name);
+    } else {
+      Echo(FIndex);
+    }
+  }
+}
+
+}  // namespace
+
+String SplitAt(const String& Sep, const String& S, bool After) {
+  const int P = int(S.indexOf(Sep));
+  if (P < 0) return After ? String() : S;
+  return After ? S.mid(P + Sep.size()) : S.left(P);
+}
+
+void ParseStringExpr(const String& S, String& Rest, String& Value) {
+  Value.clear();
+  ParseExpr(S, Rest, Value);
+}
+
+String QuoteString(const String& S) {
+  if (S.isEmpty()) return QStringLiteral("''");
+  QString R;
+  R.reserve(S.size() + 8);
+  bool InLiteral = false;
+  for (const QChar C : S) {
+    const char16_t U = C.unicode();
+    if ((U >= 32 && U <= 38) || (U >= 40 && U <= 127)) {
+      if (!InLiteral) {
+        R += u'\'';
+        InLiteral = true;
+      }
+      R += C;
+    } else {
+      if (InLiteral) {
+        R += u'\'';
+        InLiteral = false;
+      }
+      R += u'#';
+      AppendNumber(R, U);
+    }
+  }
+  if (InLiteral) R += u'\'';
+  return R;
+}
+
+void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
+                const TDFMContext& Context) {
+  std::unique_ptr<TTreeNodes> OwnTree;
+  if (!Tree) {
+    OwnTree = std::make_unique<TTreeNodes>();
+    Tree = OwnTree.get();
+  }
+  Tree->Clear();
+  QStringList Result;
+  TDFMProcessor Processor(FormName, Tree, Source, Output ? &Result : nullptr, Context);
+  Processor.Run();
+  if (Output) *Output += Result;
+}

@@ -1,0 +1,72 @@
+// Reading and writing the text form of form files (.dfm).
+//
+// ProcessDFM rebuilds a tree of the file's objects and texts (parse mode) and,
+// given an output list, writes the file again with every string property and
+// string list replaced by its translation from the project rows of the form
+// (writer mode). Lines it does not need (numbers, identifiers, sets, brackets of
+// collections, binary data) pass through unchanged.
+#pragma once
+
+#include "Classes.h"
+#include "TreeNodes.h"
+
+#include <QStringList>
+#include <functional>
+
+// A form file that cannot be read: the message names the file and the line.
+POLY_DECLARE_EXCEPTION(EDFMError, Exception)
+
+// The project rows of one form, in stored order, as the writer consumes them:
+// positioned on the first row by the caller, moved on by one row per written
+// property. The application binds its project-data query; tests use a list.
+class TDFMRowCursor {
+public:
+  virtual ~TDFMRowCursor() = default;
+  // True when the cursor has moved past the last row (or there is none).
+  virtual bool Eof() const = 0;
+  virtual String ComponentName() const = 0;
+  virtual String PropertyName() const = 0;
+  virtual String ValueTranslated() const = 0;
+  // Moves to the next row; after the last row Eof() becomes true.
+  virtual void Next() = 0;
+};
+
+// What ProcessDFM reports to and reads from besides the lines.
+struct TDFMContext {
+  // The rows of the form (writer mode). Without rows the source texts are written.
+  TDFMRowCursor* Rows = nullptr;
+  // Receives one message-log line per mismatch (writer mode).
+  std::function<void(const String& Line)> AddRes;
+  // Increased by one per mismatch (writer mode).
+  int* MismatchNum = nullptr;
+  // The form file, named in error messages (the form name when empty).
+  String FileName;
+};
+
+// The node Data of a line of a string list.
+inline void* const DFMListLineMark = reinterpret_cast<void*>(1);
+
+// Clears Tree and processes every line of Source. Output nil: parse mode, nothing
+// is written and no row consumed. Output given: the result's lines are appended
+// to it, all at once when the whole file has been processed; a file that cannot
+// be read raises EDFMError and leaves Output as it was. FormName is used in the
+// mismatch message. Tree nil: the tree is built internally and dropped.
+void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
+                const TDFMContext& Context = {});
+
+// The text before (After false) or after (After true) the first Sep in S; when
+// Sep does not occur, S itself (before) or empty (after).
+String SplitAt(const String& Sep, const String& S, bool After);
+inline void SplitAt(const String& Sep, const String& S, bool After, String& Part) { Part = SplitAt(Sep, S, After); }
+
+// Decodes one line of a string expression: the characters of its literals and
+// #codes go to Value, everything outside them (trimmed) to Rest: "+" when the
+// expression goes on on the next line, ")" after the last item of a string list.
+// A doubled apostrophe inside a literal is one apostrophe. Raises EConvertError
+// for a character code longer than an integer.
+void ParseStringExpr(const String& S, String& Rest, String& Value);
+
+// Encodes S as a form-file literal: printable 7-bit characters in quotes, the
+// apostrophe, control characters and everything above 127 as #codes; '' when empty.
+String QuoteString(const String& S);
+inline void QuoteString(const String& S, String& Literal) { Literal = QuoteString(S); }

@@ -1,0 +1,290 @@
+#include "dfm_test_util.h"
+
+#include <gtest/gtest.h>
+
+using namespace dfmtest;
+
+namespace {
+
+QString X(int N, char C = 'x') { return QString(N, QChar(C)); }
+
+// One case: the lines of a property (or more) inside an object, the nodes made of
+// them below the object's node, and the lines written back without translation.
+struct TCase {
+  const char* Name;
+  QStringList Source;
+  QStringList Nodes;
+  QStringList Output;
+  bool Wrap = true;  // inside "object Form1: TForm1" at an indent of two blanks
+};
+
+QStringList Indented(const QStringList& Lines) {
+  QStringList R;
+  for (const QString& L : Lines) R << (L.isEmpty() ? L : "  " + L);
+  return R;
+}
+
+QStringList InObject(const QStringList& Lines) {
+  return QStringList{"object Form1: TForm1"} + Indented(Lines) + QStringList{"end"};
+}
+
+std::vector<TCase> Cases() {
+  return {
+      {"empty literal is echoed and makes no node", {"Caption = ''"}, {}, {"Caption = ''"}},
+      {"apostrophe as a code", {"Caption = 'Don'#39't'"}, {"Caption = Don't"}, {"Caption = 'Don'#39't'"}},
+      {"doubled apostrophe is one apostrophe", {"Caption = 'Don''t'"}, {"Caption = Don't"}, {"Caption = 'Don'#39't'"}},
+      {"line break codes", {"Hint = 'a'#13#10'b'"}, {"Hint = a\r\nb"}, {"Hint = 'a'#13#10'b'"}},
+      {"non-ASCII codes", {"Caption = #1055#1088#1080'-'#233"}, {"Caption = \u041f\u0440\u0438-\u00e9"},
+       {"Caption = #1055#1088#1080'-'#233"}},
+      {"raw non-ASCII in a literal is written as codes", {"Caption = '\u00e9t\u00e9'"}, {"Caption = \u00e9t\u00e9"},
+       {"Caption = #233't'#233"}},
+      {"code above 65535 keeps its low 16 bits", {"Caption = #65601"}, {"Caption = A"}, {"Caption = 'A'"}},
+      {"80 characters stay on one line", {"Caption = '" + X(80) + "'"}, {"Caption = " + X(80)},
+       {"Caption = '" + X(80) + "'"}},
+      {"81 characters are wrapped",
+       {"Caption = '" + X(81) + "'"},
+       {"Caption = " + X(81)},
+       {"Caption = ", "  '" + X(80) + "' +", "  'x' "}},
+      {"continued text joins, rewrapped at the property's indent",
+       {"Caption = ", "'" + X(40, 'a') + "' +", "        '" + X(40, 'b') + "' +", " '" + X(10, 'c') + "'"},
+       {"Caption = " + X(40, 'a') + X(40, 'b') + X(10, 'c')},
+       {"Caption = ", "  '" + X(40, 'a') + X(40, 'b') + "' +", "  '" + X(10, 'c') + "' "}},
+      {"name line that lost its trailing blank", {"Caption =", "  'abc'"}, {"Caption = abc"}, {"Caption = 'abc'"}},
+      {"text that decodes to nothing is echoed", {"Caption = '' +", "    ''"}, {}, {"Caption = '' +", "    ''"}},
+      {"string list",
+       {"Items.Strings = (", "  'a'", "  'b')"},
+       {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
+       {"Items.Strings = (", "  'a' ", "  'b' )"}},
+      {"empty line inside a string list disappears",
+       {"Lines.Strings = (", "  'a'", "", "  'b')"},
+       {"Lines.Strings[0] = a <list>", "Lines.Strings[1] = b <list>"},
+       {"Lines.Strings = (", "  'a' ", "  'b' )"}},
+      {"list item of 80 characters", {"Lines.Strings = (", "  '" + X(80) + "')"}, {"Lines.Strings[0] = " + X(80) + " <list>"},
+       {"Lines.Strings = (", "  ", "  '" + X(80) + "' )"}},
+      {"list item of 81 characters",
+       {"Lines.Strings = (", "  '" + X(81) + "'", "  'z')"},
+       {"Lines.Strings[0] = " + X(81) + " <list>", "Lines.Strings[1] = z <list>"},
+       {"Lines.Strings = (", "  ", "  '" + X(80) + "' +", "  'x' ", "  'z' )"}},
+      {"continued list item",
+       {"Lines.Strings = (", "  'ab' +", "  'cd'", "  'e')"},
+       {"Lines.Strings[0] = abcd <list>", "Lines.Strings[1] = e <list>"},
+       {"Lines.Strings = (", "  'abcd' ", "  'e' )"}},
+      {"list of numbers passes re-indented", {"DesignSize = (", "      185", "  41)"}, {},
+       {"DesignSize = (", "  185", "  41)"}},
+      {"mixed list passes whole, no node", {"Data = (", "  'a'", "  12)"}, {}, {"Data = (", "  'a'", "  12)"}},
+      {"other values pass",
+       {"Left = 10", "Anchors = [akLeft, akTop]", "Width = 1.500000000000000000", "Glyph.Data = {", "  0A0B",
+        "  0C}", "OnClick = Button1Click", "Tag=1"},
+       {},
+       {"Left = 10", "Anchors = [akLeft, akTop]", "Width = 1.500000000000000000", "Glyph.Data = {", "  0A0B",
+        "  0C}", "OnClick = Button1Click", "Tag=1"}},
+      {"a line with = but no text after it is not a string",
+       {"Tag=1", "object Button1: TButton", "  Caption = 'Go'", "end"},
+       {"Button1 : TButton", ".Caption = Go"},
+       {"Tag=1", "object Button1: TButton", "  Caption = 'Go'", "end"}},
+      {"tabs are kept", {"\tCaption = 'a'"}, {"\tCaption = a"}, {"\tCaption = 'a'"}},
+      {"inline, inherited, collection items",
+       {"inherited Form2: TForm2", "  inline Frame1: TFrame1", "    Hint = 'h'", "  end",
+        "  object Grid: TDBGrid", "    Columns = <", "      item", "        Title.Caption = 'A'",
+        "      end", "      item [3]", "        Title.Caption = 'B'", "      end>", "  end",
+        "  Caption = 'Main'", "end"},
+       {"Form2 : TForm2 {inherited}", ".Frame1 : TFrame1 {inline}", "..Hint = h", ".Grid : TDBGrid",
+        "..item (Column) : ", "...Title.Caption = A", "..item (Column) : ", "...Title.Caption = B",
+        ".Caption = Main"},
+       {"inherited Form2: TForm2", "  inline Frame1: TFrame1", "    Hint = 'h'", "  end",
+        "  object Grid: TDBGrid", "    Columns = <", "      item", "        Title.Caption = 'A'",
+        "      end", "      item [3]", "        Title.Caption = 'B'", "      end>", "  end",
+        "  Caption = 'Main'", "end"},
+       false},
+      {"heads ignore case, empty lines outside lists are echoed",
+       {"OBJECT Form1: TForm1", "", "  CAPTION = 'x'", "END"},
+       {"Form1 : TForm1", ".CAPTION = x"},
+       {"OBJECT Form1: TForm1", "", "  CAPTION = 'x'", "END"},
+       false},
+  };
+}
+
+TEST(ProcessDFM, EdgeCases) {
+  for (const TCase& C : Cases()) {
+    SCOPED_TRACE(C.Name);
+    const QStringList Source = C.Wrap ? InObject(C.Source) : C.Source;
+    QStringList Nodes = C.Nodes;
+    if (C.Wrap) {
+      for (QString& N : Nodes) N.prepend('.');
+      Nodes.prepend("Form1 : TForm1");
+    }
+    const QStringList Output = C.Wrap ? InObject(C.Output) : C.Output;
+
+    TTreeNodes Tree;
+    Tree.Add(nullptr, "left over from an earlier call");
+    ProcessDFM("Form1", &Tree, Source, nullptr);
+    EXPECT_EQ(DumpTree(Tree), Nodes);
+
+    // The writer with the rows the loader makes, none translated, consumes them all.
+    TListRows Rows;
+    Rows.Rows = RowsOfTree(Tree);
+    int Mismatches = 0;
+    QStringList Log;
+    QStringList Written{"kept"};
+    ProcessDFM("Form1", &Tree, Source, &Written,
+               {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
+    EXPECT_EQ(Written, QStringList{"kept"} + Output);
+    EXPECT_EQ(DumpTree(Tree), Nodes);
+    EXPECT_EQ(Mismatches, 0) << Log.join('\n').toStdString();
+    EXPECT_TRUE(Rows.Eof());
+
+    // What was written reads back to the same texts.
+    ProcessDFM("Form1", &Tree, Output, nullptr);
+    EXPECT_EQ(DumpTree(Tree), Nodes);
+  }
+}
+
+TEST(ProcessDFM, ParseModeWritesNothingAndConsumesNoRow) {
+  TListRows Rows;
+  Rows.Rows = {{"Form1", "Other", "", "t"}};
+  int Mismatches = 0;
+  bool Logged = false;
+  TTreeNodes Tree;
+  ProcessDFM("Form1", &Tree, InObject({"Caption = 'a'"}), nullptr,
+             {&Rows, [&](const String&) { Logged = true; }, &Mismatches, {}});
+  EXPECT_EQ(Rows.Pos, 0);
+  EXPECT_EQ(Mismatches, 0);
+  EXPECT_FALSE(Logged);
+  EXPECT_EQ(Tree.Count(), 2);
+}
+
+// Translations and mismatches: the rows of Form1 with one Caption and one list.
+TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
+  const QStringList Source = {
+      "object Form1: TForm1",
+      "  Caption = 'Main'",
+      "  object Button1: TButton",
+      "    Caption = 'Go'",
+      "    Hint = 'Go on'",
+      "  end",
+      "  object Memo1: TMemo",
+      "    Lines.Strings = (",
+      "      'one'",
+      "      'two')",
+      "  end",
+      "end",
+  };
+  struct TRowCase {
+    const char* Name;
+    std::vector<TRow> Rows;
+    QStringList Changed;  // the written lines that differ from Source: "index:line"
+    QStringList Log;
+  };
+  const std::vector<TRowCase> RowCases = {
+      {"all translated, case differences written",
+       {{"Form1", "Caption", "", "MAIN"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", ""},
+        {"Memo1", "Lines.Strings", "", "eins\r\nzwei\r\ndrei"}},
+       {"1:  Caption = 'MAIN'", "3:    Caption = 'Los'", "8:      'eins' ", "9:      'zwei' ", "10:      'drei' )", "11:  end", "12:end"},
+       {}},
+      {"property name differing in case is a mismatch",
+       {{"Form1", "caption", "", "x"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
+        {"Memo1", "Lines.Strings", "", ""}},
+       {"3:    Caption = 'Los'", "4:    Hint = 'Weiter'", "8:      'one' ", "9:      'two' )"},
+       {"F - Property mismatch: Caption <> caption"}},
+      {"a row of another component is a mismatch",
+       {{"Form1", "Caption", "", "Haupt"}, {"Button2", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
+        {"Memo1", "Lines.Strings", "", ""}},
+       {"1:  Caption = 'Haupt'", "4:    Hint = 'Weiter'", "8:      'one' ", "9:      'two' )"},
+       {"F - Property mismatch: Button1.Caption <> Button2.Caption"}},
+      {"rows running out are mismatches, the last row is not used again",
+       {{"Form1", "Caption", "", "Haupt"}, {"Button1", "Caption", "", "Los"}},
+       {"1:  Caption = 'Haupt'", "3:    Caption = 'Los'", "8:      'one' ", "9:      'two' )"},
+       {"F - Property mismatch: Hint <> (no more rows)", "F - Property mismatch: Lines.Strings <> (no more rows)"}},
+  };
+  for (const TRowCase& C : RowCases) {
+    SCOPED_TRACE(C.Name);
+    TListRows Rows;
+    Rows.Rows = C.Rows;
+    int Mismatches = 0;
+    QStringList Log, Out;
+    TTreeNodes Tree;
+    ProcessDFM("F", &Tree, Source, &Out, {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
+    QStringList Changed;
+    for (int I = 0; I < Out.size(); ++I)
+      if (I >= Source.size() || Out[I] != Source[I]) Changed << QString::number(I) + ":" + Out[I];
+    EXPECT_EQ(Changed, C.Changed);
+    EXPECT_EQ(Log, C.Log);
+    EXPECT_EQ(Mismatches, C.Log.size());
+  }
+}
+
+TEST(ProcessDFM, RowsAreTakenOnlyWhereTheLoaderMadeThem) {
+  // Properties outside the first top-level object have no rows.
+  const QStringList Source = {"Caption = 'stray'", "object Form1: TForm1", "  Caption = 'a'", "end",
+                              "object Form2: TForm2", "  Caption = 'b'", "end"};
+  TTreeNodes Tree;
+  ProcessDFM("F", &Tree, Source, nullptr);
+  const auto Loaded = RowsOfTree(Tree);
+  EXPECT_TRUE(Loaded.empty());  // the first top-level node is the stray property
+  TListRows Rows;
+  Rows.Rows = {{"Form1", "Caption", "", "A"}};
+  int Mismatches = 0;
+  QStringList Out;
+  ProcessDFM("F", &Tree, Source, &Out, {&Rows, {}, &Mismatches, {}});
+  EXPECT_EQ(Out, Source);
+  EXPECT_EQ(Rows.Pos, 0);
+  EXPECT_EQ(Mismatches, 0);
+}
+
+TEST(ProcessDFM, BadFilesRaiseNamingFileAndLineAndWriteNothing) {
+  struct TBad {
+    QStringList Source;
+    QString Message;
+  };
+  const std::vector<TBad> Bad = {
+      {{"object Form1: TForm1", "  Items.Strings = (", "    'a'", "    'b'"}, "Unit1.dfm, line 2:"},
+      {{"object Form1: TForm1", "  Caption = 'a' +"}, "Unit1.dfm, line 2:"},
+      {{"object Form1: TForm1", "  Caption = ", "    'a' +", "    'b' +"}, "Unit1.dfm, line 2:"},
+      {{"object Form1: TForm1", "  Caption = "}, "Unit1.dfm, line 2:"},
+      {{"object Form1: TForm1", "  Left = 1", "  Caption = 'a'#99999999999"}, "Unit1.dfm, line 3:"},
+      {{"object Form1: TForm1", "  L.Strings = (", "    'a' +", "    #2147483648)"}, "Unit1.dfm, line 4:"},
+  };
+  for (const TBad& B : Bad) {
+    SCOPED_TRACE(B.Source.join(" | ").toStdString());
+    QStringList Out{"kept"};
+    TTreeNodes Tree;
+    try {
+      ProcessDFM("Form1", &Tree, B.Source, &Out, {nullptr, {}, nullptr, "Unit1.dfm"});
+      ADD_FAILURE() << "no error";
+    } catch (const EDFMError& E) {
+      EXPECT_TRUE(E.Message().startsWith(B.Message)) << E.Message().toStdString();
+    }
+    EXPECT_EQ(Out, QStringList{"kept"});
+  }
+}
+
+TEST(ProcessDFM, StringHelpers) {
+  EXPECT_EQ(SplitAt(" = ", "a = b = c", false), "a");
+  EXPECT_EQ(SplitAt(" = ", "a = b = c", true), "b = c");
+  EXPECT_EQ(SplitAt(" = ", "abc", false), "abc");
+  EXPECT_EQ(SplitAt(" = ", "abc", true), "");
+
+  struct TExpr {
+    QString Source, Value, Rest;
+  };
+  for (const TExpr& E : std::vector<TExpr>{{"'abc' +", "abc", "+"},
+                                           {"'a'#13#10'b')", "a\r\nb", ")"},
+                                           {"#39'x'#39", "'x'", ""},
+                                           {"'#13'", "#13", ""},
+                                           {"'it''s'", "it's", ""},
+                                           {"''''", "'", ""},
+                                           {"#", "", ""}}) {
+    QString Rest = "old", Value = "old";
+    ParseStringExpr(E.Source, Rest, Value);
+    EXPECT_EQ(Value, E.Value) << E.Source.toStdString();
+    EXPECT_EQ(Rest, E.Rest) << E.Source.toStdString();
+  }
+
+  EXPECT_EQ(QuoteString(""), "''");
+  EXPECT_EQ(QuoteString("Don't"), "'Don'#39't'");
+  EXPECT_EQ(QuoteString("a\r\nb"), "'a'#13#10'b'");
+  EXPECT_EQ(QuoteString("\u00e9"), "#233");
+  EXPECT_EQ(QuoteString("~\x7f"), "'~\x7f'");
+}
+
+}  // namespace
