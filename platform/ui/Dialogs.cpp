@@ -1,0 +1,283 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Modal results (the values every form and dialog uses).
+constexpr int ResultNone = 0, ResultOk = 1, ResultCancel = 2, ResultAbort = 3, ResultRetry = 4,
+              ResultIgnore = 5, ResultYes = 6, ResultNo = 7, ResultClose = 8, ResultHelp = 9,
+              ResultAll = 12, ResultNoToAll = 13, ResultYesToAll = 14;
+
+std::vector<TDialogDescriber>& Describers() {
+  static std::vector<TDialogDescriber> D;
+  return D;
+}
+
+String Describe(TComponent* Dialog) {
+  if (!Dialog) return QStringLiteral("(none)");
+  for (auto It = Describers().rbegin(); It != Describers().rend(); ++It) {
+    String S = (*It)(Dialog);
+    if (!S.isEmpty()) return S;
+  }
+  if (auto* M = dynamic_cast<TMessageBox*>(Dialog)) return QStringLiteral("TMessageBox: %1").arg(M->Text);
+  if (auto* O = dynamic_cast<TOpenDialog*>(Dialog)) return QStringLiteral("%1: %2").arg(O->ClassName(), O->Title());
+  return Dialog->ClassName();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TDialogRunner
+
+TDialogRunner& DialogRunner() {
+  static TDialogRunner R;
+  return R;
+}
+
+void RegisterDialogDescriber(TDialogDescriber Describer) { Describers().push_back(std::move(Describer)); }
+
+bool TDialogRunner::Headless() {
+  const String P = QGuiApplication::platformName();
+  return P.isEmpty() || P == QLatin1String("offscreen") || P == QLatin1String("minimal");
+}
+
+int TDialogRunner::Run(TComponent* Dialog, const std::function<int()>& Interactive) {
+  const String What = Describe(Dialog);
+  FLog.push_back(What);
+  FLastScripted = !FAnswers.empty();
+  if (!FAnswers.empty()) {
+    TAnswer A = std::move(FAnswers.front());
+    FAnswers.pop_front();
+    return A ? A(Dialog) : ResultCancel;
+  }
+  if (FScripted || Headless())
+    throw EDialogScriptError(QStringLiteral("No answer for the modal dialog \"%1\"").arg(What));
+  return Interactive();
+}
+
+void TDialogRunner::Answer(TAnswer A) { FAnswers.push_back(std::move(A)); }
+
+void TDialogRunner::Answer(int ModalResult) {
+  FAnswers.push_back([ModalResult](TComponent*) { return ModalResult; });
+}
+
+void TDialogRunner::BeginScript() {
+  FScripted = true;
+  FAnswers.clear();
+  FLog.clear();
+}
+
+int TDialogRunner::EndScript() {
+  FScripted = false;
+  int Left = int(FAnswers.size());
+  FAnswers.clear();
+  return Left;
+}
+
+// ---------------------------------------------------------------- message box
+
+int ModalResultOfButton(TMsgDlgBtn Button) {
+  switch (Button) {
+    case mbYes: return ResultYes;
+    case mbNo: return ResultNo;
+    case mbOK: return ResultOk;
+    case mbCancel: return ResultCancel;
+    case mbAbort: return ResultAbort;
+    case mbRetry: return ResultRetry;
+    case mbIgnore: return ResultIgnore;
+    case mbAll: return ResultAll;
+    case mbNoToAll: return ResultNoToAll;
+    case mbYesToAll: return ResultYesToAll;
+    case mbHelp: return ResultHelp;
+    case mbClose: return ResultClose;
+  }
+  return ResultNone;
+}
+
+namespace {
+
+int RunMessageBox(TMessageBox& Box) {
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  switch (Box.DlgType) {
+    case mtWarning: Icon = QMessageBox::Warning; break;
+    case mtError: Icon = QMessageBox::Critical; break;
+    case mtInformation: Icon = QMessageBox::Information; break;
+    case mtConfirmation: Icon = QMessageBox::Question; break;
+    case mtCustom: break;
+  }
+  QMessageBox M(Icon, Box.Caption, Box.Text, QMessageBox::NoButton, QApplication::activeWindow());
+  struct TBtn {
+    TMsgDlgBtn B;
+    const char* Text;
+    QMessageBox::ButtonRole Role;
+  } const Buttons[] = {
+      {mbYes, "&Yes", QMessageBox::YesRole},       {mbNo, "&No", QMessageBox::NoRole},
+      {mbOK, "OK", QMessageBox::AcceptRole},       {mbCancel, "Cancel", QMessageBox::RejectRole},
+      {mbAbort, "&Abort", QMessageBox::RejectRole}, {mbRetry, "&Retry", QMessageBox::AcceptRole},
+      {mbIgnore, "&Ignore", QMessageBox::AcceptRole}, {mbAll, "&All", QMessageBox::YesRole},
+      {mbNoToAll, "N&o to All", QMessageBox::NoRole}, {mbYesToAll, "Yes to &All", QMessageBox::YesRole},
+      {mbHelp, "&Help", QMessageBox::HelpRole},    {mbClose, "&Close", QMessageBox::RejectRole},
+  };
+  std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> Map;
+  for (const TBtn& B : Buttons) {
+    if (!Box.Buttons.Contains(B.B)) continue;
+    QPushButton* P = M.addButton(QString::fromLatin1(B.Text), B.Role);
+    Map.push_back({P, B.B});
+    if (B.B == Box.DefaultButton) M.setDefaultButton(P);
+    if (B.B == mbCancel || (B.B == mbOK && !Box.Buttons.Contains(mbCancel))) M.setEscapeButton(P);
+  }
+  M.exec();
+  for (auto& [Btn, B] : Map)
+    if (M.clickedButton() == Btn) return ModalResultOfButton(B);
+  return Box.Buttons.Contains(mbCancel) ? ResultCancel : ResultNone;
+}
+
+}  // namespace
+
+int MessageDlgCaption(const String& Caption, const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
+                      int HelpCtx) {
+  TMessageBox Box(nullptr);
+  Box.Caption = Caption;
+  Box.Text = Msg;
+  Box.DlgType = DlgType;
+  Box.Buttons = Buttons.Empty() ? TMsgDlgButtons{mbOK} : Buttons;
+  Box.HelpContext = HelpCtx;
+  for (TMsgDlgBtn B : {mbYes, mbOK, mbYesToAll, mbRetry, mbAll, mbIgnore, mbNo, mbCancel, mbClose, mbAbort}) {
+    if (Box.Buttons.Contains(B)) {
+      Box.DefaultButton = B;
+      break;
+    }
+  }
+  return DialogRunner().Run(&Box, [&] { return RunMessageBox(Box); });
+}
+
+int MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx) {
+  static const char* const Captions[] = {"Warning", "Error", "Information", "Confirm", ""};
+  String Caption = DlgType == mtCustom ? QGuiApplication::applicationDisplayName()
+                                       : QString::fromLatin1(Captions[DlgType]);
+  return MessageDlgCaption(Caption, Msg, DlgType, Buttons, HelpCtx);
+}
+
+void ShowMessage(const String& Msg) {
+  MessageDlgCaption(QGuiApplication::applicationDisplayName(), Msg, mtCustom, {mbOK});
+}
+
+// ---------------------------------------------------------------- TCommonDialog
+
+QWidget* TCommonDialog::DialogParent() { return QApplication::activeWindow(); }
+
+bool TCommonDialog::Execute() {
+  if (OnShow) OnShow(this);
+  int Result = DialogRunner().Run(this, [&] { return RunInteractive(); });
+  bool Scripted = DialogRunner().LastRunScripted();
+  bool Ok = Result == ResultOk && AcceptAnswer(Scripted);
+  if (OnClose) OnClose(this);
+  return Ok;
+}
+
+// ---------------------------------------------------------------- file dialogs
+
+namespace {
+
+QStringList SplitFilter(const String& Filter) {
+  QStringList Parts = Filter.split(u'|');
+  if (!Parts.isEmpty() && Parts.last().isEmpty() && Parts.size() % 2 == 1) Parts.removeLast();
+  return Parts;
+}
+
+}  // namespace
+
+QStringList FilterToQtNameFilters(const String& Filter) {
+  QStringList Result;
+  if (Filter.trimmed().isEmpty()) return Result;
+  QStringList Parts = SplitFilter(Filter);
+  if (Parts.size() % 2 != 0)
+    throw EConvertError(QStringLiteral("Filter \"%1\": the name \"%2\" has no pattern").arg(Filter, Parts.last()));
+  for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
+    QStringList Patterns;
+    for (const String& P : Parts[I + 1].split(u';', Qt::SkipEmptyParts)) Patterns << P.trimmed();
+    Result << QStringLiteral("%1 (%2)").arg(Parts[I].trimmed(), Patterns.join(u' '));
+  }
+  return Result;
+}
+
+QStringList FilterPatterns(const String& Filter, int Index) {
+  QStringList Parts = SplitFilter(Filter);
+  qsizetype At = qsizetype(Index - 1) * 2 + 1;
+  if (Index < 1 || At >= Parts.size()) return {};
+  QStringList Result;
+  for (const String& P : Parts[At].split(u';', Qt::SkipEmptyParts)) Result << P.trimmed();
+  return Result;
+}
+
+int TOpenDialog::RunInteractive() {
+  QFileDialog D(DialogParent(), FTitle, FInitialDir);
+  D.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (IsSaveDialog())
+    D.setFileMode(QFileDialog::AnyFile);
+  else if (FOptions.Contains(ofAllowMultiSelect))
+    D.setFileMode(QFileDialog::ExistingFiles);
+  else
+    D.setFileMode(FOptions.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  QFileDialog::Options O;
+  if (IsSaveDialog() && !FOptions.Contains(ofOverwritePrompt)) O |= QFileDialog::DontConfirmOverwrite;
+  if (FOptions.Contains(ofNoDereferenceLinks)) O |= QFileDialog::DontResolveSymlinks;
+  if (FOptions.Contains(ofReadOnly) && !FOptions.Contains(ofHideReadOnly)) O |= QFileDialog::ReadOnly;
+  D.setOptions(O);
+  if (FOptions.Contains(ofForceShowHidden)) D.setFilter(D.filter() | QDir::Hidden);
+  QStringList Filters = FilterToQtNameFilters(FFilter);
+  if (!Filters.isEmpty()) {
+    D.setNameFilters(Filters);
+    if (FFilterIndex >= 1 && FFilterIndex <= Filters.size()) D.selectNameFilter(Filters[FFilterIndex - 1]);
+  }
+  if (!FDefaultExt.isEmpty()) D.setDefaultSuffix(FDefaultExt);
+  if (!FFileName.isEmpty()) D.selectFile(FFileName);
+  if (D.exec() != QDialog::Accepted) return ResultCancel;
+  FFiles = D.selectedFiles();
+  FFileName = FFiles.isEmpty() ? String() : FFiles.first();
+  int Index = int(Filters.indexOf(D.selectedNameFilter()));
+  if (Index >= 0) FFilterIndex = Index + 1;
+  return ResultOk;
+}
+
+bool TOpenDialog::AcceptAnswer(bool Scripted) {
+  if (Scripted) {
+    // A scripted answer is checked as the real dialog would check the user's choice.
+    if (!FOptions.Contains(ofAllowMultiSelect) || FFiles.isEmpty()) FFiles = QStringList{FFileName};
+    for (String& F : FFiles) {
+      if (F.isEmpty()) throw EDialogScriptError(QStringLiteral("%1: no file name was chosen").arg(ClassName()));
+      QFileInfo Info(F);
+      if (!FInitialDir.isEmpty() && Info.isRelative()) Info.setFile(QDir(FInitialDir), F);
+      if (!FDefaultExt.isEmpty() && Info.suffix().isEmpty() && !Info.exists())
+        Info.setFile(Info.filePath() + u'.' + FDefaultExt);
+      F = Info.filePath();
+      if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) && !Info.dir().exists())
+        throw EDialogScriptError(QStringLiteral("The folder \"%1\" does not exist").arg(Info.path()));
+      if (FOptions.Contains(ofFileMustExist) && !Info.exists())
+        throw EDialogScriptError(QStringLiteral("The file \"%1\" does not exist").arg(F));
+      if (IsSaveDialog() && FOptions.Contains(ofOverwritePrompt) && Info.exists()) {
+        int R = MessageDlg(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(F), mtConfirmation,
+                           {mbYes, mbNo});
+        if (R != ResultYes) return false;
+      }
+    }
+    FFileName = FFiles.first();
+  }
+  if (OnCanClose) {
+    bool CanClose = true;
+    OnCanClose(this, CanClose);
+    if (!CanClose) return false;
+  }
+  // Without ofNoChangeDir the process's current folder follows the choice.
+  if (!FOptions.Contains(ofNoChangeDir) && !FFileName.isEmpty()) {
+    QFileInfo Info(FFileName);
+    if (Info.dir().exists()) QDir::setCurrent(Info.absolutePath());
+  }
+  return true;
+}

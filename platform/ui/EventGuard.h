@@ -1,0 +1,16 @@
+// Runs event handlers that are called from Qt signal handlers: an exception
+// must not unwind through Qt, so it is caught here and handed to the
+// application's exception handler (the silent EAbort ends quietly).
+#pragma once
+
+#include "System.h"
+
+#include <exception>
+#include <functional>
+
+// Set by the application object; receives every exception an event handler raised.
+using TUiExceptionHook = std::function<void(std::exception_ptr)>;
+TUiExceptionHook& UiExceptionHook();
+
+// Calls Fn; an exception is passed to UiExceptionHook (or logged when none is set).
+void RunGuardedEvent(const std::function<void()>& Fn);

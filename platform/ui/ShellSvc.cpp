@@ -1,0 +1,150 @@
+#include "ShellSvc.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+TShellOpenHandler& OpenHandler() {
+  static TShellOpenHandler H;
+  return H;
+}
+
+TShellStartHandler& StartHandler() {
+  static TShellStartHandler H;
+  return H;
+}
+
+[[noreturn]] void Refuse(const String& Target, const String& Why) {
+  throw EShellError(QStringLiteral("Cannot open \"%1\": %2").arg(Target, Why));
+}
+
+// A scheme of two or more letters before ":" ("https:", "mailto:"); a single
+// letter is a drive of a path written on another system ("C:\x").
+String SchemeOf(const String& Target) {
+  qsizetype Colon = Target.indexOf(u':');
+  if (Colon < 2) return String();
+  for (qsizetype I = 0; I < Colon; ++I) {
+    QChar C = Target[I];
+    bool Ok = (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z') ||
+              (I > 0 && ((C >= u'0' && C <= u'9') || C == u'+' || C == u'-' || C == u'.'));
+    if (!Ok) return String();
+  }
+  return Target.left(Colon).toLower();
+}
+
+String FindProgram(const String& Program) {
+  if (Program.isEmpty()) throw EShellError(QStringLiteral("No program given"));
+  if (Program.contains(u'/')) {
+    QFileInfo Info(Program);
+    if (!Info.isFile() || !Info.isExecutable())
+      throw EShellError(QStringLiteral("The program \"%1\" does not exist or cannot be run").arg(Program));
+    return Info.absoluteFilePath();
+  }
+  String Found = QStandardPaths::findExecutable(Program);
+  if (Found.isEmpty()) throw EShellError(QStringLiteral("The program \"%1\" was not found").arg(Program));
+  return Found;
+}
+
+}  // namespace
+
+TShellOpenHandler SetShellOpenHandler(TShellOpenHandler Handler) {
+  TShellOpenHandler Old = std::move(OpenHandler());
+  OpenHandler() = std::move(Handler);
+  return Old;
+}
+
+TShellStartHandler SetShellStartHandler(TShellStartHandler Handler) {
+  TShellStartHandler Old = std::move(StartHandler());
+  StartHandler() = std::move(Handler);
+  return Old;
+}
+
+TShellTarget ShellResolveTarget(const String& Target) {
+  const String T = Target.trimmed();
+  if (T.isEmpty()) Refuse(Target, QStringLiteral("nothing to open"));
+  for (QChar C : T)
+    if (C.unicode() < 0x20 || C.unicode() == 0x7F) Refuse(Target, QStringLiteral("it contains control characters"));
+  TShellTarget R;
+  const String Scheme = SchemeOf(T);
+  if (Scheme == QLatin1String("http") || Scheme == QLatin1String("https")) {
+    QUrl U(T, QUrl::StrictMode);
+    if (!U.isValid() || U.host().isEmpty()) Refuse(Target, QStringLiteral("not a valid address"));
+    R.Url = U;
+    return R;
+  }
+  if (Scheme == QLatin1String("mailto")) {
+    QUrl U(T, QUrl::StrictMode);
+    if (!U.isValid() || U.path().isEmpty()) Refuse(Target, QStringLiteral("not a valid mail address"));
+    R.Url = U;
+    return R;
+  }
+  String Path;
+  if (Scheme == QLatin1String("file")) {
+    QUrl U(T);
+    if (!U.isValid() || !U.isLocalFile()) Refuse(Target, QStringLiteral("not a local file address"));
+    Path = U.toLocalFile();
+  } else if (!Scheme.isEmpty()) {
+    Refuse(Target, QStringLiteral("only http, https and mailto addresses and existing files can be opened"));
+  } else {
+    Path = QDir::fromNativeSeparators(T);
+  }
+  QFileInfo Info(Path);
+  if (!Info.exists())
+    Refuse(Target, QStringLiteral("the file does not exist (only http, https and mailto addresses and "
+                                  "existing files can be opened)"));
+  R.LocalFile = Info.absoluteFilePath();
+  R.Url = QUrl::fromLocalFile(R.LocalFile);
+  return R;
+}
+
+void ShellOpen(const String& Target) {
+  TShellTarget T = ShellResolveTarget(Target);
+  bool Ok = OpenHandler() ? OpenHandler()(T.Url) : QDesktopServices::openUrl(T.Url);
+  if (!Ok) Refuse(Target, QStringLiteral("the desktop has no program for it"));
+}
+
+void ShellPrint(const String& FileName) {
+  TShellTarget T = ShellResolveTarget(FileName);
+  if (T.LocalFile.isEmpty() || !QFileInfo(T.LocalFile).isFile())
+    throw EShellError(QStringLiteral("Cannot print \"%1\": only existing files can be printed").arg(FileName));
+  // "--" ends the options, so a file name starting with "-" stays a file name.
+  ShellStart(QStringLiteral("lp"), {QStringLiteral("--"), T.LocalFile});
+}
+
+TShellRunResult ShellRun(const String& Program, const QStringList& Args, int TimeoutMs, const String& WorkDir) {
+  const String Path = FindProgram(Program);
+  QProcess P;
+  P.setProgram(Path);
+  P.setArguments(Args);
+  P.setProcessChannelMode(QProcess::MergedChannels);
+  if (!WorkDir.isEmpty()) P.setWorkingDirectory(WorkDir);
+  P.start();
+  if (!P.waitForStarted())
+    throw EShellError(QStringLiteral("The program \"%1\" could not be started: %2").arg(Program, P.errorString()));
+  TShellRunResult R;
+  if (!P.waitForFinished(TimeoutMs < 0 ? -1 : TimeoutMs)) {
+    R.TimedOut = true;
+    P.kill();
+    P.waitForFinished(5000);
+    R.Output = P.readAll();
+    return R;
+  }
+  R.Output = P.readAll();
+  R.ExitCode = P.exitStatus() == QProcess::NormalExit ? P.exitCode() : -1;
+  return R;
+}
+
+void ShellStart(const String& Program, const QStringList& Args, const String& WorkDir) {
+  if (StartHandler()) {
+    if (!StartHandler()(Program, Args))
+      throw EShellError(QStringLiteral("The program \"%1\" could not be started").arg(Program));
+    return;
+  }
+  const String Path = FindProgram(Program);
+  if (!QProcess::startDetached(Path, Args, WorkDir))
+    throw EShellError(QStringLiteral("The program \"%1\" could not be started").arg(Program));
+}
