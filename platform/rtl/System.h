@@ -1,6 +1,7 @@
 // Basic types of the runtime: String, integer kinds, TObject and events.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@ using NativeInt = std::intptr_t;
 using Extended = double;
 using Currency = double;
 using TDateTime = double;  // days since 1899-12-30, time as the fraction
+using TBytes = QByteArray;
 
 class TObject;
 using TNotifyEvent = std::function<void(TObject* Sender)>;

@@ -1,0 +1,89 @@
+// Text encodings and text files.
+//
+// A text file is read by its byte-order mark; without one, as UTF-8 when its
+// bytes are valid UTF-8, else in the configured legacy code page (Windows-1252
+// unless set otherwise with SetLegacyCodePage). Writing takes a chosen encoding,
+// with or without its mark. Files are replaced through a temporary file and a
+// rename, so a failed write never leaves a half-written file behind.
+#pragma once
+
+#include "SysExcept.h"
+#include "System.h"
+
+#include <QByteArray>
+
+// A text encoding. The shared instances (UTF8(), Unicode(), ...) live for the
+// whole run and are never freed by their users.
+class TEncoding : public TObject {
+public:
+  // UTF-8 (mark EF BB BF).
+  static TEncoding* UTF8();
+  // UTF-16 little endian (mark FF FE).
+  static TEncoding* Unicode();
+  // UTF-16 big endian (mark FE FF).
+  static TEncoding* BigEndianUnicode();
+  // The configured legacy code page (follows SetLegacyCodePage).
+  static TEncoding* ANSI();
+  // The platform's default encoding: the legacy code page, as ANSI().
+  static TEncoding* Default();
+  // A fixed code page by its iconv name ("windows-1250", "CP852", "UTF-8"...);
+  // raises EEncodingError when iconv does not know it. Shared, never freed.
+  static TEncoding* GetEncoding(const String& CodePageName);
+
+  // Finds the encoding of Bytes: the byte-order mark first, else UTF-8 when the
+  // bytes are valid UTF-8, else ANSI(). Returns the length of the mark (0 without).
+  static int Detect(const QByteArray& Bytes, TEncoding*& Encoding);
+  // Length of Encoding's mark at the start of Bytes, 0 when it is not there.
+  static int PreambleLength(const QByteArray& Bytes, TEncoding* Encoding);
+  static bool IsStandardEncoding(TEncoding* Encoding);
+
+  virtual QByteArray GetPreamble() const = 0;
+  virtual QByteArray GetBytes(const String& S) const = 0;
+  virtual String GetString(const QByteArray& Bytes) const = 0;
+  String GetString(const char* Bytes, int Count) const { return GetString(QByteArray(Bytes, Count)); }
+  // True when S can be written in this encoding without losing a character.
+  virtual bool CanEncode(const String& S) const { return true; }
+  // The iconv name of the encoding ("UTF-8", "UTF-16LE", "WINDOWS-1252"...).
+  virtual String EncodingName() const = 0;
+  // True for the legacy code pages (one byte per character, not every character fits).
+  virtual bool IsSingleByte() const { return false; }
+};
+
+POLY_DECLARE_EXCEPTION(EEncodingError, Exception)
+
+// The legacy code page used for text without a mark that is not valid UTF-8,
+// and for ANSI(). An iconv name; "windows-1252" by default. Raises
+// EEncodingError for a name iconv does not know.
+void SetLegacyCodePage(const String& CodePageName);
+String LegacyCodePage();
+
+// How a text file was read, so that it can be written back the same way.
+struct TTextFormat {
+  TEncoding* Encoding = nullptr;  // nullptr: nothing read yet
+  bool WithBOM = false;
+  String LineBreak;               // first line break found; empty when none
+};
+
+// Decodes Bytes. With Encoding null the encoding is detected (mark, UTF-8,
+// legacy code page); with an encoding given, a byte-order mark in the bytes still
+// decides, else the given encoding is used. Format (optional) receives what was found.
+String DecodeText(const QByteArray& Bytes, TEncoding* Encoding = nullptr, TTextFormat* Format = nullptr);
+// Encodes Text with Encoding, preceded by its mark when WithBOM.
+QByteArray EncodeText(const String& Text, TEncoding* Encoding, bool WithBOM);
+
+// The encoding and mark to write Text with when the caller named none: the one
+// Format read with; else the legacy code page. A legacy code page that cannot hold
+// every character of Text gives way to UTF-8 with a mark, so nothing is lost.
+void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding*& Encoding, bool& WithBOM);
+
+// Reads a whole text file; line breaks stay as they are in the file. Raises
+// EFOpenError naming the file when it cannot be read.
+String ReadTextFile(const String& FileName, TEncoding* Encoding = nullptr, TTextFormat* Format = nullptr);
+// Writes Text (line breaks as given) through a temporary file and a rename.
+// With Encoding null the file is written as ChooseSaveEncoding decides for an
+// empty format. Raises EFCreateError naming the file on failure.
+void WriteTextFile(const String& FileName, const String& Text, TEncoding* Encoding = nullptr, bool WithBOM = true);
+// Replaces the file's content with Bytes through a temporary file and a rename.
+void WriteFileAtomic(const String& FileName, const QByteArray& Bytes);
+// Reads a whole file; raises EFOpenError naming the file on failure.
+QByteArray ReadFileBytes(const String& FileName);
