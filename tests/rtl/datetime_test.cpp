@@ -1,0 +1,237 @@
+// Encoding, formatting and parsing of dates and times.
+#include "DateUtils.h"
+#include "SysUtils.h"
+#include "rtl_print.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+TFormatSettings Settings(const char* ShortDate, char DateSep) {
+  TFormatSettings FS;
+  FS.ShortDateFormat = QString::fromLatin1(ShortDate);
+  FS.DateSeparator = QLatin1Char(DateSep);
+  FS.LongTimeFormat = QStringLiteral("hh:nn:ss");
+  FS.ShortTimeFormat = QStringLiteral("hh:nn");
+  FS.TwoDigitYearCenturyWindow = 0;
+  return FS;
+}
+
+TEST(Dates, EncodeAndDecodeAroundTheEpoch) {
+  struct Case { int Y, M, D; double Serial; };
+  const Case Cases[] = {{1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2}, {1899, 12, 29, -1},
+                        {2000, 2, 29, 36585}, {2023, 3, 14, 44999}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465}};
+  for (const Case& C : Cases) {
+    EXPECT_DOUBLE_EQ(EncodeDate(Word(C.Y), Word(C.M), Word(C.D)), C.Serial) << C.Y << "-" << C.M << "-" << C.D;
+    Word Y, M, D;
+    // 18:00 of the day: before the epoch the time is subtracted
+    DecodeDate(C.Serial < 0 ? C.Serial - 0.75 : C.Serial + 0.75, Y, M, D);
+    EXPECT_EQ(Y, C.Y);
+    EXPECT_EQ(M, C.M);
+    EXPECT_EQ(D, C.D);
+  }
+}
+
+TEST(Dates, ImpossibleDatesAndTimesAreRefused) {
+  struct Case { int Y, M, D; };
+  const Case Bad[] = {{2023, 2, 29}, {1900, 2, 29}, {2023, 4, 31}, {2023, 13, 1}, {2023, 0, 1}, {2023, 1, 0}, {0, 1, 1}, {10000, 1, 1}};
+  for (const Case& C : Bad) {
+    TDateTime V = 123;
+    EXPECT_FALSE(TryEncodeDate(Word(C.Y), Word(C.M), Word(C.D), V)) << C.Y << "-" << C.M << "-" << C.D;
+    EXPECT_EQ(V, 123);
+    EXPECT_THROW(EncodeDate(Word(C.Y), Word(C.M), Word(C.D)), EConvertError);
+  }
+  TDateTime T;
+  EXPECT_FALSE(TryEncodeTime(24, 0, 0, 0, T));
+  EXPECT_FALSE(TryEncodeTime(1, 60, 0, 0, T));
+  EXPECT_FALSE(TryEncodeTime(1, 0, 60, 0, T));
+  EXPECT_FALSE(TryEncodeTime(1, 0, 0, 1000, T));
+  EXPECT_THROW(EncodeTime(25, 0, 0, 0), EConvertError);
+  EXPECT_TRUE(IsLeapYear(2000));
+  EXPECT_FALSE(IsLeapYear(1900));
+  EXPECT_EQ(DaysInAMonth(2024, 2), 29);
+}
+
+TEST(Dates, TimeDecodingRoundsToMillisecondsAndCarries) {
+  Word H, N, S, MS;
+  DecodeTime(EncodeTime(13, 45, 30, 250), H, N, S, MS);
+  EXPECT_EQ(H, 13);
+  EXPECT_EQ(N, 45);
+  EXPECT_EQ(S, 30);
+  EXPECT_EQ(MS, 250);
+  // a fraction a hair below midnight is the next day at 00:00, not 24:00
+  TDateTime AlmostNext = EncodeDate(2023, 3, 14) + 0.9999999999;
+  EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), AlmostNext), "2023-03-15 00:00:00.000");
+  // before 1899-12-30 the time is the fraction's magnitude
+  DecodeTime(-1.25, H, N, S, MS);
+  EXPECT_EQ(H, 6);
+}
+
+TEST(Dates, DayOfWeekIncMonthAndHelpers) {
+  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 30)), 7);  // Saturday
+  EXPECT_EQ(DayOfWeek(EncodeDate(2023, 3, 12)), 1);   // Sunday
+  EXPECT_EQ(DayOfWeek(EncodeDate(1899, 12, 24)), 1);
+  const TDateTime Jan31 = EncodeDate(2024, 1, 31) + EncodeTime(10, 0, 0, 0);
+  EXPECT_DOUBLE_EQ(IncMonth(Jan31), EncodeDate(2024, 2, 29) + EncodeTime(10, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(IncMonth(Jan31, -2), EncodeDate(2023, 11, 30) + EncodeTime(10, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(IncMonth(Jan31, 13), EncodeDate(2025, 2, 28) + EncodeTime(10, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(IncDay(Jan31, 1), EncodeDate(2024, 2, 1) + EncodeTime(10, 0, 0, 0));
+  EXPECT_DOUBLE_EQ(IncYear(EncodeDate(2024, 2, 29)), EncodeDate(2025, 2, 28));
+  EXPECT_EQ(DaysInMonth(EncodeDate(2023, 2, 10)), 28);
+  EXPECT_DOUBLE_EQ(DateOf(Jan31), EncodeDate(2024, 1, 31));
+  EXPECT_NEAR(TimeOf(Jan31), 10.0 / 24, 1e-12);
+  EXPECT_EQ(YearOf(Jan31), 2024);
+  EXPECT_EQ(MonthOf(Jan31), 1);
+  EXPECT_EQ(DayOf(Jan31), 31);
+  const TDateTime N = Now();
+  EXPECT_EQ(YearOf(N), QDate::currentDate().year());
+  EXPECT_DOUBLE_EQ(Date(), DateOf(Now()));
+}
+
+TEST(FormatDateTimeTest, EveryToken) {
+  TFormatSettings FS = Settings("dd/mm/yyyy", '.');
+  FS.TimeSeparator = QLatin1Char('-');
+  FS.LongDateFormat = QStringLiteral("dddd d mmmm yyyy");
+  FS.TimeAMString = QStringLiteral("vorm.");
+  FS.TimePMString = QStringLiteral("nachm.");
+  // Tuesday 2023-03-07 14:05:09.045
+  const TDateTime V = EncodeDate(2023, 3, 7) + EncodeTime(14, 5, 9, 45);
+  const TDateTime Morning = EncodeDate(2023, 3, 7) + EncodeTime(0, 5, 0, 0);
+  struct Case { const char* Fmt; TDateTime Value; const char* Want; };
+  const Case Cases[] = {
+      {"d dd ddd dddd", V, "7 07 Tue Tuesday"},
+      {"ddddd", V, "07.03.2023"},
+      {"dddddd", V, "Tuesday 7 March 2023"},
+      {"m mm mmm mmmm", V, "3 03 Mar March"},
+      {"yy yyyy y", V, "23 2023 23"},
+      {"h hh n nn s ss", V, "14 14 5 05 9 09"},
+      {"z zzz", V, "45 045"},
+      {"hh:mm", V, "14-05"},          // m after an hour means minutes
+      {"h:m", V, "14-5"},
+      {"t", V, "14-05"},
+      {"tt", V, "14-05-09"},
+      {"c", V, "07.03.2023 14-05-09"},
+      {"c", EncodeDate(2023, 3, 7), "07.03.2023"},  // midnight shows no time
+      {"", V, "07.03.2023 14-05-09"},
+      {"h:nn am/pm", V, "2-05 pm"},
+      {"h:nn AM/PM", Morning, "12-05 AM"},
+      {"hh:nn Am/Pm", V, "02-05 Pm"},
+      {"h a/p", V, "2 p"},
+      {"h A/P", Morning, "12 A"},
+      {"h ampm", V, "2 nachm."},
+      {"h ampm", Morning, "12 vorm."},
+      {"yyyy/mm/dd", V, "2023.03.07"},
+      {"'d/m' \"yyyy\" d", V, "d/m yyyy 7"},
+      {"DD-MM-YYYY HH:NN", V, "07-03-2023 14-05"},
+      {"dd x mm", V, "07 x 03"},
+      {"yyyymmdd", V, "20230307"},
+      {"yyyy", EncodeDate(5, 1, 1), "0005"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(FormatDateTime(QString::fromUtf8(C.Fmt), C.Value, FS), C.Want) << C.Fmt;
+}
+
+TEST(FormatDateTimeTest, StrConversionsUseTheGlobalSettings) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = Settings("dd.mm.yyyy", '.');
+  const TDateTime V = EncodeDate(2023, 3, 14) + EncodeTime(9, 30, 0, 0);
+  EXPECT_EQ(DateToStr(V), "14.03.2023");
+  EXPECT_EQ(TimeToStr(V), "09:30:00");
+  EXPECT_EQ(DateTimeToStr(V), "14.03.2023 09:30:00");
+  EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(V)), V);
+  FormatSettings = Saved;
+}
+
+TEST(DateParsing, ShortDateFormatsAndSeparators) {
+  const int Year = QDate::currentDate().year();
+  const int Century = Year / 100 * 100;
+  struct Case { const char* Format; char Sep; const char* Text; int Y, M, D; };
+  const Case Cases[] = {
+      {"dd.mm.yyyy", '.', "14.03.2023", 2023, 3, 14},
+      {"dd.mm.yyyy", '.', " 4.3.2023 ", 2023, 3, 4},
+      {"dd.mm.yyyy", '.', "14.03.23", Century + 23, 3, 14},
+      {"dd.mm.yyyy", '.', "14.03", Year, 3, 14},
+      {"dd.mm.yyyy", '.', "14.03.", Year, 3, 14},
+      {"dd.mm.yyyy", '.', "14. 3. 2023", 2023, 3, 14},
+      {"dd.mm.yyyy", '.', "14.Mar.2023", 2023, 3, 14},
+      {"dd.mm.yyyy", '.', "14.march.2023", 2023, 3, 14},
+      {"m/d/yyyy", '/', "3/14/2023", 2023, 3, 14},
+      {"M/d/yyyy", '/', "12/1/2023", 2023, 12, 1},
+      {"m/d/yyyy", '/', "3/14", Year, 3, 14},
+      {"yyyy-mm-dd", '-', "2023-03-14", 2023, 3, 14},
+      {"yyyy/mm/dd", '-', "2023-03-14", 2023, 3, 14},   // "/" in a format is the date separator
+      {"yyyy-mm-dd", '/', "2023-03-14", 2023, 3, 14},   // the format's literal separator works too
+      {"yyyy-mm-dd", '/', "2023/03/14", 2023, 3, 14},
+      {"dd/mm/yyyy", '/', "29/02/2024", 2024, 2, 29},
+      {"dd/mm/yyyy", '/', "01/01/0023", 23, 1, 1},      // four digits: no century added
+  };
+  for (const Case& C : Cases) {
+    TFormatSettings FS = Settings(C.Format, C.Sep);
+    TDateTime V = -1;
+    ASSERT_TRUE(TryStrToDate(QString::fromUtf8(C.Text), V, FS)) << C.Format << " " << C.Text;
+    EXPECT_DOUBLE_EQ(V, EncodeDate(Word(C.Y), Word(C.M), Word(C.D))) << C.Format << " " << C.Text;
+  }
+}
+
+TEST(DateParsing, RejectedTexts) {
+  struct Case { const char* Format; char Sep; const char* Text; };
+  const Case Cases[] = {
+      {"dd.mm.yyyy", '.', "31.02.2023"}, {"dd.mm.yyyy", '.', "14/03/2023"}, {"dd.mm.yyyy", '.', "14.13.2023"},
+      {"dd.mm.yyyy", '.', "14"},         {"dd.mm.yyyy", '.', ""},           {"dd.mm.yyyy", '.', "14.03.2023x"},
+      {"dd.mm.yyyy", '.', "Mar.14.2023"}, {"m/d/yyyy", '/', "14/3/2023"},   {"m/d/yyyy", '/', "a/b/c"},
+      {"dd.mm.yyyy", '.', "14.03.2023 10:00"},
+  };
+  for (const Case& C : Cases) {
+    TFormatSettings FS = Settings(C.Format, C.Sep);
+    TDateTime V = 77;
+    EXPECT_FALSE(TryStrToDate(QString::fromUtf8(C.Text), V, FS)) << C.Format << " " << C.Text;
+    EXPECT_EQ(V, 77);
+  }
+  try {
+    StrToDate(QStringLiteral("31.02.2023"), Settings("dd.mm.yyyy", '.'));
+    FAIL();
+  } catch (const EConvertError& E) {
+    EXPECT_EQ(E.Message(), "'31.02.2023' is not a valid date");
+  }
+}
+
+TEST(DateParsing, TwoDigitYearWindow) {
+  TFormatSettings FS = Settings("dd.mm.yy", '.');
+  const int Year = QDate::currentDate().year();
+  FS.TwoDigitYearCenturyWindow = 50;
+  // a two-digit year more than 50 years back goes to the next century
+  const int Old = (Year - 60) % 100;
+  const int Recent = (Year - 10) % 100;
+  Word Y, M, D;
+  DecodeDate(StrToDate(QStringLiteral("01.01.%1").arg(Old, 2, 10, QLatin1Char('0')), FS), Y, M, D);
+  EXPECT_EQ(Y, Year - 60 + 100);
+  DecodeDate(StrToDate(QStringLiteral("01.01.%1").arg(Recent, 2, 10, QLatin1Char('0')), FS), Y, M, D);
+  EXPECT_EQ(Y, Year - 10);
+}
+
+TEST(TimeParsing, TimesAndDateTimes) {
+  TFormatSettings FS = Settings("dd.mm.yyyy", '.');
+  struct Case { const char* Text; bool Ok; int H, N, S, MS; };
+  const Case Cases[] = {
+      {"10:30", true, 10, 30, 0, 0},     {"10:30:15", true, 10, 30, 15, 0}, {" 7:05:09.5 ", true, 7, 5, 9, 500},
+      {"3:30 pm", true, 15, 30, 0, 0},   {"12:30 AM", true, 0, 30, 0, 0},   {"12:30 PM", true, 12, 30, 0, 0},
+      {"10 PM", true, 22, 0, 0, 0},      {"24:00", false, 0, 0, 0, 0},      {"13:00 pm", false, 0, 0, 0, 0},
+      {"10:60", false, 0, 0, 0, 0},      {"10", false, 0, 0, 0, 0},         {"10:", false, 0, 0, 0, 0},
+      {"ab", false, 0, 0, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    TDateTime V = 5;
+    EXPECT_EQ(TryStrToTime(QString::fromUtf8(C.Text), V, FS), C.Ok) << C.Text;
+    EXPECT_DOUBLE_EQ(V, C.Ok ? EncodeTime(Word(C.H), Word(C.N), Word(C.S), Word(C.MS)) : 5.0) << C.Text;
+  }
+  EXPECT_DOUBLE_EQ(StrToDateTime(QStringLiteral("14.03.2023 10:30"), FS), EncodeDate(2023, 3, 14) + EncodeTime(10, 30, 0, 0));
+  EXPECT_DOUBLE_EQ(StrToDateTime(QStringLiteral("14.03.2023"), FS), EncodeDate(2023, 3, 14));
+  EXPECT_DOUBLE_EQ(StrToDateTime(QStringLiteral("10:30"), FS), EncodeTime(10, 30, 0, 0));
+  // before 1899-12-30 the time still lies within its day
+  const TDateTime Early = StrToDateTime(QStringLiteral("29.12.1899 06:00"), FS);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), Early, FS), "1899-12-29 06:00");
+  EXPECT_THROW(StrToDateTime(QStringLiteral("14.03.2023 25:00"), FS), EConvertError);
+  EXPECT_THROW(StrToTime(QStringLiteral("x"), FS), EConvertError);
+}
+
+}  // namespace
