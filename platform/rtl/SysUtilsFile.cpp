@@ -1,0 +1,254 @@
+// Files, folders and paths.
+#include "Masks.h"
+#include "SysUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+const String Delimiters = QStringLiteral("\\/");
+
+bool IsDelim(QChar C) { return C == QLatin1Char('/') || C == QLatin1Char('\\'); }
+
+String Slashes(const String& Path) {
+  String R = Path;
+  R.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return R;
+}
+
+bool Exists(const String& Path) {
+  // lstat semantics: a dangling link still names an entry
+  QFileInfo Info(Path);
+  return Info.exists() || Info.isSymLink();
+}
+
+// The entry of Folder whose name equals Name without regard to case; empty when none.
+String FindCaseInsensitive(const String& Folder, const String& Name) {
+  QDir Dir(Folder.isEmpty() ? QStringLiteral(".") : Folder);
+  QStringList Entries = Dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+  for (const String& E : Entries)
+    if (E.compare(Name, Qt::CaseInsensitive) == 0) return E;
+  return String();
+}
+
+String Join(const String& Folder, const String& Name) {
+  if (Folder.isEmpty()) return Name;
+  return Folder.endsWith(QLatin1Char('/')) ? Folder + Name : Folder + QLatin1Char('/') + Name;
+}
+
+// A path for creating or renaming to: its folder resolved, its own name as written.
+String ResolveTarget(const String& Path) {
+  String P = Slashes(Path);
+  while (P.size() > 1 && P.endsWith(QLatin1Char('/'))) P.chop(1);
+  int Slash = int(P.lastIndexOf(QLatin1Char('/')));
+  if (Slash < 0) return P;
+  return ResolvePathCase(P.left(Slash + 1)) + P.mid(Slash + 1);
+}
+
+}  // namespace
+
+String ResolvePathCase(const String& Path) {
+  String P = Slashes(Path);
+  if (P.isEmpty() || Exists(P)) return P;
+  const bool Absolute = P.startsWith(QLatin1Char('/'));
+  const bool Trailing = P.size() > 1 && P.endsWith(QLatin1Char('/'));
+  const QStringList Parts = P.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  String Cur = Absolute ? QStringLiteral("/") : String();
+  int I = 0;
+  for (; I < Parts.size(); ++I) {
+    const String& Part = Parts[I];
+    String Exact = Join(Cur, Part);
+    if (Part == QLatin1String(".") || Part == QLatin1String("..") || Exists(Exact)) {
+      Cur = Exact;
+      continue;
+    }
+    String Found = FindCaseInsensitive(Cur, Part);
+    if (Found.isEmpty()) break;
+    Cur = Join(Cur, Found);
+  }
+  for (; I < Parts.size(); ++I) Cur = Join(Cur, Parts[I]);
+  if (Trailing && !Cur.endsWith(QLatin1Char('/'))) Cur += QLatin1Char('/');
+  return Cur;
+}
+
+String ExtractFilePath(const String& FileName) { return FileName.left(LastDelimiter(Delimiters, FileName)); }
+
+String ExtractFileDir(const String& FileName) {
+  int I = LastDelimiter(Delimiters, FileName);
+  if (I > 1 && !IsDelim(FileName[I - 2])) --I;
+  return FileName.left(I);
+}
+
+String ExtractFileName(const String& FileName) { return FileName.mid(LastDelimiter(Delimiters, FileName)); }
+
+String ExtractFileExt(const String& FileName) {
+  int I = LastDelimiter(QStringLiteral(".\\/"), FileName);
+  if (I > 0 && FileName[I - 1] == QLatin1Char('.')) return FileName.mid(I - 1);
+  return String();
+}
+
+String ChangeFileExt(const String& FileName, const String& Extension) {
+  int I = LastDelimiter(QStringLiteral(".\\/"), FileName);
+  if (I == 0 || FileName[I - 1] != QLatin1Char('.')) I = int(FileName.size()) + 1;
+  return FileName.left(I - 1) + Extension;
+}
+
+String IncludeTrailingPathDelimiter(const String& S) {
+  // An empty folder stays empty: a delimiter alone would name the root.
+  if (S.isEmpty() || IsDelim(S.back())) return S;
+  return S + QLatin1Char(PathDelim);
+}
+
+String ExcludeTrailingPathDelimiter(const String& S) {
+  if (S.size() > 1 && IsDelim(S.back())) return S.left(S.size() - 1);
+  return S;
+}
+
+String ExpandFileName(const String& FileName) {
+  if (FileName.isEmpty()) return FileName;
+  String P = Slashes(FileName);
+  const bool Trailing = P.endsWith(QLatin1Char('/'));
+  if (!P.startsWith(QLatin1Char('/'))) P = QDir::currentPath() + QLatin1Char('/') + P;
+  P = QDir::cleanPath(P);
+  if (Trailing && !P.endsWith(QLatin1Char('/'))) P += QLatin1Char('/');
+  return P;
+}
+
+bool FileExists(const String& FileName) {
+  if (FileName.isEmpty()) return false;
+  QFileInfo Info(ResolvePathCase(FileName));
+  return Info.exists() && !Info.isDir();
+}
+
+bool DirectoryExists(const String& Directory) {
+  if (Directory.isEmpty()) return false;
+  return QFileInfo(ResolvePathCase(Directory)).isDir();
+}
+
+bool ForceDirectories(const String& Dir) {
+  String D = ExcludeTrailingPathDelimiter(Slashes(Dir));
+  if (D.isEmpty()) return false;
+  D = ResolvePathCase(D);
+  return QDir().mkpath(D) && QFileInfo(D).isDir();
+}
+
+bool CreateDir(const String& Dir) {
+  if (Dir.isEmpty()) return false;
+  return QDir().mkdir(ResolveTarget(Dir));
+}
+
+bool RemoveDir(const String& Dir) {
+  if (Dir.isEmpty()) return false;
+  return QDir().rmdir(ResolvePathCase(Dir));
+}
+
+bool DeleteFile(const String& FileName) {
+  if (FileName.isEmpty()) return false;
+  String P = ResolvePathCase(FileName);
+  if (QFileInfo(P).isDir()) return false;
+  return QFile::remove(P);
+}
+
+bool RenameFile(const String& OldName, const String& NewName) {
+  if (OldName.isEmpty() || NewName.isEmpty()) return false;
+  String From = ResolvePathCase(OldName);
+  String To = ResolveTarget(NewName);
+  if (!Exists(From)) return false;
+  // An existing target, also one spelt in another case, is not replaced; renaming
+  // an entry to another spelling of its own name is allowed.
+  const String Existing = ResolvePathCase(NewName);
+  if (Exists(Existing) && QFileInfo(Existing).canonicalFilePath() != QFileInfo(From).canonicalFilePath()) return false;
+  return ::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+}
+
+bool CopyFile(const String& Source, const String& Dest, bool FailIfExists) {
+  if (Source.isEmpty() || Dest.isEmpty()) return false;
+  const String From = ResolvePathCase(Source);
+  const String To = ResolvePathCase(Dest);
+  QFileInfo FromInfo(From);
+  if (!FromInfo.isFile()) return false;
+  if (Exists(To) && (FailIfExists || QFileInfo(To).isDir())) return false;
+  if (Exists(To) && QFileInfo(To).canonicalFilePath() == FromInfo.canonicalFilePath()) return false;
+  QFile In(From);
+  if (!In.open(QIODevice::ReadOnly)) return false;
+  QSaveFile Out(To);
+  if (!Out.open(QIODevice::WriteOnly)) return false;
+  char Buf[65536];
+  while (true) {
+    qint64 N = In.read(Buf, sizeof Buf);
+    if (N < 0) {
+      Out.cancelWriting();
+      return false;
+    }
+    if (N == 0) break;
+    if (Out.write(Buf, N) != N) {
+      Out.cancelWriting();
+      return false;
+    }
+  }
+  if (!Out.commit()) return false;
+  QFile Done(To);
+  if (Done.open(QIODevice::ReadWrite)) Done.setFileTime(FromInfo.lastModified(), QFileDevice::FileModificationTime);
+  return true;
+}
+
+std::vector<String> ListFolder(const String& Folder, const String& Mask, int Attr) {
+  std::vector<String> R;
+  String F = ResolvePathCase(Folder.isEmpty() ? QStringLiteral(".") : Folder);
+  QDir Dir(F);
+  if (!Dir.exists()) return R;
+  const bool All = Mask.isEmpty() || Mask == QLatin1String("*") || Mask == QLatin1String("*.*");
+  TMask M(All ? QStringLiteral("*") : Mask);
+  const QFileInfoList Entries =
+      Dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+  for (const QFileInfo& E : Entries) {
+    const bool IsDir = E.isDir();
+    if (IsDir ? !(Attr & faDirectory) : !(Attr & faNormal)) continue;
+    if (!All && !M.Matches(E.fileName())) continue;
+    R.push_back(E.fileName());
+  }
+  std::sort(R.begin(), R.end(), [](const String& A, const String& B) {
+    int C = A.compare(B, Qt::CaseInsensitive);
+    return C != 0 ? C < 0 : A < B;
+  });
+  return R;
+}
+
+String ParamStr(int Index) {
+  if (Index == 0) {
+    String Exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (Exe.isEmpty() && QCoreApplication::instance()) Exe = QCoreApplication::applicationFilePath();
+    return Exe;
+  }
+  if (!QCoreApplication::instance()) return String();
+  const QStringList Args = QCoreApplication::arguments();
+  return Index > 0 && Index < Args.size() ? Args[Index] : String();
+}
+
+int ParamCount() {
+  if (!QCoreApplication::instance()) return 0;
+  return int(QCoreApplication::arguments().size()) - 1;
+}
+
+String GetApplicationFolder() { return IncludeTrailingPathDelimiter(ExtractFilePath(ParamStr(0))); }
+
+String GetTempFolder() { return IncludeTrailingPathDelimiter(QDir::tempPath()); }
+
+String GetUserDataFolder() {
+  String Xdg = qEnvironmentVariable("XDG_DATA_HOME");
+  // relative values are invalid by the XDG rules and are ignored
+  if (Xdg.isEmpty() || !Xdg.startsWith(QLatin1Char('/'))) Xdg = QDir::homePath() + QStringLiteral("/.local/share");
+  return IncludeTrailingPathDelimiter(Xdg);
+}
+
+String GetCurrentDir() { return QDir::currentPath(); }
+
+bool SetCurrentDir(const String& Dir) { return !Dir.isEmpty() && QDir::setCurrent(ResolvePathCase(Dir)); }
