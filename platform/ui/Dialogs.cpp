@@ -1,6 +1,8 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -280,4 +282,54 @@ bool TOpenDialog::AcceptAnswer(bool Scripted) {
     if (Info.dir().exists()) QDir::setCurrent(Info.absolutePath());
   }
   return true;
+}
+
+// ---------------------------------------------------------------- font and colour
+
+bool TFontDialog::Execute() {
+  FBefore.Assign(&FFont);
+  bool Ok = TCommonDialog::Execute();
+  // A cancelled dialog leaves the font as it was, whatever a script changed.
+  if (!Ok) FFont.Assign(&FBefore);
+  return Ok;
+}
+
+int TFontDialog::RunInteractive() {
+  QFontDialog D(FFont.ToQFont(), DialogParent());
+  QFontDialog::FontDialogOptions O;
+  if (FOptions.Contains(fdFixedPitchOnly)) O |= QFontDialog::MonospacedFonts;
+  if (FOptions.Contains(fdScalableOnly) || FOptions.Contains(fdTrueTypeOnly)) O |= QFontDialog::ScalableFonts;
+  D.setOptions(O);
+  if (D.exec() != QDialog::Accepted) return ResultCancel;
+  TColor Color = FFont.Color();
+  FFont.AssignQFont(D.selectedFont());
+  FFont.SetColor(Color);
+  return ResultOk;
+}
+
+bool TFontDialog::AcceptAnswer(bool Scripted) {
+  if (FOptions.Contains(fdLimitSize) && (FMinFontSize > 0 || FMaxFontSize > 0)) {
+    const int Size = FFont.Size();
+    if ((FMinFontSize > 0 && Size < FMinFontSize) || (FMaxFontSize > 0 && Size > FMaxFontSize)) {
+      if (Scripted)
+        throw EDialogScriptError(QStringLiteral("Font size %1 is outside %2..%3").arg(Size).arg(FMinFontSize).arg(FMaxFontSize));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TColorDialog::Execute() {
+  FBefore = FColor;
+  bool Ok = TCommonDialog::Execute();
+  // A cancelled dialog leaves the colour as it was, whatever a script set.
+  if (!Ok) FColor = FBefore;
+  return Ok;
+}
+
+int TColorDialog::RunInteractive() {
+  QColorDialog D(ColorToQColor(ColorToRGB(FColor)), DialogParent());
+  if (D.exec() != QDialog::Accepted) return ResultCancel;
+  FColor = QColorToColor(D.selectedColor());
+  return ResultOk;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "Graphics.h"
 
 #include <QStringList>
 #include <deque>
@@ -183,4 +184,63 @@ public:
 
 protected:
   bool IsSaveDialog() const override { return true; }
+};
+
+enum TFontDialogOption {
+  fdAnsiOnly, fdTrueTypeOnly, fdEffects, fdFixedPitchOnly, fdForceFontExist, fdNoFaceSel, fdNoOEMFonts,
+  fdNoSimulations, fdNoSizeSel, fdNoStyleSel, fdNoVectorFonts, fdShowHelp, fdWysiwyg, fdLimitSize,
+  fdScalableOnly, fdApplyButton
+};
+using TFontDialogOptions = TSet<TFontDialogOption>;
+
+// Lets the user choose a font; Font holds the choice (only changed when confirmed).
+class TFontDialog : public TCommonDialog {
+public:
+  explicit TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+  TFont* Font() { return &FFont; }
+  void SetFont(TFont* Value) { FFont.Assign(Value); }
+  TFontDialogOptions Options() const { return FOptions; }
+  void SetOptions(TFontDialogOptions Value) { FOptions = Value; }
+  int MinFontSize() const { return FMinFontSize; }
+  void SetMinFontSize(int Value) { FMinFontSize = Value; }
+  int MaxFontSize() const { return FMaxFontSize; }
+  void SetMaxFontSize(int Value) { FMaxFontSize = Value; }
+
+  bool Execute() override;
+
+protected:
+  int RunInteractive() override;
+  bool AcceptAnswer(bool Scripted) override;
+
+private:
+  TFont FFont;
+  TFont FBefore;
+  TFontDialogOptions FOptions{fdEffects};
+  int FMinFontSize = 0;
+  int FMaxFontSize = 0;
+};
+
+enum TColorDialogOption { cdFullOpen, cdPreventFullOpen, cdShowHelp, cdSolidColor, cdAnyColor };
+using TColorDialogOptions = TSet<TColorDialogOption>;
+
+// Lets the user choose a colour; Color holds the choice.
+class TColorDialog : public TCommonDialog {
+public:
+  explicit TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TColorDialogOptions Options() const { return FOptions; }
+  void SetOptions(TColorDialogOptions Value) { FOptions = Value; }
+
+  bool Execute() override;
+
+protected:
+  int RunInteractive() override;
+
+private:
+  TColor FColor = clBlack;
+  TColor FBefore = clBlack;
+  TColorDialogOptions FOptions;
 };

@@ -156,3 +156,45 @@ TEST(CtlDialogs, FilterConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogFixture, FontDialogChangesFontOnlyWhenConfirmed) {
+  auto* D = new TFontDialog(&Owner);
+  D->Font()->SetName("DejaVu Sans");
+  D->Font()->SetSize(10);
+  DialogRunner().Answer([](TComponent* Dlg) {
+    auto* F = dynamic_cast<TFontDialog*>(Dlg);
+    F->Font()->SetSize(20);
+    F->Font()->SetStyle({fsBold});
+    return Cancel;
+  });
+  EXPECT_FALSE(D->Execute());
+  EXPECT_EQ(D->Font()->Size(), 10);
+  EXPECT_TRUE(D->Font()->Style().Empty());
+  DialogRunner().Answer([](TComponent* Dlg) {
+    dynamic_cast<TFontDialog*>(Dlg)->Font()->SetSize(14);
+    return Ok;
+  });
+  EXPECT_TRUE(D->Execute());
+  EXPECT_EQ(D->Font()->Size(), 14);
+}
+
+TEST_F(DialogFixture, ColorDialogKeepsColourWhenCancelled) {
+  auto* D = new TColorDialog(&Owner);
+  D->SetColor(clRed);
+  DialogRunner().Answer([](TComponent* Dlg) {
+    dynamic_cast<TColorDialog*>(Dlg)->SetColor(clBlue);
+    return Cancel;
+  });
+  EXPECT_FALSE(D->Execute());
+  EXPECT_EQ(D->Color(), clRed);
+  DialogRunner().Answer([](TComponent* Dlg) {
+    dynamic_cast<TColorDialog*>(Dlg)->SetColor(clLime);
+    return Ok;
+  });
+  EXPECT_TRUE(D->Execute());
+  EXPECT_EQ(D->Color(), clLime);
+}
+
+}  // namespace
