@@ -26,6 +26,9 @@ protected:
 
 enum TOperation { opInsert, opRemove };
 
+// Horizontal placement of text in a control, a column or a field.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
 enum TComponentStateFlag {
   csLoading, csReading, csWriting, csDestroying, csDesigning, csAncestor,
   csUpdating, csFixups, csFreeNotification, csInline, csDesignInstance

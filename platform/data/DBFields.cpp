@@ -1,0 +1,701 @@
+// Field definitions, fields and their kinds.
+#include "DB.h"
+
+#include "DBImpl.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace {
+
+String FmtFloat(const String& Format, double V) {
+  Q_UNUSED(Format);
+  return VarFloatToStr(V);
+}
+
+String FmtDateTime(const String& Format, TDateTime V, TFieldType Kind) {
+  Q_UNUSED(Format);
+  const String S = VarDateTimeToStr(V);
+  if (Kind == ftDate) return S.left(10);
+  if (Kind == ftTime) {
+    const int Sp = S.indexOf(QLatin1Char(' '));
+    return Sp >= 0 ? S.mid(Sp + 1) : (S.contains(QLatin1Char(':')) ? S : QStringLiteral("00:00:00"));
+  }
+  return S;
+}
+
+}  // namespace
+
+// ---- TFieldDef / TFieldDefs ------------------------------------------------------
+
+TFieldDef::TFieldDef(TFieldDefs* Owner, const String& Name, TFieldType DataType, int Size, bool Required)
+    : FOwner(Owner), FName(Name), FDataType(DataType), FSize(Size), FRequired(Required) {}
+
+int TFieldDef::Index() const {
+  for (int I = 0; I < FOwner->Count(); ++I)
+    if (FOwner->Items(I) == this) return I;
+  return -1;
+}
+
+int TFieldDef::FieldNo() const { return Index() + 1; }
+
+TField* TFieldDef::CreateField(TComponent* Owner, TDataSet* DataSet) {
+  TField* F = nullptr;
+  switch (FDataType) {
+    case ftString: case ftFixedChar: case ftGuid: F = new TStringField(Owner); break;
+    case ftWideString: case ftFixedWideChar: F = new TWideStringField(Owner); break;
+    case ftSmallint: case ftShortint: case ftByte: F = new TSmallintField(Owner); break;
+    case ftWord: F = new TWordField(Owner); break;
+    case ftInteger: case ftLongWord: F = new TIntegerField(Owner); break;
+    case ftAutoInc: F = new TAutoIncField(Owner); break;
+    case ftLargeint: F = new TLargeintField(Owner); break;
+    case ftBoolean: F = new TBooleanField(Owner); break;
+    case ftFloat: case ftExtended: case ftSingle: F = new TFloatField(Owner); break;
+    case ftCurrency: F = new TCurrencyField(Owner); break;
+    case ftBCD: case ftFMTBcd: F = new TBCDField(Owner); break;
+    case ftDate: F = new TDateField(Owner); break;
+    case ftTime: F = new TTimeField(Owner); break;
+    case ftDateTime: case ftTimeStamp: F = new TDateTimeField(Owner); break;
+    case ftMemo: case ftFmtMemo: F = new TMemoField(Owner); break;
+    case ftWideMemo: F = new TWideMemoField(Owner); break;
+    case ftGraphic: F = new TGraphicField(Owner); break;
+    case ftBlob: case ftBytes: case ftVarBytes: case ftTypedBinary: case ftOraBlob: case ftOraClob:
+      F = new TBlobField(Owner);
+      static_cast<TBlobField*>(F)->SetBlobType(FDataType);
+      break;
+    default:
+      DatabaseError(QStringLiteral("Field '%1' is of an unknown type").arg(FName), DataSet);
+  }
+  F->SetFieldName(FName);
+  if (FSize > 0) F->SetSize(FSize);
+  F->SetRequired(FRequired);
+  if (FReadOnly) F->SetReadOnly(true);
+  if (FDataType == ftAutoInc) F->SetAutoGenerateValue(arAutoInc);
+  if (auto* FF = F->As<TFloatField>()) {
+    if (FPrecision > 0) FF->SetPrecision(FPrecision);
+  } else if (auto* BF = F->As<TBCDField>()) {
+    if (FPrecision > 0) BF->SetPrecision(FPrecision);
+  }
+  if (DataSet) F->SetDataSet(DataSet);
+  return F;
+}
+
+TFieldDefs::~TFieldDefs() { Clear(); }
+
+TFieldDef* TFieldDefs::Items(int Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FItems[size_t(Index)];
+}
+
+TFieldDef* TFieldDefs::AddFieldDef() {
+  FItems.push_back(new TFieldDef(this, String(), ftUnknown, 0, false));
+  return FItems.back();
+}
+
+TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
+  if (Name.trimmed().isEmpty()) DatabaseError(QStringLiteral("Field name missing"), FDataSet);
+  if (IndexOf(Name) >= 0) DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(Name), FDataSet);
+  if ((DataType == ftString || DataType == ftWideString) && Size <= 0) Size = 20;
+  FItems.push_back(new TFieldDef(this, Name, DataType, Size, Required));
+  FUpdated = true;
+  return FItems.back();
+}
+
+void TFieldDefs::Clear() {
+  for (TFieldDef* D : FItems) delete D;
+  FItems.clear();
+  FUpdated = false;
+}
+
+int TFieldDefs::IndexOf(const String& Name) const {
+  for (int I = 0; I < Count(); ++I)
+    if (FItems[size_t(I)]->Name().compare(Name, Qt::CaseInsensitive) == 0) return I;
+  return -1;
+}
+
+TFieldDef* TFieldDefs::Find(const String& Name) const {
+  const int I = IndexOf(Name);
+  if (I < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(Name), FDataSet);
+  return FItems[size_t(I)];
+}
+
+void TFieldDefs::Update() {
+  if (FDataSet && !FUpdated) {
+    FDataSet->InternalInitFieldDefs();
+    FUpdated = true;
+  }
+}
+
+// ---- TFields ------------------------------------------------------------------------
+
+TField* TFields::Fields(int Index) const {
+  if (Index < 0 || Index >= Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FList[size_t(Index)];
+}
+
+TField* TFields::FindField(const String& Name) const {
+  for (TField* F : FList)
+    if (F->FieldName().compare(Name, Qt::CaseInsensitive) == 0) return F;
+  return nullptr;
+}
+
+TField* TFields::FieldByName(const String& Name) const {
+  TField* F = FindField(Name);
+  if (!F) DatabaseError(QStringLiteral("Field '%1' not found").arg(Name), FDataSet);
+  return F;
+}
+
+TField* TFields::FieldByNumber(int FieldNo) const {
+  for (TField* F : FList)
+    if (F->FieldNo() == FieldNo) return F;
+  return nullptr;
+}
+
+int TFields::IndexOf(const TField* Field) const {
+  for (int I = 0; I < Count(); ++I)
+    if (FList[size_t(I)] == Field) return I;
+  return -1;
+}
+
+void TFields::Add(TField* F) { FList.push_back(F); }
+
+void TFields::Remove(TField* F) { FList.erase(std::remove(FList.begin(), FList.end(), F), FList.end()); }
+
+void TFields::SetFieldIndex(TField* F, int Index) {
+  const int Cur = IndexOf(F);
+  if (Cur < 0) return;
+  if (Index < 0) Index = 0;
+  if (Index >= Count()) Index = Count() - 1;
+  if (Index == Cur) return;
+  FList.erase(FList.begin() + Cur);
+  FList.insert(FList.begin() + Index, F);
+}
+
+// ---- TField -------------------------------------------------------------------------------
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+TField::~TField() {
+  if (FDataSet) {
+    FDataSet->FFields->Remove(this);
+    FDataSet = nullptr;
+  }
+}
+
+void TField::SetDataSet(TDataSet* ADataSet) {
+  if (ADataSet == FDataSet) return;
+  if (FDataSet && FDataSet->State() != dsOpening) FDataSet->CheckInactive();
+  if (ADataSet) {
+    if (ADataSet->State() != dsOpening) ADataSet->CheckInactive();
+    if (!FFieldName.isEmpty() && ADataSet->FindField(FFieldName))
+      DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(FFieldName), ADataSet);
+  }
+  if (FDataSet) FDataSet->FFields->Remove(this);
+  FDataSet = ADataSet;
+  if (FDataSet) FDataSet->FFields->Add(this);
+}
+
+void TField::SetFieldName(const String& V) {
+  if (FDataSet && FDataSet->Active()) FDataSet->CheckInactive();
+  if (FDataSet && V.compare(FFieldName, Qt::CaseInsensitive) != 0 && FDataSet->FindField(V))
+    DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(V), FDataSet);
+  FFieldName = V;
+}
+
+void TField::SetDisplayLabel(const String& V) {
+  FDisplayLabel = V == FFieldName ? String() : V;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+int TField::DisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : DefaultDisplayWidth(); }
+
+void TField::SetDisplayWidth(int V) {
+  FDisplayWidth = V;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetAlignment(TAlignment V) {
+  FAlignment = V;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetVisible(bool V) {
+  if (FVisible == V) return;
+  FVisible = V;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetReadOnly(bool V) {
+  FReadOnly = V;
+  if (FDataSet) FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetSize(int V) {
+  if (FDataSet && FDataSet->Active()) FDataSet->CheckInactive();
+  FSize = V;
+}
+
+int TField::Index() const { return FDataSet ? FDataSet->FFields->IndexOf(this) : -1; }
+
+void TField::SetIndex(int V) {
+  if (!FDataSet) return;
+  FDataSet->FFields->SetFieldIndex(this, V);
+  FDataSet->DataEvent(deLayoutChange);
+}
+
+void TField::SetFieldKind(TFieldKind V) {
+  if (FDataSet) FDataSet->CheckInactive();
+  FFieldKind = V;
+}
+
+bool TField::IsBlobType(TFieldType T) {
+  switch (T) {
+    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:
+    case ftTypedBinary: case ftOraBlob: case ftOraClob: case ftWideMemo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TField::CanModify() const {
+  if (FReadOnly || !FDataSet) return false;
+  if (FFieldKind != fkData) return FFieldKind == fkCalculated && FDataSet->State() == dsCalcFields;
+  return FDataSet->CanModify();
+}
+
+void TField::SetLookupDataSet(TDataSet* V) {
+  if (V == FLookupDataSet) return;
+  if (FLookupDataSet) FLookupDataSet->RemoveFreeNotification(this);
+  FLookupDataSet = V;
+  if (V) V->FreeNotification(this);
+}
+
+void TField::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FLookupDataSet) FLookupDataSet = nullptr;
+}
+
+void TField::ConvertError(const String& TypeName) const {
+  DatabaseError(QStringLiteral("Field '%1' cannot hold this value as %2").arg(DisplayName(), TypeName));
+}
+
+// ---- Values ---------------------------------------------------------------------------------
+
+Variant TField::AsVariant() const {
+  if (!FDataSet) DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
+  return FDataSet->GetFieldValue(this);
+}
+
+bool TField::IsNull() const { return AsVariant().IsClear(); }
+
+void TField::SetAsVariant(const Variant& V) {
+  if (!FDataSet) DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(DisplayName()));
+  const TDataSetState S = FDataSet->State();
+  const bool CalcWrite = (S == dsCalcFields || S == dsFilter) && FFieldKind != fkData;
+  if (!CalcWrite) {
+    if (FReadOnly && S != dsInsert)
+      DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()), FDataSet);
+    if (FReadOnly && S == dsInsert && FAutoGenerateValue == arNone)
+      DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()), FDataSet);
+    if (FFieldKind == fkLookup)
+      DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(DisplayName()), FDataSet);
+  }
+  Variant Value = V.IsClear() ? Variant::Null() : Coerce(V);
+  FDataSet->SetFieldValue(this, std::move(Value));
+}
+
+Variant TField::Coerce(const Variant& V) const { return V; }
+
+String TField::AsString() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return String();
+  if (V.IsBytes()) return String::fromUtf8(V.AsBytes());
+  return FormatText(V, false);
+}
+
+void TField::SetAsString(const String& V) { SetAsVariant(Variant(V)); }
+
+int TField::AsInteger() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return 0;
+  try {
+    return V.AsInteger();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+}
+
+void TField::SetAsInteger(int V) { SetAsVariant(Variant(V)); }
+
+Int64 TField::AsLargeInt() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return 0;
+  try {
+    return V.AsInt64();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+}
+
+void TField::SetAsLargeInt(Int64 V) { SetAsVariant(Variant(V)); }
+
+double TField::AsFloat() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return 0;
+  try {
+    return V.AsDouble();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+}
+
+void TField::SetAsFloat(double V) { SetAsVariant(Variant(V)); }
+
+bool TField::AsBoolean() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return false;
+  try {
+    return V.AsBoolean();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+}
+
+void TField::SetAsBoolean(bool V) { SetAsVariant(Variant(V)); }
+
+TDateTime TField::AsDateTime() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return 0;
+  try {
+    return V.AsDateTime();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+}
+
+void TField::SetAsDateTime(TDateTime V) { SetAsVariant(Variant::FromDateTime(V)); }
+
+QByteArray TField::AsBytes() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return QByteArray();
+  return V.AsBytes();
+}
+
+void TField::SetAsBytes(const QByteArray& V) { SetAsVariant(Variant(V)); }
+
+String TField::FormatText(const Variant& V, bool DisplayText) const { return V.AsString(); }
+
+String TField::GetText(bool DisplayText) const {
+  if (OnGetText) {
+    String S;
+    OnGetText(const_cast<TField*>(this), S, DisplayText);
+    return S;
+  }
+  const Variant V = AsVariant();
+  if (V.IsClear()) return String();
+  return FormatText(V, DisplayText);
+}
+
+void TField::SetText(const String& V) {
+  if (OnSetText) {
+    OnSetText(this, V);
+    return;
+  }
+  if (V.isEmpty() && FDataType != ftString && FDataType != ftWideString && FDataType != ftFixedChar &&
+      FDataType != ftFixedWideChar && FDataType != ftMemo && FDataType != ftWideMemo) {
+    Clear();
+    return;
+  }
+  SetAsString(V);
+}
+
+void TField::Validate() {
+  if (FRequired && FFieldKind == fkData && IsNull())
+    DatabaseError(QStringLiteral("Field '%1' must have a value").arg(DisplayName()), FDataSet);
+  if (OnValidate) OnValidate(this);
+}
+
+void TField::FocusControl() {
+  if (!FDataSet) return;
+  TField* F = this;
+  FDataSet->DataEvent(deFocusControl, NativeInt(&F));
+}
+
+Variant TField::OldValue() const {
+  if (!FDataSet || FFieldNo <= 0) return Variant::Null();
+  const auto& D = *FDataSet->FImpl;
+  if (FDataSet->State() == dsInsert) return Variant::Null();
+  const int Row = FDataSet->ViewRowId(D.Cur);
+  if (Row < 0) return Variant::Null();
+  return D.Rows[size_t(Row)][FFieldNo - 1];
+}
+
+// ---- Field kinds ---------------------------------------------------------------------------
+
+TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
+  SetDataType(ftString);
+  SetSize(20);
+}
+
+Variant TStringField::Coerce(const Variant& V) const {
+  if (V.IsString()) return V;
+  if (V.IsBytes()) return Variant(String::fromUtf8(V.AsBytes()));
+  return Variant(V.AsString());
+}
+
+TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { SetDataType(ftWideString); }
+
+TNumericField::TNumericField(TComponent* AOwner) : TField(AOwner) { SetAlignment(taRightJustify); }
+
+void TNumericField::SetDisplayFormat(const String& V) {
+  FDisplayFormat = V;
+  if (DataSet()) DataSet()->DataEvent(deLayoutChange);
+}
+
+String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
+  const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
+  if (Fmt.isEmpty()) return V.AsString();
+  return FmtFloat(Fmt, V.AsDouble());
+}
+
+static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind) {
+  Int64 I = 0;
+  try {
+    if (V.IsString()) {
+      bool Ok = false;
+      I = V.StringView().trimmed().toLongLong(&Ok);
+      if (!Ok) throw EVariantError(String());
+    } else if (V.IsFloat() || V.IsDate()) {
+      const double D = V.AsDouble();
+      if (D != std::floor(D)) throw EVariantError(String());
+      I = V.AsInt64();
+    } else {
+      I = V.AsInt64();
+    }
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(VarToStr(V), F->DisplayName()));
+  }
+  if (I < Min || I > Max)
+    DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                      .arg(I).arg(F->DisplayName()).arg(Min).arg(Max));
+  return Variant::FromInt(I, Kind);
+}
+
+TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftInteger); }
+
+Variant TIntegerField::Coerce(const Variant& V) const {
+  return IntegerOf(this, V, INT32_MIN, INT32_MAX, varInteger);
+}
+
+TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) { SetDataType(ftSmallint); }
+
+Variant TSmallintField::Coerce(const Variant& V) const { return IntegerOf(this, V, -32768, 32767, varSmallint); }
+
+TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner) { SetDataType(ftWord); }
+
+Variant TWordField::Coerce(const Variant& V) const { return IntegerOf(this, V, 0, 65535, varWord); }
+
+TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) {
+  SetDataType(ftAutoInc);
+  SetAutoGenerateValue(arAutoInc);
+}
+
+TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftLargeint); }
+
+Variant TLargeintField::Coerce(const Variant& V) const {
+  return IntegerOf(this, V, INT64_MIN, INT64_MAX, varInt64);
+}
+
+static Variant FloatOf(const TField* F, const Variant& V, bool Curr) {
+  double D = 0;
+  try {
+    D = V.AsDouble();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
+  }
+  return Curr ? Variant::FromCurrency(D) : Variant(D);
+}
+
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftFloat); }
+
+void TFloatField::SetCurrency(bool V) {
+  FCurrency = V;
+  if (DataSet()) DataSet()->DataEvent(deLayoutChange);
+}
+
+Variant TFloatField::Coerce(const Variant& V) const { return FloatOf(this, V, DataType() == ftCurrency); }
+
+String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
+  const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
+  const double D = V.AsDouble();
+  if (!Fmt.isEmpty()) return FmtFloat(Fmt, D);
+  if (FCurrency && DisplayText) return FmtFloat(QStringLiteral("#,##0.00"), D);
+  return VarFloatToStr(D);
+}
+
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
+  SetDataType(ftCurrency);
+  SetCurrency(true);
+}
+
+TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
+  SetDataType(ftBCD);
+  SetSize(4);
+}
+
+Variant TBCDField::Coerce(const Variant& V) const { return FloatOf(this, V, true); }
+
+String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
+  const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
+  if (!Fmt.isEmpty()) return FmtFloat(Fmt, V.AsDouble());
+  if (FCurrency && DisplayText) return FmtFloat(QStringLiteral("#,##0.00"), V.AsDouble());
+  return VarFloatToStr(V.AsDouble());
+}
+
+TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
+
+void TBooleanField::SetDisplayValues(const String& V) {
+  FDisplayValues = V;
+  if (V.isEmpty()) {
+    FTrueText = QStringLiteral("True");
+    FFalseText = QStringLiteral("False");
+  } else {
+    const int P = V.indexOf(QLatin1Char(';'));
+    FTrueText = P < 0 ? V : V.left(P);
+    FFalseText = P < 0 ? String() : V.mid(P + 1);
+  }
+  if (DataSet()) DataSet()->DataEvent(deLayoutChange);
+}
+
+int TBooleanField::DefaultDisplayWidth() const { return int(std::max(FTrueText.size(), FFalseText.size())); }
+
+Variant TBooleanField::Coerce(const Variant& V) const {
+  if (V.Type() == varBoolean) return V;
+  if (V.IsString()) {
+    const QStringView S = V.StringView().trimmed();
+    auto Is = [&](const String& T) { return !T.isEmpty() && S.compare(QStringView(T), Qt::CaseInsensitive) == 0; };
+    if (Is(FTrueText)) return Variant(true);
+    if (Is(FFalseText)) return Variant(false);
+    // the first letters of the texts are enough, as the platform allows
+    if (!S.isEmpty()) {
+      if (!FTrueText.isEmpty() && FTrueText.startsWith(S, Qt::CaseInsensitive) &&
+          !(FFalseText.startsWith(S, Qt::CaseInsensitive)))
+        return Variant(true);
+      if (!FFalseText.isEmpty() && FFalseText.startsWith(S, Qt::CaseInsensitive) &&
+          !(FTrueText.startsWith(S, Qt::CaseInsensitive)))
+        return Variant(false);
+    }
+    if (S.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
+    if (S.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
+    double D = 0;
+    if (VarTryStrToFloat(S, D)) return Variant(D != 0);
+    DatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(S.toString(), DisplayName()));
+  }
+  try {
+    return Variant(V.AsBoolean());
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+}
+
+String TBooleanField::FormatText(const Variant& V, bool DisplayText) const {
+  return V.AsBoolean() ? FTrueText : FFalseText;
+}
+
+TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftDateTime); }
+
+void TDateTimeField::SetDisplayFormat(const String& V) {
+  FDisplayFormat = V;
+  if (DataSet()) DataSet()->DataEvent(deLayoutChange);
+}
+
+Variant TDateTimeField::Coerce(const Variant& V) const {
+  TDateTime D = 0;
+  try {
+    D = V.AsDateTime();
+  } catch (const EVariantError&) {
+    DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
+  }
+  if (DataType() == ftDate) D = std::trunc(D);
+  else if (DataType() == ftTime) D = std::fabs(D - std::trunc(D));
+  return Variant::FromDateTime(D);
+}
+
+String TDateTimeField::FormatText(const Variant& V, bool DisplayText) const {
+  const TDateTime D = V.AsDateTime();
+  if (DisplayText && !FDisplayFormat.isEmpty()) return FmtDateTime(FDisplayFormat, D, DataType());
+  return FmtDateTime(String(), D, DataType());
+}
+
+TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftDate); }
+
+TTimeField::TTimeField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftTime); }
+
+TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner) {
+  SetDataType(ftBlob);
+  SetSize(0);
+}
+
+int TBlobField::BlobSize() const {
+  const Variant V = AsVariant();
+  if (V.IsClear()) return 0;
+  if (V.IsString()) return int(V.StringView().size() * 2);
+  return int(V.AsBytes().size());
+}
+
+Variant TBlobField::Coerce(const Variant& V) const {
+  if (V.IsBytes()) return V;
+  if (V.IsString()) return Variant(V.AsString().toUtf8());
+  ConvertError(QStringLiteral("bytes"));
+}
+
+String TBlobField::FormatText(const Variant& V, bool DisplayText) const {
+  if (DisplayText) return QStringLiteral("(BLOB)");
+  return V.IsString() ? V.AsString() : String::fromUtf8(V.AsBytes());
+}
+
+void TBlobField::LoadFromFile(const String& FileName) {
+  QFile F(FileName);
+  if (!F.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
+  const QByteArray Data = F.readAll();
+  if (IsBlobType(DataType()) && (DataType() == ftMemo || DataType() == ftWideMemo || DataType() == ftFmtMemo))
+    SetAsString(String::fromUtf8(Data));
+  else
+    SetAsBytes(Data);
+}
+
+void TBlobField::SaveToFile(const String& FileName) const {
+  const Variant V = AsVariant();
+  const QByteArray Data = V.IsString() ? V.AsString().toUtf8() : (V.IsClear() ? QByteArray() : V.AsBytes());
+  const String Tmp = FileName + QStringLiteral(".tmp");
+  QFile F(Tmp);
+  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Data) != Data.size() || !F.flush())
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
+  F.close();
+  QFile::remove(FileName);
+  if (!QFile::rename(Tmp, FileName)) {
+    QFile::remove(Tmp);
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
+  }
+}
+
+TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftMemo); }
+
+Variant TMemoField::Coerce(const Variant& V) const {
+  if (V.IsString()) return V;
+  if (V.IsBytes()) return Variant(String::fromUtf8(V.AsBytes()));
+  return Variant(V.AsString());
+}
+
+String TMemoField::FormatText(const Variant& V, bool DisplayText) const {
+  if (DisplayText) return DataType() == ftWideMemo ? QStringLiteral("(WIDEMEMO)") : QStringLiteral("(MEMO)");
+  return V.IsString() ? V.AsString() : String::fromUtf8(V.AsBytes());
+}
+
+TWideMemoField::TWideMemoField(TComponent* AOwner) : TMemoField(AOwner) { SetDataType(ftWideMemo); }
+
+TGraphicField::TGraphicField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftGraphic); }

@@ -1,0 +1,533 @@
+// The filter language of datasets, parsed and evaluated on the dataset's rows.
+//
+//   condition  := term { OR term }
+//   term       := factor { AND factor }
+//   factor     := NOT factor | ( condition ) | test
+//   test       := operand op operand | operand [NOT] LIKE pattern
+//               | operand IS [NOT] NULL | boolean field
+//   op         := = <> != < > <= >=
+//   operand    := field | [field name] | 'text' | number | #date# | TRUE | FALSE | NULL
+//
+// Text compares ignore letter case (the Access engine's way). LIKE patterns take
+// * or % for any run of characters and ? or _ for one. A text constant ending in
+// * compared with = matches by prefix unless foNoPartialCompare is set.
+#include "DB.h"
+
+#include "DBImpl.h"
+
+namespace {
+
+enum TTokKind { tkEnd, tkLParen, tkRParen, tkOp, tkString, tkNumber, tkDate, tkName, tkWord };
+
+struct TToken {
+  TTokKind Kind = tkEnd;
+  String Text;  // operator, string value, number text, name, or upper-case word
+  int Pos = 0;  // 1-based position in the filter text
+};
+
+enum TCmpOp { opEq, opNe, opLt, opGt, opLe, opGe };
+
+}  // namespace
+
+struct TFilterExpr::Node {
+  enum Kind { nAnd, nOr, nNot, nCmp, nLike, nIsNull, nTruth, nConst } K = nConst;
+  std::unique_ptr<Node> A, B;
+  // Operands: a field (Col >= 0 for a data column) or a constant.
+  TField* LF = nullptr;
+  int LCol = -1;
+  Variant LV;
+  TField* RF = nullptr;
+  int RCol = -1;
+  Variant RV;
+  TCmpOp Op = opEq;
+  bool Partial = false;  // = 'abc*'
+  bool Negate = false;   // NOT LIKE, IS NOT NULL
+  String Pattern;        // case-folded LIKE pattern
+  bool Value = false;    // nConst
+};
+
+namespace {
+
+class TParser {
+public:
+  TParser(TDataSet* DS, const String& Text, TFilterOptions Options)
+      : FDataSet(DS), FText(Text), FOptions(Options) {
+    Tokenize();
+  }
+
+  std::unique_ptr<TFilterExpr::Node> Parse() {
+    auto N = ParseOr();
+    if (Cur().Kind != tkEnd) SyntaxError(Cur());
+    return N;
+  }
+
+private:
+  using Node = TFilterExpr::Node;
+
+  struct Operand {
+    TField* F = nullptr;
+    int Col = -1;
+    Variant V;
+    String RawNumber;  // the number as written
+    bool IsNull = false;
+  };
+
+  [[noreturn]] void Error(const String& Msg) {
+    DatabaseError(QStringLiteral("Filter \"%1\": %2").arg(FText, Msg), FDataSet);
+  }
+  [[noreturn]] void SyntaxError(const TToken& T) {
+    if (T.Kind == tkEnd) Error(QStringLiteral("unexpected end of the text"));
+    Error(QStringLiteral("syntax error at position %1 near '%2'").arg(T.Pos).arg(FText.mid(T.Pos - 1, 12)));
+  }
+
+  void Tokenize() {
+    const int N = FText.size();
+    int I = 0;
+    while (true) {
+      while (I < N && FText[I].isSpace()) ++I;
+      TToken T;
+      T.Pos = I + 1;
+      if (I >= N) {
+        T.Kind = tkEnd;
+        FTokens.push_back(T);
+        return;
+      }
+      const QChar C = FText[I];
+      if (C == QLatin1Char('(')) {
+        T.Kind = tkLParen;
+        ++I;
+      } else if (C == QLatin1Char(')')) {
+        T.Kind = tkRParen;
+        ++I;
+      } else if (C == QLatin1Char('=')) {
+        T.Kind = tkOp;
+        T.Text = QStringLiteral("=");
+        ++I;
+      } else if (C == QLatin1Char('<') || C == QLatin1Char('>') || C == QLatin1Char('!')) {
+        T.Kind = tkOp;
+        T.Text = C;
+        ++I;
+        if (I < N && (FText[I] == QLatin1Char('=') || (C == QLatin1Char('<') && FText[I] == QLatin1Char('>')))) {
+          T.Text += FText[I];
+          ++I;
+        }
+        if (T.Text == QLatin1String("!")) SyntaxError(T);
+        if (T.Text == QLatin1String("!=")) T.Text = QStringLiteral("<>");
+      } else if (C == QLatin1Char('\'')) {
+        T.Kind = tkString;
+        ++I;
+        bool Closed = false;
+        while (I < N) {
+          if (FText[I] == QLatin1Char('\'')) {
+            if (I + 1 < N && FText[I + 1] == QLatin1Char('\'')) {
+              T.Text += QLatin1Char('\'');
+              I += 2;
+              continue;
+            }
+            ++I;
+            Closed = true;
+            break;
+          }
+          T.Text += FText[I++];
+        }
+        if (!Closed) Error(QStringLiteral("text starting at position %1 has no closing quote").arg(T.Pos));
+      } else if (C == QLatin1Char('#')) {
+        T.Kind = tkDate;
+        const int Close = FText.indexOf(QLatin1Char('#'), I + 1);
+        if (Close < 0) Error(QStringLiteral("date starting at position %1 has no closing #").arg(T.Pos));
+        T.Text = FText.mid(I + 1, Close - I - 1);
+        I = Close + 1;
+      } else if (C == QLatin1Char('[')) {
+        T.Kind = tkName;
+        const int Close = FText.indexOf(QLatin1Char(']'), I + 1);
+        if (Close < 0) Error(QStringLiteral("field name starting at position %1 has no closing ]").arg(T.Pos));
+        T.Text = FText.mid(I + 1, Close - I - 1);
+        I = Close + 1;
+      } else if (C.isDigit() || ((C == QLatin1Char('-') || C == QLatin1Char('+') || C == QLatin1Char('.')) &&
+                                 I + 1 < N && (FText[I + 1].isDigit() || FText[I + 1] == QLatin1Char('.')))) {
+        T.Kind = tkNumber;
+        const int Start = I;
+        ++I;
+        while (I < N && (FText[I].isDigit() || FText[I] == QLatin1Char('.'))) ++I;
+        if (I < N && (FText[I] == QLatin1Char('e') || FText[I] == QLatin1Char('E')) && I + 1 < N &&
+            (FText[I + 1].isDigit() || FText[I + 1] == QLatin1Char('-') || FText[I + 1] == QLatin1Char('+'))) {
+          I += 2;
+          while (I < N && FText[I].isDigit()) ++I;
+        }
+        T.Text = FText.mid(Start, I - Start);
+        if (I < N && (FText[I].isLetter() || FText[I] == QLatin1Char('_'))) SyntaxError(T);
+      } else if (C.isLetter() || C == QLatin1Char('_')) {
+        const int Start = I;
+        while (I < N && (FText[I].isLetterOrNumber() || FText[I] == QLatin1Char('_') || FText[I] == QLatin1Char('.')))
+          ++I;
+        T.Text = FText.mid(Start, I - Start);
+        static const QStringList Words = {QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
+                                          QStringLiteral("LIKE"), QStringLiteral("IS"), QStringLiteral("NULL"),
+                                          QStringLiteral("TRUE"), QStringLiteral("FALSE")};
+        const String Up = T.Text.toUpper();
+        if (Words.contains(Up)) {
+          T.Kind = tkWord;
+          T.Text = Up;
+        } else {
+          T.Kind = tkName;
+        }
+      } else {
+        Error(QStringLiteral("unexpected character '%1' at position %2").arg(C).arg(T.Pos));
+      }
+      FTokens.push_back(T);
+    }
+  }
+
+  const TToken& Cur() const { return FTokens[size_t(FPos)]; }
+  bool IsWord(const char* W) const { return Cur().Kind == tkWord && Cur().Text == QLatin1String(W); }
+  void Next() {
+    if (FPos + 1 < int(FTokens.size())) ++FPos;
+  }
+
+  std::unique_ptr<Node> Binary(Node::Kind K, std::unique_ptr<Node> A, std::unique_ptr<Node> B) {
+    auto N = std::make_unique<Node>();
+    N->K = K;
+    N->A = std::move(A);
+    N->B = std::move(B);
+    return N;
+  }
+
+  std::unique_ptr<Node> ParseOr() {
+    auto L = ParseAnd();
+    while (IsWord("OR")) {
+      Next();
+      L = Binary(Node::nOr, std::move(L), ParseAnd());
+    }
+    return L;
+  }
+
+  std::unique_ptr<Node> ParseAnd() {
+    auto L = ParseNot();
+    while (IsWord("AND")) {
+      Next();
+      L = Binary(Node::nAnd, std::move(L), ParseNot());
+    }
+    return L;
+  }
+
+  std::unique_ptr<Node> ParseNot() {
+    if (IsWord("NOT")) {
+      Next();
+      return Binary(Node::nNot, ParseNot(), nullptr);
+    }
+    if (Cur().Kind == tkLParen) {
+      Next();
+      auto N = ParseOr();
+      if (Cur().Kind != tkRParen) {
+        if (Cur().Kind == tkEnd) Error(QStringLiteral("missing closing parenthesis"));
+        SyntaxError(Cur());
+      }
+      Next();
+      return N;
+    }
+    return ParseTest();
+  }
+
+  Operand ParseOperand() {
+    const TToken T = Cur();
+    Operand O;
+    switch (T.Kind) {
+      case tkName: {
+        O.F = FDataSet->FindField(T.Text);
+        if (!O.F) Error(QStringLiteral("unknown field '%1'").arg(T.Text));
+        if (O.F->FieldKind() == fkData) O.Col = O.F->FieldNo() - 1;
+        break;
+      }
+      case tkString:
+        O.V = Variant(T.Text);
+        break;
+      case tkNumber: {
+        double D = 0;
+        if (!VarTryStrToFloat(T.Text, D)) SyntaxError(T);
+        bool IsInt = false;
+        const Int64 I = T.Text.toLongLong(&IsInt);
+        O.V = IsInt ? Variant(I) : Variant(D);
+        O.RawNumber = T.Text;
+        break;
+      }
+      case tkDate: {
+        TDateTime D = 0;
+        if (!VarTryStrToDateTime(T.Text, D)) Error(QStringLiteral("'%1' is not a valid date").arg(T.Text));
+        O.V = Variant::FromDateTime(D);
+        break;
+      }
+      case tkWord:
+        if (T.Text == QLatin1String("TRUE")) O.V = Variant(true);
+        else if (T.Text == QLatin1String("FALSE")) O.V = Variant(false);
+        else if (T.Text == QLatin1String("NULL")) O.IsNull = true;
+        else SyntaxError(T);
+        break;
+      default:
+        SyntaxError(T);
+    }
+    Next();
+    return O;
+  }
+
+  // A constant compared with a field takes the field's kind.
+  void Adapt(const Operand& FieldSide, Operand& ConstSide) {
+    if (!FieldSide.F || ConstSide.F || ConstSide.IsNull) return;
+    TField* F = FieldSide.F;
+    const TFieldType T = F->DataType();
+    const bool Text = T == ftString || T == ftWideString || T == ftFixedChar || T == ftFixedWideChar ||
+                      T == ftMemo || T == ftWideMemo || T == ftFmtMemo || T == ftGuid;
+    if (Text) {
+      if (!ConstSide.RawNumber.isEmpty()) ConstSide.V = Variant(ConstSide.RawNumber);
+      else if (!ConstSide.V.IsString()) ConstSide.V = Variant(ConstSide.V.AsString());
+      return;
+    }
+    if (T == ftBlob || T == ftGraphic || T == ftTypedBinary) return;
+    TField* Probe = F;
+    try {
+      // Coerce through the field's own rules (booleans, numbers, dates).
+      ConstSide.V = CoerceFor(Probe, ConstSide.V);
+    } catch (const EDatabaseError&) {
+      Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(ConstSide.V), F->FieldName()));
+    }
+  }
+
+  static Variant CoerceFor(TField* F, const Variant& V);
+
+  std::unique_ptr<Node> MakeConst(bool V) {
+    auto N = std::make_unique<Node>();
+    N->K = Node::nConst;
+    N->Value = V;
+    return N;
+  }
+
+  std::unique_ptr<Node> ParseTest() {
+    const TToken Start = Cur();
+    Operand L = ParseOperand();
+    auto N = std::make_unique<Node>();
+    if (IsWord("IS")) {
+      Next();
+      bool Neg = false;
+      if (IsWord("NOT")) {
+        Neg = true;
+        Next();
+      }
+      if (!IsWord("NULL")) SyntaxError(Cur());
+      Next();
+      if (!L.F) return MakeConst(L.IsNull != Neg);
+      N->K = Node::nIsNull;
+      N->Negate = Neg;
+      SetLeft(*N, L);
+      return N;
+    }
+    bool NotLike = false;
+    if (IsWord("NOT")) {
+      Next();
+      if (!IsWord("LIKE")) SyntaxError(Cur());
+      NotLike = true;
+    }
+    if (IsWord("LIKE")) {
+      Next();
+      const TToken PT = Cur();
+      Operand P = ParseOperand();
+      if (P.F) Error(QStringLiteral("LIKE at position %1 needs a text pattern").arg(PT.Pos));
+      if (P.IsNull || L.IsNull) return MakeConst(false);
+      N->K = Node::nLike;
+      N->Negate = NotLike;
+      N->Pattern = (P.RawNumber.isEmpty() ? P.V.AsString() : P.RawNumber).toCaseFolded();
+      SetLeft(*N, L);
+      return N;
+    }
+    if (Cur().Kind != tkOp) {
+      // A boolean field alone is a test of itself.
+      if (L.F && L.F->DataType() == ftBoolean) {
+        N->K = Node::nTruth;
+        SetLeft(*N, L);
+        return N;
+      }
+      if (Cur().Kind == tkEnd) Error(QStringLiteral("incomplete condition at position %1").arg(Start.Pos));
+      SyntaxError(Cur());
+    }
+    const String OpText = Cur().Text;
+    Next();
+    Operand R = ParseOperand();
+    TCmpOp Op = opEq;
+    if (OpText == QLatin1String("=")) Op = opEq;
+    else if (OpText == QLatin1String("<>")) Op = opNe;
+    else if (OpText == QLatin1String("<")) Op = opLt;
+    else if (OpText == QLatin1String(">")) Op = opGt;
+    else if (OpText == QLatin1String("<=")) Op = opLe;
+    else Op = opGe;
+    if (L.IsNull || R.IsNull) {
+      // NULL is tested with = and <> only
+      if (Op != opEq && Op != opNe) return MakeConst(false);
+      if (L.IsNull && R.IsNull) return MakeConst(Op == opEq);
+      N->K = Node::nIsNull;
+      N->Negate = Op == opNe;
+      SetLeft(*N, L.IsNull ? R : L);
+      if (!N->LF) return MakeConst((N->Negate) != false);  // constant against NULL
+      return N;
+    }
+    Adapt(L, R);
+    Adapt(R, L);
+    N->K = Node::nCmp;
+    N->Op = Op;
+    // A text constant ending in * compared by = or <> matches by prefix.
+    if ((Op == opEq || Op == opNe) && !FOptions.Contains(foNoPartialCompare)) {
+      Operand& C = R.F ? L : R;
+      const Operand& Fld = R.F ? R : L;
+      if (!C.F && Fld.F && C.V.IsString() && C.V.StringView().endsWith(QLatin1Char('*'))) {
+        N->Partial = true;
+        C.V = Variant(C.V.StringView().chopped(1));
+      }
+    }
+    SetLeft(*N, L);
+    N->RF = R.F;
+    N->RCol = R.Col;
+    N->RV = R.V;
+    if (!N->LF && !N->RF) {
+      // constant against constant
+      const int C = VarCompare(N->LV, N->RV, true);
+      bool V = false;
+      switch (Op) {
+        case opEq: V = C == 0; break;
+        case opNe: V = C != 0; break;
+        case opLt: V = C < 0; break;
+        case opGt: V = C > 0; break;
+        case opLe: V = C <= 0; break;
+        case opGe: V = C >= 0; break;
+      }
+      return MakeConst(V);
+    }
+    return N;
+  }
+
+  static void SetLeft(Node& N, const Operand& O) {
+    N.LF = O.F;
+    N.LCol = O.Col;
+    N.LV = O.V;
+  }
+
+  TDataSet* FDataSet;
+  String FText;
+  TFilterOptions FOptions;
+  std::vector<TToken> FTokens;
+  int FPos = 0;
+};
+
+// The field's Coerce is protected; a helper class derived from TField reaches it.
+struct TFieldCoerceAccess : TField {
+  static Variant Call(const TField* F, const Variant& V) {
+    return (F->*(&TFieldCoerceAccess::Coerce))(V);
+  }
+};
+
+Variant TParser::CoerceFor(TField* F, const Variant& V) { return TFieldCoerceAccess::Call(F, V); }
+
+// LIKE: * and % any run, ? and _ one character; Text and Pattern are case-folded.
+bool LikeMatch(QStringView Text, QStringView Pattern) {
+  qsizetype T = 0, P = 0, StarP = -1, StarT = 0;
+  const qsizetype TN = Text.size(), PN = Pattern.size();
+  while (T < TN) {
+    if (P < PN && (Pattern[P] == QLatin1Char('*') || Pattern[P] == QLatin1Char('%'))) {
+      StarP = P++;
+      StarT = T;
+    } else if (P < PN && (Pattern[P] == QLatin1Char('?') || Pattern[P] == QLatin1Char('_') || Pattern[P] == Text[T])) {
+      ++P;
+      ++T;
+    } else if (StarP >= 0) {
+      P = StarP + 1;
+      T = ++StarT;
+    } else {
+      return false;
+    }
+  }
+  while (P < PN && (Pattern[P] == QLatin1Char('*') || Pattern[P] == QLatin1Char('%'))) ++P;
+  return P == PN;
+}
+
+}  // namespace
+
+TFilterExpr::TFilterExpr(TDataSet* DataSet, const String& Text, TFilterOptions Options) : FDataSet(DataSet) {
+  TParser P(DataSet, Text, Options);
+  FRoot = P.Parse();
+}
+
+TFilterExpr::~TFilterExpr() = default;
+
+bool TFilterExpr::IsSimpleEquality(TField*& Field, Variant& Value) const {
+  const Node* N = FRoot.get();
+  if (!N || N->K != Node::nCmp || N->Op != opEq || N->Partial) return false;
+  if (N->LF && N->LCol >= 0 && !N->RF && !N->RV.IsClear()) {
+    Field = N->LF;
+    Value = N->RV;
+    return true;
+  }
+  if (N->RF && N->RCol >= 0 && !N->LF && !N->LV.IsClear()) {
+    Field = N->RF;
+    Value = N->LV;
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+struct TEval {
+  const std::vector<Variant*>* Rows;
+  int Row;
+
+  Variant Get(TField* F, int Col, const Variant& Const) const {
+    if (!F) return Const;
+    if (Col >= 0) return (*Rows)[size_t(Row)][Col];
+    return F->AsVariant();  // calculated or lookup: the dataset is in dsFilter on Row
+  }
+
+  bool Eval(const TFilterExpr::Node* N) const {
+    using Node = TFilterExpr::Node;
+    switch (N->K) {
+      case Node::nConst: return N->Value;
+      case Node::nAnd: return Eval(N->A.get()) && Eval(N->B.get());
+      case Node::nOr: return Eval(N->A.get()) || Eval(N->B.get());
+      case Node::nNot: return !Eval(N->A.get());
+      case Node::nIsNull: return Get(N->LF, N->LCol, N->LV).IsClear() != N->Negate;
+      case Node::nTruth: {
+        const Variant V = Get(N->LF, N->LCol, N->LV);
+        return !V.IsClear() && V.AsBoolean();
+      }
+      case Node::nLike: {
+        const Variant V = Get(N->LF, N->LCol, N->LV);
+        if (V.IsClear()) return false;
+        const String S = (V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString()).toCaseFolded();
+        return LikeMatch(S, N->Pattern) != N->Negate;
+      }
+      case Node::nCmp: {
+        const Variant L = Get(N->LF, N->LCol, N->LV);
+        const Variant R = Get(N->RF, N->RCol, N->RV);
+        if (L.IsClear() || R.IsClear()) return false;
+        if (N->Partial) {
+          const bool IsPrefix = N->RF ? R.AsString().startsWith(L.AsString(), Qt::CaseInsensitive)
+                                      : L.AsString().startsWith(R.AsString(), Qt::CaseInsensitive);
+          return N->Op == opEq ? IsPrefix : !IsPrefix;
+        }
+        const int C = VarCompare(L, R, true);
+        switch (N->Op) {
+          case opEq: return C == 0;
+          case opNe: return C != 0;
+          case opLt: return C < 0;
+          case opGt: return C > 0;
+          case opLe: return C <= 0;
+          case opGe: return C >= 0;
+        }
+        return false;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool TFilterExpr::Evaluate(int Row) const {
+  TEval E{&FDataSet->FImpl->Rows, Row};
+  return E.Eval(FRoot.get());
+}

@@ -1,0 +1,68 @@
+// Private state of TDataSet, shared by the units of the data layer.
+#pragma once
+
+#include "DB.h"
+
+#include <climits>
+#include <unordered_map>
+
+// The row id that stands for the row being inserted (it lives in the edit buffer).
+constexpr int kNewRow = -2;
+
+struct TDataSet::Impl {
+  int NCols = 0;                // data columns of each row
+  std::vector<Variant*> Rows;   // by row id; nullptr once deleted
+  std::vector<int> Natural;     // row ids in their natural order
+  std::vector<int> Base;        // row ids in sort order (used when Sorted)
+  bool Sorted = false;
+  std::vector<int> View;        // Base (or Natural) after the filter
+  int Cur = -1;                 // view index of the current row; -1 when none
+  mutable int ActiveOverride = -1;  // view index a data link made active
+  int TestRow = INT_MIN;        // row being filtered or calculated
+  unsigned Serial = 0;          // open serial, part of every bookmark
+
+  // Edit buffer.
+  std::vector<Variant> EditValues;
+  int EditRow = -1;             // row id being edited (kNewRow when inserting)
+  int PrevCur = -1;             // current view index before an insert
+  bool InsertAppend = false;
+
+  // Calculated and lookup fields of one row at a time.
+  int NCalc = 0;
+  mutable std::vector<Variant> Calc;
+  mutable int CalcRow = INT_MIN;
+  mutable bool CalcValid = false;
+  mutable bool Calculating = false;
+
+  std::unique_ptr<TFilterExpr> Expr;
+
+  struct SortKey {
+    int Col;
+    bool Desc;
+  };
+  std::vector<SortKey> SortKeys;
+
+  // Equality index over one column, built on demand, dropped when rows change.
+  struct HashIndex {
+    int Col = -1;
+    bool CaseInsensitive = true;
+    std::unordered_multimap<std::size_t, int> Map;
+  };
+  std::unique_ptr<HashIndex> Hash;
+
+  // Position of each row id in the view / in the base order; rebuilt lazily.
+  mutable std::vector<int> ViewPos;
+  mutable bool ViewPosValid = false;
+  mutable std::vector<int> OrderPos;
+  mutable bool OrderPosValid = false;
+
+  const Variant NullValue = Variant::Null();
+
+  const std::vector<int>& Order() const { return Sorted ? Base : Natural; }
+  void ViewChanged() { ViewPosValid = false; }
+  void OrderChanged() { OrderPosValid = false; ViewPosValid = false; }
+  void RowsChanged() { Hash.reset(); OrderChanged(); CalcValid = false; }
+  const std::vector<int>& OrderPositions() const;
+  const std::vector<int>& ViewPositions() const;
+  HashIndex& IndexOn(int Col, bool CaseInsensitive);
+};
