@@ -406,3 +406,17 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Sou
   Processor.Run();
   if (Output) *Output += Result;
 }
+
+void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStrings* Output,
+                const TDFMContext& Context) {
+  const QStringList Lines = Source ? Source->ToStringList() : QStringList();
+  if (!Output) {
+    ProcessDFM(FormName, Tree, Lines, nullptr, Context);
+    return;
+  }
+  QStringList Result;
+  ProcessDFM(FormName, Tree, Lines, &Result, Context);
+  Output->BeginUpdate();
+  Output->AddStrings(Result);
+  Output->EndUpdate();
+}

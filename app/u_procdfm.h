@@ -51,6 +51,9 @@ inline void* const DFMListLineMark = reinterpret_cast<void*>(1);
 // to it, all at once when the whole file has been processed; a file that cannot
 // be read raises EDFMError and leaves Output as it was. FormName is used in the
 // mismatch message. Tree nil: the tree is built internally and dropped.
+void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStrings* Output,
+                const TDFMContext& Context = {});
+// The same on plain string lists.
 void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
                 const TDFMContext& Context = {});
 

@@ -3,7 +3,6 @@
 
 #include "u_procdfm.h"
 
-#include <QFile>
 #include <QStringList>
 #include <vector>
 
@@ -89,17 +88,6 @@ inline std::vector<TRow> RowsOfTree(const TTreeNodes& Tree) {
   };
   if (TTreeNode* Root = Tree.GetFirstNode()) Walk(Root);
   return Rows;
-}
-
-// The lines of a UTF-8 text file.
-inline QStringList ReadLines(const QString& Path) {
-  QFile F(Path);
-  if (!F.open(QIODevice::ReadOnly)) return {};
-  QString Text = QString::fromUtf8(F.readAll());
-  Text.replace("\r\n", "\n");
-  QStringList Lines = Text.split(u'\n');
-  if (!Lines.isEmpty() && Lines.last().isEmpty()) Lines.removeLast();
-  return Lines;
 }
 
 inline QString FixturePath(const QString& Area, const QString& Name) {

@@ -34,9 +34,11 @@ QStringList Translated(const QStringList& Dump) {
 class RealisticForm : public ::testing::Test {
 protected:
   void SetUp() override {
-    Source = ReadLines(FixturePath("dfm", "Customers.dfm"));
+    TStringList File;
+    File.LoadFromFile(FixturePath("dfm", "Customers.dfm"));
+    Source = File.ToStringList();
     ASSERT_GT(Source.size(), 100);
-    ProcessDFM("CustomersForm", &Tree, Source, nullptr);
+    ProcessDFM("CustomersForm", &Tree, &File, nullptr);
     Dump = DumpTree(Tree);
     Loaded = RowsOfTree(Tree);
   }
@@ -45,12 +47,17 @@ protected:
     TListRows Cursor;
     Cursor.Rows = Rows;
     int Mismatches = 0;
-    QStringList Log, Out;
+    QStringList Log;
+    TStringList In, Out;
+    In.AddStrings(Source);
+    Out.Add("kept");
     TTreeNodes T;
-    ProcessDFM("CustomersForm", &T, Source, &Out, {&Cursor, [&](const String& S) { Log << S; }, &Mismatches, {}});
+    ProcessDFM("CustomersForm", &T, &In, &Out, {&Cursor, [&](const String& S) { Log << S; }, &Mismatches, {}});
+    EXPECT_EQ(Out[0], "kept");
+    Out.Delete(0);
     EXPECT_EQ(Mismatches, 0) << Log.join("\n").toStdString();
     EXPECT_TRUE(Cursor.Eof());
-    return Out;
+    return Out.ToStringList();
   }
 
   QStringList Source, Dump;
