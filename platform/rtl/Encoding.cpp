@@ -1,5 +1,7 @@
 #include "Encoding.h"
 
+#include "SysUtils.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>

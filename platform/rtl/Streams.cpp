@@ -1,5 +1,7 @@
 #include "Classes.h"
 
+#include "SysUtils.h"
+
 #include <QFile>
 
 #include <algorithm>

@@ -1,0 +1,173 @@
+#include "Classes.h"
+#include "Encoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+QByteArray Utf16Le(const char16_t* S) {
+  QByteArray B;
+  for (; *S; ++S) {
+    B.append(char(*S & 0xFF));
+    B.append(char(*S >> 8));
+  }
+  return B;
+}
+
+// Restores the legacy code page a test changed.
+class TextFiles : public ::testing::Test {
+protected:
+  void TearDown() override { SetLegacyCodePage(QStringLiteral("windows-1252")); }
+  String Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+  void Put(const String& FileName, const QByteArray& Bytes) {
+    QFile F(FileName);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+  }
+  QByteArray Get(const String& FileName) {
+    QFile F(FileName);
+    EXPECT_TRUE(F.open(QIODevice::ReadOnly));
+    return F.readAll();
+  }
+  QTemporaryDir Dir;
+};
+
+// "Příliš žluťoučký kůň" in Windows-1250.
+const QByteArray Czech1250("P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2");
+const String Czech = QString::fromUtf8("Příliš žluťoučký kůň");
+
+TEST_F(TextFiles, ReadingFindsTheEncoding) {
+  struct Case {
+    const char* What;
+    QByteArray Bytes;
+    String Text;
+    TEncoding* Encoding;
+    bool WithBOM;
+  };
+  const std::vector<Case> Cases = {
+      {"UTF-8 with mark", QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\r\nb"), QString::fromUtf8("aé\r\nb"), TEncoding::UTF8(), true},
+      {"UTF-8 without mark", QByteArray("a\xC3\xA9\nb"), QString::fromUtf8("aé\nb"), TEncoding::UTF8(), false},
+      {"UTF-16 LE", QByteArray("\xFF\xFE") + Utf16Le(u"a\u00E9\u0159\r"), QString::fromUtf8("aéř\r"), TEncoding::Unicode(), true},
+      {"UTF-16 BE", QByteArray("\xFE\xFF\x00\x61\x01\x59", 6), QString::fromUtf8("ař"), TEncoding::BigEndianUnicode(), true},
+      {"legacy", QByteArray("caf\xE9\r\n\x80"), QString::fromUtf8("café\r\n€"), TEncoding::ANSI(), false},
+      {"overlong UTF-8 is not UTF-8", QByteArray("\xC0\xAF"), QString::fromUtf8("À¯"), TEncoding::ANSI(), false},
+      {"empty", QByteArray(), String(), TEncoding::UTF8(), false},
+  };
+  for (const Case& C : Cases) {
+    const String F = Path("in.txt");
+    Put(F, C.Bytes);
+    TTextFormat Format;
+    EXPECT_EQ(ReadTextFile(F, nullptr, &Format), C.Text) << C.What;
+    EXPECT_EQ(Format.Encoding, C.Encoding) << C.What;
+    EXPECT_EQ(Format.WithBOM, C.WithBOM) << C.What;
+  }
+}
+
+TEST_F(TextFiles, LegacyCodePageIsASetting) {
+  const String F = Path("cz.txt");
+  Put(F, Czech1250);
+  // Windows-1252 by default (which has no character at 9D).
+  EXPECT_EQ(ReadTextFile(F), QString::fromUtf8("Pøíliš žlu\uFFFDouèký kùò"));
+  SetLegacyCodePage(QStringLiteral("windows-1250"));
+  EXPECT_EQ(LegacyCodePage(), QStringLiteral("WINDOWS-1250"));
+  EXPECT_EQ(ReadTextFile(F), Czech);
+  // Written back in the same code page, byte for byte.
+  TStringList L;
+  L.LoadFromFile(F);
+  L.SaveToFile(F);
+  EXPECT_EQ(Get(F), Czech1250 + "\r\n");
+  EXPECT_THROW(SetLegacyCodePage(QStringLiteral("no-such-page")), EEncodingError);
+  EXPECT_EQ(LegacyCodePage(), QStringLiteral("WINDOWS-1250"));
+  // A fixed code page doesn't follow the setting.
+  TEncoding* Cp852 = TEncoding::GetEncoding(QStringLiteral("CP852"));
+  EXPECT_EQ(Cp852->GetString(QByteArray("\xFD")), QString::fromUtf8("ř"));
+}
+
+TEST_F(TextFiles, AMarkInTheFileOutranksTheGivenEncoding) {
+  const String F = Path("bom.txt");
+  Put(F, QByteArray("\xEF\xBB\xBF\xC3\xA9"));
+  EXPECT_EQ(ReadTextFile(F, TEncoding::ANSI()), QString::fromUtf8("é"));
+  Put(F, QByteArray("\xC3\xA9"));
+  EXPECT_EQ(ReadTextFile(F, TEncoding::ANSI()), QString::fromUtf8("Ã©"));
+}
+
+TEST_F(TextFiles, WritingInAChosenEncoding) {
+  struct Case {
+    TEncoding* Encoding;
+    bool WithBOM;
+    QByteArray Bytes;
+  };
+  const String Text = QString::fromUtf8("é\n€");
+  const std::vector<Case> Cases = {
+      {TEncoding::UTF8(), true, QByteArray("\xEF\xBB\xBF\xC3\xA9\n\xE2\x82\xAC")},
+      {TEncoding::UTF8(), false, QByteArray("\xC3\xA9\n\xE2\x82\xAC")},
+      {TEncoding::Unicode(), true, QByteArray("\xFF\xFE") + Utf16Le(u"\u00E9\n\u20AC")},
+      {TEncoding::ANSI(), true, QByteArray("\xE9\n\x80")},  // legacy pages have no mark
+  };
+  for (const Case& C : Cases) {
+    const String F = Path("out.txt");
+    WriteTextFile(F, Text, C.Encoding, C.WithBOM);
+    EXPECT_EQ(Get(F), C.Bytes) << C.Encoding->EncodingName().toStdString();
+    EXPECT_EQ(ReadTextFile(F, C.WithBOM ? nullptr : C.Encoding), Text);
+  }
+  // With no encoding named: the legacy page while it holds every character,
+  // else UTF-8 with a mark rather than losing any.
+  WriteTextFile(Path("a.txt"), QString::fromUtf8("café"));
+  EXPECT_EQ(Get(Path("a.txt")), QByteArray("caf\xE9"));
+  WriteTextFile(Path("b.txt"), QString::fromUtf8("kůň"));
+  EXPECT_EQ(Get(Path("b.txt")), QByteArray("\xEF\xBB\xBFk\xC5\xAF\xC5\x88"));
+  // Asked for explicitly, the legacy page is used and what it lacks becomes '?'.
+  EXPECT_EQ(TEncoding::ANSI()->GetBytes(QString::fromUtf8("kůň")), QByteArray("k??"));
+}
+
+TEST_F(TextFiles, StringListsWriteBackAsTheyRead) {
+  struct Case {
+    const char* What;
+    QByteArray Bytes;
+    int Lines;
+  };
+  const std::vector<Case> Cases = {
+      {"UTF-16 LE with LF", QByteArray("\xFF\xFE") + Utf16Le(u"one\ntwo\n"), 2},
+      {"UTF-8 with mark and CR", QByteArray("\xEF\xBB\xBF" "one\rtw\xC3\xB6\r"), 2},
+      {"UTF-8 without mark", QByteArray("x=\xC3\xB6\r\ny\r\n"), 2},
+      {"legacy", QByteArray("gr\xFC\xDF\r\n"), 1},
+  };
+  for (const Case& C : Cases) {
+    const String F = Path("list.txt");
+    Put(F, C.Bytes);
+    TStringList L;
+    L.LoadFromFile(F);
+    EXPECT_EQ(L.Count(), C.Lines) << C.What;
+    L.SaveToFile(F);
+    EXPECT_EQ(Get(F), C.Bytes) << C.What;
+  }
+  // The text itself is CR LF regardless of the file.
+  TStringList L;
+  L.LoadFromFile(Path("list.txt"));
+  L.Add(QStringLiteral("more"));
+  EXPECT_EQ(L.Text(), QString::fromUtf8("grüß\r\nmore\r\n"));
+}
+
+TEST_F(TextFiles, FailuresNameTheFileAndLeaveItWhole) {
+  const String Missing = Path("nope/none.txt");
+  try {
+    ReadTextFile(Missing);
+    FAIL();
+  } catch (const EFOpenError& E) {
+    EXPECT_TRUE(E.Message().contains(Missing)) << E.Message().toStdString();
+  }
+  EXPECT_THROW(WriteTextFile(Path("nope/x.txt"), QStringLiteral("x")), EFCreateError);
+  // A failed replacement keeps the old file and leaves no temporary behind.
+  const String F = Path("keep.txt");
+  Put(F, "old");
+  QDir(Dir.path()).mkdir(QStringLiteral("sub"));
+  EXPECT_THROW(WriteTextFile(Dir.filePath(QStringLiteral("sub")), QStringLiteral("new")), EFCreateError);
+  EXPECT_EQ(Get(F), QByteArray("old"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), (QStringList{"keep.txt"}));
+}
+
+}  // namespace
