@@ -464,7 +464,17 @@ void GradientFillCanvas(TCanvas* Canvas, TColor StartColor, TColor EndColor, con
 
 // ---- Pictures --------------------------------------------------------------
 
-// A picture of any kind: knows its size and how to draw itself into a rectangle.
+POLY_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+POLY_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
+
+class TStream;
+
+enum TProgressStage { psStarting, psRunning, psEnding };
+using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
+                                          const TRect& R, const String& Msg)>;
+
+// A picture of any kind: knows its size, its file format and how to draw itself
+// into a rectangle.
 class TGraphic : public TPersistent {
 public:
   virtual int Width() const = 0;
@@ -479,8 +489,29 @@ public:
 
   // Draws the picture scaled onto R of the canvas.
   virtual void Draw(TCanvas* Canvas, const TRect& R) = 0;
+  // The pixels as an image, in the picture's own depth (with alpha when the
+  // picture has some).
+  virtual QImage ToImage() const = 0;
+
+  // Reads the picture from the bytes of its file format; raises EInvalidGraphic.
+  virtual void LoadFromBytes(const QByteArray& Data) = 0;
+  // The bytes of the picture in its file format.
+  virtual QByteArray SaveToBytes() = 0;
+  // Reads from the stream's position to its end.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream);
+  // Raises EFOpenError when the file can't be read, EInvalidGraphic (naming the
+  // file) when it isn't such a picture.
+  void LoadFromFile(const String& FileName);
+  // Writes through a temporary file and a rename; raises EFCreateError.
+  void SaveToFile(const String& FileName);
+  // The usual file extension, without the dot.
+  virtual String DefaultExtension() const = 0;
+  // A new empty picture of the same kind.
+  virtual TGraphic* NewEmpty() const = 0;
 
   TNotifyEvent OnChange;
+  TProgressEvent OnProgress;
 
 protected:
   virtual void Changed();
@@ -488,4 +519,178 @@ protected:
 private:
   bool FTransparent = false;
   bool FModified = false;
+};
+
+enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TTransparentMode { tmAuto, tmFixed };
+enum TAlphaFormat { afIgnored, afDefined, afPremultiplied };
+
+class TBitmapCanvas;
+
+// A bitmap in memory. Rows from ScanLine are laid out as the platform's: pf24bit
+// is B,G,R per pixel, pf32bit B,G,R,A, pf16bit 5-6-5, pf15bit 5-5-5, pf8bit and
+// pf4bit one palette index per byte, pf1bit eight pixels per byte, leftmost in
+// the high bit. New pixels are white.
+class TBitmap : public TGraphic {
+public:
+  TBitmap();
+  TBitmap(int AWidth, int AHeight);
+  ~TBitmap() override;
+
+  int Width() const override { return FWidth; }
+  int Height() const override { return FHeight; }
+  void SetWidth(int Value) override { SetSize(Value, Height()); }
+  void SetHeight(int Value) override { SetSize(Width(), Value); }
+  // Keeps the pixels that still fit.
+  void SetSize(int AWidth, int AHeight);
+  TPixelFormat PixelFormat() const { return FPixelFormat; }
+  void SetPixelFormat(TPixelFormat Value);
+  // With afDefined a 32-bit bitmap's fourth byte is its alpha; else it is ignored.
+  TAlphaFormat AlphaFormat() const { return FAlphaFormat; }
+  void SetAlphaFormat(TAlphaFormat Value);
+  bool Monochrome() const { return FPixelFormat == pf1bit; }
+  void SetMonochrome(bool Value);
+
+  // The row's pixels; raises EInvalidGraphicOperation for a row outside the bitmap.
+  void* ScanLine(int Row);
+  TCanvas* Canvas();
+  bool HandleAllocated() const { return !FImage.isNull(); }
+
+  // tmAuto takes the colour of the bottom-left pixel; setting a colour makes it tmFixed.
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor Value);
+  TTransparentMode TransparentMode() const { return FTransparentMode; }
+  void SetTransparentMode(TTransparentMode Value);
+
+  // Takes a copy of another bitmap, or the pixels of any picture.
+  void Assign(TPersistent* Source) override;
+  void Draw(TCanvas* Canvas, const TRect& R) override;
+  QImage ToImage() const override;
+  // Reads BMP data (every header version, 1 to 32 bits, RLE).
+  void LoadFromBytes(const QByteArray& Data) override;
+  // Writes BMP data in the bitmap's pixel format.
+  QByteArray SaveToBytes() override;
+  String DefaultExtension() const override { return QStringLiteral("bmp"); }
+  TGraphic* NewEmpty() const override { return new TBitmap(); }
+
+  // The pixels (ends any drawing on the canvas first).
+  const QImage& Image();
+  // Replaces the pixels; the pixel format follows the image's.
+  void SetImage(const QImage& Value);
+  // Frees what can be made again; nothing to do here.
+  void Dormant() {}
+  void FreeImage() {}
+
+private:
+  friend class TBitmapCanvas;
+  QImage* BeginCanvasPaint();
+  void EndCanvasPaint();
+  QImage* CanvasImage() { return FUsingWork ? &FWork : &FImage; }
+  void EndDrawing() const;
+  void NewImage(int AWidth, int AHeight);
+  void ImageChanged();
+
+  QImage FImage;      // null while the bitmap is empty
+  int FWidth = 0;
+  int FHeight = 0;
+  QImage FWork;       // paintable copy while the canvas paints on a palette or empty bitmap
+  bool FUsingWork = false;
+  TPixelFormat FPixelFormat = pfDevice;
+  TAlphaFormat FAlphaFormat = afIgnored;
+  TColor FTransparentColor = clDefault;
+  TTransparentMode FTransparentMode = tmAuto;
+  std::unique_ptr<TBitmapCanvas> FCanvas;
+};
+
+// The canvas of a bitmap: paints on the bitmap's pixels on demand.
+class TBitmapCanvas : public TCanvas {
+public:
+  explicit TBitmapCanvas(TBitmap* ABitmap) : FBitmap(ABitmap) {}
+  ~TBitmapCanvas() override;
+  // Ends painting so that the pixels can be used elsewhere.
+  void Release();
+
+protected:
+  void CreateHandle() override;
+  QImage* PixelImage() override;
+
+private:
+  TBitmap* FBitmap;
+};
+
+// An icon: a small picture with its own transparency (ICO files, PNG or DIB entries).
+class TIcon : public TGraphic {
+public:
+  TIcon();
+  int Width() const override { return FImage.width(); }
+  int Height() const override { return FImage.height(); }
+  void SetWidth(int Value) override { SetSize(Value, Height()); }
+  void SetHeight(int Value) override { SetSize(Width(), Value); }
+  void SetSize(int AWidth, int AHeight);
+  void Assign(TPersistent* Source) override;
+  void Draw(TCanvas* Canvas, const TRect& R) override;
+  QImage ToImage() const override { return FImage; }
+  // Reads an icon or cursor file; of several images, the largest and deepest.
+  void LoadFromBytes(const QByteArray& Data) override;
+  // Writes an icon file with one 32-bit image.
+  QByteArray SaveToBytes() override;
+  String DefaultExtension() const override { return QStringLiteral("ico"); }
+  TGraphic* NewEmpty() const override { return new TIcon(); }
+  const QImage& Image() const { return FImage; }
+  void SetImage(const QImage& Value);
+
+private:
+  QImage FImage;
+};
+
+// Makes an empty picture of one kind.
+using TGraphicFactory = std::function<TGraphic*()>;
+
+// Holds one picture of any kind and chooses the kind by file extension or content.
+class TPicture : public TPersistent {
+public:
+  TPicture();
+  ~TPicture() override;
+
+  TGraphic* Graphic() const { return FGraphic; }
+  // Takes a copy of Value (nullptr empties the picture).
+  void SetGraphic(TGraphic* Value);
+  // The picture as a bitmap: a picture of another kind is replaced by an empty bitmap.
+  TBitmap* Bitmap();
+  void SetBitmap(TBitmap* Value) { SetGraphic(Value); }
+  // Likewise for icons.
+  TIcon* Icon();
+  int Width() const { return FGraphic ? FGraphic->Width() : 0; }
+  int Height() const { return FGraphic ? FGraphic->Height() : 0; }
+
+  // The kind comes from the extension (bmp, dib, jpg, jpeg, jpe, jfif, png, ico);
+  // raises EInvalidGraphic for an unknown one.
+  void LoadFromFile(const String& FileName);
+  // Writes the picture in its own format.
+  void SaveToFile(const String& FileName);
+  // The kind comes from the data's signature.
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream);
+  void LoadFromBytes(const QByteArray& Data);
+
+  void Assign(TPersistent* Source) override;
+
+  // Registers a kind for an extension (without dot, any letter case).
+  static void RegisterFileFormat(const String& Extension, const String& Description, TGraphicFactory Factory);
+  static void UnregisterFileFormat(const String& Extension);
+  // A new empty picture for the extension, or nullptr.
+  static TGraphic* CreateGraphicForExtension(const String& Extension);
+  // A new empty picture for the data's signature, or nullptr.
+  static TGraphic* CreateGraphicForData(const QByteArray& Data);
+
+  TNotifyEvent OnChange;
+  TProgressEvent OnProgress;
+
+protected:
+  void AssignTo(TPersistent* Dest) override;
+  void Changed();
+
+private:
+  void Take(TGraphic* NewGraphic);
+  TGraphic* FGraphic = nullptr;
 };

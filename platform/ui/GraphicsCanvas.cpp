@@ -40,8 +40,7 @@ QPainter::CompositionMode PenComposition(TPenMode Mode) {
   }
 }
 
-// The pixels of a pattern bitmap (null until bitmaps are linked in).
-QImage BrushPatternImage(TBitmap*) { return QImage(); }
+QImage BrushPatternImage(TBitmap* B) { return B->Empty() ? QImage() : B->ToImage(); }
 
 bool IsRasterDevice(QPaintDevice* D) { return D && D->paintEngine() && D->paintEngine()->type() == QPaintEngine::Raster; }
 
@@ -341,6 +340,26 @@ void TCanvas::GradientFill(const TRect& R, TColor StartColor, TColor EndColor, T
     else
       P->fillRect(QRect(R.Left, R.Top + I, R.Width(), 1), C);
   }
+  Changed();
+}
+
+void TCanvas::BrushCopy(const TRect& Dest, TBitmap* Bitmap, const TRect& Source, TColor Color) {
+  if (!Bitmap || Bitmap->Empty() || Dest.IsEmpty()) return;
+  Changing();
+  QImage Part = Bitmap->ToImage().copy(Source.ToQRect()).convertToFormat(QImage::Format_ARGB32);
+  const TColor Key = ColorToRGB(Color);
+  const QRgb KeyRgb = qRgb(GetRValue(Key), GetGValue(Key), GetBValue(Key));
+  const QColor Fill = ColorToQColor(FBrush.Color());
+  for (int Y = 0; Y < Part.height(); ++Y) {
+    QRgb* Line = reinterpret_cast<QRgb*>(Part.scanLine(Y));
+    for (int X = 0; X < Part.width(); ++X)
+      if ((Line[X] | 0xFF000000u) == KeyRgb) Line[X] = Fill.rgba();
+  }
+  QPainter* P = Painter();
+  P->save();
+  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  P->drawImage(Dest.ToQRect(), Part);
+  P->restore();
   Changed();
 }
 
