@@ -2,7 +2,10 @@
 
 #include "ADOSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -117,6 +120,7 @@ void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const QVariant& Value) {
 TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 
 TADOConnection::~TADOConnection() {
+  *FAlive = false;
   Destroying();
   try {
     Close();
@@ -228,6 +232,7 @@ void TADOConnection::DoDisconnect() {
   for (size_t I = FDataSets.size(); I-- > 0;) {
     if (I < FDataSets.size()) CloseDataSet(FDataSets[I]);
   }
+  CommitPostGroup();
   ClearStatementCache();
   if (FTransLevel > 0) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   FTransLevel = 0;
@@ -270,8 +275,63 @@ sqlite3_stmt* TADOConnection::CachedStatement(const QByteArray& Sql) {
   return Stmt;
 }
 
+namespace {
+qint64 MonotonicMs() {
+  static QElapsedTimer Clock = [] {
+    QElapsedTimer T;
+    T.start();
+    return T;
+  }();
+  return Clock.elapsed();
+}
+}  // namespace
+
+void TADOConnection::BeginPost() {
+  if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
+  if (FTransLevel > 0 || FPostGroup) return;
+  ExecSimple(FDb, "BEGIN IMMEDIATE");
+  FPostGroup = true;
+  FPostGroupStart = MonotonicMs();
+  if (QCoreApplication::instance()) {
+    std::weak_ptr<bool> Alive = FAlive;
+    QTimer::singleShot(0, QCoreApplication::instance(), [this, Alive] {
+      if (Alive.lock()) {
+        try {
+          CommitPostGroup();
+        } catch (...) {
+        }
+      }
+    });
+  }
+}
+
+void TADOConnection::EndPost(bool Succeeded) {
+  if (!FPostGroup) return;
+  if (sqlite3_get_autocommit(FDb)) {
+    // The engine gave the whole group up (disk full, I/O error): earlier posts
+    // of the group are gone with it, which must not pass unnoticed.
+    FPostGroup = false;
+    throw EDatabaseError(QStringLiteral("%1 The changes posted since %2 ms ago were not saved.")
+                             .arg(String::fromUtf8(sqlite3_errmsg(FDb)))
+                             .arg(MonotonicMs() - FPostGroupStart));
+  }
+  if (Succeeded && MonotonicMs() - FPostGroupStart >= PostGroupMs) CommitPostGroup();
+}
+
+void TADOConnection::CommitPostGroup() {
+  if (!FPostGroup) return;
+  FPostGroup = false;
+  if (sqlite3_get_autocommit(FDb)) return;
+  if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const String Msg = String::fromUtf8(sqlite3_errmsg(FDb));
+    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw EDatabaseError(QStringLiteral("The posted changes could not be saved: %1").arg(Msg));
+  }
+}
+
 int TADOConnection::Execute(const String& Sql, const QVariantList& Params) {
   if (!FDb) Open();
+  CommitPostGroup();
   const TParsedSQL Parsed = ParseSQLParameters(Sql);
   if (Parsed.Names.size() != Params.size())
     throw EDatabaseError(QStringLiteral("The command has %1 parameters but %2 values were given.")
@@ -304,6 +364,7 @@ int TADOConnection::Execute(const String& Sql, const QVariantList& Params) {
 
 int TADOConnection::BeginTrans() {
   if (!FDb) Open();
+  CommitPostGroup();
   if (FTransLevel == 0)
     ExecSimple(FDb, "BEGIN IMMEDIATE");
   else
@@ -334,6 +395,7 @@ void TADOConnection::RollbackTrans() {
 
 QStringList TADOConnection::TableNames(bool SystemTables) {
   if (!FDb) Open();
+  CommitPostGroup();
   TSqliteStatement Stmt = Prepare(
       "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name COLLATE NOCASE");
   QStringList Names;

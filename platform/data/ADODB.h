@@ -101,8 +101,17 @@ public:
   [[noreturn]] void RaiseEngineError(const String& Context = String()) const;
   void RegisterDataSet(TCustomADODataSet* DataSet);
   void UnregisterDataSet(TCustomADODataSet* DataSet);
-  // Bumped whenever rows of the database may have changed through this connection.
   bool ReadOnly() const { return FReadOnlyDb; }
+
+  // Posts of datasets made one after another, outside an explicit transaction,
+  // are grouped into one implicit transaction so that they run at the engine's
+  // bulk speed. The group is committed at the next turn of the event loop,
+  // after PostGroupMs, before any other use of the connection (Execute,
+  // opening a query, a transaction, Close) and when the connection goes.
+  static constexpr int PostGroupMs = 100;
+  void BeginPost();
+  void EndPost(bool Succeeded);
+  void CommitPostGroup();
 
 protected:
   virtual void DoConnect();
@@ -122,6 +131,9 @@ private:
   sqlite3* FDb = nullptr;
   String FFileName;
   int FTransLevel = 0;
+  bool FPostGroup = false;
+  qint64 FPostGroupStart = 0;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   std::vector<TCustomADODataSet*> FDataSets;
   std::unordered_map<QByteArray, sqlite3_stmt*> FStatements;
 };

@@ -394,6 +394,69 @@ String SingleSourceOfSelect(const String& Sql) {
   return String();
 }
 
+// ---- Column types ------------------------------------------------------------
+
+TAccessColumnType AccessColumnType(const String& DeclaredType) {
+  using K = TAccessColumnKind;
+  String Base = DeclaredType.trimmed().toUpper();
+  int Size = 0;
+  const int Paren = Base.indexOf(QLatin1Char('('));
+  if (Paren >= 0) {
+    const int Close = Base.indexOf(QLatin1Char(')'), Paren);
+    const String Inside = Base.mid(Paren + 1, Close < 0 ? -1 : Close - Paren - 1);
+    Size = Inside.section(QLatin1Char(','), 0, 0).trimmed().toInt();
+    Base = Base.left(Paren);
+  }
+  Base.remove(QLatin1Char(' ')).remove(QLatin1Char('/')).remove(QLatin1Char('_')).remove(QLatin1Char('-'));
+  if (Base.isEmpty()) return {K::Unknown, 0};
+  struct TName {
+    const char* Name;
+    K Kind;
+  };
+  static const TName Names[] = {
+      {"TEXT", K::WideString},      {"VARCHAR", K::WideString},   {"CHAR", K::WideString},
+      {"NVARCHAR", K::WideString},  {"NCHAR", K::WideString},     {"CHARACTER", K::WideString},
+      {"STRING", K::WideString},    {"ALPHANUMERIC", K::WideString},
+      {"MEMO", K::WideMemo},        {"LONGTEXT", K::WideMemo},    {"LONGCHAR", K::WideMemo},
+      {"NOTE", K::WideMemo},        {"NTEXT", K::WideMemo},       {"CLOB", K::WideMemo},
+      {"YESNO", K::Boolean},        {"BIT", K::Boolean},          {"BOOLEAN", K::Boolean},
+      {"LOGICAL", K::Boolean},      {"LOGICAL1", K::Boolean},     {"BOOL", K::Boolean},
+      {"COUNTER", K::AutoInc},      {"AUTOINCREMENT", K::AutoInc},{"AUTONUMBER", K::AutoInc},
+      {"IDENTITY", K::AutoInc},
+      {"LONG", K::Integer},         {"INTEGER", K::Integer},      {"INT", K::Integer},
+      {"INTEGER4", K::Integer},     {"INT4", K::Integer},         {"LONGINTEGER", K::Integer},
+      {"SHORT", K::Smallint},       {"SMALLINT", K::Smallint},    {"INTEGER2", K::Smallint},
+      {"BYTE", K::Smallint},        {"TINYINT", K::Smallint},     {"INTEGER1", K::Smallint},
+      {"BIGINT", K::Largeint},      {"INT8", K::Largeint},
+      {"DOUBLE", K::Float},         {"DOUBLEPRECISION", K::Float},{"FLOAT", K::Float},
+      {"FLOAT8", K::Float},         {"REAL", K::Float},           {"SINGLE", K::Float},
+      {"FLOAT4", K::Float},         {"IEEEDOUBLE", K::Float},     {"IEEESINGLE", K::Float},
+      {"NUMBER", K::Float},
+      {"CURRENCY", K::Currency},    {"MONEY", K::Currency},
+      {"DECIMAL", K::BCD},          {"NUMERIC", K::BCD},          {"DEC", K::BCD},
+      {"DATETIME", K::DateTime},    {"DATE", K::DateTime},        {"TIME", K::DateTime},
+      {"TIMESTAMP", K::DateTime},
+      {"OLEOBJECT", K::Blob},       {"LONGBINARY", K::Blob},      {"BLOB", K::Blob},
+      {"IMAGE", K::Blob},           {"GENERAL", K::Blob},         {"BINARY", K::Blob},
+      {"VARBINARY", K::Blob},
+  };
+  for (const TName& N : Names)
+    if (Base == QLatin1String(N.Name)) {
+      if (N.Kind == K::WideString) return {K::WideString, Size > 0 ? Size : 255};
+      return {N.Kind, 0};
+    }
+  // SQLite's affinity rules for every other name.
+  if (Base.contains(QLatin1String("INT"))) return {K::Largeint, 0};
+  if (Base.contains(QLatin1String("CHAR")) || Base.contains(QLatin1String("CLOB")) ||
+      Base.contains(QLatin1String("TEXT")))
+    return Size > 0 ? TAccessColumnType{K::WideString, Size} : TAccessColumnType{K::WideMemo, 0};
+  if (Base.contains(QLatin1String("BLOB"))) return {K::Blob, 0};
+  if (Base.contains(QLatin1String("REAL")) || Base.contains(QLatin1String("FLOA")) ||
+      Base.contains(QLatin1String("DOUB")))
+    return {K::Float, 0};
+  return {K::Float, 0};
+}
+
 // ---- Date-time values ------------------------------------------------------
 
 namespace {

@@ -63,6 +63,25 @@ TParsedSQL ParseSQLParameters(const String& Sql);
 // follows it (no join, no comma, no subquery as source). Empty otherwise.
 String SingleSourceOfSelect(const String& Sql);
 
+// ---- Column types ------------------------------------------------------------
+
+// What a declared column type holds. The Access type names map as that engine
+// defines them: TEXT(n) / VARCHAR(n) / CHAR(n) a text of at most n characters
+// (TEXT alone 255), MEMO / LONGTEXT a long text, YESNO / BIT a boolean,
+// COUNTER / AUTOINCREMENT / AUTONUMBER an autoincrement, LONG / INTEGER a 32-bit
+// integer, SHORT / SMALLINT / BYTE a small one, DOUBLE / FLOAT / SINGLE a float,
+// CURRENCY / MONEY, DECIMAL / NUMERIC, DATETIME / DATE / TIME (stored as
+// ISO-8601 text), OLEOBJECT / LONGBINARY / BLOB binary data. Other names follow
+// SQLite's affinity rules.
+enum class TAccessColumnKind {
+  Unknown, WideString, WideMemo, Boolean, AutoInc, Integer, Smallint, Largeint, Float, Currency, BCD, DateTime, Blob
+};
+struct TAccessColumnType {
+  TAccessColumnKind Kind = TAccessColumnKind::Unknown;
+  int Size = 0;  // characters of a text, else 0
+};
+TAccessColumnType AccessColumnType(const String& DeclaredType);
+
 // ---- Date-time values ------------------------------------------------------
 
 // TDateTime (days since 1899-12-30) as ISO-8601 text "yyyy-MM-dd hh:mm:ss[.zzz]",

@@ -286,3 +286,26 @@ TEST(IsoDateTime, RoundTrip) {
   EXPECT_FALSE(Ok);
   EXPECT_NEAR(DateTimeFromIso(QStringLiteral("2023-03-15T12:00"), &Ok), 45000.5, 1e-9);
 }
+
+TEST(ColumnTypes, AccessNamesMapToKinds) {
+  using K = TAccessColumnKind;
+  const struct {
+    const char* Decl;
+    K Kind;
+    int Size;
+  } Cases[] = {
+      {"TEXT(100)", K::WideString, 100}, {"text (10)", K::WideString, 10}, {"VARCHAR(50)", K::WideString, 50},
+      {"TEXT", K::WideString, 255},      {"MEMO", K::WideMemo, 0},          {"LongText", K::WideMemo, 0},
+      {"YESNO", K::Boolean, 0},          {"Yes/No", K::Boolean, 0},         {"BIT", K::Boolean, 0},
+      {"COUNTER", K::AutoInc, 0},        {"AUTOINCREMENT", K::AutoInc, 0},  {"LONG", K::Integer, 0},
+      {"INTEGER", K::Integer, 0},        {"DOUBLE", K::Float, 0},           {"CURRENCY", K::Currency, 0},
+      {"DATETIME", K::DateTime, 0},      {"OLE Object", K::Blob, 0},        {"LONGBINARY", K::Blob, 0},
+      {"SHORT", K::Smallint, 0},         {"DECIMAL(10,2)", K::BCD, 0},      {"UNSIGNED BIG INT", K::Largeint, 0},
+      {"", K::Unknown, 0},
+  };
+  for (const auto& C : Cases) {
+    const TAccessColumnType T = AccessColumnType(QString::fromUtf8(C.Decl));
+    EXPECT_EQ(int(T.Kind), int(C.Kind)) << C.Decl;
+    EXPECT_EQ(T.Size, C.Size) << C.Decl;
+  }
+}
