@@ -423,6 +423,22 @@ QStringList TADOConnection::FieldNames(const String& TableName) {
   return Names;
 }
 
+void TADOConnection::GetTableNames(TStrings* List, bool SystemTables) {
+  const QStringList Names = TableNames(SystemTables);
+  List->BeginUpdate();
+  List->Clear();
+  List->AddStrings(Names);
+  List->EndUpdate();
+}
+
+void TADOConnection::GetFieldNames(const String& TableName, TStrings* List) {
+  const QStringList Names = FieldNames(TableName);
+  List->BeginUpdate();
+  List->Clear();
+  List->AddStrings(Names);
+  List->EndUpdate();
+}
+
 void TADOConnection::RegisterDataSet(TCustomADODataSet* DataSet) {
   if (std::find(FDataSets.begin(), FDataSets.end(), DataSet) == FDataSets.end()) FDataSets.push_back(DataSet);
 }

@@ -78,8 +78,13 @@ public:
   void RollbackTrans();
   bool InTransaction() const { return FTransLevel > 0; }
 
-  // Names of the tables and views (sorted, letter case ignored), and the
-  // column names of one of them. The names are appended to List after it is cleared.
+  // Fills List (cleared first) with the names of the tables and views, sorted
+  // ignoring letter case; with SystemTables also the engine's own and ours
+  // (names starting "sqlite_" or "_").
+  void GetTableNames(TStrings* List, bool SystemTables = false);
+  // Fills List (cleared first) with the column names of a table or view, in
+  // their order; raises EDatabaseError when there is no such table.
+  void GetFieldNames(const String& TableName, TStrings* List);
   QStringList TableNames(bool SystemTables = false);
   QStringList FieldNames(const String& TableName);
 

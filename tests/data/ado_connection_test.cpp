@@ -236,8 +236,13 @@ TEST_F(AdoConnection, CascadingDeletes) {
   EXPECT_EQ(Con->Execute(QStringLiteral("DELETE FROM Forms WHERE FormName = ?"), {QStringLiteral("MAIN")}), 1);
   EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(ValueOriginal) FROM Data").toString(), QStringLiteral("c"));
   EXPECT_THROW(Con->Execute(QStringLiteral("INSERT INTO Data(FormID) VALUES (5)")), EDatabaseError);
-  EXPECT_EQ(Con->FieldNames(QStringLiteral("data")),
-            (QStringList{QStringLiteral("ID"), QStringLiteral("FormID"), QStringLiteral("ValueOriginal")}));
+  TStringList Names;
+  Con->GetFieldNames(QStringLiteral("data"), &Names);
+  EXPECT_EQ(Names.CommaText(), QStringLiteral("ID,FormID,ValueOriginal"));
+  Con->Execute(QStringLiteral("CREATE VIEW qData AS SELECT * FROM Data; CREATE TABLE _ColumnTypes(x)"));
+  Con->GetTableNames(&Names);
+  EXPECT_EQ(Names.CommaText(), QStringLiteral("Data,Forms,qData"));
+  EXPECT_THROW(Con->GetFieldNames(QStringLiteral("Nowhere"), &Names), EDatabaseError);
 }
 
 TEST(SqlText, ParametersAndSingleSource) {
