@@ -1,0 +1,480 @@
+#include "vtool.h"
+
+#include "SysUtils.h"
+
+#include <QDate>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+
+namespace {
+
+// Upper-cases one UTF-16 unit at a time, so positions in the copy are the
+// positions in the original.
+String UpperKeepLength(const String& S) {
+  String R(S);
+  for (QChar& C : R) C = C.toUpper();
+  return R;
+}
+
+int Len(const String& S) { return int(S.size()); }
+
+// 0-based index of SubStr in S at or after From, -1 when none; SubStr and S
+// already prepared (upper-cased when the search ignores case).
+int Find(const String& SubStr, const String& S, int From) {
+  if (SubStr.isEmpty() || From > Len(S)) return -1;
+  return int(S.indexOf(SubStr, From));
+}
+
+}  // namespace
+
+// ---- separators --------------------------------------------------------------
+
+QChar GetDecimalSeparator() { return FormatSettings.DecimalSeparator; }
+QChar GetThousandSeparator() { return FormatSettings.ThousandSeparator; }
+QChar GetDateSeparator() { return FormatSettings.DateSeparator; }
+QChar GetTimeSeparator() { return FormatSettings.TimeSeparator; }
+
+// ---- string toolkit ------------------------------------------------------------
+
+int PosCaseOpt(const String& SubStr, const String& S, int Offset, bool CaseSensitive) {
+  if (SubStr.isEmpty()) return 0;
+  if (Offset < 1) Offset = 1;
+  const int I = CaseSensitive ? Find(SubStr, S, Offset - 1)
+                              : Find(UpperKeepLength(SubStr), UpperKeepLength(S), Offset - 1);
+  return I + 1;
+}
+
+String GetToken(const String& S, const String& Sep, int N, bool CaseSensitive) {
+  if (S.trimmed().isEmpty()) return String();
+  int Start = 1;
+  for (int I = 1; I < N; ++I) {
+    const int P = PosCaseOpt(Sep, S, Start, CaseSensitive);
+    if (P == 0) return String();
+    Start = P + Len(Sep);
+  }
+  const int End = PosCaseOpt(Sep, S, Start, CaseSensitive);
+  return End == 0 ? S.mid(Start - 1) : S.mid(Start - 1, End - Start);
+}
+
+String CutToken(String& S, const String& Sep, bool CaseSensitive) {
+  const int P = PosCaseOpt(Sep, S, 1, CaseSensitive);
+  String Result;
+  if (P == 0) {
+    Result = S;
+    S.clear();
+  } else {
+    Result = S.left(P - 1);
+    S = S.mid(P - 1 + Len(Sep));
+  }
+  return Result;
+}
+
+String GetBetween(const String& Start, const String& Stop, const String& S, bool CaseSensitive,
+                  bool ExcludeStart) {
+  const int P1 = PosCaseOpt(Start, S, 1, CaseSensitive);
+  if (P1 == 0) return String();
+  const int P2 = PosCaseOpt(Stop, S, P1 + Len(Start), CaseSensitive);
+  if (P2 == 0) return String();
+  String R = S.mid(P1 - 1, P2 - P1);
+  if (ExcludeStart) R.remove(0, Len(Start));
+  return R;
+}
+
+String RemoveAll(const String& SubStr, const String& S, bool CaseSensitive) {
+  if (SubStr.isEmpty() || S.isEmpty()) return S;
+  const String Sub = CaseSensitive ? SubStr : UpperKeepLength(SubStr);
+  const String Hay = CaseSensitive ? S : UpperKeepLength(S);
+  String R;
+  R.reserve(S.size());
+  int From = 0;
+  for (int P = Find(Sub, Hay, 0); P >= 0; P = Find(Sub, Hay, From)) {
+    R.append(QStringView(S).mid(From, P - From));
+    From = P + Len(Sub);
+  }
+  R.append(QStringView(S).mid(From));
+  return R;
+}
+
+String StrReplace(const String& Old, const String& New, const String& S, bool ReplaceAll, bool CaseSensitive) {
+  if (Old.isEmpty() || S.isEmpty()) return S;
+  const String Sub = CaseSensitive ? Old : UpperKeepLength(Old);
+  const String Hay = CaseSensitive ? S : UpperKeepLength(S);
+  String R;
+  int From = 0;
+  for (int P = Find(Sub, Hay, 0); P >= 0; P = Find(Sub, Hay, From)) {
+    R.append(QStringView(S).mid(From, P - From));
+    R.append(New);
+    From = P + Len(Sub);
+    if (!ReplaceAll) break;
+  }
+  R.append(QStringView(S).mid(From));
+  return R;
+}
+
+String ReplaceBetween(const String& Start, const String& Stop, const String& New, const String& S,
+                      bool IncludeStop, bool ReplaceAll, bool CaseSensitive) {
+  if (Start.isEmpty() || Stop.isEmpty()) return S;
+  const String UStart = CaseSensitive ? Start : UpperKeepLength(Start);
+  const String UStop = CaseSensitive ? Stop : UpperKeepLength(Stop);
+  const String Hay = CaseSensitive ? S : UpperKeepLength(S);
+  String R;
+  int From = 0;
+  for (;;) {
+    const int P1 = Find(UStart, Hay, From);
+    if (P1 < 0) break;
+    const int P2 = Find(UStop, Hay, P1 + Len(Start));
+    if (P2 < 0) break;
+    R.append(QStringView(S).mid(From, P1 - From));
+    R.append(New);
+    From = IncludeStop ? P2 + Len(Stop) : P2;
+    if (!ReplaceAll) break;
+  }
+  R.append(QStringView(S).mid(From));
+  return R;
+}
+
+void AddWithSeparator(String& List, const String& Item, const String& Sep) {
+  if (Item.trimmed().isEmpty()) return;
+  if (!List.isEmpty()) List += Sep;
+  List += Item;
+}
+
+TCharSet8 CharSet8(const char* Chars) {
+  TCharSet8 Set;
+  for (const char* P = Chars; P && *P; ++P) Set.set(static_cast<unsigned char>(*P));
+  return Set;
+}
+
+bool ContainsWholeWord(const String& Word, const String& S, const TCharSet8& Delims, int Position) {
+  auto IsDelim = [&](int Index0) {
+    const ushort Code = S.at(Index0).unicode();
+    return Code < 256 && Delims.test(Code);
+  };
+  int P = PosCaseOpt(Word, S, Position == 0 ? 1 : Position, false);
+  while (P > 0) {
+    if (Position > 0 && P != Position) return false;
+    const int End = P + Len(Word);  // 1-based position just after the word
+    const bool Before = P == 1 || IsDelim(P - 2);
+    const bool After = End > Len(S) || IsDelim(End - 1);
+    if (Before && After) return true;
+    if (Position > 0) return false;
+    P = PosCaseOpt(Word, S, End, false);
+  }
+  return false;
+}
+
+String PadLeftChar(const String& S, QChar Ch, int Len_) {
+  return Len(S) >= Len_ ? S : String(Len_ - Len(S), Ch) + S;
+}
+
+String PadRightChar(const String& S, QChar Ch, int Len_) {
+  return Len(S) >= Len_ ? S : S + String(Len_ - Len(S), Ch);
+}
+
+String IntToStrZeroPad(int Value, int Len_) { return PadLeftChar(String::number(Value), u'0', Len_); }
+
+String RemoveChars(const String& S, const String& Chars) {
+  String R = S;
+  for (QChar C : Chars) R = RemoveAll(String(C), R, false);
+  return R;
+}
+
+String ReplaceCharsWith(const String& S, const String& Replacement, const String& Chars) {
+  String R;
+  R.reserve(S.size());
+  for (QChar C : S) {
+    if (Chars.contains(C))
+      R += Replacement;
+    else
+      R += C;
+  }
+  return R;
+}
+
+String RemoveTrailingLineBreaks(const String& S) {
+  int N = Len(S);
+  while (N > 0 && (S.at(N - 1) == u'\r' || S.at(N - 1) == u'\n')) --N;
+  return S.left(N);
+}
+
+// ---- cleaning -------------------------------------------------------------------
+
+namespace {
+String RemoveBlanksAndBreaks(const String& S) {
+  String R;
+  R.reserve(S.size());
+  for (QChar C : S)
+    if (C != u' ' && C != u'\t' && C != u'\n' && C != u'\r' && C.unicode() != 160) R += C;
+  return R;
+}
+
+String ReplaceEachOf(const String& S, const char* Chars, QChar By) {
+  String R = S;
+  for (QChar& C : R)
+    if (C.unicode() < 128 && std::strchr(Chars, char(C.unicode())) && C.unicode() != 0) C = By;
+  return R;
+}
+}  // namespace
+
+String CleanNumberText(const String& S) { return RemoveBlanksAndBreaks(S); }
+String CleanDateText(const String& S) { return RemoveBlanksAndBreaks(S); }
+
+String RemoveThousandSeparators(const String& S) {
+  const QChar Thousand = GetThousandSeparator();
+  String R;
+  R.reserve(S.size());
+  for (QChar C : S)
+    if (C != Thousand && C != u' ') R += C;
+  return R;
+}
+
+String NormalizeFloatStr(const String& S) {
+  const int Dot = int(S.indexOf(u'.'));
+  const int Comma = int(S.indexOf(u','));
+  QChar TextThousand;  // null: the text has none
+  if (Dot >= 0 && Comma >= 0) TextThousand = Dot < Comma ? QChar(u'.') : QChar(u',');
+  String R = S;
+  for (QChar& C : R) {
+    if (C != u'.' && C != u',') continue;
+    C = (!TextThousand.isNull() && C == TextThousand) ? GetThousandSeparator() : GetDecimalSeparator();
+  }
+  return R;
+}
+
+String NormalizeDateSeparators(const String& S) { return ReplaceEachOf(S, ".,;+-*/:_", GetDateSeparator()); }
+String NormalizeTimeSeparators(const String& S) { return ReplaceEachOf(S, ".,;+-*/:_", GetTimeSeparator()); }
+
+namespace {
+
+// Letters that have no decomposition but a plain base letter.
+QChar BestFitBase(QChar C) {
+  switch (C.unicode()) {
+    case 0x00D8: return u'O';  case 0x00F8: return u'o';  // O with stroke
+    case 0x0141: return u'L';  case 0x0142: return u'l';  // L with stroke
+    case 0x0110: return u'D';  case 0x0111: return u'd';  // D with stroke
+    case 0x0126: return u'H';  case 0x0127: return u'h';
+    case 0x0131: return u'i';
+    case 0x00C6: return u'A';  case 0x00E6: return u'a';
+    case 0x0152: return u'O';  case 0x0153: return u'o';
+    case 0x00DF: return u's';
+    case 0x2018: case 0x2019: case 0x201A: return u'\'';
+    case 0x201C: case 0x201D: case 0x201E: return u'"';
+    case 0x2013: case 0x2014: return u'-';
+    case 0x00A0: return u' ';
+    default: return QChar();
+  }
+}
+
+// Encodes one character (one or two UTF-16 units) into Codec; false when the
+// code page has no such character.
+bool EncodeExact(iconv_t Codec, const String& Ch, QByteArray& Out) {
+  QByteArray In(reinterpret_cast<const char*>(Ch.utf16()), Ch.size() * 2);
+  char Buf[16];
+  char* InP = In.data();
+  size_t InLeft = size_t(In.size());
+  char* OutP = Buf;
+  size_t OutLeft = sizeof(Buf);
+  iconv(Codec, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(Codec, &InP, &InLeft, &OutP, &OutLeft) == size_t(-1)) return false;
+  Out.append(Buf, int(OutP - Buf));
+  return true;
+}
+
+QByteArray IconvCodePageName(Word CodePage) {
+  switch (CodePage) {
+    case 20127: return "ASCII";
+    case 65001: return "UTF-8";
+    case 28591: return "ISO-8859-1";
+    case 28592: return "ISO-8859-2";
+    default: return "CP" + QByteArray::number(CodePage);
+  }
+}
+
+}  // namespace
+
+QByteArray UnicodeToAnsi(const String& S, Word CodePage) {
+  QByteArray Out;
+  if (S.isEmpty()) return Out;
+  iconv_t Codec = iconv_open(IconvCodePageName(CodePage).constData(), "UTF-16LE");
+  if (Codec == iconv_t(-1)) throw EConvertError(QStringLiteral("Code page %1 is not available").arg(CodePage));
+  const String Composed = S.normalized(String::NormalizationForm_C);
+  for (int I = 0; I < Len(Composed); ++I) {
+    String Ch(Composed.at(I));
+    if (Composed.at(I).isHighSurrogate() && I + 1 < Len(Composed)) Ch += Composed.at(++I);
+    if (EncodeExact(Codec, Ch, Out)) continue;
+    // Composite check: the base letter without its marks, when the page has it.
+    const String Decomposed = Ch.normalized(String::NormalizationForm_D);
+    String Base;
+    for (QChar C : Decomposed)
+      if (C.category() != QChar::Mark_NonSpacing) Base += C;
+    if (!Base.isEmpty() && Base != Ch && EncodeExact(Codec, Base, Out)) continue;
+    const QChar Fit = BestFitBase(Ch.at(0));
+    if (!Fit.isNull() && EncodeExact(Codec, String(Fit), Out)) continue;
+    Out.append('?');
+  }
+  iconv_close(Codec);
+  return Out;
+}
+
+String RemoveDiacritics(const String& S) { return String::fromLatin1(UnicodeToAnsi(S, 20127)); }
+
+// ---- dates and times -------------------------------------------------------------
+
+namespace {
+
+const String kDateSeparators = QStringLiteral(" .-/:*_[]{}()");
+
+struct TFormatToken {
+  String Text;
+  QChar Sep;  // null for the last token
+};
+
+int MonthByName(const String& Part) {
+  for (int M = 1; M <= 12; ++M)
+    if (Part.compare(FormatSettings.ShortMonthNames[M - 1], Qt::CaseInsensitive) == 0 ||
+        Part.compare(FormatSettings.LongMonthNames[M - 1], Qt::CaseInsensitive) == 0)
+      return M;
+  return 0;
+}
+
+int CurrentYear() { return QDate::currentDate().year(); }
+
+}  // namespace
+
+bool TryParseDateTime(const String& Text, const String& Format, TDateTime& Value) {
+  constexpr int MaxTokens = 10;
+  // 1-2. The format's tokens and the separator that ends each.
+  std::vector<TFormatToken> Tokens;
+  String Rest = String(Format).remove(u'"');
+  while (!Rest.isEmpty() && int(Tokens.size()) < MaxTokens) {
+    int I = 0;
+    while (I < Len(Rest) && !kDateSeparators.contains(Rest.at(I))) ++I;
+    if (I >= Len(Rest)) {
+      Tokens.push_back({Rest, QChar()});
+      Rest.clear();
+    } else {
+      Tokens.push_back({Rest.left(I), Rest.at(I)});
+      Rest = Rest.mid(I + 1).left(255);
+    }
+  }
+  // 3. The text's parts, cut by the same separators in order.
+  std::vector<String> Parts;
+  String TextRest = Text;
+  for (const TFormatToken& T : Tokens) {
+    int P = T.Sep.isNull() ? -1 : int(TextRest.indexOf(T.Sep));
+    if (P < 0 && T.Sep == u'/') P = int(TextRest.indexOf(GetDateSeparator()));
+    if (P < 0) {
+      Parts.push_back(TextRest);
+      TextRest.clear();
+    } else {
+      Parts.push_back(TextRest.left(P));
+      TextRest = TextRest.mid(P + 1).left(255);
+    }
+  }
+  // 4. A field's value, by its letter and occurrence.
+  auto Field = [&](QChar Letter, int Occurrence) -> int {
+    int Seen = 0;
+    for (size_t J = 0; J < Tokens.size(); ++J) {
+      const String& Tok = Tokens[J].Text;
+      if (Tok.compare(QLatin1String("ddd"), Qt::CaseInsensitive) == 0) continue;
+      if (!Tok.contains(Letter, Qt::CaseInsensitive)) continue;
+      if (++Seen < Occurrence) continue;
+      const String Part = J < Parts.size() ? Parts[J] : String();
+      String Digits;
+      if (Tok.size() == 1) {
+        Digits = Part;
+      } else {
+        const int N = std::min(Len(Tok), Len(Part));
+        for (int K = 0; K < N; ++K)
+          if (Tok.at(K).toLower() == Letter.toLower()) Digits += Part.at(K);
+      }
+      bool Ok = false;
+      int V = Digits.trimmed().toInt(&Ok);
+      if (!Ok) V = 0;
+      if (V == 0 && Letter == u'm') V = MonthByName(Part.trimmed());
+      return V;
+    }
+    return -1;
+  };
+  // 5-6.
+  const int Day = Field(u'd', 1);
+  const int Month = Field(u'm', 1);
+  int Year = Field(u'y', 1);
+  if (Day != -1) {
+    if (Year == 0)
+      Year = CurrentYear();
+    else if (Year < 100)
+      Year += CurrentYear() / 100 * 100;
+  }
+  int Hour = Field(u'h', 1);
+  int Minute = Field(u'n', 1);
+  if (Minute == -1) Minute = (Day == -1 && Field(u'y', 1) == -1) ? Month : Field(u'm', 2);
+  int Second = Field(u's', 1);
+  int MSec = Field(u'z', 1);
+  // 7-8.
+  TDateTime Result = 0;
+  bool Encoded = false;
+  if (Day != -1) {
+    TDateTime D;
+    if (!TryEncodeDate(Year, Month, Day, D)) return false;
+    Result = D;
+    Encoded = true;
+  }
+  if (Hour != -1) {
+    for (const String& P : Parts)
+      if (P.compare(QLatin1String("pm"), Qt::CaseInsensitive) == 0 ||
+          (!FormatSettings.TimePMString.isEmpty() &&
+           P.compare(FormatSettings.TimePMString, Qt::CaseInsensitive) == 0)) {
+        Hour += 12;
+        break;
+      }
+    TDateTime T;
+    if (!TryEncodeTime(Hour, std::max(Minute, 0), std::max(Second, 0), std::max(MSec, 0), T)) return false;
+    Result += T;
+    Encoded = true;
+  }
+  if (Encoded) Value = Result;
+  return Encoded;
+}
+
+bool TryDigitsDate(const String& Text, TDateTime& Value, TDateTime Default, TDateTime MinDate, TDateTime MaxDate) {
+  if (Text.isEmpty()) return false;
+  String T = Text;
+  if (T.endsWith(GetDateSeparator())) T.chop(1);
+  TDateTime D;
+  if (T.contains(GetDateSeparator())) {
+    T.remove(u' ');
+    if (!TryStrToDate(T, D)) D = Default;
+  } else {
+    for (QChar C : T)
+      if (!C.isDigit() || C.unicode() > 127) return false;
+    Word Y, M, Dd;
+    DecodeDate(Date(), Y, M, Dd);
+    int Day = T.left(2).toInt();
+    int Month = Len(T) > 2 ? T.mid(2, 2).toInt() : M;
+    int Year = Len(T) > 4 ? T.mid(4, 4).toInt() : Y;
+    if (Year < 100) Year += 2000;
+    if (!TryEncodeDate(Year, Month, Day, D)) return false;
+  }
+  if (MaxDate > 0 && D > MaxDate) D = MaxDate;
+  if (MinDate > 0 && D < MinDate) D = MinDate;
+  Value = D;
+  return true;
+}
+
+TDateTime TextToDateTime(const String& Text, const String& Format, bool DigitsOnly, TDateTime Default) {
+  const String Fmt = Format.trimmed();
+  TDateTime V = Default;
+  if (!Fmt.isEmpty()) return TryParseDateTime(Text, Fmt, V) ? V : Default;
+  if (DigitsOnly && TryDigitsDate(Text, V, Default)) return V;
+  return TryStrToDateTime(Text, V) ? V : Default;
+}
+
+String DateTimeToText(TDateTime Value, const String& Format, bool TimeOnly) {
+  const String Fmt = Format.trimmed();
+  if (!Fmt.isEmpty()) return FormatDateTime(Fmt, Value);
+  if (TimeOnly) return TimeToStr(Value);
+  if (Frac(Value) == 0) return DateToStr(Value);
+  return DateTimeToStr(Value);
+}
