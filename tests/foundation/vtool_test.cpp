@@ -14,6 +14,7 @@ public:
     FormatSettings.DecimalSeparator = Decimal;
     FormatSettings.ThousandSeparator = Thousand;
     FormatSettings.DateSeparator = DateSep;
+    FormatSettings.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   }
   ~LocaleScope() { FormatSettings = FSaved; }
 
