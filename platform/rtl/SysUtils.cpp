@@ -54,10 +54,13 @@ String FromQtFormat(const String& Q, QChar DateSep, QChar TimeSep) {
       R += QLatin1String("ampm");
     } else if (C == QLatin1Char('t')) {
       // time zone: not a token of ours
-    } else if (C == DateSep && !DateSep.isLetter()) {
+    } else if (!DateSep.isNull() && C == DateSep && !DateSep.isLetter()) {
       R += QLatin1Char('/');
-    } else if (C == TimeSep && !TimeSep.isLetter()) {
+    } else if (!TimeSep.isNull() && C == TimeSep && !TimeSep.isLetter()) {
       R += QLatin1Char(':');
+    } else if (C == QLatin1Char('/') || C == QLatin1Char(':')) {
+      // a literal that would otherwise read as a separator token
+      R += QLatin1Char('"') + C + QLatin1Char('"');
     } else {
       R += C;
     }
@@ -73,25 +76,21 @@ QChar FirstSeparator(const String& Format, QChar Fallback) {
 
 }  // namespace
 
-TFormatSettings TFormatSettings::Create() {
+namespace {
+
+TFormatSettings FromLocale(const QLocale& L) {
   TFormatSettings FS;
-  QLocale L = QLocale::system();
   if (L.language() == QLocale::C) return FS;
   if (!L.decimalPoint().isEmpty()) FS.DecimalSeparator = L.decimalPoint().at(0);
   FS.ThousandSeparator = L.groupSeparator().isEmpty() ? QChar() : L.groupSeparator().at(0);
   String QShort = L.dateFormat(QLocale::ShortFormat);
-  String QTime = L.timeFormat(QLocale::LongFormat);
   FS.DateSeparator = FirstSeparator(QShort, QLatin1Char('/'));
   FS.TimeSeparator = FirstSeparator(L.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
   FS.ShortDateFormat = FromQtFormat(QShort, FS.DateSeparator, FS.TimeSeparator);
-  FS.LongDateFormat = FromQtFormat(L.dateFormat(QLocale::LongFormat), FS.DateSeparator, FS.TimeSeparator);
-  FS.ShortTimeFormat = FromQtFormat(L.timeFormat(QLocale::ShortFormat), FS.DateSeparator, FS.TimeSeparator);
-  FS.LongTimeFormat = FromQtFormat(L.timeFormat(QLocale::ShortFormat), FS.DateSeparator, FS.TimeSeparator);
-  if (QTime.contains(QLatin1Char('s'))) {
-    // the long format of Qt carries the time zone; build ours from the short one
-    int P = FS.LongTimeFormat.indexOf(QLatin1String("nn"));
-    if (P >= 0) FS.LongTimeFormat.insert(P + 2, QLatin1String(":ss"));
-  }
+  // punctuation of the long date format is literal text, not the date separator
+  FS.LongDateFormat = FromQtFormat(L.dateFormat(QLocale::LongFormat), QChar(), QChar());
+  FS.ShortTimeFormat = FromQtFormat(L.timeFormat(QLocale::ShortFormat), QChar(), FS.TimeSeparator);
+  FS.LongTimeFormat = FromQtFormat(L.timeFormat(QLocale::LongFormat), QChar(), FS.TimeSeparator);
   FS.TimeAMString = L.amText();
   FS.TimePMString = L.pmText();
   for (int I = 0; I < 12; ++I) {
@@ -106,6 +105,11 @@ TFormatSettings TFormatSettings::Create() {
   FS.CurrencyString = L.currencySymbol();
   return FS;
 }
+
+}  // namespace
+
+TFormatSettings TFormatSettings::Create() { return FromLocale(QLocale::system()); }
+TFormatSettings TFormatSettings::Create(const String& LocaleName) { return FromLocale(QLocale(LocaleName)); }
 
 TFormatSettings TFormatSettings::Invariant() {
   TFormatSettings FS;

@@ -43,8 +43,9 @@ struct TFormatSettings {
   Word TwoDigitYearCenturyWindow = 50;
 
   TFormatSettings();  // English names, US layout
-  // The settings of the user's locale.
+  // The settings of the user's locale, or of a named one ("de_DE", "en_US").
   static TFormatSettings Create();
+  static TFormatSettings Create(const String& LocaleName);
   // Culture-free settings: "." decimal, "MM/dd/yyyy", "HH:mm:ss".
   static TFormatSettings Invariant();
 };

@@ -142,6 +142,30 @@ TEST(FormatDateTimeTest, StrConversionsUseTheGlobalSettings) {
   FormatSettings = Saved;
 }
 
+
+TEST(LocaleSettings, NamedLocalesRoundTripDatesAndNumbers) {
+  const TFormatSettings DE = TFormatSettings::Create(QStringLiteral("de_DE"));
+  EXPECT_EQ(DE.DecimalSeparator, QLatin1Char(','));
+  EXPECT_EQ(DE.ThousandSeparator, QLatin1Char('.'));
+  EXPECT_EQ(DE.DateSeparator, QLatin1Char('.'));
+  EXPECT_EQ(DE.LongMonthNames[2], QString::fromUtf8("März"));
+  const TDateTime V = EncodeDate(2023, 3, 14) + EncodeTime(15, 4, 5, 0);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("ddddd"), V, DE).left(6), "14.03.");
+  EXPECT_EQ(FormatDateTime(QStringLiteral("dddddd"), V, DE), QString::fromUtf8("Dienstag, 14. März 2023"));
+  const TFormatSettings US = TFormatSettings::Create(QStringLiteral("en_US"));
+  EXPECT_EQ(DateTimeToStr(V, US).right(11), " 3:04:05 PM");
+  // what one locale writes it reads back (the ini store relies on it)
+  for (const char* Name : {"de_DE", "en_US", "en_GB", "fr_FR", "cs_CZ", "C"}) {
+    const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(Name));
+    EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(V, FS), FS), V) << Name << " " << DateTimeToStr(V, FS).toStdString();
+    EXPECT_DOUBLE_EQ(StrToDate(DateToStr(V, FS), FS), EncodeDate(2023, 3, 14)) << Name;
+    EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(-1234.5678, FS), FS), -1234.5678) << Name;
+  }
+  const TFormatSettings Inv = TFormatSettings::Invariant();
+  EXPECT_EQ(DateTimeToStr(V, Inv), "03/14/2023 15:04:05");
+  EXPECT_DOUBLE_EQ(StrToDateTime(QStringLiteral("03/14/2023 15:04:05"), Inv), V);
+}
+
 TEST(DateParsing, ShortDateFormatsAndSeparators) {
   const int Year = QDate::currentDate().year();
   const int Century = Year / 100 * 100;

@@ -252,9 +252,11 @@ TEST(FormatFloatTest, PlaceholdersSectionsAndThousands) {
 
 TEST(FormatFloatTest, UsesTheSeparatorsOfTheSettings) {
   EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.891, GermanSettings()), "1.234.567,89");
+  const TFormatSettings Saved = FormatSettings;
   FormatSettings = GermanSettings();
   EXPECT_EQ(FormatFloat(QStringLiteral("0.0"), 2.25), "2,3");
-  FormatSettings = TFormatSettings();
+  EXPECT_EQ(Format(QStringLiteral("%.2f|%n"), {2.5, 1234.5}), "2,50|1.234,50");
+  FormatSettings = Saved;
 }
 
 TEST(FormatTest, Specifiers) {
