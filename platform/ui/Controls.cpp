@@ -1,6 +1,8 @@
 #include "Controls.h"
 
+#include "EventGuard.h"
 #include "Forms.h"
+#include "Menus.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -15,38 +17,9 @@
 
 // ---- helpers ---------------------------------------------------------------
 
-int MulDiv(int A, int B, int C) {
-  if (C == 0) return -1;
-  const long long P = static_cast<long long>(A) * B;
-  const long long Half = std::llabs(static_cast<long long>(C)) / 2;
-  const bool Negative = (P < 0) != (C < 0);
-  const long long Q = (std::llabs(P) + Half) / std::llabs(static_cast<long long>(C));
-  return int(Negative ? -Q : Q);
-}
-
 namespace {
 
 const char* const ControlProperty = "polyControl";
-
-struct TKeyPair {
-  int Qt;
-  Word VK;
-};
-
-const TKeyPair KeyTable[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
-    {Qt::Key_Shift, VK_SHIFT}, {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
-    {Qt::Key_Pause, VK_PAUSE}, {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_Space, VK_SPACE}, {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT},
-    {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Select, VK_SELECT},
-    {Qt::Key_Print, VK_SNAPSHOT}, {Qt::Key_Execute, VK_EXECUTE}, {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Help, VK_HELP}, {Qt::Key_Meta, VK_LWIN},
-    {Qt::Key_Menu, VK_APPS}, {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD},
-    {Qt::Key_Minus, VK_SUBTRACT}, {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_NumLock, VK_NUMLOCK},
-    {Qt::Key_ScrollLock, VK_SCROLL},
-};
 
 // The control currently being dragged, and where the drag stands.
 struct TDragInfo {
@@ -94,34 +67,6 @@ TMouseButton MouseButtonOf(Qt::MouseButton B) {
 
 
 }  // namespace
-
-Word QtKeyToVirtualKey(int QtKey) {
-  if (QtKey >= Qt::Key_A && QtKey <= Qt::Key_Z) return Word(QtKey);
-  if (QtKey >= Qt::Key_0 && QtKey <= Qt::Key_9) return Word(QtKey);
-  if (QtKey >= Qt::Key_F1 && QtKey <= Qt::Key_F24) return Word(VK_F1 + (QtKey - Qt::Key_F1));
-  for (const TKeyPair& P : KeyTable)
-    if (P.Qt == QtKey) return P.VK;
-  return 0;
-}
-
-int VirtualKeyToQtKey(Word Key) {
-  if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9')) return Key;
-  if (Key >= VK_F1 && Key <= VK_F1 + 23) return Qt::Key_F1 + (Key - VK_F1);
-  for (const TKeyPair& P : KeyTable)
-    if (P.VK == Key) return P.Qt;
-  return 0;
-}
-
-TShiftState QtModifiersToShift(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
-  TShiftState S;
-  if (Modifiers & Qt::ShiftModifier) S += ssShift;
-  if (Modifiers & Qt::AltModifier) S += ssAlt;
-  if (Modifiers & Qt::ControlModifier) S += ssCtrl;
-  if (Buttons & Qt::LeftButton) S += ssLeft;
-  if (Buttons & Qt::RightButton) S += ssRight;
-  if (Buttons & Qt::MiddleButton) S += ssMiddle;
-  return S;
-}
 
 // Forwards the events of a control's widgets to the control.
 class TControlEventFilter : public QObject {
@@ -232,8 +177,6 @@ void TMargins::Assign(TPersistent* Source) {
 TPersistent* TMargins::GetOwner() const { return FControl; }
 
 // ---- TControl --------------------------------------------------------------
-
-std::function<void(TPopupMenu*, TControl*, TPoint)> TControl::PopupMenuHandler;
 
 TControl::TControl(TComponent* AOwner) : TControl(AOwner, nullptr) {}
 
@@ -389,7 +332,7 @@ void TControl::UpdateWidgetGeometry() {
 }
 
 void TControl::RequestAlign() {
-  if (FParent && !FParent->FAligning) FParent->Realign();
+  if (FParent && !FParent->FAligning) FParent->Realign(this);
 }
 
 void TControl::UpdateAnchorRules() {
@@ -856,7 +799,7 @@ bool TControl::HandleMouse(QEvent* Event) {
   auto* ME = static_cast<QMouseEvent*>(Event);
   const int X = int(ME->position().x());
   const int Y = int(ME->position().y());
-  const TShiftState Shift = QtModifiersToShift(ME->modifiers(), ME->buttons());
+  const TShiftState Shift = ShiftStateFromQt(ME->modifiers(), ME->buttons());
   switch (Event->type()) {
     case QEvent::MouseButtonPress: {
       FMouseDownInside = ME->button() == Qt::LeftButton;
@@ -936,15 +879,16 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::Wheel: {
       auto* WE = static_cast<QWheelEvent*>(Event);
       const TPoint Pos(WE->globalPosition().toPoint());
-      return DoMouseWheel(QtModifiersToShift(WE->modifiers(), WE->buttons()), WE->angleDelta().y(), Pos);
+      return DoMouseWheel(ShiftStateFromQt(WE->modifiers(), WE->buttons()), WE->angleDelta().y(), Pos);
     }
     case QEvent::ContextMenu: {
       auto* CE = static_cast<QContextMenuEvent*>(Event);
       bool Handled = false;
       const TPoint Local(CE->pos());
       DoContextPopup(Local, Handled);
-      if (!Handled && FPopupMenu && PopupMenuHandler) {
-        PopupMenuHandler(FPopupMenu, this, TPoint(CE->globalPos()));
+      if (!Handled && FPopupMenu && FPopupMenu->AutoPopup()) {
+        FPopupMenu->SetPopupComponent(this);
+        FPopupMenu->Popup(CE->globalPos().x(), CE->globalPos().y());
         Handled = true;
       }
       return Handled;
@@ -1052,7 +996,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   if (AControl->FParentColor) AControl->CMParentColorChanged();
   if (AControl->FParentShowHint) AControl->CMParentShowHintChanged();
   AControl->UpdateAnchorRules();
-  if (AControl->FAlign != alNone) Realign();
+  if (AControl->FAlign != alNone) Realign(AControl);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
@@ -1084,7 +1028,7 @@ void TWinControl::EnableAlign() {
   if (FAlignLevel == 0 && FAlignPending) Realign();
 }
 
-void TWinControl::Realign() {
+void TWinControl::Realign(TControl* AControl) {
   if (FAlignLevel > 0 || IsLoading() || FAligning) {
     if (!FAligning) FAlignPending = true;
     return;
@@ -1094,7 +1038,7 @@ void TWinControl::Realign() {
   try {
     TRect R = ClientRect();
     AdjustClientRect(R);
-    AlignControls(nullptr, R);
+    AlignControls(AControl, R);
   } catch (...) {
     FAligning = false;
     throw;
@@ -1349,8 +1293,8 @@ bool TWinControl::CMDialogKey(Word Key, TShiftState Shift) {
 bool TWinControl::HandleKey(QEvent* Event) {
   auto* KE = static_cast<QKeyEvent*>(Event);
   TCustomForm* Form = GetParentForm(this, false);
-  const TShiftState Shift = QtModifiersToShift(KE->modifiers());
-  Word Key = QtKeyToVirtualKey(KE->key());
+  const TShiftState Shift = ShiftStateFromQt(KE->modifiers());
+  Word Key = VirtualKeyFromQt(KE->key(), KE->modifiers());
   QWidget* Target = qobject_cast<QWidget*>(static_cast<TControlEventFilter*>(FFilter)->CurrentWatched());
   if (Event->type() == QEvent::KeyPress) {
     if (Key != 0) {

@@ -9,6 +9,8 @@
 
 #include "Classes.h"
 #include "Graphics.h"
+#include "Keyboard.h"
+#include "SysUtils.h"
 #include "Types.h"
 
 #include <QPointer>
@@ -31,8 +33,6 @@ enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
-enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
-using TShiftState = TSet<TShiftStateFlag>;
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TDragMode { dmManual, dmAutomatic };
 
@@ -88,30 +88,6 @@ constexpr TModalResult mrContinue = 11;
 constexpr TModalResult mrAll = 12;
 constexpr TModalResult mrNoToAll = 13;
 constexpr TModalResult mrYesToAll = 14;
-
-// Virtual key codes, as the platform numbers them.
-constexpr Word VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK_MBUTTON = 0x04;
-constexpr Word VK_BACK = 0x08, VK_TAB = 0x09, VK_CLEAR = 0x0C, VK_RETURN = 0x0D;
-constexpr Word VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14;
-constexpr Word VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23;
-constexpr Word VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28;
-constexpr Word VK_SELECT = 0x29, VK_PRINT = 0x2A, VK_EXECUTE = 0x2B, VK_SNAPSHOT = 0x2C;
-constexpr Word VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_HELP = 0x2F;
-constexpr Word VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_APPS = 0x5D;
-constexpr Word VK_NUMPAD0 = 0x60, VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SEPARATOR = 0x6C;
-constexpr Word VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E, VK_DIVIDE = 0x6F;
-constexpr Word VK_F1 = 0x70, VK_F2 = 0x71, VK_F3 = 0x72, VK_F4 = 0x73, VK_F5 = 0x74, VK_F6 = 0x75;
-constexpr Word VK_F7 = 0x76, VK_F8 = 0x77, VK_F9 = 0x78, VK_F10 = 0x79, VK_F11 = 0x7A, VK_F12 = 0x7B;
-constexpr Word VK_NUMLOCK = 0x90, VK_SCROLL = 0x91;
-// Letters and digits are their upper-case character codes ('A', '0').
-
-// Qt key and modifiers <-> virtual key and shift state. 0 when the key has no code.
-Word QtKeyToVirtualKey(int QtKey);
-int VirtualKeyToQtKey(Word Key);
-TShiftState QtModifiersToShift(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons = Qt::NoButton);
-
-// Round(A * B / C), halves away from zero, as the platform's multiply-divide.
-int MulDiv(int A, int B, int C);
 
 // ---- events ----------------------------------------------------------------
 
@@ -367,9 +343,6 @@ public:
   TStartDragEvent OnStartDrag;
   TEndDragEvent OnEndDrag;
 
-  // Called by the menus to show a control's popup menu at a screen point; set by them.
-  static std::function<void(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos)> PopupMenuHandler;
-
 protected:
   // A control shown by Widget (taken over: freed with the control). Without a
   // widget the control makes its own, painted through Paint().
@@ -476,8 +449,9 @@ public:
   void SetPadding(TPadding* Value) { FPadding->Assign(Value); }
   // The rectangle aligned children share: the client rectangle less the padding.
   virtual void AdjustClientRect(TRect& Rect);
-  // Places every aligned and anchored child.
-  void Realign();
+  // Places every aligned and anchored child; AControl (the child whose change
+  // asked for it) goes first among equals.
+  void Realign(TControl* AControl = nullptr);
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
   bool AlignDisabled() const { return FAlignLevel > 0; }

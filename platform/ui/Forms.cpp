@@ -1,5 +1,8 @@
 #include "Forms.h"
 
+#include "Dialogs.h"
+#include "EventGuard.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -22,7 +25,13 @@ TScreen* Screen = new TScreen(nullptr);
 
 namespace {
 quint64 NextFormSerial = 1;
+
+// Brings a window to the front (headless platforms have no stacking to change).
+void RaiseWindow(QWidget* W) {
+  if (!TDialogRunner::Headless()) W->raise();
+  W->activateWindow();
 }
+}  // namespace
 
 // ---- TCustomForm -----------------------------------------------------------
 
@@ -210,8 +219,7 @@ void TCustomForm::SetVisible(bool Value) {
         case wsMinimized: W->showMinimized(); break;
         default: W->show(); break;
       }
-      W->raise();
-      W->activateWindow();
+      RaiseWindow(W);
     }
     CMVisibleChanged();
     Screen->SetActiveForm(this);
@@ -246,8 +254,7 @@ void TCustomForm::Show() {
 
 void TCustomForm::BringFormToFront() {
   if (QWidget* W = Widget(); W && W->isVisible()) {
-    W->raise();
-    W->activateWindow();
+    RaiseWindow(W);
   }
   if (Visible()) Screen->SetActiveForm(this);
 }
@@ -282,32 +289,30 @@ TModalResult TCustomForm::ShowModal() {
     if (Visible()) Hide();
     if (Widget()) Widget()->setWindowModality(Qt::NonModal);
   };
-  try {
-    Show();
-    if (ShowModalHook) {
-      // Scripted: the hook answers the form; a refused close asks it again.
-      for (int Round = 0;; ++Round) {
-        if (Round == 100) throw EInvalidOperation(QStringLiteral("The modal form '%1' does not close").arg(Name()));
-        const TModalResult Answer = ShowModalHook(this);
-        if (!Screen->IsForm(this, Serial)) return Answer;
-        if (FModalResult == mrNone) FModalResult = Answer != mrNone ? Answer : mrCancel;
-        if (CloseModal()) break;
-        FModalResult = mrNone;
-      }
-    } else {
+  // One run: the hook, else the dialog runner (a scripted answer, or the real
+  // modal loop until ModalResult is set).
+  auto RunOnce = [&]() -> TModalResult {
+    if (ShowModalHook) return ShowModalHook(this);
+    return DialogRunner().Run(this, [&]() -> int {
       QEventLoop Loop;
       FModalLoop = &Loop;
-      while (true) {
-        if (FModalResult == mrNone) Loop.exec(QEventLoop::DialogExec);
-        if (!Screen->IsForm(this, Serial)) return mrCancel;
-        if (FModalResult == mrNone) FModalResult = mrCancel;  // the loop was ended from outside
-        if (Application->Terminated() || CloseModal()) break;
-        FModalResult = mrNone;
-      }
-      FModalLoop = nullptr;
+      if (FModalResult == mrNone && !Application->Terminated()) Loop.exec(QEventLoop::DialogExec);
+      if (Screen->IsForm(this, Serial)) FModalLoop = nullptr;
+      return FModalResult;
+    });
+  };
+  try {
+    Show();
+    for (int Round = 0;; ++Round) {
+      if (Round == 1000) throw EInvalidOperation(QStringLiteral("The modal form '%1' does not close").arg(Name()));
+      const TModalResult Answer = RunOnce();
+      if (!Screen->IsForm(this, Serial)) return Answer;  // freed while it ran
+      if (FModalResult == mrNone) FModalResult = Answer != mrNone ? Answer : mrCancel;
+      if (Application->Terminated() || CloseModal()) break;
+      FModalResult = mrNone;
     }
   } catch (...) {
-    FModalLoop = nullptr;
+    if (Screen->IsForm(this, Serial)) FModalLoop = nullptr;
     Finish();
     throw;
   }
@@ -635,15 +640,35 @@ TRect TScreen::DesktopRect() const {
   return TRect(0, 0, 1024, 768);
 }
 
-QStringList TScreen::Fonts() const {
-  QStringList L = QFontDatabase::families();
-  L.sort(Qt::CaseInsensitive);
-  return L;
+TScreen::~TScreen() { delete FFonts; }
+
+TStrings* TScreen::Fonts() {
+  if (!FFonts) {
+    FFonts = new TStringList;
+    QStringList L = QFontDatabase::families();
+    L.sort(Qt::CaseInsensitive);
+    for (const String& F : L) FFonts->Add(F);
+  }
+  return FFonts;
 }
 
 // ---- TApplication ----------------------------------------------------------
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  // Exceptions from handlers run by the controls and menus end here.
+  UiExceptionHook() = [this](std::exception_ptr E) {
+    try {
+      std::rethrow_exception(E);
+    } catch (...) {
+      HandleException(nullptr);
+    }
+  };
+  // The dialog runner's log names a form by class and caption.
+  RegisterDialogDescriber([](TComponent* Dialog) -> String {
+    if (auto* F = dynamic_cast<TCustomForm*>(Dialog)) return QStringLiteral("%1: %2").arg(F->ClassName(), F->Caption());
+    return String();
+  });
+}
 
 void TApplication::SetTitle(const String& Value) {
   FTitle = Value;

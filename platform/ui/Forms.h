@@ -200,6 +200,7 @@ public:
 class TScreen : public TComponent {
 public:
   explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
 
   int FormCount() const { return int(FForms.size()); }
   // The forms, the most recently active first.
@@ -222,8 +223,8 @@ public:
   TRect DesktopRect() const;
   int WorkAreaWidth() const { return WorkAreaRect().Width(); }
   int WorkAreaHeight() const { return WorkAreaRect().Height(); }
-  // Families of the installed fonts, sorted.
-  QStringList Fonts() const;
+  // Families of the installed fonts, sorted (read when first asked for).
+  TStrings* Fonts();
 
   TNotifyEvent OnActiveFormChange;
   TNotifyEvent OnActiveControlChange;
@@ -242,6 +243,7 @@ private:
   TCustomForm* FActiveForm = nullptr;
   TCursor FCursor = crDefault;
   int FPixelsPerInch = 0;
+  TStringList* FFonts = nullptr;
 };
 
 // ---- TApplication ----------------------------------------------------------

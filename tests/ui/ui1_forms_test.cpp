@@ -1,0 +1,248 @@
+// Forms: showing, closing, modal runs, the application's error handling, the screen.
+#include "Dialogs.h"
+#include "Forms.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+
+namespace {
+
+// Restores the global hooks a test sets.
+struct THookGuard {
+  ~THookGuard() {
+    ShowModalHook = nullptr;
+    ShowExceptionHook = nullptr;
+    Application->OnException = nullptr;
+    Screen->SetPixelsPerInch(0);
+  }
+};
+
+class TLogForm : public TForm {
+public:
+  explicit TLogForm(TComponent* AOwner, std::vector<String>* Log) : TForm(AOwner), FLog(Log) {
+    OnShow = [this](TObject*) { FLog->push_back(QStringLiteral("show")); };
+    OnHide = [this](TObject*) { FLog->push_back(QStringLiteral("hide")); };
+    OnActivate = [this](TObject*) { FLog->push_back(QStringLiteral("activate")); };
+    OnDeactivate = [this](TObject*) { FLog->push_back(QStringLiteral("deactivate")); };
+    OnCloseQuery = [this](TObject*, bool& CanClose) {
+      FLog->push_back(QStringLiteral("closequery"));
+      CanClose = AllowClose;
+    };
+    OnClose = [this](TObject*, TCloseAction& Action) {
+      FLog->push_back(QStringLiteral("close %1").arg(int(Action)));
+      Action = CloseAction;
+    };
+    OnDestroy = [this](TObject*) { FLog->push_back(QStringLiteral("destroy")); };
+  }
+  bool AllowClose = true;
+  TCloseAction CloseAction = caHide;
+
+private:
+  std::vector<String>* FLog;
+};
+
+}  // namespace
+
+TEST(Ui1Forms, ShowCloseAndTheCloseActions) {
+  THookGuard Guard;
+  std::vector<String> Log;
+  auto* F = new TLogForm(Application, &Log);
+  F->Show();
+  EXPECT_TRUE(F->Visible());
+  EXPECT_TRUE(F->Widget()->isVisible());
+  EXPECT_EQ(Screen->ActiveForm(), F);
+  EXPECT_EQ(Log, (std::vector<String>{QStringLiteral("show"), QStringLiteral("activate")}));
+
+  Log.clear();
+  F->AllowClose = false;
+  F->Close();
+  EXPECT_TRUE(F->Visible());
+  F->AllowClose = true;
+  F->CloseAction = caNone;
+  F->Close();
+  EXPECT_TRUE(F->Visible());
+  F->CloseAction = caHide;
+  F->Close();
+  EXPECT_FALSE(F->Visible());
+  EXPECT_FALSE(F->Widget()->isVisible());
+  EXPECT_EQ(Log, (std::vector<String>{QStringLiteral("closequery"), QStringLiteral("closequery"), QStringLiteral("close 1"),
+                                     QStringLiteral("closequery"), QStringLiteral("close 1"), QStringLiteral("hide"),
+                                     QStringLiteral("deactivate")}));
+
+  // caFree frees the form once the events are processed.
+  Log.clear();
+  F->Show();
+  F->CloseAction = caFree;
+  F->Close();
+  const int Before = Screen->FormCount();
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->FormCount(), Before - 1);
+  EXPECT_EQ(Log.back(), QStringLiteral("destroy"));
+}
+
+TEST(Ui1Forms, TheWindowCloseButtonGoesThroughClose) {
+  std::vector<String> Log;
+  auto* F = new TLogForm(nullptr, &Log);
+  F->Show();
+  F->AllowClose = false;
+  EXPECT_FALSE(F->Widget()->close());
+  EXPECT_TRUE(F->Visible());
+  F->AllowClose = true;
+  F->Widget()->close();
+  EXPECT_FALSE(F->Visible());
+  F->Free();
+}
+
+TEST(Ui1Forms, ShowModalThroughTheHookAndTheDialogRunner) {
+  THookGuard Guard;
+  std::vector<String> Log;
+  auto* F = new TLogForm(nullptr, &Log);
+  F->SetCaption(QStringLiteral("Settings"));
+
+  // The hook sees the shown form and answers; a refused close asks it again.
+  int Calls = 0;
+  ShowModalHook = [&](TCustomForm* Form) -> TModalResult {
+    ++Calls;
+    EXPECT_EQ(Form, F);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_TRUE(Form->FormState().Contains(fsModal));
+    F->AllowClose = Calls >= 2;
+    Form->SetModalResult(Calls == 1 ? mrOk : mrYes);
+    return mrNone;
+  };
+  EXPECT_EQ(F->ShowModal(), mrYes);
+  EXPECT_EQ(Calls, 2);
+  EXPECT_FALSE(F->Visible());
+  EXPECT_FALSE(F->FormState().Contains(fsModal));
+
+  // A hook that answers without setting ModalResult gives its answer.
+  ShowModalHook = [](TCustomForm*) { return mrAbort; };
+  EXPECT_EQ(F->ShowModal(), mrAbort);
+  ShowModalHook = nullptr;
+
+  // Through the dialog runner: a scripted answer, logged with the form's caption.
+  DialogRunner().ClearLog();
+  DialogRunner().Answer([](TComponent* Dialog) {
+    static_cast<TCustomForm*>(Dialog)->Close();  // Close on a modal form: cancel
+    return mrNone;
+  });
+  EXPECT_EQ(F->ShowModal(), mrCancel);
+  ASSERT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_EQ(DialogRunner().Log()[0], QStringLiteral("TLogForm: Settings"));
+  // Headless, with no answer queued: an error instead of waiting for ever.
+  EXPECT_THROW(F->ShowModal(), EDialogScriptError);
+  EXPECT_FALSE(F->Visible());
+  EXPECT_FALSE(F->FormState().Contains(fsModal));
+  F->Free();
+}
+
+TEST(Ui1Forms, ExceptionsInHandlersReachTheApplication) {
+  THookGuard Guard;
+  std::vector<String> Shown;
+  ShowExceptionHook = [&](const String& Title, const String& Msg) { Shown.push_back(Msg); };
+  Application->SetTitle(QStringLiteral("DFM Polyglade"));
+  TForm F(nullptr);
+  auto* P = new TCustomControl(&F);
+  P->SetParent(&F);
+  P->SetBounds(0, 0, 50, 50);
+  F.Show();
+  int Step = 0;
+  P->OnClick = [&](TObject*) {
+    ++Step;
+    if (Step == 1) throw EConvertError(QStringLiteral("'x' is not a valid integer value"));
+    if (Step == 2) Abort();
+    throw std::runtime_error("plain failure");
+  };
+  for (int I = 0; I < 3; ++I) {
+    QMouseEvent Press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(P->Widget(), &Press);
+    QApplication::sendEvent(P->Widget(), &Release);
+  }
+  // EAbort is silent; the others show the standard box, ending in a full stop.
+  EXPECT_EQ(Shown, (std::vector<String>{QStringLiteral("'x' is not a valid integer value."), QStringLiteral("plain failure.")}));
+
+  // With OnException set, that handler gets them instead.
+  String Seen;
+  TObject* SeenSender = nullptr;
+  Application->OnException = [&](TObject* Sender, Exception& E) {
+    Seen = E.Message();
+    SeenSender = Sender;
+  };
+  Step = 0;
+  QMouseEvent Press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(P->Widget(), &Press);
+  QApplication::sendEvent(P->Widget(), &Release);
+  EXPECT_EQ(Seen, QStringLiteral("'x' is not a valid integer value"));
+  EXPECT_EQ(SeenSender, P);
+  EXPECT_EQ(Shown.size(), 2u);
+}
+
+TEST(Ui1Forms, PositionsCentreTheForm) {
+  const TRect Work = Screen->WorkAreaRect();
+  TForm Main(nullptr);
+  Main.SetBounds(Work.Left + 10, Work.Top + 10, 600, 400);
+  Main.Show();
+  struct TCase {
+    TPosition Pos;
+    TRect Expected;
+  } Cases[] = {
+      {poScreenCenter, Bounds(Work.Left + (Work.Width() - 200) / 2, Work.Top + (Work.Height() - 100) / 2, 200, 100)},
+      {poOwnerFormCenter, Bounds(Work.Left + 10 + 200, Work.Top + 10 + 150, 200, 100)},
+      {poDesigned, Bounds(7, 8, 200, 100)},
+  };
+  for (const TCase& C : Cases) {
+    TForm F(&Main);
+    F.SetBounds(7, 8, 200, 100);
+    F.SetPosition(C.Pos);
+    F.Show();
+    EXPECT_EQ(F.BoundsRect(), C.Expected) << int(C.Pos);
+  }
+}
+
+TEST(Ui1Forms, CreateFormMakesTheFirstFormTheMainForm) {
+  struct TFirst : TForm {
+    explicit TFirst(TComponent* O) : TForm(O) {}
+  };
+  TDataModule* Dm = nullptr;
+  TFirst* First = nullptr;
+  TFirst* Second = nullptr;
+  TComponent Owner(nullptr);
+  Application->CreateForm(Dm);
+  const bool HadMain = Application->MainForm() != nullptr;
+  Application->CreateForm(First);
+  Application->CreateForm(Second);
+  if (!HadMain) {
+    EXPECT_EQ(Application->MainForm(), First);
+  }
+  EXPECT_EQ(First->Owner(), Application);
+  EXPECT_EQ(Screen->DataModuleCount() >= 1, true);
+  Second->Free();
+  First->Free();
+  Dm->Free();
+  EXPECT_NE(Application->MainForm(), First);
+}
+
+TEST(Ui1Screen, CursorAndMetrics) {
+  THookGuard Guard;
+  EXPECT_GT(Screen->PixelsPerInch(), 0);
+  Screen->SetPixelsPerInch(144);
+  EXPECT_EQ(Screen->PixelsPerInch(), 144);
+  EXPECT_FALSE(Screen->WorkAreaRect().IsEmpty());
+  EXPECT_FALSE(Screen->DesktopRect().IsEmpty());
+  EXPECT_GT(Screen->Fonts()->Count(), 0);
+  Screen->SetCursor(crHourGlass);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Screen->SetCursor(crSQLWait);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
