@@ -1,0 +1,266 @@
+#include "ConvertCmd.h"
+#include "formenc.h"
+#include "u_procdfm.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+
+namespace {
+
+QStringList Lines(const QByteArray& Text) {
+  QStringList L = QString::fromUtf8(Text).split(QStringLiteral("\r\n"));
+  EXPECT_EQ(L.last(), "");  // every line ends in CR LF
+  L.removeLast();
+  return L;
+}
+
+// Texts of the tree the localizer's parser makes of the converter's output.
+QStringList ParsedTree(const QByteArray& Text) {
+  TTreeNodes Tree;
+  ProcessDFM("F", &Tree, Lines(Text), nullptr);
+  QStringList R;
+  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext())
+    R << QString(N->Level(), u'.') + N->Text() + (N->Data() == DFMListLineMark ? " <list>" : "");
+  return R;
+}
+
+TEST(FormBinaryToText, EveryValueKind) {
+  TFormEncoder E;
+  E.Obj("TForm1", "Form1");
+  E.Prop("I8").Int8(-5).Prop("I16").Int16(1000).Prop("I32").Int32(-100000).Prop("I64").Int64(5000000000LL);
+  E.Prop("Ext").Extended(1.5L).Prop("ExtBig").Extended(1e20L).Prop("ExtTiny").Extended(-1e-25L);
+  E.Prop("Dbl").Double(1.0 / 3).Prop("Dbl2").Double(718.1107).Prop("Sgl").Single(-2.5f);
+  E.Prop("Cur").Currency(125000).Prop("Dat").Date(45000.5);
+  E.Prop("S").Str("Don't caf\xE9").Prop("LS").LStr("abc").Prop("Empty").Str("");
+  E.Prop("WS").WStr(QString::fromUtf16(u"\u041f\u0440\u0438!")).Prop("U8").UTF8(QString::fromUtf16(u"Stra\u00dfe\t"));
+  E.Prop("Id").Ident("alClient").Prop("F").Byte(vaFalse).Prop("T").Byte(vaTrue);
+  E.Prop("N").Byte(vaNil).Prop("Nul").Byte(vaNull);
+  E.Prop("Set").Set({"akLeft", "akTop"}).Prop("EmptySet").Set({});
+  E.Prop("Bin").Binary(QByteArray("\x00\x01\xFF", 3)).Prop("NoBin").Binary({});
+  E.Prop("Lst").List().Int8(1).UTF8("two").End();
+  E.Prop("Coll").Collection();
+  E.Item().Prop("Caption").Str("a").End();
+  E.Int8(3).Item().Prop("Width").Int8(5).End();
+  E.End();
+  E.Prop("NoItems").Collection().End();
+  E.End();                               // properties
+  E.Obj("TButton", "Child").End().End();  // a child without properties or children
+  E.End();                               // children
+
+  const QStringList Expected = {
+      "object Form1: TForm1",
+      "  I8 = -5",
+      "  I16 = 1000",
+      "  I32 = -100000",
+      "  I64 = 5000000000",
+      "  Ext = 1.500000000000000000",
+      "  ExtBig = 1E20",
+      "  ExtTiny = -1E-25",
+      "  Dbl = 0.333333333333333300",
+      "  Dbl2 = 718.110700000000000000",
+      "  Sgl = -2.5s",
+      "  Cur = 125000c",
+      "  Dat = 45000.5d",
+      "  S = 'Don'#39't caf'#233",
+      "  LS = 'abc'",
+      "  Empty = ''",
+      "  WS = #1055#1088#1080'!'",
+      "  U8 = 'Stra'#223'e'#9",
+      "  Id = alClient",
+      "  F = False",
+      "  T = True",
+      "  N = nil",
+      "  Nul = Null",
+      "  Set = [akLeft, akTop]",
+      "  EmptySet = []",
+      "  Bin = {",
+      "    0001FF}",
+      "  NoBin = {",
+      "    }",
+      "  Lst = (",
+      "    1",
+      "    'two')",
+      "  Coll = <",
+      "    item",
+      "      Caption = 'a'",
+      "    end",
+      "    item [3]",
+      "      Width = 5",
+      "    end>",
+      "  NoItems = <>",
+      "  object Child: TButton",
+      "  end",
+      "end",
+  };
+  const QByteArray Text = FormBinaryToText(E.B);
+  EXPECT_EQ(Lines(Text), Expected);
+  EXPECT_EQ(ParsedTree(Text), (QStringList{"Form1 : TForm1", ".S = Don't caf\u00e9", ".LS = abc",
+                                           ".WS = \u041f\u0440\u0438!", ".U8 = Stra\u00dfe\t",
+                                           ".item (Column) : ", "..Caption = a", ".item (Column) : ",
+                                           ".Child : TButton"}));
+}
+
+TEST(FormBinaryToText, HeadersLongStringsAndListsReadBackByTheParser) {
+  const QString Long = QString(70, u'x') + QChar(0xE9) + QString(70, u'y') + u'\'';
+  TFormEncoder E;
+  E.Obj("TForm2", "Form2", ffInherited);
+  E.Prop("Caption").WStr(Long);
+  E.Prop("Lines.Strings").List().UTF8("short").UTF8(Long).UTF8("").End();
+  E.End();
+  E.Obj("TFrame1", "Frame1", ffInline).End();
+  E.Obj("TPanel", "Panel1", ffInherited | ffChildPos, 2).End();
+  E.Obj("TLabel", "", 0).End().End();
+  E.End().End();
+  E.Obj("TEdit", "Edit1", ffChildPos, 0).End().End();
+  E.End();
+
+  const QByteArray Text = FormBinaryToText(E.B);
+  const QStringList L = Lines(Text);
+  EXPECT_EQ(L[0], "inherited Form2: TForm2");
+  EXPECT_EQ(L[1], "  Caption = ");  // a long text starts on the next line
+  EXPECT_EQ(L[2], "    '" + QString(64, u'x') + "' +");
+  EXPECT_EQ(L[3], "    '" + QString(6, u'x') + "'#233'" + QString(57, u'y') + "' +");
+  EXPECT_TRUE(L.contains("  inline Frame1: TFrame1"));
+  EXPECT_TRUE(L.contains("    inherited Panel1: TPanel [2]"));
+  EXPECT_TRUE(L.contains("      object TLabel"));
+  EXPECT_TRUE(L.contains("  object Edit1: TEdit [0]"));
+  EXPECT_EQ(ParsedTree(Text),
+            (QStringList{"Form2 : TForm2 {inherited}", ".Caption = " + Long, ".Lines.Strings[0] = short <list>",
+                         ".Lines.Strings[1] = " + Long + " <list>", ".Lines.Strings[2] =  <list>",
+                         ".Frame1 : TFrame1 {inline}", "..Panel1 : TPanel [2] {inherited}", "...TLabel : ",
+                         ".Edit1 : TEdit [0]"}));
+}
+
+// A form with a little of everything, for the damage and file tests.
+QByteArray SampleForm() {
+  TFormEncoder E;
+  E.Obj("TForm1", "Form1").Prop("Caption").Str("Main").Prop("Left").Int16(300);
+  E.Prop("Items.Strings").List().Str("a").Str("b").End();
+  E.Prop("Columns").Collection().Item().Prop("Title.Caption").UTF8("T").End().End();
+  E.Prop("Glyph.Data").Binary(QByteArray(40, '\x7f'));
+  E.End().Obj("TButton", "Button1").Prop("Caption").Str("Go").End().End().End();
+  return E.B;
+}
+
+TEST(FormBinaryToText, DamagedDataNamesTheByteOffset) {
+  const QByteArray Good = SampleForm();
+  ASSERT_NO_THROW(FormBinaryToText(Good));
+  // Every cut of the data is reported at the end of what is there.
+  for (int Cut = 4; Cut < Good.size(); ++Cut) {
+    try {
+      FormBinaryToText(Good.left(Cut));
+      ADD_FAILURE() << "cut at " << Cut;
+    } catch (const EBinaryFormError& E) {
+      EXPECT_LE(E.Offset(), Cut);
+      EXPECT_TRUE(E.Message().contains(QStringLiteral("byte offset %1").arg(E.Offset())));
+    }
+  }
+  struct TBad {
+    const char* Name;
+    QByteArray Data;
+    qint64 Offset;
+  };
+  QByteArray UnknownType = Good;
+  UnknownType[int(Good.indexOf("Caption") + 7)] = char(42);
+  QByteArray HugeString = TFormEncoder().Obj("T", "N").Prop("P").Byte(vaLString).LE(quint32(0xFFFFFFF0)).B;
+  QByteArray HugeBinary = TFormEncoder().Obj("T", "N").Prop("P").Byte(vaBinary).LE(quint32(0x7FFFFFF0)).B;
+  TFormEncoder Deep;
+  Deep.Obj("T", "N").Prop("P");
+  for (int I = 0; I < 5000; ++I) Deep.List();
+  const std::vector<TBad> Bad = {
+      {"unknown value type", UnknownType, Good.indexOf("Caption") + 7},
+      {"string longer than the data", HugeString, 10},
+      {"binary longer than the data", HugeBinary, 10},
+      {"nesting without end", Deep.B, -1},
+      {"no class name", TFormEncoder().Short("").Short("X").B, 4},
+  };
+  for (const TBad& B : Bad) {
+    SCOPED_TRACE(B.Name);
+    try {
+      FormBinaryToText(B.Data);
+      ADD_FAILURE() << "no error";
+    } catch (const EBinaryFormError& E) {
+      if (B.Offset >= 0) {
+        EXPECT_EQ(E.Offset(), B.Offset) << E.Message().toStdString();
+      }
+    }
+  }
+}
+
+QByteArray ReadAll(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& Path, const QByteArray& Data) {
+  QFile F(Path);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(Data);
+}
+
+TEST(ConvertCommand, ConvertsInPlaceLeavesTextAndDamagedFilesAlone) {
+  QTemporaryDir Dir;
+  const QString Binary = Dir.filePath("Unit1.dfm"), Text = Dir.filePath("Unit2.dfm"),
+                Damaged = Dir.filePath("Unit3.dfm");
+  const QByteArray Form = SampleForm();
+  const QByteArray TextForm = "object Form2: TForm2\r\nend\r\n";
+  WriteAll(Binary, Form);
+  WriteAll(Text, TextForm);
+  WriteAll(Damaged, Form.left(30));
+
+  String Out, Err;
+  EXPECT_EQ(RunConvert({"-i", "-t", Binary, Text}, Out, Err), ceOk);
+  EXPECT_EQ(ReadAll(Binary), FormBinaryToText(Form));
+  EXPECT_EQ(ReadAll(Text), TextForm);
+  EXPECT_TRUE(Err.isEmpty()) << Err.toStdString();
+  EXPECT_TRUE(Out.contains(Binary + ": converted to text"));
+  // A second run finds text only.
+  EXPECT_EQ(RunConvert({"-i", "-t", Binary}, Out, Err), ceOk);
+
+  Out.clear();
+  EXPECT_EQ(RunConvert({"-it", Damaged, Text}, Out, Err), ceFailed);
+  EXPECT_EQ(ReadAll(Damaged), Form.left(30));
+  EXPECT_TRUE(Err.contains(Damaged)) << Err.toStdString();
+  EXPECT_TRUE(Err.contains("damaged binary form file: value runs past the end of the data at byte offset 25")) << Err.toStdString();
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left
+
+  String Missing;
+  EXPECT_EQ(ConvertFormFile(Dir.filePath("none.dfm"), Missing), coFailed);
+  EXPECT_TRUE(Missing.contains("none.dfm"));
+
+  for (const QStringList& Args : {QStringList{}, QStringList{"-i", Binary}, QStringList{"-t", Binary},
+                                  QStringList{"-i", "-t"}, QStringList{"-i", "-t", "-b", Binary}}) {
+    Err.clear();
+    EXPECT_EQ(RunConvert(Args, Out, Err), ceUsage) << Args.join(' ').toStdString();
+    EXPECT_TRUE(Err.contains("usage: convert -i -t FILE"));
+  }
+}
+
+// The program itself, as the application starts it: beside the application, with
+// an argument list, waited for.
+TEST(ConvertCommand, ProgramExitCodes) {
+  const QString Program = QCoreApplication::applicationDirPath() + "/../bin/convert";
+  if (!QFile::exists(Program)) GTEST_SKIP() << "no converter program at " << Program.toStdString();
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("with blank 'quote'.dfm");
+  WriteAll(File, SampleForm());
+  auto Run = [&](const QStringList& Args) {
+    QProcess P;
+    P.start(Program, Args);
+    EXPECT_TRUE(P.waitForFinished(30000));
+    return P.exitCode();
+  };
+  EXPECT_EQ(Run({"-i", "-t", File}), ceOk);
+  EXPECT_TRUE(ReadAll(File).startsWith("object Form1: TForm1\r\n"));
+  WriteAll(File, SampleForm().left(20));
+  EXPECT_EQ(Run({"-i", "-t", File}), ceFailed);
+  EXPECT_EQ(Run({"-x"}), ceUsage);
+}
+
+}  // namespace
