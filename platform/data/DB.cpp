@@ -721,6 +721,64 @@ QStringList TDataSet::GetFieldNames() const {
   return L;
 }
 
+void TDataSet::GetFieldNames(TStrings* List) const {
+  List->BeginUpdate();
+  try {
+    List->Clear();
+    for (const QString& N : GetFieldNames()) List->Add(N);
+  } catch (...) {
+    List->EndUpdate();
+    throw;
+  }
+  List->EndUpdate();
+}
+
+namespace {
+
+// Hands its bytes to the field when freed (a writing blob stream).
+class TBlobWriteStream : public TMemoryStream {
+public:
+  explicit TBlobWriteStream(TField* F) : FField(F) {}
+  ~TBlobWriteStream() override {
+    TDataSet* DS = FField->DataSet();
+    if (!DS || (DS->State() != dsEdit && DS->State() != dsInsert)) return;
+    const QByteArray Data(Memory(), qsizetype(Size()));
+    try {
+      if (FField->DataType() == ftMemo || FField->DataType() == ftWideMemo || FField->DataType() == ftFmtMemo)
+        FField->SetAsString(String::fromUtf8(Data));
+      else
+        FField->SetAsBytes(Data);
+    } catch (...) {
+      // a destructor must not throw; the field keeps its previous value
+    }
+  }
+
+private:
+  TField* FField;
+};
+
+}  // namespace
+
+TStream* TDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  CheckActive();
+  if (!Field || Field->DataSet() != this) DatabaseError(QStringLiteral("Field does not belong to this dataset"), this);
+  TMemoryStream* S;
+  if (Mode == bmRead) {
+    S = new TMemoryStream();
+  } else {
+    CheckEditing();
+    if (!Field->CanModify()) DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayName()), this);
+    S = new TBlobWriteStream(Field);
+  }
+  if (Mode != bmWrite) {
+    const Variant V = Field->AsVariant();
+    const QByteArray Data = V.IsString() ? V.AsString().toUtf8() : (V.IsClear() ? QByteArray() : V.AsBytes());
+    S->WriteBuffer(Data.constData(), Data.size());
+    S->SetPosition(0);
+  }
+  return S;
+}
+
 // ---- Navigation ------------------------------------------------------------------------
 
 bool TDataSet::IsEmpty() const {

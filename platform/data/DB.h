@@ -260,6 +260,8 @@ protected:
   void SetDataType(TFieldType V) { FDataType = V; }
   // The text of a non-null value; DisplayText chooses the display form.
   virtual String FormatText(const Variant& V, bool DisplayText) const;
+  // The text of a non-null value for AsString (numbers without formats).
+  virtual String ValueText(const Variant& V) const;
   String GetText(bool DisplayText) const;
   // Converts V to the value kind this field stores; raises EDatabaseError.
   virtual Variant Coerce(const Variant& V) const;
@@ -322,6 +324,7 @@ public:
 
 protected:
   String FormatText(const Variant& V, bool DisplayText) const override;
+  String ValueText(const Variant& V) const override;
 
 private:
   String FDisplayFormat;
@@ -462,6 +465,8 @@ public:
   int BlobSize() const;
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
+  void LoadFromStream(TStream* Stream);
+  void SaveToStream(TStream* Stream) const;
 
 protected:
   Variant Coerce(const Variant& V) const override;
@@ -537,6 +542,11 @@ public:
   // True when the fields were made from the field definitions at open.
   bool DefaultFields() const { return FDefaultFields; }
   QStringList GetFieldNames() const;
+  void GetFieldNames(TStrings* List) const;
+  // A stream over a blob field's value of the current row: bmRead gives a copy
+  // of the bytes; with bmWrite or bmReadWrite (the dataset editing) the bytes in
+  // the stream become the field's value when the stream is freed.
+  TStream* CreateBlobStream(TField* Field, TBlobStreamMode Mode);
   // Values of the fields named in Names (";" between names): one value, or an
   // array (VarArrayOf) for several names.
   Variant FieldValues(const String& Names) const;

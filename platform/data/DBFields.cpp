@@ -3,25 +3,18 @@
 
 #include "DBImpl.h"
 
+#include "SysUtils.h"
+
 #include <QFile>
 #include <cmath>
 
 namespace {
 
-String FmtFloat(const String& Format, double V) {
-  Q_UNUSED(Format);
-  return VarFloatToStr(V);
-}
-
 String FmtDateTime(const String& Format, TDateTime V, TFieldType Kind) {
-  Q_UNUSED(Format);
-  const String S = VarDateTimeToStr(V);
-  if (Kind == ftDate) return S.left(10);
-  if (Kind == ftTime) {
-    const int Sp = S.indexOf(QLatin1Char(' '));
-    return Sp >= 0 ? S.mid(Sp + 1) : (S.contains(QLatin1Char(':')) ? S : QStringLiteral("00:00:00"));
-  }
-  return S;
+  if (!Format.isEmpty()) return FormatDateTime(Format, V);
+  if (Kind == ftDate) return DateToStr(V);
+  if (Kind == ftTime) return TimeToStr(V);
+  return DateTimeToStr(V);
 }
 
 }  // namespace
@@ -313,7 +306,7 @@ String TField::AsString() const {
   const Variant V = AsVariant();
   if (V.IsClear()) return String();
   if (V.IsBytes()) return String::fromUtf8(V.AsBytes());
-  return FormatText(V, false);
+  return ValueText(V);
 }
 
 void TField::SetAsString(const String& V) { SetAsVariant(Variant(V)); }
@@ -388,6 +381,8 @@ void TField::SetAsBytes(const QByteArray& V) { SetAsVariant(Variant(V)); }
 
 String TField::FormatText(const Variant& V, bool DisplayText) const { return V.AsString(); }
 
+String TField::ValueText(const Variant& V) const { return FormatText(V, false); }
+
 String TField::GetText(bool DisplayText) const {
   if (OnGetText) {
     String S;
@@ -457,8 +452,14 @@ void TNumericField::SetDisplayFormat(const String& V) {
 
 String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
-  if (Fmt.isEmpty()) return V.AsString();
-  return FmtFloat(Fmt, V.AsDouble());
+  if (Fmt.isEmpty()) return ValueText(V);
+  return FormatFloat(Fmt, V.AsDouble());
+}
+
+String TNumericField::ValueText(const Variant& V) const {
+  if (V.IsFloat()) return FloatToStr(V.AsDouble());
+  if (V.IsOrdinal()) return QString::number(V.AsInt64());
+  return V.AsString();
 }
 
 static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind) {
@@ -531,9 +532,10 @@ Variant TFloatField::Coerce(const Variant& V) const { return FloatOf(this, V, Da
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const double D = V.AsDouble();
-  if (!Fmt.isEmpty()) return FmtFloat(Fmt, D);
-  if (FCurrency && DisplayText) return FmtFloat(QStringLiteral("#,##0.00"), D);
-  return VarFloatToStr(D);
+  if (!Fmt.isEmpty()) return FormatFloat(Fmt, D);
+  if (FCurrency)
+    return FloatToStrF(D, DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
+  return FloatToStrF(D, ffGeneral, FPrecision, 0);
 }
 
 TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) {
@@ -550,9 +552,10 @@ Variant TBCDField::Coerce(const Variant& V) const { return FloatOf(this, V, true
 
 String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
-  if (!Fmt.isEmpty()) return FmtFloat(Fmt, V.AsDouble());
-  if (FCurrency && DisplayText) return FmtFloat(QStringLiteral("#,##0.00"), V.AsDouble());
-  return VarFloatToStr(V.AsDouble());
+  if (!Fmt.isEmpty()) return FormatFloat(Fmt, V.AsDouble());
+  if (FCurrency)
+    return FloatToStrF(V.AsDouble(), DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
+  return FloatToStrF(V.AsDouble(), ffGeneral, FPrecision, 0);
 }
 
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
@@ -681,6 +684,21 @@ void TBlobField::SaveToFile(const String& FileName) const {
     QFile::remove(Tmp);
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
   }
+}
+
+void TBlobField::LoadFromStream(TStream* Stream) {
+  Stream->SetPosition(0);
+  const TBytes Data = Stream->ReadAll();
+  if (DataType() == ftMemo || DataType() == ftWideMemo || DataType() == ftFmtMemo)
+    SetAsString(String::fromUtf8(Data));
+  else
+    SetAsBytes(Data);
+}
+
+void TBlobField::SaveToStream(TStream* Stream) const {
+  const Variant V = AsVariant();
+  const QByteArray Data = V.IsString() ? V.AsString().toUtf8() : (V.IsClear() ? QByteArray() : V.AsBytes());
+  Stream->WriteBuffer(Data.constData(), Data.size());
 }
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftMemo); }

@@ -1,5 +1,7 @@
 #include "Variants.h"
 
+#include "SysUtils.h"
+
 #include <QDate>
 #include <QHash>
 #include <QTime>
@@ -338,8 +340,9 @@ String Variant::AsString() const {
     case varNull: CastError("UnicodeString");
     case varUString: return String(reinterpret_cast<const QChar*>(FStr->Data()), FStr->Len);
     case varBoolean: return FBool ? QStringLiteral("True") : QStringLiteral("False");
-    case varDouble: case varSingle: case varCurrency: return VarFloatToStr(FDbl);
-    case varDate: return VarDateTimeToStr(FDbl);
+    case varDouble: case varSingle: return FloatToStr(FDbl);
+    case varCurrency: return CurrToStr(FDbl);
+    case varDate: return DateTimeToStr(FDbl);
     case varUInt64: return QString::number(quint64(FInt));
     case varByteArray: return String::fromLatin1(FBytes->Data(), FBytes->Len);
     case varVariantArray: CastError("UnicodeString");
@@ -386,8 +389,10 @@ double Variant::AsDouble() const {
     case varDouble: case varSingle: case varCurrency: case varDate: return FDbl;
     case varUInt64: return double(quint64(FInt));
     case varUString: {
-      double D = 0;
-      if (VarTryStrToFloat(StringView(), D)) return D;
+      Extended D = 0;
+      if (TryStrToFloat(AsString(), D)) return D;  // the user's format first
+      double V = 0;
+      if (VarTryStrToFloat(StringView(), V)) return V;
       CastError("Double");
     }
     case varNull: case varByteArray: case varVariantArray: CastError("Double");
@@ -417,7 +422,8 @@ TDateTime Variant::AsDateTime() const {
   switch (FType) {
     case varUString: {
       TDateTime D = 0;
-      if (VarTryStrToDateTime(StringView(), D)) return D;
+      if (VarTryStrToDateTime(StringView(), D)) return D;  // ISO and invariant forms
+      if (TryStrToDateTime(AsString().trimmed(), D)) return D;  // the user's format
       CastError("Date");
     }
     case varBoolean: CastError("Date");
@@ -556,7 +562,8 @@ std::size_t VarHash(const Variant& V, bool CaseInsensitive) {
     if (!S.isEmpty() && (S.front().isDigit() || S.front() == QLatin1Char('-') ||
                          S.front() == QLatin1Char(' ') || S.front() == QLatin1Char('.') ||
                          S.front() == QLatin1Char('+')) &&
-        VarTryStrToFloat(S, D)) {
+        (VarTryStrToFloat(S, D) || (S.front().isDigit() && VarTryStrToDateTime(S, D)))) {
+      // text that reads as a number or a date equals that value
       if (D == 0) D = 0;
       return qHash(D);
     }

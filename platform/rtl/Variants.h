@@ -93,7 +93,9 @@ public:
   bool IsArray() const { return (FType & varArray) != 0; }
 
   // Conversions. Empty converts to 0, "" or False; Null and text that is no
-  // number raise EVariantError (VarToStr turns Null into "").
+  // number raise EVariantError (VarToStr turns Null into ""). Numbers and dates
+  // become text with the global FormatSettings (FloatToStr, DateTimeToStr); text
+  // is read in the user's format first, then in the invariant forms below.
   String AsString() const;
   int AsInteger() const;
   Int64 AsInt64() const;

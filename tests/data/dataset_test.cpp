@@ -1,0 +1,727 @@
+#include "DataTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DataSetNavigation, FirstNextLastPriorBofEofRecNo) {
+  auto DS = MakePeople();
+  EXPECT_TRUE(DS->Bof());
+  EXPECT_FALSE(DS->Eof());
+  EXPECT_EQ(DS->RecNo(), 1);
+  EXPECT_EQ(DS->MoveBy(3), 3);
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 4);
+  EXPECT_EQ(DS->MoveBy(10), 2);  // stops on the last row
+  EXPECT_TRUE(DS->Eof());
+  EXPECT_EQ(DS->RecNo(), 6);
+  DS->Prior();
+  EXPECT_FALSE(DS->Eof());
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 5);
+  DS->Last();
+  EXPECT_TRUE(DS->Eof());
+  DS->First();
+  DS->Prior();
+  EXPECT_TRUE(DS->Bof());
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 1);
+  DS->SetRecNo(3);
+  EXPECT_EQ(DS->FieldByName("Name")->AsString(), "Cyril");
+  EXPECT_FALSE(DS->IsEmpty());
+  EXPECT_EQ(DS->FieldCount(), 7);
+  EXPECT_EQ(DS->FieldValues("ID;Name")[1].AsString(), "Cyril");
+}
+
+TEST(DataSetNavigation, EmptyDataSetIsBofAndEof) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("A", ftInteger);
+  DS.CreateDataSet();
+  EXPECT_TRUE(DS.IsEmpty());
+  EXPECT_TRUE(DS.Bof());
+  EXPECT_TRUE(DS.Eof());
+  EXPECT_EQ(DS.RecNo(), 0);
+  EXPECT_TRUE(DS.FieldByName("A")->IsNull());
+  EXPECT_EQ(DS.FieldByName("A")->AsString(), "");
+  EXPECT_THROW(DS.Delete(), EDatabaseError);
+}
+
+TEST(DataSetNavigation, ClosedDataSetRefusesFieldAccess) {
+  auto DS = MakePeople();
+  TField* F = DS->FieldByName("Name");
+  EXPECT_EQ(F->AsString(), "Adam");
+  DS->Close();
+  EXPECT_THROW(DS->First(), EDatabaseError);
+  // dynamic fields go with the close
+  EXPECT_EQ(DS->FieldCount(), 0);
+}
+
+TEST(DataSetEditing, EditPostCancelInsertAppend) {
+  auto DS = MakePeople();
+  DS->SetRecNo(2);
+  DS->Edit();
+  EXPECT_EQ(DS->State(), dsEdit);
+  DS->FieldByName("Name")->SetAsString("Barbora");
+  EXPECT_TRUE(DS->Modified());
+  EXPECT_EQ(DS->FieldByName("Name")->OldValue().AsString(), "barbara");
+  DS->Cancel();
+  EXPECT_EQ(DS->State(), dsBrowse);
+  EXPECT_EQ(DS->FieldByName("Name")->AsString(), "barbara");
+
+  DS->Edit();
+  DS->FieldByName("Name")->SetAsString("Barbora");
+  DS->Post();
+  EXPECT_EQ(DS->FieldByName("Name")->AsString(), "Barbora");
+
+  // Insert goes before the current row, Append at the end.
+  DS->SetRecNo(2);
+  DS->Insert();
+  EXPECT_EQ(DS->State(), dsInsert);
+  EXPECT_TRUE(DS->FieldByName("ID")->IsNull());
+  DS->FieldByName("ID")->SetAsInteger(7);
+  DS->Post();
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 7, 2, 3, 4, 5, 6}));
+  DS->Append();
+  DS->FieldByName("ID")->SetAsInteger(8);
+  DS->Post();
+  EXPECT_EQ(DS->RecNo(), 8);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 7, 2, 3, 4, 5, 6, 8}));
+
+  // A cancelled insert leaves no row and the cursor where it was.
+  DS->SetRecNo(3);
+  DS->Insert();
+  EXPECT_EQ(DS->RecordCount(), 8);
+  DS->Cancel();
+  EXPECT_EQ(DS->RecordCount(), 8);
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 2);
+}
+
+TEST(DataSetEditing, ScrollingPostsAChangedRowAndDropsAnUntouchedNewOne) {
+  auto DS = MakePeople();
+  DS->Edit();
+  DS->FieldByName("City")->SetAsString("Kolín");
+  DS->Next();  // posts
+  EXPECT_EQ(DS->State(), dsBrowse);
+  DS->First();
+  EXPECT_EQ(DS->FieldByName("City")->AsString(), u"Kolín");
+
+  // a new row with only the defaults of OnNewRecord is not Modified: dropped
+  DS->OnNewRecord = [](TDataSet* D) { D->FieldByName("City")->SetAsString("Default"); };
+  DS->Append();
+  EXPECT_EQ(DS->FieldByName("City")->AsString(), "Default");
+  EXPECT_FALSE(DS->Modified());
+  DS->First();
+  EXPECT_EQ(DS->RecordCount(), 6);
+}
+
+TEST(DataSetEditing, FieldValuesAndConversions) {
+  auto DS = MakePeople();
+  TField* Amount = DS->FieldByName("Amount");
+  TField* Active = DS->FieldByName("Active");
+  TField* ID = DS->FieldByName("ID");
+  TField* Born = DS->FieldByName("Born");
+  EXPECT_DOUBLE_EQ(Amount->AsFloat(), 10.5);
+  EXPECT_EQ(Amount->AsString(), "10.5");
+  EXPECT_TRUE(Active->AsBoolean());
+  EXPECT_EQ(Active->AsString(), "True");
+  EXPECT_EQ(Born->AsString(), "1/15/1980");
+  DS->Edit();
+  ID->SetAsString(" 42 ");
+  EXPECT_EQ(ID->AsInteger(), 42);
+  EXPECT_THROW(ID->SetAsString("4x"), EDatabaseError);
+  EXPECT_THROW(ID->SetAsFloat(1.5), EDatabaseError);
+  EXPECT_EQ(ID->AsInteger(), 42);
+  Amount->SetAsString("2.25");
+  EXPECT_DOUBLE_EQ(Amount->AsFloat(), 2.25);
+  Amount->SetText("");
+  EXPECT_TRUE(Amount->IsNull());
+  EXPECT_EQ(Amount->AsFloat(), 0);
+  Active->SetAsString("false");
+  EXPECT_FALSE(Active->AsBoolean());
+  Born->SetAsString("2/3/2001");
+  EXPECT_EQ(Born->AsDateTime(), TestDate(2001, 2, 3));
+  EXPECT_THROW(Born->SetAsString("someday"), EDatabaseError);
+  DS->Cancel();
+}
+
+TEST(DataSetEditing, DisplayTextAndTextFollowFormatsAndDisplayValues) {
+  auto DS = MakePeople();
+  auto* Amount = DS->FieldByName("Amount")->As<TFloatField>();
+  auto* Active = DS->FieldByName("Active")->As<TBooleanField>();
+  auto* Born = DS->FieldByName("Born")->As<TDateTimeField>();
+  ASSERT_TRUE(Amount && Active && Born);
+  DS->Locate("ID", 6, {});
+  Amount->SetDisplayFormat("#,##0.00");
+  Amount->SetEditFormat("0.0");
+  EXPECT_EQ(Amount->DisplayText(), "100.00");
+  EXPECT_EQ(Amount->Text(), "100.0");
+  EXPECT_EQ(Amount->AsString(), "100");
+  EXPECT_EQ(Active->DisplayText(), "False");
+  Active->SetDisplayValues("Yes;No");
+  EXPECT_EQ(Active->DisplayText(), "No");
+  DS->Edit();
+  Active->SetText("Yes");
+  EXPECT_TRUE(Active->AsBoolean());
+  EXPECT_EQ(Active->Text(), "Yes");
+  DS->Cancel();
+  Active->SetDisplayValues("Yes");  // no False text
+  EXPECT_EQ(Active->DisplayText(), "");
+  Born->SetDisplayFormat("yyyy-mm-dd");
+  EXPECT_EQ(Born->DisplayText(), "1980-01-15");
+  EXPECT_EQ(Born->Text(), "1/15/1980");
+  DS->Locate("ID", 4, {});
+  EXPECT_EQ(Born->DisplayText(), "");  // null shows nothing
+  EXPECT_EQ(DS->FieldByName("Note")->AsString(), "O'Brien");
+  DS->FieldByName("Name")->OnGetText = [](TField* F, String& Text, bool Display) {
+    Text = Display ? F->AsString().toUpper() : F->AsString();
+  };
+  EXPECT_EQ(DS->FieldByName("Name")->DisplayText(), "DANA");
+  EXPECT_EQ(DS->FieldByName("Name")->Text(), "Dana");
+}
+
+TEST(DataSetEditing, OnSetTextOnValidateOnChangeAndRequired) {
+  auto DS = MakePeople();
+  TField* Name = DS->FieldByName("Name");
+  std::vector<String> Log;
+  Name->OnSetText = [&](TField* F, const String& T) { F->SetAsString(T.trimmed()); };
+  Name->OnValidate = [&](TField* F) {
+    if (F->AsString().isEmpty()) throw EDatabaseError("Name must not be empty");
+    Log.push_back("validate " + F->AsString());
+  };
+  Name->OnChange = [&](TField* F) { Log.push_back("change " + F->AsString()); };
+  DS->Edit();
+  Name->SetText("  Zoe ");
+  EXPECT_EQ(Log, (std::vector<String>{"validate Zoe", "change Zoe"}));
+  EXPECT_THROW(Name->SetText("   "), EDatabaseError);
+  EXPECT_EQ(Name->AsString(), "Zoe");  // the refused value is not kept
+  DS->Cancel();
+
+  // Required: the post fails with a message naming the field
+  DS->Append();
+  DS->FieldByName("Name")->SetAsString("Nobody");
+  try {
+    DS->Post();
+    FAIL();
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains("ID")) << E.what();
+  }
+  EXPECT_EQ(DS->State(), dsInsert);
+  DS->Cancel();
+}
+
+TEST(DataSetEditing, ReadOnlyFieldsAndBrowseMode) {
+  auto DS = MakePeople();
+  EXPECT_THROW(DS->FieldByName("Name")->SetAsString("x"), EDatabaseError);  // not editing
+  DS->FieldByName("Name")->SetReadOnly(true);
+  DS->Edit();
+  EXPECT_THROW(DS->FieldByName("Name")->SetAsString("x"), EDatabaseError);
+  DS->Cancel();
+}
+
+TEST(DataSetEditing, DeleteKeepsTheCursorOnTheNextRow) {
+  auto DS = MakePeople();
+  DS->SetRecNo(2);
+  DS->Delete();
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_FALSE(DS->Eof());
+  DS->Last();
+  DS->Delete();
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 5);
+  EXPECT_TRUE(DS->Eof());
+  // the usual delete loop empties the dataset
+  DS->First();
+  while (!DS->Eof()) DS->Delete();
+  EXPECT_TRUE(DS->IsEmpty());
+  EXPECT_EQ(DS->RecordCount(), 0);
+}
+
+// ---- Bookmarks --------------------------------------------------------------------
+
+TEST(Bookmarks, NameARowAcrossSortFilterAndDelete) {
+  auto DS = MakePeople();
+  DS->Locate("ID", 3, {});
+  const TBookmark Cyril = DS->GetBookmark();
+  DS->Locate("ID", 5, {});
+  const TBookmark Emile = DS->GetBookmark();
+  EXPECT_LT(DS->CompareBookmarks(Cyril, Emile), 0);
+
+  DS->SetSort("Name DESC");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{5, 4, 3, 2, 1, 6}));
+  EXPECT_GT(DS->CompareBookmarks(Cyril, Emile), 0);  // by position in the view
+  ASSERT_TRUE(DS->BookmarkValid(Cyril));
+  DS->GotoBookmark(Cyril);
+  EXPECT_EQ(DS->FieldByName("Name")->AsString(), "Cyril");
+  EXPECT_EQ(DS->RecNo(), 3);
+
+  DS->SetFilter("City = 'Brno'");
+  DS->SetFiltered(true);
+  EXPECT_FALSE(DS->BookmarkValid(Cyril));  // hidden by the filter
+  EXPECT_THROW(DS->GotoBookmark(Cyril), EDatabaseError);
+  DS->GotoBookmark(Emile);
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 5);
+  DS->SetFiltered(false);
+  EXPECT_TRUE(DS->BookmarkValid(Cyril));  // visible again
+
+  DS->GotoBookmark(Cyril);
+  DS->Delete();
+  EXPECT_FALSE(DS->BookmarkValid(Cyril));
+  EXPECT_TRUE(DS->BookmarkValid(Emile));
+  DS->SetSort("");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 2, 4, 5, 6}));
+  DS->GotoBookmark(Emile);
+  EXPECT_EQ(DS->RecNo(), 4);
+
+  TBookmark B = DS->GetBookmark();
+  DS->FreeBookmark(B);
+  EXPECT_TRUE(B.IsEmpty());
+  EXPECT_FALSE(DS->BookmarkValid(B));
+
+  // a bookmark of an earlier opening names nothing
+  DS->Close();
+  DS->Open();
+  EXPECT_FALSE(DS->BookmarkValid(Emile));
+}
+
+TEST(Sorting, StableWithTiesNullsFirstAndTextIgnoringCase) {
+  auto DS = MakePeople();
+  DS->SetSort("Name");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 6, 2, 3, 4, 5}));  // Adam/adam keep their order
+  DS->SetSort("[City] ASC, ID DESC");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{5, 2, 4, 6, 3, 1}));
+  DS->SetSort("Amount");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{4, 5, 1, 2, 3, 6}));
+  DS->SetSort("Amount DESC");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{6, 3, 2, 1, 5, 4}));
+  EXPECT_THROW(DS->SetSort("Nope"), EDatabaseError);
+  EXPECT_THROW(DS->SetSort("Name UP"), EDatabaseError);
+  EXPECT_EQ(DS->Sort(), "Amount DESC");
+  DS->SetSort("");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+// ---- The post-leaves-filter rule --------------------------------------------------------
+
+TEST(FilterCursor, PostedRowThatLeavesTheFilterMovesTheCursorToTheNextRow) {
+  auto DS = MakePeople();
+  DS->SetFilter("Active = false");
+  DS->SetFiltered(true);
+  ASSERT_EQ(ViewIds(DS.get()), (std::vector<int>{2, 4, 6}));
+  DS->First();
+  DS->Edit();
+  DS->FieldByName("Active")->SetAsBoolean(true);
+  DS->Post();
+  EXPECT_EQ(DS->RecordCount(), 2);
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 4);
+  EXPECT_FALSE(DS->Eof());
+  // a row that still passes stays current
+  DS->Edit();
+  DS->FieldByName("Name")->SetAsString("Dana K.");
+  DS->Post();
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 4);
+  // the last row leaving the filter ends the walk
+  DS->Last();
+  DS->Edit();
+  DS->FieldByName("Active")->SetAsBoolean(true);
+  DS->Post();
+  EXPECT_TRUE(DS->Eof());
+  EXPECT_EQ(DS->RecordCount(), 1);
+}
+
+TEST(FilterCursor, TheTranslationLoopVisitsEveryRowOnce) {
+  // The loop of the application: process, post, and step on only when the
+  // posted row is still current.
+  auto DS = MakePeople();
+  DS->SetFilter("Active = false");
+  DS->SetFiltered(true);
+  std::vector<int> Visited;
+  DS->First();
+  while (!DS->Eof()) {
+    const int Id = DS->FieldByName("ID")->AsInteger();
+    Visited.push_back(Id);
+    if (Id != 4) {  // row 4 is left alone and stays in the filter
+      DS->Edit();
+      DS->FieldByName("Active")->SetAsBoolean(true);
+      DS->Post();
+    }
+    if (!DS->Eof() && DS->FieldByName("ID")->AsInteger() == Id) DS->Next();
+  }
+  EXPECT_EQ(Visited, (std::vector<int>{2, 4, 6}));
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{4}));
+  DS->SetFiltered(false);
+  EXPECT_EQ(DS->RecordCount(), 6);
+}
+
+TEST(FilterCursor, InsertedRowOutsideTheFilterLeavesTheView) {
+  auto DS = MakePeople();
+  DS->SetFilter("City = 'Brno'");
+  DS->SetFiltered(true);
+  DS->Append();
+  DS->FieldByName("ID")->SetAsInteger(9);
+  DS->FieldByName("City")->SetAsString("Tábor");
+  DS->Post();
+  EXPECT_EQ(DS->RecordCount(), 2);
+  DS->SetFiltered(false);
+  EXPECT_EQ(DS->RecordCount(), 7);
+}
+
+// ---- Locate and Lookup ---------------------------------------------------------------------
+
+TEST(Locate, OptionsSeveralFieldsAndTheFilter) {
+  auto DS = MakePeople();
+  EXPECT_FALSE(DS->Locate("Name", "ADAM", {}));
+  EXPECT_TRUE(DS->Locate("Name", "adam", {}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 6);
+  EXPECT_TRUE(DS->Locate("Name", "ADAM", {loCaseInsensitive}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 1);  // the first in view order
+  EXPECT_TRUE(DS->Locate("Name", "bar", {loPartialKey}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_FALSE(DS->Locate("Name", "BAR", {loPartialKey}));
+  EXPECT_TRUE(DS->Locate("Name;City", VarArrayOf({"adam", u"plzeň"}), {loCaseInsensitive}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 6);
+  EXPECT_TRUE(DS->Locate("Note", Variant::Null(), {}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 1);
+  EXPECT_TRUE(DS->Locate("Born", "1975-06-30", {}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_TRUE(DS->Locate("Amount", "30.25", {}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_THROW(DS->Locate("Missing", 1, {}), EDatabaseError);
+
+  DS->SetSort("ID DESC");
+  EXPECT_TRUE(DS->Locate("Name", "ADAM", {loCaseInsensitive}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 6);
+  DS->SetFilter("ID < 6");
+  DS->SetFiltered(true);
+  EXPECT_TRUE(DS->Locate("Name", "ADAM", {loCaseInsensitive}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 1);
+  EXPECT_FALSE(DS->Locate("ID", 6, {}));
+  EXPECT_EQ(DS->Lookup("ID", 6, "Name"), Variant::Null());
+  const Variant R = DS->Lookup("ID", 2, "Name;City");
+  EXPECT_EQ(R[0].AsString(), "barbara");
+  EXPECT_EQ(R[1].AsString(), "Brno");
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 1);  // Lookup does not move
+}
+
+TEST(Locate, HashIndexFollowsChangedRows) {
+  auto DS = MakePeople();
+  EXPECT_TRUE(DS->Locate("City", "brno", {loCaseInsensitive}));
+  DS->Edit();
+  DS->FieldByName("City")->SetAsString("Jihlava");
+  DS->Post();
+  EXPECT_TRUE(DS->Locate("City", "Jihlava", {}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_TRUE(DS->Locate("City", "brno", {loCaseInsensitive}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 5);
+  DS->Delete();
+  EXPECT_FALSE(DS->Locate("City", "brno", {loCaseInsensitive}));
+  DS->AppendRecord({10, "New", "Brno"});
+  EXPECT_TRUE(DS->Locate("City", "BRNO", {loCaseInsensitive}));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 10);
+}
+
+// ---- Calculated and lookup fields ---------------------------------------------------------
+
+TEST(CalcFields, CalculatedAndLookupFieldsFollowTheRow) {
+  FormatSettings = TFormatSettings();
+  TComponent Owner(nullptr);
+  auto* Cities = new TMemDataSet(&Owner);
+  Cities->FieldDefs()->Add("CityID", ftInteger);
+  Cities->FieldDefs()->Add("CityName", ftWideString, 20);
+  Cities->CreateDataSet();
+  Cities->AppendRecord({1, "Prague"});
+  Cities->AppendRecord({2, "Brno"});
+
+  auto* DS = new TMemDataSet(&Owner);
+  auto* Id = new TIntegerField(&Owner);
+  Id->SetFieldName("ID");
+  Id->SetDataSet(DS);
+  auto* CityId = new TIntegerField(&Owner);
+  CityId->SetFieldName("CityID");
+  CityId->SetDataSet(DS);
+  auto* Price = new TFloatField(&Owner);
+  Price->SetFieldName("Price");
+  Price->SetDataSet(DS);
+  auto* Total = new TFloatField(&Owner);
+  Total->SetFieldName("Total");
+  Total->SetFieldKind(fkCalculated);
+  Total->SetDataSet(DS);
+  auto* City = new TWideStringField(&Owner);
+  City->SetFieldName("City");
+  City->SetFieldKind(fkLookup);
+  City->SetLookupDataSet(Cities);
+  City->SetKeyFields("CityID");
+  City->SetLookupKeyFields("CityID");
+  City->SetLookupResultField("CityName");
+  City->SetDataSet(DS);
+  int Calls = 0;
+  DS->OnCalcFields = [&](TDataSet* D) {
+    ++Calls;
+    EXPECT_EQ(D->State(), dsCalcFields);
+    D->FieldByName("Total")->SetAsFloat(D->FieldByName("Price")->AsFloat() * 2);
+  };
+  DS->CreateDataSet();  // the persistent data fields define the columns
+  EXPECT_EQ(DS->FieldDefs()->Count(), 3);
+  EXPECT_FALSE(DS->DefaultFields());
+  DS->AppendRecord({1, 2, 10.0});
+  DS->AppendRecord({2, 1, 1.5});
+  DS->AppendRecord({3, 9, 4.0});
+  DS->First();
+  EXPECT_DOUBLE_EQ(Total->AsFloat(), 20);
+  EXPECT_EQ(City->AsString(), "Brno");
+  DS->Next();
+  EXPECT_DOUBLE_EQ(Total->AsFloat(), 3);
+  EXPECT_EQ(City->AsString(), "Prague");
+  DS->Next();
+  EXPECT_TRUE(City->IsNull());  // no such city
+  // an edit recalculates
+  DS->Edit();
+  Price->SetAsFloat(7);
+  CityId->SetAsInteger(1);
+  EXPECT_DOUBLE_EQ(Total->AsFloat(), 14);
+  EXPECT_EQ(City->AsString(), "Prague");
+  DS->Post();
+  EXPECT_THROW(City->SetAsString("x"), EDatabaseError);
+  // calculated and lookup fields take part in the filter
+  DS->SetFilter("Total > 5 AND City = 'prague'");
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS), (std::vector<int>{3}));
+  EXPECT_GT(Calls, 0);
+  // the lookup follows the lookup dataset's own filter
+  DS->SetFiltered(false);
+  Cities->SetFilter("CityID <> 2");
+  Cities->SetFiltered(true);
+  DS->First();
+  EXPECT_TRUE(City->IsNull());
+  // persistent fields stay after close
+  DS->Close();
+  EXPECT_EQ(DS->FieldCount(), 5);
+  EXPECT_EQ(DS->FindField("city"), City);
+}
+
+TEST(CalcFields, MissingPersistentFieldFailsTheOpen) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("A", ftInteger);
+  auto* F = new TIntegerField(&DS);
+  F->SetFieldName("B");
+  F->SetDataSet(&DS);
+  try {
+    DS.Open();
+    FAIL();
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains("'B'")) << E.what();
+  }
+  EXPECT_FALSE(DS.Active());
+}
+
+// ---- Error events -------------------------------------------------------------------------
+
+// A row store that refuses what its test tells it to.
+class TRefusingDataSet : public TMemDataSet {
+public:
+  using TMemDataSet::TMemDataSet;
+  int RefusePosts = 0;
+  int RefuseDeletes = 0;
+  int RefuseEdits = 0;
+  int Posts = 0;
+
+protected:
+  void InternalPostRow(bool Inserting, Variant* Values, const Variant* OldValues) override {
+    if (RefusePosts > 0) {
+      --RefusePosts;
+      throw EDatabaseError("constraint failed");
+    }
+    ++Posts;
+    if (Inserting && Values[0].IsNull()) Values[0] = 100 + Posts;  // an autoincrement read back
+  }
+  void InternalDeleteRow(const Variant*) override {
+    if (RefuseDeletes > 0) {
+      --RefuseDeletes;
+      throw EDatabaseError("row is referenced");
+    }
+  }
+  void InternalEdit() override {
+    if (RefuseEdits > 0) {
+      --RefuseEdits;
+      throw EDatabaseError("row is locked");
+    }
+  }
+};
+
+std::unique_ptr<TRefusingDataSet> MakeRefusing() {
+  FormatSettings = TFormatSettings();
+  auto DS = std::make_unique<TRefusingDataSet>(nullptr);
+  DS->FieldDefs()->Add("ID", ftAutoInc);
+  DS->FieldDefs()->Add("Name", ftWideString, 20);
+  DS->CreateDataSet();
+  DS->AppendRecord({Variant(), "one"});
+  DS->AppendRecord({Variant(), "two"});
+  DS->First();
+  return DS;
+}
+
+TEST(ErrorEvents, PostErrorAnswers) {
+  struct Case {
+    TDataAction Action;
+    int Refusals;
+    bool Throws;
+    bool Abort;
+    TDataSetState StateAfter;
+  };
+  const Case Cases[] = {
+      {daFail, 1, true, false, dsEdit},
+      {daAbort, 1, true, true, dsEdit},
+      {daRetry, 2, false, false, dsBrowse},
+  };
+  for (const Case& C : Cases) {
+    auto DS = MakeRefusing();
+    int Calls = 0;
+    String Seen;
+    DS->OnPostError = [&](TDataSet*, EDatabaseError& E, TDataAction& Action) {
+      ++Calls;
+      Seen = E.Message();
+      Action = C.Action;
+    };
+    DS->Edit();
+    DS->FieldByName("Name")->SetAsString("changed");
+    DS->RefusePosts = C.Refusals;
+    bool Threw = false, WasAbort = false;
+    try {
+      DS->Post();
+    } catch (const EAbort&) {
+      Threw = WasAbort = true;
+    } catch (const EDatabaseError&) {
+      Threw = true;
+    }
+    EXPECT_EQ(Threw, C.Throws) << int(C.Action);
+    EXPECT_EQ(WasAbort, C.Abort) << int(C.Action);
+    EXPECT_EQ(DS->State(), C.StateAfter) << int(C.Action);
+    EXPECT_EQ(Seen, "constraint failed");
+    EXPECT_EQ(Calls, C.Action == daRetry ? 2 : 1);
+    // the edit is kept when the post failed
+    EXPECT_EQ(DS->FieldByName("Name")->AsString(), "changed");
+    if (DS->State() == dsEdit) DS->Cancel();
+    EXPECT_EQ(DS->FieldByName("Name")->AsString(), C.Action == daRetry ? "changed" : "one");
+  }
+}
+
+TEST(ErrorEvents, DeleteAndEditErrors) {
+  auto DS = MakeRefusing();
+  DS->OnDeleteError = [](TDataSet*, EDatabaseError&, TDataAction& A) { A = daAbort; };
+  DS->RefuseDeletes = 1;
+  EXPECT_THROW(DS->Delete(), EAbort);
+  EXPECT_EQ(DS->RecordCount(), 2);  // nothing deleted
+  DS->RefuseDeletes = 1;
+  DS->OnDeleteError = [](TDataSet*, EDatabaseError&, TDataAction& A) { A = daRetry; };
+  DS->Delete();
+  EXPECT_EQ(DS->RecordCount(), 1);
+
+  DS->RefuseEdits = 1;
+  EXPECT_THROW(DS->Edit(), EDatabaseError);  // no handler: fails
+  EXPECT_EQ(DS->State(), dsBrowse);
+  DS->RefuseEdits = 1;
+  DS->OnEditError = [](TDataSet*, EDatabaseError&, TDataAction& A) { A = daAbort; };
+  EXPECT_THROW(DS->Edit(), EAbort);
+  EXPECT_EQ(DS->State(), dsBrowse);
+}
+
+TEST(ErrorEvents, RequiredFieldErrorReachesOnPostError) {
+  auto DS = MakePeople();
+  bool Called = false;
+  DS->OnPostError = [&](TDataSet*, EDatabaseError& E, TDataAction& A) {
+    Called = true;
+    A = daAbort;
+  };
+  DS->Append();
+  DS->FieldByName("Name")->SetAsString("no id");
+  EXPECT_THROW(DS->Post(), EAbort);
+  EXPECT_TRUE(Called);
+  DS->Cancel();
+}
+
+TEST(ErrorEvents, AutoincrementValueIsReadBack) {
+  auto DS = MakeRefusing();
+  DS->Append();
+  DS->FieldByName("Name")->SetAsString("three");
+  DS->Post();
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 103);
+}
+
+// ---- Events order -----------------------------------------------------------------------------
+
+TEST(Events, OrderOfDataSetEvents) {
+  auto DS = MakePeople();
+  std::vector<std::string> Log;
+  auto Rec = [&](const char* Name) { return [&, Name](TDataSet*) { Log.push_back(Name); }; };
+  DS->BeforeEdit = Rec("BeforeEdit");
+  DS->AfterEdit = Rec("AfterEdit");
+  DS->BeforePost = Rec("BeforePost");
+  DS->AfterPost = Rec("AfterPost");
+  DS->BeforeScroll = Rec("BeforeScroll");
+  DS->AfterScroll = Rec("AfterScroll");
+  DS->BeforeInsert = Rec("BeforeInsert");
+  DS->AfterInsert = Rec("AfterInsert");
+  DS->OnNewRecord = Rec("OnNewRecord");
+  DS->BeforeCancel = Rec("BeforeCancel");
+  DS->AfterCancel = Rec("AfterCancel");
+  DS->BeforeDelete = Rec("BeforeDelete");
+  DS->AfterDelete = Rec("AfterDelete");
+  DS->BeforeClose = Rec("BeforeClose");
+  DS->AfterClose = Rec("AfterClose");
+  DS->BeforeOpen = Rec("BeforeOpen");
+  DS->AfterOpen = Rec("AfterOpen");
+  DS->Edit();
+  DS->FieldByName("Name")->SetAsString("x");
+  DS->Next();
+  DS->Insert();
+  DS->Cancel();
+  DS->Delete();
+  DS->Close();
+  DS->Open();
+  const std::vector<std::string> Expected{
+      "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll",
+      "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+      "BeforeCancel", "AfterCancel", "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll",
+      "BeforeClose", "AfterClose", "BeforeOpen", "AfterOpen"};
+  EXPECT_EQ(Log, Expected);
+}
+
+TEST(Refresh, KeepsTheCurrentRowAndReappliesTheFilter) {
+  auto DS = MakePeople();
+  DS->SetFilter("Active = true");
+  DS->SetFiltered(true);
+  DS->Locate("ID", 3, {});
+  int Before = 0, After = 0;
+  DS->BeforeRefresh = [&](TDataSet*) { ++Before; };
+  DS->AfterRefresh = [&](TDataSet*) { ++After; };
+  DS->Refresh();
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_EQ(Before, 1);
+  EXPECT_EQ(After, 1);
+}
+
+TEST(Blobs, BytesFilesAndStreams) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Pic", ftGraphic);
+  DS.FieldDefs()->Add("Memo", ftMemo);
+  DS.CreateDataSet();
+  DS.Append();
+  const QByteArray Bytes("\x89PNG\0\x01", 6);
+  auto* Pic = DS.FieldByName("Pic")->As<TBlobField>();
+  ASSERT_TRUE(Pic && Pic->IsBlob());
+  Pic->SetAsBytes(Bytes);
+  {
+    std::unique_ptr<TStream> S(DS.CreateBlobStream(DS.FieldByName("Memo"), bmWrite));
+    S->WriteBuffer("hello", 5);
+  }
+  DS.Post();
+  EXPECT_EQ(Pic->AsBytes(), Bytes);
+  EXPECT_EQ(Pic->BlobSize(), 6);
+  EXPECT_EQ(DS.FieldByName("Memo")->AsString(), "hello");
+  EXPECT_EQ(DS.FieldByName("Memo")->DisplayText(), "(MEMO)");
+  std::unique_ptr<TStream> R(DS.CreateBlobStream(Pic, bmRead));
+  EXPECT_EQ(R->Size(), 6);
+  TMemoryStream Out;
+  Pic->SaveToStream(&Out);
+  EXPECT_EQ(Out.Size(), 6);
+  EXPECT_THROW(DS.CreateBlobStream(Pic, bmWrite), EDatabaseError);  // not editing
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+#include "DataTestFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FilterCase {
+  const char* Text;
+  std::vector<int> Ids;
+};
+
+class FilterText : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(FilterText, SelectsRows) {
+  auto DS = MakePeople();
+  DS->SetFilter(QString::fromUtf8(GetParam().Text));
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), GetParam().Ids) << GetParam().Text;
+  EXPECT_EQ(DS->RecordCount(), int(GetParam().Ids.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterText,
+    ::testing::Values(
+        // comparisons and letter case (text ignores case, as the Access engine)
+        FilterCase{"Name = 'adam'", {1, 6}},
+        FilterCase{"Name='ADAM'", {1, 6}},
+        FilterCase{"City = 'Prague'", {1, 3}},
+        FilterCase{"Name <> 'adam'", {2, 3, 4, 5}},
+        FilterCase{"Name != 'adam'", {2, 3, 4, 5}},
+        FilterCase{"Name > 'c'", {3, 4, 5}},
+        FilterCase{"Name <= 'barbara'", {1, 2, 6}},
+        FilterCase{"Name = 'émile'", {5}},
+        FilterCase{"City = 'PLZEŇ'", {6}},
+        // numbers, booleans, a decimal point
+        FilterCase{"ID >= 5", {5, 6}},
+        FilterCase{"Amount > 10.5", {2, 3, 6}},
+        FilterCase{"Amount < 20.0", {1, 5}},
+        FilterCase{"Amount = 20", {2}},
+        FilterCase{"ID = '3'", {3}},
+        FilterCase{"Active = true", {1, 3, 5}},
+        FilterCase{"Active=FALSE", {2, 4, 6}},
+        FilterCase{"Active", {1, 3, 5}},
+        FilterCase{"NOT Active", {2, 4, 6}},
+        FilterCase{"Active = 1", {1, 3, 5}},
+        // dates quoted or between #
+        FilterCase{"Born = #1980-01-15#", {1, 6}},
+        FilterCase{"Born > '1985-01-01'", {3, 5}},
+        FilterCase{"Born < #6/30/1975#", {}},
+        FilterCase{"Born <= #6/30/1975#", {2}},
+        // NULL with =, <>, IS [NOT] NULL; comparisons with null values fail
+        FilterCase{"Note = NULL", {1, 6}},
+        FilterCase{"Note IS NULL", {1, 6}},
+        FilterCase{"Note <> NULL", {2, 3, 4, 5}},
+        FilterCase{"Note is not null", {2, 3, 4, 5}},
+        FilterCase{"Amount < 1000", {1, 2, 3, 5, 6}},
+        FilterCase{"Note = ''", {3}},
+        // quoted strings with doubled apostrophes
+        FilterCase{"Note = 'O''Brien'", {4}},
+        FilterCase{"Note = 'o''brien'", {4}},
+        // LIKE with * % ? _
+        FilterCase{"Name LIKE 'a*'", {1, 6}},
+        FilterCase{"Name LIKE '%a%a%'", {1, 2, 4, 6}},
+        FilterCase{"Name LIKE '?ana'", {4}},
+        FilterCase{"Name LIKE '_dam'", {1, 6}},
+        FilterCase{"Note LIKE '*brien'", {4}},
+        FilterCase{"Name NOT LIKE 'a*'", {2, 3, 4, 5}},
+        FilterCase{"Name LIKE 'adam'", {1, 6}},
+        // partial compare with a trailing *
+        FilterCase{"Name = 'ba*'", {2}},
+        FilterCase{"Name <> 'a*'", {2, 3, 4, 5}},
+        // AND, OR, NOT and parentheses to any depth; precedence AND over OR
+        FilterCase{"City = 'Brno' AND Active = true", {5}},
+        FilterCase{"City = 'Brno' OR ID = 1", {1, 2, 5}},
+        FilterCase{"ID = 1 OR ID = 2 AND Active = true", {1}},
+        FilterCase{"(ID = 1 OR ID = 2) AND Active = false", {2}},
+        FilterCase{"((((ID = 4))))", {4}},
+        FilterCase{"NOT (City = 'Brno' OR City = 'Prague')", {4, 6}},
+        // field names in [ ]
+        FilterCase{"[City] = 'brno'", {2, 5}},
+        // constants alone
+        FilterCase{"1=0", {}},
+        FilterCase{"1=1", {1, 2, 3, 4, 5, 6}},
+        // field against field
+        FilterCase{"Name = City", {}},
+        FilterCase{"ID < Amount", {1, 2, 3, 6}}));
+
+TEST(FilterText, FieldNameWithBlankInBrackets) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("First name", ftWideString, 20);
+  DS.CreateDataSet();
+  DS.AppendRecord({"x"});
+  DS.AppendRecord({"y"});
+  DS.SetFilter("[First name] = 'Y'");
+  DS.SetFiltered(true);
+  ASSERT_EQ(DS.RecordCount(), 1);
+  EXPECT_EQ(DS.FieldByName("First name")->AsString(), "y");
+}
+
+struct BadFilter {
+  const char* Text;
+  const char* MustMention;
+};
+
+class FilterError : public ::testing::TestWithParam<BadFilter> {};
+
+TEST_P(FilterError, RaisesAndNamesTheProblem) {
+  auto DS = MakePeople();
+  DS->SetFilter(GetParam().Text);
+  try {
+    DS->SetFiltered(true);
+    FAIL() << "accepted: " << GetParam().Text;
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(QString::fromUtf8(GetParam().MustMention))) << E.what();
+  }
+  // the dataset stays usable and unfiltered
+  EXPECT_FALSE(DS->Filtered());
+  EXPECT_EQ(DS->RecordCount(), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FilterError,
+                         ::testing::Values(BadFilter{"Nmae = 'x'", "Nmae"},
+                                           BadFilter{"[No Such] = 1", "No Such"},
+                                           BadFilter{"Name = 'abc", "quote"},
+                                           BadFilter{"(ID = 1", "parenthesis"},
+                                           BadFilter{"ID = 1)", "position 7"},
+                                           BadFilter{"ID = ", "end"},
+                                           BadFilter{"ID = 1 AND", "end"},
+                                           BadFilter{"ID 1", "position 4"},
+                                           BadFilter{"ID = 'abc'", "abc"},
+                                           BadFilter{"Born = #2020-13-45#", "2020-13-45"},
+                                           BadFilter{"Name ~ 'x'", "~"},
+                                           BadFilter{"Name LIKE City", "LIKE"}));
+
+TEST(FilterText, ChangingTheTextWhileFilteredReplacesTheFilterAndABadTextKeepsTheOld) {
+  auto DS = MakePeople();
+  DS->SetFilter("City = 'Brno'");
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{2, 5}));
+  DS->SetFilter("ID > 4");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{5, 6}));
+  EXPECT_THROW(DS->SetFilter("ID >"), EDatabaseError);
+  EXPECT_EQ(DS->Filter(), "ID > 4");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{5, 6}));
+}
+
+TEST(FilterText, NoPartialCompareTakesTheStarLiterally) {
+  auto DS = MakePeople();
+  DS->SetFilterOptions({foNoPartialCompare});
+  DS->SetFilter("Name = 'ba*'");
+  DS->SetFiltered(true);
+  EXPECT_EQ(DS->RecordCount(), 0);
+}
+
+TEST(FilterText, OnFilterRecordCombinesWithTheText) {
+  auto DS = MakePeople();
+  DS->OnFilterRecord = [](TDataSet* D, bool& Accept) {
+    EXPECT_EQ(D->State(), dsFilter);
+    Accept = D->FieldByName("ID")->AsInteger() % 2 == 1;
+  };
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 3, 5}));
+  DS->SetFilter("Active = false OR ID = 1");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1}));
+  DS->SetFiltered(false);
+  EXPECT_EQ(DS->RecordCount(), 6);
+}
+
+TEST(FilterText, EqualityFilterOnOneColumnFindsTheSameRowsAsAScan) {
+  // The equality path goes through the hash index; a NOT around the same test
+  // scans. Their views must be complements, also after rows change.
+  auto DS = MakePeople();
+  auto Both = [&](const char* Text) {
+    DS->SetFilter(Text);
+    DS->SetFiltered(true);
+    std::vector<int> A = ViewIds(DS.get());
+    DS->SetFilter(QStringLiteral("NOT (%1)").arg(Text));
+    std::vector<int> B = ViewIds(DS.get());
+    DS->SetFiltered(false);
+    A.insert(A.end(), B.begin(), B.end());
+    std::sort(A.begin(), A.end());
+    return A;
+  };
+  const std::vector<int> All{1, 2, 3, 4, 5, 6};
+  EXPECT_EQ(Both("Name = 'ADAM'"), All);
+  EXPECT_EQ(Both("Amount = 20"), All);
+  DS->SetFilter("City = 'brno'");
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{2, 5}));
+  DS->SetFiltered(false);
+  DS->Locate("ID", 6, {});
+  DS->Edit();
+  DS->FieldByName("City")->SetAsString("BRNO");
+  DS->Post();
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{2, 5, 6}));
+}
+
+}  // namespace

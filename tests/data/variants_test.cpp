@@ -1,0 +1,139 @@
+#include "SysUtils.h"
+#include "Variants.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Variant, EmptyAndNullAreApart) {
+  Variant E;
+  const Variant N = Null();
+  EXPECT_TRUE(VarIsEmpty(E));
+  EXPECT_FALSE(VarIsNull(E));
+  EXPECT_TRUE(VarIsNull(N));
+  EXPECT_FALSE(VarIsEmpty(N));
+  EXPECT_TRUE(VarIsClear(E) && VarIsClear(N));
+  EXPECT_EQ(VarType(E), varEmpty);
+  EXPECT_EQ(VarType(N), varNull);
+  EXPECT_NE(E, N);
+  EXPECT_EQ(N, Null());
+  EXPECT_EQ(VarCompareValue(N, 1), vrNotEqual);
+  EXPECT_EQ(VarCompareValue(N, N), vrEqual);
+  // Empty converts to zero values, Null does not
+  EXPECT_EQ(E.AsString(), "");
+  EXPECT_EQ(E.AsInteger(), 0);
+  EXPECT_FALSE(E.AsBoolean());
+  EXPECT_THROW(N.AsString(), EVariantError);
+  EXPECT_THROW(N.AsInteger(), EVariantError);
+  EXPECT_EQ(VarToStr(N), "");
+  EXPECT_EQ(VarToStrDef(N, "-"), "-");
+  EXPECT_EQ(VarToStrDef(E, "-"), "-");
+}
+
+TEST(Variant, KindsOfValues) {
+  struct Case {
+    Variant V;
+    TVarType Type;
+    const char* Text;
+  };
+  FormatSettings = TFormatSettings();
+  const Case Cases[] = {
+      {Variant(5), varInteger, "5"},
+      {Variant(short(-3)), varSmallint, "-3"},
+      {Variant(Int64(1) << 40), varInt64, "1099511627776"},
+      {Variant(2.5), varDouble, "2.5"},
+      {Variant::FromCurrency(12.3), varCurrency, "12.3"},
+      {Variant(true), varBoolean, "True"},
+      {Variant("Žluťoučký"), varUString, "Žluťoučký"},
+      {Variant::FromDateTime(36526.5), varDate, "1/1/2000 12:00:00 PM"},
+      {Variant(QByteArray("ab")), varByteArray, "ab"},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(VarType(C.V), C.Type) << C.Text;
+    EXPECT_EQ(VarToStr(C.V), QString::fromUtf8(C.Text));
+  }
+  EXPECT_EQ(sizeof(Variant), 16u);
+}
+
+TEST(Variant, Conversions) {
+  FormatSettings = TFormatSettings();
+  EXPECT_EQ(Variant(" 42 ").AsInteger(), 42);
+  EXPECT_EQ(Variant("2.5").AsDouble(), 2.5);
+  EXPECT_EQ(Variant(2.5).AsInteger(), 2);  // halves to even
+  EXPECT_EQ(Variant(3.5).AsInteger(), 4);
+  EXPECT_EQ(Variant(true).AsInteger(), -1);
+  EXPECT_TRUE(Variant("TRUE").AsBoolean());
+  EXPECT_FALSE(Variant("0").AsBoolean());
+  EXPECT_TRUE(Variant(7).AsBoolean());
+  EXPECT_THROW(Variant("abc").AsInteger(), EVariantError);
+  EXPECT_THROW(Variant("abc").AsBoolean(), EVariantError);
+  EXPECT_THROW(Variant(Int64(1) << 40).AsInteger(), EVariantError);
+  EXPECT_EQ(Variant("2000-01-01 12:00").AsDateTime(), 36526.5);
+  EXPECT_EQ(Variant("1/1/2000").AsDateTime(), 36526.0);
+  EXPECT_EQ(Variant("31.12.1899").AsDateTime(), 1.0);
+  EXPECT_THROW(Variant("yesterday").AsDateTime(), EVariantError);
+  EXPECT_EQ(VarAsType(Variant("12"), varInteger), Variant(12));
+  EXPECT_EQ(VarType(VarAsType(Variant(1), varDouble)), varDouble);
+  EXPECT_EQ(VarAsType(Variant(1.0), varUString).AsString(), "1");
+  EXPECT_EQ(Variant("x").AsBytes(), QByteArray("x"));
+}
+
+TEST(Variant, CopiesShareTextAndStayIndependent) {
+  Variant A("text");
+  Variant B = A;
+  A = 5;
+  EXPECT_EQ(B.AsString(), "text");
+  Variant C = std::move(B);
+  EXPECT_TRUE(B.IsEmpty());
+  EXPECT_EQ(C.StringView(), u"text");
+  C = C;
+  EXPECT_EQ(C.AsString(), "text");
+}
+
+TEST(Variant, Arrays) {
+  const Variant A = VarArrayOf({1, "two", Null()});
+  EXPECT_TRUE(VarIsArray(A));
+  EXPECT_EQ(VarArrayLowBound(A, 1), 0);
+  EXPECT_EQ(VarArrayHighBound(A, 1), 2);
+  EXPECT_EQ(A[1].AsString(), "two");
+  EXPECT_TRUE(A[2].IsNull());
+  EXPECT_THROW(A[3], EVariantError);
+  EXPECT_EQ(A, VarArrayOf({1, "two", Null()}));
+  EXPECT_NE(A, VarArrayOf({1, "TWO", Null()}));
+}
+
+TEST(Variant, CompareOrdersForSortFilterAndLocate) {
+  struct Case {
+    Variant A, B;
+    bool CaseInsensitive;
+    int Sign;
+  };
+  const Case Cases[] = {
+      {Null(), 1, true, -1},             // Null first
+      {Variant(), Null(), true, -1},     // Empty before Null
+      {Null(), Null(), true, 0},
+      {1, 2.5, true, -1},                // numbers across kinds
+      {Variant(3), Variant(3.0), true, 0},
+      {Variant(Int64(9007199254740993)), Variant(Int64(9007199254740992)), true, 1},  // exact integers
+      {"abc", "ABC", true, 0},           // the Access engine ignores case
+      {"abc", "ABC", false, 1},
+      {"éclair", "ÉCLAIR", true, 0},
+      {"a", "B", true, -1},
+      {"10", 9, true, 1},                // text that reads as a number
+      {"x", 9, true, 1},                 // else as text
+      {true, false, true, 1},
+      {Variant::FromDateTime(2), "1900-01-01", true, 0},
+  };
+  for (const Case& C : Cases) {
+    const int R = VarCompare(C.A, C.B, C.CaseInsensitive);
+    EXPECT_EQ((R > 0) - (R < 0), C.Sign) << VarToStr(C.A).toStdString() << " vs " << VarToStr(C.B).toStdString();
+    const int Back = VarCompare(C.B, C.A, C.CaseInsensitive);
+    EXPECT_EQ((Back > 0) - (Back < 0), -C.Sign);
+    if (C.Sign == 0) {
+      EXPECT_EQ(VarHash(C.A, C.CaseInsensitive), VarHash(C.B, C.CaseInsensitive));
+    }
+  }
+  EXPECT_EQ(VarHash(Variant("5"), true), VarHash(Variant(5), true));
+}
+
+}  // namespace
