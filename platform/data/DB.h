@@ -696,6 +696,8 @@ protected:
   // Stored values of the row that B names; nullptr when it is gone.
   const Variant* BookmarkRowValues(const TBookmark& B) const;
   int StoredRowCount() const { return FLiveRows; }
+  // Makes every bookmark taken so far invalid (the rows were replaced).
+  void InvalidateBookmarks();
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void Loaded() override;
