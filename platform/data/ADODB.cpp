@@ -1,6 +1,7 @@
 #include "ADODB.h"
 
 #include "ADOSupport.h"
+#include "DBImpl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -38,9 +39,6 @@ void CheckDatabaseHeader(const String& Path) {
     throw EDatabaseError(QStringLiteral("\"%1\" is not a database file.").arg(Path));
 }
 
-// Until the datasets of this unit exist, nothing to close.
-void CloseDataSet(TCustomADODataSet*) {}
-
 void ExecSimple(sqlite3* Db, const char* Sql) {
   char* Err = nullptr;
   if (sqlite3_exec(Db, Sql, nullptr, nullptr, &Err) != SQLITE_OK) {
@@ -67,53 +65,69 @@ TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(FStmt); }
 
 // ---- Binding -------------------------------------------------------------------
 
-void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const QVariant& Value) {
-  if (!Value.isValid() || Value.isNull()) {
-    sqlite3_bind_null(Stmt, Index);
-    return;
-  }
-  switch (Value.typeId()) {
-    case QMetaType::Bool:
-      sqlite3_bind_int(Stmt, Index, Value.toBool() ? 1 : 0);
-      break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-      sqlite3_bind_int64(Stmt, Index, Value.toLongLong());
-      break;
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-      sqlite3_bind_int64(Stmt, Index, qint64(Value.toULongLong()));
-      break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-      sqlite3_bind_double(Stmt, Index, Value.toDouble());
-      break;
-    case QMetaType::QByteArray: {
-      const QByteArray B = Value.toByteArray();
+void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value) {
+  switch (Value.Type()) {
+    case varEmpty:
+    case varNull:
+      sqlite3_bind_null(Stmt, Index);
+      return;
+    case varBoolean:
+      sqlite3_bind_int(Stmt, Index, Value.AsBoolean() ? 1 : 0);
+      return;
+    case varDouble:
+    case varSingle:
+    case varCurrency:
+      sqlite3_bind_double(Stmt, Index, Value.AsDouble());
+      return;
+    case varDate: {
+      const QByteArray T = IsoFromDateTime(Value.AsDateTime()).toUtf8();
+      sqlite3_bind_text(Stmt, Index, T.constData(), int(T.size()), SQLITE_TRANSIENT);
+      return;
+    }
+    case varUString: {
+      const QStringView V = Value.StringView();
+      sqlite3_bind_text16(Stmt, Index, V.data(), int(V.size() * 2), SQLITE_TRANSIENT);
+      return;
+    }
+    case varByteArray: {
+      const QByteArray B = Value.AsBytes();
       sqlite3_bind_blob64(Stmt, Index, B.constData(), sqlite3_uint64(B.size()), SQLITE_TRANSIENT);
-      break;
+      return;
     }
-    case QMetaType::QDateTime:
-    case QMetaType::QDate: {
-      const QDateTime D = Value.toDateTime();
-      const QByteArray T = D.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8();
-      sqlite3_bind_text(Stmt, Index, T.constData(), int(T.size()), SQLITE_TRANSIENT);
-      break;
-    }
-    default: {
-      const QByteArray T = Value.toString().toUtf8();
-      sqlite3_bind_text(Stmt, Index, T.constData(), int(T.size()), SQLITE_TRANSIENT);
-      break;
-    }
+    default:
+      if (Value.IsOrdinal()) {
+        sqlite3_bind_int64(Stmt, Index, Value.AsInt64());
+        return;
+      }
+      throw EDatabaseError(
+          QStringLiteral("A value of type %1 cannot be stored in the database.").arg(VarTypeAsText(Value.Type())));
   }
 }
+
+namespace {
+
+// Binds the values of a statement parsed by ParseSQLParameters ("?N" markers).
+void BindParsed(sqlite3_stmt* Stmt, const std::vector<Variant>& Values) {
+  const int Count = sqlite3_bind_parameter_count(Stmt);
+  for (int I = 1; I <= Count; ++I) {
+    const char* PName = sqlite3_bind_parameter_name(Stmt, I);
+    const int Which = PName ? atoi(PName + 1) : I;
+    if (Which >= 1 && Which <= int(Values.size())) BindSqliteValue(Stmt, I, Values[size_t(Which - 1)]);
+  }
+}
+
+String QuoteName(const String& Name) {
+  String Q = Name;
+  Q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + Q + QLatin1Char('"');
+}
+
+String ColumnText(sqlite3_stmt* Stmt, int Col) {
+  const char* T = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Col));
+  return T ? String::fromUtf8(T, sqlite3_column_bytes(Stmt, Col)) : String();
+}
+
+}  // namespace
 
 // ---- TADOConnection ----------------------------------------------------------
 
@@ -223,6 +237,7 @@ void TADOConnection::DoConnect() {
   }
   FDb = Db;
   FReadOnlyDb = ReadOnly;
+  FHasColumnTypes = -1;
   FFileName = Path;
   FTransLevel = 0;
 }
@@ -230,7 +245,7 @@ void TADOConnection::DoConnect() {
 void TADOConnection::DoDisconnect() {
   // Datasets close first; they may still post.
   for (size_t I = FDataSets.size(); I-- > 0;) {
-    if (I < FDataSets.size()) CloseDataSet(FDataSets[I]);
+    if (I < FDataSets.size()) FDataSets[I]->Close();
   }
   CommitPostGroup();
   ClearStatementCache();
@@ -329,11 +344,11 @@ void TADOConnection::CommitPostGroup() {
   }
 }
 
-int TADOConnection::Execute(const String& Sql, const QVariantList& Params) {
+int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Params) {
   if (!FDb) Open();
   CommitPostGroup();
   const TParsedSQL Parsed = ParseSQLParameters(Sql);
-  if (Parsed.Names.size() != Params.size())
+  if (Parsed.Names.size() != qsizetype(Params.size()))
     throw EDatabaseError(QStringLiteral("The command has %1 parameters but %2 values were given.")
                              .arg(Parsed.Names.size())
                              .arg(Params.size()));
@@ -346,12 +361,7 @@ int TADOConnection::Execute(const String& Sql, const QVariantList& Params) {
     if (sqlite3_prepare_v2(FDb, Tail, int(End - Tail), &Raw, &Tail) != SQLITE_OK) RaiseEngineError();
     if (!Raw) continue;  // blanks or a comment
     TSqliteStatement Stmt(Raw);
-    const int Count = sqlite3_bind_parameter_count(Raw);
-    for (int I = 1; I <= Count; ++I) {
-      const char* PName = sqlite3_bind_parameter_name(Raw, I);
-      const int Which = PName ? atoi(PName + 1) : I;  // "?N"
-      if (Which >= 1 && Which <= Params.size()) BindSqliteValue(Raw, I, Params[Which - 1]);
-    }
+    BindParsed(Raw, Params);
     const sqlite3_int64 Before = sqlite3_total_changes64(FDb);
     int Rc;
     while ((Rc = sqlite3_step(Raw)) == SQLITE_ROW) {
@@ -445,4 +455,710 @@ void TADOConnection::RegisterDataSet(TCustomADODataSet* DataSet) {
 
 void TADOConnection::UnregisterDataSet(TCustomADODataSet* DataSet) {
   FDataSets.erase(std::remove(FDataSets.begin(), FDataSets.end(), DataSet), FDataSets.end());
+}
+
+bool TADOConnection::HasColumnTypesTable() {
+  if (FHasColumnTypes < 0) {
+    TSqliteStatement S =
+        Prepare("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = '_ColumnTypes' COLLATE NOCASE");
+    FHasColumnTypes = sqlite3_step(S.Get()) == SQLITE_ROW ? 1 : 0;
+  }
+  return FHasColumnTypes == 1;
+}
+
+// ---- Parameters ------------------------------------------------------------------
+
+void TParameter::Assign(TPersistent* Source) {
+  if (auto* P = dynamic_cast<TParameter*>(Source)) {
+    FName = P->FName;
+    FValue = P->FValue;
+    FDataType = P->FDataType;
+    return;
+  }
+  TCollectionItem::Assign(Source);
+}
+
+TParameters::TParameters(TPersistent* AOwner)
+    : TCollection(ItemClassOf<TParameter>()), FOwner(AOwner) {
+  SetPropName(QStringLiteral("Parameters"));
+}
+
+TParameter* TParameters::FindParam(const String& Name) const {
+  for (int I = 0; I < Count(); ++I)
+    if (Items(I)->Name().compare(Name, Qt::CaseInsensitive) == 0) return Items(I);
+  return nullptr;
+}
+
+TParameter* TParameters::ParamByName(const String& Name) const {
+  if (TParameter* P = FindParam(Name)) return P;
+  throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(Name));
+}
+
+void TParameters::ParseSQL(const String& Sql) {
+  const QStringList Names = ParseSQLParameters(Sql).Names;
+  struct TKept {
+    String Name;
+    Variant Value;
+    TFieldType DataType;
+  };
+  std::vector<TKept> Kept;
+  for (int I = 0; I < Names.size(); ++I) {
+    TKept K{Names[I], Variant(), ftUnknown};
+    if (TParameter* Old = Names[I].isEmpty() ? nullptr : FindParam(Names[I])) {
+      K.Value = Old->Value();
+      K.DataType = Old->DataType();
+    }
+    Kept.push_back(K);
+  }
+  BeginUpdate();
+  Clear();
+  for (const TKept& K : Kept) {
+    TParameter* P = AddParameter();
+    P->SetName(K.Name);
+    P->SetValue(K.Value);
+    P->SetDataType(K.DataType);
+  }
+  EndUpdate();
+}
+
+namespace {
+
+// The values for the parameters Names of a parsed text: by name, and by
+// position for the unnamed ("?") ones.
+std::vector<Variant> ParameterValues(const TParameters* Params, const QStringList& Names) {
+  std::vector<Variant> Values;
+  Values.reserve(size_t(Names.size()));
+  for (int I = 0; I < Names.size(); ++I) {
+    if (!Names[I].isEmpty()) {
+      Values.push_back(Params->ParamByName(Names[I])->Value());
+    } else {
+      if (I >= Params->Count()) throw EDatabaseError(QStringLiteral("Parameter %1 has no value").arg(I + 1));
+      Values.push_back(Params->Items(I)->Value());
+    }
+  }
+  return Values;
+}
+
+// Prepares the one statement of a parsed text and binds its values.
+TSqliteStatement PrepareSingle(TADOConnection* Con, const TParsedSQL& Parsed, const std::vector<Variant>& Values) {
+  sqlite3* Db = Con->Handle();
+  sqlite3_stmt* Raw = nullptr;
+  const char* Tail = nullptr;
+  if (sqlite3_prepare_v2(Db, Parsed.Sql.constData(), int(Parsed.Sql.size()), &Raw, &Tail) != SQLITE_OK)
+    Con->RaiseEngineError();
+  TSqliteStatement Stmt(Raw);
+  if (!Raw) throw EDatabaseError(QStringLiteral("The command text is empty."));
+  const char* End = Parsed.Sql.constData() + Parsed.Sql.size();
+  for (; Tail && Tail < End; ++Tail)
+    if (!QChar(QLatin1Char(*Tail)).isSpace() && *Tail != ';')
+      throw EDatabaseError(QStringLiteral("A query runs one statement; the text holds more."));
+  BindParsed(Raw, Values);
+  return Stmt;
+}
+
+TFieldType FieldTypeOf(TAccessColumnKind Kind) {
+  switch (Kind) {
+    case TAccessColumnKind::WideString: return ftWideString;
+    case TAccessColumnKind::WideMemo: return ftWideMemo;
+    case TAccessColumnKind::Boolean: return ftBoolean;
+    case TAccessColumnKind::AutoInc: return ftAutoInc;
+    case TAccessColumnKind::Integer: return ftInteger;
+    case TAccessColumnKind::Smallint: return ftSmallint;
+    case TAccessColumnKind::Largeint: return ftLargeint;
+    case TAccessColumnKind::Float: return ftFloat;
+    case TAccessColumnKind::Currency: return ftCurrency;
+    case TAccessColumnKind::BCD: return ftBCD;
+    case TAccessColumnKind::DateTime: return ftDateTime;
+    case TAccessColumnKind::Blob: return ftBlob;
+    case TAccessColumnKind::Unknown: break;
+  }
+  return ftWideMemo;
+}
+
+bool TextIsTrue(const String& T) {
+  return T.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+         T.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || T == QLatin1String("1") ||
+         T == QLatin1String("-1");
+}
+
+}  // namespace
+
+// ---- TCustomADODataSet -------------------------------------------------------------
+
+struct TCustomADODataSet::TColumn {
+  String Name;
+  TAccessColumnKind Kind = TAccessColumnKind::Unknown;
+  int Size = 0;
+  String OriginTable;   // the table the value comes from (through views too)
+  String OriginColumn;  // its column there
+  bool HasDefault = false;
+  bool NotNull = false;
+};
+
+TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
+    : TDataSet(AOwner), FParameters(std::make_unique<TParameters>(this)) {}
+
+TCustomADODataSet::~TCustomADODataSet() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+  }
+  SetConnection(nullptr);
+}
+
+void TCustomADODataSet::SetConnection(TADOConnection* Value) {
+  if (Value == FConnection) return;
+  if (Active() && !IsDestroying()) Close();
+  if (FConnection) {
+    FConnection->UnregisterDataSet(this);
+    FConnection->RemoveFreeNotification(this);
+  }
+  FConnection = Value;
+  FColumns.clear();
+  if (!IsDestroying()) FieldDefs()->Clear();
+  if (FConnection) {
+    FConnection->RegisterDataSet(this);
+    FConnection->FreeNotification(this);
+  }
+}
+
+void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TDataSet::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FConnection) {
+    FConnection = nullptr;
+    FPending = TSqliteStatement();
+  }
+}
+
+void TCustomADODataSet::SetLockType(TADOLockType Value) {
+  if (Value == FLockType) return;
+  FLockType = Value;
+  if (Active()) DataEvent(deDataSetChange);
+}
+
+void TCustomADODataSet::CommandChanged() {
+  if (Active()) Close();
+  FColumns.clear();
+  FPending = TSqliteStatement();
+  FieldDefs()->Clear();
+  if (FParamCheck) FParameters->ParseSQL(CommandSQL());
+}
+
+void TCustomADODataSet::CheckConnection() {
+  if (!FConnection) DatabaseError(QStringLiteral("Missing Connection or ConnectionString"), this);
+  if (!FConnection->Connected()) FConnection->Open();
+}
+
+TSqliteStatement TCustomADODataSet::PrepareCommand() {
+  CheckConnection();
+  FConnection->CommitPostGroup();
+  const String Sql = CommandSQL();
+  if (Sql.trimmed().isEmpty()) DatabaseError(QStringLiteral("No SQL statement available"), this);
+  const TParsedSQL Parsed = ParseSQLParameters(Sql);
+  return PrepareSingle(FConnection, Parsed, ParameterValues(FParameters.get(), Parsed.Names));
+}
+
+bool TCustomADODataSet::GetCanModify() {
+  return FLockType != ltReadOnly && !FUpdateTable.isEmpty() && FConnection && !FConnection->ReadOnly();
+}
+
+void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
+  sqlite3* Db = FConnection->Handle();
+  const String Source = SingleSourceOfSelect(CommandSQL());
+  const int N = sqlite3_column_count(Stmt);
+  FColumns.assign(size_t(N), TColumn());
+  for (int I = 0; I < N; ++I) {
+    TColumn& C = FColumns[size_t(I)];
+    C.Name = String::fromUtf8(sqlite3_column_name(Stmt, I));
+    const char* Decl = sqlite3_column_decltype(Stmt, I);
+    if (Decl) {
+      const TAccessColumnType T = AccessColumnType(String::fromUtf8(Decl));
+      C.Kind = T.Kind;
+      C.Size = T.Size;
+    }
+    const char* Table = sqlite3_column_table_name(Stmt, I);
+    const char* Origin = sqlite3_column_origin_name(Stmt, I);
+    if (Table && Origin) {
+      C.OriginTable = String::fromUtf8(Table);
+      C.OriginColumn = String::fromUtf8(Origin);
+      const char *MDecl = nullptr, *MColl = nullptr;
+      int NotNull = 0, PrimaryKey = 0, AutoInc = 0;
+      if (sqlite3_table_column_metadata(Db, sqlite3_column_database_name(Stmt, I), Table, Origin, &MDecl, &MColl,
+                                        &NotNull, &PrimaryKey, &AutoInc) == SQLITE_OK) {
+        if (AutoInc) C.Kind = TAccessColumnKind::AutoInc;
+        C.NotNull = NotNull != 0;
+      }
+    }
+    if (C.Kind == TAccessColumnKind::Unknown && !Source.isEmpty() && FConnection->HasColumnTypesTable()) {
+      TSqliteStatement S = FConnection->Prepare(
+          "SELECT TypeName FROM _ColumnTypes WHERE ObjectName = ?1 COLLATE NOCASE AND ColumnName = ?2 COLLATE NOCASE");
+      BindSqliteValue(S.Get(), 1, Variant(Source));
+      BindSqliteValue(S.Get(), 2, Variant(C.Name));
+      if (sqlite3_step(S.Get()) == SQLITE_ROW) {
+        const TAccessColumnType T = AccessColumnType(ColumnText(S.Get(), 0));
+        C.Kind = T.Kind;
+        C.Size = T.Size;
+      }
+    }
+  }
+
+  // Editable: every column straight from the one table named after FROM.
+  FUpdateTable.clear();
+  FKeyColumns.clear();
+  FRowIdColumn = -1;
+  if (Source.isEmpty() || N == 0) return;
+  TSqliteStatement S = FConnection->Prepare(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+  BindSqliteValue(S.Get(), 1, Variant(Source));
+  if (sqlite3_step(S.Get()) != SQLITE_ROW) return;  // a view or nothing known
+  const String Table = ColumnText(S.Get(), 0);
+  QStringList Seen;
+  for (const TColumn& C : FColumns) {
+    if (C.OriginColumn.isEmpty() || C.OriginTable.compare(Table, Qt::CaseInsensitive) != 0) return;
+    if (Seen.contains(C.OriginColumn, Qt::CaseInsensitive)) return;  // one column shown twice
+    Seen << C.OriginColumn;
+  }
+  FUpdateTable = Table;
+
+  // The primary key, its columns among ours, the rowid alias and the defaults.
+  TSqliteStatement Info = FConnection->Prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
+  BindSqliteValue(Info.Get(), 1, Variant(Table));
+  struct TKeyCol {
+    String Name;
+    String Type;
+  };
+  std::vector<TKeyCol> Key;
+  while (sqlite3_step(Info.Get()) == SQLITE_ROW) {
+    const String Name = ColumnText(Info.Get(), 0);
+    const bool HasDefault = sqlite3_column_type(Info.Get(), 2) != SQLITE_NULL;
+    if (sqlite3_column_int(Info.Get(), 3) > 0) Key.push_back({Name, ColumnText(Info.Get(), 1)});
+    for (TColumn& C : FColumns)
+      if (C.OriginColumn.compare(Name, Qt::CaseInsensitive) == 0) C.HasDefault = HasDefault;
+  }
+  for (const TKeyCol& K : Key) {
+    int Found = -1;
+    for (int I = 0; I < N; ++I)
+      if (FColumns[size_t(I)].OriginColumn.compare(K.Name, Qt::CaseInsensitive) == 0) Found = I;
+    if (Found < 0) {
+      FKeyColumns.clear();
+      break;
+    }
+    FKeyColumns.push_back(Found);
+  }
+  // "INTEGER PRIMARY KEY" makes the column the rowid (unless WITHOUT ROWID).
+  if (Key.size() == 1 && FKeyColumns.size() == 1 && Key[0].Type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+    sqlite3_stmt* Probe = nullptr;
+    const QByteArray Sql = ("SELECT rowid FROM " + QuoteName(Table) + " LIMIT 0").toUtf8();
+    if (sqlite3_prepare_v2(Db, Sql.constData(), int(Sql.size()), &Probe, nullptr) == SQLITE_OK)
+      FRowIdColumn = FKeyColumns[0];
+    sqlite3_finalize(Probe);
+  }
+}
+
+void TCustomADODataSet::InternalInitFieldDefs() {
+  FPending = PrepareCommand();
+  sqlite3_stmt* Stmt = FPending.Get();
+  DescribeColumns(Stmt);
+  FPendingStep = 0;
+  bool Unknown = false;
+  for (const TColumn& C : FColumns) Unknown = Unknown || C.Kind == TAccessColumnKind::Unknown;
+  if (Unknown) {
+    // Expressions without a declared kind take the kind of their first value.
+    FPendingStep = sqlite3_step(Stmt);
+    if (FPendingStep != SQLITE_ROW && FPendingStep != SQLITE_DONE) FConnection->RaiseEngineError();
+    for (int I = 0; I < int(FColumns.size()); ++I) {
+      TColumn& C = FColumns[size_t(I)];
+      if (C.Kind != TAccessColumnKind::Unknown || FPendingStep != SQLITE_ROW) continue;
+      switch (sqlite3_column_type(Stmt, I)) {
+        case SQLITE_INTEGER: {
+          const sqlite3_int64 X = sqlite3_column_int64(Stmt, I);
+          C.Kind = X == sqlite3_int64(int(X)) ? TAccessColumnKind::Integer : TAccessColumnKind::Largeint;
+          break;
+        }
+        case SQLITE_FLOAT: C.Kind = TAccessColumnKind::Float; break;
+        case SQLITE_BLOB: C.Kind = TAccessColumnKind::Blob; break;
+        default: break;  // text or null: a long text
+      }
+    }
+  }
+  TFieldDefs* Defs = FieldDefs();
+  Defs->Clear();
+  QStringList Names;
+  for (const TColumn& C : FColumns) {
+    String Name = C.Name;
+    for (int K = 1; Names.contains(Name, Qt::CaseInsensitive); ++K) Name = C.Name + QStringLiteral("_%1").arg(K);
+    Names << Name;
+    // An expression without a declared kind is a long text (numbers stay numbers).
+    const TFieldType Type = FieldTypeOf(C.Kind);
+    const bool Required = C.NotNull && !C.HasDefault && C.Kind != TAccessColumnKind::AutoInc &&
+                          int(&C - FColumns.data()) != FRowIdColumn;
+    Defs->Add(Name, Type, C.Kind == TAccessColumnKind::WideString ? C.Size : 0, Required);
+  }
+}
+
+void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
+  using K = TAccessColumnKind;
+  const int N = int(FColumns.size());
+  for (int I = 0; I < N; ++I) {
+    Variant& V = Values[I];
+    const int Type = sqlite3_column_type(Stmt, I);
+    if (Type == SQLITE_NULL) {
+      V = Variant::Null();
+      continue;
+    }
+    switch (FColumns[size_t(I)].Kind) {
+      case K::Boolean:
+        V = Variant(Type == SQLITE_TEXT ? TextIsTrue(ColumnText(Stmt, I)) : sqlite3_column_double(Stmt, I) != 0);
+        break;
+      case K::AutoInc:
+      case K::Integer:
+      case K::Smallint:
+        if (Type == SQLITE_TEXT) {
+          V = Variant(ColumnText(Stmt, I));
+        } else {
+          const sqlite3_int64 X = sqlite3_column_int64(Stmt, I);
+          V = X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
+        }
+        break;
+      case K::Largeint:
+        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I))
+                                : Variant(static_cast<long long>(sqlite3_column_int64(Stmt, I)));
+        break;
+      case K::Float:
+      case K::BCD:
+        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : Variant(sqlite3_column_double(Stmt, I));
+        break;
+      case K::Currency:
+        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : Variant::FromCurrency(sqlite3_column_double(Stmt, I));
+        break;
+      case K::DateTime:
+        if (Type == SQLITE_TEXT) {
+          bool Ok = false;
+          const String T = ColumnText(Stmt, I);
+          const TDateTime D = DateTimeFromIso(T, &Ok);
+          V = Ok ? Variant::FromDateTime(D) : Variant(T);
+        } else {
+          V = Variant::FromDateTime(sqlite3_column_double(Stmt, I));
+        }
+        break;
+      case K::Blob: {
+        const void* B = sqlite3_column_blob(Stmt, I);
+        V = Variant(QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(Stmt, I)));
+        break;
+      }
+      case K::Unknown:
+        if (Type == SQLITE_INTEGER) {
+          const sqlite3_int64 X = sqlite3_column_int64(Stmt, I);
+          V = X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
+          break;
+        }
+        if (Type == SQLITE_FLOAT) {
+          V = Variant(sqlite3_column_double(Stmt, I));
+          break;
+        }
+        [[fallthrough]];
+      default: {
+        if (Type == SQLITE_BLOB) {
+          const void* B = sqlite3_column_blob(Stmt, I);
+          V = Variant(QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(Stmt, I)));
+          break;
+        }
+        const void* T = sqlite3_column_text16(Stmt, I);
+        V = Variant::FromUtf16(static_cast<const char16_t*>(T), sqlite3_column_bytes16(Stmt, I) / 2);
+        break;
+      }
+    }
+  }
+}
+
+void TCustomADODataSet::InternalOpenRows() {
+  TSqliteStatement Stmt = FPending ? std::move(FPending) : PrepareCommand();
+  FPending = TSqliteStatement();
+  if (int(FColumns.size()) != sqlite3_column_count(Stmt.Get()) || FColumns.size() != size_t(FieldDefs()->Count()))
+    DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
+  std::vector<Variant> Row(FColumns.size());
+  int Rc = FPendingStep ? FPendingStep : sqlite3_step(Stmt.Get());
+  FPendingStep = 0;
+  for (; Rc == SQLITE_ROW; Rc = sqlite3_step(Stmt.Get())) {
+    ReadRow(Stmt.Get(), Row.data());
+    AddLoadedRow(Row.data());
+  }
+  if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+}
+
+void TCustomADODataSet::InternalCloseRows() {
+  FPending = TSqliteStatement();
+  FPendingStep = 0;
+}
+
+void TCustomADODataSet::CheckKey(const char* Action) const {
+  if (FKeyColumns.empty())
+    DatabaseError(QStringLiteral("Cannot %1 rows of table %2: the query does not include the table's primary key")
+                      .arg(QLatin1String(Action), FUpdateTable),
+                  const_cast<TCustomADODataSet*>(this));
+}
+
+void TCustomADODataSet::BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const {
+  const TAccessColumnKind Kind = FColumns[size_t(Column)].Kind;
+  if (Kind == TAccessColumnKind::DateTime && (Value.IsDate() || Value.IsNumeric())) {
+    BindSqliteValue(Stmt, Index, Variant::FromDateTime(Value.AsDateTime()));
+  } else if (Kind == TAccessColumnKind::Boolean && !Value.IsClear()) {
+    sqlite3_bind_int(Stmt, Index, Value.AsBoolean() ? 1 : 0);
+  } else {
+    BindSqliteValue(Stmt, Index, Value);
+  }
+}
+
+namespace {
+
+// Runs one posting statement inside the connection's post group.
+void RunPost(TADOConnection* Con, sqlite3_stmt* Stmt, bool MustChangeRow, const char* RowMissing) {
+  Con->BeginPost();
+  const int Rc = sqlite3_step(Stmt);
+  if (Rc != SQLITE_DONE) {
+    const String Msg = String::fromUtf8(sqlite3_errmsg(Con->Handle()));
+    sqlite3_reset(Stmt);
+    Con->EndPost(false);
+    throw EDatabaseError(Msg);
+  }
+  sqlite3_reset(Stmt);
+  const bool Changed = sqlite3_changes(Con->Handle()) > 0;
+  Con->EndPost(true);
+  if (MustChangeRow && !Changed) throw EDatabaseError(QString::fromUtf8(RowMissing));
+}
+
+}  // namespace
+
+void TCustomADODataSet::InternalEdit() {
+  if (FUpdateTable.isEmpty()) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+  CheckKey("change");
+}
+
+void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const Variant* OldValues) {
+  if (FUpdateTable.isEmpty()) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+  CheckConnection();
+  const int N = int(FColumns.size());
+  String Sql;
+  std::vector<int> Cols;  // columns bound, in order
+  if (Inserting) {
+    std::vector<int> Omitted;
+    for (int I = 0; I < N; ++I) (Values[I].IsClear() ? Omitted : Cols).push_back(I);
+    Sql = QStringLiteral("INSERT INTO ") + QuoteName(FUpdateTable);
+    if (Cols.empty()) {
+      Sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+      String Names, Marks;
+      for (size_t K = 0; K < Cols.size(); ++K) {
+        if (K) {
+          Names += QLatin1Char(',');
+          Marks += QLatin1Char(',');
+        }
+        Names += QuoteName(FColumns[size_t(Cols[K])].OriginColumn);
+        Marks += QLatin1Char('?') + String::number(K + 1);
+      }
+      Sql += QStringLiteral(" (") + Names + QStringLiteral(") VALUES (") + Marks + QLatin1Char(')');
+    }
+    sqlite3_stmt* Stmt = FConnection->CachedStatement(Sql.toUtf8());
+    for (size_t K = 0; K < Cols.size(); ++K) BindColumnValue(Stmt, int(K + 1), Cols[K], Values[Cols[K]]);
+    RunPost(FConnection, Stmt, false, "");
+    ReadBackAfterInsert(Values, Omitted);
+    return;
+  }
+
+  for (int I = 0; I < N; ++I)
+    if (Values[I] != OldValues[I]) Cols.push_back(I);
+  if (Cols.empty()) return;
+  CheckKey("change");
+  Sql = QStringLiteral("UPDATE ") + QuoteName(FUpdateTable) + QStringLiteral(" SET ");
+  int Mark = 0;
+  for (size_t K = 0; K < Cols.size(); ++K) {
+    if (K) Sql += QLatin1Char(',');
+    Sql += QuoteName(FColumns[size_t(Cols[K])].OriginColumn) + QStringLiteral("=?") + String::number(++Mark);
+  }
+  Sql += QStringLiteral(" WHERE ");
+  for (size_t K = 0; K < FKeyColumns.size(); ++K) {
+    if (K) Sql += QStringLiteral(" AND ");
+    Sql += QuoteName(FColumns[size_t(FKeyColumns[K])].OriginColumn) + QStringLiteral("=?") + String::number(++Mark);
+  }
+  sqlite3_stmt* Stmt = FConnection->CachedStatement(Sql.toUtf8());
+  Mark = 0;
+  for (int C : Cols) BindColumnValue(Stmt, ++Mark, C, Values[C]);
+  for (int C : FKeyColumns) BindColumnValue(Stmt, ++Mark, C, OldValues[C]);
+  RunPost(FConnection, Stmt, true,
+          "Row cannot be located for updating. Some values may have been changed since it was last read.");
+}
+
+void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted) {
+  const sqlite3_int64 RowId = sqlite3_last_insert_rowid(FConnection->Handle());
+  // The engine's values for what the row left out: the rowid and the defaults.
+  std::vector<int> Cols;
+  for (int I : Omitted)
+    if (I == FRowIdColumn || FColumns[size_t(I)].HasDefault || FColumns[size_t(I)].Kind == TAccessColumnKind::AutoInc)
+      Cols.push_back(I);
+  if (Cols.empty()) return;
+  if (Cols.size() == 1 && Cols[0] == FRowIdColumn) {
+    Values[FRowIdColumn] = RowId == sqlite3_int64(int(RowId)) ? Variant(int(RowId)) : Variant(static_cast<long long>(RowId));
+    return;
+  }
+  String Names;
+  for (size_t K = 0; K < Cols.size(); ++K) {
+    if (K) Names += QLatin1Char(',');
+    Names += QuoteName(FColumns[size_t(Cols[K])].OriginColumn);
+  }
+  sqlite3_stmt* Stmt = FConnection->CachedStatement(
+      (QStringLiteral("SELECT ") + Names + QStringLiteral(" FROM ") + QuoteName(FUpdateTable) +
+       QStringLiteral(" WHERE rowid=?1"))
+          .toUtf8());
+  sqlite3_bind_int64(Stmt, 1, RowId);
+  if (sqlite3_step(Stmt) == SQLITE_ROW) {
+    for (size_t K = 0; K < Cols.size(); ++K) {
+      const int C = Cols[K];
+      const int Type = sqlite3_column_type(Stmt, int(K));
+      if (Type == SQLITE_NULL) continue;
+      switch (FColumns[size_t(C)].Kind) {
+        case TAccessColumnKind::Boolean: Values[C] = Variant(sqlite3_column_int64(Stmt, int(K)) != 0); break;
+        case TAccessColumnKind::AutoInc:
+        case TAccessColumnKind::Integer:
+        case TAccessColumnKind::Smallint: Values[C] = Variant(sqlite3_column_int(Stmt, int(K))); break;
+        case TAccessColumnKind::Largeint:
+          Values[C] = Variant(static_cast<long long>(sqlite3_column_int64(Stmt, int(K))));
+          break;
+        case TAccessColumnKind::Float:
+        case TAccessColumnKind::BCD: Values[C] = Variant(sqlite3_column_double(Stmt, int(K))); break;
+        case TAccessColumnKind::Currency: Values[C] = Variant::FromCurrency(sqlite3_column_double(Stmt, int(K))); break;
+        case TAccessColumnKind::DateTime: {
+          bool Ok = false;
+          const String T = ColumnText(Stmt, int(K));
+          const TDateTime D = DateTimeFromIso(T, &Ok);
+          Values[C] = Type != SQLITE_TEXT ? Variant::FromDateTime(sqlite3_column_double(Stmt, int(K)))
+                      : Ok               ? Variant::FromDateTime(D)
+                                         : Variant(T);
+          break;
+        }
+        case TAccessColumnKind::Blob:
+          Values[C] = Variant(QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, int(K))),
+                                         sqlite3_column_bytes(Stmt, int(K))));
+          break;
+        default: Values[C] = Variant(ColumnText(Stmt, int(K))); break;
+      }
+    }
+  }
+  sqlite3_reset(Stmt);
+}
+
+void TCustomADODataSet::InternalDeleteRow(const Variant* Values) {
+  if (FUpdateTable.isEmpty()) DatabaseError(QStringLiteral("Cannot modify a read-only dataset"), this);
+  CheckConnection();
+  CheckKey("delete");
+  String Sql = QStringLiteral("DELETE FROM ") + QuoteName(FUpdateTable) + QStringLiteral(" WHERE ");
+  for (size_t K = 0; K < FKeyColumns.size(); ++K) {
+    if (K) Sql += QStringLiteral(" AND ");
+    Sql += QuoteName(FColumns[size_t(FKeyColumns[K])].OriginColumn) + QStringLiteral("=?") + String::number(K + 1);
+  }
+  sqlite3_stmt* Stmt = FConnection->CachedStatement(Sql.toUtf8());
+  int Mark = 0;
+  for (int C : FKeyColumns) BindColumnValue(Stmt, ++Mark, C, Values[C]);
+  RunPost(FConnection, Stmt, true,
+          "Row cannot be located for deleting. Some values may have been changed since it was last read.");
+}
+
+std::vector<Variant> TCustomADODataSet::KeyOf(const Variant* Values) const {
+  std::vector<Variant> Key;
+  for (int C : FKeyColumns) Key.push_back(Values[C]);
+  return Key;
+}
+
+void TCustomADODataSet::Requery() {
+  CheckBrowseMode();
+  RefetchRows();
+  InvalidateBookmarks();
+}
+
+void TCustomADODataSet::InternalRefresh() {
+  // Reads the rows again and stays on the current row when it still exists.
+  std::vector<Variant> Key;
+  if (const Variant* Cur = CurrentRowValues(); Cur && !FKeyColumns.empty()) Key = KeyOf(Cur);
+  RefetchRows();
+  InvalidateBookmarks();
+  if (Key.empty()) return;
+  String Names;
+  for (size_t K = 0; K < FKeyColumns.size(); ++K) {
+    if (K) Names += QLatin1Char(';');
+    Names += FieldDefs()->Items(FKeyColumns[K])->Name();
+  }
+  Locate(Names, Key.size() == 1 ? Key[0] : VarArrayOf(Key));
+}
+
+void TDataSet::InvalidateBookmarks() { ++FImpl->Serial; }
+
+// ---- TADOQuery -----------------------------------------------------------------------
+
+TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner), FSQL(std::make_unique<TStringList>()) {
+  FSQL->OnChange = [this](TObject*) { CommandChanged(); };
+}
+
+TADOQuery::~TADOQuery() { FSQL->OnChange = nullptr; }
+
+String TADOQuery::CommandSQL() const { return FSQL->Text(); }
+
+int TADOQuery::ExecSQL() {
+  CheckConnection();
+  const TParsedSQL Parsed = ParseSQLParameters(CommandSQL());
+  const std::vector<Variant> Values = ParameterValues(Parameters(), Parsed.Names);
+  Connection()->CommitPostGroup();
+  TSqliteStatement Stmt = PrepareSingle(Connection(), Parsed, Values);
+  int Rc;
+  while ((Rc = sqlite3_step(Stmt.Get())) == SQLITE_ROW) {
+  }
+  if (Rc != SQLITE_DONE) Connection()->RaiseEngineError();
+  FRowsAffected = sqlite3_stmt_readonly(Stmt.Get()) ? 0 : sqlite3_changes(Connection()->Handle());
+  return FRowsAffected;
+}
+
+// ---- TADOTable, TADODataSet --------------------------------------------------------------
+
+void TADOTable::SetTableName(const String& Value) {
+  if (Value == FTableName) return;
+  FTableName = Value;
+  CommandChanged();
+}
+
+String TADOTable::CommandSQL() const { return QStringLiteral("SELECT * FROM ") + QuoteName(FTableName); }
+
+void TADODataSet::SetCommandText(const String& Value) {
+  if (Value == FCommandText) return;
+  FCommandText = Value;
+  CommandChanged();
+}
+
+// ---- TADOCommand -------------------------------------------------------------------------
+
+TADOCommand::TADOCommand(TComponent* AOwner)
+    : TComponent(AOwner), FParameters(std::make_unique<TParameters>(this)) {}
+
+TADOCommand::~TADOCommand() { SetConnection(nullptr); }
+
+void TADOCommand::SetConnection(TADOConnection* Value) {
+  if (Value == FConnection) return;
+  if (FConnection) FConnection->RemoveFreeNotification(this);
+  FConnection = Value;
+  if (FConnection) FConnection->FreeNotification(this);
+}
+
+void TADOCommand::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FConnection) FConnection = nullptr;
+}
+
+void TADOCommand::SetCommandText(const String& Value) {
+  FCommandText = Value;
+  if (FParamCheck) FParameters->ParseSQL(Value);
+}
+
+int TADOCommand::Execute() {
+  if (!FConnection) throw EDatabaseError(QStringLiteral("%1: Missing Connection").arg(Name()));
+  const TParsedSQL Parsed = ParseSQLParameters(FCommandText);
+  std::vector<Variant> Values = ParameterValues(FParameters.get(), Parsed.Names);
+  return FConnection->Execute(FCommandText, Values);
 }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "Classes.h"
+#include "DB.h"
 #include "SysExcept.h"
+#include "Variants.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -70,7 +72,7 @@ public:
 
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
-  int Execute(const String& Sql, const QVariantList& Params = {});
+  int Execute(const String& Sql, const std::vector<Variant>& Params = {});
 
   // Transactions nest (savepoints inside); BeginTrans returns the new level.
   int BeginTrans();
@@ -126,6 +128,11 @@ protected:
 
 private:
   void ClearStatementCache();
+  friend class TCustomADODataSet;
+  // Whether the database has the side table that declares the kinds of view
+  // columns computed by expressions (checked once per connection).
+  bool HasColumnTypesTable();
+  int FHasColumnTypes = -1;
 
   String FConnectionString;
   TConnectMode FMode = cmUnknown;
@@ -145,4 +152,212 @@ private:
 
 // Binds Value to parameter Index (1-based) of Stmt: null, integers, booleans
 // (1/0), floats, date-times (ISO-8601 text), text (UTF-8) and bytes (blob).
-void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const QVariant& Value);
+void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value);
+
+// ---- Parameters --------------------------------------------------------------
+
+// One parameter of a command or query, named as in its SQL text (`:Name`).
+class TParameter : public TCollectionItem {
+public:
+  explicit TParameter(TCollection* ACollection) : TCollectionItem(ACollection) {}
+  const String& Name() const { return FName; }
+  void SetName(const String& Value) { FName = Value; }
+  String DisplayName() const override { return FName; }
+  // Unassigned (Empty) binds as NULL.
+  const Variant& Value() const { return FValue; }
+  void SetValue(const Variant& V) { FValue = V; }
+  TFieldType DataType() const { return FDataType; }
+  void SetDataType(TFieldType V) { FDataType = V; }
+  void Assign(TPersistent* Source) override;
+
+private:
+  String FName;
+  Variant FValue;
+  TFieldType FDataType = ftUnknown;
+};
+
+class TParameters : public TCollection {
+public:
+  explicit TParameters(TPersistent* AOwner);
+  TParameter* Items(int Index) const { return ItemsAs<TParameter>(Index); }
+  TParameter* AddParameter() { return static_cast<TParameter*>(Add()); }
+  // Letter case ignored; FindParam gives nullptr, ParamByName raises EDatabaseError.
+  TParameter* FindParam(const String& Name) const;
+  TParameter* ParamByName(const String& Name) const;
+  Variant ParamValues(const String& Name) const { return ParamByName(Name)->Value(); }
+  void SetParamValues(const String& Name, const Variant& V) { ParamByName(Name)->SetValue(V); }
+  // Makes the list the parameters of Sql, in order, keeping the values of
+  // parameters that keep their names. Returns the parsed text.
+  void ParseSQL(const String& Sql);
+  // Binds every parameter of a statement parsed by ParseSQLParameters.
+  void Bind(sqlite3_stmt* Stmt) const;
+
+protected:
+  TPersistent* GetOwner() const override { return FOwner; }
+
+private:
+  TPersistent* FOwner;
+};
+
+// ---- Datasets ------------------------------------------------------------------
+
+enum TCursorType { ctUnspecified, ctOpenForwardOnly, ctKeyset, ctDynamic, ctStatic };
+enum TCursorLocation { clUseServer, clUseClient };
+enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBatchOptimistic };
+
+// Base of the ADO datasets: runs its SQL on the connection and keeps a static
+// client-side copy of the rows (the TDataSet row store), whatever cursor type
+// is asked for. A query that reads one table whose primary key it includes is
+// editable: each post runs one parameterized INSERT, UPDATE or DELETE keyed by
+// that key, and an autoincrement value is read back after an INSERT. Queries
+// over views, joins and expressions are read-only. Engine errors are raised as
+// EDatabaseError carrying the engine's message and go through the dataset's
+// error events.
+class TCustomADODataSet : public TDataSet {
+public:
+  explicit TCustomADODataSet(TComponent* AOwner);
+  ~TCustomADODataSet() override;
+
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* Value);
+  TParameters* Parameters() const { return FParameters.get(); }
+
+  TCursorType CursorType() const { return FCursorType; }
+  void SetCursorType(TCursorType Value) { FCursorType = Value; }
+  TCursorLocation CursorLocation() const { return FCursorLocation; }
+  void SetCursorLocation(TCursorLocation Value) { FCursorLocation = Value; }
+  // ltReadOnly locks the dataset against changes.
+  TADOLockType LockType() const { return FLockType; }
+  void SetLockType(TADOLockType Value);
+  // Parameters are taken from the SQL text when it changes (default).
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool Value) { FParamCheck = Value; }
+
+  // The client-side sort: "F1 ASC, [F 2] DESC"; empty text restores the rows'
+  // natural order. Stable; text ignores letter case.
+  using TDataSet::Sort;
+  using TDataSet::SetSort;
+  // Runs the SQL again (with the parameters' current values), keeping fields,
+  // sort and filter; the cursor goes to the first row. The rows are new:
+  // bookmarks taken before turn invalid (locate the row by its key instead).
+  void Requery();
+  // The table that posts go to; empty for a read-only query.
+  const String& UpdateTable() const { return FUpdateTable; }
+  int RowsAffected() const { return FRowsAffected; }
+
+protected:
+  int FRowsAffected = 0;
+
+protected:
+  // The SELECT text the dataset runs.
+  virtual String CommandSQL() const = 0;
+  // Call when the command text changed: closes the dataset, forgets its
+  // columns and takes the parameters from the new text.
+  void CommandChanged();
+  // Opens the connection when needed; raises without one.
+  void CheckConnection();
+
+  bool GetCanModify() override;
+  void InternalInitFieldDefs() override;
+  void InternalOpenRows() override;
+  void InternalCloseRows() override;
+  void InternalPostRow(bool Inserting, Variant* Values, const Variant* OldValues) override;
+  void InternalDeleteRow(const Variant* Values) override;
+  void InternalEdit() override;
+  void InternalRefresh() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  friend class TADOConnection;
+  struct TColumn;
+  TSqliteStatement PrepareCommand();
+  void DescribeColumns(sqlite3_stmt* Stmt);
+  void ReadRow(sqlite3_stmt* Stmt, Variant* Values) const;
+  void BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const;
+  void CheckKey(const char* Action) const;
+  void ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted);
+  std::vector<Variant> KeyOf(const Variant* Values) const;
+
+  TADOConnection* FConnection = nullptr;
+  std::unique_ptr<TParameters> FParameters;
+  TCursorType FCursorType = ctStatic;
+  TCursorLocation FCursorLocation = clUseClient;
+  TADOLockType FLockType = ltOptimistic;
+  bool FParamCheck = true;
+  std::vector<TColumn> FColumns;
+  String FUpdateTable;
+  std::vector<int> FKeyColumns;  // columns of the update table's primary key
+  int FRowIdColumn = -1;         // the column that is the table's rowid, or -1
+  TSqliteStatement FPending;     // prepared by InternalInitFieldDefs for InternalOpenRows
+  int FPendingStep = 0;          // SQLITE_ROW / SQLITE_DONE when FPending was stepped once
+};
+
+// A query: SQL text with `:Name` parameters.
+class TADOQuery : public TCustomADODataSet {
+public:
+  explicit TADOQuery(TComponent* AOwner);
+  ~TADOQuery() override;
+  TStrings* SQL() const { return FSQL.get(); }
+  void SetSQL(TStrings* Value) { FSQL->Assign(Value); }
+  // Runs a statement that returns no rows; returns the rows it changed.
+  int ExecSQL();
+
+protected:
+  String CommandSQL() const override;
+
+private:
+  std::unique_ptr<TStringList> FSQL;
+};
+
+// A whole table.
+class TADOTable : public TCustomADODataSet {
+public:
+  explicit TADOTable(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+  const String& TableName() const { return FTableName; }
+  void SetTableName(const String& Value);
+
+protected:
+  String CommandSQL() const override;
+
+private:
+  String FTableName;
+};
+
+// A dataset over a command text.
+class TADODataSet : public TCustomADODataSet {
+public:
+  explicit TADODataSet(TComponent* AOwner) : TCustomADODataSet(AOwner) {}
+  const String& CommandText() const { return FCommandText; }
+  void SetCommandText(const String& Value);
+
+protected:
+  String CommandSQL() const override { return FCommandText; }
+
+private:
+  String FCommandText;
+};
+
+// A command that returns no rows.
+class TADOCommand : public TComponent {
+public:
+  explicit TADOCommand(TComponent* AOwner);
+  ~TADOCommand() override;
+  TADOConnection* Connection() const { return FConnection; }
+  void SetConnection(TADOConnection* Value);
+  const String& CommandText() const { return FCommandText; }
+  void SetCommandText(const String& Value);
+  TParameters* Parameters() const { return FParameters.get(); }
+  bool ParamCheck() const { return FParamCheck; }
+  void SetParamCheck(bool Value) { FParamCheck = Value; }
+  // Runs the command with the parameters' values; returns the rows changed.
+  int Execute();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TADOConnection* FConnection = nullptr;
+  String FCommandText;
+  std::unique_ptr<TParameters> FParameters;
+  bool FParamCheck = true;
+};

@@ -1,0 +1,298 @@
+// The ADO-like query over SQLite: column kinds, posting keyed by the primary
+// key, parameters, sort, requery, cascades and engine errors reaching the
+// dataset's error events.
+#include "ADODB.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// A project database as the application keeps it.
+const char* const kSchema = R"(
+CREATE TABLE Forms(FormID LONG PRIMARY KEY, FormName TEXT(100) NOT NULL UNIQUE COLLATE NOCASE);
+CREATE TABLE Data(
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  FormID LONG NOT NULL REFERENCES Forms(FormID) ON DELETE CASCADE,
+  ComponentName TEXT(100) COLLATE NOCASE,
+  ValueOriginal LONGTEXT COLLATE NOCASE,
+  AsMemo YESNO NOT NULL DEFAULT 0,
+  Ratio DOUBLE,
+  Price CURRENCY,
+  CreatedDate DATETIME,
+  Picture OLEOBJECT);
+CREATE TABLE Usage(TextID LONG, Lang TEXT(10));
+CREATE VIEW qData AS
+  SELECT d.ID, d.FormID, f.FormName, d.ComponentName, substr(d.ValueOriginal, 1, 255) AS ValueOriginal,
+         length(d.ValueOriginal) AS Len
+  FROM Data d JOIN Forms f ON f.FormID = d.FormID;
+CREATE TABLE _ColumnTypes(ObjectName TEXT NOT NULL, ColumnName TEXT NOT NULL, TypeName TEXT NOT NULL,
+  PRIMARY KEY(ObjectName, ColumnName));
+INSERT INTO _ColumnTypes VALUES ('qData', 'ValueOriginal', 'TEXT(255)');
+INSERT INTO Forms VALUES (0, 'Main'), (1, 'About');
+)";
+
+class AdoQuery : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Con = new TADOConnection(nullptr);
+    Con->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("p.mdb"))));
+    Con->SetCreateIfMissing(true);
+    Con->Open();
+    Con->Execute(QString::fromUtf8(kSchema));
+    Q = NewQuery("SELECT * FROM Data ORDER BY ID");
+  }
+  void TearDown() override { Con->Free(); }  // frees the queries it owns
+
+  TADOQuery* NewQuery(const char* Sql) {
+    auto* Query = new TADOQuery(Con);
+    Query->SetConnection(Con);
+    Query->SQL()->SetText(QString::fromUtf8(Sql));
+    return Query;
+  }
+  void AddData(int FormID, const char* Component, const char* Value) {
+    Con->Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName, ValueOriginal) VALUES (?, ?, ?)"),
+                 {FormID, Component, Value});
+  }
+  String Column(TDataSet* D, const char* Field) {
+    QStringList Values;
+    for (D->First(); !D->Eof(); D->Next()) Values << D->FieldByName(QString::fromUtf8(Field))->AsString();
+    return Values.join(QLatin1Char(','));
+  }
+
+  QTemporaryDir Dir;
+  TADOConnection* Con = nullptr;
+  TADOQuery* Q = nullptr;
+};
+
+}  // namespace
+
+TEST_F(AdoQuery, ColumnKindsFollowTheDeclaredTypes) {
+  Q->Open();
+  const struct {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+  } Cases[] = {
+      {"ID", ftAutoInc, 0},          {"FormID", ftInteger, 0}, {"ComponentName", ftWideString, 100},
+      {"ValueOriginal", ftWideMemo, 0}, {"AsMemo", ftBoolean, 0}, {"Ratio", ftFloat, 0},
+      {"Price", ftCurrency, 0},      {"CreatedDate", ftDateTime, 0}, {"Picture", ftBlob, 0},
+  };
+  for (const auto& C : Cases) {
+    TField* F = Q->FieldByName(QString::fromUtf8(C.Name));
+    EXPECT_EQ(F->DataType(), C.Type) << C.Name;
+    EXPECT_EQ(F->Size(), C.Size) << C.Name;
+  }
+  EXPECT_TRUE(Q->FieldByName(QStringLiteral("FormID"))->Required());
+  EXPECT_FALSE(Q->FieldByName(QStringLiteral("AsMemo"))->Required());  // has a default
+  EXPECT_TRUE(Q->CanModify());
+
+  // A view: columns through it keep their table's kinds, expressions get the
+  // kind declared for them or the kind of their values; the view is read-only.
+  AddData(0, "btnOK", "OK");
+  TADOQuery* V = NewQuery("SELECT * FROM qData\nWHERE 1=1\nORDER BY ID");
+  V->Open();
+  EXPECT_EQ(V->FieldByName(QStringLiteral("FormName"))->DataType(), ftWideString);
+  EXPECT_EQ(V->FieldByName(QStringLiteral("FormName"))->Size(), 100);
+  EXPECT_EQ(V->FieldByName(QStringLiteral("ValueOriginal"))->DataType(), ftWideString);
+  EXPECT_EQ(V->FieldByName(QStringLiteral("ValueOriginal"))->Size(), 255);
+  EXPECT_EQ(V->FieldByName(QStringLiteral("Len"))->DataType(), ftInteger);
+  EXPECT_FALSE(V->CanModify());
+  EXPECT_THROW(V->Edit(), EDatabaseError);
+
+  // A join of tables is read-only too, and so is a query with the read-only lock.
+  TADOQuery* J = NewQuery("SELECT d.* FROM Data d JOIN Forms f ON f.FormID = d.FormID");
+  J->Open();
+  EXPECT_FALSE(J->CanModify());
+  Q->Close();
+  Q->SetLockType(ltReadOnly);
+  Q->Open();
+  EXPECT_FALSE(Q->CanModify());
+  EXPECT_THROW(Q->Append(), EDatabaseError);
+}
+
+TEST_F(AdoQuery, PostsStoreValuesLiterallyAndReadBackGeneratedOnes) {
+  Q->Open();
+  const String Nasty = QStringLiteral("It's '); DELETE FROM Data; --");
+  Q->Append();
+  Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(1);
+  Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(Nasty);
+  Q->FieldByName(QStringLiteral("ValueOriginal"))->SetAsString(QStringLiteral("007"));
+  Q->FieldByName(QStringLiteral("Price"))->SetAsFloat(12.5);
+  Q->FieldByName(QStringLiteral("CreatedDate"))->SetAsDateTime(45000.5);
+  Q->FieldByName(QStringLiteral("Picture"))->SetAsBytes(QByteArray("\0\1\2", 3));
+  Q->Post();
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("ID"))->AsInteger(), 1);             // autoincrement
+  EXPECT_FALSE(Q->FieldByName(QStringLiteral("AsMemo"))->IsNull());            // the column's default
+  Q->Append();
+  Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(0);
+  Q->Post();
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+
+  // Edit: only the changed column is written, keyed by ID.
+  Q->First();
+  Q->Edit();
+  Q->FieldByName(QStringLiteral("AsMemo"))->SetAsBoolean(true);
+  Q->Post();
+
+  TADOQuery* Check = NewQuery("SELECT * FROM Data WHERE ComponentName = :Name");
+  Check->Parameters()->ParamByName(QStringLiteral("name"))->SetValue(Nasty.toUpper());
+  Check->Open();
+  ASSERT_EQ(Check->RecordCount(), 1);
+  EXPECT_EQ(Check->FieldByName(QStringLiteral("ComponentName"))->AsString(), Nasty);
+  EXPECT_EQ(Check->FieldByName(QStringLiteral("ValueOriginal"))->AsString(), QStringLiteral("007"));
+  EXPECT_TRUE(Check->FieldByName(QStringLiteral("AsMemo"))->AsBoolean());
+  EXPECT_DOUBLE_EQ(Check->FieldByName(QStringLiteral("Price"))->AsFloat(), 12.5);
+  EXPECT_DOUBLE_EQ(Check->FieldByName(QStringLiteral("CreatedDate"))->AsDateTime(), 45000.5);
+  EXPECT_EQ(Check->FieldByName(QStringLiteral("Picture"))->AsBytes(), QByteArray("\0\1\2", 3));
+
+  TADOQuery* Raw = NewQuery("SELECT CreatedDate || '|' || typeof(AsMemo) || AsMemo AS T FROM Data WHERE ID = 1");
+  Raw->Open();
+  EXPECT_EQ(Raw->Fields()->Fields(0)->AsString(), QStringLiteral("2023-03-15 12:00:00|integer1"));
+
+  // Delete: one row, by key.
+  Q->Last();
+  Q->Delete();
+  Check->Close();
+  Check->SQL()->SetText(QStringLiteral("SELECT count(*) AS N FROM Data"));
+  Check->Open();
+  EXPECT_EQ(Check->Fields()->Fields(0)->AsInteger(), 1);
+}
+
+TEST_F(AdoQuery, ParametersAndRequery) {
+  AddData(0, "a", "x");
+  AddData(1, "b", "y");
+  TADOQuery* P = NewQuery("SELECT * FROM Data WHERE FormID = :FormID ORDER BY ID");
+  ASSERT_EQ(P->Parameters()->Count(), 1);
+  P->Parameters()->ParamByName(QStringLiteral("FORMID"))->SetValue(1);
+  P->Open();
+  EXPECT_EQ(Column(P, "ComponentName"), QStringLiteral("b"));
+  P->Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(0);
+  P->Requery();
+  EXPECT_EQ(Column(P, "ComponentName"), QStringLiteral("a"));
+  EXPECT_THROW(P->Parameters()->ParamByName(QStringLiteral("Nope")), EDatabaseError);
+
+  // Changing the SQL closes the query and keeps the values of kept names.
+  P->SQL()->SetText(QStringLiteral("SELECT * FROM Data WHERE FormID = :FormID AND ComponentName LIKE :Pat"));
+  EXPECT_FALSE(P->Active());
+  EXPECT_EQ(P->Parameters()->ParamByName(QStringLiteral("FormID"))->Value().AsInteger(), 0);
+  P->Parameters()->ParamByName(QStringLiteral("Pat"))->SetValue(QStringLiteral("A*"));
+  P->Open();
+  EXPECT_EQ(P->RecordCount(), 1);
+}
+
+TEST_F(AdoQuery, RequeryKeepsSortAndFilterAndDropsOldBookmarks) {
+  for (const char* C : {"b", "a", "c", "d"}) AddData(0, C, "v");
+  Q->Open();
+  Q->SetSort(QStringLiteral("ComponentName DESC"));
+  Q->SetFilter(QStringLiteral("ComponentName <> 'c'"));
+  Q->SetFiltered(true);
+  EXPECT_EQ(Column(Q, "ComponentName"), QStringLiteral("d,b,a"));
+  Q->Last();
+  const TBookmark Old = Q->GetBookmark();
+
+  AddData(0, "e", "v");                                   // a row added behind the query's back
+  Con->Execute(QStringLiteral("DELETE FROM Data WHERE ComponentName = 'd'"));
+  Q->Requery();
+  EXPECT_EQ(Q->RecNo(), 1);
+  EXPECT_EQ(Column(Q, "ComponentName"), QStringLiteral("e,b,a"));
+  EXPECT_FALSE(Q->BookmarkValid(Old));                    // never lands on another row
+  EXPECT_TRUE(Q->Locate(QStringLiteral("ComponentName"), QStringLiteral("A"), {loCaseInsensitive}));
+}
+
+TEST_F(AdoQuery, SortIsStableAndIgnoresLetterCase) {
+  const char* Rows[][2] = {{"1", "élan"}, {"0", "Zeta"}, {"1", "alpha"}, {"0", "Élan"}, {"1", "Beta"}, {"0", "beta"}};
+  for (const auto& R : Rows) AddData(QString::fromUtf8(R[0]).toInt(), R[1], "v");
+  Q->Open();
+  Q->SetSort(QStringLiteral("FormID DESC"));  // ties keep the natural (ID) order
+  EXPECT_EQ(Column(Q, "ComponentName"), QString::fromUtf8("élan,alpha,Beta,Zeta,Élan,beta"));
+  Q->SetSort(QStringLiteral("[ComponentName] ASC, ID DESC"));
+  EXPECT_EQ(Column(Q, "ComponentName"), QString::fromUtf8("alpha,beta,Beta,Zeta,Élan,élan"));
+  Q->SetSort(QString());
+  EXPECT_EQ(Column(Q, "ComponentName"), QString::fromUtf8("élan,Zeta,alpha,Élan,Beta,beta"));
+
+  // The engine's ORDER BY agrees on the text order.
+  TADOQuery* O = NewQuery("SELECT ComponentName FROM Data ORDER BY ComponentName, ID");
+  O->Open();
+  EXPECT_EQ(Column(O, "ComponentName"), QString::fromUtf8("alpha,Beta,beta,Zeta,élan,Élan"));
+}
+
+TEST_F(AdoQuery, DeletingAFormCascadesToItsRows) {
+  AddData(0, "a", "x");
+  AddData(1, "b", "y");
+  AddData(0, "c", "z");
+  TADOQuery* Forms = NewQuery("SELECT * FROM Forms ORDER BY FormID");
+  Forms->Open();
+  ASSERT_TRUE(Forms->Locate(QStringLiteral("FormName"), QStringLiteral("MAIN"), {loCaseInsensitive}));
+  Forms->Delete();
+  Q->Open();
+  EXPECT_EQ(Column(Q, "ComponentName"), QStringLiteral("b"));
+}
+
+TEST_F(AdoQuery, EngineRefusalsReachTheErrorEvents) {
+  AddData(0, "a", "x");
+  Q->Open();
+  String Seen;
+  int Calls = 0;
+  Q->OnPostError = [&](TDataSet*, EDatabaseError& E, TDataAction& Action) {
+    Seen = E.Message();
+    ++Calls;
+    Action = daAbort;
+  };
+  // A row whose form does not exist: the foreign key refuses it.
+  Q->Append();
+  Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(42);
+  EXPECT_THROW(Q->Post(), EAbort);
+  EXPECT_EQ(Calls, 1);
+  EXPECT_TRUE(Seen.contains(QStringLiteral("FOREIGN KEY"))) << qPrintable(Seen);
+  EXPECT_EQ(Q->State(), dsInsert);
+  Q->Cancel();
+
+  // A stale row: deleted behind the query's back, its update finds nothing.
+  Con->Execute(QStringLiteral("DELETE FROM Data"));
+  Q->First();
+  Q->Edit();
+  Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("z"));
+  EXPECT_THROW(Q->Post(), EAbort);
+  EXPECT_TRUE(Seen.contains(QStringLiteral("cannot be located"))) << qPrintable(Seen);
+  Q->Cancel();
+
+  // Without a handler the error goes to the caller; a duplicate name breaks UNIQUE.
+  TADOQuery* Forms = NewQuery("SELECT * FROM Forms");
+  Forms->Open();
+  Forms->Append();
+  Forms->FieldByName(QStringLiteral("FormID"))->SetAsInteger(7);
+  Forms->FieldByName(QStringLiteral("FormName"))->SetAsString(QStringLiteral("ABOUT"));
+  try {
+    Forms->Post();
+    ADD_FAILURE() << "posted a duplicate";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("UNIQUE"))) << E.what();
+  }
+  Forms->Cancel();
+
+  // Deleting from a table without a primary key cannot name its row.
+  TADOQuery* U = NewQuery("SELECT * FROM Usage");
+  U->Open();
+  U->AppendRecord({1, QStringLiteral("de")});
+  EXPECT_THROW(U->Delete(), EDatabaseError);
+}
+
+TEST_F(AdoQuery, ManyPostsAreSavedWhenTheConnectionCloses) {
+  Q->Open();
+  for (int I = 0; I < 500; ++I) Q->AppendRecord({Variant(), 0, QStringLiteral("c%1").arg(I)});
+  const String Path = Con->FileName();
+  Con->Close();
+  EXPECT_FALSE(Q->Active());
+  sqlite3* Db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Path.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* S = nullptr;
+  sqlite3_prepare_v2(Db, "SELECT count(*) FROM Data", -1, &S, nullptr);
+  ASSERT_EQ(sqlite3_step(S), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(S, 0), 500);
+  sqlite3_finalize(S);
+  sqlite3_close(Db);
+}
