@@ -1,6 +1,9 @@
 #include "u_procdfm.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -281,10 +284,26 @@ void TDFMProcessor::ReadList(QString Name) {
   }
 }
 
+// True when S starts with the lower-case ASCII Head, letter case ignored.
+inline bool StartsWithNoCase(QStringView S, const char* Head) {
+  int I = 0;
+  for (; Head[I]; ++I) {
+    if (I >= S.size()) return false;
+    char16_t C = S[I].unicode();
+    if (C >= u'A' && C <= u'Z') C = char16_t(C + 32);
+    if (C != char16_t(Head[I])) return false;
+  }
+  return true;
+}
+
+inline bool EqualsNoCase(QStringView S, const char* Word) {
+  return S.size() == qsizetype(std::strlen(Word)) && StartsWithNoCase(S, Word);
+}
+
 // A collection item line: "item", or "item [n]" with its order value.
-bool IsItemHead(QStringView Line) {
-  if (Line.compare(u"item", Qt::CaseInsensitive) == 0) return true;
-  return Line.startsWith(u"item [", Qt::CaseInsensitive) && Line.endsWith(u']');
+inline bool IsItemHead(QStringView Line) {
+  if (EqualsNoCase(Line, "item")) return true;
+  return StartsWithNoCase(Line, "item [") && Line.endsWith(u']');
 }
 
 void TDFMProcessor::Run() {
@@ -293,49 +312,51 @@ void TDFMProcessor::Run() {
     const QString& Raw = FSrc.at(FIndex);
     FIndent = LeadingBlanks(Raw);
     const QStringView Line = QStringView(Raw).mid(FIndent);
-
-    QString Header;
-    if (Line.startsWith(u"object ", Qt::CaseInsensitive))
-      Header = Line.mid(7, 255).toString();
-    else if (Line.startsWith(u"inline ", Qt::CaseInsensitive))
-      Header = Line.mid(7, 255).toString() + QStringLiteral(" {inline}");
-    else if (Line.startsWith(u"inherited ", Qt::CaseInsensitive))
-      Header = Line.mid(10, 255).toString() + QStringLiteral(" {inherited}");
-    else if (IsItemHead(Line))
-      Header = QStringLiteral("item (Column)");
-    if (!Header.isEmpty()) {
-      AddObjectNode(Header);
-      Echo(FIndex);
-      continue;
-    }
-    if (Line.compare(u"end", Qt::CaseInsensitive) == 0 || Line.compare(u"end>", Qt::CaseInsensitive) == 0) {
-      CloseObject();
-      Echo(FIndex);
-      continue;
-    }
-    if (!Line.contains(u'=')) {
+    if (Line.isEmpty()) {
       Echo(FIndex);
       continue;
     }
 
-    // A property line: Name = Value.
-    QString Name;
-    QStringView Value;
+    // Object heads and ends start with one of these letters.
+    const char16_t First = Line[0].unicode() | 0x20;
+    if (First == u'o' || First == u'i' || First == u'e') {
+      QString Header;
+      if (StartsWithNoCase(Line, "object "))
+        Header = Line.mid(7, 255).toString();
+      else if (StartsWithNoCase(Line, "inline "))
+        Header = Line.mid(7, 255).toString() + QStringLiteral(" {inline}");
+      else if (StartsWithNoCase(Line, "inherited "))
+        Header = Line.mid(10, 255).toString() + QStringLiteral(" {inherited}");
+      else if (IsItemHead(Line))
+        Header = QStringLiteral("item (Column)");
+      if (!Header.isEmpty()) {
+        AddObjectNode(Header);
+        Echo(FIndex);
+        continue;
+      }
+      if (EqualsNoCase(Line, "end") || EqualsNoCase(Line, "end>")) {
+        CloseObject();
+        Echo(FIndex);
+        continue;
+      }
+    }
+
+    // A property line: Name = Value. Lines without "=" pass.
     const int Eq = int(Line.indexOf(u" = "));
+    QStringView Name, Value;
     if (Eq >= 0) {
-      Name = Line.left(Eq).toString();
+      Name = Line.left(Eq);
       Value = Line.mid(Eq + 3);
+    } else if (!Line.contains(u'=')) {
+      Echo(FIndex);
+      continue;
     } else if (Line.endsWith(u" =")) {
-      Name = Line.chopped(2).trimmed().toString();  // "Name =" whose trailing blank was lost
+      Name = Line.chopped(2).trimmed();  // "Name =" whose trailing blank was lost
     } else {
-      Name = Line.toString();
+      Name = Line;
     }
 
-    if (Value == u"''") {
-      Echo(FIndex);
-    } else if (!Value.isEmpty() && IsQuoteStart(Value[0])) {
-      StringProperty(Name, Value, FIndex);
-    } else if (Value.isEmpty()) {
+    if (Value.isEmpty()) {
       // A long text whose literals all follow on the next lines.
       const int StartLine = FIndex;
       if (FIndex + 1 >= Count) Fail(StartLine, QStringLiteral("the text continues past the end of the file"));
@@ -344,12 +365,17 @@ void TDFMProcessor::Run() {
         Echo(FIndex);  // no text follows: not a string property
       } else {
         ++FIndex;
-        StringProperty(Name, Next, StartLine);
+        StringProperty(Name.toString(), Next, StartLine);
       }
-    } else if (Value == u"(") {
-      ReadList(Name);
-    } else {
+    } else if (!IsQuoteStart(Value[0])) {
+      if (Value.size() == 1 && Value[0] == u'(')
+        ReadList(Name.toString());
+      else
+        Echo(FIndex);
+    } else if (Value == u"''") {
       Echo(FIndex);
+    } else {
+      StringProperty(Name.toString(), Value, FIndex);
     }
   }
 }
@@ -402,9 +428,14 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Sou
   }
   Tree->Clear();
   QStringList Result;
+  if (Output) Result.reserve(Source.size() + Source.size() / 8);
   TDFMProcessor Processor(FormName, Tree, Source, Output ? &Result : nullptr, Context);
   Processor.Run();
-  if (Output) *Output += Result;
+  if (!Output) return;
+  if (Output->isEmpty())
+    *Output = std::move(Result);
+  else
+    *Output += Result;
 }
 
 void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStrings* Output,
@@ -419,4 +450,32 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStr
   Output->BeginUpdate();
   Output->AddStrings(Result);
   Output->EndUpdate();
+}
+
+String FormConverterPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/convert"); }
+
+bool RunFormConverter(const String& FileName, String& ErrorText, int TimeoutMs, const String& Program) {
+  const String Converter = Program.isEmpty() ? FormConverterPath() : Program;
+  QProcess P;
+  P.setProgram(Converter);
+  P.setArguments({QStringLiteral("-i"), QStringLiteral("-t"), FileName});
+  P.start();
+  if (!P.waitForStarted(TimeoutMs)) {
+    ErrorText = QStringLiteral("Cannot run the form converter %1: %2").arg(Converter, P.errorString());
+    return false;
+  }
+  if (!P.waitForFinished(TimeoutMs)) {
+    P.kill();
+    P.waitForFinished(1000);
+    ErrorText = QStringLiteral("The form converter did not finish within %1 s: %2").arg(TimeoutMs / 1000).arg(FileName);
+    return false;
+  }
+  if (P.exitStatus() != QProcess::NormalExit || P.exitCode() != 0) {
+    ErrorText = QString::fromLocal8Bit(P.readAllStandardError()).trimmed();
+    if (ErrorText.isEmpty())
+      ErrorText = QStringLiteral("The form converter failed (exit code %1): %2").arg(P.exitCode()).arg(FileName);
+    return false;
+  }
+  ErrorText.clear();
+  return true;
 }

@@ -73,3 +73,12 @@ void ParseStringExpr(const String& S, String& Rest, String& Value);
 // apostrophe, control characters and everything above 127 as #codes; '' when empty.
 String QuoteString(const String& S);
 inline void QuoteString(const String& S, String& Literal) { Literal = QuoteString(S); }
+
+// The form converter beside the application ("convert" in the executable's folder).
+String FormConverterPath();
+// Runs the form converter on a binary form file ("-i -t FileName", an argument
+// list, no shell) and waits for it, at most TimeoutMs. True when it succeeded;
+// otherwise ErrorText says why (could not start, timed out, or the converter's own
+// message). Program: the converter to run (FormConverterPath() when empty).
+bool RunFormConverter(const String& FileName, String& ErrorText, int TimeoutMs = 30000,
+                      const String& Program = String());

@@ -261,6 +261,17 @@ TEST(ConvertCommand, ProgramExitCodes) {
   WriteAll(File, SampleForm().left(20));
   EXPECT_EQ(Run({"-i", "-t", File}), ceFailed);
   EXPECT_EQ(Run({"-x"}), ceUsage);
+
+  // The application's way of running it.
+  String Error;
+  WriteAll(File, SampleForm());
+  EXPECT_TRUE(RunFormConverter(File, Error, 30000, Program)) << Error.toStdString();
+  EXPECT_TRUE(ReadAll(File).startsWith("object Form1: TForm1\r\n"));
+  WriteAll(File, SampleForm().left(20));
+  EXPECT_FALSE(RunFormConverter(File, Error, 30000, Program));
+  EXPECT_TRUE(Error.contains(File) && Error.contains("byte offset")) << Error.toStdString();
+  EXPECT_FALSE(RunFormConverter(File, Error, 30000, Dir.filePath("no-such-converter")));
+  EXPECT_TRUE(Error.startsWith("Cannot run the form converter")) << Error.toStdString();
 }
 
 }  // namespace
