@@ -243,6 +243,8 @@ void TDataSet::CloseCursor() {
   FModified = false;
   if (FDefaultFields) DestroyDynamicFields();
   FDefaultFields = false;
+  // the next open asks the row source for its columns again
+  FFieldDefs->SetUpdated(false);
 }
 
 void TDataSet::CreateFields() {

@@ -658,7 +658,8 @@ protected:
   virtual bool GetCanModify() { return true; }
 
   // ---- Row source hooks a subclass implements ----
-  // Fills FieldDefs() (called at open when they are empty or not Updated()).
+  // Fills FieldDefs(): called at every open (the definitions are marked not
+  // Updated at close); a source whose columns may change clears and refills them.
   virtual void InternalInitFieldDefs() {}
   // Loads the rows: calls AddLoadedRow once per row, in the rows' natural order.
   virtual void InternalOpenRows() {}
@@ -685,7 +686,9 @@ protected:
   // Removes every row (without telling the row source).
   void ClearRows();
   // Drops all rows and loads them again (InternalCloseRows, InternalOpenRows),
-  // keeping fields, sort and filter; the cursor goes to the first row.
+  // keeping fields, sort and filter; the cursor goes to the first row. Row ids
+  // are given in load order again, so an old bookmark names the row that now
+  // stands at the same natural position.
   void RefetchRows();
   // The client-side sort: "F1 ASC, F2 DESC" (names may be in [ ]); empty text
   // restores the natural order. Stable over the natural order; text ignores case.
@@ -700,6 +703,9 @@ protected:
   void InvalidateBookmarks();
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+public:
+  // Opens the dataset when Active was set while it was being loaded.
   void Loaded() override;
 
 private:

@@ -4,7 +4,8 @@
 #include "DB.h"
 
 // A dataset whose rows live only in memory: define FieldDefs (or persistent
-// fields) in code, then Open or CreateDataSet; rows come from Append/Post.
+// fields) in code, then Open or CreateDataSet; rows come from Append/Post and
+// are dropped by Close.
 class TMemDataSet : public TDataSet {
 public:
   explicit TMemDataSet(TComponent* AOwner);

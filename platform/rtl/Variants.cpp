@@ -13,16 +13,18 @@
 
 // ---- Shared blocks -----------------------------------------------------------
 
+// Header of 8 bytes: text longer than 2^31 code units is refused.
 struct Variant::StrBlock {
   std::atomic<int> Ref;
-  qsizetype Len;
+  int Len;
   char16_t* Data() { return reinterpret_cast<char16_t*>(this + 1); }
   static StrBlock* Make(const char16_t* Src, qsizetype Len) {
+    if (Len > INT32_MAX) throw EVariantError(QStringLiteral("Text too long for a variant"));
     void* Mem = std::malloc(sizeof(StrBlock) + sizeof(char16_t) * size_t(Len));
     if (!Mem) throw std::bad_alloc();
     StrBlock* B = new (Mem) StrBlock;
     B->Ref.store(1, std::memory_order_relaxed);
-    B->Len = Len;
+    B->Len = int(Len);
     if (Len) std::memcpy(B->Data(), Src, sizeof(char16_t) * size_t(Len));
     return B;
   }
@@ -31,14 +33,15 @@ struct Variant::StrBlock {
 
 struct Variant::BytesBlock {
   std::atomic<int> Ref;
-  qsizetype Len;
+  int Len;
   char* Data() { return reinterpret_cast<char*>(this + 1); }
   static BytesBlock* Make(const char* Src, qsizetype Len) {
+    if (Len > INT32_MAX) throw EVariantError(QStringLiteral("Byte array too long for a variant"));
     void* Mem = std::malloc(sizeof(BytesBlock) + size_t(Len));
     if (!Mem) throw std::bad_alloc();
     BytesBlock* B = new (Mem) BytesBlock;
     B->Ref.store(1, std::memory_order_relaxed);
-    B->Len = Len;
+    B->Len = int(Len);
     if (Len) std::memcpy(B->Data(), Src, size_t(Len));
     return B;
   }

@@ -54,6 +54,22 @@ TEST(DataSetNavigation, ClosedDataSetRefusesFieldAccess) {
   EXPECT_EQ(DS->FieldCount(), 0);
 }
 
+TEST(DataSetNavigation, ActiveSetWhileLoadingOpensAtLoaded) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("A", ftInteger);
+  DS.SetLoading();
+  DS.SetActive(true);
+  EXPECT_FALSE(DS.Active());
+  DS.Loaded();
+  EXPECT_TRUE(DS.Active());
+  DS.AppendRecord({1});
+  DS.Close();
+  DS.Open();  // the definitions stay, the rows go
+  EXPECT_EQ(DS.FieldCount(), 1);
+  EXPECT_TRUE(DS.IsEmpty());
+}
+
 TEST(DataSetEditing, EditPostCancelInsertAppend) {
   auto DS = MakePeople();
   DS->SetRecNo(2);

@@ -1,0 +1,97 @@
+// Speed of the client-side row store: loading rows, equality Locate and
+// equality filters through the hash index, and posting rows one by one.
+#include "MemDataSet.h"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+// Loads Rows rows of (ID integer, Name text of ~12 characters, Amount float,
+// City text) at open, as a query fills its client-side copy.
+class TLoadedDataSet : public TMemDataSet {
+public:
+  TLoadedDataSet(int Rows, int Cities) : TMemDataSet(nullptr), FRows(Rows), FCities(Cities) {
+    FieldDefs()->Add("ID", ftInteger);
+    FieldDefs()->Add("Name", ftWideString, 30);
+    FieldDefs()->Add("Amount", ftFloat);
+    FieldDefs()->Add("City", ftWideString, 20);
+  }
+
+protected:
+  void InternalOpenRows() override {
+    ReserveRows(FRows);
+    Variant Row[4];
+    for (int I = 0; I < FRows; ++I) {
+      Row[0] = I;
+      Row[1] = QStringLiteral("Name %1").arg(I, 8, 10, QLatin1Char('0'));
+      Row[2] = I * 0.5;
+      Row[3] = QStringLiteral("City %1").arg(I % FCities);
+      AddLoadedRow(Row);
+    }
+  }
+
+private:
+  int FRows;
+  int FCities;
+};
+
+void BM_OpenRows(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  for (auto _ : State) {
+    const size_t Before = mallinfo2().uordblks;
+    TLoadedDataSet DS(Rows, 1000);
+    DS.Open();
+    const size_t After = mallinfo2().uordblks;
+    // raw data: 4 + 2 x 2 bytes per character + 8 + the city text
+    const double Raw = double(Rows) * (4 + 2 * 13 + 8 + 2 * 8);
+    State.counters["bytes_per_row"] = double(After - Before) / Rows;
+    State.counters["x_raw"] = double(After - Before) / Raw;
+    DS.Close();
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+BENCHMARK(BM_OpenRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LocateEquality(benchmark::State& State) {
+  TLoadedDataSet DS(200000, 1000);
+  DS.Open();
+  int I = 0;
+  for (auto _ : State) {
+    const int Key = int((I++ * 7919LL) % 200000);
+    benchmark::DoNotOptimize(DS.Locate("ID", Key, {}));
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_LocateEquality)->Iterations(100000);
+
+void BM_EqualityFilter(benchmark::State& State) {
+  TLoadedDataSet DS(200000, 200000);
+  DS.Open();
+  DS.SetFiltered(true);
+  int I = 0;
+  for (auto _ : State) {
+    DS.SetFilter(QStringLiteral("City = 'city %1'").arg((I++ * 7919LL) % 200000));
+    benchmark::DoNotOptimize(DS.RecordCount());
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_EqualityFilter)->Iterations(100000);
+
+void BM_AppendPost(benchmark::State& State) {
+  TLoadedDataSet DS(0, 1);
+  DS.Open();
+  int I = 0;
+  for (auto _ : State) {
+    DS.Append();
+    DS.Fields()->Fields(0)->SetAsInteger(I++);
+    DS.Fields()->Fields(1)->SetAsString(QStringLiteral("row"));
+    DS.Post();
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_AppendPost)->Iterations(100000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
