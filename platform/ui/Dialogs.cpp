@@ -218,6 +218,12 @@ QStringList FilterPatterns(const String& Filter, int Index) {
   return Result;
 }
 
+bool TOpenDialog::Execute() {
+  FFiles.clear();
+  FFilesList.Clear();
+  return TCommonDialog::Execute();
+}
+
 int TOpenDialog::RunInteractive() {
   QFileDialog D(DialogParent(), FTitle, FInitialDir);
   D.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -276,6 +282,8 @@ bool TOpenDialog::AcceptAnswer(bool Scripted) {
     OnCanClose(this, CanClose);
     if (!CanClose) return false;
   }
+  FFilesList.Clear();
+  FFilesList.AddStrings(FFiles);
   // Without ofNoChangeDir the process's current folder follows the choice.
   if (!FOptions.Contains(ofNoChangeDir) && !FFileName.isEmpty()) {
     QFileInfo Info(FFileName);

@@ -142,7 +142,7 @@ public:
   const String& FileName() const { return FFileName; }
   void SetFileName(const String& Value) { FFileName = Value; }
   // Every chosen file (one entry unless ofAllowMultiSelect).
-  const QStringList& Files() const { return FFiles; }
+  TStrings* Files() { return &FFilesList; }
   // Used by scripted answers to pick several files.
   void SetFiles(const QStringList& Value) { FFiles = Value; }
   const String& Filter() const { return FFilter; }
@@ -159,6 +159,8 @@ public:
   TOpenOptions Options() const { return FOptions; }
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
 
+  bool Execute() override;
+
   // May refuse the chosen names (CanClose false keeps the dialog from accepting).
   std::function<void(TObject* Sender, bool& CanClose)> OnCanClose;
 
@@ -170,6 +172,7 @@ protected:
 private:
   String FFileName;
   QStringList FFiles;
+  TStringList FFilesList;
   String FFilter;
   int FFilterIndex = 1;
   String FInitialDir;

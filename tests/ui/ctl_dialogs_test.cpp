@@ -43,7 +43,7 @@ TEST_F(DialogFixture, ScriptedOpenDialogReturnsTheChosenFile) {
   const QString Cwd = QDir::currentPath();
   ASSERT_TRUE(D->Execute());
   EXPECT_EQ(D->FileName(), Dir.filePath("a.txt"));
-  EXPECT_EQ(D->Files(), QStringList{Dir.filePath("a.txt")});
+  EXPECT_EQ(D->Files()->ToStringList(), QStringList{Dir.filePath("a.txt")});
   EXPECT_EQ(D->FilterIndex(), 2);
   EXPECT_EQ(Shown, 1);
   EXPECT_EQ(QDir::currentPath(), Cwd) << "ofNoChangeDir keeps the current folder";
@@ -83,7 +83,7 @@ TEST_F(DialogFixture, MultiSelectKeepsEveryFile) {
     return Ok;
   });
   ASSERT_TRUE(D->Execute());
-  EXPECT_EQ(D->Files().size(), 2);
+  EXPECT_EQ(D->Files()->Count(), 2);
   EXPECT_EQ(D->FileName(), Dir.filePath("a.txt"));
 }
 
