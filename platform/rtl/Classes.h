@@ -467,7 +467,9 @@ public:
   void Move(int CurIndex, int NewIndex) override;
   void Exchange(int Index1, int Index2) override;
   int IndexOf(const String& S) const override;
+  int IndexOfName(const String& Name) const override;
   void Assign(TPersistent* Source) override;
+  void SetText(const String& Value) override;
 
   // Looks S up in a sorted list: true when found, Index the position of the
   // (first) match or where S would go.
@@ -504,6 +506,7 @@ private:
   using TItem = TStringItem;
   void CheckIndex(int Index) const;
   void CheckNotSorted() const;
+  bool SameString(QStringView A, const String& B) const;
   QList<TItem> FList;
   bool FSorted = false;
   bool FCaseSensitive = false;

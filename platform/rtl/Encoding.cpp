@@ -307,7 +307,7 @@ void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding
 }
 
 QByteArray ReadFileBytes(const String& FileName) {
-  QFile F(FileName);
+  QFile F(ResolvePathCase(FileName));
   if (!F.open(QIODevice::ReadOnly))
     throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, F.errorString()));
   QByteArray Bytes = F.readAll();
@@ -321,7 +321,7 @@ String ReadTextFile(const String& FileName, TEncoding* Encoding, TTextFormat* Fo
 }
 
 void WriteFileAtomic(const String& FileName, const QByteArray& Bytes) {
-  QSaveFile F(FileName);
+  QSaveFile F(ResolvePathCase(FileName));
   if (!F.open(QIODevice::WriteOnly))
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
   if (F.write(Bytes) != Bytes.size() || !F.commit())

@@ -2,7 +2,6 @@
 
 #include "SysUtils.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -217,7 +216,7 @@ void TMemIniFile::LoadValues() {
   FSections.clear();
   FSectionIndex.clear();
   FLeading.clear();
-  if (FFileName.isEmpty() || !QFileInfo::exists(FFileName)) return;
+  if (FFileName.isEmpty() || !FileExists(FFileName)) return;
   TTextFormat Found;
   TStringList Lines;
   Lines.SetText(ReadTextFile(FFileName, FExplicitEncoding ? FFormat.Encoding : nullptr, &Found));

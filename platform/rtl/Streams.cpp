@@ -181,7 +181,7 @@ void THandleStream::SetSize(Int64 NewSize) {
 namespace {
 
 int OpenFile(const String& FileName, Word Mode) {
-  const QByteArray Path = QFile::encodeName(FileName);
+  const QByteArray Path = QFile::encodeName(ResolvePathCase(FileName));
   int Flags = O_CLOEXEC;
   if (Mode == fmCreate || (Mode & 0xFF00) == fmCreate) {
     Flags |= O_RDWR | O_CREAT;

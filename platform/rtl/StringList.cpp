@@ -22,20 +22,24 @@ int CompareTextCase(const String& A, const String& B) {
 }
 
 // Splits at CR LF, LF and CR; a final break adds no line.
-QStringList SplitLines(const String& Value) {
-  QStringList Lines;
+template <class F> void ForEachLine(const String& Value, F&& Emit) {
   const QChar* P = Value.constData();
   const qsizetype N = Value.size();
   qsizetype Start = 0;
   for (qsizetype I = 0; I < N; ++I) {
     const char16_t C = P[I].unicode();
     if (C == u'\n' || C == u'\r') {
-      Lines.append(Value.mid(Start, I - Start));
+      Emit(Value.mid(Start, I - Start));
       if (C == u'\r' && I + 1 < N && P[I + 1] == u'\n') ++I;
       Start = I + 1;
     }
   }
-  if (Start < N) Lines.append(Value.mid(Start));
+  if (Start < N) Emit(Value.mid(Start));
+}
+
+QStringList SplitLines(const String& Value) {
+  QStringList Lines;
+  ForEachLine(Value, [&](String&& S) { Lines.append(std::move(S)); });
   return Lines;
 }
 
@@ -380,7 +384,7 @@ TStringList::~TStringList() {
   OnChange = nullptr;
   OnChanging = nullptr;
   if (FOwnsObjects)
-    for (TItem& It : FList) delete std::exchange(It.Obj, nullptr);
+    for (TItem& It : FList) FreeAndNil(It.Obj);
 }
 
 void TStringList::CheckIndex(int Index) const {
@@ -472,7 +476,7 @@ void TStringList::Delete(int Index) {
   Changing();
   TObject* Obj = FList[Index].Obj;
   FList.erase(FList.begin() + Index);
-  if (FOwnsObjects) delete Obj;
+  if (FOwnsObjects) FreeAndNil(Obj);
   Changed();
 }
 
@@ -482,7 +486,7 @@ void TStringList::Clear() {
   QList<TItem> Old;
   Old.swap(FList);
   if (FOwnsObjects)
-    for (TItem& It : Old) delete It.Obj;
+    for (TItem& It : Old) FreeAndNil(It.Obj);
   Changed();
 }
 
@@ -526,10 +530,30 @@ bool TStringList::Find(const String& S, int& Index) const {
   return Found;
 }
 
+// Equal under the list's rules. Letter case is folded one unit for one, so
+// equal strings have equal lengths.
+bool TStringList::SameString(QStringView A, const String& B) const {
+  return A.size() == B.size() && A.compare(B, FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+}
+
 int TStringList::IndexOf(const String& S) const {
-  if (!FSorted) return TStrings::IndexOf(S);
-  int Index;
-  return Find(S, Index) ? Index : -1;
+  if (FSorted) {
+    int Index;
+    return Find(S, Index) ? Index : -1;
+  }
+  for (int I = 0; I < int(FList.size()); ++I)
+    if (SameString(FList[I].Str, S)) return I;
+  return -1;
+}
+
+int TStringList::IndexOfName(const String& Name) const {
+  const QChar Sep = NameValueSeparator();
+  for (int I = 0; I < int(FList.size()); ++I) {
+    const String& S = FList[I].Str;
+    const qsizetype P = S.indexOf(Sep);
+    if (P == Name.size() && SameString(QStringView(S).left(P), Name)) return I;
+  }
+  return -1;
 }
 
 void TStringList::CustomSort(TStringListSortCompare Compare) {
@@ -563,6 +587,17 @@ void TStringList::SetCaseSensitive(bool Value) {
   if (FCaseSensitive == Value) return;
   FCaseSensitive = Value;
   if (FSorted) Sort();
+}
+
+void TStringList::SetText(const String& Value) {
+  if (FSorted) {
+    TStrings::SetText(Value);
+    return;
+  }
+  BeginUpdate();
+  Clear();
+  ForEachLine(Value, [&](String&& S) { FList.append(TItem{std::move(S), nullptr}); });
+  EndUpdate();
 }
 
 void TStringList::SetLines(const QStringList& Lines) {

@@ -152,6 +152,22 @@ TEST_F(TextFiles, StringListsWriteBackAsTheyRead) {
   EXPECT_EQ(L.Text(), QString::fromUtf8("grüß\r\nmore\r\n"));
 }
 
+TEST_F(TextFiles, PathsDifferingInLetterCaseFindTheFile) {
+  QDir(Dir.path()).mkdir(QStringLiteral("Forms"));
+  const String Real = Dir.filePath(QStringLiteral("Forms/Main.dfm"));
+  Put(Real, "one\r\n");
+  const String Asked = Dir.path() + QStringLiteral("\\FORMS\\main.DFM");
+  EXPECT_EQ(ReadTextFile(Asked), QStringLiteral("one\r\n"));
+  TStringList L;
+  L.LoadFromFile(Asked);
+  L.Add(QStringLiteral("two"));
+  L.SaveToFile(Asked);  // replaces the existing file rather than making a second one
+  EXPECT_EQ(Get(Real), QByteArray("one\r\ntwo\r\n"));
+  EXPECT_EQ(QDir(Dir.filePath(QStringLiteral("Forms"))).entryList(QDir::Files), (QStringList{"Main.dfm"}));
+  TFileStream S(Asked, fmOpenRead);
+  EXPECT_EQ(S.Size(), 10);
+}
+
 TEST_F(TextFiles, FailuresNameTheFileAndLeaveItWhole) {
   const String Missing = Path("nope/none.txt");
   try {
