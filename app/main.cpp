@@ -1,13 +1,16 @@
 // DFM Polyglade: localizes the forms of Pascal-style projects.
+#include "Forms.h"
+#include "f_main.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("DFM Polyglade"));
-  QWidget Main;
-  Main.setWindowTitle(QStringLiteral("DFM Polyglade"));
-  Main.resize(800, 600);
-  Main.show();
-  return App.exec();
+  Application->Initialize();
+  Application->SetTitle(QStringLiteral("DFM Polyglade"));
+  Application->CreateForm(Main);
+  Application->Run();
+  // The forms go before the Qt application, the last created first.
+  Application->DestroyComponents();
+  return 0;
 }

@@ -14,10 +14,10 @@
 #include "Types.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <cstddef>
 #include <vector>
 
-class QWidget;
 class QEvent;
 class TWinControl;
 class TCustomForm;

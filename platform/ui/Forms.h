@@ -370,7 +370,8 @@ template <class Event, class Obj, class Method> void dfmBind(Event& Ev, Obj* Sel
   using Wanted = typename TDfmEventSignature<Event>::Type;
   using Given = typename TDfmMethodSignature<Method>::Type;
   static_assert(std::is_same_v<Wanted, Given>, "event handler: its parameters do not match the event's");
-  Ev = [Self, M](auto&&... Args) { return (Self->*M)(std::forward<decltype(Args)>(Args)...); };
+  if constexpr (std::is_same_v<Wanted, Given>)
+    Ev = [Self, M](auto&&... Args) { return (Self->*M)(std::forward<decltype(Args)>(Args)...); };
 }
 
 // Runs the root's create event after reading, when it has one.

@@ -1,0 +1,7 @@
+#include "f_main.h"
+
+#include "TMAIN_dfm.inc"
+
+TMain* Main = nullptr;
+
+TMain::TMain(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
