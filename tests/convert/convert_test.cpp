@@ -137,6 +137,93 @@ TEST(FormBinaryToText, HeadersLongStringsAndListsReadBackByTheParser) {
                          ".Edit1 : TEdit [0]"}));
 }
 
+// The binary form of tests/fixtures/dfm/Customers.dfm, the localizer's realistic form.
+QByteArray CustomersBinary() {
+  auto U = [](const char16_t* S) { return QString::fromUtf16(S); };
+  TFormEncoder E;
+  E.Obj("TCustomersForm", "CustomersForm", ffInherited);
+  E.Prop("Left").Int16(192).Prop("Top").Int8(114).Prop("Caption").Str("Customers");
+  E.Prop("ClientHeight").Int16(453).Prop("ClientWidth").Int16(688);
+  E.Prop("Font.Charset").Ident("DEFAULT_CHARSET").Prop("Font.Name").Str("Tahoma").Prop("Font.Style").Set({});
+  E.Prop("OldCreateOrder").Byte(vaFalse).Prop("OnCreate").Ident("FormCreate");
+  E.Prop("PixelsPerInch").Int8(96).Prop("TextHeight").Int8(13).End();
+  {
+    E.Obj("TPanel", "pnTop").Prop("Left").Int8(0).Prop("Top").Int8(0).Prop("Width").Int16(688);
+    E.Prop("Height").Int8(41).Prop("Align").Ident("alTop").Prop("Caption").Str("").Prop("TabOrder").Int8(0).End();
+    E.Obj("TLabel", "lblTitle").Prop("Left").Int8(8).Prop("Top").Int8(12);
+    E.Prop("Caption").WStr(U(u"\u0421\u043f\u0438\u0441\u043e\u043a \u043a\u043b\u0438\u0435\u043d\u0442\u043e\u0432"));
+    E.Prop("Font.Style").Set({"fsBold"}).End().End();
+    E.Obj("TButton", "btSave").Prop("Left").Int16(600).Prop("Top").Int8(8);
+    E.Prop("Hint").Str("Save the changes\r\n(Ctrl+S)").Prop("Caption").Str("&Save");
+    E.Prop("ParentShowHint").Byte(vaFalse).Prop("ShowHint").Byte(vaTrue).Prop("OnClick").Ident("btSaveClick");
+    E.End().End();
+    E.End();
+  }
+  {
+    E.Obj("TFilterFrame", "frFilter", ffInline).Prop("Left").Int8(0).Prop("Top").Int8(41);
+    E.Prop("TabOrder").Int8(1).End();
+    E.Obj("TLabel", "lblFilter", ffInherited).Prop("Caption").Str("Filter:").End().End();
+    E.Obj("TComboBox", "cbField", ffInherited).Prop("Items.Strings").List();
+    E.Str("Name").Str("City").Str("Customer's number").End().End().End();
+    E.End();
+  }
+  {
+    E.Obj("TDBGrid", "grCustomers").Prop("Left").Int8(0).Prop("Top").Int8(82).Prop("Width").Int16(688);
+    E.Prop("Height").Int16(330).Prop("Align").Ident("alClient");
+    E.Prop("Options").Set({"dgTitles", "dgIndicator", "dgColumnResize", "dgColLines", "dgRowLines", "dgTabs"});
+    E.Prop("Columns").Collection();
+    E.Item().Prop("Expanded").Byte(vaFalse).Prop("FieldName").Str("NAME").Prop("Title.Caption").Str("Name");
+    E.Prop("Width").Int16(200).Prop("Visible").Byte(vaTrue).End();
+    E.Item().Prop("Expanded").Byte(vaFalse).Prop("FieldName").Str("CITY");
+    E.Prop("Title.Caption").UTF8(U(u"Stra\u00dfe / Ort")).Prop("Visible").Byte(vaTrue).End();
+    E.End().End().End();
+  }
+  {
+    E.Obj("TMemo", "mNotes").Prop("Left").Int8(0).Prop("Top").Int16(412).Prop("Width").Int16(688);
+    E.Prop("Height").Int8(41).Prop("Lines.Strings").List();
+    E.Str("Notes about the customer go here; they are kept with the record and printed on the invoice.");
+    E.Str("").Str("Second paragraph.").End();
+    E.Prop("ScrollBars").Ident("ssVertical").Prop("TabOrder").Int8(3).End().End();
+  }
+  {
+    E.Obj("TImage", "imLogo").Prop("Left").Int16(640).Prop("Top").Int8(2).Prop("Width").Int8(16);
+    E.Prop("Height").Int8(16).Prop("Picture.Data").Binary(QByteArray::fromHex(
+        "07544269746D6170F6000000424DF60000000000000076000000280000001000"
+        "0000100000000100040000000000800000000000000000000000000000000000"
+        "00000000"));
+    E.End().End();
+  }
+  {
+    E.Obj("TLabel", "lblLong").Prop("Left").Int8(8).Prop("Top").Int8(60).Prop("Caption");
+    E.LStr("This text is long enough that the converter split it into several literals, and the writer wraps it "
+           "again at eighty characters each.");
+    E.Prop("WordWrap").Byte(vaTrue).End().End();
+  }
+  {
+    E.Obj("TPopupMenu", "pmGrid").Prop("Left").Int16(320).Prop("Top").Int16(200).End();
+    E.Obj("TMenuItem", "miCopy").Prop("Caption");
+    E.WStr(U(u"\u041a\u043e\u043f\u0438\u0440\u043e\u0432\u0430\u0442\u044c")).Prop("ShortCut").Int16(16451);
+    E.End().End();
+    E.Obj("TMenuItem", "miSep").Prop("Caption").Str("-").End().End();
+    E.End();
+  }
+  {
+    E.Obj("TADOQuery", "qCustomers").Prop("SQL.Strings").List();
+    E.Str("SELECT * FROM Customers").Str("WHERE 1=1").Str("ORDER BY Name").End();
+    E.Prop("Parameters").Collection().End().Prop("Left").Int16(400).Prop("Top").Int16(200).End().End();
+  }
+  E.End();
+  return E.B;
+}
+
+TEST(FormBinaryToText, RealisticFormGivesTheLocalizersTextForm) {
+  QFile Fixture(qEnvironmentVariable("POLY_FIXTURES") + "/dfm/Customers.dfm");
+  ASSERT_TRUE(Fixture.open(QIODevice::ReadOnly));
+  QStringList Expected = QString::fromUtf8(Fixture.readAll()).split(u'\n');
+  Expected.removeLast();
+  EXPECT_EQ(Lines(FormBinaryToText(CustomersBinary())), Expected);
+}
+
 // A form with a little of everything, for the damage and file tests.
 QByteArray SampleForm() {
   TFormEncoder E;
