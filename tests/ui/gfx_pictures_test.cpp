@@ -409,6 +409,31 @@ TEST(GfxPicture, LoadsAndSavesByExtensionAndContent) {
   EXPECT_THROW(Err.LoadFromBytes(QByteArray("GIF89a")), EInvalidGraphic);
 }
 
+TEST(GfxPicture, StreamsCarryPicturesFromTheirPosition) {
+  TBitmap B(6, 4);
+  PaintQuarters(B.Canvas(), 6, 4);
+  TPngImage Png;
+  Png.Assign(&B);
+  TMemoryStream S;
+  S.WriteBuffer("head", 4);
+  TPicture Pic;
+  Pic.SetGraphic(&Png);
+  Pic.SaveToStream(&S);
+  S.SetPosition(4);
+  TPicture Back;
+  Back.LoadFromStream(&S);
+  ASSERT_NE(dynamic_cast<TPngImage*>(Back.Graphic()), nullptr);
+  EXPECT_EQ(static_cast<TPngImage*>(Back.Graphic())->Image(), Png.Image());
+  EXPECT_EQ(S.Position(), S.Size());
+
+  TMemoryStream Bmp;
+  B.SaveToStream(&Bmp);
+  Bmp.SetPosition(0);
+  TBitmap B2;
+  B2.LoadFromStream(&Bmp);
+  EXPECT_EQ(PixelOf(B2, 0, 0), clRed);
+}
+
 TEST(GfxPicture, BitmapAccessAssignAndChanges) {
   TPicture Pic;
   int Changes = 0;
