@@ -297,6 +297,17 @@ constexpr unsigned BF_ADJUST = 0x2000;
 constexpr unsigned BF_FLAT = 0x4000;
 constexpr unsigned BF_MONO = 0x8000;
 
+// The text formats of TCanvas::TextRect, matching the DT_ flags.
+enum TTextFormats {
+  tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis, tfExpandTabs,
+  tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight, tfRtlReading,
+  tfSingleLine, tfTop, tfVerticalCenter, tfWordBreak, tfHidePrefix, tfWordEllipsis
+};
+// (Named apart from the text-file format of the runtime.)
+using TTextFormatSet = TSet<TTextFormats>;
+// The DT_ flags of a text format.
+unsigned TextFormatFlags(TTextFormatSet Format);
+
 // ---- Canvas ----------------------------------------------------------------
 
 class TGraphic;
@@ -368,6 +379,9 @@ public:
   void TextOut(int X, int Y, const String& Text);
   // Text at (X, Y), clipped to R; R is filled first unless the brush is bsClear.
   void TextRect(const TRect& R, int X, int Y, const String& Text);
+  // Formatted text in R, as DrawText with the matching flags; with tfCalcRect R
+  // takes the text's extent and nothing is drawn.
+  void TextRect(TRect& R, const String& Text, TTextFormatSet Format);
   int TextWidth(const String& Text);
   int TextHeight(const String& Text);
   TSize TextExtent(const String& Text);

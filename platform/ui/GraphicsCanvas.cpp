@@ -105,7 +105,8 @@ void TCanvas::AttachPainter(QPainter* Painter, QPaintDevice* Device, bool Owned)
   FOwnsPainter = Owned;
   const bool Paged = dynamic_cast<QPagedPaintDevice*>(Device) != nullptr;
   FFont.SetPixelsPerInch(Paged && Device->logicalDpiY() > 0 ? Device->logicalDpiY() : 96);
-  ApplyClip();
+  // A painter handed over keeps its own clip (a paint event's) until the canvas sets one.
+  if (FHasClip) ApplyClip();
 }
 
 void TCanvas::EndPaint() {
@@ -401,6 +402,7 @@ void TCanvas::ApplyClip() {
 TRect TCanvas::ClipRect() {
   if (!FPainter) CreateHandle();
   if (FHasClip) return TRect(FClip.boundingRect());
+  if (FPainter && FPainter->hasClipping()) return TRect(FPainter->clipBoundingRect().toAlignedRect());
   return DeviceRect();
 }
 
@@ -412,7 +414,7 @@ void TCanvas::SetClipRect(const TRect& R) {
 
 void TCanvas::IntersectClipRect(const TRect& R) {
   if (!FHasClip) {
-    const TRect D = DeviceRect();
+    const TRect D = ClipRect();
     FClip = D.IsEmpty() ? QRegion(R.ToQRect()) : QRegion(D.ToQRect());
   }
   FClip = FClip.intersected(R.ToQRect());
@@ -422,7 +424,7 @@ void TCanvas::IntersectClipRect(const TRect& R) {
 
 void TCanvas::ExcludeClipRect(const TRect& R) {
   if (!FHasClip) {
-    const TRect D = DeviceRect();
+    const TRect D = ClipRect();
     FClip = QRegion(D.IsEmpty() ? QRect(-32768, -32768, 65536, 65536) : D.ToQRect());
   }
   FClip = FClip.subtracted(R.ToQRect());

@@ -253,6 +253,23 @@ int TCanvas::DrawText(const String& Source, TRect& R, unsigned Flags) {
   return Result;
 }
 
+unsigned TextFormatFlags(TTextFormatSet Format) {
+  static const struct { TTextFormats Format; unsigned Flag; } Map[] = {
+      {tfBottom, DT_BOTTOM}, {tfCalcRect, DT_CALCRECT}, {tfCenter, DT_CENTER}, {tfEditControl, DT_EDITCONTROL},
+      {tfEndEllipsis, DT_END_ELLIPSIS}, {tfPathEllipsis, DT_PATH_ELLIPSIS}, {tfExpandTabs, DT_EXPANDTABS},
+      {tfExternalLeading, DT_EXTERNALLEADING}, {tfLeft, DT_LEFT}, {tfModifyString, DT_MODIFYSTRING},
+      {tfNoClip, DT_NOCLIP}, {tfNoPrefix, DT_NOPREFIX}, {tfRight, DT_RIGHT}, {tfRtlReading, DT_RTLREADING},
+      {tfSingleLine, DT_SINGLELINE}, {tfTop, DT_TOP}, {tfVerticalCenter, DT_VCENTER}, {tfWordBreak, DT_WORDBREAK},
+      {tfHidePrefix, DT_HIDEPREFIX}, {tfWordEllipsis, DT_WORD_ELLIPSIS},
+  };
+  unsigned Flags = 0;
+  for (const auto& M : Map)
+    if (Format.Contains(M.Format)) Flags |= M.Flag;
+  return Flags;
+}
+
+void TCanvas::TextRect(TRect& R, const String& Text, TTextFormatSet Format) { DrawText(Text, R, TextFormatFlags(Format)); }
+
 int DrawText(TCanvas* Canvas, const String& Text, int Len, TRect& R, unsigned Flags) {
   return Canvas->DrawText(Len < 0 ? Text : Text.left(Len), R, Flags);
 }

@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -261,6 +262,34 @@ TEST(GfxCanvas, RightToLeftReadingStillDrawsInTheRectangle) {
   const TRect Ink = P.Ink();
   EXPECT_TRUE(Inside(Ink, R));
   EXPECT_GT(Ink.Right, 180);
+}
+
+TEST(GfxCanvas, TextRectWithFormatsMatchesDrawText) {
+  Paper P;
+  const String Text = QStringLiteral("words to wrap in a narrow box");
+  TRect A(0, 0, 70, 0), B(0, 0, 70, 0);
+  P.Canvas.TextRect(A, Text, {tfWordBreak, tfCalcRect, tfNoPrefix});
+  P.Canvas.DrawText(Text, B, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+  EXPECT_EQ(A, B);
+  EXPECT_EQ(TextFormatFlags({tfBottom, tfRight, tfNoPrefix, tfSingleLine}), DT_BOTTOM | DT_RIGHT | DT_NOPREFIX | DT_SINGLELINE);
+  EXPECT_EQ(TextFormatFlags({tfVerticalCenter, tfEndEllipsis}), DT_VCENTER | DT_END_ELLIPSIS);
+}
+
+TEST(GfxCanvas, HandedOverPainterKeepsItsClip) {
+  QImage Img(50, 50, QImage::Format_RGB32);
+  Img.fill(Qt::white);
+  QPainter Painter(&Img);
+  Painter.setClipRect(QRect(10, 10, 20, 20));
+  {
+    TCanvas C(&Painter);
+    EXPECT_EQ(C.ClipRect(), Rect(10, 10, 30, 30));
+    C.IntersectClipRect(Rect(20, 0, 50, 50));
+    EXPECT_EQ(C.ClipRect(), Rect(20, 10, 30, 30));
+    C.Brush()->SetColor(clBlack);
+    C.FillRect(Rect(0, 0, 50, 50));
+  }
+  Painter.end();
+  EXPECT_EQ(Paper::InkIn(Img), Rect(20, 10, 30, 30));
 }
 
 TEST(GfxCanvas, FocusRectTwiceLeavesNoTrace) {
