@@ -196,6 +196,7 @@ QImage* TBitmap::BeginCanvasPaint() {
   if (FImage.isNull()) {
     // Drawing on an empty bitmap has nowhere to go.
     FWork = QImage(1, 1, QImage::Format_RGB32);
+    FWork.fill(Qt::white);
     FUsingWork = true;
     return &FWork;
   }
@@ -353,7 +354,7 @@ void TBitmapCanvas::CreateHandle() { BeginPaint(FBitmap->BeginCanvasPaint()); }
 
 QImage* TBitmapCanvas::PixelImage() {
   if (!HandleAllocated()) CreateHandle();
-  return FBitmap->CanvasImage();
+  return FBitmap->Empty() ? nullptr : FBitmap->CanvasImage();
 }
 
 // ---- TIcon -----------------------------------------------------------------

@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr qint64 MaxPixels = qint64(1) << 28;
+// Decoded pictures above this many pixels (134 million) are refused: a small
+// file must not make us allocate gigabytes.
+constexpr qint64 MaxPixels = qint64(1) << 27;
 
 // libjpeg reports fatal errors through error_exit; we jump back and raise.
 struct TJpegError {

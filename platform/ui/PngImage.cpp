@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr qint64 MaxPixels = qint64(1) << 28;
+// Decoded pictures above this many pixels (134 million) are refused: a small
+// file must not make us allocate gigabytes.
+constexpr qint64 MaxPixels = qint64(1) << 27;
 
 struct TPngState {
   const QByteArray* Input = nullptr;

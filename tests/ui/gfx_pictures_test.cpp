@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -326,6 +327,38 @@ TEST(GfxPng, BrokenDataIsRefused) {
     EXPECT_THROW(X.LoadFromBytes(Bad), EInvalidGraphic);
     EXPECT_EQ(X.Width(), 1);
   }
+}
+
+TEST(GfxPictures, HugeClaimedSizesAreRefused) {
+  // A PNG whose header claims 60000 x 60000 pixels (with a correct checksum).
+  TPngImage Small(2, 2);
+  QByteArray Png = Small.SaveToBytes();
+  auto Put32 = [](QByteArray& B, int At, quint32 V) {
+    for (int I = 0; I < 4; ++I) B[At + I] = char((V >> (24 - 8 * I)) & 0xFF);
+  };
+  Put32(Png, 16, 60000);
+  Put32(Png, 20, 60000);
+  Put32(Png, 29, quint32(crc32(0, reinterpret_cast<const Bytef*>(Png.constData() + 12), 17)));
+  try {
+    TPngImage P;
+    P.LoadFromBytes(Png);
+    ADD_FAILURE();
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("size"))) << E.Message().toStdString();
+  }
+  // A JPEG whose frame header claims 60000 x 60000.
+  TBitmap B(8, 8);
+  TJPEGImage J;
+  J.Assign(&B);
+  QByteArray Jpg = J.SaveToBytes();
+  const qsizetype Sof = Jpg.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(Sof, 0);
+  Jpg[Sof + 5] = char(0xEA);
+  Jpg[Sof + 6] = char(0x60);
+  Jpg[Sof + 7] = char(0xEA);
+  Jpg[Sof + 8] = char(0x60);
+  TJPEGImage Huge;
+  EXPECT_THROW(Huge.LoadFromBytes(Jpg), EInvalidGraphic);
 }
 
 TEST(GfxIcon, RoundTripKeepsTransparency) {
