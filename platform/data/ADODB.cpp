@@ -138,6 +138,8 @@ TADOConnection::~TADOConnection() {
   Destroying();
   try {
     Close();
+  } catch (const Exception& E) {
+    qWarning("%s: %s", qPrintable(Name()), E.what());
   } catch (...) {
   }
 }

@@ -3,6 +3,19 @@
 // as the Access engine does (letter case ignored for `=`, LIKE and ORDER BY on
 // columns declared COLLATE NOCASE), foreign keys are enforced, and the file is
 // shared with other programs through WAL and a busy timeout.
+//
+// Writing schemas for these databases:
+// - text columns: TEXT(n) COLLATE NOCASE; long texts: LONGTEXT COLLATE NOCASE.
+//   Not MEMO: SQLite gives that name numeric affinity and would store the
+//   text "007" as the number 7.
+// - yes/no: YESNO NOT NULL DEFAULT 0 (stored 1/0; true and false work in SQL);
+//   long: LONG; double: DOUBLE; currency: CURRENCY; date-time: DATETIME
+//   (ISO-8601 text); OLE object: OLEOBJECT.
+// - autonumber: INTEGER PRIMARY KEY AUTOINCREMENT.
+// - a view column computed by an expression declares its kind in the table
+//   _ColumnTypes(ObjectName, ColumnName, TypeName), e.g. ('qData',
+//   'ValueOriginal', 'TEXT(255)'); without it, it takes the kind of its first
+//   value (a long text when that is text or null).
 #pragma once
 
 #include "Classes.h"

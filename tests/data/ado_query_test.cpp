@@ -3,6 +3,7 @@
 // dataset's error events.
 #include "ADODB.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -295,4 +296,36 @@ TEST_F(AdoQuery, ManyPostsAreSavedWhenTheConnectionCloses) {
   EXPECT_EQ(sqlite3_column_int(S, 0), 500);
   sqlite3_finalize(S);
   sqlite3_close(Db);
+}
+
+TEST_F(AdoQuery, PostsReachOtherConnectionsAtTheNextTurnOfTheEventLoop) {
+  Q->Open();
+  Q->AppendRecord({Variant(), 0, QStringLiteral("a")});
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(Con->ConnectionString());
+  Other.Open();
+  TADOQuery Count(nullptr);
+  Count.SetConnection(&Other);
+  Count.SQL()->SetText(QStringLiteral("SELECT count(*) AS N FROM Data"));
+  QCoreApplication::processEvents();
+  Count.Open();
+  EXPECT_EQ(Count.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+  Count.Close();
+}
+
+TEST_F(AdoQuery, CommandsReportTheRowsTheyChanged) {
+  for (const char* C : {"a", "b", "c"}) AddData(0, C, "v");
+  TADOCommand Cmd(nullptr);
+  Cmd.SetConnection(Con);
+  Cmd.SetCommandText(QStringLiteral("UPDATE Data SET ValueOriginal = :V WHERE ComponentName IN (:A, :B)"));
+  ASSERT_EQ(Cmd.Parameters()->Count(), 3);
+  Cmd.Parameters()->ParamByName(QStringLiteral("v"))->SetValue(QStringLiteral("x'y"));
+  Cmd.Parameters()->ParamByName(QStringLiteral("a"))->SetValue(QStringLiteral("A"));
+  Cmd.Parameters()->ParamByName(QStringLiteral("b"))->SetValue(QStringLiteral("C"));
+  EXPECT_EQ(Cmd.Execute(), 2);
+  TADOQuery* Del = NewQuery("DELETE FROM Data WHERE ValueOriginal = :V");
+  Del->Parameters()->ParamByName(QStringLiteral("V"))->SetValue(QStringLiteral("X'Y"));
+  EXPECT_EQ(Del->ExecSQL(), 2);
+  Q->Open();
+  EXPECT_EQ(Column(Q, "ComponentName"), QStringLiteral("b"));
 }

@@ -1,0 +1,206 @@
+// Speed of the ADO-like query over SQLite: posting rows one by one, opening a
+// large query against a bare sqlite3_step loop, and equality Locate/filter.
+#include "ADODB.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sqlite3.h>
+
+namespace {
+
+const char* const kSchema =
+    "CREATE TABLE Forms(FormID LONG PRIMARY KEY, FormName TEXT(100) COLLATE NOCASE);"
+    "INSERT INTO Forms VALUES (0, 'Main');"
+    "CREATE TABLE Data(ID INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " FormID LONG NOT NULL REFERENCES Forms(FormID) ON DELETE CASCADE,"
+    " ComponentName TEXT(100) COLLATE NOCASE, ValueOriginal LONGTEXT COLLATE NOCASE,"
+    " Translated YESNO NOT NULL DEFAULT 0)";
+
+QTemporaryDir& TempDir() {
+  static QTemporaryDir Dir;
+  return Dir;
+}
+
+TADOConnection* NewConnection(const String& File, bool Create) {
+  auto* Con = new TADOConnection(nullptr);
+  Con->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(File));
+  Con->SetCreateIfMissing(Create);
+  Con->Open();
+  return Con;
+}
+
+// A database of Rows rows in Data (made once per size).
+String DatabaseOf(int Rows) {
+  const String File = TempDir().filePath(QStringLiteral("rows%1.mdb").arg(Rows));
+  if (QFile::exists(File)) return File;
+  TADOConnection* Con = NewConnection(File, true);
+  Con->Execute(QString::fromUtf8(kSchema));
+  Con->Execute(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :Rows) "
+                   "INSERT INTO Data(FormID, ComponentName, ValueOriginal, Translated) "
+                   "SELECT 0, 'Component' || i, 'The text of row ' || i || ' to translate', i % 2 FROM n"),
+               {Rows});
+  Con->Free();
+  return File;
+}
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// ---- Posting ----------------------------------------------------------------------
+
+void BM_AppendPost(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  int Run = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    const String File = TempDir().filePath(QStringLiteral("post%1.mdb").arg(++Run));
+    TADOConnection* Con = NewConnection(File, true);
+    Con->Execute(QString::fromUtf8(kSchema));
+    auto* Q = new TADOQuery(Con);
+    Q->SetConnection(Con);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data\nWHERE 1=0\nORDER BY ID"));
+    Q->Open();
+    State.ResumeTiming();
+    for (int I = 0; I < Rows; ++I) {
+      Q->Append();
+      Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(0);
+      Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("Button%1").arg(I));
+      Q->FieldByName(QStringLiteral("ValueOriginal"))->SetAsString(QStringLiteral("Caption of button %1").arg(I));
+      Q->FieldByName(QStringLiteral("Translated"))->SetAsBoolean(false);
+      Q->Post();
+    }
+    Con->Close();  // the last group is committed here
+    State.PauseTiming();
+    Con->Free();
+    QFile::remove(File);
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+BENCHMARK(BM_AppendPost)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Opening ----------------------------------------------------------------------
+
+struct TRawRow {
+  qint64 ID;
+  qint64 FormID;
+  String ComponentName;
+  String ValueOriginal;
+  bool Translated;
+};
+
+// The bare loop: the same rows read with sqlite3_step into plain structs.
+void BM_BareStepLoop(benchmark::State& State) {
+  const String File = DatabaseOf(int(State.range(0)));
+  sqlite3* Db = nullptr;
+  sqlite3_open_v2(QFile::encodeName(File).constData(), &Db, SQLITE_OPEN_READONLY, nullptr);
+  size_t Memory = 0, Payload = 0;
+  for (auto _ : State) {
+    const size_t Before = HeapInUse();
+    std::vector<TRawRow> Rows;
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v2(Db, "SELECT * FROM Data ORDER BY ID", -1, &S, nullptr);
+    Payload = 0;
+    while (sqlite3_step(S) == SQLITE_ROW) {
+      const int L2 = sqlite3_column_bytes(S, 2), L3 = sqlite3_column_bytes(S, 3);
+      Rows.push_back({sqlite3_column_int64(S, 0), sqlite3_column_int64(S, 1),
+                      String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S, 2)), L2),
+                      String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S, 3)), L3),
+                      sqlite3_column_int(S, 4) != 0});
+      Payload += 8 + 8 + size_t(L2) + size_t(L3) + 1;
+    }
+    sqlite3_finalize(S);
+    Memory = HeapInUse() - Before;
+    benchmark::DoNotOptimize(Rows.data());
+  }
+  sqlite3_close(Db);
+  State.counters["heap_MB"] = double(Memory) / 1e6;
+  State.counters["payload_MB"] = double(Payload) / 1e6;
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_BareStepLoop)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenQuery(benchmark::State& State) {
+  const String File = DatabaseOf(int(State.range(0)));
+  TADOConnection* Con = NewConnection(File, false);
+  size_t Memory = 0;
+  for (auto _ : State) {
+    const size_t Before = HeapInUse();
+    auto* Q = new TADOQuery(nullptr);
+    Q->SetConnection(Con);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data ORDER BY ID"));
+    Q->Open();
+    Memory = HeapInUse() - Before;
+    benchmark::DoNotOptimize(Q->RecordCount());
+    State.PauseTiming();
+    Q->Free();
+    State.ResumeTiming();
+  }
+  Con->Free();
+  State.counters["heap_MB"] = double(Memory) / 1e6;
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_OpenQuery)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- Locate and filter ------------------------------------------------------------
+
+// Calls of Locate by equality on one column, on datasets of different sizes:
+// the time per call should not grow with the rows.
+void BM_Locate(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  const String File = DatabaseOf(Rows);
+  TADOConnection* Con = NewConnection(File, false);
+  auto* Q = new TADOQuery(Con);
+  Q->SetConnection(Con);
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data ORDER BY ID"));
+  Q->Open();
+  std::vector<Variant> Keys;
+  for (int I = 0; I < 1000; ++I) Keys.push_back(QStringLiteral("component%1").arg(1 + (I * 7919) % Rows));
+  // The first call builds the hash index (once per dataset, dropped when rows change).
+  Q->Locate(QStringLiteral("ComponentName"), Keys[0], {loCaseInsensitive});
+  size_t K = 0, Found = 0;
+  for (auto _ : State) {
+    Found += Q->Locate(QStringLiteral("ComponentName"), Keys[K++ % Keys.size()], {loCaseInsensitive});
+  }
+  if (Found != size_t(State.iterations())) State.SkipWithError("a key was not found");
+  Con->Free();
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_Locate)->Arg(20000)->Arg(200000)->Iterations(100000);
+
+void BM_FilterEquality(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  const String File = DatabaseOf(Rows);
+  TADOConnection* Con = NewConnection(File, false);
+  auto* Q = new TADOQuery(Con);
+  Q->SetConnection(Con);
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data ORDER BY ID"));
+  Q->Open();
+  Q->SetFiltered(true);
+  Q->SetFilter(QStringLiteral("ComponentName = 'Component1'"));  // builds the hash index
+  size_t K = 0, Found = 0;
+  for (auto _ : State) {
+    Q->SetFilter(QStringLiteral("ComponentName = 'Component%1'").arg(1 + (K++ * 7919) % Rows));
+    Found += Q->RecordCount();
+  }
+  if (Found != size_t(State.iterations())) State.SkipWithError("a filter missed its row");
+  Con->Free();
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_FilterEquality)->Arg(20000)->Arg(200000)->Iterations(100000);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Keep freed memory in the process, so that every run (the bare loop's as
+  // well as ours) measures the work and not the kernel handing out fresh pages.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  QCoreApplication App(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
