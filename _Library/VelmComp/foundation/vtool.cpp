@@ -478,3 +478,258 @@ String DateTimeToText(TDateTime Value, const String& Format, bool TimeOnly) {
   if (Frac(Value) == 0) return DateToStr(Value);
   return DateTimeToStr(Value);
 }
+
+// ==== desktop services ==========================================================
+
+#include "ActnList.h"
+#include "Classes.h"
+#include "Keyboard.h"
+#include "Printers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+// ---- visual style ----------------------------------------------------------------
+
+bool StyleServicesEnabled() { return true; }
+bool IsCustomStyleActive() { return false; }
+TColor StyledSysColor(TColor Color) { return Color; }
+TColor StyledLabelTextColor(TColor Default) { return Default; }
+TColor StyledButtonTextColor(TColor Default, bool) { return Default; }
+TColor StyledComboItemTextColor(TColor Default) { return Default; }
+TColor StyledListItemTextColor(TColor Default, bool) { return Default; }
+TColor StyledGridItemTextColor(TColor Default, bool, bool, bool) { return Default; }
+TColor StyledGradientBaseColor(TColor Default) { return Default; }
+TColor StyledComboBoxColor(TColor Default) { return Default; }
+TColor StyledListBoxColor(TColor Default) { return Default; }
+TColor StyledGridColor(TColor Default) { return Default; }
+TColor StyledGridLineColor(TColor Default) { return Default; }
+
+// ---- scaling -----------------------------------------------------------------------
+
+int ScaleToDPI(int Value, int PixelsPerInch) { return int(Round(double(Value) * PixelsPerInch / 96.0)); }
+int ScaleToDPI(int Value) { return ScaleToDPI(Value, Screen ? Screen->PixelsPerInch() : 96); }
+
+void SetDefaultFontHeight(TFont* Font) {
+  const int Ppi = Screen ? Screen->PixelsPerInch() : 96;
+  Font->SetHeight(int(Round(-11.0 * Ppi / 96.0)));
+}
+
+void ScaleFontHeight(TFont* Font, int M, int D) { Font->SetHeight(MulDiv(Font->Height(), M, D)); }
+
+// ---- forms -----------------------------------------------------------------------------
+
+namespace {
+std::vector<void*>& FormRefs() {
+  static std::vector<void*> Refs;
+  return Refs;
+}
+}  // namespace
+
+namespace vtool_detail {
+void RegisterFormRef(void* RefAddress) {
+  if (!IsFormRefRegistered(RefAddress)) FormRefs().push_back(RefAddress);
+}
+bool UnregisterFormRef(void* RefAddress) {
+  auto& L = FormRefs();
+  auto It = std::find(L.begin(), L.end(), RefAddress);
+  if (It == L.end()) return false;
+  L.erase(It);
+  return true;
+}
+bool IsFormRefRegistered(void* RefAddress) {
+  const auto& L = FormRefs();
+  return std::find(L.begin(), L.end(), RefAddress) != L.end();
+}
+}  // namespace vtool_detail
+
+TComponent* GetOwnerForm() {
+  TCustomForm* Active = Screen ? Screen->ActiveForm() : nullptr;
+  if (Active && (Active->FormStyle() == fsNormal || Active->FormStyle() == fsStayOnTop)) return Active;
+  return Application;
+}
+
+// ---- menu items ------------------------------------------------------------------------
+
+TMenuItem* NewMenuItemEx(TComponent* Owner, const String& Caption, const String& Hint, TShortCut ShortCut,
+                         int Tag, int ImageIndex, TNotifyEvent OnClick, TBasicAction* Action) {
+  auto* Item = new TMenuItem(Owner);
+  Item->SetAutoHotkeys(maManual);
+  Item->SetCaption(Caption);
+  Item->SetHint(Hint);
+  Item->SetShortCut(ShortCut);
+  Item->SetTag(Tag);
+  Item->SetImageIndex(ImageIndex);
+  Item->OnClick = std::move(OnClick);
+  if (Action) Item->SetAction(Action);
+  return Item;
+}
+
+TMenuItem* NewMenuItem(TComponent* Owner, const String& Caption, int Tag, TNotifyEvent OnClick) {
+  return NewMenuItemEx(Owner, Caption, Caption, 0, Tag, -1, std::move(OnClick), nullptr);
+}
+
+TMenuItem* NewMenuItemShortCut(TComponent* Owner, const String& Caption, TShortCut ShortCut, TNotifyEvent OnClick,
+                               int Tag) {
+  return NewMenuItemEx(Owner, Caption, Caption, ShortCut, Tag, -1, std::move(OnClick), nullptr);
+}
+
+void AddEditPopupItems(TPopupMenu* Menu, TNotifyEvent OnClick) {
+  struct TItemDef { int Tag; const char* Caption; const char* ShortCut; };
+  static const TItemDef Items[] = {
+      {1, "Undo", ""},         {0, "-", ""},          {2, "Cut", ""},
+      {3, "Copy", ""},         {4, "Paste", ""},      {5, "Delete", ""},
+      {0, "-", ""},            {10, "Select all", "Ctrl+A"}, {0, "-", ""},
+      {11, "Find", "Ctrl+F"},  {12, "Find next", "Ctrl+Shift+R"},
+      {13, "Change font", ""}, {20, "Word wrap", ""}, {0, "-", ""},
+      {21, "Load from file...", ""}, {22, "Save to file...", ""},
+  };
+  for (const TItemDef& D : Items) {
+    const TShortCut Key = *D.ShortCut ? TextToShortCut(String::fromLatin1(D.ShortCut)) : TShortCut(0);
+    TMenuItem* Item = NewMenuItemShortCut(Menu, String::fromLatin1(D.Caption), Key, OnClick, D.Tag);
+    if (D.Tag == 20) {
+      // The word-wrap item checks and unchecks itself before the shared handler runs.
+      Item->OnClick = [Item, OnClick](TObject* Sender) {
+        Item->SetChecked(!Item->Checked());
+        if (OnClick) OnClick(Sender);
+      };
+    }
+    Menu->Items()->Add(Item);
+  }
+}
+
+// ---- cursors ----------------------------------------------------------------------------
+
+TCursor SetScreenCursor(TCursor Cursor) {
+  if (!Screen) return crDefault;
+  const TCursor Old = Screen->Cursor();
+  Screen->SetCursor(Cursor);
+  return Old;
+}
+TCursor CursorHourGlass() { return SetScreenCursor(crHourGlass); }
+TCursor CursorDefault() { return SetScreenCursor(crDefault); }
+TCursor CursorSQLWait() { return SetScreenCursor(crSQLWait); }
+
+// ---- lists and input ----------------------------------------------------------------------
+
+namespace {
+int Sign(double V) { return V < 0 ? -1 : (V > 0 ? 1 : 0); }
+
+int CompareConverted(const String& A, const String& B, const std::function<double(const String&)>& Convert) {
+  if (A.isEmpty()) return -1;
+  if (B.isEmpty()) return 1;
+  return Sign(Convert(A) - Convert(B));
+}
+}  // namespace
+
+int CompareItemsAsNumbers(TStringList* List, int Index1, int Index2) {
+  return CompareConverted(String(List->Strings(Index1)).remove(u' '), String(List->Strings(Index2)).remove(u' '),
+                          [](const String& S) { return StrToFloatDef(S, 0); });
+}
+
+int CompareItemsAsDates(TStringList* List, int Index1, int Index2) {
+  return CompareConverted(List->Strings(Index1), List->Strings(Index2), [](const String& S) {
+    TDateTime V = 0;
+    return TryStrToDateTime(S, V) ? V : 0.0;
+  });
+}
+
+bool WheelDeltaToArrowKey(int& WheelDelta, Word& Key) {
+  if (WheelDelta == 0) return false;
+  if (WheelDelta > 0) {
+    Key = VK_UP;
+    WheelDelta = std::max(0, WheelDelta - 120);
+  } else {
+    Key = VK_DOWN;
+    WheelDelta = std::min(0, WheelDelta + 120);
+  }
+  return true;
+}
+
+// ---- printers -------------------------------------------------------------------------------
+
+namespace {
+String& ProgramDefaultPrinter() {
+  static String Name;
+  return Name;
+}
+}  // namespace
+
+void GetPrinterList(TStrings* Strings) {
+  Strings->Clear();
+  for (const String& Name : Printer()->Printers()) Strings->Add(Name);
+}
+
+String GetDefaultPrinterName() {
+  if (!ProgramDefaultPrinter().isEmpty()) return ProgramDefaultPrinter();
+  return TPrinter::DefaultPrinterName();
+}
+
+bool SetDefaultPrinterName(const String& Name, bool) {
+  const QStringList& List = Printer()->Printers();
+  const int Index = int(List.indexOf(Name));
+  if (Name.trimmed().isEmpty() || Index < 0) return false;
+  ProgramDefaultPrinter() = Name;
+  Printer()->SetPrinterIndex(Index);
+  return true;
+}
+
+// ---- folders ----------------------------------------------------------------------------------
+
+String AddBackslash(const String& Path) {
+  if (Path.isEmpty() || Path.endsWith(u'/') || Path.endsWith(u'\\')) return Path;
+  return Path + u'/';
+}
+
+String GetAppDir() { return AddBackslash(QCoreApplication::applicationDirPath()); }
+
+String GetSpecialFolderPath(int CSIDL) {
+  String Path;
+  switch (CSIDL) {
+    case CSIDL_PERSONAL: Path = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); break;
+    case CSIDL_DESKTOPDIRECTORY: Path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation); break;
+    case CSIDL_APPDATA: Path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); break;
+    case CSIDL_LOCAL_APPDATA: Path = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); break;
+    case CSIDL_COMMON_APPDATA: Path = QStringLiteral("/usr/local/share"); break;
+    case CSIDL_WINDOWS: Path = QStringLiteral("/usr"); break;
+    case CSIDL_SYSTEM: Path = QStringLiteral("/usr/lib"); break;
+    default: break;
+  }
+  if (Path.isEmpty())
+    throw Exception(QStringLiteral("No folder is known for the special folder number %1").arg(CSIDL));
+  return AddBackslash(QDir::cleanPath(Path));
+}
+
+// ---- fonts --------------------------------------------------------------------------------------
+
+void ApplyFontTokenEx(TFont* Font, const String& Token, bool& WasReset) {
+  if (Token == u"N") {
+    Font->SetStyle(TFontStyles());
+    WasReset = true;
+    return;
+  }
+  if (Token == u"B" || Token == u"I" || Token == u"U") {
+    TFontStyles Style = Font->Style();
+    Style.Include(Token == u"B" ? fsBold : (Token == u"I" ? fsItalic : fsUnderline));
+    Font->SetStyle(Style);
+    return;
+  }
+  TColor Color;
+  if (IdentToColor(QStringLiteral("cl") + Token, Color)) {
+    Font->SetColor(Color);
+    return;
+  }
+  int Number = 0;
+  if (TryStrToInt(Token, Number) && Number > 0) {
+    if (Token.startsWith(u'$'))
+      Font->SetColor(TColor(Number));
+    else
+      Font->SetSize(Number);
+  }
+}
+
+void ApplyFontToken(TFont* Font, const String& Token) {
+  bool WasReset = false;
+  ApplyFontTokenEx(Font, Token, WasReset);
+}

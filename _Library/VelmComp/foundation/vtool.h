@@ -57,3 +57,127 @@ String DateTimeToText(TDateTime Value, const String& Format, bool TimeOnly);
 bool TryParseDateTime(const String& Text, const String& Format, TDateTime& Value);
 bool TryDigitsDate(const String& Text, TDateTime& Value, TDateTime Default = 0, TDateTime MinDate = 0,
                    TDateTime MaxDate = 0);
+
+// ==== desktop services shared by the library's controls and dialogs ==========
+
+#include "Controls.h"
+#include "Forms.h"
+#include "Graphics.h"
+#include "Menus.h"
+
+class TStrings;
+class TStringList;
+class TBasicAction;
+
+// ---- visual style ----------------------------------------------------------
+// This platform draws with the desktop's own style; there is no custom style,
+// so every Styled* routine answers its default.
+bool StyleServicesEnabled();
+bool IsCustomStyleActive();
+TColor StyledSysColor(TColor Color);
+TColor StyledLabelTextColor(TColor Default);
+TColor StyledButtonTextColor(TColor Default, bool Disabled);
+TColor StyledComboItemTextColor(TColor Default);
+TColor StyledListItemTextColor(TColor Default, bool Selected);
+TColor StyledGridItemTextColor(TColor Default, bool Fixed, bool Hot, bool Pressed);
+TColor StyledGradientBaseColor(TColor Default);
+TColor StyledComboBoxColor(TColor Default);
+TColor StyledListBoxColor(TColor Default);
+TColor StyledGridColor(TColor Default);
+TColor StyledGridLineColor(TColor Default);
+
+// ---- screen scaling (designs are made at 96 DPI) ---------------------------
+int ScaleToDPI(int Value);
+int ScaleToDPI(int Value, int PixelsPerInch);
+void SetDefaultFontHeight(TFont* Font);
+void ScaleFontHeight(TFont* Font, int M, int D);
+
+// ---- forms kept in reference variables ---------------------------------------
+namespace vtool_detail {
+void RegisterFormRef(void* RefAddress);
+bool UnregisterFormRef(void* RefAddress);
+bool IsFormRefRegistered(void* RefAddress);
+}  // namespace vtool_detail
+
+// Creates the form into Ref when Ref is empty (hourglass while it is built) and
+// registers Ref when asked; false when Ref already holds a form.
+template <class T> bool CreateFormOnce(T*& Ref, bool Register = true) {
+  if (Ref) return false;
+  const TCursor Old = Screen ? Screen->Cursor() : crDefault;
+  if (Screen) Screen->SetCursor(crHourGlass);
+  try {
+    Application->CreateForm(Ref);
+  } catch (...) {
+    if (Screen) Screen->SetCursor(Old);
+    throw;
+  }
+  if (Register) vtool_detail::RegisterFormRef(static_cast<void*>(&Ref));
+  if (Screen) Screen->SetCursor(Old);
+  return true;
+}
+
+// Frees the form Ref holds and empties Ref; false when Ref is empty.
+template <class T> bool FreeFormOnce(T*& Ref) {
+  if (!Ref) return false;
+  vtool_detail::UnregisterFormRef(static_cast<void*>(&Ref));
+  T* Form = Ref;
+  Ref = nullptr;
+  Form->Free();
+  return true;
+}
+
+// The owner of library dialogs: the active form (normal or stay-on-top), else
+// the application.
+TComponent* GetOwnerForm();
+
+// ---- menu items ---------------------------------------------------------------
+TMenuItem* NewMenuItemEx(TComponent* Owner, const String& Caption, const String& Hint, TShortCut ShortCut,
+                         int Tag, int ImageIndex, TNotifyEvent OnClick, TBasicAction* Action = nullptr);
+TMenuItem* NewMenuItem(TComponent* Owner, const String& Caption, int Tag, TNotifyEvent OnClick);
+TMenuItem* NewMenuItemShortCut(TComponent* Owner, const String& Caption, TShortCut ShortCut, TNotifyEvent OnClick,
+                               int Tag);
+// Appends the standard editor items (undo, clipboard, select all, find, font,
+// word wrap, load and save) to Menu, all with the one OnClick, told apart by Tag.
+void AddEditPopupItems(TPopupMenu* Menu, TNotifyEvent OnClick);
+
+// ---- cursors --------------------------------------------------------------------
+TCursor SetScreenCursor(TCursor Cursor);
+TCursor CursorHourGlass();
+TCursor CursorDefault();
+TCursor CursorSQLWait();
+
+// ---- lists and input ---------------------------------------------------------------
+// Custom-sort comparers of a string list's items as numbers and as dates.
+int CompareItemsAsNumbers(TStringList* List, int Index1, int Index2);
+int CompareItemsAsDates(TStringList* List, int Index1, int Index2);
+// One arrow key per wheel notch: true while WheelDelta was not 0.
+bool WheelDeltaToArrowKey(int& WheelDelta, Word& Key);
+
+// ---- printers ---------------------------------------------------------------------
+void GetPrinterList(TStrings* Strings);
+// The user's default printer, or the one this program chose with SetDefaultPrinterName.
+String GetDefaultPrinterName();
+// Makes Name the default printer of this program's own jobs (the desktop's
+// default is left alone); false when no printer of that name exists.
+bool SetDefaultPrinterName(const String& Name, bool Notify = false);
+
+// ---- folders -------------------------------------------------------------------------
+// Shell special folder numbers the library uses, mapped to the user's folders.
+constexpr int CSIDL_PERSONAL = 5;        // documents
+constexpr int CSIDL_APPDATA = 26;        // application data
+constexpr int CSIDL_LOCAL_APPDATA = 28;  // local application data
+constexpr int CSIDL_COMMON_APPDATA = 35;
+constexpr int CSIDL_WINDOWS = 36;
+constexpr int CSIDL_SYSTEM = 37;
+constexpr int CSIDL_DESKTOPDIRECTORY = 16;
+// The folder's path with a trailing delimiter; raises Exception for an unknown number.
+String GetSpecialFolderPath(int CSIDL);
+// The executable's folder with a trailing delimiter (letter case kept: Linux
+// paths are case-sensitive).
+String GetAppDir();
+// Path with a trailing delimiter; an empty path stays empty.
+String AddBackslash(const String& Path);
+
+// ---- fonts --------------------------------------------------------------------------
+void ApplyFontTokenEx(TFont* Font, const String& Token, bool& WasReset);
+void ApplyFontToken(TFont* Font, const String& Token);
