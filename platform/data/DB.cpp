@@ -451,11 +451,17 @@ void TDataSet::RebuildView(int KeepRow) {
   }
 }
 
+TFilterOptions TDataSet::EffectiveFilterOptions() const {
+  TFilterOptions O = FFilterOptions;
+  O.Set(foNoPartialCompare, !FilterPartialCompare());
+  return O;
+}
+
 void TDataSet::ParseFilter() {
   Impl& D = *FImpl;
   D.Expr.reset();
   if (FFiltered && !FFilterText.trimmed().isEmpty())
-    D.Expr = std::make_unique<TFilterExpr>(this, FFilterText, FFilterOptions);
+    D.Expr = std::make_unique<TFilterExpr>(this, FFilterText, EffectiveFilterOptions());
 }
 
 void TDataSet::SetFilter(const String& V) {
@@ -463,7 +469,7 @@ void TDataSet::SetFilter(const String& V) {
   if (Active() && FFiltered) {
     CheckBrowseMode();
     std::unique_ptr<TFilterExpr> E;
-    if (!V.trimmed().isEmpty()) E = std::make_unique<TFilterExpr>(this, V, FFilterOptions);
+    if (!V.trimmed().isEmpty()) E = std::make_unique<TFilterExpr>(this, V, EffectiveFilterOptions());
     FFilterText = V;
     FImpl->Expr = std::move(E);
     RebuildView(-1);
@@ -478,7 +484,7 @@ void TDataSet::SetFiltered(bool V) {
   if (Active()) {
     CheckBrowseMode();
     if (V && !FFilterText.trimmed().isEmpty()) {
-      auto E = std::make_unique<TFilterExpr>(this, FFilterText, FFilterOptions);
+      auto E = std::make_unique<TFilterExpr>(this, FFilterText, EffectiveFilterOptions());
       FFiltered = true;
       FImpl->Expr = std::move(E);
     } else {

@@ -656,6 +656,10 @@ protected:
   virtual void DoOnNewRecord() { if (OnNewRecord) OnNewRecord(this); }
   virtual void DoOnCalcFields() { if (OnCalcFields) OnCalcFields(this); }
   virtual bool GetCanModify() { return true; }
+  // Whether a text constant ending in * compared with = or <> in the filter
+  // matches by prefix: by default unless foNoPartialCompare is set. A dataset
+  // standing in for a provider without that rule (ADO) answers false.
+  virtual bool FilterPartialCompare() const { return !FFilterOptions.Contains(foNoPartialCompare); }
 
   // ---- Row source hooks a subclass implements ----
   // Fills FieldDefs(): called at every open (the definitions are marked not
@@ -751,6 +755,7 @@ private:
               TLocateOptions Options);
   std::vector<TField*> FieldList(const String& Names) const;
   void ParseFilter();
+  TFilterOptions EffectiveFilterOptions() const;
   void ApplySort(const String& V);
 
   std::unique_ptr<TFieldDefs> FFieldDefs;

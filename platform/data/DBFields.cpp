@@ -618,7 +618,8 @@ void TDateTimeField::SetDisplayFormat(const String& V) {
 Variant TDateTimeField::Coerce(const Variant& V) const {
   TDateTime D = 0;
   try {
-    D = V.AsDateTime();
+    // Text typed by the user reads in the user's date format first.
+    if (!V.IsString() || !TryStrToDateTime(V.AsString().trimmed(), D)) D = V.AsDateTime();
   } catch (const EVariantError&) {
     DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
   }

@@ -741,3 +741,24 @@ TEST(Blobs, BytesFilesAndStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataSetEditing, DateTextFollowsTheUsersFormat) {
+  auto DS = MakePeople();
+  FormatSettings.ShortDateFormat = "d/M/yyyy";
+  TField* Born = DS->FieldByName("Born");
+  DS->Edit();
+  Born->SetAsString("3/2/2001");  // 3 February
+  EXPECT_EQ(Born->AsDateTime(), TestDate(2001, 2, 3));
+  Born->SetAsString("2001-02-04");  // ISO is always understood
+  EXPECT_EQ(Born->AsDateTime(), TestDate(2001, 2, 4));
+  DS->Cancel();
+  // a quoted date in a filter is read the same way
+  DS->SetFilter("Born = '30/6/1975'");
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{2}));
+  FormatSettings = TFormatSettings();
+}
+
+}  // namespace

@@ -198,3 +198,29 @@ TEST(FilterText, EqualityFilterOnOneColumnFindsTheSameRowsAsAScan) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dataset whose provider has no prefix rule for = (as ADO).
+class TNoPartialDataSet : public TMemDataSet {
+public:
+  using TMemDataSet::TMemDataSet;
+
+protected:
+  bool FilterPartialCompare() const override { return false; }
+};
+
+TEST(FilterText, ADatasetWithoutPartialCompareTakesTheStarLiterally) {
+  FormatSettings = TFormatSettings();
+  TNoPartialDataSet DS(nullptr);
+  DS.FieldDefs()->Add("T", ftWideMemo);
+  DS.CreateDataSet();
+  DS.AppendRecord({"Note*"});
+  DS.AppendRecord({"Notebook"});
+  DS.SetFilter("T = 'note*'");
+  DS.SetFiltered(true);
+  ASSERT_EQ(DS.RecordCount(), 1);
+  EXPECT_EQ(DS.FieldByName("T")->AsString(), "Note*");
+}
+
+}  // namespace
