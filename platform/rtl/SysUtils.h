@@ -221,6 +221,12 @@ constexpr int MinsPerDay = 24 * 60;
 constexpr int SecsPerDay = 24 * 60 * 60;
 constexpr int MSecsPerDay = SecsPerDay * 1000;
 
+// 0001-01-01 00:00 and 9999-12-31 00:00.
+constexpr TDateTime MinDateTime = -693593.0;
+constexpr TDateTime MaxDateTime = 2958465.0;
+// True within 0001-01-01 .. 9999-12-31 23:59:59.999 (not for NaN or infinity).
+bool ValidDateTime(TDateTime DT);
+
 bool IsLeapYear(Word Year);
 // Days of Month in Year; 0 for an impossible month.
 Word DaysInAMonth(Word Year, Word Month);
@@ -239,6 +245,7 @@ int DayOfWeek(TDateTime Date);
 // The same day Months later (the month's last day when it is shorter), time kept.
 TDateTime IncMonth(TDateTime Date, int NumberOfMonths = 1);
 
+// Values outside ValidDateTime raise EConvertError.
 // Tokens (letters in either case): d dd ddd dddd ddddd dddddd, m mm mmm mmmm (after
 // an hour token: minutes), yy yyyy, h hh (12-hour when an am/pm token follows),
 // n nn, s ss, z zzz, t tt, c, am/pm a/p ampm, / (date separator), : (time

@@ -31,6 +31,9 @@ void CivilFromDays(int Days, int& Y, int& M, int& D) {
 // The calendar day and the milliseconds of the day of a TDateTime (the time is
 // the fraction's magnitude, also for days before 1899-12-30).
 void SplitDateTime(TDateTime DT, int& Days, int& MSecs) {
+  // 0001-01-01 .. 9999-12-31; callers check the range, this only keeps the
+  // arithmetic defined for values far outside it
+  if (!(DT > -700000.0 && DT < 3000000.0)) DT = 0;
   double Whole = std::trunc(DT);
   Days = int(Whole);
   MSecs = int(std::llround(std::fabs(DT - Whole) * MSecsPerDay));
@@ -80,7 +83,13 @@ TDateTime EncodeTime(Word Hour, Word Min, Word Sec, Word MSec) {
   return T;
 }
 
+bool ValidDateTime(TDateTime DT) { return std::trunc(DT) >= MinDateTime && DT < MaxDateTime + 1; }
+
 void DecodeDate(TDateTime Date, Word& Year, Word& Month, Word& Day) {
+  if (!ValidDateTime(Date)) {
+    Year = Month = Day = 0;
+    return;
+  }
   int Days, MSecs;
   SplitDateTime(Date, Days, MSecs);
   int Y, M, D;
@@ -321,6 +330,8 @@ TDateParts PartsOf(TDateTime DT) {
 }  // namespace
 
 String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& FS) {
+  if (!ValidDateTime(DateTime))
+    throw EConvertError(QStringLiteral("%1 is not a valid date and time value").arg(DateTime));
   String R;
   AppendDateTime(R, Format.isEmpty() ? QStringLiteral("c") : Format, PartsOf(DateTime), FS, 0);
   return R;

@@ -4,6 +4,7 @@
 #include "rtl_print.h"
 
 #include <QDate>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +130,13 @@ TEST(FormatDateTimeTest, EveryToken) {
       {"yyyy", EncodeDate(5, 1, 1), "0005"},
   };
   for (const Case& C : Cases) EXPECT_EQ(FormatDateTime(QString::fromUtf8(C.Fmt), C.Value, FS), C.Want) << C.Fmt;
+  // values that are no date at all
+  for (double Bad : {1e12, -1e12, MaxDateTime + 1, std::nan("")})
+    EXPECT_THROW(FormatDateTime(QStringLiteral("yyyy"), Bad, FS), EConvertError) << Bad;
+  Word Y = 1, M = 1, D = 1;
+  DecodeDate(1e300, Y, M, D);
+  EXPECT_EQ(Y + M + D, 0);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), MaxDateTime + 0.5, FS), "9999-12-31 12-00");
 }
 
 TEST(FormatDateTimeTest, StrConversionsUseTheGlobalSettings) {
