@@ -503,21 +503,64 @@ int ScanAmPm(TScanner& Sc, const TFormatSettings& FS) {
   return 0;
 }
 
+// Literal text between the tokens of the time formats ("時", "分" and "秒" in
+// "h時nn分ss秒"): it separates the numbers as the time separator does.
+QStringList TimeLiterals(const TFormatSettings& FS) {
+  QStringList R;
+  for (const String& F : {FS.LongTimeFormat, FS.ShortTimeFormat}) {
+    String Cur;
+    auto Flush = [&] {
+      String T = Cur.trimmed();
+      if (!T.isEmpty() && !R.contains(T)) R << T;
+      Cur.clear();
+    };
+    for (int I = 0; I < F.size(); ++I) {
+      QChar C = F[I];
+      if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+        int J = int(F.indexOf(C, I + 1));
+        if (J < 0) J = int(F.size());
+        Cur += F.mid(I + 1, J - I - 1);
+        I = J;
+      } else if (QStringLiteral("hHnNsSzZmM:").contains(C) || StartsAt(F, I, "am/pm") || StartsAt(F, I, "a/p") ||
+                 StartsAt(F, I, "ampm")) {
+        Flush();
+        if (C.toLower() == QLatin1Char('a')) I += StartsAt(F, I, "am/pm") ? 4 : StartsAt(F, I, "a/p") ? 2 : 3;
+      } else {
+        Cur += C;
+      }
+    }
+    Flush();
+  }
+  return R;
+}
+
+bool ScanTimeSeparator(TScanner& Sc, const TFormatSettings& FS, const QStringList& Literals) {
+  if (Sc.Char(FS.TimeSeparator)) return true;
+  for (const String& L : Literals)
+    if (!L[0].isDigit() && Sc.Text(L)) return true;
+  return false;
+}
+
 bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
+  const QStringList Literals = TimeLiterals(FS);
   Sc.SkipBlanks();
   int AmPm = ScanAmPm(Sc, FS);
   Sc.SkipBlanks();
   int H, N = 0, S = 0, MS = 0, Dg;
   if (!Sc.Number(H, Dg)) return false;
   bool HasMin = false;
-  if (Sc.Char(FS.TimeSeparator)) {
+  if (ScanTimeSeparator(Sc, FS, Literals)) {
     if (!Sc.Number(N, Dg)) return false;
     HasMin = true;
-    if (Sc.Char(FS.TimeSeparator)) {
-      if (!Sc.Number(S, Dg)) return false;
-      if (Sc.Char(FS.DecimalSeparator)) {
-        if (!Sc.Number(MS, Dg) || Dg > 3) return false;
-        for (; Dg < 3; ++Dg) MS *= 10;  // ".5" is half a second
+    if (ScanTimeSeparator(Sc, FS, Literals)) {
+      if (Sc.Number(S, Dg)) {
+        if (Sc.Char(FS.DecimalSeparator)) {
+          if (!Sc.Number(MS, Dg) || Dg > 3) return false;
+          for (; Dg < 3; ++Dg) MS *= 10;  // ".5" is half a second
+        }
+        ScanTimeSeparator(Sc, FS, Literals);  // a closing literal ("秒")
+      } else if (Sc.Pos > 0 && Sc.Source()[Sc.Pos - 1] == FS.TimeSeparator) {
+        return false;  // "10:30:" lacks its seconds
       }
     }
   }

@@ -163,7 +163,7 @@ TEST(LocaleSettings, NamedLocalesRoundTripDatesAndNumbers) {
   const TFormatSettings US = TFormatSettings::Create(QStringLiteral("en_US"));
   EXPECT_EQ(DateTimeToStr(V, US).right(11), " 3:04:05 PM");
   // what one locale writes it reads back (the ini store relies on it)
-  for (const char* Name : {"de_DE", "en_US", "en_GB", "fr_FR", "cs_CZ", "C"}) {
+  for (const char* Name : {"de_DE", "en_US", "en_GB", "fr_FR", "cs_CZ", "ja_JP", "zh_CN", "ko_KR", "C"}) {
     const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(Name));
     EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(V, FS), FS), V) << Name << " " << DateTimeToStr(V, FS).toStdString();
     EXPECT_DOUBLE_EQ(StrToDate(DateToStr(V, FS), FS), EncodeDate(2023, 3, 14)) << Name;
@@ -249,7 +249,7 @@ TEST(TimeParsing, TimesAndDateTimes) {
       {"3:30 pm", true, 15, 30, 0, 0},   {"12:30 AM", true, 0, 30, 0, 0},   {"12:30 PM", true, 12, 30, 0, 0},
       {"10 PM", true, 22, 0, 0, 0},      {"24:00", false, 0, 0, 0, 0},      {"13:00 pm", false, 0, 0, 0, 0},
       {"10:60", false, 0, 0, 0, 0},      {"10", false, 0, 0, 0, 0},         {"10:", false, 0, 0, 0, 0},
-      {"ab", false, 0, 0, 0, 0},
+      {"ab", false, 0, 0, 0, 0},         {"10:30:", false, 0, 0, 0, 0},     {"10:30 x", false, 0, 0, 0, 0},
   };
   for (const Case& C : Cases) {
     TDateTime V = 5;
