@@ -247,7 +247,7 @@ TDateTime IncMonth(TDateTime Date, int NumberOfMonths = 1);
 
 // Values outside ValidDateTime raise EConvertError.
 // Tokens (letters in either case): d dd ddd dddd ddddd dddddd, m mm mmm mmmm (after
-// an hour token: minutes), yy yyyy, h hh (12-hour when an am/pm token follows),
+// an hour token: minutes), yy yyyy, h hh (12-hour when the format has an am/pm token),
 // n nn, s ss, z zzz, t tt, c, am/pm a/p ampm, / (date separator), : (time
 // separator), '...' and "..." literal text; other characters are copied.
 String FormatDateTime(const String& Format, TDateTime DateTime);

@@ -156,10 +156,11 @@ bool StartsAt(const String& F, int I, const char* Token) {
   return QStringView(F).mid(I).startsWith(QLatin1String(Token), Qt::CaseInsensitive);
 }
 
-// True when an am/pm token follows position I (outside quoted text).
-bool AmPmFollows(const String& F, int I) {
+// True when the format holds an am/pm token (outside quoted text), before or
+// after the hour: some locales put the marker first ("ampm h:nn").
+bool HasAmPm(const String& F) {
   QChar Quote;
-  for (; I < F.size(); ++I) {
+  for (int I = 0; I < F.size(); ++I) {
     QChar C = F[I];
     if (!Quote.isNull()) {
       if (C == Quote) Quote = QChar();
@@ -243,7 +244,7 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       case 'H': {
         int K = CountRun(F, I, 'H');
         int H = P.Hour;
-        if (AmPmFollows(F, I + K)) {
+        if (HasAmPm(F)) {
           H %= 12;
           if (H == 0) H = 12;
         }
@@ -468,6 +469,8 @@ bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
     ++Count;
   }
   if (Count < 2) return false;
+  // a separator may close the date ("23. 3. 14." in Korean)
+  if (Count == 3 && !Sc.Char(FS.DateSeparator)) Sc.Char(Alt);
   int Y = -1, M, D, YDigits = 0;
   int MonthSlot;
   if (Count == 2) {
@@ -534,11 +537,20 @@ QStringList TimeLiterals(const TFormatSettings& FS) {
   return R;
 }
 
-bool ScanTimeSeparator(TScanner& Sc, const TFormatSettings& FS, const QStringList& Literals) {
-  if (Sc.Char(FS.TimeSeparator)) return true;
-  for (const String& L : Literals)
-    if (!L[0].isDigit() && Sc.Text(L)) return true;
-  return false;
+enum TTimeSep { tsNone, tsSeparator, tsLiteral };
+
+TTimeSep ScanTimeSeparator(TScanner& Sc, const TFormatSettings& FS, const QStringList& Literals) {
+  const int Save = Sc.Pos;
+  Sc.SkipBlanks();
+  TTimeSep Found = Sc.Char(FS.TimeSeparator) ? tsSeparator : tsNone;
+  for (int I = 0; Found == tsNone && I < Literals.size(); ++I)
+    if (!Literals[I][0].isDigit() && Sc.Text(Literals[I])) Found = tsLiteral;
+  if (Found == tsNone) {
+    Sc.Pos = Save;
+    return tsNone;
+  }
+  Sc.SkipBlanks();
+  return Found;
 }
 
 bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
@@ -549,18 +561,18 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   int H, N = 0, S = 0, MS = 0, Dg;
   if (!Sc.Number(H, Dg)) return false;
   bool HasMin = false;
-  if (ScanTimeSeparator(Sc, FS, Literals)) {
+  if (ScanTimeSeparator(Sc, FS, Literals) != tsNone) {
     if (!Sc.Number(N, Dg)) return false;
     HasMin = true;
-    if (ScanTimeSeparator(Sc, FS, Literals)) {
+    if (TTimeSep Sep = ScanTimeSeparator(Sc, FS, Literals); Sep != tsNone) {
       if (Sc.Number(S, Dg)) {
         if (Sc.Char(FS.DecimalSeparator)) {
           if (!Sc.Number(MS, Dg) || Dg > 3) return false;
           for (; Dg < 3; ++Dg) MS *= 10;  // ".5" is half a second
         }
         ScanTimeSeparator(Sc, FS, Literals);  // a closing literal ("秒")
-      } else if (Sc.Pos > 0 && Sc.Source()[Sc.Pos - 1] == FS.TimeSeparator) {
-        return false;  // "10:30:" lacks its seconds
+      } else if (Sep == tsSeparator) {
+        return false;  // "10:30:" lacks its seconds; a literal may close the minutes ("4분")
       }
     }
   }

@@ -122,6 +122,7 @@ TEST(FormatDateTimeTest, EveryToken) {
       {"h A/P", Morning, "12 A"},
       {"h ampm", V, "2 nachm."},
       {"h ampm", Morning, "12 vorm."},
+      {"ampm h:nn", V, "nachm. 2-05"},
       {"yyyy/mm/dd", V, "2023.03.07"},
       {"'d/m' \"yyyy\" d", V, "d/m yyyy 7"},
       {"DD-MM-YYYY HH:NN", V, "07-03-2023 14-05"},
