@@ -28,6 +28,7 @@ struct TDragInfo {
   bool Active = false;
   int Threshold = 5;
   QPoint Start;
+  QPoint Last;  // the mouse's last screen position during the drag
   TControl* Target = nullptr;
   bool Accepted = false;
 };
@@ -760,6 +761,7 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
   DragInfo.Source = this;
   DragInfo.Threshold = Threshold < 0 ? 5 : Threshold;
   DragInfo.Start = QCursor::pos();
+  DragInfo.Last = DragInfo.Start;
   if (Immediate) {
     TObject* DragObject = nullptr;
     DoStartDrag(DragObject);
@@ -778,7 +780,7 @@ void TControl::EndDrag(bool Drop) {
   DragInfo = TDragInfo();
   if (!Info.Active) return;
   QApplication::restoreOverrideCursor();
-  const TPoint Screen(QCursor::pos());
+  const TPoint Screen(Info.Last);
   TControl* Target = Drop && Info.Accepted ? Info.Target : nullptr;
   if (Info.Target && !Target) {
     bool Accept = false;
@@ -795,8 +797,20 @@ void TControl::EndDrag(bool Drop) {
 
 // ---- Qt events ----
 
+// True when a watched widget under the event's position (another control, or
+// another part of this one) had the event first: Qt passes mouse events a
+// widget ignores on to its parent, but a control's mouse events are its own.
+static bool HandledBelow(QObject* Watched, const QMouseEvent* E) {
+  auto* W = qobject_cast<QWidget*>(Watched);
+  if (!W) return false;
+  for (QWidget* C = W->childAt(E->position().toPoint()); C && C != W; C = C->parentWidget())
+    if (C->property(ControlProperty).isValid()) return true;
+  return false;
+}
+
 bool TControl::HandleMouse(QEvent* Event) {
   auto* ME = static_cast<QMouseEvent*>(Event);
+  if (HandledBelow(static_cast<TControlEventFilter*>(FFilter)->CurrentWatched(), ME)) return false;
   const int X = int(ME->position().x());
   const int Y = int(ME->position().y());
   const TShiftState Shift = ShiftStateFromQt(ME->modifiers(), ME->buttons());
@@ -804,7 +818,10 @@ bool TControl::HandleMouse(QEvent* Event) {
     case QEvent::MouseButtonPress: {
       FMouseDownInside = ME->button() == Qt::LeftButton;
       MouseDown(MouseButtonOf(ME->button()), Shift, X, Y);
-      if (ME->button() == Qt::LeftButton && FDragMode == dmAutomatic) BeginDrag(false);
+      if (ME->button() == Qt::LeftButton && FDragMode == dmAutomatic) {
+        BeginDrag(false);
+        DragInfo.Start = DragInfo.Last = ME->globalPosition().toPoint();
+      }
       return false;
     }
     case QEvent::MouseButtonDblClick: {
@@ -815,6 +832,7 @@ bool TControl::HandleMouse(QEvent* Event) {
     case QEvent::MouseButtonRelease: {
       if (DragInfo.Source == this && (DragInfo.Active || DragInfo.Pending)) {
         if (DragInfo.Active) {
+          DragInfo.Last = ME->globalPosition().toPoint();
           EndDrag(true);
           FMouseDownInside = false;
           return true;
@@ -832,10 +850,11 @@ bool TControl::HandleMouse(QEvent* Event) {
     }
     case QEvent::MouseMove: {
       if (DragInfo.Source == this && DragInfo.Pending &&
-          (QCursor::pos() - DragInfo.Start).manhattanLength() >= DragInfo.Threshold)
+          (ME->globalPosition().toPoint() - DragInfo.Start).manhattanLength() >= DragInfo.Threshold)
         BeginDrag(true, DragInfo.Threshold);
       if (DragInfo.Source == this && DragInfo.Active) {
         const TPoint Screen(ME->globalPosition().toPoint());
+        DragInfo.Last = Screen.ToQPoint();
         TControl* Target = FindDragTarget(Screen, false);
         if (Target != DragInfo.Target && DragInfo.Target) {
           bool Accept = false;

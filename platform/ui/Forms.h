@@ -312,6 +312,29 @@ template <class T> void TApplication::CreateForm(T*& Reference) {
 }
 
 // ---- support of the form compiler's generated code ---------------------------
+//
+// A form (or data module, or frame) defined by resources/forms/TMAIN.dfm:
+//
+//   class TMain : public TForm {          // f_main.h
+//     POLY_FORM_COMPONENTS()
+//   public:
+//     explicit TMain(TComponent* AOwner);
+//     TPanel* Panel1 = nullptr;           // one field per component of the file
+//     void FormCreate(TObject* Sender);   // one member per handler it names
+//   };
+//
+//   #include "TMAIN_dfm.inc"              // f_main.cpp: made by formc at build time
+//   TMain::TMain(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
+//
+// InitComponents reads the form: every component in the loading state, the
+// components created and their properties set in file order, references
+// between components set once all exist, Loaded on each in creation order
+// (the form first), then the create event. A form file starting with
+// "inherited" extends its ancestor's: the class declares
+// "typedef TAncestor inherited;", and the ancestor a constructor that skips
+// InitComponents, e.g. TAncestor(TComponent* AOwner, bool Init = true).
+// A frame placed with "inline" is constructed (reading its own file), then
+// takes the form's changes.
 
 // Collects the components read from a form file, in creation order.
 class TFormReader {

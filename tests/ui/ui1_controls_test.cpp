@@ -360,3 +360,56 @@ TEST(Ui1Focus, TabOrderEnterExitAndKeyPreview) {
   B->Free();
   EXPECT_EQ(F->ActiveControl(), nullptr);
 }
+
+TEST(Ui1Events, MouseEventsStayWithTheControlUnderTheMouse) {
+  TFormPtr F = NewForm();
+  TWinControl* Outer = NewPanel(F.get(), F.get(), alNone, 0, 0, 200, 200);
+  TWinControl* Inner = NewPanel(F.get(), Outer, alNone, 50, 50, 40, 40);
+  F->Show();
+  std::vector<String> Log;
+  Outer->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) { Log.push_back(QStringLiteral("outer %1,%2").arg(X).arg(Y)); };
+  Outer->OnClick = [&](TObject*) { Log.push_back(QStringLiteral("outer click")); };
+  Inner->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int X, int Y) { Log.push_back(QStringLiteral("inner %1,%2").arg(X).arg(Y)); };
+  // Qt hands an ignored press on to the parent widget; the outer control must not see it.
+  QTest::mouseClick(Inner->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  QTest::mouseClick(Outer->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  EXPECT_EQ(Log, (std::vector<String>{QStringLiteral("inner 5,5"), QStringLiteral("outer 10,10"), QStringLiteral("outer click")}));
+}
+
+TEST(Ui1Events, DragAndDropBetweenControls) {
+  TFormPtr F = NewForm();
+  F->SetBounds(20, 20, 400, 300);
+  TWinControl* Source = NewPanel(F.get(), F.get(), alNone, 10, 10, 50, 50);
+  TWinControl* Target = NewPanel(F.get(), F.get(), alNone, 200, 10, 50, 50);
+  F->Show();
+  std::vector<String> Log;
+  Target->OnDragOver = [&](TObject*, TObject* Src, int X, int Y, TDragState State, bool& Accept) {
+    Log.push_back(QStringLiteral("over %1 %2,%3").arg(int(State)).arg(X).arg(Y));
+    Accept = Src == Source;
+  };
+  Target->OnDragDrop = [&](TObject*, TObject* Src, int X, int Y) {
+    Log.push_back(QStringLiteral("drop %1,%2 from %3").arg(X).arg(Y).arg(Src == Source));
+  };
+  Source->OnEndDrag = [&](TObject*, TObject* To, int, int) { Log.push_back(QStringLiteral("end %1").arg(To == Target)); };
+  Source->SetDragMode(dmAutomatic);
+
+  auto Send = [](QWidget* W, QEvent::Type T, QPoint Local, Qt::MouseButtons Buttons) {
+    QMouseEvent E(T, QPointF(Local), QPointF(W->mapToGlobal(Local)), Qt::LeftButton, Buttons, Qt::NoModifier);
+    QApplication::sendEvent(W, &E);
+  };
+  QWidget* SW = Source->Widget();
+  const QPoint OverTarget = SW->mapFromGlobal(Target->Widget()->mapToGlobal(QPoint(5, 6)));
+  Send(SW, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+  EXPECT_FALSE(Source->Dragging());  // not before the mouse moved a little
+  Send(SW, QEvent::MouseMove, QPoint(15, 5), Qt::LeftButton);
+  EXPECT_TRUE(Source->Dragging());
+  Send(SW, QEvent::MouseMove, OverTarget, Qt::LeftButton);
+  Send(SW, QEvent::MouseMove, OverTarget + QPoint(1, 0), Qt::LeftButton);
+  Send(SW, QEvent::MouseButtonRelease, OverTarget + QPoint(1, 0), Qt::NoButton);
+  EXPECT_FALSE(Source->Dragging());
+  ASSERT_EQ(Log.size(), 4u) << Log.size();
+  EXPECT_EQ(Log[0], QStringLiteral("over 0 5,6"));
+  EXPECT_EQ(Log[1], QStringLiteral("over 2 6,6"));
+  EXPECT_EQ(Log[2].left(6), QStringLiteral("drop 6"));
+  EXPECT_EQ(Log[3], QStringLiteral("end 1"));
+}
