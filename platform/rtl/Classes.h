@@ -107,6 +107,57 @@ private:
   TComponentStyle FComponentStyle;
 };
 
+// ---- pointer lists ---------------------------------------------------------
+
+enum TListNotification { lnAdded, lnExtracted, lnDeleted };
+using TListSortCompare = std::function<int(Pointer Item1, Pointer Item2)>;
+
+// A list of pointers. Descendants that own their items override Notify (told of
+// every non-null item added, extracted or deleted) and call Clear() in their own
+// destructor, since the base cannot reach their Notify while it is destroyed.
+class TList : public TObject {
+public:
+  TList() = default;
+  ~TList() override = default;
+
+  int Count() const { return int(FList.size()); }
+  // Growing adds null items; shrinking deletes from the end.
+  void SetCount(int NewCount);
+  int Capacity() const { return int(FList.capacity()); }
+  void SetCapacity(int NewCapacity);
+  Pointer Items(int Index) const;
+  void SetItems(int Index, Pointer Item);
+  Pointer operator[](int Index) const { return Items(Index); }
+  Pointer First() const { return Items(0); }
+  Pointer Last() const { return Items(Count() - 1); }
+
+  int Add(Pointer Item);
+  void Insert(int Index, Pointer Item);
+  void Delete(int Index);
+  // Deletes the first occurrence of Item; returns its former index or -1.
+  int Remove(Pointer Item);
+  // Takes Item out of the list without deleting it (lnExtracted); returns it,
+  // nullptr when it is not in the list.
+  Pointer Extract(Pointer Item);
+  virtual void Clear();
+  void Exchange(int Index1, int Index2);
+  void Move(int CurIndex, int NewIndex);
+  int IndexOf(Pointer Item) const;
+  // Removes the null items.
+  void Pack();
+  void Sort(const TListSortCompare& Compare);
+  // Copies the items of Source (the pointers, not what they point to).
+  void Assign(TList* Source);
+  const std::vector<Pointer>& List() const { return FList; }
+
+protected:
+  virtual void Notify(Pointer Ptr, TListNotification Action) {}
+
+private:
+  void CheckIndex(int Index) const;
+  std::vector<Pointer> FList;
+};
+
 // ---- collections -----------------------------------------------------------
 
 class TCollection;

@@ -63,6 +63,47 @@ TParsedLine ParseLine(const String& Line) {
 
 }  // namespace
 
+// ---- THashedStringList -----------------------------------------------------
+
+void THashedStringList::Changed() {
+  Invalidate();
+  TStringList::Changed();
+}
+
+void THashedStringList::SetUpdateState(bool Updating) {
+  Invalidate();
+  TStringList::SetUpdateState(Updating);
+}
+
+int THashedStringList::IndexOf(const String& S) const {
+  if (Sorted()) return TStringList::IndexOf(S);
+  if (!FValuesValid || FHashCase != CaseSensitive()) {
+    FValues.clear();
+    FNamesValid = false;
+    FHashCase = CaseSensitive();
+    for (int I = Count() - 1; I >= 0; --I) FValues.insert(Key(Strings(I)), I);  // the first wins
+    FValuesValid = true;
+  }
+  return FValues.value(Key(S), -1);
+}
+
+int THashedStringList::IndexOfName(const String& Name) const {
+  const QChar Sep = NameValueSeparator();
+  if (!FNamesValid || FHashCase != CaseSensitive() || FHashSeparator != Sep) {
+    FNames.clear();
+    FValuesValid = false;
+    FHashCase = CaseSensitive();
+    FHashSeparator = Sep;
+    for (int I = Count() - 1; I >= 0; --I) {
+      const String S = Strings(I);
+      const qsizetype P = S.indexOf(Sep);
+      if (P >= 0) FNames.insert(Key(S.left(P)), I);
+    }
+    FNamesValid = true;
+  }
+  return FNames.value(Key(Name), -1);
+}
+
 // ---- TCustomIniFile --------------------------------------------------------
 
 int TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int Default) const {

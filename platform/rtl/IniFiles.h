@@ -6,6 +6,27 @@
 #include <QHash>
 #include <memory>
 
+// A string list whose IndexOf and IndexOfName look lines up through hash
+// tables (built on first use after a change) instead of walking the list.
+class THashedStringList : public TStringList {
+public:
+  using TStringList::TStringList;
+  int IndexOf(const String& S) const override;
+  int IndexOfName(const String& Name) const override;
+
+protected:
+  void Changed() override;
+  void SetUpdateState(bool Updating) override;
+
+private:
+  String Key(const String& S) const { return CaseSensitive() ? S : S.toCaseFolded(); }
+  void Invalidate() { FValuesValid = FNamesValid = false; }
+  mutable QHash<String, int> FValues, FNames;
+  mutable bool FValuesValid = false, FNamesValid = false;
+  mutable bool FHashCase = false;
+  mutable QChar FHashSeparator;
+};
+
 // The typed reads and writes shared by every ini file. Numbers, dates and
 // times are written in an invariant form ("1.5", "2024-03-01 13:45:00"); reading
 // takes that form and also the user's locale form (FormatSettings).

@@ -19,6 +19,7 @@ using Extended = double;
 using Currency = double;
 using TDateTime = double;  // days since 1899-12-30, time as the fraction
 using TBytes = QByteArray;
+using Pointer = void*;
 
 class TObject;
 using TNotifyEvent = std::function<void(TObject* Sender)>;
