@@ -519,6 +519,10 @@ public:
   void LoadFromFile(const String& FileName);
   // Writes through a temporary file and a rename; raises EFCreateError.
   void SaveToFile(const String& FileName);
+  // The picture as stored in a form file's binary data ("Glyph.Data"): the file
+  // bytes, with a 32-bit length in front for bitmaps and JPEG pictures.
+  virtual void ReadData(const QByteArray& Data) { LoadFromBytes(Data); }
+  virtual QByteArray WriteData() { return SaveToBytes(); }
   // The usual file extension, without the dot.
   virtual String DefaultExtension() const = 0;
   // A new empty picture of the same kind.
@@ -584,6 +588,8 @@ public:
   void LoadFromBytes(const QByteArray& Data) override;
   // Writes BMP data in the bitmap's pixel format.
   QByteArray SaveToBytes() override;
+  void ReadData(const QByteArray& Data) override;
+  QByteArray WriteData() override;
   String DefaultExtension() const override { return QStringLiteral("bmp"); }
   TGraphic* NewEmpty() const override { return new TBitmap(); }
 
@@ -686,6 +692,11 @@ public:
   void LoadFromStream(TStream* Stream);
   void SaveToStream(TStream* Stream);
   void LoadFromBytes(const QByteArray& Data);
+  // The picture as stored in a form file's binary data ("Picture.Data"): the class
+  // name as a short string, then the graphic's own data. Raises EInvalidGraphic
+  // for a kind we don't know.
+  void ReadData(const QByteArray& Data);
+  QByteArray WriteData() const;
 
   void Assign(TPersistent* Source) override;
 

@@ -38,6 +38,8 @@ public:
   QImage ToImage() const override;
   void LoadFromBytes(const QByteArray& Data) override;
   QByteArray SaveToBytes() override;
+  void ReadData(const QByteArray& Data) override;
+  QByteArray WriteData() override;
   String DefaultExtension() const override { return QStringLiteral("jpg"); }
   TGraphic* NewEmpty() const override { return new TJPEGImage(); }
 

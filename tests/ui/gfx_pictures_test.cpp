@@ -467,6 +467,45 @@ TEST(GfxPicture, StreamsCarryPicturesFromTheirPosition) {
   EXPECT_EQ(PixelOf(B2, 0, 0), clRed);
 }
 
+TEST(GfxPicture, FormFileDataRoundTripsEachKind) {
+  TBitmap B(12, 8);
+  PaintQuarters(B.Canvas(), 12, 8);
+  std::unique_ptr<TGraphic> Kinds[] = {std::make_unique<TBitmap>(), std::make_unique<TJPEGImage>(),
+                                       std::make_unique<TPngImage>(), std::make_unique<TIcon>()};
+  for (auto& Kind : Kinds) {
+    Kind->Assign(&B);
+    TPicture Pic;
+    Pic.SetGraphic(Kind.get());
+    const QByteArray Data = Pic.WriteData();
+    EXPECT_EQ(Data.mid(1, uchar(Data[0])), Kind->ClassName().toLatin1());
+    TPicture Back;
+    Back.ReadData(Data);
+    ASSERT_NE(Back.Graphic(), nullptr);
+    EXPECT_EQ(Back.Graphic()->ClassName(), Kind->ClassName());
+    EXPECT_EQ(Back.Width(), 12);
+  }
+  // A bitmap's own data (a glyph) is its file with the length in front.
+  const QByteArray Glyph = B.WriteData();
+  const QByteArray File = B.SaveToBytes();
+  EXPECT_EQ(Glyph.mid(4), File);
+  EXPECT_EQ(uchar(Glyph[0]) | (uchar(Glyph[1]) << 8), File.size());
+  TBitmap G;
+  G.ReadData(Glyph);
+  EXPECT_EQ(PixelOf(G, 0, 0), clRed);
+  EXPECT_THROW(G.ReadData(Glyph.left(Glyph.size() - 1)), EInvalidGraphic);
+
+  TPicture Pic;
+  try {
+    Pic.ReadData(QByteArray("\x09TMetafile") + File);
+    ADD_FAILURE();
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("TMetafile")));
+  }
+  EXPECT_THROW(Pic.ReadData(QByteArray("\x20TBit")), EInvalidGraphic);
+  Pic.ReadData(QByteArray(1, char(0)));
+  EXPECT_EQ(Pic.Graphic(), nullptr);
+}
+
 TEST(GfxPicture, BitmapAccessAssignAndChanges) {
   TPicture Pic;
   int Changes = 0;
