@@ -709,6 +709,7 @@ void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
   FUpdateTable.clear();
   FKeyColumns.clear();
   FRowIdColumn = -1;
+  FHasRowId = false;
   if (Source.isEmpty() || N == 0) return;
   TSqliteStatement S = FConnection->Prepare(
       "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
@@ -749,13 +750,13 @@ void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
     FKeyColumns.push_back(Found);
   }
   // "INTEGER PRIMARY KEY" makes the column the rowid (unless WITHOUT ROWID).
-  if (Key.size() == 1 && FKeyColumns.size() == 1 && Key[0].Type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
-    sqlite3_stmt* Probe = nullptr;
-    const QByteArray Sql = ("SELECT rowid FROM " + QuoteName(Table) + " LIMIT 0").toUtf8();
-    if (sqlite3_prepare_v2(Db, Sql.constData(), int(Sql.size()), &Probe, nullptr) == SQLITE_OK)
-      FRowIdColumn = FKeyColumns[0];
-    sqlite3_finalize(Probe);
-  }
+  sqlite3_stmt* Probe = nullptr;
+  const QByteArray ProbeSql = ("SELECT rowid FROM " + QuoteName(Table) + " LIMIT 0").toUtf8();
+  FHasRowId = sqlite3_prepare_v2(Db, ProbeSql.constData(), int(ProbeSql.size()), &Probe, nullptr) == SQLITE_OK;
+  sqlite3_finalize(Probe);
+  if (FHasRowId && Key.size() == 1 && FKeyColumns.size() == 1 &&
+      Key[0].Type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+    FRowIdColumn = FKeyColumns[0];
 }
 
 void TCustomADODataSet::InternalInitFieldDefs() {
@@ -992,6 +993,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
 }
 
 void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted) {
+  if (!FHasRowId) return;  // a WITHOUT ROWID table: no way to find the new row but its key
   const sqlite3_int64 RowId = sqlite3_last_insert_rowid(FConnection->Handle());
   // The engine's values for what the row left out: the rowid and the defaults.
   std::vector<int> Cols;

@@ -301,6 +301,7 @@ private:
   String FUpdateTable;
   std::vector<int> FKeyColumns;  // columns of the update table's primary key
   int FRowIdColumn = -1;         // the column that is the table's rowid, or -1
+  bool FHasRowId = false;        // the update table has a rowid (not WITHOUT ROWID)
   TSqliteStatement FPending;     // prepared by InternalInitFieldDefs for InternalOpenRows
   int FPendingStep = 0;          // SQLITE_ROW / SQLITE_DONE when FPending was stepped once
 };

@@ -275,6 +275,17 @@ TEST_F(AdoQuery, EngineRefusalsReachTheErrorEvents) {
   }
   Forms->Cancel();
 
+  // A table without rowid takes rows (its defaults stay unread) and edits by key.
+  Con->Execute(QStringLiteral("CREATE TABLE Lang(Code TEXT(10) PRIMARY KEY, Name TEXT(50) DEFAULT 'x') WITHOUT ROWID"));
+  TADOQuery* L = NewQuery("SELECT * FROM Lang");
+  L->Open();
+  L->AppendRecord({QStringLiteral("de")});
+  L->Edit();
+  L->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Deutsch"));
+  L->Post();
+  L->Requery();
+  EXPECT_EQ(L->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Deutsch"));
+
   // Deleting from a table without a primary key cannot name its row.
   TADOQuery* U = NewQuery("SELECT * FROM Usage");
   U->Open();
