@@ -1317,6 +1317,8 @@ bool TWinControl::HandleKey(QEvent* Event) {
   QWidget* Target = qobject_cast<QWidget*>(static_cast<TControlEventFilter*>(FFilter)->CurrentWatched());
   if (Event->type() == QEvent::KeyPress) {
     if (Key != 0) {
+      // Shortcuts of menus and actions come before the key events.
+      if (IsMenuKey(this, ShortCut(Key, Shift))) return true;
       if (Form && Form != this && Form->KeyPreview()) Form->KeyDown(Key, Shift);
       if (Key != 0) KeyDown(Key, Shift);
       if (Key == 0) return true;

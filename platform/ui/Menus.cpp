@@ -1,11 +1,13 @@
 #include "Menus.h"
 
 #include "EventGuard.h"
+#include "Forms.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 #include <algorithm>
 
 // ---------------------------------------------------------------- helpers
@@ -475,4 +477,34 @@ void TPopupMenu::CloseMenu() {
   if (!M) return;
   FMenu = nullptr;
   M->close();
+}
+
+// ---------------------------------------------------------------- shortcuts
+
+bool IsMenuKey(TControl* Control, TShortCut Value) {
+  if (!Control || (Value & 0xFF) == 0) return false;
+  const Word Key = Value & 0xFF;
+  if (Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU) return false;
+  for (TControl* C = Control; C; C = C->Parent()) {
+    if (TPopupMenu* P = C->PopupMenu()) {
+      if (P->IsShortCut(Value)) return true;
+    }
+  }
+  TCustomForm* Form = GetParentForm(Control, false);
+  for (TCustomForm* F = Form; F;) {
+    for (int I = 0; I < F->ComponentCount(); ++I) {
+      if (auto* M = dynamic_cast<TMainMenu*>(F->Components(I))) {
+        if (M->IsShortCut(Value)) return true;
+      }
+    }
+    for (int I = 0; I < F->ComponentCount(); ++I) {
+      if (auto* L = dynamic_cast<TCustomActionList*>(F->Components(I))) {
+        if (L->IsShortCut(Value)) return true;
+      }
+    }
+    // An embedded form (a frame's host) hands the key on to the outer form.
+    TCustomForm* Outer = F->Parent() ? GetParentForm(F->Parent(), false) : nullptr;
+    F = Outer != F ? Outer : nullptr;
+  }
+  return false;
 }

@@ -199,6 +199,12 @@ String StripHotkey(const String& Text);
 // The accelerator character of a caption ('F' for "&File"), or a null char.
 QChar GetHotkey(const String& Text);
 
+class TControl;
+// Runs the menu item or action whose shortcut is Value for a key pressed in
+// Control: the popup menus of the control and its parents first, then the
+// main menus and action lists of its form. True when one ran.
+bool IsMenuKey(TControl* Control, TShortCut Value);
+
 TMenuItem* NewItem(const String& ACaption, TShortCut AShortCut, bool AChecked, bool AEnabled,
                    TNotifyEvent AOnClick, int HelpContext, const String& AName);
 TMenuItem* NewLine();

@@ -466,6 +466,49 @@ TEST_F(FormFixture, RadioGroupItemsBecomeButtons) {
   EXPECT_EQ(RG->ItemIndex(), -1) << "no item, no index";
 }
 
+TEST_F(FormFixture, ShortCutsReachPopupMenusMainMenuAndActions) {
+  auto* Edit = Add<TEdit>(F, 10, 10, 100, 23);
+  auto* List = new TActionList(F);
+  auto* Save = new TAction(F);
+  Save->SetActionList(List);
+  Save->SetShortCut(TextToShortCut("Ctrl+S"));
+  Save->SecondaryShortCuts()->Add("F12");
+  auto* Main = new TMainMenu(F);
+  auto* Find = new TMenuItem(F);
+  Find->SetShortCut(TextToShortCut("Ctrl+F"));
+  Main->Items()->Add(Find);
+  auto* Popup = new TPopupMenu(F);
+  auto* Copy = new TMenuItem(F);
+  Copy->SetShortCut(TextToShortCut("Ctrl+F"));  // the control's own menu comes first
+  Popup->Items()->Add(Copy);
+  std::vector<String> Log;
+  Save->OnExecute = [&](TObject*) { Log.push_back("save"); };
+  Find->OnClick = [&](TObject*) { Log.push_back("find"); };
+  Copy->OnClick = [&](TObject*) { Log.push_back("copy"); };
+  int KeyDowns = 0;
+  F->SetKeyPreview(true);
+  F->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    if (Key != VK_CONTROL) ++KeyDowns;
+  };
+  F->Show();
+  F->SetActiveControl(Edit);
+
+  QTest::keyClick(Edit->Widget(), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(Edit->Widget(), Qt::Key_F12);
+  QTest::keyClick(Edit->Widget(), Qt::Key_F, Qt::ControlModifier);
+  Edit->SetPopupMenu(Popup);
+  QTest::keyClick(Edit->Widget(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Log, (std::vector<String>{"save", "save", "find", "copy"}));
+  EXPECT_EQ(KeyDowns, 0) << "a shortcut is not also a key event";
+  EXPECT_EQ(Edit->Text(), "");
+
+  Save->SetEnabled(false);
+  Save->OnUpdate = [](TObject*) {};
+  QTest::keyClick(Edit->Widget(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(Log.size(), 4u) << "a disabled action takes no shortcut";
+  EXPECT_EQ(KeyDowns, 1);
+}
+
 TEST(CtlControls, DateTimeConversions) {
   EXPECT_EQ(DateTimeToQDateTime(0).date(), QDate(1899, 12, 30));
   QDateTime D = DateTimeToQDateTime(45000.75);
