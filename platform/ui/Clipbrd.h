@@ -28,6 +28,11 @@ public:
   // The picture on the clipboard (a null image when there is none).
   QImage Image() const;
   void SetImage(const QImage& Value);
+  // Puts a picture (a TGraphic, or a TPicture's) on the clipboard, drawn at its own size.
+  void Assign(TPersistent* Source) override;
+  // Copies the clipboard's picture into a bitmap or picture; raises
+  // EConvertError when the clipboard holds none.
+  void AssignToPicture(TPersistent* Dest) const;
 
 private:
   int FOpenCount = 0;
