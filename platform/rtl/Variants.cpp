@@ -372,6 +372,10 @@ Int64 Variant::AsInt64() const {
       CastError("Int64");
     }
     case varNull: case varByteArray: case varVariantArray: CastError("Int64");
+    case varUInt64:
+      if (FInt < 0)
+        throw EVariantError(QStringLiteral("Overflow while converting variant of type (UInt64) into type (Int64)"));
+      return FInt;
     default: return FInt;
   }
 }

@@ -54,6 +54,8 @@ public:
   Variant(unsigned V) noexcept : FInt(V), FType(varLongWord) {}
   Variant(long V) noexcept : FInt(V), FType(varInt64) {}
   Variant(long long V) noexcept : FInt(V), FType(varInt64) {}
+  Variant(unsigned long V) noexcept : FInt(Int64(V)), FType(varUInt64) {}
+  Variant(unsigned long long V) noexcept : FInt(Int64(V)), FType(varUInt64) {}
   Variant(short V) noexcept : FInt(V), FType(varSmallint) {}
   Variant(unsigned char V) noexcept : FInt(V), FType(varByte) {}
   Variant(double V) noexcept : FDbl(V), FType(varDouble) {}

@@ -41,6 +41,7 @@ TEST(Variant, KindsOfValues) {
       {Variant(5), varInteger, "5"},
       {Variant(short(-3)), varSmallint, "-3"},
       {Variant(Int64(1) << 40), varInt64, "1099511627776"},
+      {Variant(std::size_t(18446744073709551615ull)), varUInt64, "18446744073709551615"},
       {Variant(2.5), varDouble, "2.5"},
       {Variant::FromCurrency(12.3), varCurrency, "12.3"},
       {Variant(true), varBoolean, "True"},
@@ -68,6 +69,7 @@ TEST(Variant, Conversions) {
   EXPECT_THROW(Variant("abc").AsInteger(), EVariantError);
   EXPECT_THROW(Variant("abc").AsBoolean(), EVariantError);
   EXPECT_THROW(Variant(Int64(1) << 40).AsInteger(), EVariantError);
+  EXPECT_THROW(Variant(18446744073709551615ull).AsInt64(), EVariantError);
   EXPECT_EQ(Variant("2000-01-01 12:00").AsDateTime(), 36526.5);
   EXPECT_EQ(Variant("1/1/2000").AsDateTime(), 36526.0);
   EXPECT_EQ(Variant("31.12.1899").AsDateTime(), 1.0);
