@@ -413,3 +413,25 @@ TEST(Ui1Events, DragAndDropBetweenControls) {
   EXPECT_EQ(Log[2].left(6), QStringLiteral("drop 6"));
   EXPECT_EQ(Log[3], QStringLiteral("end 1"));
 }
+
+TEST(Ui1Events, ResizeAndCanResize) {
+  TFormPtr F = NewForm(300, 200);
+  TWinControl* Client = NewPanel(F.get(), F.get(), alClient, 0, 0, 10, 10);
+  int Resizes = 0;
+  Client->OnResize = [&](TObject*) { ++Resizes; };
+  F->SetClientSize(310, 200);
+  EXPECT_EQ(Resizes, 1);
+  F->SetClientSize(310, 200);  // no change, no event
+  EXPECT_EQ(Resizes, 1);
+
+  // OnCanResize may refuse a size or change it.
+  TWinControl* Box = NewPanel(F.get(), F.get(), alNone, 0, 0, 50, 50);
+  Box->OnCanResize = [](TObject*, int& W, int& H, bool& Resize) {
+    if (W > 100) Resize = false;
+    H = std::min(H, 60);
+  };
+  Box->SetBounds(5, 5, 200, 80);
+  EXPECT_EQ(Box->BoundsRect(), Bounds(5, 5, 50, 50));
+  Box->SetBounds(5, 5, 80, 80);
+  EXPECT_EQ(Box->BoundsRect(), Bounds(5, 5, 80, 60));
+}
