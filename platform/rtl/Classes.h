@@ -520,6 +520,7 @@ public:
   int IndexOf(const String& S) const override;
   int IndexOfName(const String& Name) const override;
   void Assign(TPersistent* Source) override;
+  String Text() const override;
   void SetText(const String& Value) override;
 
   // Looks S up in a sorted list: true when found, Index the position of the

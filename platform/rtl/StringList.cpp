@@ -589,6 +589,19 @@ void TStringList::SetCaseSensitive(bool Value) {
   if (FSorted) Sort();
 }
 
+String TStringList::Text() const {
+  const String& Break = LineBreak();
+  qsizetype Total = 0;
+  for (const TItem& It : FList) Total += It.Str.size() + Break.size();
+  String Result;
+  Result.reserve(Total);
+  for (const TItem& It : FList) {
+    Result += It.Str;
+    Result += Break;
+  }
+  return Result;
+}
+
 void TStringList::SetText(const String& Value) {
   if (FSorted) {
     TStrings::SetText(Value);
