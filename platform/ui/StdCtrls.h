@@ -56,7 +56,7 @@ public:
   void SetAutoSize(bool Value) override;
 
   // Fits the label to its text (AutoSize), keeping the width when it wraps.
-  void AdjustBounds();
+  virtual void AdjustBounds();
   void Paint() override;
   void CMTextChanged() override;
   void CMFontChanged() override;

@@ -733,3 +733,51 @@ void ApplyFontToken(TFont* Font, const String& Token) {
   bool WasReset = false;
   ApplyFontTokenEx(Font, Token, WasReset);
 }
+
+// ---- shell ------------------------------------------------------------------------
+
+#include "ShellSvc.h"
+#include "vdlg.h"
+
+namespace {
+constexpr int ShellOk = 33;
+constexpr int ShellFailed = 2;  // "file not found"
+}  // namespace
+
+int ShellExec(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd,
+              bool ShowErrorDialog) {
+  (void)ShowCmd;
+  try {
+    if (Params.isEmpty())
+      ShellOpen(FileName);
+    else
+      ShellStart(FileName, Params, Dir);
+    return ShellOk;
+  } catch (const EShellError&) {
+    if (!ShowErrorDialog) throw EShellError(QStringLiteral("Cannot open file \"%1\".").arg(FileName));
+    DlgError(QStringLiteral("Cannot open file \"%1\".").arg(HTMLLabelEscape(FileName)));
+    return ShellFailed;
+  }
+}
+
+int ShellOpenFile(const String& FileName) { return ShellExec(FileName, QStringList(), String(), SW_SHOW, true); }
+
+int ShellPrintFile(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd) {
+  // The print spooler takes the file alone; Params, Dir and ShowCmd have no meaning for it.
+  (void)Params;
+  (void)Dir;
+  (void)ShowCmd;
+  try {
+    ShellPrint(FileName);
+    return ShellOk;
+  } catch (const EShellError&) {
+    const String Name = HTMLLabelEscape(FileName);
+    if (DlgMessage(dkError, dbYesNo,
+                   {QStringLiteral("^CError"), QStringLiteral("^BCannot print file \"%1\".").arg(Name),
+                    QStringLiteral("Open file \"%1\"?").arg(Name)}) == mrYes)
+      ShellExec(FileName, QStringList(), String(), SW_SHOW, true);
+    return ShellFailed;
+  }
+}
+
+int ShellPrintFileDefault(const String& FileName) { return ShellPrintFile(FileName, QStringList(), String(), SW_SHOW); }

@@ -181,3 +181,23 @@ String AddBackslash(const String& Path);
 // ---- fonts --------------------------------------------------------------------------
 void ApplyFontTokenEx(TFont* Font, const String& Token, bool& WasReset);
 void ApplyFontToken(TFont* Font, const String& Token);
+
+// ---- shell ------------------------------------------------------------------------
+// Window show commands of the shell routines (kept for callers; the desktop
+// decides how a started program shows itself).
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+
+// Opens FileName (an address or an existing local file) with the desktop's
+// handler, or, when Params is not empty, starts FileName as a program with that
+// argument list in Dir. Everything goes through the shell service, which
+// refuses what it does not allow. Returns a value above 32 on success; on
+// failure shows the error dialog (ShowErrorDialog) or raises EShellError.
+int ShellExec(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd,
+              bool ShowErrorDialog);
+int ShellOpenFile(const String& FileName);
+// Prints FileName on the default printer; on failure offers to open it instead.
+// Returns the result of the print attempt (above 32 on success).
+int ShellPrintFile(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd);
+int ShellPrintFileDefault(const String& FileName);
