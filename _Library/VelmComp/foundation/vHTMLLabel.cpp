@@ -527,6 +527,12 @@ void TvHTMLLabel::Paint() {
     C->FillRect(R);
   }
   C->Brush()->SetStyle(bsClear);
+  if (Layout() != tlTop) {
+    TRect M = R;
+    DoDrawText(M, DrawTextFlags() | DT_CALCRECT);
+    const int Free = R.Height() - M.Height();
+    if (Free > 0) R.Top += Layout() == tlCenter ? Free / 2 : Free;
+  }
   DoDrawText(R, DrawTextFlags());
 }
 
