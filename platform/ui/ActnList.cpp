@@ -1,5 +1,7 @@
 #include "ActnList.h"
 
+#include "ImgList.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -270,7 +272,11 @@ int TCustomActionList::IndexOfAction(const TContainedAction* Action) const {
   return It == FActions.end() ? -1 : int(It - FActions.begin());
 }
 
-void TCustomActionList::SetImages(TCustomImageList* Value) { FImages = Value; }
+void TCustomActionList::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+}
 
 void TCustomActionList::SetState(TActionListState Value) {
   if (Value == FState) return;
@@ -353,6 +359,7 @@ void TCustomActionList::MoveAction(TContainedAction* Action, int NewIndex) {
 void TCustomActionList::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove) {
+    if (AComponent == FImages) FImages = nullptr;
     if (auto* A = dynamic_cast<TContainedAction*>(AComponent)) RemoveAction(A);
   }
 }

@@ -1,5 +1,6 @@
 #include "ComCtrls.h"
 
+#include "ImgList.h"
 #include "Menus.h"
 
 #include <QCalendarWidget>
@@ -117,13 +118,15 @@ void TCustomTabControl::SetTabWidth(int Value) {
 }
 
 void TCustomTabControl::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
   FTabBar->update();
 }
 
 void TCustomTabControl::Notification(TComponent* AComponent, TOperation Operation) {
   TWinControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && static_cast<void*>(AComponent) == static_cast<void*>(FImages)) FImages = nullptr;
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
 TRect TCustomTabControl::TabsRect() const {
@@ -1009,8 +1012,17 @@ void TToolButton::Paint() {
     Frame3D(C, F, clBtnShadow, clBtnHighlight, 1);
   }
   TToolBar* B = Bar();
+  int ImageBottom = 0;
+  if (B && B->Images() && FImageIndex >= 0 && FImageIndex < B->Images()->Count()) {
+    TCustomImageList* L = B->Images();
+    const int X = (R.Width() - L->Width()) / 2 + (FDown || FPressed ? 1 : 0);
+    const int Y = (B->ShowCaptions() ? 3 : (R.Height() - L->Height()) / 2) + (FDown || FPressed ? 1 : 0);
+    L->Draw(C, X, Y, FImageIndex, IsEnabledUpToTop());
+    ImageBottom = Y + L->Height();
+  }
   if (!B || B->ShowCaptions()) {
     TRect T = R;
+    if (ImageBottom > 0) T.Top = ImageBottom;
     if (FDown || FPressed) T.Offset(1, 1);
     C->Font()->Assign(Font());
     if (!IsEnabledUpToTop()) C->Font()->SetColor(clGrayText);
@@ -1062,13 +1074,15 @@ void TToolBar::SetShowCaptions(bool Value) {
 }
 
 void TToolBar::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
   Invalidate();
 }
 
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && static_cast<void*>(AComponent) == static_cast<void*>(FImages)) FImages = nullptr;
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
 }
 
 void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {

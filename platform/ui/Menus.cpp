@@ -2,11 +2,14 @@
 
 #include "EventGuard.h"
 #include "Forms.h"
+#include "ImgList.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QIcon>
+#include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 
@@ -280,6 +283,7 @@ QAction* TMenuItem::CreateQAction(QObject* Parent) {
   A->setText(Text);
   A->setEnabled(FEnabled);
   A->setVisible(FVisible);
+  if (TMenu* M = GetParentMenu()) A->setIcon(M->ImageIcon(FImageIndex));
   A->setToolTip(FHint);
   A->setStatusTip(FHint);
   if (FChecked || FAutoCheck || FRadioItem) {
@@ -342,8 +346,23 @@ TMenu::~TMenu() {
 }
 
 void TMenu::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
   Changed();
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    Changed();
+  }
+}
+
+QIcon TMenu::ImageIcon(int Index) const {
+  if (!FImages || Index < 0 || Index >= FImages->Count()) return QIcon();
+  return QIcon(QPixmap::fromImage(FImages->Image(Index)));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -131,6 +132,9 @@ public:
   TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
   void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
 
+  // The image list's icon for an image index (a null icon when there is none).
+  QIcon ImageIcon(int Index) const;
+
   // The enabled, visible item (at any depth) with the shortcut Value, or nullptr.
   TMenuItem* FindItemByShortCut(TShortCut Value) const;
   // Clicks the item with the shortcut Value; true when there was one.
@@ -140,6 +144,9 @@ public:
 
   // Called by the items when the tree or an item changed.
   virtual void Changed();
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
   TMenuItem* FItems;

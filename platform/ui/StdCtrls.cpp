@@ -1,6 +1,7 @@
 #include "StdCtrls.h"
 
 #include "Forms.h"
+#include "ImgList.h"
 #include "Menus.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -657,7 +660,9 @@ void TCustomButton::SetDropDownMenu(TPopupMenu* Value) {
 }
 
 void TCustomButton::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
   FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
   UpdateIcon();
 }
 
@@ -668,11 +673,24 @@ void TCustomButton::SetImageIndex(int Value) {
 
 void TCustomButton::SetImageMarginLeft(int Value) { FImageMarginLeft = Value; }
 
-void TCustomButton::UpdateIcon() {}
+void TCustomButton::UpdateIcon() {
+  QPushButton* B = Button();
+  if (!B) return;
+  if (!FImages || FImageIndex < 0 || FImageIndex >= FImages->Count()) {
+    B->setIcon(QIcon());
+    return;
+  }
+  B->setIcon(QIcon(QPixmap::fromImage(FImages->Image(FImageIndex))));
+  B->setIconSize(QSize(FImages->Width(), FImages->Height()));
+}
 
 void TCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TButtonControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    UpdateIcon();
+  }
 }
 
 void TCustomButton::ActionChanged(TBasicAction* A) {

@@ -4,6 +4,7 @@
 #include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "ImgList.h"
 #include "Menus.h"
 #include "StdCtrls.h"
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -516,6 +518,52 @@ TEST(CtlControls, DateTimeConversions) {
   EXPECT_EQ(D.time(), QTime(18, 0));
   EXPECT_DOUBLE_EQ(QDateTimeToDateTime(D), 45000.75);
   EXPECT_DOUBLE_EQ(QDateTimeToDateTime(DateTimeToQDateTime(-1.25)), -1.25);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FormFixture, ImageListsGiveMenusButtonsAndToolButtonsTheirPictures) {
+  auto* Images = new TImageList(F);
+  Images->SetSize(16, 16);
+  TBitmap Green;
+  Green.SetSize(16, 16);
+  Green.Canvas()->Brush()->SetColor(clLime);
+  Green.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  Images->Add(&Green, nullptr);
+
+  auto* Bar = new TToolBar(F);
+  Bar->SetParent(F);
+  Bar->SetImages(Images);
+  auto* Tool = new TToolButton(F);
+  Tool->SetParent(Bar);
+  Tool->SetImageIndex(0);
+  auto* Button = Add<TButton>(F, 10, 60, 75, 25);
+  Button->SetImages(Images);
+  Button->SetImageIndex(0);
+  auto* Popup = new TPopupMenu(F);
+  Popup->SetImages(Images);
+  auto* Item = new TMenuItem(F);
+  Item->SetCaption("Green");
+  Item->SetImageIndex(0);
+  Popup->Items()->Add(Item);
+  F->Show();
+
+  QImage Img = Tool->Widget()->grab().toImage();
+  EXPECT_EQ(QColor(Img.pixel(Tool->Width() / 2, Tool->Height() / 2)), QColor(Qt::green));
+  EXPECT_FALSE(Button->Button()->icon().isNull());
+  Popup->Popup(0, 0);
+  EXPECT_FALSE(Popup->PopupWidget()->actions()[0]->icon().isNull());
+  Popup->CloseMenu();
+
+  // The list going away leaves no dangling reference.
+  Images->Free();
+  EXPECT_EQ(Bar->Images(), nullptr);
+  EXPECT_EQ(Button->Images(), nullptr);
+  EXPECT_EQ(Popup->Images(), nullptr);
+  EXPECT_TRUE(Button->Button()->icon().isNull());
+  Tool->Widget()->grab();
 }
 
 }  // namespace
