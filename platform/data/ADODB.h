@@ -271,6 +271,8 @@ protected:
   void CheckConnection();
 
   bool GetCanModify() override;
+  // An ADO filter compares "=" literally: a trailing "*" is no prefix match.
+  bool FilterPartialCompare() const override { return false; }
   void InternalInitFieldDefs() override;
   void InternalOpenRows() override;
   void InternalCloseRows() override;

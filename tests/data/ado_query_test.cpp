@@ -204,6 +204,16 @@ TEST_F(AdoQuery, RequeryKeepsSortAndFilterAndDropsOldBookmarks) {
   EXPECT_TRUE(Q->Locate(QStringLiteral("ComponentName"), QStringLiteral("A"), {loCaseInsensitive}));
 }
 
+TEST_F(AdoQuery, EqualityFilterTakesAStarLiterally) {
+  for (const char* C : {"Note", "Notebook", "Note*"}) AddData(0, C, "v");
+  Q->Open();
+  Q->SetFilter(QStringLiteral("ComponentName = 'Note*'"));
+  Q->SetFiltered(true);
+  EXPECT_EQ(Column(Q, "ComponentName"), QStringLiteral("Note*"));
+  Q->SetFilter(QStringLiteral("ComponentName LIKE 'Note*'"));
+  EXPECT_EQ(Q->RecordCount(), 3);
+}
+
 TEST_F(AdoQuery, SortIsStableAndIgnoresLetterCase) {
   const char* Rows[][2] = {{"1", "élan"}, {"0", "Zeta"}, {"1", "alpha"}, {"0", "Élan"}, {"1", "Beta"}, {"0", "beta"}};
   for (const auto& R : Rows) AddData(QString::fromUtf8(R[0]).toInt(), R[1], "v");
