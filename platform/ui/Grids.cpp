@@ -393,6 +393,12 @@ void TInplaceEditList::KeyDown(Word& Key, TShiftState Shift) {
   if (Key != 0) TInplaceEdit::KeyDown(Key, Shift);
 }
 
+void TInplaceEditList::UpdateContents() {
+  CloseUp(false);
+  TInplaceEdit::UpdateContents();
+  if (FGrid) SetEditStyle(FGrid->GetEditStyle(FGrid->Col(), FGrid->Row()));
+}
+
 void TInplaceEditList::DoExit() {
   CloseUp(false);
   TInplaceEdit::DoExit();
@@ -815,13 +821,11 @@ void TCustomGrid::TopLeftChanged() {
   }
 }
 
-void TCustomGrid::ScrollBarMoved(bool Horz, int Pos) {
-  if (Horz) MoveTopLeft(Pos, FTopLeft.Y);
-  else MoveTopLeft(FTopLeft.X, Pos);
-}
+void TCustomGrid::ScrollBarMoved(bool Horz, int Pos) { ModifyScrollBar(Horz ? 0 : 1, 0, Pos, false); }
 
 void TCustomGrid::ModifyScrollBar(int ScrollBar, int, int Pos, bool) {
-  ScrollBarMoved(ScrollBar == 0, Pos);
+  if (ScrollBar == 0) MoveTopLeft(Pos, FTopLeft.Y);
+  else MoveTopLeft(FTopLeft.X, Pos);
 }
 
 void TCustomGrid::LayoutScrollBars() {
@@ -842,7 +846,7 @@ void TCustomGrid::UpdateScrollRange() {
   // Two passes: a bar taking room may make the other one needed.
   FHScrollShown = FVScrollShown = false;
   for (int Pass = 0; Pass < 2; ++Pass) {
-    FVScrollShown = CanV && MaxTopRow() > FFixedRows;
+    FVScrollShown = CanV && VertScrollNeeded();
     FHScrollShown = CanH && MaxLeftCol() > FFixedCols;
   }
   const TGridCoord OldTL = FTopLeft;

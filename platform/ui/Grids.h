@@ -180,6 +180,7 @@ public:
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoExit() override;
+  void UpdateContents() override;
 
   std::function<void(TObject* Sender)> OnEditButtonClick;
   std::function<void(TObject* Sender, String& Value)> OnGetPickListitems;
@@ -367,7 +368,10 @@ protected:
 
   // Scroll bars.
   void UpdateScrollRange();
-  void UpdateScrollPos();
+  virtual void UpdateScrollPos();
+  // True when the vertical bar is needed (rows beyond the client).
+  virtual bool VertScrollNeeded() const { return MaxTopRow() > FFixedRows; }
+  QScrollBar* VertScrollBar() const { return FVScroll; }
   virtual void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos, bool UseRightToLeft);
 
   void ColCountChanged(int Old);
