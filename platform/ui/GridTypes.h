@@ -17,3 +17,6 @@ struct THotTrackCellInfo {
   bool Pressed;
   TMouseButton Button;
 };
+
+// How a grid draws its fixed cells and selection.
+enum TGridDrawingStyle { gdsClassic, gdsThemed, gdsGradient };

@@ -781,3 +781,26 @@ int ShellPrintFile(const String& FileName, const QStringList& Params, const Stri
 }
 
 int ShellPrintFileDefault(const String& FileName) { return ShellPrintFile(FileName, QStringList(), String(), SW_SHOW); }
+
+// ==== alignment defaults and the grid's hot-tracked cell =======================
+
+void ApplyAlignmentDefault(TAlignment& Alignment, TAlignmentDefault Value) {
+  switch (Value) {
+    case tadLeft: Alignment = taLeftJustify; break;
+    case tadCenter: Alignment = taCenter; break;
+    case tadRight: Alignment = taRightJustify; break;
+    case tadDefault: break;
+  }
+}
+
+void GetHotTrackCoord(const THotTrackCellInfo& Info, TGridCoord& Coord) { Coord = Info.Coord; }
+
+void SetHotTrackCoord(THotTrackCellInfo& Info, int Col, int Row) { Info.Coord = TGridCoord{Col, Row}; }
+
+void AssignHotTrackCoord(THotTrackCellInfo& Info, const TGridCoord& Coord) { Info.Coord = Coord; }
+
+bool IsHotTrackCell(const THotTrackCellInfo& Info, int Col, int Row) {
+  return Info.Coord.X == Col && Info.Coord.Y == Row;
+}
+
+bool IsHotTrackCoord(const THotTrackCellInfo& Info, const TGridCoord& Coord) { return Info.Coord == Coord; }

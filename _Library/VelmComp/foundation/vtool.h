@@ -201,3 +201,18 @@ int ShellOpenFile(const String& FileName);
 // Returns the result of the print attempt (above 32 on success).
 int ShellPrintFile(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd);
 int ShellPrintFileDefault(const String& FileName);
+
+// ==== alignment defaults and the grid's hot-tracked cell =======================
+
+#include "GridTypes.h"
+#include "VelmCompGlobalCfg.h"
+
+// tadLeft, tadCenter and tadRight set Alignment; tadDefault leaves it as it is.
+void ApplyAlignmentDefault(TAlignment& Alignment, TAlignmentDefault Value);
+
+// The cell the grid tracks under the mouse; (-1, -1) is no cell.
+void GetHotTrackCoord(const THotTrackCellInfo& Info, TGridCoord& Coord);
+void SetHotTrackCoord(THotTrackCellInfo& Info, int Col, int Row);
+void AssignHotTrackCoord(THotTrackCellInfo& Info, const TGridCoord& Coord);
+bool IsHotTrackCell(const THotTrackCellInfo& Info, int Col, int Row);
+bool IsHotTrackCoord(const THotTrackCellInfo& Info, const TGridCoord& Coord);
