@@ -135,3 +135,38 @@ TEST(Folders, PathsEndWithDelimiterAndKeepCase) {
 }
 
 }  // namespace
+
+#include "CheckLst.h"
+#include "ComCtrls.h"
+
+namespace {
+
+TEST(Lists, MoveItemsSelectAndCarryChecks) {
+  TForm Form(nullptr);
+  auto* List = new TListBox(&Form);
+  List->SetParent(&Form);
+  for (const char* S : {"a", "b", "c", "d"}) List->Items()->Add(S);
+  EXPECT_FALSE(MoveListBoxItem(List, 1, 1));
+  EXPECT_FALSE(MoveListBoxItem(List, 1, 4));
+  EXPECT_FALSE(MoveListBoxItem(List, -1, 2));
+  EXPECT_TRUE(MoveListBoxItem(List, 0, 2));
+  EXPECT_EQ(List->Items()->CommaText(), "b,c,a,d");
+  EXPECT_EQ(List->ItemIndex(), 2);
+
+  auto* Checks = new TCheckListBox(&Form);
+  Checks->SetParent(&Form);
+  for (const char* S : {"x", "y", "z"}) Checks->Items()->Add(S);
+  Checks->SetChecked(2, true);
+  EXPECT_TRUE(MoveCheckListBoxItem(Checks, 2, 0));
+  EXPECT_EQ(Checks->Items()->CommaText(), "z,x,y");
+  EXPECT_TRUE(Checks->Checked(0));
+  EXPECT_FALSE(Checks->Checked(2));
+  EXPECT_EQ(Checks->ItemIndex(), 0);
+
+  auto* Bar = new TProgressBar(&Form);
+  SetProgress(Bar, 30, 40);
+  EXPECT_EQ(Bar->Max(), 40);
+  EXPECT_EQ(Bar->Position(), 30);
+}
+
+}  // namespace

@@ -1,8 +1,8 @@
 #include "AppDirCfg.h"
 
-#include "Dialogs.h"
 #include "SysUtils.h"
 #include "VelmCompGlobalCfg.h"
+#include "vdlg.h"
 #include "vtool.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ void TAppDirCfg::LoadCfgFile() {
   try {
     Loaded.LoadFromFile(FCfgFileName);
   } catch (const Exception& E) {
-    ShowMessage(QStringLiteral("Cannot open file \"%1\".\n%2").arg(FCfgFileName, E.Message()));
+    ShowExceptionMsg(QStringLiteral("Cannot open file \"%1\".").arg(HTMLLabelEscape(FCfgFileName)), E);
     return;
   }
   struct TMacro { const char* Name; String (*Folder)(); };

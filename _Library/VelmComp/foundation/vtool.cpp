@@ -804,3 +804,52 @@ bool IsHotTrackCell(const THotTrackCellInfo& Info, int Col, int Row) {
 }
 
 bool IsHotTrackCoord(const THotTrackCellInfo& Info, const TGridCoord& Coord) { return Info.Coord == Coord; }
+
+// ---- list moves and progress ------------------------------------------------------------
+
+#include "CheckLst.h"
+#include "ComCtrls.h"
+#include "StdCtrls.h"
+
+namespace {
+bool CanMoveItem(TCustomListBox* L, int FromIndex, int ToIndex) {
+  return L && FromIndex != ToIndex && FromIndex >= 0 && ToIndex >= 0 && FromIndex < L->Count() &&
+         ToIndex < L->Count();
+}
+
+// Scrolls the list so the item at ToIndex stays visible.
+void KeepMovedItemInView(TCustomListBox* L, int ToIndex) {
+  if (ToIndex <= L->TopIndex() && L->TopIndex() > 0) L->SetTopIndex(L->TopIndex() - 1);
+  const int Visible = L->ItemHeight() > 0 ? L->Height() / L->ItemHeight() : 0;
+  if (ToIndex >= L->TopIndex() + Visible - 1) L->SetTopIndex(L->TopIndex() + 1);
+}
+}  // namespace
+
+bool MoveListBoxItem(TCustomListBox* ListBox, int FromIndex, int ToIndex) {
+  if (!CanMoveItem(ListBox, FromIndex, ToIndex)) return false;
+  ListBox->Items()->Move(FromIndex, ToIndex);
+  KeepMovedItemInView(ListBox, ToIndex);
+  if (ListBox->MultiSelect())
+    ListBox->SetSelected(ToIndex, true);
+  else
+    ListBox->SetItemIndex(ToIndex);
+  return true;
+}
+
+bool MoveCheckListBoxItem(TCheckListBox* CheckListBox, int FromIndex, int ToIndex) {
+  if (!CanMoveItem(CheckListBox, FromIndex, ToIndex)) return false;
+  const TCheckBoxState State = CheckListBox->State(FromIndex);
+  CheckListBox->Items()->Move(FromIndex, ToIndex);
+  CheckListBox->SetState(ToIndex, State);
+  KeepMovedItemInView(CheckListBox, ToIndex);
+  CheckListBox->SetItemIndex(ToIndex);
+  return true;
+}
+
+void SetProgress(TProgressBar* Bar, int Position, int Max) {
+  if (Bar->Max() != Max) Bar->SetMax(Max);
+  if (Bar->Position() != Position) {
+    Bar->SetPosition(Position + 1);
+    Bar->SetPosition(Position);
+  }
+}

@@ -147,6 +147,16 @@ TCursor CursorDefault();
 TCursor CursorSQLWait();
 
 // ---- lists and input ---------------------------------------------------------------
+class TCustomListBox;
+class TCheckListBox;
+class TProgressBar;
+// Moves one item and selects it, keeping it in view; false for a move that
+// cannot be made (same index, an index out of range).
+bool MoveListBoxItem(TCustomListBox* ListBox, int FromIndex, int ToIndex);
+// The same for a check list, carrying the item's check state along.
+bool MoveCheckListBoxItem(TCheckListBox* CheckListBox, int FromIndex, int ToIndex);
+// Shows Position of Max at once, without the bar's animation.
+void SetProgress(TProgressBar* Bar, int Position, int Max);
 // Custom-sort comparers of a string list's items as numbers and as dates.
 int CompareItemsAsNumbers(TStringList* List, int Index1, int Index2);
 int CompareItemsAsDates(TStringList* List, int Index1, int Index2);
