@@ -721,6 +721,7 @@ void TCustomDBGrid::LinkActive(bool Value) {
   if (!Value) HideEditor();
   for (int I = 0; I < FColumns->Count(); ++I) FColumns->Items(I)->FFieldResolved = false;
   LayoutChanged();
+  UpdateScrollRange();
   UpdateScrollBar();
   if (Value && FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
 }
@@ -728,6 +729,8 @@ void TCustomDBGrid::LinkActive(bool Value) {
 void TCustomDBGrid::DataChanged() {
   if (!Widget()) return;
   UpdateRowCount();
+  // The bar comes and goes as rows are added, deleted or filtered away.
+  if (VertScrollNeeded() != ScrollBarVisible(false)) UpdateScrollRange();
   UpdateScrollBar();
   UpdateActive();
   InvalidateEditor();

@@ -204,6 +204,8 @@ protected:
 
 class TCustomGrid : public TCustomControl {
 public:
+  // Whether the horizontal or the vertical scroll bar is shown now.
+  bool ScrollBarVisible(bool Horz) const { return Horz ? FHScrollShown : FVScrollShown; }
   explicit TCustomGrid(TComponent* AOwner);
   ~TCustomGrid() override;
 
@@ -377,7 +379,6 @@ protected:
   void ColCountChanged(int Old);
   // Where editors and children are laid out; the client without scroll bars.
   void Resize() override;
-  bool ScrollBarVisible(bool Horz) const { return Horz ? FHScrollShown : FVScrollShown; }
 
   TGridCoord FCurrent{0, 0};
   TGridCoord FAnchor{0, 0};

@@ -37,6 +37,15 @@ struct DBGridFixture : ::testing::Test {
   void TearDown() override { F->Free(); }
 };
 
+TEST_F(DBGridFixture, VerticalScrollBarFollowsTheRowCount) {
+  EXPECT_TRUE(G->ScrollBarVisible(false));
+  DS->SetFilter(QStringLiteral("ID < 3"));
+  DS->SetFiltered(true);
+  EXPECT_FALSE(G->ScrollBarVisible(false));
+  DS->SetFiltered(false);
+  EXPECT_TRUE(G->ScrollBarVisible(false));
+}
+
 TEST_F(DBGridFixture, WindowFollowsTheVisibleHeightAndTheCursor) {
   ASSERT_EQ(G->Columns()->Count(), 3);
   EXPECT_EQ(G->Columns()->State(), csDefault);
