@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <QTemporaryDir>
+#include "VelmCompGlobalCfg.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -314,6 +316,36 @@ TEST_F(Dlg, ShellRoutinesGoThroughTheShellService) {
   QFile::remove(File);
   SetShellOpenHandler(OldOpen);
   SetShellStartHandler(OldStart);
+}
+
+TEST_F(Dlg, FormHelpOpensOnlyForTheContextPopupCommand) {
+  QStringList Opened;
+  auto OldOpen = SetShellOpenHandler([&](const QUrl& U) {
+    Opened << U.toLocalFile();
+    return true;
+  });
+  QTemporaryDir Dir;
+  {
+    QFile F(Dir.filePath(QStringLiteral("vdbfind.htm")));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  }
+  const String OldHelp = VelmCompConfig().Global_HelpDirectory;
+  VelmCompConfig().Global_HelpDirectory = Dir.path() + QStringLiteral("/");
+  TForm Form(nullptr);
+  Form.SetHelpFile(QStringLiteral("vdbfind.htm"));
+  bool CallHelp = true;
+  EXPECT_TRUE(ShowFormHelp(&Form, 1, 0, CallHelp));
+  EXPECT_FALSE(CallHelp);
+  EXPECT_TRUE(Opened.isEmpty());
+  CallHelp = true;
+  EXPECT_TRUE(ShowFormHelp(&Form, HELP_CONTEXTPOPUP, 0, CallHelp));
+  EXPECT_FALSE(CallHelp);
+  EXPECT_EQ(Opened, QStringList{Dir.filePath(QStringLiteral("vdbfind.htm"))});
+  Form.SetHelpFile(QStringLiteral("missing.htm"));
+  AnswerByClick(0, [](TvDlgForm* F) { EXPECT_EQ(F->Caption(), QStringLiteral("Error")); });
+  EXPECT_FALSE(ShowFormHelp(&Form, HELP_CONTEXTPOPUP, 0, CallHelp));
+  VelmCompConfig().Global_HelpDirectory = OldHelp;
+  SetShellOpenHandler(OldOpen);
 }
 
 }  // namespace

@@ -853,3 +853,14 @@ void SetProgress(TProgressBar* Bar, int Position, int Max) {
     Bar->SetPosition(Position);
   }
 }
+
+// ---- form help -----------------------------------------------------------------------------
+
+#include "VelmCompGlobalCfg.h"
+
+bool ShowFormHelp(TCustomForm* Form, Word Command, NativeInt, bool& CallHelp) {
+  CallHelp = false;
+  if (Command != HELP_CONTEXTPOPUP) return true;
+  const String File = VelmCompConfig().Global_HelpDirectory + (Form ? Form->HelpFile() : String());
+  return ShellExec(File, QStringList(), String(), 1, true) > 32;
+}

@@ -207,6 +207,12 @@ constexpr int SW_SHOW = 5;
 int ShellExec(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd,
               bool ShowErrorDialog);
 int ShellOpenFile(const String& FileName);
+// A form's help handler: for the context pop-up command (8) opens the form's
+// help file from the configured help folder through the shell and answers
+// whether that worked; every other command answers true. CallHelp is always
+// set false, so the platform's own help never runs.
+constexpr Word HELP_CONTEXTPOPUP = 8;
+bool ShowFormHelp(TCustomForm* Form, Word Command, NativeInt Data, bool& CallHelp);
 // Prints FileName on the default printer; on failure offers to open it instead.
 // Returns the result of the print attempt (above 32 on success).
 int ShellPrintFile(const String& FileName, const QStringList& Params, const String& Dir, int ShowCmd);
