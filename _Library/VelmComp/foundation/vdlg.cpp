@@ -1,5 +1,7 @@
 #include "vdlg.h"
 
+#include "VelmCompGlobalCfg.h"
+
 #include "SysUtils.h"
 #include "vtool.h"
 
@@ -29,7 +31,11 @@ const TButtonSetInfo ButtonSets[6] = {
     {3, {"", "", ""}, {-1, -1, -1}, {mrYes, mrNo, mrCancel}},
 };
 
-const char* const DefaultFontName = "Tahoma";
+// The dialog font of the configuration ("Tahoma" unless the program changed it).
+String DialogFontName() {
+  const String& Name = VelmCompConfig().vDBToolCfg.vDlg_DefaultFont;
+  return Name.isEmpty() ? QStringLiteral("Tahoma") : Name;
+}
 
 // ---- pictures --------------------------------------------------------------------
 QImage NewImage(int Size) {
@@ -123,7 +129,7 @@ void SetPicture(TImage* Img, const QImage& Pixels) {
 
 // ---- common steps ---------------------------------------------------------------
 void ConfigureDlgFont(TvDlgForm* F) {
-  F->Font()->SetName(QLatin1String(DefaultFontName));
+  F->Font()->SetName(DialogFontName());
   SetDefaultFontHeight(F->Font());
 }
 
@@ -149,6 +155,7 @@ String ApplyStyleMarks(String S, TFont* Font) {
 TvHTMLLabel* NewParagraph(TvDlgForm* F, int X, int Y, bool WordWrap) {
   auto* L = new TvHTMLLabel(F);
   L->SetParent(F);
+  L->OnAnchorClick = VelmCompConfig().vDBToolCfg.vDlg_AnchorClick;
   L->SetWordWrap(WordWrap);
   L->SetBounds(X, Y, F->ClientWidth() - X - 10, L->Height());
   F->DlgLabels.push_back(L);
@@ -206,7 +213,7 @@ TvDlgForm::TvDlgForm(TComponent* AOwner) : TForm(AOwner) {
   SetClientWidth(295);
   SetClientHeight(89);
   SetColor(clBtnFace);
-  Font()->SetName(QLatin1String(DefaultFontName));
+  Font()->SetName(DialogFontName());
   Font()->SetHeight(-11);
   SetPosition(poOwnerFormCenter);
   TImage** Pics[4] = {&imgI, &imgW, &imgQ, &imgE};
@@ -443,7 +450,7 @@ void ShowWaitWindow(const String& Text, TControl* Owner, int Progress, TNotifyEv
     W->SetBorderStyle(bsToolWindow);
     W->SetPosition(poOwnerFormCenter);
     W->SetCaption(QStringLiteral("Information"));
-    W->Font()->SetName(QLatin1String(DefaultFontName));
+    W->Font()->SetName(DialogFontName());
     SetDefaultFontHeight(W->Font());
     W->SetClientHeight(ScaleToDPI(120));
     W->SetClientWidth(ScaleToDPI(300));
