@@ -1,5 +1,7 @@
 #include "vHTMLLabel.h"
 
+#include "VelmCompGlobalCfg.h"
+
 #include "Forms.h"
 #include "ShellSvc.h"
 #include "SysUtils.h"
@@ -372,6 +374,7 @@ void THTMLLayout::Run(const String& Text, TRect& Rect, unsigned Flags) {
 TvHTMLLabel::TvHTMLLabel(TComponent* AOwner) : TLabel(AOwner) {
   FCaptionStrings = new TStringList();
   FCaptionStrings->OnChange = [this](TObject*) { LinesChanged(); };
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1101);
 }
 
 TvHTMLLabel::~TvHTMLLabel() {
@@ -539,6 +542,7 @@ void TvHTMLLabel::Paint() {
 void TvHTMLLabel::Loaded() {
   TLabel::Loaded();
   FCaptionAsHint = Hint().isEmpty();
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1102);
 }
 
 void TvHTMLLabel::MouseMove(TShiftState Shift, int X, int Y) {
