@@ -1073,8 +1073,8 @@ void TDataSet::Delete() {
   DoAfterScroll();
 }
 
-void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
-  Append();
+// Sets the data fields in field order (an Empty value leaves its field alone) and posts.
+void TDataSet::SetFieldsAndPost(const std::vector<Variant>& Values) {
   int I = 0;
   for (TField* F : FFields->FList) {
     if (I >= int(Values.size())) break;
@@ -1084,15 +1084,14 @@ void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
   Post();
 }
 
+void TDataSet::AppendRecord(const std::vector<Variant>& Values) {
+  Append();
+  SetFieldsAndPost(Values);
+}
+
 void TDataSet::InsertRecord(const std::vector<Variant>& Values) {
   Insert();
-  int I = 0;
-  for (TField* F : FFields->FList) {
-    if (I >= int(Values.size())) break;
-    if (F->FieldKind() == fkData && !Values[size_t(I)].IsEmpty()) F->SetAsVariant(Values[size_t(I)]);
-    ++I;
-  }
-  Post();
+  SetFieldsAndPost(Values);
 }
 
 void TDataSet::InternalRefresh() {

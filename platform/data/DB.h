@@ -713,6 +713,7 @@ public:
   void Loaded() override;
 
 private:
+  void SetFieldsAndPost(const std::vector<Variant>& Values);
   friend class TField;
   friend class TFields;
   friend class TDataSource;

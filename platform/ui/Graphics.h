@@ -503,6 +503,8 @@ public:
 
   // Draws the picture scaled onto R of the canvas.
   virtual void Draw(TCanvas* Canvas, const TRect& R) = 0;
+  // Draws Image scaled onto R of the canvas, blended over what is there.
+  static void DrawImageOver(TCanvas* Canvas, const TRect& R, const QImage& Image);
   // The pixels as an image, in the picture's own depth (with alpha when the
   // picture has some).
   virtual QImage ToImage() const = 0;

@@ -312,11 +312,7 @@ void TBitmap::Draw(TCanvas* Canvas, const TRect& R) {
         if ((Line[X] | 0xFF000000u) == Key) Line[X] = 0;
     }
   }
-  QPainter* P = Canvas->Painter();
-  P->save();
-  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  P->drawImage(R.ToQRect(), Img);
-  P->restore();
+  DrawImageOver(Canvas, R, Img);
 }
 
 void TBitmap::LoadFromBytes(const QByteArray& Data) {
@@ -414,11 +410,7 @@ void TIcon::Assign(TPersistent* Source) {
 
 void TIcon::Draw(TCanvas* Canvas, const TRect& R) {
   if (Empty() || R.IsEmpty()) return;
-  QPainter* P = Canvas->Painter();
-  P->save();
-  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  P->drawImage(R.ToQRect(), FImage);
-  P->restore();
+  DrawImageOver(Canvas, R, FImage);
 }
 
 void TIcon::LoadFromBytes(const QByteArray& Bytes) {

@@ -535,3 +535,11 @@ bool DrawEdge(TCanvas* Canvas, TRect& R, unsigned Edge, unsigned Flags) {
   if (Flags & BF_ADJUST) R = Work;
   return true;
 }
+
+void TGraphic::DrawImageOver(TCanvas* Canvas, const TRect& R, const QImage& Image) {
+  QPainter* P = Canvas->Painter();
+  P->save();
+  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  P->drawImage(R.ToQRect(), Image);
+  P->restore();
+}

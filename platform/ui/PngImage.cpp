@@ -209,11 +209,7 @@ void TPngImage::Assign(TPersistent* Source) {
 
 void TPngImage::Draw(TCanvas* Canvas, const TRect& R) {
   if (Empty() || R.IsEmpty()) return;
-  QPainter* P = Canvas->Painter();
-  P->save();
-  P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  P->drawImage(R.ToQRect(), FImage);
-  P->restore();
+  DrawImageOver(Canvas, R, FImage);
 }
 
 void TPngImage::LoadFromBytes(const QByteArray& Data) {
