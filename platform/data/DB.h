@@ -167,6 +167,8 @@ public:
   TDataSet* DataSet() const { return FDataSet; }
   // Attaches the field to a dataset (a persistent field): the dataset must be closed.
   void SetDataSet(TDataSet* ADataSet);
+  // A field stored inside its dataset's object in a form file: that dataset.
+  void SetParentComponent(TComponent* AParent);
 
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& V);

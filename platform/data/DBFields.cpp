@@ -190,6 +190,10 @@ void TField::SetDataSet(TDataSet* ADataSet) {
   if (FDataSet) FDataSet->FFields->Add(this);
 }
 
+void TField::SetParentComponent(TComponent* AParent) {
+  if (auto* DS = dynamic_cast<TDataSet*>(AParent)) SetDataSet(DS);
+}
+
 void TField::SetFieldName(const String& V) {
   if (FDataSet && FDataSet->Active()) FDataSet->CheckInactive();
   if (FDataSet && V.compare(FFieldName, Qt::CaseInsensitive) != 0 && FDataSet->FindField(V))

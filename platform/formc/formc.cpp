@@ -418,6 +418,15 @@ QString CppString(const QString& S) {
   return QStringLiteral("QString::fromUtf16(%1, %2)").arg(Lit).arg(S.size());
 }
 
+// Events are named OnX, or BeforeX and AfterX (datasets, connections).
+bool IsEventName(const QString& Name) {
+  for (const char* Head : {"On", "Before", "After"}) {
+    const QLatin1String H(Head);
+    if (Name.size() > H.size() && Name.startsWith(H) && Name[H.size()].isUpper()) return true;
+  }
+  return false;
+}
+
 // Properties only the designer uses.
 bool IsDesignOnly(const QString& Name) {
   static const QStringList Names = {
@@ -583,8 +592,8 @@ private:
     }
     const QString Target = PathTo(Prefix, Parts, int(Parts.size()) - 1, P.Line);
 
-    // OnX = Handler: binds the form's member function.
-    if (Last.size() > 2 && Last.startsWith(QLatin1String("On")) && Last[2].isUpper()) {
+    // OnX, BeforeX, AfterX = Handler: binds the form's member function.
+    if (IsEventName(Last)) {
       if (V.Kind != TValue::Ident || V.Text.contains(u'.'))
         throw TFormError{V.Line, QStringLiteral("the event %1 needs the name of a handler of the form").arg(Last)};
       if (V.Text.compare(QLatin1String("nil"), Qt::CaseInsensitive) == 0) {
