@@ -1,0 +1,187 @@
+#include "dm_schema.h"
+
+#include "vtool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+String ReadResource(const char* Name) {
+  QFile F(QString::fromLatin1(Name));
+  if (!F.open(QIODevice::ReadOnly))
+    throw EDatabaseError(QStringLiteral("The database script \"%1\" is missing from the program.").arg(F.fileName()));
+  return String::fromUtf8(F.readAll());
+}
+
+void RemoveDatabaseFiles(const String& FileName) {
+  QFile::remove(FileName);
+  QFile::remove(FileName + QStringLiteral("-wal"));
+  QFile::remove(FileName + QStringLiteral("-shm"));
+  QFile::remove(FileName + QStringLiteral("-journal"));
+}
+
+// "[name]" for an SQL name (the codes put here are plain codes).
+String Bracketed(const String& Name) { return QLatin1Char('[') + Name + QLatin1Char(']'); }
+
+bool HasDictionaryView(TADOConnection* Con) {
+  return Con->TableNames().contains(QStringLiteral("qDictionary"), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+String DictionaryScript() { return ReadResource(":/polyglade/db/dictionary.sql"); }
+String ProjectTemplateScript() { return ReadResource(":/polyglade/db/_empty.sql"); }
+
+String DefaultConnectionTemplate() { return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%DBFILE%"); }
+
+String ConnectionStringFor(const String& Template, const String& FileName) {
+  return StrReplace(QStringLiteral("%DBFILE%"), FileName, Template, false, false);
+}
+
+void CreateDatabaseFromScript(const String& FileName, const String& Script) {
+  const String Target = QDir::cleanPath(QDir::fromNativeSeparators(FileName));
+  const QFileInfo Info(Target);
+  if (Info.exists())
+    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the file exists already.").arg(FileName));
+  if (!QDir().mkpath(Info.absolutePath()))
+    throw EDatabaseError(
+        QStringLiteral("Cannot create database \"%1\": the folder cannot be made.").arg(FileName));
+
+  // A new empty file with a unique name beside the target.
+  String Temp;
+  {
+    QTemporaryFile T(Info.absolutePath() + QLatin1Char('/') + Info.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    T.setAutoRemove(false);
+    if (!T.open())
+      throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": %2").arg(FileName, T.errorString()));
+    Temp = T.fileName();
+  }
+  try {
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Temp));
+    Con.SetLoginPrompt(false);
+    Con.Open();
+    Con.BeginTrans();
+    try {
+      Con.Execute(Script);
+      Con.CommitTrans();
+    } catch (...) {
+      Con.RollbackTrans();
+      throw;
+    }
+    // One file, no journal beside it, before it takes its name.
+    Con.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Con.Close();
+  } catch (const Exception& E) {
+    RemoveDatabaseFiles(Temp);
+    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": %2").arg(FileName, E.Message()));
+  }
+  // QFile::rename never replaces an existing file.
+  if (!QFile::rename(Temp, Target)) {
+    RemoveDatabaseFiles(Temp);
+    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the new file cannot take its name.").arg(FileName));
+  }
+}
+
+bool EnsureDatabaseFile(const String& FileName, const String& Script) {
+  if (QFileInfo::exists(QDir::fromNativeSeparators(FileName))) return false;
+  CreateDatabaseFromScript(FileName, Script);
+  return true;
+}
+
+bool IsPlainLangCode(const String& Code) {
+  if (Code.isEmpty() || Code.size() > 10) return false;
+  for (QChar C : Code) {
+    const char16_t U = C.unicode();
+    const bool Ok = (U >= u'a' && U <= u'z') || (U >= u'A' && U <= u'Z') || (U >= u'0' && U <= u'9') || U == u'-' ||
+                    U == u'_';
+    if (!Ok) return false;
+  }
+  return true;
+}
+
+void CheckLangCode(const String& Code) {
+  if (!IsPlainLangCode(Code))
+    throw ELangCodeError(QStringLiteral("The language code \"%1\" cannot be used: a code has 1 to 10 letters, "
+                                        "digits, \"-\" or \"_\".")
+                             .arg(Code));
+}
+
+const QStringList DictionaryViewFixedColumns = {QStringLiteral("TextID"), QStringLiteral("ProjectID"),
+                                                QStringLiteral("ProjectName"), QStringLiteral("FormID"),
+                                                QStringLiteral("FormName")};
+
+QStringList DictionaryLanguages(TADOConnection* Con) {
+  QStringList Langs;
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(QStringLiteral("SELECT Lang FROM qLangList"));
+  Q.Open();
+  for (Q.First(); !Q.Eof(); Q.Next()) Langs << Q.Fields()->Fields(0)->AsString();
+  return Langs;
+}
+
+QStringList DictionaryViewLanguages(TADOConnection* Con) {
+  if (!HasDictionaryView(Con)) return {};
+  QStringList Cols = Con->FieldNames(QStringLiteral("qDictionary"));
+  return Cols.mid(DictionaryViewFixedColumns.size());
+}
+
+void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringList* Skipped) {
+  QStringList Used;
+  if (Skipped) Skipped->clear();
+  for (const String& L : Langs) {
+    const bool Taken = DictionaryViewFixedColumns.contains(L, Qt::CaseInsensitive) || Used.contains(L, Qt::CaseInsensitive);
+    if (!IsPlainLangCode(L) || Taken) {
+      if (Skipped) *Skipped << L;
+      continue;
+    }
+    Used << L;
+  }
+  // A view holds no parameters: the codes stand in it as literals, which is
+  // safe because only plain codes get here.
+  String Sql = QStringLiteral(
+      "CREATE VIEW qDictionary AS\n"
+      "  SELECT T.TextID AS TextID, F.ProjectID AS ProjectID, P.ProjectName AS ProjectName,\n"
+      "         T.FormID AS FormID, F.FormName AS FormName");
+  for (const String& L : Used)
+    Sql += QStringLiteral(
+               ",\n         (SELECT X.TextValue FROM Texts X WHERE X.TextID = T.TextID AND X.Lang = '%1'"
+               " ORDER BY X.ID LIMIT 1) AS %2")
+               .arg(L, Bracketed(L));
+  Sql += QStringLiteral(
+      "\n  FROM Texts T\n"
+      "    LEFT JOIN Forms F ON F.FormID = T.FormID\n"
+      "    LEFT JOIN Projects P ON P.ProjectID = F.ProjectID\n"
+      "  WHERE T.ID = (SELECT MIN(M.ID) FROM Texts M WHERE M.TextID = T.TextID)");
+
+  Con->BeginTrans();
+  try {
+    Con->Execute(QStringLiteral("DROP VIEW IF EXISTS qDictionary"));
+    Con->Execute(Sql);
+    Con->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = :ObjectName"),
+                 {Variant(QStringLiteral("qDictionary"))});
+    for (const String& L : Used)
+      Con->Execute(QStringLiteral("INSERT INTO _ColumnTypes (ObjectName, ColumnName, TypeName) VALUES "
+                                  "(:ObjectName, :ColumnName, :TypeName)"),
+                   {Variant(QStringLiteral("qDictionary")), Variant(L), Variant(QStringLiteral("LONGTEXT"))});
+    Con->CommitTrans();
+  } catch (...) {
+    Con->RollbackTrans();
+    throw;
+  }
+}
+
+bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped) {
+  const QStringList Langs = DictionaryLanguages(Con);
+  QStringList Wanted, Left;
+  for (const String& L : Langs)
+    (IsPlainLangCode(L) && !DictionaryViewFixedColumns.contains(L, Qt::CaseInsensitive) ? Wanted : Left) << L;
+  if (Skipped) *Skipped = Left;
+  if (HasDictionaryView(Con) && DictionaryViewLanguages(Con) == Wanted) return false;
+  BuildDictionaryView(Con, Langs);
+  return true;
+}

@@ -1,0 +1,53 @@
+// The application's databases: the scripts that make the dictionary and the
+// project template, their creation, language codes, and the dictionary view
+// with one column per language.
+#pragma once
+
+#include "ADODB.h"
+#include "SysExcept.h"
+
+#include <QStringList>
+
+// A language code that cannot be used (the message names it).
+POLY_DECLARE_EXCEPTION(ELangCodeError, Exception)
+
+// The script of the dictionary database (dictionary.mdb) and of the project
+// template (_empty.mdb), compiled into the program.
+String DictionaryScript();
+String ProjectTemplateScript();
+
+// The provider and connection string of the application's databases.
+String DefaultConnectionTemplate();
+// Template with its first "%DBFILE%" (letter case ignored) replaced by FileName.
+String ConnectionStringFor(const String& Template, const String& FileName);
+
+// Makes the database FileName by running Script on a new file beside it, which
+// is renamed to FileName once complete, so a failure leaves nothing behind.
+// Missing parent folders are made. Raises EDatabaseError naming the file when it
+// fails, or when FileName exists already (it is never replaced).
+void CreateDatabaseFromScript(const String& FileName, const String& Script);
+// Makes FileName from Script unless it exists; true when it was made.
+bool EnsureDatabaseFile(const String& FileName, const String& Script);
+
+// A language code: 1 to 10 letters, digits, "-" or "_".
+bool IsPlainLangCode(const String& Code);
+// Raises ELangCodeError unless Code is a plain language code.
+void CheckLangCode(const String& Code);
+
+// The dictionary view qDictionary: TextID, ProjectID, ProjectName, FormID and
+// FormName, then one column per language holding the text in that language.
+// Each text takes the form (and so the project) of its first stored row (the
+// lowest ID of its TextID); a language column holds the text of the first
+// stored row of that language.
+extern const QStringList DictionaryViewFixedColumns;
+// The languages present in the dictionary (distinct, in order).
+QStringList DictionaryLanguages(TADOConnection* Con);
+// The language columns of the current view; empty when there is none.
+QStringList DictionaryViewLanguages(TADOConnection* Con);
+// Makes the view again with a column for each of Langs that is a plain code
+// (others are left out and listed in Skipped). In one transaction.
+void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringList* Skipped = nullptr);
+// Makes the view again when the languages present differ from its columns (or
+// it is missing); true when it was made. Skipped receives the languages present
+// that get no column.
+bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped = nullptr);

@@ -1,0 +1,275 @@
+// The databases made from the program's scripts: tables, views and their
+// columns, text kept as text, letter case ignored, the cascading delete, the
+// dictionary view with one column per language, and safe creation.
+#include "ADODB.h"
+#include "dm_schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SchemaTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    DicPath = Dir.filePath(QStringLiteral("Dic/dictionary.mdb"));
+    PrjPath = Dir.filePath(QStringLiteral("_empty.mdb"));
+    CreateDatabaseFromScript(DicPath, DictionaryScript());
+    CreateDatabaseFromScript(PrjPath, ProjectTemplateScript());
+    Dic = Open(DicPath);
+    Prj = Open(PrjPath);
+  }
+  void TearDown() override {
+    Dic->Free();
+    Prj->Free();
+  }
+  static TADOConnection* Open(const String& Path) {
+    auto* C = new TADOConnection(nullptr);
+    C->SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path));
+    C->Open();
+    return C;
+  }
+  // A query on Con (owned by the test).
+  std::unique_ptr<TADOQuery> Query(TADOConnection* Con, const String& Sql) {
+    auto Q = std::make_unique<TADOQuery>(nullptr);
+    Q->SetConnection(Con);
+    Q->SQL()->SetText(Sql);
+    Q->Open();
+    return Q;
+  }
+  Variant Value(TADOConnection* Con, const String& Sql) {
+    auto Q = Query(Con, Sql);
+    return Q->Eof() ? Variant::Null() : Q->Fields()->Fields(0)->AsVariant();
+  }
+  void AddText(int FormID, int TextID, const String& Lang, const String& Text) {
+    Dic->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue) VALUES (?, ?, ?, ?)"),
+                 {Variant(FormID), Variant(TextID), Variant(Lang), Variant(Text)});
+  }
+
+  QTemporaryDir Dir;
+  String DicPath, PrjPath;
+  TADOConnection* Dic = nullptr;
+  TADOConnection* Prj = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SchemaTest, ViewsHaveTheirColumns) {
+  struct Case {
+    bool Dictionary;
+    const char* View;
+    QStringList Columns;
+  };
+  const Case Cases[] = {
+      {true, "qLangList", {"Lang"}},
+      {true, "qMaxId", {"MaxId"}},
+      {true, "qTexts",
+       {"ProjectID", "ProjectName", "FormID", "FormName", "TextID", "Lang", "TextValue", "ComponentName",
+        "PropertyName", "AlwaysUse", "NotUse", "ID"}},
+      {true, "qTexts_UsageCount",
+       {"ID", "ProjectName", "FormName", "ComponentName", "PropertyName", "TextID", "Lang", "TextValue",
+        "UsageCount"}},
+      {false, "qData",
+       {"ID", "FormID", "FormName", "ComponentName", "ComponentType", "PropertyName", "AsMemo", "ValueOriginal",
+        "ValueTranslated", "LengthRatioProc", "Translated", "Exception", "Ignore"}},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ((C.Dictionary ? Dic : Prj)->FieldNames(QString::fromLatin1(C.View)), C.Columns) << C.View;
+}
+
+TEST_F(SchemaTest, FieldKindsOfTablesAndViews) {
+  struct Case {
+    bool Dictionary;
+    const char* Sql;
+    const char* Field;
+    TFieldType Type;
+    int Size;
+  };
+  const Case Cases[] = {
+      {true, "SELECT * FROM Texts", "TextValue", ftWideMemo, 0},
+      {true, "SELECT * FROM Texts", "Lang", ftWideString, 10},
+      {true, "SELECT * FROM Texts", "AlwaysUse", ftBoolean, 0},
+      {true, "SELECT * FROM Texts", "ID", ftAutoInc, 0},
+      {true, "SELECT * FROM Exceptions", "Value", ftWideString, 200},
+      {true, "SELECT * FROM Projects", "CreatedDate", ftDateTime, 0},
+      {true, "SELECT * FROM qMaxId", "MaxId", ftInteger, 0},
+      {true, "SELECT * FROM qTexts_UsageCount", "UsageCount", ftInteger, 0},
+      {true, "SELECT * FROM qTexts_UsageCount", "ComponentName", ftWideString, 255},
+      {true, "SELECT * FROM qTexts", "TextValue", ftWideMemo, 0},
+      {false, "SELECT * FROM Data", "ValueOriginal", ftWideMemo, 0},
+      {false, "SELECT * FROM Data", "Exception", ftBoolean, 0},
+      {false, "SELECT * FROM qData", "ValueOriginal", ftWideString, 255},
+      {false, "SELECT * FROM qData", "ValueTranslated", ftWideString, 255},
+  };
+  for (const Case& C : Cases) {
+    auto Q = Query(C.Dictionary ? Dic : Prj, QString::fromLatin1(C.Sql));
+    TField* F = Q->FieldByName(QString::fromLatin1(C.Field));
+    EXPECT_EQ(F->DataType(), C.Type) << C.Sql << " " << C.Field;
+    if (C.Size) {
+      EXPECT_EQ(F->Size(), C.Size) << C.Sql << " " << C.Field;
+    }
+  }
+}
+
+TEST_F(SchemaTest, MaxIdIsZeroOnAnEmptyDictionary) {
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT MaxId FROM qMaxId")).AsInteger(), 0);
+  AddText(1, 7, QStringLiteral("en"), QStringLiteral("Open"));
+  AddText(1, 3, QStringLiteral("en"), QStringLiteral("Close"));
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT MaxId FROM qMaxId")).AsInteger(), 7);
+}
+
+TEST_F(SchemaTest, TextsWithoutAFormStillAppear) {
+  Dic->Execute(QStringLiteral("INSERT INTO Projects (ProjectName) VALUES ('Demo.dpr')"));
+  Dic->Execute(QStringLiteral("INSERT INTO Forms (ProjectID, FormName) VALUES (1, 'Form1')"));
+  AddText(1, 1, QStringLiteral("en"), QStringLiteral("Open"));
+  AddText(42, 2, QStringLiteral("en"), QStringLiteral("Close"));  // its form is gone
+  auto Q = Query(Dic, QStringLiteral("SELECT * FROM qTexts ORDER BY TextID"));
+  ASSERT_EQ(Q->RecordCount(), 2);
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("Form1"));
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("ProjectName"))->AsString(), QStringLiteral("Demo.dpr"));
+  Q->Next();
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("TextValue"))->AsString(), QStringLiteral("Close"));
+  EXPECT_TRUE(Q->FieldByName(QStringLiteral("FormName"))->IsNull());
+}
+
+TEST_F(SchemaTest, LanguagesOnceWhateverTheirLetterCase) {
+  AddText(1, 1, QStringLiteral("en"), QStringLiteral("Open"));
+  AddText(1, 1, QStringLiteral("cs"), QStringLiteral("Otevřít"));
+  AddText(1, 2, QStringLiteral("EN"), QStringLiteral("Close"));
+  EXPECT_EQ(DictionaryLanguages(Dic), (QStringList{"cs", "en"}));
+  // Texts compare without regard to letter case, for all of Unicode.
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT COUNT(*) FROM Texts WHERE Lang = 'En'")).AsInteger(), 2);
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT COUNT(*) FROM Texts WHERE TextValue = 'OTEVŘÍT'")).AsInteger(), 1);
+}
+
+TEST_F(SchemaTest, UsageCountPerTextAndLanguage) {
+  AddText(1, 1, QStringLiteral("en"), QStringLiteral("Open"));
+  AddText(1, 1, QStringLiteral("cs"), QStringLiteral("Otevřít"));
+  for (int I = 0; I < 3; ++I) Dic->Execute(QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')"));
+  Dic->Execute(QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'CS')"));
+  auto Q = Query(Dic, QStringLiteral("SELECT Lang, UsageCount FROM qTexts_UsageCount ORDER BY Lang"));
+  ASSERT_EQ(Q->RecordCount(), 2);
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("UsageCount"))->AsInteger(), 1);  // cs
+  Q->Next();
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("UsageCount"))->AsInteger(), 3);  // en
+}
+
+TEST_F(SchemaTest, MemoTextsStayText) {
+  auto Texts = Query(Dic, QStringLiteral("SELECT * FROM Texts"));
+  Texts->Append();
+  Texts->FieldByName(QStringLiteral("TextID"))->SetAsInteger(1);
+  Texts->FieldByName(QStringLiteral("Lang"))->SetAsString(QStringLiteral("en"));
+  Texts->FieldByName(QStringLiteral("TextValue"))->SetAsString(QStringLiteral("007"));
+  Texts->Post();
+  Prj->Execute(QStringLiteral("INSERT INTO Forms (FormID, FormName) VALUES (0, 'Form1')"));
+  Prj->Execute(QStringLiteral("INSERT INTO Data (FormID, ValueOriginal, ValueTranslated) VALUES (0, ?, ?)"),
+               {Variant(QStringLiteral("007")), Variant(QStringLiteral("1e3"))});
+  Dic->Close();
+  Prj->Close();
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT TextValue FROM Texts")).AsString(), QStringLiteral("007"));
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT typeof(TextValue) FROM Texts")).AsString(), QStringLiteral("text"));
+  EXPECT_EQ(Value(Prj, QStringLiteral("SELECT ValueOriginal FROM qData")).AsString(), QStringLiteral("007"));
+  EXPECT_EQ(Value(Prj, QStringLiteral("SELECT ValueTranslated FROM Data")).AsString(), QStringLiteral("1e3"));
+}
+
+TEST_F(SchemaTest, DeletingAFormDeletesItsRows) {
+  Prj->Execute(QStringLiteral("INSERT INTO Forms (FormID, FormName) VALUES (0, 'Form1'), (1, 'Form2')"));
+  for (int Form : {0, 0, 1})
+    Prj->Execute(QStringLiteral("INSERT INTO Data (FormID, PropertyName, ValueOriginal) VALUES (?, 'Caption', 'x')"),
+                 {Variant(Form)});
+  Prj->Execute(QStringLiteral("DELETE FROM Forms WHERE FormID = 0"));
+  EXPECT_EQ(Value(Prj, QStringLiteral("SELECT COUNT(*) FROM Data")).AsInteger(), 1);
+  EXPECT_EQ(Value(Prj, QStringLiteral("SELECT FormName FROM qData")).AsString(), QStringLiteral("Form2"));
+  Prj->Execute(QStringLiteral("DELETE FROM Forms"));
+  EXPECT_EQ(Value(Prj, QStringLiteral("SELECT COUNT(*) FROM Data")).AsInteger(), 0);
+  // A row of a form that is not there is refused.
+  EXPECT_THROW(Prj->Execute(QStringLiteral("INSERT INTO Data (FormID, ValueOriginal) VALUES (5, 'x')")), EDatabaseError);
+}
+
+TEST_F(SchemaTest, DictionaryViewHasAColumnPerLanguage) {
+  Dic->Execute(QStringLiteral("INSERT INTO Projects (ProjectName) VALUES ('A.dpr'), ('B.dpr')"));
+  Dic->Execute(QStringLiteral("INSERT INTO Forms (ProjectID, FormName) VALUES (1, 'FormA'), (2, 'FormB')"));
+  EXPECT_TRUE(UpdateDictionaryView(Dic));
+  EXPECT_EQ(Dic->FieldNames(QStringLiteral("qDictionary")), DictionaryViewFixedColumns);
+  EXPECT_FALSE(UpdateDictionaryView(Dic));  // nothing changed
+
+  AddText(1, 1, QStringLiteral("en"), QStringLiteral("Open"));
+  AddText(2, 1, QStringLiteral("cs"), QStringLiteral("Otevřít"));
+  AddText(2, 1, QStringLiteral("cs"), QStringLiteral("Otevři"));  // a second row of one language
+  AddText(2, 2, QStringLiteral("en-US"), QStringLiteral("Color"));
+  EXPECT_TRUE(UpdateDictionaryView(Dic));
+  EXPECT_EQ(DictionaryViewLanguages(Dic), (QStringList{"cs", "en", "en-US"}));
+
+  auto Q = Query(Dic, QStringLiteral("SELECT * FROM qDictionary ORDER BY TextID"));
+  ASSERT_EQ(Q->RecordCount(), 2);
+  // The text's first row gives its form and project; the first row of each language its text.
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("FormA"));
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("ProjectName"))->AsString(), QStringLiteral("A.dpr"));
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("en"))->AsString(), QStringLiteral("Open"));
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("cs"))->AsString(), QStringLiteral("Otevřít"));
+  EXPECT_TRUE(Q->FieldByName(QStringLiteral("en-US"))->IsNull());
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("cs"))->DataType(), ftWideMemo);
+  Q->Next();
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("FormB"));
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("en-US"))->AsString(), QStringLiteral("Color"));
+  Q->Close();
+
+  // A code that is not a plain code gets no column; the others still do.
+  AddText(1, 3, QStringLiteral("x') --"), QStringLiteral("Bad"));
+  QStringList Skipped;
+  EXPECT_FALSE(UpdateDictionaryView(Dic, &Skipped));
+  EXPECT_EQ(Skipped, QStringList{"x') --"});
+  BuildDictionaryView(Dic, DictionaryLanguages(Dic), &Skipped);
+  EXPECT_EQ(Skipped, QStringList{"x') --"});
+  EXPECT_EQ(DictionaryViewLanguages(Dic), (QStringList{"cs", "en", "en-US"}));
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT COUNT(*) FROM qDictionary")).AsInteger(), 3);
+}
+
+TEST(LangCode, PlainCodesOnly) {
+  struct Case {
+    const char16_t* Code;
+    bool Plain;
+  };
+  const Case Cases[] = {
+      {u"en", true},          {u"EN", true},         {u"cs-CZ", true},        {u"zh_Hant", true},
+      {u"1234567890", true},  {u"", false},          {u"12345678901", false}, {u"en US", false},
+      {u"x'y", false},        {u"en]", false},       {u"čeština", false},     {u"en;", false},
+  };
+  for (const Case& C : Cases) {
+    const String Code = QString::fromUtf16(C.Code);
+    EXPECT_EQ(IsPlainLangCode(Code), C.Plain) << Code.toStdString();
+    if (C.Plain)
+      EXPECT_NO_THROW(CheckLangCode(Code));
+    else
+      EXPECT_THROW(CheckLangCode(Code), ELangCodeError) << Code.toStdString();
+  }
+}
+
+TEST(CreateDatabase, FailureLeavesNothingAndNothingIsReplaced) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("new.mdb"));
+  try {
+    CreateDatabaseFromScript(Path, QStringLiteral("CREATE TABLE A (X LONG);\nCREATE TABLE A (Y LONG);"));
+    FAIL() << "a failing script must raise";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(Path)) << E.Message().toStdString();
+  }
+  EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  EXPECT_TRUE(EnsureDatabaseFile(Path, QStringLiteral("CREATE TABLE A (X LONG);")));
+  EXPECT_FALSE(EnsureDatabaseFile(Path, QStringLiteral("CREATE TABLE B (X LONG);")));
+  EXPECT_THROW(CreateDatabaseFromScript(Path, QStringLiteral("CREATE TABLE B (X LONG);")), EDatabaseError);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new.mdb"});
+  TADOConnection Con(nullptr);
+  Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path));
+  Con.Open();
+  EXPECT_EQ(Con.TableNames(), QStringList{"A"});
+}
+
+TEST(ConnectionTemplate, FirstPlaceholderWhateverItsCase) {
+  EXPECT_EQ(ConnectionStringFor(QStringLiteral("Provider=X;Data Source=%dbfile%;Extra=%DBFILE%"), QStringLiteral("/a/b.mdb")),
+            QStringLiteral("Provider=X;Data Source=/a/b.mdb;Extra=%DBFILE%"));
+}
