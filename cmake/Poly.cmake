@@ -5,6 +5,10 @@ target_compile_definitions(poly_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBU
 target_link_libraries(poly_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
 
 # poly_library(NAME DIR [DEPS ...]): one static library of every .cpp in DIR.
+# Every library folder may include the C++ of the stored forms
+# ("#include \"TVDLGFORM_dfm.inc\"", made by formc from resources/forms/*.dfm,
+# see platform/formc/CMakeLists.txt): the library links poly_forms, so the
+# generated files exist before any of its sources compiles.
 function(poly_library name)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -13,7 +17,7 @@ function(poly_library name)
   endif()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC poly_common ${A_DEPS})
+  target_link_libraries(${name} PUBLIC poly_common poly_forms ${A_DEPS})
   target_precompile_headers(${name} REUSE_FROM poly_pch)
 endfunction()
 
