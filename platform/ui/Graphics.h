@@ -525,6 +525,8 @@ public:
   // bytes, with a 32-bit length in front for bitmaps and JPEG pictures.
   virtual void ReadData(const QByteArray& Data) { LoadFromBytes(Data); }
   virtual QByteArray WriteData() { return SaveToBytes(); }
+  // The form file's "Glyph.Data = {...}".
+  void SetData(const QByteArray& Data) { ReadData(Data); }
   // The usual file extension, without the dot.
   virtual String DefaultExtension() const = 0;
   // A new empty picture of the same kind.
@@ -699,6 +701,8 @@ public:
   // for a kind we don't know.
   void ReadData(const QByteArray& Data);
   QByteArray WriteData() const;
+  // The form file's "Picture.Data = {...}".
+  void SetData(const QByteArray& Data) { ReadData(Data); }
 
   void Assign(TPersistent* Source) override;
 

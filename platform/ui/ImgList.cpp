@@ -1,6 +1,8 @@
 // Image lists.
 #include "ImgList.h"
 
+#include "GraphicsDib.h"
+
 #include <QPainter>
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
@@ -300,4 +302,127 @@ void TCustomImageList::Assign(TPersistent* Source) {
     return;
   }
   TComponent::Assign(Source);
+}
+
+// ---- image-list stream -------------------------------------------------------
+
+namespace {
+
+constexpr int ILHeaderSize = 28;
+constexpr int ILTilesPerRow = 4;
+constexpr unsigned ILC_MASK = 0x0001;
+constexpr quint32 CLR_NONE = 0xFFFFFFFFu;
+
+[[noreturn]] void BadStream(const String& Why) {
+  throw EInvalidGraphic(QStringLiteral("Image list data: %1").arg(Why));
+}
+
+int Get16(const uchar* P) { return int(qint16(quint16(P[0] | (P[1] << 8)))); }
+quint32 Get32(const uchar* P) { return quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24); }
+void Put16(QByteArray& B, int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); }
+void Put32(QByteArray& B, quint32 V) {
+  for (int I = 0; I < 4; ++I) B.append(char((V >> (8 * I)) & 0xFF));
+}
+
+// The BMP file that starts at Pos; Pos moves past it.
+QImage NextBmp(const QByteArray& Data, qsizetype& Pos, const char* What) {
+  if (Data.size() - Pos < 14) BadStream(QStringLiteral("the %1 bitmap is missing").arg(QLatin1String(What)));
+  const auto* P = reinterpret_cast<const uchar*>(Data.constData()) + Pos;
+  if (P[0] != 'B' || P[1] != 'M') BadStream(QStringLiteral("the %1 bitmap has no bitmap signature").arg(QLatin1String(What)));
+  const quint32 Size = Get32(P + 2);
+  if (Size < 14 || Size > quint32(Data.size() - Pos))
+    BadStream(QStringLiteral("the %1 bitmap is cut short").arg(QLatin1String(What)));
+  const TDibImage Dib = DecodeBmpFile(Data.mid(Pos, qsizetype(Size)));
+  Pos += qsizetype(Size);
+  return Dib.Image;
+}
+
+}  // namespace
+
+void TCustomImageList::ReadData(const QByteArray& Data) {
+  if (Data.size() < ILHeaderSize) BadStream(QStringLiteral("the header is cut short"));
+  const auto* H = reinterpret_cast<const uchar*>(Data.constData());
+  if (H[0] != 'I' || H[1] != 'L') BadStream(QStringLiteral("no image list signature"));
+  const int Version = Get16(H + 2);
+  if (Version != 0x101) BadStream(QStringLiteral("version %1 is not supported").arg(Version, 0, 16));
+  const int Count = Get16(H + 4);
+  const int CX = Get16(H + 10), CY = Get16(H + 12);
+  const quint32 Bk = Get32(H + 14);
+  const unsigned Flags = unsigned(Get16(H + 18)) & 0xFFFF;
+  if (Count < 0 || CX < 1 || CY < 1) BadStream(QStringLiteral("%1 images of %2 x %3").arg(Count).arg(CX).arg(CY));
+  qsizetype Pos = ILHeaderSize;
+  const QImage Colours = NextBmp(Data, Pos, "image").convertToFormat(QImage::Format_ARGB32);
+  QImage Mask;
+  if (Flags & ILC_MASK) Mask = NextBmp(Data, Pos, "mask");
+  const int Rows = (Count + ILTilesPerRow - 1) / ILTilesPerRow;
+  if (Count > 0 && (Colours.width() < qMin(Count, ILTilesPerRow) * CX || Colours.height() < Rows * CY))
+    BadStream(QStringLiteral("a %1 x %2 bitmap cannot hold %3 images of %4 x %5")
+                  .arg(Colours.width()).arg(Colours.height()).arg(Count).arg(CX).arg(CY));
+  const bool UseMask = !Mask.isNull() && Mask.width() >= Colours.width() && Mask.height() >= Colours.height();
+  // 32-bit colours carry their own alpha; without any, the mask decides.
+  bool HasAlpha = false;
+  for (int Y = 0; Y < Colours.height() && !HasAlpha; ++Y) {
+    const QRgb* Row = reinterpret_cast<const QRgb*>(Colours.constScanLine(Y));
+    for (int X = 0; X < Colours.width(); ++X)
+      if (qAlpha(Row[X]) != 255) {
+        HasAlpha = true;
+        break;
+      }
+  }
+  std::vector<QImage> Images;
+  for (int I = 0; I < Count; ++I) {
+    const int X0 = (I % ILTilesPerRow) * CX, Y0 = (I / ILTilesPerRow) * CY;
+    QImage Img = Colours.copy(X0, Y0, CX, CY);
+    if (!HasAlpha && UseMask)
+      for (int Y = 0; Y < CY; ++Y) {
+        QRgb* Row = reinterpret_cast<QRgb*>(Img.scanLine(Y));
+        for (int X = 0; X < CX; ++X)
+          if (qGray(Mask.pixel(X0 + X, Y0 + Y)) > 127) Row[X] = 0;
+      }
+    Images.push_back(Img);
+  }
+  BeginUpdate();
+  FImages.clear();
+  FWidth = CX;
+  FHeight = CY;
+  FBkColor = Bk == CLR_NONE ? clNone : TColor(Bk & 0xFFFFFF);
+  FImages = std::move(Images);
+  FChanged = true;
+  EndUpdate();
+}
+
+QByteArray TCustomImageList::WriteData() const {
+  const int N = Count();
+  const int Rows = std::max(1, (N + ILTilesPerRow - 1) / ILTilesPerRow);
+  QImage Colours(FWidth * ILTilesPerRow, FHeight * Rows, QImage::Format_ARGB32);
+  Colours.fill(0);
+  QImage Mask(Colours.size(), QImage::Format_Mono);
+  Mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  Mask.fill(1);
+  for (int I = 0; I < N; ++I) {
+    const int X0 = (I % ILTilesPerRow) * FWidth, Y0 = (I / ILTilesPerRow) * FHeight;
+    const QImage Img = FImages[size_t(I)].convertToFormat(QImage::Format_ARGB32);
+    for (int Y = 0; Y < FHeight; ++Y) {
+      const QRgb* Src = reinterpret_cast<const QRgb*>(Img.constScanLine(Y));
+      QRgb* Dst = reinterpret_cast<QRgb*>(Colours.scanLine(Y0 + Y)) + X0;
+      for (int X = 0; X < FWidth; ++X) {
+        Dst[X] = Src[X];
+        if (qAlpha(Src[X]) != 0) Mask.setPixel(X0 + X, Y0 + Y, 0);
+      }
+    }
+  }
+  QByteArray B;
+  B.append("IL");
+  Put16(B, 0x101);
+  Put16(B, N);
+  Put16(B, Rows * ILTilesPerRow);  // room for
+  Put16(B, FAllocBy);
+  Put16(B, FWidth);
+  Put16(B, FHeight);
+  Put32(B, FBkColor == clNone ? CLR_NONE : quint32(ColorToRGB(FBkColor)));
+  Put16(B, 0x20 | int(ILC_MASK));  // 32-bit colours, masked
+  for (int I = 0; I < 4; ++I) Put16(B, -1);  // no overlay images
+  B.append(EncodeBmpFile(Colours, pf32bit, afDefined));
+  B.append(EncodeBmpFile(Mask, pf1bit, afIgnored));
+  return B;
 }

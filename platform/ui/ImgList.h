@@ -5,6 +5,9 @@
 
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
+// Colour depth of the images an image list keeps (its pictures are always kept
+// with 32 bits and alpha here; the depth is what a stream of it is written in).
+enum TColorDepth { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit };
 
 // Images of Width x Height pixels, each with its transparency (from a mask, a mask
 // colour, an icon or a 32-bit bitmap's alpha). A bitmap wider than Width adds one
@@ -36,6 +39,19 @@ public:
   void SetImageType(TImageType Value);
   int AllocBy() const { return FAllocBy; }
   void SetAllocBy(int Value) { FAllocBy = Value; }
+  TColorDepth ColorDepth() const { return FColorDepth; }
+  void SetColorDepth(TColorDepth Value) { FColorDepth = Value; }
+
+  // The images as the common controls' image-list stream (the "Bitmap" binary
+  // data of a form file): a header ("IL", version 0x101, count, size, background
+  // colour, flags), a BMP of the images four to a row, and a monochrome mask BMP
+  // (white where transparent) when the masked flag is set. Reading replaces size
+  // and images; raises EInvalidGraphic naming what is wrong with the data.
+  void ReadData(const QByteArray& Data);
+  // Written with 32-bit colours (alpha) and a mask.
+  QByteArray WriteData() const;
+  // The form file's "Bitmap = {...}".
+  void SetBitmap(const QByteArray& Data) { ReadData(Data); }
 
   // Adds Image; Mask (optional) is white where the image is transparent. Returns
   // the index of the first image added.
@@ -94,6 +110,7 @@ private:
   TDrawingStyle FDrawingStyle = dsNormal;
   TImageType FImageType = itImage;
   int FAllocBy = 4;
+  TColorDepth FColorDepth = cdDeviceDependent;
   int FUpdateCount = 0;
   bool FChanged = false;
   std::vector<QImage> FImages;  // ARGB32, FWidth x FHeight each

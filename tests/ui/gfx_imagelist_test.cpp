@@ -1,4 +1,5 @@
 // Image lists: adding with masks, drawing by index, taking images out.
+#include "GraphicsDib.h"
 #include "ImgList.h"
 
 #include <QImage>
@@ -126,3 +127,69 @@ TEST(GfxImageList, OwnedByItsComponent) {
 }
 
 }  // namespace
+
+// The image-list stream of form files ("Bitmap = {...}"): 32-bit images with
+// alpha survive a round trip; 24-bit colours take their transparency from the
+// mask; five images lie four to a row.
+TEST(GfxImageList, StreamOfFormFilesRoundTripsAndReadsMaskedColours) {
+  TImageList List(nullptr, 8, 8);
+  auto B = Strip();
+  List.AddMasked(B.get(), clFuchsia);
+  List.AddMasked(B.get(), clFuchsia);
+  List.Delete(5);  // five images: two rows of tiles
+  ASSERT_EQ(List.Count(), 5);
+  const QByteArray Data = List.WriteData();
+  ASSERT_TRUE(Data.startsWith(QByteArray("IL\x01\x01", 4)));
+
+  TImageList Back(nullptr);
+  Back.SetBitmap(Data);
+  EXPECT_EQ(Back.Width(), 8);
+  EXPECT_EQ(Back.Height(), 8);
+  ASSERT_EQ(Back.Count(), 5);
+  for (int I = 0; I < 5; ++I) EXPECT_EQ(Back.Image(I), List.Image(I)) << I;
+
+  // A 24-bit stream with its mask, as older form files hold it.
+  QImage Colours = List.Image(0).convertToFormat(QImage::Format_RGB32);
+  Colours = Colours.copy(0, 0, 32, 8);  // one row of four tiles, only the first used
+  QImage Mask(32, 8, QImage::Format_Mono);
+  Mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  Mask.fill(1);
+  for (int Y = 2; Y < 6; ++Y)
+    for (int X = 2; X < 6; ++X) Mask.setPixel(X, Y, 0);
+  QByteArray Old("IL\x01\x01\x01\x00\x04\x00\x04\x00\x08\x00\x08\x00\xFF\xFF\xFF\xFF\x19\x00", 20);
+  Old.append(QByteArray(8, char(0xFF)));
+  Old.append(EncodeBmpFile(Colours, pf24bit, afIgnored));
+  Old.append(EncodeBmpFile(Mask, pf1bit, afIgnored));
+  Back.SetBitmap(Old);
+  ASSERT_EQ(Back.Count(), 1);
+  EXPECT_EQ(qAlpha(Back.Image(0).pixel(0, 0)), 0) << "masked out";
+  EXPECT_EQ(Back.Image(0).pixel(3, 3), qRgb(255, 0, 0)) << "opaque colour";
+}
+
+TEST(GfxImageList, BadStreamDataIsRefusedAndLeavesTheImages) {
+  TImageList List(nullptr, 8, 8);
+  auto B = Strip();
+  List.AddMasked(B.get(), clFuchsia);
+  const QByteArray Good = List.WriteData();
+  struct Case {
+    const char* Name;
+    QByteArray Data;
+    const char* Says;
+  } Cases[] = {
+      {"short header", Good.left(10), "header is cut short"},
+      {"no signature", QByteArray("XX") + Good.mid(2), "no image list signature"},
+      {"other version", Good.left(2) + QByteArray("\x00\x06", 2) + Good.mid(4), "version 600"},
+      {"bitmap cut", Good.left(Good.size() / 2), "cut short"},
+      {"no bitmap", Good.left(28), "image bitmap is missing"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    try {
+      List.SetBitmap(C.Data);
+      ADD_FAILURE() << "accepted";
+    } catch (const EInvalidGraphic& E) {
+      EXPECT_TRUE(E.Message().contains(QLatin1String(C.Says))) << E.Message().toStdString();
+    }
+    EXPECT_EQ(List.Count(), 3);
+  }
+}
