@@ -278,6 +278,70 @@ TEST_F(Dlg, WaitWindowShowsProgressAndAbortLink) {
   EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
+// The wait window's owner may free it (the owner form closing first): the
+// routine's reference goes with it and the next call builds a new window.
+TEST_F(Dlg, WaitWindowFreedByItsOwnerIsNotUsedAgain) {
+  ShowWaitMessage(QStringLiteral("Working"), nullptr);
+  ASSERT_NE(WaitWindow(), nullptr);
+  WaitWindow()->Free();
+  EXPECT_EQ(WaitWindow(), nullptr);
+  ShowWaitMessage(QStringLiteral("Again"), nullptr);
+  ASSERT_NE(WaitWindow(), nullptr);
+  EXPECT_TRUE(WaitWindow()->Visible());
+}
+
+// The dialog form comes from its stored form: its settings, the hidden kind
+// pictures (a disc or triangle on a transparent ground, each in its colour)
+// and the three button images.
+TEST(DlgForm, IsReadFromItsStoredForm) {
+  std::unique_ptr<TForm> Owner(new TForm(nullptr));
+  auto* F = new TvDlgForm(Owner.get());
+  EXPECT_EQ(F->Name(), QStringLiteral("vDlgForm"));
+  EXPECT_FALSE(F->IsLoading());
+  EXPECT_EQ(F->ClientWidth(), 295);
+  EXPECT_EQ(F->ClientHeight(), 89);
+  EXPECT_EQ(F->Color(), clBtnFace);
+  EXPECT_EQ(F->Font()->Name(), QStringLiteral("Tahoma"));
+  EXPECT_EQ(F->Font()->Height(), -11);
+  EXPECT_EQ(F->Position(), poOwnerFormCenter);
+  struct Pic {
+    TImage* Image;
+    const char* Name;
+    int Red, Green, Blue;  // which channel leads at the middle of the picture's lower half
+  } Pics[] = {{F->imgI, "imgI", 0, 0, 1}, {F->imgW, "imgW", 1, 1, 0}, {F->imgQ, "imgQ", 0, 0, 1}, {F->imgE, "imgE", 1, 0, 0}};
+  for (const Pic& P : Pics) {
+    SCOPED_TRACE(P.Name);
+    ASSERT_NE(P.Image, nullptr);
+    EXPECT_EQ(P.Image->Name(), QLatin1String(P.Name));
+    EXPECT_EQ(P.Image->Owner(), F);
+    EXPECT_FALSE(P.Image->Visible());
+    EXPECT_TRUE(P.Image->AutoSize());
+    EXPECT_EQ(P.Image->Width(), 48);
+    EXPECT_EQ(P.Image->Height(), 48);
+    ASSERT_NE(P.Image->Picture()->Graphic(), nullptr);
+    const QImage Img = P.Image->Picture()->Graphic()->ToImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(Img.size(), QSize(48, 48));
+    EXPECT_EQ(qAlpha(Img.pixel(0, 0)), 0) << "transparent corner";
+    const QRgb Mid = Img.pixel(12, 36);
+    EXPECT_EQ(qAlpha(Mid), 255);
+    const int Lead = std::max({qRed(Mid), qGreen(Mid), qBlue(Mid)});
+    EXPECT_EQ(qRed(Mid) == Lead || qRed(Mid) > 200, bool(P.Red)) << qRed(Mid) << "," << qGreen(Mid) << "," << qBlue(Mid);
+    EXPECT_EQ(qBlue(Mid) == Lead, bool(P.Blue));
+  }
+  ASSERT_NE(F->ImgDlgBtn, nullptr);
+  EXPECT_EQ(F->ImgDlgBtn->Width(), 24);
+  EXPECT_EQ(F->ImgDlgBtn->Height(), 24);
+  ASSERT_EQ(F->ImgDlgBtn->Count(), 3);
+  const QRgb Tick = F->ImgDlgBtn->Image(0).pixel(10, 18);
+  EXPECT_GT(qGreen(Tick), qRed(Tick)) << "the tick is green";
+  EXPECT_GT(qRed(F->ImgDlgBtn->Image(1).pixel(12, 12)), 150) << "the cancel cross is red";
+  EXPECT_EQ(qAlpha(F->ImgDlgBtn->Image(2).pixel(0, 0)), 0);
+
+  // A second dialog of the same owner gets a name of its own.
+  auto* G = new TvDlgForm(Owner.get());
+  EXPECT_EQ(G->Name(), QStringLiteral("vDlgForm_1"));
+}
+
 TEST_F(Dlg, ShellRoutinesGoThroughTheShellService) {
   QStringList Opened, Started;
   auto OldOpen = SetShellOpenHandler([&](const QUrl& U) {

@@ -6,9 +6,6 @@
 #include "vtool.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 #include <memory>
 
 namespace {
@@ -37,100 +34,12 @@ String DialogFontName() {
   return Name.isEmpty() ? QStringLiteral("Tahoma") : Name;
 }
 
-// ---- pictures --------------------------------------------------------------------
-QImage NewImage(int Size) {
-  QImage Img(Size, Size, QImage::Format_ARGB32_Premultiplied);
-  Img.fill(Qt::transparent);
-  return Img;
-}
-
-void DrawSign(QPainter& P, const QRectF& R, const QString& Sign, const QColor& Color) {
-  QFont F(QStringLiteral("DejaVu Sans"));
-  F.setBold(true);
-  F.setPixelSize(int(R.height() * 0.62));
-  P.setFont(F);
-  P.setPen(Color);
-  P.drawText(R, Qt::AlignCenter, Sign);
-}
-
-QImage KindPicture(TDlgKind Kind) {
-  QImage Img = NewImage(48);
-  QPainter P(&Img);
-  P.setRenderHint(QPainter::Antialiasing);
-  const QRectF Disc(3, 3, 42, 42);
-  auto Round = [&](const QColor& Top, const QColor& Bottom) {
-    QLinearGradient G(0, 3, 0, 45);
-    G.setColorAt(0, Top);
-    G.setColorAt(1, Bottom);
-    P.setPen(QPen(Bottom.darker(130), 1.5));
-    P.setBrush(G);
-    P.drawEllipse(Disc);
-  };
-  switch (Kind) {
-    case dkInformation:
-      Round(QColor(0x5A, 0xA0, 0xF0), QColor(0x1C, 0x5C, 0xB8));
-      DrawSign(P, Disc, QStringLiteral("i"), Qt::white);
-      break;
-    case dkQuestion:
-      Round(QColor(0x6A, 0xB0, 0xF0), QColor(0x24, 0x68, 0xB0));
-      DrawSign(P, Disc, QStringLiteral("?"), Qt::white);
-      break;
-    case dkWarning: {
-      QPainterPath T;
-      T.moveTo(24, 3);
-      T.lineTo(46, 44);
-      T.lineTo(2, 44);
-      T.closeSubpath();
-      QLinearGradient G(0, 3, 0, 44);
-      G.setColorAt(0, QColor(0xFF, 0xE0, 0x50));
-      G.setColorAt(1, QColor(0xF0, 0xB0, 0x00));
-      P.setPen(QPen(QColor(0xA0, 0x70, 0x00), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-      P.setBrush(G);
-      P.drawPath(T);
-      DrawSign(P, QRectF(2, 14, 44, 30), QStringLiteral("!"), Qt::black);
-      break;
-    }
-    case dkError:
-      Round(QColor(0xF0, 0x50, 0x50), QColor(0xB0, 0x10, 0x10));
-      P.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
-      P.drawLine(QPointF(16, 16), QPointF(32, 32));
-      P.drawLine(QPointF(32, 16), QPointF(16, 32));
-      break;
-    default: break;
-  }
-  return Img;
-}
-
-// 0 the tick, 1 the cancel cross, 2 the "no" sign.
-QImage ButtonPicture(int Index) {
-  QImage Img = NewImage(24);
-  QPainter P(&Img);
-  P.setRenderHint(QPainter::Antialiasing);
-  if (Index == 0) {
-    P.setPen(QPen(QColor(0x20, 0x90, 0x30), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    P.drawPolyline(QPolygonF({QPointF(5, 12), QPointF(10, 18), QPointF(19, 6)}));
-  } else if (Index == 1) {
-    P.setPen(QPen(QColor(0xC0, 0x20, 0x20), 3.5, Qt::SolidLine, Qt::RoundCap));
-    P.drawLine(QPointF(6, 6), QPointF(18, 18));
-    P.drawLine(QPointF(18, 6), QPointF(6, 18));
-  } else {
-    P.setPen(QPen(QColor(0xC0, 0x20, 0x20), 3));
-    P.drawEllipse(QRectF(4, 4, 16, 16));
-    P.drawLine(QPointF(7.5, 16.5), QPointF(16.5, 7.5));
-  }
-  return Img;
-}
-
-void SetPicture(TImage* Img, const QImage& Pixels) {
-  TBitmap B;
-  B.SetImage(Pixels);
-  Img->Picture()->SetBitmap(&B);
-}
-
 // ---- common steps ---------------------------------------------------------------
-void ConfigureDlgFont(TvDlgForm* F) {
-  F->Font()->SetName(DialogFontName());
-  SetDefaultFontHeight(F->Font());
+// The configured dialog font, then the height of 11 pixels at the screen's scale.
+void ConfigureDlgFont(TFont* Font) {
+  Font->SetName(DialogFontName());
+  if (VelmCompConfig().vDBToolCfg.vDlg_DefaultSize > 0) Font->SetSize(VelmCompConfig().vDBToolCfg.vDlg_DefaultSize);
+  SetDefaultFontHeight(Font);
 }
 
 // Applies the leading style marks to Font and returns the trimmed rest.
@@ -204,40 +113,31 @@ struct TFormGuard {
 
 TForm* GWaitWindow = nullptr;
 
+// Clears the wait window's reference when the window goes another way than
+// through ShowWaitWindow (its owner form freed first).
+class TWaitWindowWatch : public TComponent {
+public:
+  TWaitWindowWatch() : TComponent(nullptr) {}
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == GWaitWindow) GWaitWindow = nullptr;
+  }
+};
+
+TWaitWindowWatch* WaitWindowWatch() {
+  static TWaitWindowWatch* W = new TWaitWindowWatch();  // lives as long as the program
+  return W;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TvDlgForm
 
-TvDlgForm::TvDlgForm(TComponent* AOwner) : TForm(AOwner) {
-  SetName(QStringLiteral("vDlgForm"));
-  SetClientWidth(295);
-  SetClientHeight(89);
-  SetColor(clBtnFace);
-  Font()->SetName(DialogFontName());
-  Font()->SetHeight(-11);
-  SetPosition(poOwnerFormCenter);
-  TImage** Pics[4] = {&imgI, &imgW, &imgQ, &imgE};
-  const TDlgKind Kinds[4] = {dkInformation, dkWarning, dkQuestion, dkError};
-  const char* Names[4] = {"imgI", "imgW", "imgQ", "imgE"};
-  for (int I = 0; I < 4; ++I) {
-    TImage* Img = new TImage(this);
-    Img->SetName(QLatin1String(Names[I]));
-    Img->SetParent(this);
-    Img->SetAutoSize(true);
-    Img->SetBounds(8, 8, 48, 48);
-    Img->SetVisible(false);
-    SetPicture(Img, KindPicture(Kinds[I]));
-    *Pics[I] = Img;
-  }
-  ImgDlgBtn = new TImageList(this);
-  ImgDlgBtn->SetName(QStringLiteral("ImgDlgBtn"));
-  ImgDlgBtn->SetSize(24, 24);
-  for (int I = 0; I < 3; ++I) {
-    TBitmap B;
-    B.SetImage(ButtonPicture(I));
-    ImgDlgBtn->Add(&B, nullptr);
-  }
-}
+#include "TVDLGFORM_dfm.inc"
+
+TvDlgForm::TvDlgForm(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
 
 // ---------------------------------------------------------------- DlgMessage
 
@@ -251,7 +151,7 @@ int DlgMessage(TDlgKind DlgType, TDlgButtons ButtonSet, const std::vector<Varian
   F->SetClientHeight(ScaleToDPI(600));
   F->SetBorderStyle(bsDialog);
   F->SetCaption(QLatin1String(KindCaptions[DlgType]));
-  ConfigureDlgFont(F);
+  ConfigureDlgFont(F->Font());
 
   for (int I = 0; I < Set.Count; ++I)
     NewButton(F, QLatin1String(Set.Captions[I]), Set.Images[I], Set.Results[I]);
@@ -353,7 +253,7 @@ bool DlgInputQueryEx(const String& Caption, const String& Prompt, String& Value,
   F->SetClientHeight(ScaleToDPI(600));
   F->SetBorderStyle(bsDialog);
   F->SetCaption(Caption);
-  ConfigureDlgFont(F);
+  ConfigureDlgFont(F->Font());
 
   TvHTMLLabel* L = NewParagraph(F, 10, 10, true);
   L->SetCaption(Prompt);
@@ -450,8 +350,7 @@ void ShowWaitWindow(const String& Text, TControl* Owner, int Progress, TNotifyEv
     W->SetBorderStyle(bsToolWindow);
     W->SetPosition(poOwnerFormCenter);
     W->SetCaption(QStringLiteral("Information"));
-    W->Font()->SetName(DialogFontName());
-    SetDefaultFontHeight(W->Font());
+    ConfigureDlgFont(W->Font());
     W->SetClientHeight(ScaleToDPI(120));
     W->SetClientWidth(ScaleToDPI(300));
     auto* Panel = new TPanel(W);
@@ -486,6 +385,7 @@ void ShowWaitWindow(const String& Text, TControl* Owner, int Progress, TNotifyEv
     Link->SetCaption(QStringLiteral("Abort"));
     Link->SetVisible(false);
     GWaitWindow = W;
+    W->FreeNotification(WaitWindowWatch());
   } else {
     Label = static_cast<TvHTMLLabel*>(W->FindComponent(QStringLiteral("Text")));
     Bar = static_cast<TProgressBar*>(W->FindComponent(QStringLiteral("Progress")));

@@ -32,17 +32,20 @@ constexpr TDlgButtons dbYesNoCancel = 3;
 constexpr TDlgButtons dbTwoCustom = 4;
 constexpr TDlgButtons dbThreeCustom = 5;
 
-// The form every message dialog and input query is laid out on: the four
-// 48 x 48 kind pictures and the button images (0 tick, 1 cancel, 2 no).
+// The form every message dialog and input query is laid out on, read from its
+// stored form (resources/forms/TVDLGFORM.dfm): the four 48 x 48 kind pictures
+// (hidden) and the button images (0 tick, 1 cancel, 2 no).
 class TvDlgForm : public TForm {
+  POLY_FORM_COMPONENTS()
+
 public:
   explicit TvDlgForm(TComponent* AOwner);
 
-  TImage* imgI;
-  TImage* imgW;
-  TImage* imgQ;
-  TImage* imgE;
-  TImageList* ImgDlgBtn;
+  TImage* imgI = nullptr;
+  TImage* imgW = nullptr;
+  TImage* imgQ = nullptr;
+  TImage* imgE = nullptr;
+  TImageList* ImgDlgBtn = nullptr;
 
   // What the dialog routines put on the form, in order (for answers and tests).
   std::vector<TButton*> DlgButtons;

@@ -1,0 +1,137 @@
+// Draws the four 48 x 48 kind pictures (information, warning, question, error)
+// and the three 24 x 24 button images (tick, cancel, no) of the message dialog
+// form, and prints them as the binary data of a form file:
+//
+//   imgI.Picture.Data = { ... }      (a PNG picture each)
+//   ImgDlgBtn.Bitmap = { ... }       (the image-list stream)
+//
+// Paste the blocks into resources/forms/TVDLGFORM.dfm after changing a drawing.
+#include "Graphics.h"
+#include "ImgList.h"
+#include "PngImage.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+
+namespace {
+
+QImage NewImage(int Size) {
+  QImage Img(Size, Size, QImage::Format_ARGB32_Premultiplied);
+  Img.fill(Qt::transparent);
+  return Img;
+}
+
+void DrawSign(QPainter& P, const QRectF& R, const QString& Sign, const QColor& Color) {
+  QFont F(QStringLiteral("DejaVu Sans"));
+  F.setBold(true);
+  F.setPixelSize(int(R.height() * 0.62));
+  P.setFont(F);
+  P.setPen(Color);
+  P.drawText(R, Qt::AlignCenter, Sign);
+}
+
+void Disc(QPainter& P, const QColor& Top, const QColor& Bottom) {
+  QLinearGradient G(0, 3, 0, 45);
+  G.setColorAt(0, Top);
+  G.setColorAt(1, Bottom);
+  P.setPen(QPen(Bottom.darker(130), 1.5));
+  P.setBrush(G);
+  P.drawEllipse(QRectF(3, 3, 42, 42));
+}
+
+// 'I', 'W', 'Q' or 'E'.
+QImage KindPicture(char Kind) {
+  QImage Img = NewImage(48);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  const QRectF R(3, 3, 42, 42);
+  switch (Kind) {
+    case 'I':
+      Disc(P, QColor(0x5A, 0xA0, 0xF0), QColor(0x1C, 0x5C, 0xB8));
+      DrawSign(P, R, QStringLiteral("i"), Qt::white);
+      break;
+    case 'Q':
+      Disc(P, QColor(0x6A, 0xB0, 0xF0), QColor(0x24, 0x68, 0xB0));
+      DrawSign(P, R, QStringLiteral("?"), Qt::white);
+      break;
+    case 'W': {
+      QPainterPath T;
+      T.moveTo(24, 3);
+      T.lineTo(46, 44);
+      T.lineTo(2, 44);
+      T.closeSubpath();
+      QLinearGradient G(0, 3, 0, 44);
+      G.setColorAt(0, QColor(0xFF, 0xE0, 0x50));
+      G.setColorAt(1, QColor(0xF0, 0xB0, 0x00));
+      P.setPen(QPen(QColor(0xA0, 0x70, 0x00), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      P.setBrush(G);
+      P.drawPath(T);
+      DrawSign(P, QRectF(2, 14, 44, 30), QStringLiteral("!"), Qt::black);
+      break;
+    }
+    default:
+      Disc(P, QColor(0xF0, 0x50, 0x50), QColor(0xB0, 0x10, 0x10));
+      P.setPen(QPen(Qt::white, 5, Qt::SolidLine, Qt::RoundCap));
+      P.drawLine(QPointF(16, 16), QPointF(32, 32));
+      P.drawLine(QPointF(32, 16), QPointF(16, 32));
+      break;
+  }
+  return Img;
+}
+
+// 0 the tick, 1 the cancel cross, 2 the "no" sign.
+QImage ButtonPicture(int Index) {
+  QImage Img = NewImage(24);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  if (Index == 0) {
+    P.setPen(QPen(QColor(0x20, 0x90, 0x30), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawPolyline(QPolygonF({QPointF(5, 12), QPointF(10, 18), QPointF(19, 6)}));
+  } else if (Index == 1) {
+    P.setPen(QPen(QColor(0xC0, 0x20, 0x20), 3.5, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(6, 6), QPointF(18, 18));
+    P.drawLine(QPointF(18, 6), QPointF(6, 18));
+  } else {
+    P.setPen(QPen(QColor(0xC0, 0x20, 0x20), 3));
+    P.drawEllipse(QRectF(4, 4, 16, 16));
+    P.drawLine(QPointF(7.5, 16.5), QPointF(16.5, 7.5));
+  }
+  return Img;
+}
+
+// Binary data as a form file writes it: upper-case hex, 64 digits a line.
+void PrintData(const char* Property, const QByteArray& Data, int Indent) {
+  const QByteArray Hex = Data.toHex().toUpper();
+  const std::string Pad(size_t(Indent), ' ');
+  std::printf("%s%s = {\n", Pad.c_str(), Property);
+  for (qsizetype I = 0; I < Hex.size(); I += 64)
+    std::printf("%s  %s%s\n", Pad.c_str(), Hex.mid(I, 64).constData(), I + 64 >= Hex.size() ? "}" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication App(argc, argv);
+  for (char Kind : {'I', 'W', 'Q', 'E'}) {
+    TPngImage Png;
+    Png.SetImage(KindPicture(Kind).convertToFormat(QImage::Format_ARGB32));
+    TPicture Pic;
+    Pic.SetGraphic(&Png);
+    std::printf("img%c:\n", Kind);
+    PrintData("Picture.Data", Pic.WriteData(), 4);
+  }
+  TImageList Images(nullptr, 24, 24);
+  for (int I = 0; I < 3; ++I) {
+    TBitmap B;
+    B.SetImage(ButtonPicture(I).convertToFormat(QImage::Format_ARGB32));
+    Images.Add(&B, nullptr);
+  }
+  std::printf("ImgDlgBtn:\n");
+  PrintData("Bitmap", Images.WriteData(), 4);
+  return 0;
+}
