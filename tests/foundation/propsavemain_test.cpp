@@ -545,6 +545,26 @@ TEST_F(PropSaveForm, SaversBoundToTheDriverRunAfterTheBuiltInOnes) {
   T.Form->Free();
 }
 
+TEST(PropSaveMain, DriverAndSaversReportCreationAndLoading) {
+  std::vector<std::pair<TObject*, int>> Heard;
+  VelmCompConfig().Global_OnVelmCompGeneralEvent = [&](TObject* Sender, int Id, TObject*, TObject*, Variant&) {
+    Heard.emplace_back(Sender, Id);
+  };
+  TComponent Owner(nullptr);
+  auto* Driver = new TPropSaveMain(&Owner);
+  auto* Grids = new TRecordingSaver(&Owner);
+  for (TComponent* C : {static_cast<TComponent*>(Driver), static_cast<TComponent*>(Grids)}) {
+    C->SetLoading();
+    C->Loaded();
+  }
+  VelmCompConfig().Global_OnVelmCompGeneralEvent = nullptr;
+  // The built-in savers are made (and report) inside the driver's constructor.
+  const std::vector<std::pair<TObject*, int>> Want = {{Driver->CtrlPosition(), 1101}, {Driver->StdCtrl(), 1101},
+                                                      {Driver, 1101},                 {Grids, 1101},
+                                                      {Driver, 1102},                 {Grids, 1102}};
+  EXPECT_EQ(Heard, Want);
+}
+
 // ---- the driver, its store and its form going separate ways -------------------------
 
 TEST_F(PropSaveForm, DisabledStoreIsLeftAloneByTheFormsEvents) {
