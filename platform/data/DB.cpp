@@ -533,10 +533,23 @@ void TDataSet::ApplySort(const String& V) {
     if (I >= N) break;
     String Name;
     if (Text[I] == QLatin1Char('[')) {
-      const int Close = Text.indexOf(QLatin1Char(']'), I + 1);
-      if (Close < 0) DatabaseError(QStringLiteral("Invalid sort text '%1': missing ]").arg(Text), this);
-      Name = Text.mid(I + 1, Close - I - 1);
-      I = Close + 1;
+      // "]]" inside the brackets stands for one "]".
+      ++I;
+      bool Closed = false;
+      while (I < N) {
+        if (Text[I] == QLatin1Char(']')) {
+          if (I + 1 < N && Text[I + 1] == QLatin1Char(']')) {
+            Name += QLatin1Char(']');
+            I += 2;
+            continue;
+          }
+          ++I;
+          Closed = true;
+          break;
+        }
+        Name += Text[I++];
+      }
+      if (!Closed) DatabaseError(QStringLiteral("Invalid sort text '%1': missing ]").arg(Text), this);
     } else {
       const int Start = I;
       while (I < N && Text[I] != QLatin1Char(',')) ++I;

@@ -6,7 +6,7 @@
 //   test       := operand op operand | operand [NOT] LIKE pattern
 //               | operand IS [NOT] NULL | boolean field
 //   op         := = <> != < > <= >=
-//   operand    := field | [field name] | 'text' | number | #date# | TRUE | FALSE | NULL
+//   operand    := field | [field name] ("]]" for a "]") | 'text' | number | #date# | TRUE | FALSE | NULL
 //
 // Text compares ignore letter case (the Access engine's way). LIKE patterns take
 // * or % for any run of characters and ? or _ for one. A text constant ending in
@@ -138,11 +138,24 @@ private:
         T.Text = FText.mid(I + 1, Close - I - 1);
         I = Close + 1;
       } else if (C == QLatin1Char('[')) {
+        // "]]" inside the brackets stands for one "]".
         T.Kind = tkName;
-        const int Close = FText.indexOf(QLatin1Char(']'), I + 1);
-        if (Close < 0) Error(QStringLiteral("field name starting at position %1 has no closing ]").arg(T.Pos));
-        T.Text = FText.mid(I + 1, Close - I - 1);
-        I = Close + 1;
+        ++I;
+        bool Closed = false;
+        while (I < N) {
+          if (FText[I] == QLatin1Char(']')) {
+            if (I + 1 < N && FText[I + 1] == QLatin1Char(']')) {
+              T.Text += QLatin1Char(']');
+              I += 2;
+              continue;
+            }
+            ++I;
+            Closed = true;
+            break;
+          }
+          T.Text += FText[I++];
+        }
+        if (!Closed) Error(QStringLiteral("field name starting at position %1 has no closing ]").arg(T.Pos));
       } else if (C.isDigit() || ((C == QLatin1Char('-') || C == QLatin1Char('+') || C == QLatin1Char('.')) &&
                                  I + 1 < N && (FText[I + 1].isDigit() || FText[I + 1] == QLatin1Char('.')))) {
         T.Kind = tkNumber;

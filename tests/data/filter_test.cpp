@@ -98,6 +98,25 @@ TEST(FilterText, FieldNameWithBlankInBrackets) {
   EXPECT_EQ(DS.FieldByName("First name")->AsString(), "y");
 }
 
+// "]]" inside brackets is one "]" of the name, in filters and sort texts alike.
+TEST(FilterText, ClosingBracketDoubledInsideAName) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("a]b", ftInteger);
+  DS.FieldDefs()->Add("a", ftInteger);
+  DS.CreateDataSet();
+  for (int I : {1, 3, 2}) DS.AppendRecord({I, 10});
+  DS.SetFilter("[a]]b] >= 2");
+  DS.SetFiltered(true);
+  EXPECT_EQ(DS.RecordCount(), 2);
+  DS.SetSort("[a]]b] DESC");
+  DS.First();
+  EXPECT_EQ(DS.FieldByName("a]b")->AsInteger(), 3);
+  // A single "]" still ends the name: "[a]b]" names the field a, then fails.
+  EXPECT_THROW(DS.SetFilter("[a]b] = 1"), EDatabaseError);
+  EXPECT_THROW(DS.SetFilter("[a]]b = 1"), EDatabaseError);
+}
+
 struct BadFilter {
   const char* Text;
   const char* MustMention;

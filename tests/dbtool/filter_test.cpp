@@ -1,0 +1,237 @@
+// Building filter conditions for each field kind with hostile values, applying
+// them (a rejected expression answered through the dialog runner) and
+// filtering by a field's current value.
+#include "vdbtool.h"
+
+#include "DbToolFixture.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "vdlg.h"
+
+#include <QTest>
+
+namespace {
+
+class Filters : public ToolTest {
+protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    DialogRunner().BeginScript();
+  }
+  void TearDown() override {
+    EXPECT_EQ(DialogRunner().EndScript(), 0) << "answers left unused";
+    ToolTest::TearDown();
+  }
+  // Answers the next dialog with its first button and hands back its texts.
+  void AnswerError(QStringList* Texts) {
+    DialogRunner().Answer([Texts](TComponent* C) -> int {
+      auto* F = dynamic_cast<TvDlgForm*>(C);
+      if (!F) return mrAbort;
+      for (TvHTMLLabel* L : F->DlgLabels) Texts->append(L->Caption());
+      QTest::mouseClick(F->DlgButtons.at(0)->Widget(), Qt::LeftButton);
+      return mrNone;
+    });
+  }
+};
+
+// Each condition is built, then applied to the one-row dataset: the value must
+// stay one value, so the text parses and selects what it says.
+TEST_F(Filters, BuildFieldFilterForEachKind) {
+  UseCommaLocale();
+  auto DS = MakeKinds();
+  struct Case {
+    const char* Field;
+    const char* Value;
+    bool IsNull, IsNotNull;
+    const char* Op;
+    const char* Want;
+    int Rows;  // rows the condition selects; -1: no condition; -2: rejected as a whole value
+  };
+  const Case Cases[] = {
+      {"Name", "O'Brien", false, false, "", "(Name = 'O''Brien')", 1},
+      {"Name", "x' OR 'a'='a", false, false, "", "(Name = 'x'' OR ''a''=''a')", 0},
+      {"Name", "a] OR [b", false, false, "", "(Name = 'a] OR [b')", 0},
+      {"Name", "o'*", false, false, "LIKE", "(Name LIKE 'o''*')", 1},
+      {"Name", "", true, false, "", "(Name =  NULL )", 0},
+      {"Name", "", false, true, "", "(Name <>  NULL )", 1},
+      {"Last_Name", "x", false, false, "", "([Last_Name] = 'x')", 1},
+      {"Id", "7", false, false, "", "(Id = 7)", 1},
+      {"Id", "1) OR (1=1", false, false, "", "(Id = '1) OR (1=1')", -2},
+      {"Id", "", false, false, "", "(Id = '')", -2},
+      {"Id", "5", false, false, ">", "(Id > 5)", 1},
+      {"Amount", "2,5", false, false, "", "(Amount = 2.5)", 1},
+      {"Big", "1099511627776", false, false, "", "(Big = 1099511627776)", 1},
+      {"Flag", "True", false, false, "", "(Flag = true)", 1},
+      {"Flag", "1", false, false, "", "(Flag = true)", 1},
+      {"Flag", "no", false, false, "", "(Flag = false)", 0},
+      {"Born", "15.1.1980", false, false, "", "(Born = '15.1.1980')", 1},
+      {"Note", "it's", false, false, "", "(Note = 'it''s')", 0},
+      {"Pic", "x", false, false, "", "", -1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Want);
+    const String Got = BuildFieldFilter(DS->FieldByName(QString::fromUtf8(C.Field)), QString::fromUtf8(C.Value),
+                                        C.IsNull, C.IsNotNull, QString::fromUtf8(C.Op));
+    EXPECT_EQ(Got, QString::fromUtf8(C.Want));
+    if (C.Rows == -1) continue;
+    if (C.Rows == -2) {
+      EXPECT_FALSE(ApplyDataSetFilter(DS.get(), Got, false));
+      continue;
+    }
+    ASSERT_TRUE(ApplyDataSetFilter(DS.get(), Got, false));
+    EXPECT_EQ(DS->RecordCount(), C.Rows);
+  }
+  ApplyDataSetFilter(DS.get(), String(), false);
+
+  // The field's own display values count as its true text.
+  static_cast<TBooleanField*>(DS->FieldByName("Flag"))->SetDisplayValues(QStringLiteral("Ano;Ne"));
+  EXPECT_EQ(BuildFieldFilterBasic(DS->FieldByName("Flag"), QStringLiteral("ano"), false, String()),
+            QStringLiteral("(Flag = true)"));
+  EXPECT_EQ(BuildFieldFilterBasic(nullptr, QStringLiteral("x"), false, String()), String());
+}
+
+TEST_F(Filters, ConditionTexts) {
+  EXPECT_EQ(BuildCondition("A", "=", "1", ""), QStringLiteral("(A = 1)"));
+  EXPECT_EQ(BuildBetweenCondition("D", "1", "5", "'"), QStringLiteral("(D>='1') AND (D<='5')"));
+  UseCommaLocale();
+  EXPECT_EQ(FloatToFilterText(2.5), QStringLiteral("2.5"));
+  EXPECT_EQ(DateToFilterText(Day(1980, 1, 15)), QStringLiteral("15.1.1980"));
+  VelmCompConfig().vDBFilterCfg.DateFormat = QStringLiteral("yyyy-mm-dd");
+  EXPECT_EQ(DateToFilterText(Day(1980, 1, 15)), QStringLiteral("1980-01-15"));
+  VelmCompConfig().vDBFilterCfg.DateFormat.clear();
+}
+
+// A field whose name holds "]" is filtered through its escaped name.
+TEST_F(Filters, BracketInFieldName) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("a]b c", ftInteger);
+  DS.CreateDataSet();
+  for (int I : {1, 2, 3}) DS.AppendRecord({I});
+  DS.Locate("a]b c", 2);
+  EXPECT_TRUE(FilterByFieldValue(DS.FieldByName("a]b c"), 0));
+  EXPECT_EQ(DS.Filter(), QStringLiteral("([a]]b c] = 2)"));
+  EXPECT_EQ(DS.RecordCount(), 1);
+}
+
+TEST_F(Filters, ApplyKeepsTheRecordAndSwitchesOff) {
+  auto DS = MakeKinds();
+  DS->Edit();
+  DS->FieldByName("Id")->SetAsInteger(1);
+  DS->Post();
+  for (int I = 2; I <= 6; ++I) DS->AppendRecord({"n", I});
+  DS->Locate("Id", 4);
+  EXPECT_TRUE(ApplyDataSetFilter(DS.get(), QStringLiteral("  Id >= 3  ")));
+  EXPECT_EQ(DS->Filter(), QStringLiteral("Id >= 3"));
+  EXPECT_EQ(DS->FieldByName("Id")->AsInteger(), 4);  // still in view: kept
+  EXPECT_TRUE(ApplyDataSetFilter(DS.get(), QStringLiteral("Id >= 5")));
+  EXPECT_EQ(DS->FieldByName("Id")->AsInteger(), 5);  // gone from view: the first
+  // An empty filter switches filtering off and leaves the text.
+  EXPECT_TRUE(ApplyDataSetFilter(DS.get(), QStringLiteral(" ")));
+  EXPECT_FALSE(DS->Filtered());
+  EXPECT_EQ(DS->Filter(), QStringLiteral("Id >= 5"));
+  EXPECT_EQ(DS->RecordCount(), 6);
+  EXPECT_EQ(DS->FieldByName("Id")->AsInteger(), 5);
+  EXPECT_FALSE(ApplyDataSetFilter(nullptr, QStringLiteral("Id = 1")));
+  // Filtering a closed dataset just stores the text.
+  DS->Close();
+  EXPECT_TRUE(ApplyDataSetFilter(DS.get(), QStringLiteral("Id = 2")));
+  EXPECT_TRUE(DS->Filtered());
+}
+
+TEST_F(Filters, BadExpressionIsReportedAndStateRestored) {
+  auto DS = MakeKinds();
+  for (int I = 8; I <= 10; ++I) DS->AppendRecord({"n", I});
+  ASSERT_TRUE(ApplyDataSetFilter(DS.get(), QStringLiteral("Id >= 8")));
+  DS->Last();
+  ASSERT_EQ(DS->FieldByName("Id")->AsInteger(), 10);
+  Screen->SetCursor(crDefault);
+
+  QStringList Texts;
+  AnswerError(&Texts);
+  EXPECT_FALSE(ApplyDataSetFilter(DS.get(), QStringLiteral("Id >= 'unclosed")));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_EQ(Texts[0], QStringLiteral("Error in expression."));
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("no closing quote"))) << Texts[1].toStdString();
+  // The filter in force stays, so do the record, the controls and the cursor.
+  EXPECT_EQ(DS->Filter(), QStringLiteral("Id >= 8"));
+  EXPECT_TRUE(DS->Filtered());
+  EXPECT_EQ(DS->RecordCount(), 3);
+  EXPECT_EQ(DS->FieldByName("Id")->AsInteger(), 10);
+  EXPECT_FALSE(DS->ControlsDisabled());
+  EXPECT_EQ(Screen->Cursor(), crDefault);
+
+  // Unknown field, without the dialog.
+  EXPECT_FALSE(ApplyDataSetFilter(DS.get(), QStringLiteral("Nope = 1"), false));
+  EXPECT_FALSE(DS->ControlsDisabled());
+}
+
+TEST_F(Filters, FilterByFieldValueCombines) {
+  auto DS = MakeKinds();
+  DS->AppendRecord({"x", 8, 1.0, false});
+  DS->AppendRecord({"y", 9, 2.5, true});
+  DS->Locate("Id", 8);
+  TField* Name = DS->FieldByName("Name");
+  TField* Amount = DS->FieldByName("Amount");
+  struct Case { const char* Old; TField* F; Byte Combine; const char* Want; int Rows; };
+  const Case Cases[] = {
+      {"(Amount=1)", Name, 1, "((Amount=1)) AND (Name = 'x')", 1},
+      {"(Amount=1)", Name, 2, "((Amount=1)) OR (Name = 'x')", 1},
+      {"(Id>=8)", Name, 2, "((Id>=8)) OR (Name = 'x')", 2},
+      {"(Id>=8)", Amount, 0, "(Amount = 1)", 1},
+      {"(Id>=8)", Amount, 7, "(Amount = 1)", 1},
+      {"", Name, 1, "(Name = 'x')", 1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Want);
+    ApplyDataSetFilter(DS.get(), QString::fromUtf8(C.Old));
+    DS->Locate("Id", 8);
+    ASSERT_EQ(DS->FieldByName("Id")->AsInteger(), 8);
+    EXPECT_TRUE(FilterByFieldValue(C.F, C.Combine));
+    EXPECT_EQ(DS->Filter(), QString::fromUtf8(C.Want));
+    EXPECT_EQ(DS->RecordCount(), C.Rows);
+  }
+  // A text left behind by switching filtering off is not combined again.
+  ApplyDataSetFilter(DS.get(), QStringLiteral("(Flag=true)"));
+  ApplyDataSetFilter(DS.get(), String());
+  DS->Locate("Id", 8);
+  EXPECT_TRUE(FilterByFieldValue(Name, 1));
+  EXPECT_EQ(DS->Filter(), QStringLiteral("(Name = 'x')"));
+
+  // The value with an apostrophe, booleans by the configured words, nulls.
+  ApplyDataSetFilter(DS.get(), String());
+  DS->First();
+  EXPECT_TRUE(FilterByFieldValue(Name, 0));
+  EXPECT_EQ(DS->Filter(), QStringLiteral("(Name = 'O''Brien')"));
+  EXPECT_EQ(DS->RecordCount(), 1);
+  EXPECT_TRUE(FilterByFieldValue(DS->FieldByName("Flag"), 0));
+  EXPECT_EQ(DS->Filter(), QStringLiteral("(Flag = true)"));
+  EXPECT_EQ(DS->RecordCount(), 2);
+  ApplyDataSetFilter(DS.get(), String());
+  DS->Locate("Id", 8);
+  EXPECT_TRUE(FilterByFieldValue(DS->FieldByName("Born"), 0));
+  EXPECT_EQ(DS->Filter(), QStringLiteral("(Born =  NULL )"));
+  EXPECT_EQ(DS->RecordCount(), 2);
+  EXPECT_FALSE(FilterByFieldValue(DS->FieldByName("Pic"), 0));
+  EXPECT_FALSE(FilterByFieldValue(nullptr, 0));
+  EXPECT_FALSE(FilterByGridSelectedField(nullptr, 0));
+}
+
+// The application's datasets: a value taken from a row of the database.
+TEST_F(Filters, FilterByFieldValueOnAdoQuery) {
+  SqliteDb Db;
+  Db.Add("x' OR 'a'='a", 1.0, Variant::Null());
+  Db.Add("plain", 2.0, Variant::Null());
+  Db.Add("O'Brien", 3.0, Variant::Null());
+  TADOQuery* Q = Db.Query({"SELECT * FROM Texts ORDER BY TextID"});
+  Q->Open();
+  EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("TextValue"), 0));
+  EXPECT_EQ(Q->RecordCount(), 1);
+  EXPECT_EQ(Q->FieldByName("TextID")->AsInteger(), 1);
+  EXPECT_TRUE(ClearDataSetFilter(Q));
+  EXPECT_EQ(Q->RecordCount(), 3);
+  Q->Last();
+  EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("TextValue"), 2));
+  EXPECT_EQ(Q->RecordCount(), 1);  // filter was off: nothing to combine
+}
+
+}  // namespace
