@@ -156,6 +156,23 @@ void TADOConnection::SetConnectionString(const String& Value) {
   FConnectionString = Value;
 }
 
+String TADOConnection::Provider() const {
+  bool Found = false;
+  String V;
+  try {
+    V = ConnectionStringValue(ParseConnectionString(FConnectionString), QStringLiteral("Provider"), &Found);
+  } catch (const EDatabaseError&) {
+    // a malformed string is reported when connecting
+  }
+  return Found && !V.isEmpty() ? V : FProvider;
+}
+
+void TADOConnection::SetProvider(const String& Value) {
+  if (Value == FProvider) return;
+  CheckInactive("provider");
+  FProvider = Value;
+}
+
 void TADOConnection::SetMode(TConnectMode Value) {
   if (Value == FMode) return;
   CheckInactive("mode");
@@ -191,8 +208,9 @@ void TADOConnection::Loaded() {
 void TADOConnection::DoConnect() {
   const std::vector<TConnectionStringItem> Items = ParseConnectionString(FConnectionString);
   bool HasProvider = false;
-  const String Provider = ConnectionStringValue(Items, QStringLiteral("Provider"), &HasProvider);
-  if (!HasProvider || Provider.isEmpty())
+  String Provider = ConnectionStringValue(Items, QStringLiteral("Provider"), &HasProvider);
+  if (!HasProvider || Provider.isEmpty()) Provider = FProvider;
+  if (Provider.isEmpty())
     throw EDatabaseError(QStringLiteral("The connection string names no provider."));
   if (!IsKnownProvider(Provider))
     throw EDatabaseError(QStringLiteral("Provider \"%1\" is not supported; use Microsoft.Jet.OLEDB.4.0 or "
@@ -1092,6 +1110,15 @@ void TCustomADODataSet::InternalRefresh() {
     Names += FieldDefs()->Items(FKeyColumns[K])->Name();
   }
   Locate(Names, Key.size() == 1 ? Key[0] : VarArrayOf(Key));
+}
+
+String TCustomADODataSet::KeyFieldNames() const {
+  String Names;
+  for (size_t K = 0; K < FKeyColumns.size(); ++K) {
+    if (K) Names += QLatin1Char(';');
+    Names += FieldDefs()->Items(FKeyColumns[K])->Name();
+  }
+  return Names;
 }
 
 void TDataSet::InvalidateBookmarks() { ++FImpl->Serial; }

@@ -66,6 +66,10 @@ public:
   void SetConnectionString(const String& Value);
   TConnectMode Mode() const { return FMode; }
   void SetMode(TConnectMode Value);
+  // The provider used when the connection string names none; reading gives
+  // the connection string's provider when it names one.
+  String Provider() const;
+  void SetProvider(const String& Value);
   // Kept for the stored forms; a SQLite file asks for no login.
   bool LoginPrompt() const { return FLoginPrompt; }
   void SetLoginPrompt(bool Value) { FLoginPrompt = Value; }
@@ -148,6 +152,7 @@ private:
   int FHasColumnTypes = -1;
 
   String FConnectionString;
+  String FProvider;
   TConnectMode FMode = cmUnknown;
   bool FLoginPrompt = true;
   bool FCreateIfMissing = false;
@@ -256,6 +261,9 @@ public:
   void Requery();
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
+  // The fields of the update table's primary key, separated by ";" (as
+  // Locate takes them); empty for a read-only query.
+  String KeyFieldNames() const;
   int RowsAffected() const { return FRowsAffected; }
 
 protected:
