@@ -116,6 +116,51 @@ TEST_F(UdbTest, TheSortIsKeptAcrossCloseAndOpen) {
   EXPECT_EQ(Q->RecordCount(), 4);
 }
 
+// ---- the WHERE line ----------------------------------------------------------------------
+
+TEST_F(UdbTest, SetSQLWhereFormsNarrowTheQueryAndKeepValuesOneLiteral) {
+  TField* Name = nullptr;
+  struct Case {
+    const char* What;
+    std::function<bool()> Set;
+    QList<int> Want;
+  };
+  const Case Cases[] = {
+      {"condition", [&] { return Q->SetSQLWhere(QStringLiteral("TextID=3")); }, {3}},
+      {"format %d", [&] { return Q->SetSQLWhere(QStringLiteral("TextID=%d"), QStringLiteral("2")); }, {2}},
+      {"format in quotes", [&] { return Q->SetSQLWhere(QStringLiteral("Name='%s'"), QStringLiteral("O'Brien")); },
+       {4}},
+      {"hostile value", [&] { return Q->SetSQLWhere(Name, QStringLiteral("x' OR '1'='1")); }, {}},
+      {"hostile format value",
+       [&] { return Q->SetSQLWhere(QStringLiteral("Name='%s'"), QStringLiteral("x' OR '1'='1")); }, {}},
+      {"field and value", [&] { return Q->SetSQLWhere(Name, QStringLiteral("O'Brien")); }, {4}},
+      {"field's own value", [&] { return Q->SetSQLWhere(Q->FieldByName(QStringLiteral("Name"))); }, {4}},
+      {"or", [&] { return Q->AddSQLWhereOR(QStringLiteral("TextID=1")); }, {1, 4}},
+      {"and", [&] { return Q->AddSQLWhereAND(QStringLiteral("Active=1")); }, {1}},
+  };
+  for (const Case& C : Cases) {
+    Q->RequeryEx(false);
+    Name = Q->FieldByName(QStringLiteral("Name"));
+    EXPECT_TRUE(C.Set()) << C.What;
+    EXPECT_EQ(Q->SQL()->Strings(0), QStringLiteral("SELECT * FROM Texts")) << C.What;
+    EXPECT_EQ(Q->SQL()->Strings(2), QStringLiteral("ORDER BY TextID")) << C.What;
+    Q->RequeryEx(false);
+    EXPECT_EQ(Ids(Q), C.Want) << C.What << ": " << Q->SQL()->Strings(1).toStdString();
+  }
+  EXPECT_EQ(Q->SQL()->Strings(1).toStdString(), "WHERE ((((Name='O''Brien') OR (TextID=1))) AND (Active=1))");
+}
+
+TEST_F(UdbTest, SQLWithoutAWhereLineStaysAsItIs) {
+  TQueryUDB* All = NewQuery("qAll", {"SELECT * FROM Texts", "ORDER BY TextID"});
+  EXPECT_FALSE(All->SetSQLWhere(QStringLiteral("TextID=1")));
+  EXPECT_EQ(All->SQL()->Count(), 2);
+  EXPECT_EQ(All->GetTableName(), QStringLiteral("Texts"));
+  All->SetTableName(QStringLiteral("Other"));
+  EXPECT_EQ(All->GetTableName(), QStringLiteral("Other"));
+  EXPECT_EQ(All->SetExecSQL(QStringLiteral("UPDATE Texts SET Amount = 0 WHERE Active = 1")), 2);
+  EXPECT_FALSE(All->Active());
+}
+
 // ---- read-only mode and delete confirmation ------------------------------------------------
 
 TEST_F(UdbTest, AQueryOnAReadOnlyConnectionRefusesEdits) {
@@ -223,6 +268,62 @@ TEST_F(UdbTest, AListenerMayRemoveItselfWhileBeingCalled) {
   Q->Open();
   Q->Close();
   EXPECT_EQ(Calls, 1);
+}
+
+TEST_F(UdbTest, LastEditActionFollowsTheDataset) {
+  Q->SetFieldTagToDuplic(1);
+  Q->Open();
+  Q->FieldByName(QStringLiteral("Name"))->SetTag(1);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    TDatasetLastEditAction Want;
+  };
+  auto SetName = [&](const char* V) { Q->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromUtf8(V)); };
+  const Step Steps[] = {
+      {"open", [] {}, leNone},
+      {"edit", [&] { Q->Edit(); }, leEdit},
+      {"post", [&] { SetName("x"); Q->Post(); }, leEdit},
+      {"insert", [&] { Q->Insert(); }, leInsert},
+      {"cancel", [&] { Q->Cancel(); }, leCancel},
+      {"duplicate", [&] { EXPECT_TRUE(Q->DuplicateRecord()); }, leDuplic},
+      {"post copy", [&] { Q->Post(); }, leDuplic},
+      {"insert after a copy", [&] { Q->Append(); }, leInsert},
+      {"post", [&] { SetName("new"); Q->Post(); }, leInsert},
+      {"delete", [&] { Q->Delete(); }, leDelete},
+      {"close", [&] { Q->Close(); }, leNone},
+  };
+  for (const Step& S : Steps) {
+    S.Do();
+    EXPECT_EQ(Q->LastEditAction(), S.Want) << S.What;
+  }
+}
+
+TEST_F(UdbTest, DuplicateRecordCopiesTheTaggedFields) {
+  Q->Open();
+  Q->FieldByName(QStringLiteral("Name"))->SetTag(1);
+  Q->FieldByName(QStringLiteral("Amount"))->SetTag(3);
+  Q->FieldByName(QStringLiteral("Form Name"))->SetTag(2);
+  EXPECT_TRUE(Q->HasFieldToDuplic());
+  ASSERT_TRUE(Q->Locate(QStringLiteral("TextID"), 1));
+  ASSERT_TRUE(Q->DuplicateRecord());
+  EXPECT_EQ(Q->State(), dsInsert);
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("Amount"))->AsFloat(), 1.5);
+  EXPECT_TRUE(Q->FieldByName(QStringLiteral("Form Name"))->IsNull());
+  Q->Cancel();
+
+  Q->SetFieldTagToDuplic(0);
+  EXPECT_FALSE(Q->HasFieldToDuplic());
+  EXPECT_FALSE(Q->DuplicateRecord());
+  EXPECT_EQ(Q->State(), dsBrowse);
+
+  EXPECT_EQ(Q->SetFieldsReadOnly(), 2);  // mask 2: Amount (3) and Form Name (2)
+  EXPECT_TRUE(Q->FieldByName(QStringLiteral("Amount"))->ReadOnly());
+  EXPECT_FALSE(Q->FieldByName(QStringLiteral("Name"))->ReadOnly());
+  Q->SetFieldTagToReadOnly(0);
+  EXPECT_EQ(Q->SetFieldsReadOnly(), 0);
+  EXPECT_TRUE(Q->FieldByName(QStringLiteral("Amount"))->ReadOnly());  // unchanged
 }
 
 TEST_F(UdbTest, CheckFieldSizeBeforePostCutsLongTexts) {

@@ -5,6 +5,7 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 #include "VelmCompGlobalCfg.h"
+#include "vdbtool.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -125,12 +126,33 @@ int TCustomQueryUDB::SetFieldsReadOnly() {
   return Count;
 }
 
+bool TCustomQueryUDB::DuplicateRecord() {
+  if (FFieldTagToDuplic == 0) return false;
+  const TDatasetLastEditAction Previous = FLastEditAction;
+  FLastEditAction = leDuplic;
+  FDuplicating = true;
+  try {
+    ::DuplicateRecord(this, FFieldTagToDuplic, FDuplicBeforeAfterInsert);
+  } catch (...) {
+    FDuplicating = false;
+    if (State() != dsInsert) FLastEditAction = Previous;
+    throw;
+  }
+  FDuplicating = false;
+  return true;
+}
+
 void TCustomQueryUDB::SetSortEx(const String& Sort) {
   FLastSort = Sort;
   if (!Active()) return;
   const TBookmark B = GetBookmark();
   SetSort(Sort);
   if (!B.IsEmpty() && BookmarkValid(B)) GotoBookmark(B);
+}
+
+String TCustomQueryUDB::GetTableName() const {
+  if (!FTableName.isEmpty()) return FTableName;
+  return GetSQLTableName(SQL());
 }
 
 int TCustomQueryUDB::SetExecSQL(const String& Command) {
@@ -326,6 +348,20 @@ bool TCustomQueryUDB::GetCanModify() {
 }
 
 // ---- SQL ------------------------------------------------------------------------------------
+
+bool TCustomQueryUDB::SetSQLWhere(const String& Condition) { return ::SetSQLWhere(SQL(), Condition); }
+
+bool TCustomQueryUDB::SetSQLWhere(const String& FormatCondition, const Variant& Value) {
+  return ::SetSQLWhere(SQL(), FormatCondition, Value);
+}
+
+bool TCustomQueryUDB::SetSQLWhere(TField* Field) { return ::SetSQLWhere(SQL(), Field); }
+
+bool TCustomQueryUDB::SetSQLWhere(TField* Field, const Variant& Value) { return ::SetSQLWhere(SQL(), Field, Value); }
+
+bool TCustomQueryUDB::AddSQLWhereOR(const String& Condition) { return ::AddSQLWhereOR(SQL(), Condition); }
+
+bool TCustomQueryUDB::AddSQLWhereAND(const String& Condition) { return ::AddSQLWhereAND(SQL(), Condition); }
 
 void TCustomQueryUDB::RequeryEx(bool ChangeCursor) {
   TCursorKeeper Cursor(ChangeCursor, VelmCompConfig().vDBComponentsCfg.RequeryCursorType);
