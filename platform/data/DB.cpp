@@ -1133,7 +1133,8 @@ void TDataSet::Resync() {
 
 TBookmark TDataSet::GetBookmark() const {
   if (!Active()) return TBookmark();
-  const int Row = ViewRowId(FImpl->Cur);
+  // The record a data link made active (a grid painting its rows), else the current one.
+  const int Row = ViewRowId(FImpl->ActiveOverride >= 0 ? FImpl->ActiveOverride : FImpl->Cur);
   if (Row < 0) return TBookmark();
   return TBookmark(Row, FImpl->Serial);
 }

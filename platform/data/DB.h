@@ -85,6 +85,9 @@ public:
   explicit operator bool() const { return FRow >= 0; }
   bool operator==(const TBookmark& O) const { return FRow == O.FRow && FSerial == O.FSerial; }
   bool operator!=(const TBookmark& O) const { return !(*this == O); }
+  // A fixed order of the rows bookmarks name, independent of any sort or
+  // filter (for keeping sets of bookmarks).
+  bool operator<(const TBookmark& O) const { return FSerial != O.FSerial ? FSerial < O.FSerial : FRow < O.FRow; }
 
 private:
   friend class TDataSet;
@@ -591,6 +594,8 @@ public:
   TBookmark GetBookmark() const;
   void GotoBookmark(const TBookmark& B);
   bool BookmarkValid(const TBookmark& B) const;
+  // True while the row B names exists, shown or hidden by a filter.
+  bool BookmarkRowExists(const TBookmark& B) const { return BookmarkRowValues(B) != nullptr; }
   // <0, 0, >0 by the rows' positions in the view; empty bookmarks first.
   int CompareBookmarks(const TBookmark& A, const TBookmark& B) const;
   void FreeBookmark(TBookmark& B) const { B = TBookmark(); }

@@ -207,7 +207,7 @@ public:
   void SetClientSize(int W, int H) { SetClientWidth(W); SetClientHeight(H); }
   TRect ClientRect() const { return TRect(0, 0, ClientWidth(), ClientHeight()); }
   // Screen position of the client area's top-left corner.
-  TPoint ClientOrigin() const;
+  virtual TPoint ClientOrigin() const;
   TPoint ClientToScreen(const TPoint& P) const;
   TPoint ScreenToClient(const TPoint& P) const;
   TPoint ClientToParent(const TPoint& P, TWinControl* AParent = nullptr) const;

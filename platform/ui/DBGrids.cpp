@@ -451,6 +451,108 @@ void TDBGridInplaceEdit::CloseUp(bool Accept) {
   SelectAll();
 }
 
+// ---- TBookmarkList -------------------------------------------------------------------------
+
+TDataSet* TBookmarkList::DataSet() const { return FGrid->DataLink()->DataSet(); }
+
+TBookmark TBookmarkList::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FList[size_t(Index)];
+}
+
+TBookmark TBookmarkList::CurrentRow() const {
+  if (!FLinkActive || !DataSet() || !DataSet()->Active())
+    throw EInvalidGridOperation(QStringLiteral("Cannot perform this operation on a closed dataset"));
+  return DataSet()->GetBookmark();
+}
+
+bool TBookmarkList::Find(const TBookmark& Item, int& Index) const {
+  const auto It = std::lower_bound(FList.begin(), FList.end(), Item);
+  Index = int(It - FList.begin());
+  return It != FList.end() && *It == Item;
+}
+
+int TBookmarkList::IndexOf(const TBookmark& Item) const {
+  int I;
+  return Find(Item, I) ? I : -1;
+}
+
+bool TBookmarkList::CurrentRowSelected() const {
+  if (!FLinkActive || FList.empty() || !DataSet() || !DataSet()->Active()) return false;
+  const TBookmark B = DataSet()->GetBookmark();
+  int I;
+  return !B.IsEmpty() && Find(B, I);
+}
+
+void TBookmarkList::Insert(int Index, const TBookmark& Item) { FList.insert(FList.begin() + Index, Item); }
+
+void TBookmarkList::SetCurrentRowSelected(bool Value) {
+  if (!FLinkActive) return;
+  TDataSet* DS = DataSet();
+  if (!DS || !DS->Active() || DS->State() == dsInsert) return;
+  const TBookmark B = DS->GetBookmark();
+  if (B.IsEmpty()) return;
+  int I;
+  if (Find(B, I) == Value) return;
+  if (Value) Insert(I, B);
+  else FList.erase(FList.begin() + I);
+  FGrid->InvalidateRow(FGrid->Row());
+}
+
+void TBookmarkList::Clear() {
+  if (FList.empty()) return;
+  FList.clear();
+  FGrid->Invalidate();
+}
+
+bool TBookmarkList::DropDeleted() {
+  TDataSet* DS = DataSet();
+  if (FList.empty() || !DS) return false;
+  const auto Gone = std::remove_if(FList.begin(), FList.end(),
+                                   [DS](const TBookmark& B) { return !DS->BookmarkRowExists(B); });
+  if (Gone == FList.end()) return false;
+  FList.erase(Gone, FList.end());
+  return true;
+}
+
+bool TBookmarkList::Refresh() {
+  TDataSet* DS = DataSet();
+  if (FList.empty() || !DS) return false;
+  const auto Gone =
+      std::remove_if(FList.begin(), FList.end(), [DS](const TBookmark& B) { return !DS->BookmarkValid(B); });
+  if (Gone == FList.end()) return false;
+  FList.erase(Gone, FList.end());
+  FGrid->Invalidate();
+  return true;
+}
+
+void TBookmarkList::Delete() {
+  TDataSet* DS = DataSet();
+  if (FList.empty() || !DS || !DS->Active()) return;
+  DS->CheckBrowseMode();
+  DS->DisableControls();
+  try {
+    while (!FList.empty()) {
+      const TBookmark B = FList.back();
+      if (DS->BookmarkValid(B)) {
+        DS->GotoBookmark(B);
+        DS->Delete();
+      }
+      FList.pop_back();
+    }
+  } catch (...) {
+    DS->EnableControls();
+    throw;
+  }
+  DS->EnableControls();
+  FGrid->Invalidate();
+}
+
+void TBookmarkList::LinkActive(bool Value) {
+  FList.clear();
+  FLinkActive = Value;
+}
+
 // ---- TCustomDBGrid -----------------------------------------------------------------------
 
 TCustomDBGrid::TCustomDBGrid(TComponent* AOwner) : TCustomGrid(AOwner) {
@@ -460,6 +562,7 @@ TCustomDBGrid::TCustomDBGrid(TComponent* AOwner) : TCustomGrid(AOwner) {
   FDataLink = nullptr;
   FColumns = CreateColumns();
   FDataLink = CreateDataLink();
+  FBookmarks = new TBookmarkList(this);
   FOptions = {dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs,
               dgConfirmDelete, dgCancelOnExit, dgTitleClick, dgTitleHotTrack};
   TCustomGrid::SetScrollBars(ssBoth);
@@ -482,6 +585,8 @@ TCustomDBGrid::~TCustomDBGrid() {
   FDataLink = nullptr;
   delete FColumns;
   FColumns = nullptr;
+  delete FBookmarks;
+  FBookmarks = nullptr;
   delete FTitleFont;
 }
 
@@ -512,6 +617,7 @@ void TCustomDBGrid::SetOptions(TDBGridOptions Value) {
   if (Value.Contains(dgTitleHotTrack)) G += goFixedHotTrack;
   if (Value.Contains(dgMultiSelect) && Value.Contains(dgRowSelect)) G += goRangeSelect;
   TCustomGrid::SetOptions(G);
+  if (Old.Contains(dgMultiSelect) && !Value.Contains(dgMultiSelect)) ClearSelection();
   const TDBGridOptions Layout{dgTitles, dgIndicator, dgColLines, dgRowLines};
   bool LayoutDiffers = false;
   for (TDBGridOption O : {dgTitles, dgIndicator, dgColLines, dgRowLines})
@@ -719,6 +825,9 @@ void TCustomDBGrid::Resize() {
 
 void TCustomDBGrid::LinkActive(bool Value) {
   if (!Value) HideEditor();
+  FBookmarks->LinkActive(Value);
+  FSelectionAnchor = TBookmark();
+  FSelecting = false;
   for (int I = 0; I < FColumns->Count(); ++I) FColumns->Items(I)->FFieldResolved = false;
   LayoutChanged();
   UpdateScrollRange();
@@ -727,6 +836,8 @@ void TCustomDBGrid::LinkActive(bool Value) {
 }
 
 void TCustomDBGrid::DataChanged() {
+  // Deleted records leave the selection (records hidden by a filter stay).
+  FBookmarks->DropDeleted();
   if (!Widget()) return;
   UpdateRowCount();
   // The bar comes and goes as rows are added, deleted or filtered away.
@@ -815,6 +926,8 @@ void TCustomDBGrid::ModifyScrollBar(int ScrollBar, int Code, int Pos, bool RTL) 
 // -- painting
 
 bool TCustomDBGrid::HighlightCell(int, int, const String&, TGridDrawState AState) {
+  // The record being painted is the data link's active one.
+  if (MultiSelecting() && FBookmarks->CurrentRowSelected()) return true;
   return AState.Contains(gdSelected) && (FOptions.Contains(dgAlwaysShowSelection) || IsActiveControl()) &&
          (FUpdateLock == 0 || FOptions.Contains(dgRowSelect));
 }
@@ -834,8 +947,21 @@ void TCustomDBGrid::WriteText(const TRect& ARect, int DX, int DY, const String& 
 void TCustomDBGrid::DrawIndicator(const TRect& ARect, int ARow) {
   TCanvas* C = Canvas();
   TDataSet* DS = FDataLink->DataSet();
-  if (!FDataLink->Active() || ARow != FDataLink->ActiveRecord() || !DS) return;
+  if (!FDataLink->Active() || !DS) return;
   const TPoint M = ARect.CenterPoint();
+  if (MultiSelecting() && ARow < FDataLink->RecordCount()) {
+    // A dot marks a selected record (left of the arrow on the current one).
+    const int Old = FDataLink->ActiveRecord();
+    FDataLink->SetActiveRecord(ARow);
+    const bool Selected = FBookmarks->CurrentRowSelected();
+    FDataLink->SetActiveRecord(Old);
+    if (Selected && ARow != FDataLink->ActiveRecord()) {
+      C->Brush()->SetColor(clWindowText);
+      C->Brush()->SetStyle(bsSolid);
+      C->FillRect(TRect(M.X - 2, M.Y - 2, M.X + 2, M.Y + 2));
+    }
+  }
+  if (ARow != FDataLink->ActiveRecord()) return;
   C->Pen()->SetColor(clWindowText);
   C->Brush()->SetColor(clWindowText);
   C->Brush()->SetStyle(bsSolid);
@@ -1039,9 +1165,29 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
     if (DS->State() == dsInsert && !DS->Modified() && DS->Eof() && !FDataLink->IsModified()) DS->Cancel();
     else DS->Prior();
   };
+  // dgMultiSelect: Shift+Up/Down select from where the run began (the anchor);
+  // a step back towards the anchor deselects; a move without Shift clears.
+  auto DoSelection = [&](bool Select, int Direction, const std::function<void()>& Move) {
+    bool AddAfter = false;
+    if (MultiSelecting()) {
+      if (Select && Shift.Contains(ssShift)) {
+        if (!FSelecting) {
+          FSelectionAnchor = FBookmarks->CurrentRow();
+          FBookmarks->SetCurrentRowSelected(true);
+          FSelecting = true;
+          AddAfter = true;
+        } else {
+          AddAfter = DS->CompareBookmarks(FBookmarks->CurrentRow(), FSelectionAnchor) != -Direction;
+          if (!AddAfter) FBookmarks->SetCurrentRowSelected(false);
+        }
+      } else ClearSelection();
+    }
+    Move();
+    if (AddAfter) FBookmarks->SetCurrentRowSelected(true);
+  };
   switch (Key) {
-    case VK_UP: PriorRow(); break;
-    case VK_DOWN: NextRow(true); break;
+    case VK_UP: DoSelection(true, -1, PriorRow); break;
+    case VK_DOWN: DoSelection(true, 1, [&] { NextRow(true); }); break;
     case VK_LEFT:
       if (FOptions.Contains(dgRowSelect)) SetLeftCol(LeftCol() - 1);
       else MoveCol(Col() - 1, -1);
@@ -1053,21 +1199,25 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
     case VK_HOME:
       if (Ctrl || FOptions.Contains(dgRowSelect)) {
         FDataLink->UpdateData();
+        if (MultiSelecting()) ClearSelection();
         DS->First();
       } else MoveCol(FIndicatorOffset, 1);
       break;
     case VK_END:
       if (Ctrl || FOptions.Contains(dgRowSelect)) {
         FDataLink->UpdateData();
+        if (MultiSelecting()) ClearSelection();
         DS->Last();
       } else MoveCol(ColCount() - 1, -1);
       break;
     case VK_NEXT:
       FDataLink->UpdateData();
+      if (MultiSelecting()) ClearSelection();
       DS->MoveBy(std::max(1, VisibleRowCount()));
       break;
     case VK_PRIOR:
       FDataLink->UpdateData();
+      if (MultiSelecting()) ClearSelection();
       DS->MoveBy(-std::max(1, VisibleRowCount()));
       break;
     case VK_INSERT:
@@ -1075,9 +1225,14 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_DELETE:
       if (Ctrl && !FReadOnly && DS->CanModify() && !DS->IsEmpty()) {
+        // With records selected, Ctrl+Delete deletes them all.
+        const bool Many = MultiSelecting() && FBookmarks->Count() > 1;
+        const String Question = Many ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?");
         if (!FOptions.Contains(dgConfirmDelete) ||
-            MessageDlg(QStringLiteral("Delete record?"), mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrCancel)
-          DS->Delete();
+            MessageDlg(Question, mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrCancel) {
+          if (MultiSelecting() && FBookmarks->Count() > 0) FBookmarks->Delete();
+          else DS->Delete();
+        }
       } else {
         TCustomGrid::KeyDown(Key, Shift);
         return;
@@ -1149,7 +1304,24 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     FDataLink->UpdateData();
     HideEditor();
     const int OldCol = Col(), OldRow = Row();
+    const TBookmark Before = MultiSelecting() ? FDataLink->DataSet()->GetBookmark() : TBookmark();
     if (Cell.Y - Row() != 0) FDataLink->MoveBy(Cell.Y - Row());
+    if (MultiSelecting()) {
+      FSelecting = false;
+      const bool Ctrl = Shift.Contains(ssCtrl);
+      if (Shift.Contains(ssShift)) {
+        TDataSet* DS = FDataLink->DataSet();
+        const TBookmark Anchor = DS->BookmarkValid(FSelectionAnchor) ? FSelectionAnchor : Before;
+        SelectRange(Anchor, Ctrl);
+      } else {
+        if (Ctrl) FBookmarks->SetCurrentRowSelected(!FBookmarks->CurrentRowSelected());
+        else {
+          FBookmarks->Clear();
+          FBookmarks->SetCurrentRowSelected(true);
+        }
+        FSelectionAnchor = FDataLink->DataSet()->GetBookmark();
+      }
+    }
     if (Cell.X >= FIndicatorOffset) MoveCol(Cell.X, 0);
     if ((Cell.X == OldCol && Cell.Y == OldRow && !Shift.Contains(ssDouble)) || FOptions.Contains(dgAlwaysShowEditor))
       ShowEditor();
@@ -1161,6 +1333,40 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   Invalidate();
   if (Shift.Contains(ssDouble)) DblClick();
   TControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TCustomDBGrid::ClearSelection() {
+  FBookmarks->Clear();
+  FSelecting = false;
+}
+
+void TCustomDBGrid::SelectRange(const TBookmark& Anchor, bool Keep) {
+  TDataSet* DS = FDataLink->DataSet();
+  const TBookmark Target = DS->GetBookmark();
+  if (!Keep) FBookmarks->Clear();
+  if (Anchor.IsEmpty() || !DS->BookmarkValid(Anchor) || Target.IsEmpty()) {
+    FBookmarks->SetCurrentRowSelected(true);
+    FSelectionAnchor = Target;
+    return;
+  }
+  const int Dir = DS->CompareBookmarks(Anchor, Target) <= 0 ? 1 : -1;
+  // Walk from the anchor to the clicked record; the dataset comes back to it.
+  DS->DisableControls();
+  try {
+    DS->GotoBookmark(Anchor);
+    for (;;) {
+      FBookmarks->SetCurrentRowSelected(true);
+      if (DS->GetBookmark() == Target) break;
+      DS->MoveBy(Dir);
+      if (Dir > 0 ? DS->Eof() : DS->Bof()) break;
+    }
+    DS->GotoBookmark(Target);
+  } catch (...) {
+    DS->EnableControls();
+    throw;
+  }
+  DS->EnableControls();
+  Invalidate();
 }
 
 void TCustomDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -212,6 +212,48 @@ private:
   bool FLookupList = false;
 };
 
+// The records selected in a data grid with dgMultiSelect, as bookmarks. The
+// list keeps a fixed order of the rows, so a sort or a filter of the dataset
+// does not disturb it; the bookmarks of deleted rows leave it.
+class TBookmarkList {
+public:
+  explicit TBookmarkList(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
+  int Count() const { return int(FList.size()); }
+  // Raises EListError outside 0..Count-1.
+  TBookmark Items(int Index) const;
+  TBookmark operator[](int Index) const { return Items(Index); }
+  // The bookmark of the dataset's current record; raises
+  // EInvalidGridOperation while the dataset is closed.
+  TBookmark CurrentRow() const;
+  // Whether the current record is selected (false on a closed dataset).
+  bool CurrentRowSelected() const;
+  // Selects or deselects the current record (not a new, unposted one).
+  void SetCurrentRowSelected(bool Value);
+  // Empties the list and repaints the grid.
+  void Clear();
+  // Deletes every selected record from the dataset, last first. A record that
+  // can no longer be reached (hidden by a filter) is left alone and leaves
+  // the list.
+  void Delete();
+  // True when Item is in the list; Index is its place, or where it belongs.
+  bool Find(const TBookmark& Item, int& Index) const;
+  int IndexOf(const TBookmark& Item) const;
+  // Drops the bookmarks the dataset no longer accepts (deleted rows, rows
+  // hidden by a filter); true when one was dropped.
+  bool Refresh();
+
+private:
+  friend class TCustomDBGrid;
+  void LinkActive(bool Value);
+  // Drops the bookmarks of deleted rows only; true when one was dropped.
+  bool DropDeleted();
+  void Insert(int Index, const TBookmark& Item);
+  TDataSet* DataSet() const;
+  TCustomDBGrid* FGrid;
+  std::vector<TBookmark> FList;
+  bool FLinkActive = false;
+};
+
 using TDrawColumnCellEvent =
     std::function<void(TObject* Sender, const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State)>;
 using TDrawDataCellEvent = std::function<void(TObject* Sender, const TRect& Rect, TField* Field, TGridDrawState State)>;
@@ -237,6 +279,8 @@ public:
   int IndicatorOffset() const { return FIndicatorOffset; }
   int TitleOffset() const { return FTitleOffset; }
   int IndicatorWidth() const { return FIndicatorWidth; }
+  // The selected records (dgMultiSelect).
+  TBookmarkList* SelectedRows() const { return FBookmarks; }
 
   // The field and column index of the current cell.
   TField* SelectedField() const;
@@ -342,8 +386,17 @@ protected:
   TEditStyle GetEditStyle(int ACol, int ARow) override;
   void EditButtonClick() override;
 
+  // dgMultiSelect: Shift+click selects from the anchor to the clicked record
+  // (Ctrl keeps what was selected); Shift+Up/Down grow or shrink the run.
+  void SelectRange(const TBookmark& Anchor, bool Keep);
+  bool MultiSelecting() const { return FOptions.Contains(dgMultiSelect) && FDataLink && FDataLink->Active(); }
+  void ClearSelection();
+
   TGridDataLink* FDataLink;
   TDBGridColumns* FColumns;
+  TBookmarkList* FBookmarks = nullptr;
+  TBookmark FSelectionAnchor;
+  bool FSelecting = false;  // a Shift+arrow run is going on
   TDBGridOptions FOptions;
   TFont* FTitleFont;
   int FIndicatorOffset = 1;

@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolButton>
@@ -99,8 +101,17 @@ bool TInplaceEdit::IsVisible() const { return Visible(); }
 
 void TInplaceEdit::BoundsChanged() {}
 
+void TInplaceEdit::UpdateWidgetGeometry() {
+  TCustomEdit::UpdateWidgetGeometry();
+  if (FGrid && Widget()) {
+    const int E = FGrid->EdgeWidth();
+    Widget()->move(Left() + E, Top() + E);
+  }
+}
+
 void TInplaceEdit::Move(const TRect& Loc) {
   SetBounds(Loc.Left, Loc.Top, Loc.Width(), Loc.Height());
+  UpdateWidgetGeometry();  // the grid's frame may have changed since
   BoundsChanged();
   if (!Visible()) SetVisible(true);
   if (Widget()) Widget()->raise();
@@ -590,8 +601,30 @@ void TCustomGrid::SetScrollBars(TScrollStyle Value) {
 }
 
 void TCustomGrid::SetBorderStyle(TBorderStyle Value) {
+  if (Value != bsNone) Value = bsSingle;
+  if (Value == FBorderStyle) return;
   FBorderStyle = Value;
+  // The client changed size: scroll bars, the editor and the rows that fit follow.
+  Resize();
   InvalidateGrid();
+}
+
+void TCustomGrid::SetCtl3D(bool Value) {
+  if (Value == FCtl3D) return;
+  FCtl3D = Value;
+  if (FBorderStyle == bsSingle) Resize();
+  InvalidateGrid();
+}
+
+int TCustomGrid::EdgeWidth() const {
+  if (FBorderStyle == bsNone) return 0;
+  return FCtl3D ? 2 : 1;
+}
+
+TPoint TCustomGrid::ClientOrigin() const {
+  const TPoint O = TCustomControl::ClientOrigin();
+  const int E = EdgeWidth();
+  return TPoint(O.X + E, O.Y + E);
 }
 
 void TCustomGrid::ColWidthsChanged() {
@@ -650,11 +683,11 @@ void TCustomGrid::CalcDrawInfo(TGridDrawInfo& DrawInfo) const {
 void TCustomGrid::CalcFixedInfo(TGridDrawInfo& DrawInfo) const { CalcDrawInfo(DrawInfo); }
 
 int TCustomGrid::ClientWidth() const {
-  return std::max(0, Width() - (FVScrollShown && FVScroll ? FVScroll->sizeHint().width() : 0));
+  return std::max(0, Width() - 2 * EdgeWidth() - (FVScrollShown && FVScroll ? FVScroll->sizeHint().width() : 0));
 }
 
 int TCustomGrid::ClientHeight() const {
-  return std::max(0, Height() - (FHScrollShown && FHScroll ? FHScroll->sizeHint().height() : 0));
+  return std::max(0, Height() - 2 * EdgeWidth() - (FHScrollShown && FHScroll ? FHScroll->sizeHint().height() : 0));
 }
 
 TRect TCustomGrid::CellRect(int ACol, int ARow) const {
@@ -832,8 +865,11 @@ void TCustomGrid::LayoutScrollBars() {
   if (!FHScroll) return;
   const int SW = FVScroll->sizeHint().width();
   const int SH = FHScroll->sizeHint().height();
-  FHScroll->setGeometry(0, Height() - SH, Width() - (FVScrollShown ? SW : 0), SH);
-  FVScroll->setGeometry(Width() - SW, 0, SW, Height() - (FHScrollShown ? SH : 0));
+  // Inside the frame, right of and below the client.
+  const int E = EdgeWidth();
+  const int W = Width() - 2 * E, H = Height() - 2 * E;
+  FHScroll->setGeometry(E, E + H - SH, W - (FVScrollShown ? SW : 0), SH);
+  FVScroll->setGeometry(E + W - SW, E, SW, H - (FHScrollShown ? SH : 0));
   FHScroll->setVisible(FHScrollShown);
   FVScroll->setVisible(FVScrollShown);
 }
@@ -963,8 +999,33 @@ void TCustomGrid::DrawCellHighlight(const TRect& ARect, TGridDrawState, int, int
   C->FillRect(ARect);
 }
 
+void TCustomGrid::DrawBorder() {
+  TCanvas* C = Canvas();
+  const int E = EdgeWidth();
+  // The square between the two scroll bars.
+  if (FHScrollShown && FVScrollShown)
+    C->Painter()->fillRect(QRect(E + ClientWidth(), E + ClientHeight(), Width() - 2 * E - ClientWidth(),
+                                 Height() - 2 * E - ClientHeight()),
+                           ColorToQColor(clBtnFace));
+  if (E == 0) return;
+  TRect R(0, 0, Width(), Height());
+  if (FCtl3D) {
+    // A sunken edge: shadow above and left, light below and right.
+    Frame3D(C, R, clBtnShadow, clBtnHighlight, 1);
+    Frame3D(C, R, cl3DDkShadow, cl3DLight, 1);
+  } else {
+    Frame3D(C, R, clWindowFrame, clWindowFrame, 1);
+  }
+}
+
 void TCustomGrid::Paint() {
   TCanvas* C = Canvas();
+  // The frame first; from here on everything is in client coordinates, and
+  // stays so for what a descendant paints after this.
+  C->ResetClipRect();
+  DrawBorder();
+  if (const int E = EdgeWidth()) C->Painter()->translate(E, E);
+  C->SetClipRect(ClientRect());
   TGridDrawInfo D;
   CalcDrawInfo(D);
   const TColor BackColor = Color();
@@ -1023,6 +1084,15 @@ void TCustomGrid::Paint() {
       }
     }
   }
+  // With row select the focus frame goes round the shown part of the row.
+  if (FDefaultDrawing && FOptions.Contains(goRowSelect) && IsActiveControl()) {
+    const int Y = D.Vert.LinePos(FCurrent.Y);
+    if (Y >= 0 && FCurrent.Y >= FFixedRows && D.Horz.GridBoundary > D.Horz.FixedBoundary) {
+      C->Brush()->SetColor(BackColor);
+      C->DrawFocusRect(TRect(D.Horz.FixedBoundary, Y, std::min(D.Horz.GridBoundary, D.Horz.GridExtent),
+                             std::min(Y + RowHeights(FCurrent.Y), D.Vert.GridExtent)));
+    }
+  }
   // Grid lines after the cells.
   const int LW = FGridLineWidth;
   if (LW > 0) {
@@ -1063,17 +1133,48 @@ void TCustomGrid::Paint() {
     C->FillRect(TRect(D.Horz.GridBoundary, 0, D.Horz.GridExtent, D.Vert.GridExtent));
   if (D.Vert.GridBoundary < D.Vert.GridExtent)
     C->FillRect(TRect(0, D.Vert.GridBoundary, D.Horz.GridBoundary, D.Vert.GridExtent));
-  if (FGridState == gsColMoving && FMovePos >= 0 && FMovePos != FMoveIndex) DrawMoveLine();
+  if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FMoveIndex >= 0) DrawMoveLine();
   (void)SavedFont;
 }
 
 void TCustomGrid::DrawMoveLine() {
-  const TRect R = CellRect(FMovePos, FTopLeft.Y);
-  if (R.Width() <= 0) return;
+  const bool Cols = FGridState == gsColMoving;
+  TGridDrawInfo D;
+  CalcDrawInfo(D);
+  const TGridAxisDrawInfo& A = Cols ? D.Horz : D.Vert;
+  const TGridAxisDrawInfo& Other = Cols ? D.Vert : D.Horz;
   TCanvas* C = Canvas();
+  QPainter* P = C->Painter();
+  // The dragged cell's image, following the mouse along the axis, over the
+  // fixed cells that name it.
+  const int Extent = std::max(0, A.GetExtent(FMoveIndex));
+  const int Start = A.LinePos(FMoveIndex);
+  const int Grab = Start >= 0 ? (Cols ? FMoveStart.X : FMoveStart.Y) - Start : Extent / 2;
+  const int Pos = (Cols ? FMoveMouse.X : FMoveMouse.Y) - Grab;
+  const int Across = std::max(Other.FixedBoundary, 4);
+  if (Extent > 0) {
+    const QRect Ghost = Cols ? QRect(Pos, 0, Extent, Across) : QRect(0, Pos, Across, Extent);
+    const QColor H = ColorToQColor(clHighlight), B = ColorToQColor(FFixedColor);
+    auto Mix = [](int A, int Bv) { return (A * 45 + Bv * 55) / 100; };
+    const QColor Tint(Mix(H.red(), B.red()), Mix(H.green(), B.green()), Mix(H.blue(), B.blue()));
+    P->save();
+    P->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    P->fillRect(Ghost, Tint);
+    P->setPen(H);
+    P->setBrush(Qt::NoBrush);
+    P->drawRect(Ghost.adjusted(0, 0, -1, -1));
+    P->restore();
+  }
+  if (FMovePos == FMoveIndex) return;
+  // The line where the cell lands: after the target when moving forward.
+  const int T = A.LinePos(FMovePos);
+  if (T < 0) return;
+  const int At = FMovePos > FMoveIndex ? T + std::max(0, A.GetExtent(FMovePos)) : T - A.EffectiveLineWidth;
+  C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(clHighlight);
-  const int X = FMovePos > FMoveIndex ? R.Right : R.Left - 1;
-  C->FillRect(TRect(X - 1, 0, X + 2, ClientHeight()));
+  const int End = std::min(Other.GridBoundary, Other.GridExtent);
+  if (Cols) C->FillRect(TRect(At - 1, 0, At + 2, End));
+  else C->FillRect(TRect(0, At - 1, End, At + 2));
 }
 
 // -- moving columns and rows
@@ -1244,6 +1345,41 @@ void TCustomGrid::CMMouseLeave() {
 
 // -- mouse
 
+bool TCustomGrid::WidgetEvent(QEvent* Event) {
+  if (Event->type() == QEvent::Resize) {
+    // The widget is the whole grid, frame and scroll bars included; its client is smaller.
+    if (!Widget()) return false;
+    const QSize S = Widget()->size();
+    if (S.width() != Width() || S.height() != Height())
+      ExternalResize(S.width() - (Width() - ClientWidth()), S.height() - (Height() - ClientHeight()));
+    return false;
+  }
+  const int E = EdgeWidth();
+  if (E == 0) return TCustomControl::WidgetEvent(Event);
+  switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* ME = static_cast<QMouseEvent*>(Event);
+      QMouseEvent Moved(ME->type(), ME->position() - QPointF(E, E), ME->scenePosition(), ME->globalPosition(),
+                        ME->button(), ME->buttons(), ME->modifiers(), ME->pointingDevice());
+      const bool Eaten = TCustomControl::WidgetEvent(&Moved);
+      Event->setAccepted(Moved.isAccepted());
+      return Eaten;
+    }
+    case QEvent::ContextMenu: {
+      auto* CE = static_cast<QContextMenuEvent*>(Event);
+      QContextMenuEvent Moved(CE->reason(), CE->pos() - QPoint(E, E), CE->globalPos(), CE->modifiers());
+      const bool Eaten = TCustomControl::WidgetEvent(&Moved);
+      Event->setAccepted(Moved.isAccepted());
+      return Eaten;
+    }
+    default:
+      return TCustomControl::WidgetEvent(Event);
+  }
+}
+
 void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                   TGridDrawInfo& FixedInfo) {
   State = gsNormal;
@@ -1292,6 +1428,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     const bool FixedCell = Cell.X < FFixedCols || Cell.Y < FFixedRows;
     if (FixedCell) {
       FMoveStart = TPoint(X, Y);
+      FMoveMouse = FMoveStart;
       const bool ColHeader = Cell.Y < FFixedRows && Cell.X >= FFixedCols;
       const bool RowHeader = Cell.X < FFixedCols && Cell.Y >= FFixedRows;
       if (ColHeader && FOptions.Contains(goColMoving)) {
@@ -1331,8 +1468,11 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
     case gsColMoving: case gsRowMoving: {
       const bool Cols = FGridState == gsColMoving;
-      const TGridCoord Cell = MouseCoord(X, Y);
-      int Target = Cols ? Cell.X : Cell.Y;
+      FMoveMouse = TPoint(X, Y);
+      InvalidateGrid();  // the dragged image follows the mouse
+      TGridDrawInfo D;
+      CalcDrawInfo(D);
+      int Target = Cols ? D.Horz.CellAt(X) : D.Vert.CellAt(Y);
       if (Target < 0) break;
       Target = std::max(Target, Cols ? FFixedCols : FFixedRows);
       if (Target != FMovePos) {

@@ -117,6 +117,8 @@ public:
 protected:
   friend class TCustomGrid;
   virtual void BoundsChanged();
+  // Bounds are in the grid's client; the widget sits inside the grid's frame.
+  void UpdateWidgetGeometry() override;
   void SetGrid(TCustomGrid* Value) { FGrid = Value; }
   // Sends a key to the grid (arrows, page keys, Tab, Return when the grid wants it).
   void SendToGrid(Word& Key, TShiftState Shift);
@@ -236,8 +238,16 @@ public:
   void SetDefaultDrawing(bool Value) { FDefaultDrawing = Value; }
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
+  // bsSingle frames the grid: a sunken 3-D edge of 2 pixels with Ctl3D, else a
+  // plain line of 1. The client (cells, scroll bars, the editor) lies inside.
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  // Width of the frame on each side (0, 1 or 2).
+  int EdgeWidth() const;
+  // Screen position of the client's top-left corner (inside the frame).
+  TPoint ClientOrigin() const override;
 
   // Position and selection.
   int Col() const { return FCurrent.X; }
@@ -302,6 +312,8 @@ public:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void CMMouseLeave() override;
+  // Mouse positions reach the handlers in client coordinates (inside the frame).
+  bool WidgetEvent(QEvent* Event) override;
   void DoEnter() override;
   void DoExit() override;
   bool WantTabs() const override { return FOptions.Contains(goTabs); }
@@ -403,7 +415,10 @@ private:
   void SetCurrentAndAnchor(int ACol, int ARow, bool MoveAnchor);
   void ChangeSize(int NewColCount, int NewRowCount);
   void MoveAdjust(int& CellPos, int FromIndex, int ToIndex);
+  // While a column or row is dragged: the line where it will land and an
+  // image of its fixed cell that follows the mouse.
   void DrawMoveLine();
+  void DrawBorder();
   void LayoutScrollBars();
   void ScrollBarMoved(bool Horz, int Pos);
 
@@ -414,6 +429,8 @@ private:
   bool FDefaultDrawing = true;
   TScrollStyle FScrollBars = ssBoth;
   TBorderStyle FBorderStyle = bsSingle;
+  bool FCtl3D = true;
+  TPoint FMoveMouse;  // the mouse while a column or row is dragged
   QScrollBar* FHScroll = nullptr;
   QScrollBar* FVScroll = nullptr;
   bool FHScrollShown = false, FVScrollShown = false;

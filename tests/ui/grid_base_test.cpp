@@ -6,10 +6,19 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The grid's client (inside its frame) as an image, and a client point as a
+// point of the widget, where the mouse is sent.
+QImage ClientImage(TCustomGrid* G) {
+  const int E = G->EdgeWidth();
+  return G->Widget()->grab(QRect(E, E, G->ClientWidth(), G->ClientHeight())).toImage();
+}
+QPoint At(TCustomGrid* G, int X, int Y) { return QPoint(X + G->EdgeWidth(), Y + G->EdgeWidth()); }
 
 // Arithmetic of one axis, without any widget.
 TGridAxisDrawInfo Axis(std::vector<int> Extents, int Fixed, int First, int Line, int Client) {
@@ -70,6 +79,7 @@ struct GridFixture : ::testing::Test {
 };
 
 TEST_F(GridFixture, CellRectsWithHiddenColumnsFixedRowsAndScrolling) {
+  G->SetBorderStyle(bsNone);  // the client is the whole 300 x 200
   G->SetColCount(10);
   G->SetRowCount(100);
   G->SetFixedRows(2);
@@ -247,18 +257,18 @@ TEST_F(GridFixture, MouseSizesAndMovesColumnsAndClicksFixedCells) {
   F->Show();
   QWidget* W = G->Widget();
   // Drag the line after column 1 (at x = 101) to x = 131.
-  QTest::mousePress(W, Qt::LeftButton, Qt::NoModifier, QPoint(101, 5));
-  QTest::mouseMove(W, QPoint(131, 5));
-  QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, QPoint(131, 5));
+  QTest::mousePress(W, Qt::LeftButton, Qt::NoModifier, At(G, 101, 5));
+  QTest::mouseMove(W, At(G, 131, 5));
+  QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, At(G, 131, 5));
   EXPECT_EQ(G->ColWidths(1), 80);
   // Click on the title of column 2 (starts at 132): a fixed-cell click, no move.
-  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
+  QTest::mouseClick(W, Qt::LeftButton, Qt::NoModifier, At(G, 150, 10));
   EXPECT_EQ(Clicks, (std::vector<std::pair<int, int>>{{2, 0}}));
   // Drag column 1's title onto column 3: the column moves with its text.
-  QTest::mousePress(W, Qt::LeftButton, Qt::NoModifier, QPoint(70, 10));
-  QTest::mouseMove(W, QPoint(120, 10));
-  QTest::mouseMove(W, QPoint(200, 10));
-  QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, QPoint(200, 10));
+  QTest::mousePress(W, Qt::LeftButton, Qt::NoModifier, At(G, 70, 10));
+  QTest::mouseMove(W, At(G, 120, 10));
+  QTest::mouseMove(W, At(G, 200, 10));
+  QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, At(G, 200, 10));
   EXPECT_EQ(G->Cells(3, 1), QStringLiteral("one"));
   EXPECT_EQ(Clicks.size(), 1u);
 }
@@ -279,7 +289,7 @@ TEST_F(GridFixture, PaintingShowsFixedCellsSelectionAndText) {
   F->Show();
   Drawn = 0;
   States.clear();
-  const QImage Img = G->Widget()->grab().toImage();
+  const QImage Img = ClientImage(G);
   // 3 shown columns (one hidden) x 6 rows.
   EXPECT_EQ(Drawn, 18);
   ASSERT_EQ(States.size(), 2u);
@@ -296,6 +306,105 @@ TEST_F(GridFixture, PaintingShowsFixedCellsSelectionAndText) {
     for (int Y = 22; Y < 40; ++Y)
       if (QColor(Img.pixel(X, Y)).rgb() != Highlight.rgb()) ++TextPixels;
   EXPECT_GT(TextPixels, 20);
+}
+
+TEST_F(GridFixture, FrameSurroundsTheClientAndMouseAndEditorUseClientPositions) {
+  G->SetColCount(5);
+  G->SetRowCount(5);
+  G->SetOptions(G->Options() + goEditing);
+  F->Show();
+  QApplication::setActiveWindow(F->Widget());
+  G->SetFocus();
+  struct Case { TBorderStyle Style; bool Ctl3D; int Edge; TColor Outer, Inner, BottomRight; };
+  const Case Cases[] = {
+      // Without a frame the corner cell's raised edge is outermost.
+      {bsNone, true, 0, clBtnHighlight, clBtnFace, clWindow},
+      {bsSingle, true, 2, clBtnShadow, cl3DDkShadow, clBtnHighlight},
+      {bsSingle, false, 1, clWindowFrame, clBtnHighlight, clWindowFrame},
+  };
+  for (const Case& C : Cases) {
+    const String Name = QStringLiteral("style %1 ctl3d %2").arg(int(C.Style)).arg(C.Ctl3D);
+    G->SetBorderStyle(C.Style);
+    G->SetCtl3D(C.Ctl3D);
+    G->SetCol(1);
+    G->SetRow(1);
+    EXPECT_EQ(G->EdgeWidth(), C.Edge) << Name.toStdString();
+    EXPECT_EQ(G->ClientWidth(), 300 - 2 * C.Edge) << Name.toStdString();
+    EXPECT_EQ(G->ClientHeight(), 200 - 2 * C.Edge) << Name.toStdString();
+    EXPECT_EQ(G->CellRect(1, 1), TRect(51, 21, 101, 41)) << Name.toStdString();  // client positions
+    const QPoint Origin = G->Widget()->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(G->ClientOrigin(), TPoint(Origin.x() + C.Edge, Origin.y() + C.Edge)) << Name.toStdString();
+    const QImage Img = G->Widget()->grab().toImage();
+    EXPECT_EQ(QColor(Img.pixel(0, 0)).rgb(), ColorToQColor(C.Outer).rgb()) << Name.toStdString();
+    EXPECT_EQ(QColor(Img.pixel(1, 5)).rgb(), ColorToQColor(C.Inner).rgb()) << Name.toStdString();
+    EXPECT_EQ(QColor(Img.pixel(299, 199)).rgb(), ColorToQColor(C.BottomRight).rgb()) << Name.toStdString();
+    // The first pixel inside the frame is the fixed corner cell's raised edge.
+    EXPECT_EQ(QColor(Img.pixel(C.Edge, C.Edge + 5)).rgb(), ColorToQColor(clBtnHighlight).rgb()) << Name.toStdString();
+    // The line after cell (2, 2) still belongs to it: the mouse is in client positions.
+    QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, At(G, 152, 62));
+    EXPECT_EQ(G->Col(), 2) << Name.toStdString();
+    EXPECT_EQ(G->Row(), 2) << Name.toStdString();
+    // The editor covers its cell inside the frame.
+    G->SetEditorMode(true);
+    TInplaceEdit* E = G->InplaceEditor();
+    ASSERT_NE(E, nullptr);
+    const TRect Cell = G->CellRect(2, 2);
+    EXPECT_EQ(E->Left(), Cell.Left) << Name.toStdString();
+    EXPECT_EQ(E->Widget()->geometry(), QRect(Cell.Left + C.Edge, Cell.Top + C.Edge, Cell.Width(), Cell.Height()))
+        << Name.toStdString();
+    G->SetEditorMode(false);
+  }
+  // Scroll bars sit inside the frame, and the client gives them room.
+  G->SetBorderStyle(bsSingle);
+  G->SetCtl3D(true);
+  G->SetRowCount(100);
+  G->SetScrollBars(ssVertical);
+  ASSERT_TRUE(G->ScrollBarVisible(false));
+  const QRect Bar = G->Widget()->findChildren<QScrollBar*>().at(1)->geometry();
+  EXPECT_EQ(Bar.right(), 300 - 2 - 1);
+  EXPECT_EQ(Bar.top(), 2);
+  EXPECT_EQ(G->ClientWidth(), 300 - 4 - Bar.width());
+}
+
+TEST_F(GridFixture, DraggingAColumnOrRowShowsWhereItLands) {
+  G->SetColCount(5);
+  G->SetRowCount(6);
+  for (int I = 0; I < 6; ++I) G->SetCells(1, I, QStringLiteral("c1r%1").arg(I));
+  G->SetOptions(G->Options() + goColMoving + goRowMoving);
+  F->Show();
+  QWidget* W = G->Widget();
+  const QRgb Highlight = ColorToQColor(clHighlight).rgb();
+  // Columns are 50 wide and rows 20 high, each with a line of 1.
+  struct Case { const char* Name; QPoint Press, Over; QPoint LineAt, Beside; bool Cols; };
+  const Case Cases[] = {
+      // Column 1 over column 3: the line is after column 3 (x = 203), down the data rows.
+      {"column forward", {70, 10}, {180, 10}, {203, 60}, {195, 60}, true},
+      // Column 3 over column 1: before column 1 (x = 50).
+      {"column back", {170, 10}, {70, 10}, {50, 60}, {60, 60}, true},
+      // Row 1 over row 4: after row 4 (y = 104).
+      {"row forward", {10, 30}, {10, 90}, {120, 104}, {120, 96}, false},
+  };
+  for (const Case& C : Cases) {
+    QTest::mousePress(W, Qt::LeftButton, Qt::NoModifier, At(G, C.Press.x(), C.Press.y()));
+    QTest::mouseMove(W, At(G, (C.Press.x() + C.Over.x()) / 2, (C.Press.y() + C.Over.y()) / 2));
+    QTest::mouseMove(W, At(G, C.Over.x(), C.Over.y()));
+    EXPECT_EQ(G->GridState(), C.Cols ? gsColMoving : gsRowMoving) << C.Name;
+    QImage Img = ClientImage(G);
+    EXPECT_EQ(Img.pixel(C.LineAt), Highlight) << C.Name;
+    EXPECT_NE(Img.pixel(C.Beside), Highlight) << C.Name;
+    // The dragged fixed cell's image is under the mouse, tinted by the highlight.
+    const QColor Ghost(Img.pixel(C.Over));
+    const QColor Fixed = ColorToQColor(clBtnFace);
+    EXPECT_NE(Ghost.rgb(), Fixed.rgb()) << C.Name;
+    EXPECT_GT(Ghost.blue(), Ghost.red()) << C.Name;
+    QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, At(G, C.Over.x(), C.Over.y()));
+    EXPECT_EQ(G->GridState(), gsNormal) << C.Name;
+    Img = ClientImage(G);
+    EXPECT_NE(Img.pixel(C.LineAt), Highlight) << C.Name;  // gone after the drop
+  }
+  // The moves happened: column 1 went to 3 and back from 3 to 1, row 1 went to 4.
+  EXPECT_EQ(G->Cells(1, 4), QStringLiteral("c1r1"));
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("c1r2"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The data grid over an in-memory dataset: the window of rows, scrolling,
 // columns, editing and posting, painting.
 #include "DBGrids.h"
+#include "Dialogs.h"
 #include "Forms.h"
 #include "MemDataSet.h"
 
@@ -11,6 +12,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The grid's client (inside its frame) as an image.
+QImage ClientImage(TCustomGrid* G) {
+  const int E = G->EdgeWidth();
+  return G->Widget()->grab(QRect(E, E, G->ClientWidth(), G->ClientHeight())).toImage();
+}
+// A client point as a point of the widget, where the mouse is sent.
+QPoint At(TCustomGrid* G, int X, int Y) { return QPoint(X + G->EdgeWidth(), Y + G->EdgeWidth()); }
 
 struct DBGridFixture : ::testing::Test {
   TForm* F = nullptr;
@@ -191,9 +200,9 @@ TEST_F(DBGridFixture, TitleAndCellClicks) {
   G->OnTitleClick = [&](TColumn* C) { Log.push_back("title " + C->FieldName()); };
   G->OnCellClick = [&](TColumn* C) { Log.push_back("cell " + C->FieldName()); };
   const TRect T = G->CellRect(2, 0);
-  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(T.Left + 5, T.Top + 5));
+  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, At(G, T.Left + 5, T.Top + 5));
   const TRect R = G->CellRect(3, 4);
-  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(R.Left + 5, R.Top + 5));
+  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, At(G, R.Left + 5, R.Top + 5));
   EXPECT_EQ(Log, (std::vector<String>{"title Name", "cell Amount"}));
   EXPECT_EQ(DS->RecNo(), 4);
   EXPECT_EQ(G->SelectedIndex(), 2);
@@ -207,7 +216,7 @@ TEST_F(DBGridFixture, PaintingReadsOnlyTheShownRows) {
   DS->SetRecNo(700);
   F->Show();
   Painted.clear();
-  const QImage Img = G->Widget()->grab().toImage();
+  const QImage Img = ClientImage(G);
   const int N = G->DataLink()->RecordCount();
   ASSERT_EQ(int(Painted.size()), N);
   // The window ends at the current record; each row shows its own record.
@@ -220,9 +229,192 @@ TEST_F(DBGridFixture, PaintingReadsOnlyTheShownRows) {
   const TRect Cur = G->CellRect(1, G->Row());
   EXPECT_EQ(QColor(Img.pixel(Cur.Right - 2, Cur.Top + 2)).rgb(), ColorToQColor(clWindow).rgb());
   G->SetOptions(G->Options() + dgAlwaysShowSelection);
-  const QImage Img2 = G->Widget()->grab().toImage();
+  const QImage Img2 = ClientImage(G);
   EXPECT_EQ(QColor(Img2.pixel(Cur.Right - 2, Cur.Top + 2)).rgb(), ColorToQColor(clHighlight).rgb());
-  if (const char* Out = getenv("POLY_GRID_SHOT")) Img2.save(QString::fromLocal8Bit(Out));
+  if (const char* Out = getenv("POLY_GRID_SHOT")) G->Widget()->grab().save(QString::fromLocal8Bit(Out));
+}
+
+// ---- multi-select ------------------------------------------------------------------
+
+// The IDs of the selected records, in the list's order.
+std::vector<int> SelectedIDs(TDBGrid* G, TDataSet* DS) {
+  std::vector<int> R;
+  const TBookmark Here = DS->GetBookmark();
+  for (int I = 0; I < G->SelectedRows()->Count(); ++I) {
+    DS->GotoBookmark(G->SelectedRows()->Items(I));
+    R.push_back(DS->FieldByName("ID")->AsInteger());
+  }
+  if (!Here.IsEmpty()) DS->GotoBookmark(Here);
+  return R;
+}
+
+struct MultiSelectFixture : DBGridFixture {
+  void SetUp() override {
+    DBGridFixture::SetUp();
+    G->SetOptions(G->Options() + dgMultiSelect - dgConfirmDelete);
+    F->Show();
+  }
+  // Clicks the Name cell of the record with the given ID (shown in grid row ID
+  // while the window starts at the first record).
+  void ClickRecord(int ID, Qt::KeyboardModifiers Mods) {
+    const TRect R = G->CellRect(2, ID);
+    QTest::mouseClick(G->Widget(), Qt::LeftButton, Mods, At(G, R.Left + 5, R.Top + 5));
+  }
+};
+
+TEST_F(MultiSelectFixture, ClicksCtrlClicksAndShiftRanges) {
+  const Qt::KeyboardModifiers None = Qt::NoModifier, Ctrl = Qt::ControlModifier, Sh = Qt::ShiftModifier;
+  struct Click { int ID; Qt::KeyboardModifiers Mods; };
+  struct Case { const char* Name; std::vector<Click> Clicks; std::vector<int> Want; };
+  const Case Cases[] = {
+      {"plain click selects the one record", {{3, None}}, {3}},
+      {"ctrl adds", {{3, None}, {5, Ctrl}}, {3, 5}},
+      {"ctrl again removes", {{3, None}, {5, Ctrl}, {3, Ctrl}}, {5}},
+      {"shift down from the anchor", {{3, None}, {6, Sh}}, {3, 4, 5, 6}},
+      {"shift up from the anchor", {{6, None}, {3, Sh}}, {3, 4, 5, 6}},
+      {"shift replaces, from the last clicked", {{2, None}, {8, Ctrl}, {5, Sh}}, {5, 6, 7, 8}},
+      {"ctrl+shift keeps the rest", {{2, None}, {8, Ctrl}, {6, Sh | Ctrl}}, {2, 6, 7, 8}},
+      {"a second shift keeps the anchor", {{4, None}, {7, Sh}, {2, Sh}}, {2, 3, 4}},
+      {"plain click clears a range", {{3, None}, {6, Sh}, {4, None}}, {4}},
+  };
+  for (const Case& C : Cases) {
+    G->SelectedRows()->Clear();
+    DS->First();
+    for (const Click& K : C.Clicks) ClickRecord(K.ID, K.Mods);
+    EXPECT_EQ(SelectedIDs(G, DS), C.Want) << C.Name;
+    EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), C.Clicks.back().ID) << C.Name;  // the clicked record is current
+  }
+  // Without the option clicks select nothing.
+  G->SetOptions(G->Options() - dgMultiSelect);
+  EXPECT_EQ(G->SelectedRows()->Count(), 0);
+  ClickRecord(3, None);
+  ClickRecord(5, Ctrl);
+  EXPECT_EQ(G->SelectedRows()->Count(), 0);
+}
+
+TEST_F(MultiSelectFixture, ShiftArrowsGrowAndShrinkTheRun) {
+  struct Case { const char* Name; int Start; std::vector<std::pair<Word, bool>> Keys; std::vector<int> Want; int Current; };
+  const Case Cases[] = {
+      {"shift+down thrice", 3, {{VK_DOWN, true}, {VK_DOWN, true}, {VK_DOWN, true}}, {3, 4, 5, 6}, 6},
+      {"a step back deselects", 3, {{VK_DOWN, true}, {VK_DOWN, true}, {VK_UP, true}}, {3, 4}, 4},
+      {"back past the anchor", 5, {{VK_DOWN, true}, {VK_UP, true}, {VK_UP, true}, {VK_UP, true}}, {3, 4, 5}, 3},
+      {"a move without shift clears", 3, {{VK_DOWN, true}, {VK_DOWN, false}}, {}, 5},
+      {"page down clears", 3, {{VK_DOWN, true}, {VK_NEXT, false}}, {}, -1},
+  };
+  for (const Case& C : Cases) {
+    G->SelectedRows()->Clear();
+    DS->First();
+    ClickRecord(C.Start, Qt::NoModifier);
+    G->SelectedRows()->Clear();
+    for (auto [Key, Shift] : C.Keys) {
+      Word K = Key;
+      G->KeyDown(K, Shift ? TShiftState{ssShift} : TShiftState{});
+    }
+    EXPECT_EQ(SelectedIDs(G, DS), C.Want) << C.Name;
+    if (C.Current > 0) {
+      EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), C.Current) << C.Name;
+    }
+  }
+}
+
+TEST_F(MultiSelectFixture, SelectedRowsFollowTheDatasetAndDeleteTheirRecords) {
+  TBookmarkList* L = G->SelectedRows();
+  for (int ID : {7, 3, 5, 9}) {
+    DS->Locate("ID", ID, {});
+    L->SetCurrentRowSelected(true);
+    L->SetCurrentRowSelected(true);  // twice is once
+  }
+  EXPECT_EQ(SelectedIDs(G, DS), (std::vector<int>{3, 5, 7, 9}));
+  EXPECT_TRUE(L->CurrentRowSelected());
+  DS->Locate("ID", 4, {});
+  EXPECT_FALSE(L->CurrentRowSelected());
+  const TBookmark Four = DS->GetBookmark();
+  int At = -1;
+  EXPECT_FALSE(L->Find(Four, At));
+  EXPECT_EQ(At, 1);  // where it belongs
+  EXPECT_EQ(L->IndexOf(L->Items(2)), 2);
+  EXPECT_EQ(L->IndexOf(Four), -1);
+  EXPECT_THROW(L->Items(4), EListError);
+  EXPECT_THROW(L->Items(-1), EListError);
+
+  // A sort does not disturb the list.
+  DS->SetSort("ID DESC");
+  DS->Locate("ID", 5, {});
+  EXPECT_TRUE(L->CurrentRowSelected());
+  DS->SetSort("");
+
+  // A deleted record leaves the selection; one hidden by a filter stays until Refresh.
+  DS->Locate("ID", 9, {});
+  DS->Delete();
+  EXPECT_EQ(SelectedIDs(G, DS), (std::vector<int>{3, 5, 7}));
+  DS->SetFilter("ID <> 5");
+  DS->SetFiltered(true);
+  EXPECT_EQ(L->Count(), 3);
+  EXPECT_TRUE(L->Refresh());
+  EXPECT_EQ(SelectedIDs(G, DS), (std::vector<int>{3, 7}));
+  EXPECT_FALSE(L->Refresh());
+  DS->SetFiltered(false);
+
+  // Delete removes the selected records, nothing else.
+  const int Before = DS->RecordCount();
+  L->Delete();
+  EXPECT_EQ(L->Count(), 0);
+  EXPECT_EQ(DS->RecordCount(), Before - 2);
+  for (int ID : {3, 7}) EXPECT_FALSE(DS->Locate("ID", ID, {})) << ID;
+  for (int ID : {2, 4, 5, 6, 8}) EXPECT_TRUE(DS->Locate("ID", ID, {})) << ID;
+
+  // Ctrl+Delete deletes the selection (asking first with dgConfirmDelete).
+  for (int ID : {10, 11}) {
+    DS->Locate("ID", ID, {});
+    L->SetCurrentRowSelected(true);
+  }
+  G->SetOptions(G->Options() + dgConfirmDelete);
+  DialogRunner().BeginScript();
+  DialogRunner().Answer(mrOk);
+  Word Key = VK_DELETE;
+  G->KeyDown(Key, TShiftState{ssCtrl});
+  ASSERT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_TRUE(DialogRunner().Log()[0].contains("Delete all selected records?"));
+  DialogRunner().EndScript();
+  EXPECT_EQ(DS->RecordCount(), Before - 4);
+  EXPECT_FALSE(DS->Locate("ID", 10, {}));
+
+  // A closed dataset empties the selection and has no current row.
+  DS->Locate("ID", 12, {});
+  L->SetCurrentRowSelected(true);
+  DS->Close();
+  EXPECT_EQ(L->Count(), 0);
+  EXPECT_FALSE(L->CurrentRowSelected());
+  EXPECT_THROW(L->CurrentRow(), EInvalidGridOperation);
+}
+
+TEST_F(MultiSelectFixture, SelectedRowsAreDrawnHighlighted) {
+  for (int ID : {2, 4}) {
+    DS->Locate("ID", ID, {});
+    G->SelectedRows()->SetCurrentRowSelected(true);
+  }
+  DS->Locate("ID", 6, {});
+  const QImage Img = ClientImage(G);
+  auto Back = [&](int ID) {
+    const TRect R = G->CellRect(3, ID);
+    return QColor(Img.pixel(R.Right - 2, R.Top + 2)).rgb();
+  };
+  const QRgb Highlight = ColorToQColor(clHighlight).rgb(), Window = ColorToQColor(clWindow).rgb();
+  EXPECT_EQ(Back(2), Highlight);
+  EXPECT_EQ(Back(4), Highlight);
+  EXPECT_EQ(Back(3), Window);
+  EXPECT_EQ(Back(6), Window);  // current, not selected, grid without focus
+  // The indicator marks the selected records.
+  auto Marked = [&](int ID) {
+    const TRect R = G->CellRect(0, ID);
+    int Dark = 0;
+    for (int X = R.Left; X < R.Right; ++X)
+      for (int Y = R.Top; Y < R.Bottom; ++Y)
+        if (QColor(Img.pixel(X, Y)).lightness() < 60) ++Dark;
+    return Dark > 0;
+  };
+  EXPECT_TRUE(Marked(2));
+  EXPECT_FALSE(Marked(3));
 }
 
 }  // namespace
