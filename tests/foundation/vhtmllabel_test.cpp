@@ -245,6 +245,21 @@ TEST_F(HtmlLabel, ColoursAndDisabledLook) {
 
   Label->SetCaption(QStringLiteral("<COLOR=#FF0000>red</COLOR>"));
   EXPECT_GT(CountColor(Paint(), Label->ClientRect(), clRed), 3);
+
+  // A background left open at a line's end starts where its tag stands, not
+  // at the line's start (measuring the line must not leave it on the canvas).
+  Label->SetCaption(QStringLiteral("plain <BGCOLOR=#FF0000>ground<BR>next</BGCOLOR> line"));
+  {
+    const QImage Img = Paint();
+    TFont F;
+    F.Assign(Label->Font());
+    QImage One(1, 1, QImage::Format_ARGB32);
+    TCanvas C(&One);
+    C.Font()->Assign(&F);
+    const int Plain = C.TextWidth(QStringLiteral("plain"));
+    EXPECT_EQ(CountColor(Img, TRect(0, 0, Plain, LineHeight()), clRed), 0);
+    EXPECT_GT(CountColor(Img, TRect(Plain + 8, 0, Label->Width(), LineHeight()), clRed), 20);
+  }
   Label->SetEnabled(false);
   const QImage Disabled = Paint();
   EXPECT_EQ(CountColor(Disabled, Label->ClientRect(), clRed), 0);

@@ -62,7 +62,7 @@ enum TvDataBarText { dbtValue, dbtPercent, dbtNothing };
 enum TvStatusBarType { sbtProgressBar, sbtDots, sbtCircles, sbtEllipses, sbtSignalStrength, sbtPie };
 enum TCheckboxUpdateMode { chmCheckboxClick, chmItemDblClick, chmItemClick };
 
-// TAnchorInfo (one anchor piece of markup text) is declared in vHTMLLabel.h.
+// TAnchorInfo (one anchor piece of markup text) is declared in vHTMLDrawText.h.
 
 // Raised with a message by the report engines.
 POLY_DECLARE_EXCEPTION(TReportException, Exception)

@@ -9,17 +9,10 @@
 #pragma once
 
 #include "StdCtrls.h"
+#include "vHTMLDrawText.h"
 
 #include <memory>
 #include <vector>
-
-// One anchor piece of markup text, in the label's client coordinates.
-class TAnchorInfo : public TObject {
-public:
-  String LinkType;  // upper-cased text before "=" in the anchor tag
-  String LinkName;
-  TRect Rect;
-};
 
 using TAnchorClickEvent = std::function<void(TObject* Sender, const String& LinkName)>;
 using TGetParameter = std::function<void(TObject* Sender, String& ParamStr)>;
@@ -33,8 +26,6 @@ String HTMLLabelEscape(const String& S);
 // name without its "cl" prefix. Returns false for an unknown name; raises
 // EConvertError naming the value for a bad "#" number.
 bool HTMLColorValue(const String& Value, TColor& Color);
-
-class THTMLLayout;
 
 class TvHTMLLabel : public TLabel {
 public:
@@ -86,7 +77,6 @@ public:
   TGetParameter OnGetParameter;
 
 private:
-  friend class THTMLLayout;
   void LinesChanged();
 
   TStringList* FCaptionStrings;
@@ -103,7 +93,7 @@ private:
   bool FCaptionAsHint = false;
   int FActAnchorItem = -1;
   bool FAdjusting = false;
-  std::vector<std::unique_ptr<TAnchorInfo>> FAnchors;
+  TAnchorList FAnchors;
 };
 
 class TvURLLabel : public TLabel {
