@@ -545,6 +545,31 @@ TEST_F(PropSaveForm, SaversBoundToTheDriverRunAfterTheBuiltInOnes) {
   T.Form->Free();
 }
 
+// A bounds saver of its own, running after the standard one on the same edit,
+// keeps the edit's text: it writes only the "_XY" section.
+TEST_F(PropSaveForm, ExtraBoundsSaverKeepsTheStandardValuesOfItsComponent) {
+  auto Setup = [](TTestForm& T) {
+    auto* E = Place<TEdit>(T.Form, T.Form, "Edit1");
+    E->SetBounds(5, 6, 100, 20);
+    T.Saver->StdCtrl()->Components()->Add("Edit1");
+    auto* P = new TPositionPropSave(T.Form);
+    P->SetName("Bounds");
+    P->Components()->Add("Edit1");
+    P->SetPropSaveMain(T.Saver);
+  };
+  TTestForm T = BuildForm(File, Setup);
+  auto* E = static_cast<TEdit*>(T.Form->FindComponent("Edit1"));
+  E->SetText("kept");
+  E->SetBounds(7, 8, 110, 22);
+  T.Form->Free();
+
+  T = BuildForm(File, Setup);
+  E = static_cast<TEdit*>(T.Form->FindComponent("Edit1"));
+  EXPECT_EQ(E->Text(), "kept");
+  EXPECT_EQ(E->BoundsRect(), Bounds(7, 8, 110, 22));
+  T.Form->Free();
+}
+
 TEST(PropSaveMain, DriverAndSaversReportCreationAndLoading) {
   std::vector<std::pair<TObject*, int>> Heard;
   VelmCompConfig().Global_OnVelmCompGeneralEvent = [&](TObject* Sender, int Id, TObject*, TObject*, Variant&) {

@@ -303,7 +303,9 @@ void TCustomPropSave::ProcComp(TPropSaveAction psAction, TComponent* Comp, bool 
   const String Key = GetKey(Comp);
   const TPropSaveAction Mode = FDisableComponents->IndexOf(Comp) >= 0 ? psaDelete : psAction;
   // Only the section itself: suffixed ones ("_XY", ".Title") belong to the savers.
-  if (Mode != psaRead) S->EraseSection(Key);
+  // A saver that never writes it leaves it alone, or a bounds saver running
+  // after the standard one would wipe the values that one has just written.
+  if (Mode != psaRead && UsesKeySection()) S->EraseSection(Key);
   ProcProperties(Mode, S, Comp, Key);
   if (!ProcChild) return;
   if (auto* W = dynamic_cast<TWinControl*>(Comp)) {

@@ -147,6 +147,9 @@ public:
   virtual void ProcProperties(TPropSaveAction Mode, TPropSaveFile* PSFile, TComponent* Comp, const String& Key) = 0;
   // The saver keeps components of this kind.
   virtual bool CanSave(TComponent* Comp) = 0;
+  // The saver writes the component's own section (erased before each save and
+  // delete); a saver that writes only a suffixed section leaves it to the others.
+  virtual bool UsesKeySection() const { return true; }
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -203,6 +206,8 @@ public:
 
   void ProcProperties(TPropSaveAction Mode, TPropSaveFile* PSFile, TComponent* Comp, const String& Key) override;
   bool CanSave(TComponent* Comp) override;
+  // Bounds live in Key + "_XY" only.
+  bool UsesKeySection() const override { return false; }
 
 private:
   bool FLimitToRect = false;
