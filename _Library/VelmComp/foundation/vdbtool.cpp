@@ -717,7 +717,8 @@ bool DuplicateRecord(TComponent* AComponent, int TagMask, bool SuppressAfterInse
   for (int I = 0; I < DS->FieldCount() && I < int(Values.size()); ++I) {
     TField* F = DS->Fields()->Fields(I);
     // Calculated and lookup fields are computed, not assigned.
-    if ((F->Tag() & NativeInt(TagMask)) != 0 && F->FieldKind() == fkData) F->SetValue(Values[size_t(I)]);
+    const bool Copy = TagMask == -1 || (F->Tag() & NativeInt(TagMask)) != 0;
+    if (Copy && F->FieldKind() == fkData) F->SetValue(Values[size_t(I)]);
   }
   if (SuppressAfterInsert && Handler) Handler(DS);
   return true;

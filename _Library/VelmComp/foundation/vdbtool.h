@@ -203,8 +203,8 @@ int FillListFromDataSet(TField* CaptionField, TField* IdField, TStrings* List);
 // ---- Records and grids ------------------------------------------------------------------
 
 // Inserts a copy of the current record of the component's dataset after it (at
-// the end: appended); the fields whose Tag shares a bit with TagMask take the
-// copied values. SuppressAfterInsert calls the after-insert handler once, after
+// the end: appended); the fields whose Tag shares a bit with TagMask (every
+// field for -1) take the copied values. SuppressAfterInsert calls the after-insert handler once, after
 // the values were copied. True when a record was inserted.
 bool DuplicateRecord(TComponent* AComponent, int TagMask, bool SuppressAfterInsert);
 // Selects the grid's first visible column, then inserts or appends a record.
