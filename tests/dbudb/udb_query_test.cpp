@@ -184,8 +184,13 @@ TEST_F(UdbTest, AQueryOnAReadOnlyConnectionRefusesEdits) {
 }
 
 TEST_F(UdbTest, ReadOnlyQueryOnAWritableConnection) {
+  auto* DS = new TDataSource(DM);
+  DS->SetDataSet(Q);
+  int Changes = 0;
   Q->Open();
+  DS->OnDataChange = [&](TObject*, TField* F) { Changes += F == nullptr; };
   Q->SetReadOnly(true);
+  EXPECT_EQ(Changes, 1);  // the linked controls are told to look again
   EXPECT_FALSE(Q->CanModify());
   EXPECT_THROW(Q->Edit(), EDatabaseError);
   Q->SetReadOnly(false);
@@ -324,6 +329,22 @@ TEST_F(UdbTest, DuplicateRecordCopiesTheTaggedFields) {
   Q->SetFieldTagToReadOnly(0);
   EXPECT_EQ(Q->SetFieldsReadOnly(), 0);
   EXPECT_TRUE(Q->FieldByName(QStringLiteral("Amount"))->ReadOnly());  // unchanged
+}
+
+TEST_F(UdbTest, DuplicBeforeAfterInsertCallsTheAfterInsertHandlerOnceTheValuesAreIn) {
+  Q->Open();
+  Q->FieldByName(QStringLiteral("Name"))->SetTag(1);
+  QStringList Seen;
+  Q->AfterInsert = [&](TDataSet* DS) { Seen << DS->FieldByName(QStringLiteral("Name"))->AsString(); };
+  ASSERT_TRUE(Q->Locate(QStringLiteral("TextID"), 2));
+  Q->DuplicateRecord();  // the handler runs inside the insert, before the copy
+  Q->Cancel();
+  Q->SetDuplicBeforeAfterInsert(true);
+  ASSERT_TRUE(Q->Locate(QStringLiteral("TextID"), 2));
+  Q->DuplicateRecord();
+  EXPECT_EQ(Seen, (QStringList{"", "beta"}));
+  EXPECT_EQ(Q->LastEditAction(), leDuplic);
+  Q->Cancel();
 }
 
 TEST_F(UdbTest, CheckFieldSizeBeforePostCutsLongTexts) {
