@@ -1,0 +1,333 @@
+#include "dm_data.h"
+
+#include "AppDirCfg.h"
+#include "ComCtrls.h"
+#include "Controls.h"
+#include "SysUtils.h"
+#include "TreeNodes.h"
+#include "dm_schema.h"
+#include "u_procdfm.h"
+#include "vdbtool.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+#include "TDMDATA_dfm.inc"
+
+TDMData* DMData = nullptr;
+
+namespace {
+
+// Stands in for the main window while there is none: defaults, no reports.
+class TNoHost : public TDMDataHost {
+public:
+  TAppDirCfg* AppDir() const override { return nullptr; }
+  String LangOrig() const override { return String(); }
+  String LangDest() const override { return String(); }
+  String ProjectName() const override { return String(); }
+  bool UsageProc() const override { return false; }
+  bool ResetUsage() const override { return false; }
+  TCanvas* TextCanvas() const override { return nullptr; }
+  void Info(const String&) override {}
+  void AddRes(const String&, bool) override {}
+  void ReloadDataList() override {}
+};
+
+const String CRLF = QStringLiteral("\r\n");
+
+// S without one final Tail (after trimming).
+String DropFinal(const String& S, const String& Tail) {
+  String T = Trim(S);
+  if (T.endsWith(Tail)) T.chop(Tail.size());
+  return T;
+}
+
+}  // namespace
+
+// ---- TRowLoopGuard ------------------------------------------------------------
+
+TRowLoopGuard::TRowLoopGuard(TDataSet* DataSet, bool DisableControls)
+    : FDataSet(DataSet), FFilter(DataSet->Filter()), FFiltered(DataSet->Filtered()),
+      FControlsDisabled(DisableControls) {
+  if (FControlsDisabled) FDataSet->DisableControls();
+}
+
+TRowLoopGuard::~TRowLoopGuard() {
+  try {
+    if (FDataSet->Active() && FDataSet->State() != dsBrowse) FDataSet->Cancel();
+    if (FDataSet->Filtered() != FFiltered || FDataSet->Filter() != FFilter) {
+      FDataSet->SetFiltered(false);
+      FDataSet->SetFilter(FFilter);
+      FDataSet->SetFiltered(FFiltered);
+    }
+  } catch (...) {
+    // Nothing may leave a destructor; the controls still come back below.
+  }
+  if (FControlsDisabled) FDataSet->EnableControls();
+}
+
+// ---- TDMData ---------------------------------------------------------------------
+
+const char* const TDMData::OpenRowsFilter = "(Exception=false) AND (Translated=false) AND (Ignore=false)";
+
+TDMData::TDMData(TComponent* AOwner) : TDataModule(AOwner) { InitComponents(); }
+
+TDMData::~TDMData() {
+  if (DMData == this) DMData = nullptr;
+}
+
+TDMDataHost* TDMData::Host() const {
+  static TNoHost NoHost;
+  return FHost ? FHost : &NoHost;
+}
+
+bool TDMData::PostRow(TDataSet* DataSet) {
+  try {
+    DataSet->Post();
+    return true;
+  } catch (const EAbort&) {
+    // The error handler showed the error and abandoned the row.
+    if (DataSet->State() == dsEdit || DataSet->State() == dsInsert) DataSet->Cancel();
+    return false;
+  }
+}
+
+void TDMData::GetConnectionTemplate(String& Template) const {
+  TAppDirCfg* Dir = Host()->AppDir();
+  Template = Dir ? Dir->GetCfgDef(QStringLiteral("ConnectionString"), DefaultConnectionTemplate())
+                 : DefaultConnectionTemplate();
+}
+
+String TDMData::GetConnectionTemplate() const {
+  String T;
+  GetConnectionTemplate(T);
+  return T;
+}
+
+String TDMData::DictionaryFileName() const {
+  const String Default = GetAppDir() + QStringLiteral("Dic/dictionary.mdb");
+  TAppDirCfg* Dir = Host()->AppDir();
+  return Dir ? Dir->GetCfgDef(QStringLiteral("DictionaryFile"), Default) : Default;
+}
+
+String TDMData::ProjectTemplateFileName() { return GetAppDir() + QStringLiteral("_empty.mdb"); }
+
+bool TDMData::EnsureProjectTemplate() {
+  try {
+    if (EnsureDatabaseFile(ProjectTemplateFileName(), ProjectTemplateScript()))
+      Host()->AddRes(QStringLiteral("Project template created: %1").arg(ProjectTemplateFileName()));
+    return true;
+  } catch (const Exception& E) {
+    Host()->AddRes(E.Message());
+    return false;
+  }
+}
+
+bool TDMData::OpenDic() {
+  try {
+    ConDic->Close();
+    const String File = DictionaryFileName();
+    if (EnsureDatabaseFile(File, DictionaryScript()))
+      Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
+    ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
+    ConDic->Open();
+    if (Host()->UsageProc() && Host()->ResetUsage()) ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount"));
+    qDicTbl->Close();
+    qDicTbl->Open();
+    eqExc->RequeryEx(true);
+    eqDicProjects->RequeryEx(true);
+    eqDicForms->RequeryEx(true);
+  } catch (const Exception& E) {
+    ShowExceptionMsg(QStringLiteral("Error"), E, true);
+    return false;
+  }
+  EnsureProjectTemplate();
+  return true;
+}
+
+bool TDMData::OpenPrj(const String& Path) {
+  try {
+    ConPrj->Close();
+    ConPrj->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), Path));
+    ConPrj->Open();
+    eqPrjForms->RequeryEx(true);
+    eqPrjData->RequeryEx(true);
+    Host()->ReloadDataList();
+  } catch (const Exception& E) {
+    ShowExceptionMsg(QStringLiteral("Error"), E, false);
+    return false;
+  }
+  return true;
+}
+
+void TDMData::ClearDic() {
+  eqDicTexts->SetSQLWhere(QStringLiteral("1=1"));
+  eqDicTexts->RequeryEx(true);
+  TRowLoopGuard Guard(eqDicTexts);
+  eqDicTexts->First();
+  while (!eqDicTexts->Eof()) {
+    const String Stored = eqDicTextsTextValue->AsString();
+    String S = DropFinal(Stored, QStringLiteral(":"));
+    S = DropFinal(S, QStringLiteral("..."));
+    S = DropFinal(S, QStringLiteral("."));
+    S = Trim(S);
+    S.replace(QChar(0x2026), QStringLiteral("..."));
+    if (S != Stored) {
+      eqDicTexts->Edit();
+      eqDicTextsTextValue->SetAsString(S);
+      PostRow(eqDicTexts);
+    }
+    eqDicTexts->Next();
+  }
+}
+
+void TDMData::FindDicProject(const String& ProjectName) {
+  if (!eqDicProjects->Active()) eqDicProjects->RequeryEx(true);
+  if (!LocateFieldValue(eqDicProjectsProjectName, Variant(ProjectName), false)) {
+    eqDicProjects->Append();
+    eqDicProjectsProjectName->SetAsString(ProjectName);
+    eqDicProjectsCreatedDate->SetAsDateTime(Now());
+    PostRow(eqDicProjects);
+  }
+  if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
+  eqDicForms->SetFiltered(false);
+  eqDicForms->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("ProjectID")).arg(eqDicProjectsProjectID->AsInteger()));
+  eqDicForms->SetFiltered(true);
+}
+
+void TDMData::FindDicForm(const String& FormName) {
+  if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
+  if (LocateFieldValue(eqDicFormsFormName, Variant(FormName), false)) return;
+  eqDicForms->Append();
+  eqDicFormsProjectID->SetAsInteger(eqDicProjectsProjectID->AsInteger());
+  eqDicFormsFormName->SetAsString(FormName);
+  eqDicFormsCreatedDate->SetAsDateTime(Now());
+  PostRow(eqDicForms);
+}
+
+int TDMData::AddDicRecord(bool IsOrig, int TextID, const String& Text, const String& ComponentName,
+                          const String& PropertyName) {
+  const String Lang = IsOrig ? Host()->LangOrig() : Host()->LangDest();
+  CheckLangCode(Lang);
+  if (TextID == 0) {
+    qMaxId->RequeryEx(false);
+    TextID = qMaxIdMaxId->AsInteger() + 1;
+  }
+  eqDicTexts->SetSQLWhere(QStringLiteral("1=0"));
+  eqDicTexts->RequeryEx(false);
+  eqDicTexts->Append();
+  if (eqDicForms->Active() && !eqDicForms->IsEmpty()) eqDicTextsFormID->SetAsInteger(eqDicFormsFormID->AsInteger());
+  eqDicTextsTextID->SetAsInteger(TextID);
+  eqDicTextsLang->SetAsString(Lang);
+  eqDicTextsTextValue->SetAsString(Text);
+  eqDicTextsComponentName->SetAsString(ComponentName);
+  eqDicTextsPropertyName->SetAsString(PropertyName);
+  eqDicTextsAlwaysUse->SetAsBoolean(false);
+  eqDicTextsNotUse->SetAsBoolean(false);
+  return PostRow(eqDicTexts) ? TextID : 0;
+}
+
+// ---- AddToData -----------------------------------------------------------------
+
+void TDMData::AddToData(const String& FormName, int FormID, TTreeView* Tree) { AddToData(FormName, FormID, Tree->Items()); }
+
+void TDMData::AddToData(const String& FormName, int FormID, TTreeNodes* Tree) {
+  if (!eqPrjForms->Active()) eqPrjForms->RequeryEx(true);
+  if (!eqPrjData->Active()) eqPrjData->RequeryEx(true);
+  eqPrjForms->Append();
+  eqPrjFormsFormID->SetAsInteger(FormID);
+  eqPrjFormsFormName->SetAsString(FormName);
+  // Rows need their form: without it nothing more is stored.
+  if (!PostRow(eqPrjForms)) return;
+  TTreeWalk Walk;
+  Walk.FormID = FormID;
+  if (TTreeNode* Root = Tree->GetFirstNode()) WalkNode(Walk, Root);
+}
+
+void TDMData::WalkNode(TTreeWalk& Walk, TTreeNode* Node) {
+  for (TTreeNode* Child = Node->getFirstChild(); Child; Child = Child->getNextSibling()) {
+    if (Child->HasChildren()) {
+      FlushListLines(Walk);
+      WalkNode(Walk, Child);
+    } else if (Child->Data() != DFMListLineMark) {
+      FlushListLines(Walk);
+      AddDataRecord(Walk, Node, Child, nullptr);
+    } else {
+      if (Walk.ListNode && SplitAt(QStringLiteral("["), Walk.ListNode->Text(), false) !=
+                               SplitAt(QStringLiteral("["), Child->Text(), false))
+        FlushListLines(Walk);
+      Walk.ListNode = Child;
+      Walk.ListText += SplitAt(QStringLiteral(" = "), Child->Text(), true) + CRLF;
+    }
+  }
+  FlushListLines(Walk);
+}
+
+void TDMData::FlushListLines(TTreeWalk& Walk) {
+  if (!Walk.ListNode) return;
+  TTreeNode* Node = Walk.ListNode;
+  const String Text = Walk.ListText;
+  Walk.ListNode = nullptr;
+  Walk.ListText.clear();
+  AddDataRecord(Walk, Node->Parent(), Node, &Text);
+}
+
+void TDMData::AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* PropNode, const String* ListText) {
+  const String ObjectText = ObjectNode ? ObjectNode->Text() : String();
+  const String ComponentName = SplitAt(QStringLiteral(" : "), ObjectText, false);
+  String ComponentType = SplitAt(QStringLiteral(" : "), ObjectText, true);
+  String PropertyName = SplitAt(QStringLiteral(" = "), PropNode->Text(), false);
+  String Value = SplitAt(QStringLiteral(" = "), PropNode->Text(), true);
+  if (ListText) {
+    Value = *ListText;
+    PropertyName = SplitAt(QStringLiteral("["), PropertyName, false);
+  } else if (Value.isEmpty()) {
+    return;
+  }
+  // A collection item takes the type of the component that owns it.
+  if (ComponentType.isEmpty() && ObjectNode && ObjectNode->Parent())
+    ComponentType = SplitAt(QStringLiteral(" : "), ObjectNode->Parent()->Text(), true);
+  eqPrjData->Append();
+  eqPrjDataFormID->SetAsInteger(Walk.FormID);
+  eqPrjDataComponentName->SetAsString(ComponentName);
+  eqPrjDataComponentType->SetAsString(ComponentType);
+  eqPrjDataPropertyName->SetAsString(PropertyName);
+  eqPrjDataValueOriginal->SetAsString(Value);
+  eqPrjDataAsMemo->SetAsBoolean(ListText != nullptr);
+  eqPrjDataTranslated->SetAsBoolean(false);
+  eqPrjDataException->SetAsBoolean(false);
+  eqPrjDataIgnore->SetAsBoolean(false);
+  PostRow(eqPrjData);
+}
+
+// ---- event handlers --------------------------------------------------------------
+
+void TDMData::qDicTblBeforeOpen(TDataSet* DataSet) {
+  // The view has one column per language: made again when they changed.
+  QStringList Skipped;
+  UpdateDictionaryView(ConDic, &Skipped);
+  if (Skipped != FSkippedLangs && !Skipped.isEmpty())
+    Host()->AddRes(QStringLiteral("Language codes left out of the dictionary list (not plain codes): %1")
+                       .arg(Skipped.join(QStringLiteral(", "))));
+  FSkippedLangs = Skipped;
+}
+
+void TDMData::qDicTblAfterOpen(TDataSet* DataSet) {
+  for (TField* F : *qDicTbl->Fields()) {
+    if (DictionaryViewFixedColumns.contains(F->FieldName(), Qt::CaseInsensitive)) continue;
+    F->OnGetText = [this](TField* Sender, String& Text, bool DisplayText) { qDicLangGetText(Sender, Text, DisplayText); };
+  }
+}
+
+void TDMData::eqExcBeforeDelete(TDataSet* DataSet) {
+  if (DlgYesNo(QStringLiteral("Delete selected record?")) != mrYes) Abort();
+}
+
+void TDMData::eqExcPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  ShowExceptionMsg(QStringLiteral("Error: Cannot save record."), E, false);
+  Action = daAbort;
+}
+
+void TDMData::qDicLangGetText(TField* Sender, String& Text, bool DisplayText) {
+  Text = Sender->AsString();
+  Text.replace(CRLF, QStringLiteral(" | "));
+}

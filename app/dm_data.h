@@ -1,0 +1,268 @@
+// The data module of the localizer: the dictionary and project databases and
+// everything the application does with their rows. Its components (two
+// connections, the queries with their persistent fields, the data sources)
+// come from its form definition TDMDATA.
+#pragma once
+
+#include "DB.h"
+#include "Forms.h"
+#include "vDBComponents_UDB.h"
+
+#include <functional>
+
+class TAppDirCfg;
+class TCanvas;
+class TTreeNode;
+class TTreeNodes;
+class TTreeView;
+
+// What the data module reads from the main window and reports to it. The main
+// window implements it; the module works without one (defaults, no reports).
+class TDMDataHost {
+public:
+  virtual ~TDMDataHost() = default;
+  // The directory file (DictionaryFile, ConnectionString); nil: the defaults.
+  virtual TAppDirCfg* AppDir() const = 0;
+  // The original and destination language codes (cbLangOrig_nostore, cbLangDest_nostore).
+  virtual String LangOrig() const = 0;
+  virtual String LangDest() const = 0;
+  // The project file's name (ePrj): the dictionary's project name.
+  virtual String ProjectName() const = 0;
+  // "Use dictionary usage counter" (chUsageProc), "Reset usage counter after start" (chResetUsage).
+  virtual bool UsageProc() const = 0;
+  virtual bool ResetUsage() const = 0;
+  // The canvas, with the window's font, on which text widths are measured.
+  virtual TCanvas* TextCanvas() const = 0;
+  // The status line and the message log.
+  virtual void Info(const String& Text) = 0;
+  virtual void AddRes(const String& Text, bool NewLine = true) = 0;
+  // Reloads the translation list.
+  virtual void ReloadDataList() = 0;
+};
+
+// Puts a dataset back as it was when a row loop ends, however it ends: its
+// filter text and state, and its data controls enabled again when the loop
+// disabled them.
+class TRowLoopGuard {
+public:
+  explicit TRowLoopGuard(TDataSet* DataSet, bool DisableControls = true);
+  ~TRowLoopGuard();
+  TRowLoopGuard(const TRowLoopGuard&) = delete;
+  TRowLoopGuard& operator=(const TRowLoopGuard&) = delete;
+
+private:
+  TDataSet* FDataSet;
+  String FFilter;
+  bool FFiltered;
+  bool FControlsDisabled;
+};
+
+class TDMData : public TDataModule {
+  POLY_FORM_COMPONENTS()
+
+public:
+  explicit TDMData(TComponent* AOwner);
+  ~TDMData() override;
+
+  TConnectionUDB* ConDic = nullptr;
+  TConnectionUDB* ConPrj = nullptr;
+  TQueryUDB* qDicTbl = nullptr;
+  TQueryUDB* eqDicTexts = nullptr;
+  TAutoIncField* eqDicTextsID = nullptr;
+  TIntegerField* eqDicTextsFormID = nullptr;
+  TIntegerField* eqDicTextsTextID = nullptr;
+  TWideStringField* eqDicTextsLang = nullptr;
+  TWideMemoField* eqDicTextsTextValue = nullptr;
+  TWideStringField* eqDicTextsComponentName = nullptr;
+  TWideStringField* eqDicTextsPropertyName = nullptr;
+  TBooleanField* eqDicTextsAlwaysUse = nullptr;
+  TBooleanField* eqDicTextsNotUse = nullptr;
+  TQueryUDB* eqExc = nullptr;
+  TAutoIncField* eqExcId = nullptr;
+  TWideStringField* eqExcFieldName = nullptr;
+  TWideStringField* eqExcValue = nullptr;
+  TBooleanField* eqExcAnywhere = nullptr;
+  TQueryUDB* qLangList = nullptr;
+  TWideStringField* qLangListLang = nullptr;
+  TQueryUDB* qMaxId = nullptr;
+  TIntegerField* qMaxIdMaxId = nullptr;
+  TQueryUDB* eqPrjForms = nullptr;
+  TIntegerField* eqPrjFormsFormID = nullptr;
+  TWideStringField* eqPrjFormsFormName = nullptr;
+  TQueryUDB* eqPrjData = nullptr;
+  TAutoIncField* eqPrjDataID = nullptr;
+  TIntegerField* eqPrjDataFormID = nullptr;
+  TWideStringField* eqPrjDataComponentName = nullptr;
+  TWideStringField* eqPrjDataComponentType = nullptr;
+  TWideStringField* eqPrjDataPropertyName = nullptr;
+  TWideMemoField* eqPrjDataValueOriginal = nullptr;
+  TBooleanField* eqPrjDataAsMemo = nullptr;
+  TWideMemoField* eqPrjDataValueTranslated = nullptr;
+  TIntegerField* eqPrjDataLengthRatioProc = nullptr;
+  TBooleanField* eqPrjDataTranslated = nullptr;
+  TBooleanField* eqPrjDataException = nullptr;
+  TBooleanField* eqPrjDataIgnore = nullptr;
+  TQueryUDB* qDicOrig = nullptr;
+  TIntegerField* qDicOrigProjectID = nullptr;
+  TWideStringField* qDicOrigProjectName = nullptr;
+  TIntegerField* qDicOrigFormID = nullptr;
+  TWideStringField* qDicOrigFormName = nullptr;
+  TIntegerField* qDicOrigTextID = nullptr;
+  TWideStringField* qDicOrigLang = nullptr;
+  TWideMemoField* qDicOrigTextValue = nullptr;
+  TWideStringField* qDicOrigComponentName = nullptr;
+  TWideStringField* qDicOrigPropertyName = nullptr;
+  TBooleanField* qDicOrigAlwaysUse = nullptr;
+  TBooleanField* qDicOrigNotUse = nullptr;
+  TIntegerField* qDicOrigID = nullptr;
+  TQueryUDB* qDicTrans = nullptr;
+  TIntegerField* qDicTransProjectID = nullptr;
+  TWideStringField* qDicTransProjectName = nullptr;
+  TIntegerField* qDicTransFormID = nullptr;
+  TWideStringField* qDicTransFormName = nullptr;
+  TIntegerField* qDicTransTextID = nullptr;
+  TWideStringField* qDicTransLang = nullptr;
+  TWideMemoField* qDicTransTextValue = nullptr;
+  TWideStringField* qDicTransComponentName = nullptr;
+  TWideStringField* qDicTransPropertyName = nullptr;
+  TBooleanField* qDicTransAlwaysUse = nullptr;
+  TBooleanField* qDicTransNotUse = nullptr;
+  TIntegerField* qDicTransID = nullptr;
+  TQueryUDB* qList = nullptr;
+  TIntegerField* qListID = nullptr;
+  TIntegerField* qListFormID = nullptr;
+  TWideStringField* qListFormName = nullptr;
+  TWideStringField* qListComponentName = nullptr;
+  TWideStringField* qListComponentType = nullptr;
+  TWideStringField* qListPropertyName = nullptr;
+  TBooleanField* qListAsMemo = nullptr;
+  TWideStringField* qListValueOriginal = nullptr;
+  TWideStringField* qListValueTranslated = nullptr;
+  TIntegerField* qListLengthRatioProc = nullptr;
+  TBooleanField* qListTranslated = nullptr;
+  TBooleanField* qListException = nullptr;
+  TBooleanField* qListIgnore = nullptr;
+  TQueryUDB* eqDicForms = nullptr;
+  TAutoIncField* eqDicFormsFormID = nullptr;
+  TIntegerField* eqDicFormsProjectID = nullptr;
+  TWideStringField* eqDicFormsFormName = nullptr;
+  TWideMemoField* eqDicFormsNote = nullptr;
+  TDateTimeField* eqDicFormsCreatedDate = nullptr;
+  TQueryUDB* eqDicProjects = nullptr;
+  TAutoIncField* eqDicProjectsProjectID = nullptr;
+  TWideStringField* eqDicProjectsProjectName = nullptr;
+  TWideMemoField* eqDicProjectsNote = nullptr;
+  TDateTimeField* eqDicProjectsCreatedDate = nullptr;
+  TQueryUDB* qUsage = nullptr;
+  TIntegerField* qUsageID = nullptr;
+  TWideStringField* qUsageProjectName = nullptr;
+  TWideStringField* qUsageFormName = nullptr;
+  TWideStringField* qUsageComponentName = nullptr;
+  TWideStringField* qUsagePropertyName = nullptr;
+  TIntegerField* qUsageTextID = nullptr;
+  TWideStringField* qUsageLang = nullptr;
+  TWideMemoField* qUsageTextValue = nullptr;
+  TIntegerField* qUsageUsageCount = nullptr;
+  TDataSource* dsDicTbl = nullptr;
+  TDataSource* dsExc = nullptr;
+  TDataSource* dsTrans = nullptr;
+  TDataSource* dsList = nullptr;
+  TDataSource* dsUsage = nullptr;
+
+  TDMDataHost* Host() const;
+  void SetHost(TDMDataHost* Value) { FHost = Value; }
+
+  // ---- databases, project rows, dictionary rows ----
+  // The directory file's ConnectionString, by default the Jet provider with
+  // "%DBFILE%" for the database file.
+  void GetConnectionTemplate(String& Template) const;
+  String GetConnectionTemplate() const;
+  // The directory file's DictionaryFile, by default Dic/dictionary.mdb in the
+  // application folder.
+  String DictionaryFileName() const;
+  // The project template _empty.mdb in the application folder.
+  static String ProjectTemplateFileName();
+  // Makes the project template from its script when it is missing; a failure is
+  // logged and gives false.
+  bool EnsureProjectTemplate();
+  // Opens the dictionary (made from its script when missing) and its lists.
+  // A failure is shown and ends the application; false.
+  bool OpenDic();
+  // Opens the project database Path and its rows; a failure is shown; false.
+  bool OpenPrj(const String& Path);
+  // Cleans every dictionary text: outer blanks, one final ":", "..." and "."
+  // go; "\u2026" becomes "...".
+  void ClearDic();
+  // Makes ProjectName (letter case ignored) the current dictionary project,
+  // adding it when missing, and narrows the dictionary forms to it.
+  void FindDicProject(const String& ProjectName);
+  // Makes FormName (letter case ignored) the current dictionary form of the
+  // project, adding it when missing.
+  void FindDicForm(const String& FormName);
+  // Stores a dictionary text in the original (IsOrig) or destination language
+  // under TextID (0: a new TextID) and the current dictionary form. Returns the
+  // TextID, or 0 when the row could not be stored. Raises ELangCodeError for a
+  // language code that is not a plain code.
+  int AddDicRecord(bool IsOrig, int TextID, const String& Text, const String& ComponentName,
+                   const String& PropertyName);
+  // Stores a form (FormID, FormName) and one project row per string property
+  // and string list of its parsed tree.
+  void AddToData(const String& FormName, int FormID, TTreeNodes* Tree);
+  void AddToData(const String& FormName, int FormID, TTreeView* Tree);
+
+  // ---- exceptions and translation (dm_data_trans.cpp) ----
+  // The open rows: neither excepted, translated nor ignored.
+  static const char* const OpenRowsFilter;
+  // Marks the rows (the open rows unless All) that must not be translated.
+  void ProcExceptions(bool All);
+  // Translates the rows (the open rows unless All) from the dictionary.
+  void Translate(bool All);
+  // Adds the open rows' texts missing from the dictionary to it.
+  void AddToDic();
+  // Loads the dictionary rows of the original and destination languages.
+  void PrepareTrans();
+  // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
+  // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
+  void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
+  // Narrows a dictionary query filtered to one text to the best row.
+  void FilterDetail(TQueryUDB* DataSet);
+  // The width of Trans in percent of the width of Orig.
+  int GetLenRatio(const String& Orig, const String& Trans);
+
+  // ---- event handlers ----
+  void qDicTblBeforeOpen(TDataSet* DataSet);
+  void qDicTblAfterOpen(TDataSet* DataSet);
+  void eqExcBeforeDelete(TDataSet* DataSet);
+  void eqExcPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  void qDicLangGetText(TField* Sender, String& Text, bool DisplayText);
+
+private:
+  // AddToData's walk of the tree: the pending lines of a string list.
+  struct TTreeWalk {
+    int FormID = 0;
+    TTreeNode* ListNode = nullptr;
+    String ListText;
+  };
+  void WalkNode(TTreeWalk& Walk, TTreeNode* Node);
+  void FlushListLines(TTreeWalk& Walk);
+  void AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* PropNode, const String* ListText);
+
+  // FilterOrigText's text and what was taken off it.
+  struct TOrigTextFilter {
+    String T;  // the text looked up, apostrophes doubled
+    String Prefix;
+    String Suffix;
+  };
+  void SetTextFilter(TOrigTextFilter& F);
+  void StripOuterChars(TOrigTextFilter& F);
+
+  // Posts the row of DataSet; when its error handler abandons the row (EAbort),
+  // the row is cancelled and the result is false.
+  static bool PostRow(TDataSet* DataSet);
+
+  TDMDataHost* FHost = nullptr;
+  // The languages last reported as left out of the dictionary list.
+  QStringList FSkippedLangs;
+};
+
+extern TDMData* DMData;

@@ -1,0 +1,365 @@
+// The data module: opening the databases, a parsed form file turned into
+// project rows, the dictionary's projects, forms and texts, cleaning, the
+// dictionary list with one column per language, and row errors.
+#include "DMDataFixture.h"
+
+#include "Controls.h"
+#include "MemDataSet.h"
+#include "TreeNodes.h"
+#include "u_procdfm.h"
+
+#include <QFileInfo>
+
+namespace {
+
+struct TRow {
+  String Component, Type, Property, Value;
+  bool AsMemo = false;
+  bool operator==(const TRow& O) const {
+    return Component == O.Component && Type == O.Type && Property == O.Property && Value == O.Value &&
+           AsMemo == O.AsMemo;
+  }
+};
+
+void PrintTo(const TRow& R, std::ostream* Os) {
+  String V = R.Value;
+  V.replace(QStringLiteral("\r\n"), QStringLiteral("<CRLF>"));
+  *Os << "{" << R.Component.toStdString() << ", " << R.Type.toStdString() << ", " << R.Property.toStdString()
+      << ", " << V.toStdString() << (R.AsMemo ? ", memo}" : "}");
+}
+
+class DMDataTest : public DMDataFixture {
+protected:
+  // Parses Lines as form file FormID and stores its rows.
+  void Load(const QStringList& Lines, int FormID = 0, const String& FormName = QStringLiteral("Form1")) {
+    TTreeNodes Tree;
+    ProcessDFM(FormName, &Tree, Lines, nullptr);
+    DM->AddToData(FormName, FormID, &Tree);
+  }
+  std::vector<TRow> Rows(int FormID = 0) {
+    std::vector<TRow> Result;
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DM->ConPrj);
+    Q.SQL()->SetText(QStringLiteral("SELECT * FROM Data WHERE FormID = :FormID ORDER BY ID"));
+    Q.Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(FormID);
+    Q.Open();
+    for (; !Q.Eof(); Q.Next()) {
+      EXPECT_FALSE(Q.FieldByName(QStringLiteral("Translated"))->AsBoolean());
+      EXPECT_FALSE(Q.FieldByName(QStringLiteral("Exception"))->AsBoolean());
+      EXPECT_FALSE(Q.FieldByName(QStringLiteral("Ignore"))->AsBoolean());
+      EXPECT_TRUE(Q.FieldByName(QStringLiteral("ValueTranslated"))->IsNull());
+      Result.push_back({Q.FieldByName(QStringLiteral("ComponentName"))->AsString(),
+                        Q.FieldByName(QStringLiteral("ComponentType"))->AsString(),
+                        Q.FieldByName(QStringLiteral("PropertyName"))->AsString(),
+                        Q.FieldByName(QStringLiteral("ValueOriginal"))->AsString(),
+                        Q.FieldByName(QStringLiteral("AsMemo"))->AsBoolean()});
+    }
+    return Result;
+  }
+  // The TextValue of every dictionary text, by ID.
+  QStringList DicTexts() {
+    QStringList Result;
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DM->ConDic);
+    Q.SQL()->SetText(QStringLiteral("SELECT TextValue FROM Texts ORDER BY ID"));
+    Q.Open();
+    for (; !Q.Eof(); Q.Next()) Result << Q.Fields()->Fields(0)->AsString();
+    return Result;
+  }
+};
+
+const String CRLF = QStringLiteral("\r\n");
+
+}  // namespace
+
+TEST_F(DMDataTest, FreshInstallMakesTheDictionary) {
+  EXPECT_TRUE(QFileInfo::exists(DicPath));
+  EXPECT_TRUE(Host.ResLines.contains(QStringLiteral("New dictionary created: ") + DicPath));
+  EXPECT_TRUE(DM->ConDic->Connected());
+  EXPECT_TRUE(DM->qDicTbl->Active());
+  EXPECT_TRUE(DM->eqExc->Active());
+  EXPECT_EQ(Host.Reloads, 1);  // by OpenPrj
+  EXPECT_TRUE(QFileInfo::exists(TDMData::ProjectTemplateFileName()));
+}
+
+TEST_F(DMDataTest, EveryQueryOpensWithItsStoredFields) {
+  struct Case {
+    TQueryUDB* Query;
+    TADOConnection* Con;
+    bool ReadOnly;
+    int Fields;  // stored fields; 0: made from the columns
+  };
+  const Case Cases[] = {
+      {DM->qDicTbl, DM->ConDic, true, 0},         {DM->eqDicTexts, DM->ConDic, false, 9},
+      {DM->eqExc, DM->ConDic, false, 4},          {DM->qLangList, DM->ConDic, true, 1},
+      {DM->qMaxId, DM->ConDic, true, 1},          {DM->eqPrjForms, DM->ConPrj, false, 2},
+      {DM->eqPrjData, DM->ConPrj, false, 12},     {DM->qDicOrig, DM->ConDic, true, 12},
+      {DM->qDicTrans, DM->ConDic, true, 12},      {DM->qList, DM->ConPrj, true, 13},
+      {DM->eqDicForms, DM->ConDic, false, 5},     {DM->eqDicProjects, DM->ConDic, false, 4},
+      {DM->qUsage, DM->ConDic, true, 9},
+  };
+  for (const Case& C : Cases) {
+    const String Name = C.Query->Name();
+    EXPECT_EQ(C.Query->Connection(), C.Con) << Name.toStdString();
+    EXPECT_NO_THROW(C.Query->RequeryEx(false)) << Name.toStdString();
+    EXPECT_EQ(C.Query->CanModify(), !C.ReadOnly) << Name.toStdString();
+    if (C.Fields) {
+      EXPECT_FALSE(C.Query->DefaultFields()) << Name.toStdString();
+      EXPECT_EQ(C.Query->FieldCount(), C.Fields) << Name.toStdString();
+    }
+  }
+  EXPECT_EQ(DM->dsDicTbl->DataSet(), DM->qDicTbl);
+  EXPECT_EQ(DM->dsExc->DataSet(), DM->eqExc);
+  EXPECT_EQ(DM->dsTrans->DataSet(), DM->qDicTrans);
+  EXPECT_EQ(DM->dsList->DataSet(), DM->qList);
+  EXPECT_EQ(DM->dsUsage->DataSet(), DM->qUsage);
+  EXPECT_EQ(DM->eqExcFieldName->DisplayLabel(), QStringLiteral("ValueType"));
+  for (TField* F : {static_cast<TField*>(DM->eqExcFieldName), static_cast<TField*>(DM->eqExcValue),
+                    static_cast<TField*>(DM->eqExcAnywhere)})
+    EXPECT_EQ(F->Tag(), 1) << F->FieldName().toStdString();
+}
+
+TEST_F(DMDataTest, TreeToRows) {
+  struct Case {
+    const char* Name;
+    QStringList Lines;
+    std::vector<TRow> Rows;
+  };
+  const Case Cases[] = {
+      {"one property",
+       {"object Form1: TForm1", "  Caption = 'Hello'", "  Left = 8", "end"},
+       {{"Form1", "TForm1", "Caption", "Hello"}}},
+      {"an empty property makes no row",
+       {"object Form1: TForm1", "  Caption = ''", "  Hint = 'Tip'", "end"},
+       {{"Form1", "TForm1", "Hint", "Tip"}}},
+      {"a string list is one row, each line followed by CR LF",
+       {"object Form1: TForm1", "  object Memo1: TMemo", "    Lines.Strings = (", "      'a'", "      'b')",
+        "  end", "end"},
+       {{"Memo1", "TMemo", "Lines.Strings", "a" + CRLF + "b" + CRLF, true}}},
+      {"two string lists in a row make two rows",
+       {"object Form1: TForm1", "  object Box1: TComboBox", "    Items.Strings = (", "      'x')",
+        "    Lines.Strings = (", "      'y'", "      'z')", "    Text = 'x'", "  end", "end"},
+       {{"Box1", "TComboBox", "Items.Strings", "x" + CRLF, true},
+        {"Box1", "TComboBox", "Lines.Strings", "y" + CRLF + "z" + CRLF, true},
+        {"Box1", "TComboBox", "Text", "x"}}},
+      {"a list line with an empty text still counts",
+       {"object Form1: TForm1", "  object L: TListBox", "    Items.Strings = (", "      ''", "      'b')",
+        "  end", "end"},
+       {{"L", "TListBox", "Items.Strings", CRLF + "b" + CRLF, true}}},
+      {"a collection item takes its owner's type",
+       {"object Form1: TForm1", "  object Grid1: TDBGrid", "    Columns = <", "      item",
+        "        Title.Caption = 'Name'", "      end", "      item", "        Title.Caption = 'Size'", "      end>",
+        "    Hint = 'Grid'", "  end", "end"},
+       {{"item (Column)", "TDBGrid", "Title.Caption", "Name"},
+        {"item (Column)", "TDBGrid", "Title.Caption", "Size"},
+        {"Grid1", "TDBGrid", "Hint", "Grid"}}},
+      {"nested objects, inline frames, texts with codes and apostrophes",
+       {"object Form1: TForm1", "  object Panel1: TPanel", "    object Button1: TButton",
+        "      Caption = 'Don'#39't'", "    end", "    Caption = 'a'#13#10'b'", "  end",
+        "  inline Frame1: TFrame1", "    Hint = 'F'", "  end", "end"},
+       {{"Button1", "TButton", "Caption", "Don't"},
+        {"Panel1", "TPanel", "Caption", "a" + CRLF + "b"},
+        {"Frame1", "TFrame1 {inline}", "Hint", "F"}}},
+      {"objects without texts make no rows", {"object Form1: TForm1", "  object T: TTimer", "  end", "end"}, {}},
+  };
+  int FormID = 0;
+  for (const Case& C : Cases) {
+    Load(C.Lines, FormID, QStringLiteral("Form%1").arg(FormID));
+    EXPECT_EQ(Rows(FormID), C.Rows) << C.Name;
+    EXPECT_EQ(Value(DM->ConPrj, QStringLiteral("SELECT FormName FROM Forms WHERE FormID = ?"), {FormID}).AsString(),
+              QStringLiteral("Form%1").arg(FormID))
+        << C.Name;
+    ++FormID;
+  }
+}
+
+TEST_F(DMDataTest, DeletingAFormDeletesItsRows) {
+  Load({"object Form1: TForm1", "  Caption = 'One'", "  Hint = 'Two'", "end"}, 0, QStringLiteral("Form1"));
+  Load({"object Form2: TForm2", "  Caption = 'Three'", "end"}, 1, QStringLiteral("Form2"));
+  ASSERT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 3);
+  DM->ConPrj->Execute(QStringLiteral("DELETE FROM Forms WHERE FormID = ?"), {Variant(0)});
+  EXPECT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 1);
+  EXPECT_EQ(Rows(1).size(), 1u);
+}
+
+TEST_F(DMDataTest, AFormThatCannotBeStoredStoresNoRows) {
+  Load({"object Form1: TForm1", "  Caption = 'One'", "end"}, 0);
+  // The same FormID again: the key refuses the form, the error is shown, no rows follow.
+  DialogRunner().Answer(mrOk);
+  Load({"object Form1: TForm1", "  Caption = 'Again'", "end"}, 0);
+  EXPECT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 1);
+  EXPECT_EQ(DM->eqPrjForms->State(), dsBrowse);
+}
+
+TEST_F(DMDataTest, AddDicRecordIds) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Open"), QStringLiteral("btOpen"), QStringLiteral("Caption")), 1);
+  EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Close"), QStringLiteral("btClose"), QStringLiteral("Caption")), 2);
+  EXPECT_EQ(DM->AddDicRecord(false, 1, QStringLiteral("Otevřít"), QStringLiteral("btOpen"), QStringLiteral("Caption")), 1);
+  EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Save"), QString(), QString()), 3);
+
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DM->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT * FROM qTexts ORDER BY ID"));
+  Q.Open();
+  struct Expected {
+    int TextID;
+    const char* Lang;
+    const char16_t* Text;
+  };
+  const Expected Rows[] = {{1, "en", u"Open"}, {2, "en", u"Close"}, {1, "cs", u"Otevřít"}, {3, "en", u"Save"}};
+  ASSERT_EQ(Q.RecordCount(), 4);
+  for (const Expected& E : Rows) {
+    EXPECT_EQ(Q.FieldByName(QStringLiteral("TextID"))->AsInteger(), E.TextID);
+    EXPECT_EQ(Q.FieldByName(QStringLiteral("Lang"))->AsString(), QString::fromLatin1(E.Lang));
+    EXPECT_EQ(Q.FieldByName(QStringLiteral("TextValue"))->AsString(), QString::fromUtf16(E.Text));
+    EXPECT_EQ(Q.FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("Form1"));
+    EXPECT_EQ(Q.FieldByName(QStringLiteral("ProjectName"))->AsString(), QStringLiteral("Demo.dpr"));
+    EXPECT_FALSE(Q.FieldByName(QStringLiteral("AlwaysUse"))->AsBoolean());
+    Q.Next();
+  }
+}
+
+TEST_F(DMDataTest, LanguageCodesThatAreNotPlainAreRefused) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  for (const char* Code : {"", "en'; DROP TABLE Texts; --", "english-language"}) {
+    Host.Orig = QString::fromLatin1(Code);
+    EXPECT_THROW(DM->AddDicRecord(true, 0, QStringLiteral("Open"), QString(), QString()), ELangCodeError) << Code;
+  }
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts")), 0);
+}
+
+TEST_F(DMDataTest, FindDicProjectIgnoresLetterCase) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  DM->FindDicForm(QStringLiteral("FORM1"));  // the same form
+  DM->FindDicProject(QStringLiteral("Other.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));  // another project's form of the same name
+  DM->FindDicProject(QStringLiteral("DEMO.DPR"));
+  EXPECT_EQ(DM->eqDicProjectsProjectName->AsString(), QStringLiteral("Demo.dpr"));
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Projects")), 2);
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Forms")), 2);
+  // The forms are narrowed to the current project.
+  EXPECT_EQ(DM->eqDicForms->RecordCount(), 1);
+  EXPECT_EQ(DM->eqDicFormsProjectID->AsInteger(), DM->eqDicProjectsProjectID->AsInteger());
+  DM->FindDicForm(QStringLiteral("form1"));
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Forms")), 2);
+  EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Open"), QString(), QString()), 1);
+  EXPECT_EQ(Value(DM->ConDic, QStringLiteral("SELECT ProjectName FROM qTexts")).AsString(), QStringLiteral("Demo.dpr"));
+}
+
+TEST_F(DMDataTest, ClearDicCleansTexts) {
+  struct Case {
+    const char16_t* Stored;
+    const char16_t* Cleaned;
+  };
+  const Case Cases[] = {
+      {u" Open... ", u"Open"},
+      {u"Save\u2026", u"Save..."},      // replaced only after the final checks
+      {u"Name:", u"Name"},
+      {u"Done.", u"Done"},
+      {u"Really?...:", u"Really?"},     // ":" then "..."
+      {u"Wait\u2026.", u"Wait..."},
+      {u"a..", u"a."},                  // one final "." only
+      {u"Stop :", u"Stop"},
+      {u"\r\nLine\r\n", u"Line"},
+      {u"Unchanged", u"Unchanged"},
+      {u"...", u""},
+  };
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  for (const Case& C : Cases) DM->AddDicRecord(true, 0, QString::fromUtf16(C.Stored), QString(), QString());
+  DM->ClearDic();
+  const QStringList Texts = DicTexts();
+  ASSERT_EQ(Texts.size(), int(std::size(Cases)));
+  for (int I = 0; I < Texts.size(); ++I) EXPECT_EQ(Texts[I], QString::fromUtf16(Cases[I].Cleaned)) << I;
+}
+
+TEST_F(DMDataTest, RowErrorsAreShownAndTheLoopGoesOn) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  for (const char* T : {"One.", "Two.", "Three."}) DM->AddDicRecord(true, 0, QString::fromLatin1(T), QString(), QString());
+  DM->ConDic->Execute(QStringLiteral(
+      "CREATE TRIGGER NoTwo BEFORE UPDATE ON Texts WHEN NEW.TextValue = 'Two' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  DialogRunner().Answer(mrOk);
+  DM->ClearDic();
+  EXPECT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_EQ(DicTexts(), (QStringList{"One", "Two.", "Three"}));
+  EXPECT_FALSE(DM->eqDicTexts->ControlsDisabled());
+  EXPECT_EQ(DM->eqDicTexts->State(), dsBrowse);
+}
+
+TEST_F(DMDataTest, DeleteAsksFirst) {
+  DM->eqExc->Append();
+  DM->eqExcFieldName->SetAsString(QStringLiteral("PropertyName"));
+  DM->eqExcValue->SetAsString(QStringLiteral("Font.Name"));
+  DM->eqExc->Post();
+  DialogRunner().Answer(mrNo);
+  EXPECT_THROW(DM->eqExc->Delete(), EAbort);  // silent: the platform shows nothing for it
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), 1);
+  DialogRunner().Answer(mrYes);
+  DM->eqExc->Delete();
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), 0);
+}
+
+TEST_F(DMDataTest, DictionaryListHasAColumnPerLanguage) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  const int Id = DM->AddDicRecord(true, 0, "Line 1" + CRLF + "Line 2", QString(), QString());
+  DM->AddDicRecord(false, Id, QStringLiteral("Řádek"), QString(), QString());
+  Host.Dest = QStringLiteral("de-AT");
+  DM->AddDicRecord(false, Id, QStringLiteral("Zeile"), QString(), QString());
+  // The languages changed: reopening the list gives their columns.
+  DM->qDicTbl->Close();
+  DM->qDicTbl->Open();
+  EXPECT_EQ(DM->qDicTbl->GetFieldNames(),
+            (QStringList{"TextID", "ProjectID", "ProjectName", "FormID", "FormName", "cs", "de-AT", "en"}));
+  EXPECT_EQ(DM->qDicTbl->RecordCount(), 1);
+  EXPECT_EQ(DM->qDicTbl->FieldByName(QStringLiteral("en"))->DisplayText(), QStringLiteral("Line 1 | Line 2"));
+  EXPECT_EQ(DM->qDicTbl->FieldByName(QStringLiteral("en"))->AsString(), "Line 1" + CRLF + "Line 2");
+  EXPECT_EQ(DM->qDicTbl->FieldByName(QStringLiteral("de-AT"))->DisplayText(), QStringLiteral("Zeile"));
+  EXPECT_EQ(DM->qDicTbl->FieldByName(QStringLiteral("FormName"))->DisplayText(), QStringLiteral("Form1"));
+}
+
+TEST_F(DMDataTest, ProjectThatCannotBeOpenedIsReported) {
+  DialogRunner().Answer(mrOk);
+  EXPECT_FALSE(DM->OpenPrj(Dir.filePath(QStringLiteral("missing.mdb"))));
+  ASSERT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_FALSE(DM->ConPrj->Connected());
+}
+
+TEST_F(DMDataTest, UsageCounterResetWhenAsked) {
+  DM->ConDic->Execute(QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')"));
+  Host.Usage = true;
+  ASSERT_TRUE(DM->OpenDic());  // counter on, no reset
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts_UsageCount")), 1);
+  Host.Reset = true;
+  ASSERT_TRUE(DM->OpenDic());
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts_UsageCount")), 0);
+}
+
+TEST(RowLoopGuard, PutsTheDataSetBackOnEveryExit) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add(QStringLiteral("N"), ftInteger);
+  DS.Open();
+  for (int I = 1; I <= 3; ++I) DS.AppendRecord({Variant(I)});
+  DS.SetFilter(QStringLiteral("N>1"));
+  DS.SetFiltered(true);
+  try {
+    TRowLoopGuard Guard(&DS);
+    DS.SetFiltered(false);
+    DS.SetFilter(QStringLiteral("N=3"));
+    DS.SetFiltered(true);
+    DS.Edit();
+    throw EDatabaseError(QStringLiteral("row error"));
+  } catch (const EDatabaseError&) {
+  }
+  EXPECT_EQ(DS.Filter(), QStringLiteral("N>1"));
+  EXPECT_TRUE(DS.Filtered());
+  EXPECT_EQ(DS.RecordCount(), 2);
+  EXPECT_EQ(DS.State(), dsBrowse);
+  EXPECT_FALSE(DS.ControlsDisabled());
+}
