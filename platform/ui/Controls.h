@@ -284,7 +284,7 @@ public:
   void EndDrag(bool Drop);
   bool Dragging() const;
 
-  void Invalidate();
+  virtual void Invalidate();
   void Repaint();
   void Update();
   void Refresh() { Repaint(); }

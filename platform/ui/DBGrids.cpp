@@ -784,7 +784,7 @@ int TCustomDBGrid::RowsThatFit() const {
                        ? GridLineWidth() : 0;
   for (int I = 0; I < FTitleOffset; ++I) Fixed += RowHeights(I) + Line;
   const int Step = DefaultRowHeight() + Line;
-  return std::max(1, (ClientHeight() - Fixed + Line) / std::max(1, Step));
+  return std::max(1, (GetClientRect().Height() - Fixed + Line) / std::max(1, Step));
 }
 
 void TCustomDBGrid::UpdateRowCount() {
@@ -1378,6 +1378,28 @@ void TCustomDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
   if (Cell.X < FIndicatorOffset || Cell.Y < 0 || Cell.X - FIndicatorOffset >= FColumns->Count()) return;
   if (Cell.Y < FTitleOffset) TitleClick(FColumns->Items(RawToDataColumn(Cell.X)));
   else if (SelectedIndex() >= 0 && SelectedIndex() < FColumns->Count()) CellClick(FColumns->Items(SelectedIndex()));
+}
+
+bool TCustomDBGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, Handled);
+  if (Handled) return true;
+  if (!FDataLink->Active()) return TCustomGrid::DoMouseWheelDown(Shift, MousePos);
+  FDataLink->UpdateData();
+  if (MultiSelecting()) ClearSelection();
+  FDataLink->DataSet()->MoveBy(1);
+  return true;
+}
+
+bool TCustomDBGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, Handled);
+  if (Handled) return true;
+  if (!FDataLink->Active()) return TCustomGrid::DoMouseWheelUp(Shift, MousePos);
+  FDataLink->UpdateData();
+  if (MultiSelecting()) ClearSelection();
+  FDataLink->DataSet()->MoveBy(-1);
+  return true;
 }
 
 void TCustomDBGrid::DoExit() {

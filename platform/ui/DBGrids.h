@@ -310,6 +310,9 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DoExit() override;
+  // The wheel moves the dataset's record, not only the grid's row.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void Loaded() override;
   void Resize() override;
   void CMFontChanged() override;

@@ -677,7 +677,8 @@ void TCustomGrid::CalcDrawInfoXY(TGridDrawInfo& DrawInfo, int UseWidth, int UseH
 }
 
 void TCustomGrid::CalcDrawInfo(TGridDrawInfo& DrawInfo) const {
-  CalcDrawInfoXY(DrawInfo, ClientWidth(), ClientHeight());
+  const TRect R = GetClientRect();
+  CalcDrawInfoXY(DrawInfo, R.Right, R.Bottom);
 }
 
 void TCustomGrid::CalcFixedInfo(TGridDrawInfo& DrawInfo) const { CalcDrawInfo(DrawInfo); }
@@ -1025,7 +1026,7 @@ void TCustomGrid::Paint() {
   C->ResetClipRect();
   DrawBorder();
   if (const int E = EdgeWidth()) C->Painter()->translate(E, E);
-  C->SetClipRect(ClientRect());
+  C->SetClipRect(TRect(0, 0, ClientWidth(), ClientHeight()));
   TGridDrawInfo D;
   CalcDrawInfo(D);
   const TColor BackColor = Color();
@@ -1134,7 +1135,21 @@ void TCustomGrid::Paint() {
   if (D.Vert.GridBoundary < D.Vert.GridExtent)
     C->FillRect(TRect(0, D.Vert.GridBoundary, D.Horz.GridBoundary, D.Vert.GridExtent));
   if ((FGridState == gsColMoving || FGridState == gsRowMoving) && FMoveIndex >= 0) DrawMoveLine();
+  if ((FGridState == gsColSizing || FGridState == gsRowSizing) && FSizingMouse >= 0) DrawSizingLine(D);
   (void)SavedFont;
+}
+
+void TCustomGrid::DrawSizingLine(const TGridDrawInfo& D) {
+  // The border being dragged, across the cells, never left of the cell's start.
+  const bool Cols = FGridState == gsColSizing;
+  const TGridAxisDrawInfo& A = Cols ? D.Horz : D.Vert;
+  const int Start = A.LinePos(FSizingIndex);
+  const int At = std::max(Start + 1, FSizingMouse + FSizingOfs);
+  TCanvas* C = Canvas();
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clWindowText);
+  if (Cols) C->FillRect(TRect(At, 0, At + 1, std::min(D.Vert.GridBoundary, D.Vert.GridExtent)));
+  else C->FillRect(TRect(0, At, std::min(D.Horz.GridBoundary, D.Horz.GridExtent), At + 1));
 }
 
 void TCustomGrid::DrawMoveLine() {
@@ -1486,6 +1501,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
       break;
     }
     case gsColSizing: case gsRowSizing:
+      FSizingMouse = FGridState == gsColSizing ? X : Y;
+      InvalidateGrid();
       break;
     default: {
       if (FOptions.Contains(goFixedHotTrack) && !FHotTrackCell.Pressed) {
@@ -1514,6 +1531,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const TGridState S = FGridState;
   FGridState = gsNormal;
+  FSizingMouse = -1;
+  if (S == gsColSizing || S == gsRowSizing) InvalidateGrid();
   switch (S) {
     case gsColSizing: {
       const TRect R = CellRect(FSizingIndex, 0);
@@ -1558,11 +1577,29 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 }
 
 bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  const int Steps = WheelDelta / 120 != 0 ? WheelDelta / 120 : (WheelDelta > 0 ? 1 : -1);
+  bool Handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
+  if (Handled || WheelDelta == 0) return Handled;
+  const int Notches = std::max(1, std::abs(WheelDelta) / 120);
+  for (int I = 0; I < Notches; ++I)
+    Handled = (WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos)) || Handled;
+  return Handled;
+}
+
+bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, Handled);
+  if (Handled) return true;
   // The current row follows the wheel, as a key press would.
-  const int NewRow = std::clamp(FCurrent.Y - Steps, FFixedRows, FRowCount - 1);
-  if (NewRow != FCurrent.Y) FocusCell(FCurrent.X, NewRow, !Shift.Contains(ssShift));
+  if (FCurrent.Y < FRowCount - 1) FocusCell(FCurrent.X, FCurrent.Y + 1, !Shift.Contains(ssShift));
+  return true;
+}
+
+bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool Handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, Handled);
+  if (Handled) return true;
+  if (FCurrent.Y > FFixedRows) FocusCell(FCurrent.X, FCurrent.Y - 1, !Shift.Contains(ssShift));
   return true;
 }
 
@@ -1685,46 +1722,46 @@ void TCustomGrid::DoExit() {
 
 // ---- TDrawGrid ---------------------------------------------------------------------------
 
-void TDrawGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+void TCustomDrawGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
   if (OnDrawCell) OnDrawCell(this, ACol, ARow, ARect, AState);
 }
 
-bool TDrawGrid::SelectCell(int ACol, int ARow) {
+bool TCustomDrawGrid::SelectCell(int ACol, int ARow) {
   bool Result = true;
   if (OnSelectCell) OnSelectCell(this, ACol, ARow, Result);
   return Result;
 }
 
-String TDrawGrid::GetEditMask(int ACol, int ARow) {
+String TCustomDrawGrid::GetEditMask(int ACol, int ARow) {
   String Result;
   if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, Result);
   return Result;
 }
 
-String TDrawGrid::GetEditText(int ACol, int ARow) {
+String TCustomDrawGrid::GetEditText(int ACol, int ARow) {
   String Result;
   if (OnGetEditText) OnGetEditText(this, ACol, ARow, Result);
   return Result;
 }
 
-void TDrawGrid::SetEditText(int ACol, int ARow, const String& Value) {
+void TCustomDrawGrid::SetEditText(int ACol, int ARow, const String& Value) {
   if (OnSetEditText) OnSetEditText(this, ACol, ARow, Value);
 }
 
-void TDrawGrid::ColumnMoved(int FromIndex, int ToIndex) {
+void TCustomDrawGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
 }
 
-void TDrawGrid::RowMoved(int FromIndex, int ToIndex) {
+void TCustomDrawGrid::RowMoved(int FromIndex, int ToIndex) {
   if (OnRowMoved) OnRowMoved(this, FromIndex, ToIndex);
 }
 
-void TDrawGrid::TopLeftChanged() {
+void TCustomDrawGrid::TopLeftChanged() {
   TCustomGrid::TopLeftChanged();
   if (OnTopLeftChanged) OnTopLeftChanged(this);
 }
 
-void TDrawGrid::FixedCellClick(int ACol, int ARow) {
+void TCustomDrawGrid::FixedCellClick(int ACol, int ARow) {
   if (OnFixedCellClick) OnFixedCellClick(this, ACol, ARow);
 }
 

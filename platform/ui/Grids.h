@@ -278,7 +278,10 @@ public:
   // Client extent without the scroll bars.
   int ClientWidth() const override;
   int ClientHeight() const override;
-  TRect ClientRect() const { return TRect(0, 0, ClientWidth(), ClientHeight()); }
+  // The part of the client the cells are laid out in; a descendant may keep a
+  // strip of it for itself (a footer) and paint that after the cells.
+  virtual TRect GetClientRect() const { return TRect(0, 0, ClientWidth(), ClientHeight()); }
+  TRect ClientRect() const { return GetClientRect(); }
 
   // Editor.
   TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
@@ -310,7 +313,11 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The wheel: OnMouseWheel, else one DoMouseWheelDown/Up per notch.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // OnMouseWheelDown/Up, else the next or previous row becomes current.
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   void CMMouseLeave() override;
   // Mouse positions reach the handlers in client coordinates (inside the frame).
   bool WidgetEvent(QEvent* Event) override;
@@ -419,6 +426,7 @@ private:
   // image of its fixed cell that follows the mouse.
   void DrawMoveLine();
   void DrawBorder();
+  void DrawSizingLine(const TGridDrawInfo& D);
   void LayoutScrollBars();
   void ScrollBarMoved(bool Horz, int Pos);
 
@@ -431,6 +439,7 @@ private:
   TBorderStyle FBorderStyle = bsSingle;
   bool FCtl3D = true;
   TPoint FMoveMouse;  // the mouse while a column or row is dragged
+  int FSizingMouse = -1;  // where a dragged column or row border is now
   QScrollBar* FHScroll = nullptr;
   QScrollBar* FVScroll = nullptr;
   bool FHScrollShown = false, FVScrollShown = false;
@@ -439,9 +448,9 @@ private:
 };
 
 // A grid whose cells are drawn by OnDrawCell.
-class TDrawGrid : public TCustomGrid {
+class TCustomDrawGrid : public TCustomGrid {
 public:
-  explicit TDrawGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
+  explicit TCustomDrawGrid(TComponent* AOwner) : TCustomGrid(AOwner) {}
   using TCustomGrid::CellRect;
   using TCustomGrid::MouseToCell;
 
@@ -465,6 +474,11 @@ protected:
   void RowMoved(int FromIndex, int ToIndex) override;
   void TopLeftChanged() override;
   void FixedCellClick(int ACol, int ARow) override;
+};
+
+class TDrawGrid : public TCustomDrawGrid {
+public:
+  explicit TDrawGrid(TComponent* AOwner) : TCustomDrawGrid(AOwner) {}
 };
 
 class TStringGrid;

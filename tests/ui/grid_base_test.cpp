@@ -407,4 +407,78 @@ TEST_F(GridFixture, DraggingAColumnOrRowShowsWhereItLands) {
   EXPECT_EQ(G->Cells(1, 1), QStringLiteral("c1r2"));
 }
 
+TEST_F(GridFixture, WheelMovesTheCurrentRowUnlessAHandlerTakesIt) {
+  G->SetColCount(3);
+  G->SetRowCount(30);
+  struct Case { int Start, Delta, Want; };
+  const Case Cases[] = {{5, -120, 6}, {5, 120, 4}, {5, -360, 8}, {1, 120, 1}, {29, -120, 29}, {5, -30, 6}};
+  for (const Case& C : Cases) {
+    G->SetRow(C.Start);
+    G->DoMouseWheel(TShiftState{}, C.Delta, TPoint());
+    EXPECT_EQ(G->Row(), C.Want) << C.Start << " " << C.Delta;
+  }
+  int Asked = 0;
+  G->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++Asked;
+    Handled = true;
+  };
+  G->SetRow(5);
+  EXPECT_TRUE(G->DoMouseWheel(TShiftState{}, -240, TPoint()));
+  EXPECT_EQ(Asked, 2);
+  EXPECT_EQ(G->Row(), 5);
+}
+
+TEST_F(GridFixture, SizingAColumnShowsTheBorderUnderTheMouse) {
+  G->SetColCount(5);
+  G->SetRowCount(5);
+  G->SetOptions(G->Options() + goColSizing);
+  F->Show();
+  QWidget* W = G->Widget();
+  const QRgb Dark = ColorToQColor(clWindowText).rgb();
+  QTest::mousePress(W, Qt::LeftButton, Qt::NoModifier, At(G, 101, 5));
+  QTest::mouseMove(W, At(G, 140, 5));
+  EXPECT_EQ(G->GridState(), gsColSizing);
+  QImage Img = ClientImage(G);
+  EXPECT_EQ(Img.pixel(140, 60), Dark);
+  EXPECT_NE(Img.pixel(101, 60), Dark);
+  QTest::mouseRelease(W, Qt::LeftButton, Qt::NoModifier, At(G, 140, 5));
+  Img = ClientImage(G);
+  EXPECT_NE(Img.pixel(140, 60), Dark);
+  EXPECT_EQ(G->ColWidths(1), 89);
+}
+
+// A grid that keeps a strip at the bottom of its client for a footer of its own.
+class TFooterGrid : public TDrawGrid {
+public:
+  using TDrawGrid::TDrawGrid;
+  TRect GetClientRect() const override {
+    TRect R = TDrawGrid::GetClientRect();
+    R.Bottom -= 30;
+    return R;
+  }
+  void Paint() override {
+    TDrawGrid::Paint();
+    Canvas()->Brush()->SetColor(clRed);
+    Canvas()->FillRect(TRect(0, ClientHeight() - 30, ClientWidth(), ClientHeight()));
+  }
+};
+
+TEST_F(GridFixture, ADescendantsClientRectLeavesItAStripToPaint) {
+  auto* FG = new TFooterGrid(F);
+  FG->SetParent(F);
+  FG->SetScrollBars(ssNone);
+  FG->SetBorderStyle(bsNone);
+  FG->SetDefaultRowHeight(20);
+  FG->SetBounds(0, 0, 300, 200);
+  FG->SetRowCount(50);
+  // 170 - 21 (fixed row) + 1 = 150 for rows of 21: 7 whole rows (8 with the full 200).
+  EXPECT_EQ(FG->VisibleRowCount(), 7);
+  FG->SetRow(20);
+  EXPECT_EQ(FG->TopRow(), 20 - 7 + 1);
+  F->Show();
+  const QImage Img = FG->Widget()->grab().toImage();
+  EXPECT_EQ(QColor(Img.pixel(100, 185)).rgb(), ColorToQColor(clRed).rgb());
+  EXPECT_NE(QColor(Img.pixel(100, 165)).rgb(), ColorToQColor(clRed).rgb());
+}
+
 }  // namespace

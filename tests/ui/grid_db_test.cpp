@@ -417,4 +417,16 @@ TEST_F(MultiSelectFixture, SelectedRowsAreDrawnHighlighted) {
   EXPECT_FALSE(Marked(3));
 }
 
+TEST_F(DBGridFixture, WheelMovesTheRecordWithTheRow) {
+  F->Show();
+  DS->SetRecNo(10);
+  struct Case { int Delta, Want; };
+  for (Case C : {Case{-120, 11}, Case{-360, 14}, Case{120, 13}}) {
+    G->DoMouseWheel(TShiftState{}, C.Delta, TPoint());
+    EXPECT_EQ(DS->RecNo(), C.Want) << C.Delta;
+    // The grid's row is the record's row in the window.
+    EXPECT_EQ(G->Row(), G->DataLink()->ActiveRecord() + G->TitleOffset()) << C.Delta;
+  }
+}
+
 }  // namespace
