@@ -3,6 +3,7 @@
 // filtering by a field's current value.
 #include "vdbtool.h"
 
+#include "DBGrids.h"
 #include "DbToolFixture.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -232,6 +233,58 @@ TEST_F(Filters, FilterByFieldValueOnAdoQuery) {
   Q->Last();
   EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("TextValue"), 2));
   EXPECT_EQ(Q->RecordCount(), 1);  // filter was off: nothing to combine
+}
+
+
+// A lookup field filters, and is duplicated, through its key field.
+TEST_F(Filters, LookupFieldGoesThroughItsKey) {
+  TComponent Owner(nullptr);
+  auto* Cities = new TMemDataSet(&Owner);
+  Cities->FieldDefs()->Add("CityID", ftInteger);
+  Cities->FieldDefs()->Add("CityName", ftWideString, 20);
+  Cities->CreateDataSet();
+  Cities->AppendRecord({1, "Prague"});
+  Cities->AppendRecord({2, "Brno"});
+  auto* DS = new TMemDataSet(&Owner);
+  auto AddField = [&](TField* F, const char* Name, TFieldKind Kind) {
+    F->SetFieldName(QString::fromUtf8(Name));
+    F->SetFieldKind(Kind);
+    F->SetDataSet(DS);
+    return F;
+  };
+  AddField(new TIntegerField(&Owner), "ID", fkData)->SetTag(1);
+  AddField(new TIntegerField(&Owner), "CityID", fkData)->SetTag(1);
+  TField* City = AddField(new TWideStringField(&Owner), "City", fkLookup);
+  City->SetLookupDataSet(Cities);
+  City->SetKeyFields("CityID");
+  City->SetLookupKeyFields("CityID");
+  City->SetLookupResultField("CityName");
+  City->SetTag(1);
+  DS->CreateDataSet();
+  for (int I : {1, 2, 3}) DS->AppendRecord({I, I == 2 ? 1 : 2});
+  auto* Src = new TDataSource(&Owner);
+  Src->SetDataSet(DS);
+  auto* Grid = new TDBGrid(&Owner);
+  Grid->SetDataSource(Src);
+  DS->First();
+  ASSERT_EQ(City->AsString(), QStringLiteral("Brno"));
+
+  EXPECT_EQ(BuildFieldFilterBasic(City, QStringLiteral("2"), false, String()), QStringLiteral("(CityID = 2)"));
+  Grid->SetSelectedField(City);
+  ASSERT_EQ(Grid->SelectedField(), City);
+  EXPECT_TRUE(FilterByGridSelectedField(Grid, 0));
+  EXPECT_EQ(DS->Filter(), QStringLiteral("(CityID = 2)"));
+  EXPECT_EQ(DS->RecordCount(), 2);
+
+  // Only the data fields are listed with 128; the lookup shows its value after a copy.
+  TStringList L;
+  GetFieldList(DS, &L, flfAllTypes | flfOnlyData);
+  EXPECT_EQ(Lines(&L), (QStringList{"ID", "CityID"}));
+  ApplyDataSetFilter(DS, String());
+  DS->Last();
+  EXPECT_TRUE(DuplicateRecord(DS, -1, true));
+  EXPECT_EQ(City->AsString(), QStringLiteral("Brno"));
+  DS->Cancel();
 }
 
 }  // namespace
