@@ -72,7 +72,9 @@ TEST_P(PropSaveRoundTrip, EveryValueKindComesBack) {
     S->WriteFont("Main.Font", &Font, 1.5);
   }  // freed: the file is written
   ASSERT_TRUE(QFile::exists(File));
-  if (Compress) EXPECT_EQ(FileBytes(File).at(0), '\x78');
+  if (Compress) {
+    EXPECT_EQ(FileBytes(File).at(0), '\x78');
+  }
   auto S = OpenStore(File, Compress);
   EXPECT_EQ(S->ReadString("main", "ODD", "?"), Odd);
   EXPECT_TRUE(S->ValueExists("Main", "Empty"));
