@@ -324,6 +324,29 @@ TEST_F(DMDataTest, DictionaryListHasAColumnPerLanguage) {
   EXPECT_EQ(DM->qDicTbl->FieldByName(QStringLiteral("FormName"))->DisplayText(), QStringLiteral("Form1"));
 }
 
+TEST_F(DMDataTest, LanguagesWithoutAColumnAreReportedOnce) {
+  DM->ConDic->Execute(QStringLiteral("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'en', 'Open'), "
+                                     "(1, 'x y', 'Bad')"));
+  Host.ResLines.clear();
+  for (int I = 0; I < 2; ++I) {
+    DM->qDicTbl->Close();
+    DM->qDicTbl->Open();
+  }
+  EXPECT_EQ(Host.ResLines,
+            QStringList{"Language codes left out of the dictionary list (not plain codes): x y"});
+  EXPECT_EQ(DM->qDicTbl->GetFieldNames().mid(5), QStringList{"en"});
+}
+
+TEST_F(DMDataTest, TranslationListShowsLinesJoined) {
+  Load({"object Form1: TForm1", "  object Memo1: TMemo", "    Lines.Strings = (", "      'a'", "      'b')",
+        "  end", "end"});
+  DM->qList->SetSQLWhere(QStringLiteral("1=1"));
+  DM->qList->RequeryEx(false);
+  ASSERT_EQ(DM->qList->RecordCount(), 1);
+  EXPECT_EQ(DM->qListValueOriginal->DisplayText(), QStringLiteral("a | b | "));
+  EXPECT_EQ(DM->qListFormName->AsString(), QStringLiteral("Form1"));
+}
+
 TEST_F(DMDataTest, ProjectThatCannotBeOpenedIsReported) {
   DialogRunner().Answer(mrOk);
   EXPECT_FALSE(DM->OpenPrj(Dir.filePath(QStringLiteral("missing.mdb"))));
