@@ -8,6 +8,8 @@
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 
+#include <QSet>
+
 #include <functional>
 
 class TAppDirCfg;
@@ -249,12 +251,19 @@ private:
 
   // FilterOrigText's text and what was taken off it.
   struct TOrigTextFilter {
-    String T;  // the text looked up, apostrophes doubled
+    String T;  // the text looked up
     String Prefix;
     String Suffix;
   };
   void SetTextFilter(TOrigTextFilter& F);
   void StripOuterChars(TOrigTextFilter& F);
+  // qDicOrig holds F.T, or AddToDic added it in this run.
+  bool OrigTextFound(const TOrigTextFilter& F) const;
+  // eqPrjData limited to the open rows (Filtered) or only given their filter text.
+  void SetOpenRowsFilter(bool Filtered);
+  // Edits the current row of DataSet, sets its values and posts; false when
+  // the row's error handler abandoned the edit or the post.
+  static bool EditRow(TDataSet* DataSet, const std::function<void()>& SetValues);
 
   // Posts the row of DataSet; when its error handler abandons the row (EAbort),
   // the row is cancelled and the result is false.
@@ -263,6 +272,8 @@ private:
   TDMDataHost* FHost = nullptr;
   // The languages last reported as left out of the dictionary list.
   QStringList FSkippedLangs;
+  // The original texts AddToDic has added in its run (letter case folded).
+  QSet<QString> FAddedTexts;
 };
 
 extern TDMData* DMData;

@@ -1,24 +1,311 @@
 // Exception marking and translation from the dictionary (TDMData).
 #include "dm_data.h"
 
-void TDMData::ProcExceptions(bool All) {}
+#include "Graphics.h"
+#include "SysUtils.h"
+#include "dm_schema.h"
+#include "vdbtool.h"
 
-void TDMData::Translate(bool All) {}
+#include <vector>
 
-void TDMData::AddToDic() {}
+namespace {
 
-void TDMData::PrepareTrans() {}
+const String ExcInfo = QStringLiteral("Marking exceptions...");
+const String TransInfo = QStringLiteral("Translating resources...");
+const String AddInfo = QStringLiteral("Adding texts to dictionary...");
 
-void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix) {
-  Prefix.clear();
-  Suffix.clear();
-  Core = Text;
+// Text as a constant of the filter language: in apostrophes, each apostrophe doubled.
+String FilterText(const String& Text) {
+  String T = Text;
+  T.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + T + QLatin1Char('\'');
 }
 
-void TDMData::SetTextFilter(TOrigTextFilter& F) {}
+// Walks the rows of a dataset from its first one. Next() is called only while
+// the current row is still the one just handled: a posted row that left the
+// filter has already moved the cursor on. Reports every 100 rows.
+class TRowWalk {
+public:
+  TRowWalk(TDMDataHost* Host, TDataSet* DataSet, TField* IDField, const String& Text)
+      : FHost(Host), FDataSet(DataSet), FID(IDField), FText(Text), FTotal(DataSet->RecordCount()) {
+    DataSet->First();
+  }
+  bool More() const { return !FDataSet->Eof() && !FDataSet->IsEmpty(); }
+  int CurID() const { return FID->AsInteger(); }
+  void Step(int CurID) {
+    if (!FDataSet->Eof() && FID->AsInteger() == CurID) FDataSet->Next();
+    if (++FDone % 100 == 0) FHost->Info(FText + QStringLiteral("%1 of %2").arg(FDone).arg(FTotal));
+  }
 
-void TDMData::StripOuterChars(TOrigTextFilter& F) {}
+private:
+  TDMDataHost* FHost;
+  TDataSet* FDataSet;
+  TField* FID;
+  String FText;
+  int FTotal;
+  int FDone = 0;
+};
 
-void TDMData::FilterDetail(TQueryUDB* DataSet) {}
+}  // namespace
 
-int TDMData::GetLenRatio(const String& Orig, const String& Trans) { return 0; }
+bool TDMData::EditRow(TDataSet* DataSet, const std::function<void()>& SetValues) {
+  try {
+    DataSet->Edit();
+  } catch (const EAbort&) {
+    // The error handler showed the error and abandoned the row.
+    return false;
+  }
+  SetValues();
+  return PostRow(DataSet);
+}
+
+void TDMData::SetOpenRowsFilter(bool Filtered) {
+  eqPrjData->SetFiltered(false);
+  eqPrjData->SetFilter(QString::fromLatin1(OpenRowsFilter));
+  eqPrjData->SetFiltered(Filtered);
+}
+
+void TDMData::ProcExceptions(bool All) {
+  Host()->Info(ExcInfo);
+  eqExc->RequeryEx(true);
+  eqPrjData->RequeryEx(true);
+  eqPrjData->SetFiltered(false);
+  eqPrjData->SetFilter(String());
+  int Changed = 0;
+  {
+    // Unfiltered and controls enabled again however the walk ends.
+    TRowLoopGuard DataGuard(eqPrjData);
+    TRowLoopGuard ExcGuard(eqExc);
+    SetOpenRowsFilter(!All);
+
+    // The rules in their order, each with the project column it names (a name
+    // that is no column gives no rule).
+    struct TRule {
+      TField* Column;
+      String Value;
+      bool Anywhere;
+    };
+    std::vector<TRule> Rules;
+    for (eqExc->First(); !eqExc->Eof(); eqExc->Next())
+      if (TField* F = eqPrjData->FindField(eqExcFieldName->AsString()))
+        Rules.push_back({F, eqExcValue->AsString(), eqExcAnywhere->AsBoolean()});
+
+    TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, ExcInfo);
+    while (Walk.More()) {
+      const int CurID = Walk.CurID();
+      bool IsExc = StrToIntDef(eqPrjDataValueOriginal->AsString(), -9999) != -9999;
+      for (size_t I = 0; !IsExc && I < Rules.size(); ++I) {
+        const TRule& R = Rules[I];
+        const String Text = R.Column->AsString();
+        IsExc = R.Anywhere ? !R.Value.isEmpty() && Text.contains(R.Value, Qt::CaseSensitive)
+                           : SameText(Text, R.Value);
+      }
+      if (eqPrjDataException->AsBoolean() != IsExc &&
+          EditRow(eqPrjData, [&] { eqPrjDataException->SetAsBoolean(IsExc); }))
+        ++Changed;
+      Walk.Step(CurID);
+    }
+  }
+  Host()->Info(QStringLiteral("Done."));
+  eqPrjData->First();
+  Host()->AddRes(QStringLiteral("Exception set, count of records: %1").arg(Changed));
+}
+
+void TDMData::PrepareTrans() {
+  const auto Load = [](TQueryUDB* Q, const String& Lang) {
+    CheckLangCode(Lang);
+    Q->SetSQLWhere(QStringLiteral("Lang = :Lang"));
+    Q->Parameters()->ParamByName(QStringLiteral("Lang"))->SetValue(Lang);
+    Q->RequeryEx(true);
+    Q->SetFiltered(false);
+    Q->SetFilter(String());
+    Q->SetFiltered(true);
+  };
+  Load(qDicOrig, Host()->LangOrig());
+  Load(qDicTrans, Host()->LangDest());
+}
+
+bool TDMData::OrigTextFound(const TOrigTextFilter& F) const {
+  return !qDicOrig->IsEmpty() || (!FAddedTexts.isEmpty() && FAddedTexts.contains(F.T.toCaseFolded()));
+}
+
+void TDMData::SetTextFilter(TOrigTextFilter& F) {
+  qDicOrig->SetFilter(QStringLiteral("TextValue=") + FilterText(F.T));
+}
+
+void TDMData::StripOuterChars(TOrigTextFilter& F) {
+  int Lead = 0;
+  while (Lead < F.T.size() && F.T[Lead] == QLatin1Char(' ')) ++Lead;
+  F.Prefix += F.T.left(Lead);
+  F.T.remove(0, Lead);
+  for (const QChar C : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r')}) {
+    while (F.T.endsWith(C)) {
+      F.Suffix.prepend(C);
+      F.T.chop(1);
+    }
+  }
+  SetTextFilter(F);
+}
+
+void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix) {
+  TOrigTextFilter F;
+  F.T = Text;
+  SetTextFilter(F);
+  for (int Pass = 0; Pass < 2; ++Pass)
+    if (!OrigTextFound(F)) StripOuterChars(F);
+  for (const char* Tail : {":", "...", "."}) {
+    const String End = QString::fromLatin1(Tail);
+    if (!OrigTextFound(F) && F.T.endsWith(End)) {
+      F.Suffix.prepend(End);
+      F.T.chop(End.size());
+      StripOuterChars(F);
+    }
+  }
+  Prefix = F.Prefix;
+  Core = F.T;
+  Suffix = F.Suffix;
+}
+
+void TDMData::FilterDetail(TQueryUDB* DataSet) {
+  String FormName;
+  if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
+    FormName = eqPrjFormsFormName->AsString();
+  const std::pair<const char*, String> Steps[] = {
+      {"ProjectName", Host()->ProjectName()},
+      {"FormName", FormName},
+      {"ComponentName", eqPrjDataComponentName->AsString()},
+      {"PropertyName", eqPrjDataPropertyName->AsString()},
+  };
+  for (const auto& [Column, Value] : Steps) {
+    if (DataSet->RecordCount() <= 1) break;
+    TField* F = DataSet->FindField(QString::fromLatin1(Column));
+    if (!F || !LocateFieldValue(F, Variant(Value), false)) continue;
+    const String Old = DataSet->Filter();
+    DataSet->SetFilter(Old + QStringLiteral(" AND ") + QString::fromLatin1(Column) + QLatin1Char('=') + FilterText(Value));
+    // A value the filter cannot match (an empty text against a missing one)
+    // must not empty the candidates.
+    if (DataSet->IsEmpty()) DataSet->SetFilter(Old);
+  }
+  DataSet->First();
+  if (DataSet->RecordCount() > 1) {
+    if (TField* F = DataSet->FindField(QStringLiteral("AlwaysUse")))
+      if (!LocateFieldValue(F, Variant(true), false)) DataSet->First();
+  }
+}
+
+void TDMData::Translate(bool All) {
+  Host()->Info(TransInfo);
+  eqPrjData->SetFiltered(false);
+  eqPrjData->SetFilter(String());
+  int Counted = 0, Found = 0;
+  {
+    TRowLoopGuard DataGuard(eqPrjData);
+    SetOpenRowsFilter(!All);
+    TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, TransInfo);
+    PrepareTrans();
+    eqPrjData->First();
+    const bool Usage = Host()->UsageProc();
+    const String LangOrig = Host()->LangOrig();
+    const String LangDest = Host()->LangDest();
+    while (Walk.More()) {
+      const int CurID = Walk.CurID();
+      if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
+        ++Counted;
+        String Prefix, Core, Suffix;
+        FilterOrigText(eqPrjDataValueOriginal->AsString(), Prefix, Core, Suffix);
+        bool Have = false;
+        String New;
+        int TextID = 0;
+        if (!qDicOrig->IsEmpty()) {
+          FilterDetail(qDicOrig);
+          TextID = qDicOrigTextID->AsInteger();
+          qDicTrans->SetFilter(QStringLiteral("TextID=%1").arg(TextID));
+          if (!qDicTrans->IsEmpty()) {
+            ++Found;
+            FilterDetail(qDicTrans);
+            New = Prefix + qDicTransTextValue->AsString() + Suffix;
+            Have = true;
+          }
+        }
+        // Only a translation found is written: a text missing from the
+        // dictionary keeps what it has.
+        if (Have && !(eqPrjDataTranslated->AsBoolean() && eqPrjDataValueTranslated->AsString() == New)) {
+          const bool Posted = EditRow(eqPrjData, [&] {
+            eqPrjDataValueTranslated->SetAsString(New);
+            eqPrjDataTranslated->SetAsBoolean(true);
+            eqPrjDataLengthRatioProc->SetAsInteger(GetLenRatio(eqPrjDataValueOriginal->AsString(), New));
+          });
+          if (Posted && Usage) {
+            const String Sql = QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (:TextID, :Lang)");
+            ConDic->Execute(Sql, {Variant(TextID), Variant(LangOrig)});
+            ConDic->Execute(Sql, {Variant(TextID), Variant(LangDest)});
+          }
+        }
+      }
+      Walk.Step(CurID);
+    }
+    Host()->Info(QStringLiteral("Done."));
+    eqPrjData->First();
+    Host()->AddRes(QStringLiteral("Translated records count (translated / all): %1 / %2;  records to translate: %3")
+                       .arg(Found)
+                       .arg(Counted)
+                       .arg(Counted - Found));
+  }
+  eqPrjData->SetFiltered(false);
+  eqPrjData->SetFilter(String());
+}
+
+void TDMData::AddToDic() {
+  Host()->Info(AddInfo);
+  eqPrjData->SetFiltered(false);
+  eqPrjData->SetFilter(String());
+  int Added = 0;
+  {
+    TRowLoopGuard DataGuard(eqPrjData);
+    SetOpenRowsFilter(true);
+    TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, AddInfo);
+    PrepareTrans();
+    eqPrjData->First();
+    // Texts added in this run count as found, without loading the dictionary
+    // again after each one.
+    struct TAddedReset {
+      QSet<QString>& S;
+      ~TAddedReset() { S.clear(); }
+    } AddedReset{FAddedTexts};
+    while (Walk.More()) {
+      const int CurID = Walk.CurID();
+      if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
+        const String Text = eqPrjDataValueOriginal->AsString();
+        String Prefix, Core, Suffix;
+        FilterOrigText(Text, Prefix, Core, Suffix);
+        TOrigTextFilter F;
+        F.T = Core;
+        if (!OrigTextFound(F)) {
+          String FormName;
+          if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
+            FormName = eqPrjFormsFormName->AsString();
+          FindDicForm(FormName);
+          if (AddDicRecord(true, 0, Text, eqPrjDataComponentName->AsString(), eqPrjDataPropertyName->AsString()) != 0) {
+            FAddedTexts.insert(Text.toCaseFolded());
+            ++Added;
+          }
+        }
+      }
+      Walk.Step(CurID);
+    }
+    if (Added > 0) qDicOrig->RequeryEx(false);
+    Host()->Info(QStringLiteral("Done."));
+    eqPrjData->First();
+    Host()->AddRes(QStringLiteral("Texts added to dictionary: %1 ").arg(Added));
+  }
+  eqPrjData->SetFiltered(false);
+  eqPrjData->SetFilter(String());
+}
+
+int TDMData::GetLenRatio(const String& Orig, const String& Trans) {
+  TCanvas* Canvas = Host()->TextCanvas();
+  if (!Canvas) return 0;
+  const int W = Canvas->TextWidth(Orig);
+  if (W < 1) return 0;
+  return int(Round(double(Canvas->TextWidth(Trans)) * 100.0 / W));
+}

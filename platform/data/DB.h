@@ -940,8 +940,9 @@ public:
   ~TFilterExpr();
   // True when the row passes.
   bool Evaluate(int Row) const;
-  // When the whole filter is "Field = constant": the field and the value
-  // (used for the hash index).
+  // When the filter is "Field = constant", or a chain of ANDs holding such a
+  // test: the field and the value of the first one (used for the hash index:
+  // every row that passes has that value).
   bool IsSimpleEquality(TField*& Field, Variant& Value) const;
 
   struct Node;

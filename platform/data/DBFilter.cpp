@@ -467,9 +467,14 @@ TFilterExpr::TFilterExpr(TDataSet* DataSet, const String& Text, TFilterOptions O
 
 TFilterExpr::~TFilterExpr() = default;
 
-bool TFilterExpr::IsSimpleEquality(TField*& Field, Variant& Value) const {
-  const Node* N = FRoot.get();
-  if (!N || N->K != Node::nCmp || N->Op != opEq || N->Partial) return false;
+namespace {
+
+// The first "Field = constant" test of N's chain of ANDs (N itself when it is one).
+bool FindEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
+  using Node = TFilterExpr::Node;
+  if (!N) return false;
+  if (N->K == Node::nAnd) return FindEquality(N->A.get(), Field, Value) || FindEquality(N->B.get(), Field, Value);
+  if (N->K != Node::nCmp || N->Op != opEq || N->Partial) return false;
   if (N->LF && N->LCol >= 0 && !N->RF && !N->RV.IsClear()) {
     Field = N->LF;
     Value = N->RV;
@@ -481,6 +486,12 @@ bool TFilterExpr::IsSimpleEquality(TField*& Field, Variant& Value) const {
     return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool TFilterExpr::IsSimpleEquality(TField*& Field, Variant& Value) const {
+  return FindEquality(FRoot.get(), Field, Value);
 }
 
 namespace {

@@ -204,6 +204,16 @@ TEST(FilterText, EqualityFilterOnOneColumnFindsTheSameRowsAsAScan) {
   const std::vector<int> All{1, 2, 3, 4, 5, 6};
   EXPECT_EQ(Both("Name = 'ADAM'"), All);
   EXPECT_EQ(Both("Amount = 20"), All);
+  // ANDs holding an equality take their candidates from the index too.
+  EXPECT_EQ(Both("Name = 'adam' AND Active = true"), All);
+  EXPECT_EQ(Both("(Amount > 6) AND (City = 'PRAGUE') AND Name = 'cyril'"), All);
+  EXPECT_EQ(Both("Active = false AND (Name = 'Dana' OR City = 'Brno')"), All);
+  DS->SetFilter("City = 'prague' AND Amount > 20");
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{3}));
+  DS->SetFilter("Amount > 6 AND City = 'prague' AND Name = 'ADAM'");
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1}));
+  DS->SetFiltered(false);
   DS->SetFilter("City = 'brno'");
   DS->SetFiltered(true);
   EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{2, 5}));

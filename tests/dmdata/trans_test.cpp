@@ -1,0 +1,386 @@
+// Exception marking, dictionary lookup with stripping and preference,
+// translation of the project's rows and adding their texts to the dictionary.
+#include "DMDataFixture.h"
+
+#include "Graphics.h"
+#include "SysExcept.h"
+
+namespace {
+
+const String CRLF = QStringLiteral("\r\n");
+
+class TransTest : public DMDataFixture {
+protected:
+  void SetUp() override {
+    DMDataFixture::SetUp();
+    if (HasFatalFailure()) return;
+    AddPrjForm(0, QStringLiteral("Form1"));
+  }
+
+  int Exec(TADOConnection* Con, const String& Sql, const std::vector<Variant>& Params = {}) {
+    return Con->Execute(Sql, Params);
+  }
+  // A dictionary project (and its id).
+  int AddDicProject(const String& Name) {
+    Exec(DM->ConDic, QStringLiteral("INSERT INTO Projects (ProjectName) VALUES (?)"), {Variant(Name)});
+    return Value(DM->ConDic, QStringLiteral("SELECT MAX(ProjectID) FROM Projects")).AsInteger();
+  }
+  int AddDicForm(int ProjectID, const String& Name) {
+    Exec(DM->ConDic, QStringLiteral("INSERT INTO Forms (ProjectID, FormName) VALUES (?, ?)"),
+         {Variant(ProjectID), Variant(Name)});
+    return Value(DM->ConDic, QStringLiteral("SELECT MAX(FormID) FROM Forms")).AsInteger();
+  }
+  void AddDicText(int TextID, const String& Lang, const String& Text, int FormID = 0,
+                  const String& Component = String(), const String& Property = String(), bool AlwaysUse = false) {
+    Exec(DM->ConDic,
+         QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, ComponentName, PropertyName, AlwaysUse) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+         {FormID ? Variant(FormID) : Variant::Null(), Variant(TextID), Variant(Lang), Variant(Text),
+          Variant(Component), Variant(Property), Variant(AlwaysUse)});
+  }
+  // A pair of dictionary texts sharing one TextID.
+  void AddPair(int TextID, const String& Orig, const String& Trans, int FormID = 0) {
+    AddDicText(TextID, QStringLiteral("en"), Orig, FormID);
+    AddDicText(TextID, QStringLiteral("cs"), Trans, FormID);
+  }
+  void AddPrjForm(int FormID, const String& Name) {
+    Exec(DM->ConPrj, QStringLiteral("INSERT INTO Forms (FormID, FormName) VALUES (?, ?)"),
+         {Variant(FormID), Variant(Name)});
+    DM->eqPrjForms->RequeryEx(false);
+  }
+  // A project row; its ID.
+  int AddRow(const String& Text, const String& Component = QStringLiteral("Button1"),
+             const String& Property = QStringLiteral("Caption"), int FormID = 0) {
+    Exec(DM->ConPrj,
+         QStringLiteral("INSERT INTO Data (FormID, ComponentName, ComponentType, PropertyName, ValueOriginal, "
+                        "AsMemo, Translated, Exception, Ignore) VALUES (?, ?, 'TButton', ?, ?, 0, 0, 0, 0)"),
+         {Variant(FormID), Variant(Component), Variant(Property), Variant(Text)});
+    DM->eqPrjData->RequeryEx(false);
+    return Value(DM->ConPrj, QStringLiteral("SELECT MAX(ID) FROM Data")).AsInteger();
+  }
+  Variant RowValue(int ID, const char* Column) {
+    return Value(DM->ConPrj, QStringLiteral("SELECT %1 FROM Data WHERE ID = ?").arg(QLatin1String(Column)),
+                 {Variant(ID)});
+  }
+  void AddRule(const String& FieldName, const String& RuleValue, bool Anywhere) {
+    Exec(DM->ConDic, QStringLiteral("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES (?, ?, ?)"),
+         {Variant(FieldName), Variant(RuleValue), Variant(Anywhere)});
+  }
+  // The data module as the loops leave it: unfiltered, controls enabled.
+  void ExpectLoopLeftClean() {
+    EXPECT_FALSE(DM->eqPrjData->Filtered());
+    EXPECT_TRUE(DM->eqPrjData->Filter().isEmpty());
+    EXPECT_FALSE(DM->eqPrjData->ControlsDisabled());
+    EXPECT_FALSE(DM->eqExc->ControlsDisabled());
+  }
+};
+
+}  // namespace
+
+TEST_F(TransTest, NumbersAndRulesMarkExceptions) {
+  AddRule(QStringLiteral("PropertyName"), QStringLiteral("Font.Name"), false);
+  AddRule(QStringLiteral("ComponentName"), QStringLiteral("Grid"), true);
+  AddRule(QStringLiteral("NoSuchColumn"), QStringLiteral("Hello"), false);  // skipped
+  AddRule(QStringLiteral("ValueOriginal"), String(), true);                 // an empty value is nowhere
+  struct Case {
+    const char* Text;
+    const char* Component;
+    const char* Property;
+    bool Exc;
+  } const Cases[] = {
+      {"123", "Button1", "Caption", true},
+      {"12.5", "Button1", "Caption", false},
+      {"-9999", "Button1", "Caption", false},
+      {"Hello", "Button1", "Caption", false},
+      {"Arial", "Button1", "Font.Name", true},
+      {"Arial", "Button1", "font.name", true},        // whole text, letter case ignored
+      {"Arial", "Button1", "TitleFont.Name", false},  // not the whole text
+      {"Total", "DBGrid1", "Caption", true},          // anywhere
+      {"Total", "dbgrid1", "Caption", false},         // anywhere is case-sensitive
+  };
+  std::vector<int> IDs;
+  for (const Case& C : Cases)
+    IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+  DM->ProcExceptions(false);
+  for (size_t I = 0; I < IDs.size(); ++I)
+    EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc) << Cases[I].Text << " " << Cases[I].Property;
+  EXPECT_EQ(Host.ResLines.last(), QStringLiteral("Exception set, count of records: 4"));
+  EXPECT_EQ(Host.InfoLines.first(), QStringLiteral("Marking exceptions..."));
+  EXPECT_EQ(Host.InfoLines.last(), QStringLiteral("Done."));
+  ExpectLoopLeftClean();
+
+  // Without a rule the rows come free again, but only a run over all rows sees them.
+  Exec(DM->ConDic, QStringLiteral("DELETE FROM Exceptions WHERE FieldName = 'PropertyName'"));
+  DM->ProcExceptions(false);
+  EXPECT_TRUE(RowValue(IDs[4], "Exception").AsBoolean());
+  DM->ProcExceptions(true);
+  EXPECT_FALSE(RowValue(IDs[4], "Exception").AsBoolean());
+  EXPECT_FALSE(RowValue(IDs[5], "Exception").AsBoolean());
+  EXPECT_TRUE(RowValue(IDs[0], "Exception").AsBoolean());
+  EXPECT_EQ(Host.ResLines.last(), QStringLiteral("Exception set, count of records: 2"));
+}
+
+TEST_F(TransTest, ProgressEveryHundredRows) {
+  DM->ConPrj->BeginTrans();
+  for (int I = 0; I < 250; ++I)
+    Exec(DM->ConPrj,
+         QStringLiteral("INSERT INTO Data (FormID, ComponentName, PropertyName, ValueOriginal, Translated, Exception, "
+                        "Ignore) VALUES (0, 'L', 'Caption', ?, 0, 0, 0)"),
+         {Variant(QStringLiteral("Text %1").arg(I))});
+  DM->ConPrj->CommitTrans();
+  Host.InfoLines.clear();
+  DM->ProcExceptions(true);
+  EXPECT_EQ(Host.InfoLines, QStringList({QStringLiteral("Marking exceptions..."),
+                                         QStringLiteral("Marking exceptions...100 of 250"),
+                                         QStringLiteral("Marking exceptions...200 of 250"), QStringLiteral("Done.")}));
+}
+
+TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
+  struct Case {
+    const char* Orig;     // the project's text
+    const char* DicOrig;  // in the dictionary (nullptr: none)
+    const char* DicTrans;
+    const char* Expected;  // the translation written (nullptr: none)
+  } const Cases[] = {
+      {" Name:", "Name", "Jméno", " Jméno:"},
+      {"Save...", "Save", "Uložit", "Uložit..."},
+      {"Exact:", "Exact:", "Přesně:", "Přesně:"},          // found as it is, nothing taken off
+      {"Wait…", "Wait…", "Čekej…", "Čekej…"},              // the single character stays in place
+      {"Later…", "Later", "Později", nullptr},            // ... and is not taken off
+      {"Line \r\n", "Line", "Řádek", "Řádek \r\n"},       // blank before the line break: second pass
+      {"  End.", "End", "Konec", "  Konec."},
+      {"It's", "It's", "To je", "To je"},                 // apostrophes in the looked-up text
+      {"'Quoted' text:", "'Quoted' text", "'V uvozovkách'", "'V uvozovkách':"},
+      {"Missing", nullptr, nullptr, nullptr},              // after a found text: gets nothing of it
+      {"OnlyOrig", "OnlyOrig", nullptr, nullptr},          // no row of the destination language
+      {"save", "Save", "Uložit", "Uložit"},                // the provider's comparison ignores case
+  };
+  int TextID = 0;
+  std::vector<int> IDs;
+  for (const Case& C : Cases) {
+    ++TextID;
+    if (C.DicOrig) AddDicText(TextID, QStringLiteral("en"), QString::fromUtf8(C.DicOrig));
+    if (C.DicTrans) AddDicText(TextID, QStringLiteral("cs"), QString::fromUtf8(C.DicTrans));
+    IDs.push_back(AddRow(QString::fromUtf8(C.Orig)));
+  }
+  DM->Translate(false);
+  for (size_t I = 0; I < IDs.size(); ++I) {
+    const Case& C = Cases[I];
+    SCOPED_TRACE(C.Orig);
+    if (C.Expected) {
+      EXPECT_EQ(RowValue(IDs[I], "ValueTranslated").AsString(), QString::fromUtf8(C.Expected));
+      EXPECT_TRUE(RowValue(IDs[I], "Translated").AsBoolean());
+    } else {
+      EXPECT_TRUE(RowValue(IDs[I], "ValueTranslated").IsNull());
+      EXPECT_FALSE(RowValue(IDs[I], "Translated").AsBoolean());
+    }
+  }
+  EXPECT_EQ(Host.ResLines.last(),
+            QStringLiteral("Translated records count (translated / all): 9 / 12;  records to translate: 3"));
+  ExpectLoopLeftClean();
+
+  String Prefix, Core, Suffix;
+  DM->PrepareTrans();
+  DM->FilterOrigText(QStringLiteral(" Name:"), Prefix, Core, Suffix);
+  EXPECT_EQ(Prefix, QStringLiteral(" "));
+  EXPECT_EQ(Core, QStringLiteral("Name"));
+  EXPECT_EQ(Suffix, QStringLiteral(":"));
+  EXPECT_EQ(DM->qDicOrig->RecordCount(), 1);
+  DM->FilterOrigText(QStringLiteral("'Quoted' text:"), Prefix, Core, Suffix);
+  EXPECT_EQ(Core, QStringLiteral("'Quoted' text"));
+}
+
+TEST_F(TransTest, PreferenceAmongSeveralDictionaryRows) {
+  // The project's row: project Demo.dpr, form Form1, component Button1, property Caption.
+  struct Cand {
+    const char* Project;
+    const char* Form;
+    const char* Component;
+    const char* Property;
+    bool AlwaysUse;
+  };
+  struct Case {
+    const char* Name;
+    const char* Project;  // the current project
+    Cand Wrong, Right;    // two original-language rows of the text, in this order
+  } const Cases[] = {
+      {"project first", "Demo.dpr",
+       {"Other.dpr", "Form1", "Button1", "Caption", true}, {"Demo.dpr", "Form2", "X", "Hint", false}},
+      {"then form", "Demo.dpr",
+       {"Demo.dpr", "Form2", "Button1", "Caption", true}, {"Demo.dpr", "Form1", "X", "Hint", false}},
+      {"then component", "Demo.dpr",
+       {"Demo.dpr", "Form1", "Button2", "Caption", true}, {"Demo.dpr", "Form1", "Button1", "Hint", false}},
+      {"then property", "Demo.dpr",
+       {"Demo.dpr", "Form1", "Button1", "Hint", true}, {"Demo.dpr", "Form1", "Button1", "Caption", false}},
+      {"then AlwaysUse", "Demo.dpr",
+       {"Demo.dpr", "Form1", "Button1", "Caption", false}, {"Demo.dpr", "Form1", "Button1", "Caption", true}},
+      {"letter case ignored", "DEMO.DPR",
+       {"Other.dpr", "Form1", "Button1", "Caption", false}, {"demo.dpr", "Form2", "X", "Hint", false}},
+      {"apostrophes in the names", "O'Brien.dpr",
+       {"Other.dpr", "Form1", "Button1", "Caption", true}, {"O'Brien.dpr", "Form2", "X", "Hint", false}},
+      {"only a missing project and form", "New.dpr",
+       {"Other.dpr", "Form2", "Button2", "Hint", false}, {"Other.dpr", "Form2", "Button1", "Caption", false}},
+  };
+  const int Row = AddRow(QStringLiteral("Open"));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts"));
+    Exec(DM->ConPrj, QStringLiteral("UPDATE Data SET ValueTranslated = NULL, Translated = 0"));
+    DM->eqPrjData->RequeryEx(false);
+    Host.Project = QString::fromUtf8(C.Project);
+    int TextID = 0;
+    for (const Cand* K : {&C.Wrong, &C.Right}) {
+      ++TextID;
+      const int Form = AddDicForm(AddDicProject(QString::fromUtf8(K->Project)), QString::fromUtf8(K->Form));
+      AddDicText(TextID, QStringLiteral("en"), QStringLiteral("Open"), Form, QString::fromUtf8(K->Component),
+                 QString::fromUtf8(K->Property), K->AlwaysUse);
+      AddDicText(TextID, QStringLiteral("cs"), K == &C.Right ? QStringLiteral("Right") : QStringLiteral("Wrong"),
+                 Form);
+    }
+    DM->Translate(true);
+    EXPECT_EQ(RowValue(Row, "ValueTranslated").AsString(), QStringLiteral("Right"));
+  }
+
+  // The destination language's rows of one text are narrowed the same way.
+  Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts"));
+  Host.Project = QStringLiteral("Demo.dpr");
+  const int Other = AddDicForm(AddDicProject(QStringLiteral("Other.dpr")), QStringLiteral("Form1"));
+  const int Mine = AddDicForm(AddDicProject(QStringLiteral("Demo.dpr")), QStringLiteral("Form1"));
+  AddDicText(1, QStringLiteral("en"), QStringLiteral("Open"), Other);
+  AddDicText(1, QStringLiteral("cs"), QStringLiteral("Wrong"), Other);
+  AddDicText(1, QStringLiteral("cs"), QStringLiteral("Right"), Mine);
+  DM->Translate(true);
+  EXPECT_EQ(RowValue(Row, "ValueTranslated").AsString(), QStringLiteral("Right"));
+}
+
+TEST_F(TransTest, RetranslateLeavesEqualRowsAlone) {
+  Host.Usage = true;
+  AddPair(7, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  AddPair(8, QStringLiteral("Close"), QStringLiteral("Zavřít"));
+  const int Open = AddRow(QStringLiteral("Open"));
+  const int Close = AddRow(QStringLiteral("Close"));
+  DM->Translate(false);
+  EXPECT_EQ(RowValue(Open, "ValueTranslated").AsString(), QStringLiteral("Otevřít"));
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts_UsageCount")), 4);
+  EXPECT_EQ(Value(DM->ConDic, QStringLiteral("SELECT COUNT(*) FROM Texts_UsageCount WHERE TextID = 7 AND Lang = ?"),
+                  {Variant(QStringLiteral("cs"))})
+                .AsInteger(),
+            1);
+
+  // By hand: Close gets another translation and a ratio of its own.
+  Exec(DM->ConPrj, QStringLiteral("UPDATE Data SET ValueTranslated = 'Zavri', LengthRatioProc = 5 WHERE ID = ?"),
+       {Variant(Close)});
+  Exec(DM->ConPrj, QStringLiteral("UPDATE Data SET LengthRatioProc = 5 WHERE ID = ?"), {Variant(Open)});
+  DM->eqPrjData->RequeryEx(false);
+  DM->Translate(true);
+  EXPECT_EQ(RowValue(Open, "LengthRatioProc").AsInteger(), 5);  // untouched
+  EXPECT_EQ(RowValue(Close, "ValueTranslated").AsString(), QStringLiteral("Zavřít"));  // overwritten
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts_UsageCount")), 6);                 // only for Close
+  EXPECT_EQ(Host.ResLines.last(),
+            QStringLiteral("Translated records count (translated / all): 2 / 2;  records to translate: 0"));
+}
+
+TEST_F(TransTest, ExceptedAndIgnoredRowsAreNotTranslated) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const int Exc = AddRow(QStringLiteral("Open"));
+  const int Ign = AddRow(QStringLiteral("Open"));
+  const int Free = AddRow(QStringLiteral("Open"));
+  Exec(DM->ConPrj, QStringLiteral("UPDATE Data SET Exception = 1 WHERE ID = ?"), {Variant(Exc)});
+  Exec(DM->ConPrj, QStringLiteral("UPDATE Data SET Ignore = 1 WHERE ID = ?"), {Variant(Ign)});
+  DM->eqPrjData->RequeryEx(false);
+  DM->Translate(true);
+  EXPECT_TRUE(RowValue(Exc, "ValueTranslated").IsNull());
+  EXPECT_TRUE(RowValue(Ign, "ValueTranslated").IsNull());
+  EXPECT_EQ(RowValue(Free, "ValueTranslated").AsString(), QStringLiteral("Otevřít"));
+}
+
+TEST_F(TransTest, RowErrorsSkipTheRowAndFailuresLeaveTheDataClean) {
+  AddPair(1, QStringLiteral("Bad"), QStringLiteral("Špatně"));
+  AddPair(2, QStringLiteral("Good"), QStringLiteral("Dobře"));
+  const int Bad = AddRow(QStringLiteral("Bad"));
+  const int Good = AddRow(QStringLiteral("Good"));
+  bool Fail = false;
+  DM->eqPrjData->BeforePost = [&](TDataSet* DS) {
+    if (DS->FieldByName(QStringLiteral("ValueOriginal"))->AsString() != QStringLiteral("Bad")) return;
+    if (Fail) throw Exception(QStringLiteral("disk gone"));
+    Abort();  // the row's error handler abandoned it
+  };
+  DM->Translate(false);
+  EXPECT_TRUE(RowValue(Bad, "ValueTranslated").IsNull());
+  EXPECT_EQ(RowValue(Good, "ValueTranslated").AsString(), QStringLiteral("Dobře"));
+  ExpectLoopLeftClean();
+
+  Fail = true;
+  EXPECT_THROW(DM->Translate(false), Exception);
+  ExpectLoopLeftClean();
+  EXPECT_EQ(DM->eqPrjData->State(), dsBrowse);
+  AddRule(QStringLiteral("ValueOriginal"), QStringLiteral("Bad"), false);
+  EXPECT_THROW(DM->ProcExceptions(true), Exception);
+  ExpectLoopLeftClean();
+
+  Host.Dest = QStringLiteral("c's");  // refused before any lookup
+  EXPECT_THROW(DM->Translate(true), ELangCodeError);
+  ExpectLoopLeftClean();
+  DM->eqPrjData->BeforePost = nullptr;
+}
+
+TEST_F(TransTest, AddToDicAddsMissingTextsOnce) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  AddPair(1, QStringLiteral("Name"), QStringLiteral("Jméno"));
+  AddRow(QStringLiteral("Name:"));                                           // found stripped
+  AddRow(QStringLiteral("It's new"), QStringLiteral("Label1"), QStringLiteral("Hint"));
+  AddRow(QStringLiteral("it's NEW"));                                        // the same text, for the lookup
+  AddRow(QStringLiteral("Fresh..."));
+  AddRow(QStringLiteral("Fresh"));                                           // not the whole text added before
+  const int Exc = AddRow(QStringLiteral("Skipped"));
+  Exec(DM->ConPrj, QStringLiteral("UPDATE Data SET Exception = 1 WHERE ID = ?"), {Variant(Exc)});
+  DM->eqPrjData->RequeryEx(false);
+
+  DM->AddToDic();
+  EXPECT_EQ(Host.ResLines.last(), QStringLiteral("Texts added to dictionary: 3 "));
+  EXPECT_EQ(Value(DM->ConDic, QStringLiteral("SELECT COUNT(*) FROM Texts WHERE Lang = 'en'")).AsInteger(), 4);
+  // The whole original text under a new TextID, in this project's form.
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DM->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT * FROM qTexts WHERE TextValue = ?"));
+  Q.Parameters()->Items(0)->SetValue(QStringLiteral("It's new"));
+  Q.Open();
+  ASSERT_FALSE(Q.Eof());
+  EXPECT_EQ(Q.FieldByName(QStringLiteral("TextID"))->AsInteger(), 2);
+  EXPECT_EQ(Q.FieldByName(QStringLiteral("ProjectName"))->AsString(), QStringLiteral("Demo.dpr"));
+  EXPECT_EQ(Q.FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("Form1"));
+  EXPECT_EQ(Q.FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("Label1"));
+  EXPECT_EQ(Q.FieldByName(QStringLiteral("PropertyName"))->AsString(), QStringLiteral("Hint"));
+  ExpectLoopLeftClean();
+
+  DM->AddToDic();
+  EXPECT_EQ(Host.ResLines.last(), QStringLiteral("Texts added to dictionary: 0 "));
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts")), 5);
+}
+
+TEST_F(TransTest, LengthRatio) {
+  EXPECT_EQ(DM->GetLenRatio(QStringLiteral("abc"), QStringLiteral("abcabc")), 0);  // no canvas
+  TBitmap Bmp;
+  Bmp.SetSize(10, 10);
+  Host.Canvas = Bmp.Canvas();
+  struct Case {
+    const char* Orig;
+    const char* Trans;
+    int Low, High;
+  } const Cases[] = {
+      {"Open", "Open", 100, 100}, {"", "Open", 0, 0}, {"Open", "", 0, 0},
+      {"Open file", "Open fileOpen file", 190, 210}, {"Open file", "Open", 30, 70},
+  };
+  for (const Case& C : Cases) {
+    const int R = DM->GetLenRatio(QString::fromUtf8(C.Orig), QString::fromUtf8(C.Trans));
+    EXPECT_GE(R, C.Low) << C.Orig << " / " << C.Trans;
+    EXPECT_LE(R, C.High) << C.Orig << " / " << C.Trans;
+  }
+
+  // Translating stores the ratio of the whole translated text.
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const int Row = AddRow(QStringLiteral(" Open:"));
+  DM->Translate(false);
+  EXPECT_EQ(RowValue(Row, "LengthRatioProc").AsInteger(),
+            DM->GetLenRatio(QStringLiteral(" Open:"), QStringLiteral(" Otevřít:")));
+}
