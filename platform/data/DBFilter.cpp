@@ -80,6 +80,24 @@ private:
     Error(QStringLiteral("syntax error at position %1 near '%2'").arg(T.Pos).arg(FText.mid(T.Pos - 1, 12)));
   }
 
+  // Reads the text after the opening character at I up to Close, a doubled
+  // Close standing for one; I ends after Close. False when Close never comes.
+  bool ReadEnclosed(QChar Close, int& I, String& Out) const {
+    const int N = FText.size();
+    for (++I; I < N; ++I) {
+      if (FText[I] != Close) {
+        Out += FText[I];
+      } else if (I + 1 < N && FText[I + 1] == Close) {
+        Out += Close;
+        ++I;
+      } else {
+        ++I;
+        return true;
+      }
+    }
+    return false;
+  }
+
   void Tokenize() {
     const int N = FText.size();
     int I = 0;
@@ -115,22 +133,8 @@ private:
         if (T.Text == QLatin1String("!=")) T.Text = QStringLiteral("<>");
       } else if (C == QLatin1Char('\'')) {
         T.Kind = tkString;
-        ++I;
-        bool Closed = false;
-        while (I < N) {
-          if (FText[I] == QLatin1Char('\'')) {
-            if (I + 1 < N && FText[I + 1] == QLatin1Char('\'')) {
-              T.Text += QLatin1Char('\'');
-              I += 2;
-              continue;
-            }
-            ++I;
-            Closed = true;
-            break;
-          }
-          T.Text += FText[I++];
-        }
-        if (!Closed) Error(QStringLiteral("text starting at position %1 has no closing quote").arg(T.Pos));
+        if (!ReadEnclosed(QLatin1Char('\''), I, T.Text))
+          Error(QStringLiteral("text starting at position %1 has no closing quote").arg(T.Pos));
       } else if (C == QLatin1Char('#')) {
         T.Kind = tkDate;
         const int Close = FText.indexOf(QLatin1Char('#'), I + 1);
@@ -140,22 +144,8 @@ private:
       } else if (C == QLatin1Char('[')) {
         // "]]" inside the brackets stands for one "]".
         T.Kind = tkName;
-        ++I;
-        bool Closed = false;
-        while (I < N) {
-          if (FText[I] == QLatin1Char(']')) {
-            if (I + 1 < N && FText[I + 1] == QLatin1Char(']')) {
-              T.Text += QLatin1Char(']');
-              I += 2;
-              continue;
-            }
-            ++I;
-            Closed = true;
-            break;
-          }
-          T.Text += FText[I++];
-        }
-        if (!Closed) Error(QStringLiteral("field name starting at position %1 has no closing ]").arg(T.Pos));
+        if (!ReadEnclosed(QLatin1Char(']'), I, T.Text))
+          Error(QStringLiteral("field name starting at position %1 has no closing ]").arg(T.Pos));
       } else if (C.isDigit() || ((C == QLatin1Char('-') || C == QLatin1Char('+') || C == QLatin1Char('.')) &&
                                  I + 1 < N && (FText[I + 1].isDigit() || FText[I + 1] == QLatin1Char('.')))) {
         T.Kind = tkNumber;

@@ -54,25 +54,6 @@ void ApplySortKeepingRecord(TCustomADODataSet* DataSet, const String& SortText) 
 
 }  // namespace
 
-void SortADODataSet(TDataSet* DataSet, const String& FieldList, bool Descending, bool& OK) {
-  TSQLWaitCursor Cursor;
-  OK = false;
-  try {
-    TCustomADODataSet* ADO = SortableDataSet(DataSet);
-    if (!ADO) return;
-    QStringList Terms;
-    for (int N = 1;; ++N) {
-      const String Name = GetToken(FieldList, QStringLiteral(","), N);
-      if (Name.isEmpty()) break;
-      if (!AddSortTerms(ADO, Name, Descending, Terms)) return;
-    }
-    ApplySortKeepingRecord(ADO, Terms.join(QLatin1Char(',')));
-    OK = true;
-  } catch (const Exception&) {
-    OK = false;
-  }
-}
-
 void SortADODataSetEx(TDataSet* DataSet, const std::vector<String>& Fields, const std::vector<bool>& Descending,
                       bool& OK) {
   TSQLWaitCursor Cursor;
@@ -90,6 +71,16 @@ void SortADODataSetEx(TDataSet* DataSet, const std::vector<String>& Fields, cons
   } catch (const Exception&) {
     OK = false;
   }
+}
+
+void SortADODataSet(TDataSet* DataSet, const String& FieldList, bool Descending, bool& OK) {
+  std::vector<String> Fields;
+  for (int N = 1;; ++N) {
+    const String Name = GetToken(FieldList, QStringLiteral(","), N);
+    if (Name.isEmpty()) break;
+    Fields.push_back(Name);
+  }
+  SortADODataSetEx(DataSet, Fields, std::vector<bool>(Fields.size(), Descending), OK);
 }
 
 bool RequeryADODataSet(TDataSet* DataSet, TField* KeyField) {
