@@ -735,8 +735,18 @@ void TCustomDBGrid::DefineFieldMap() {
   }
 }
 
+void TCustomDBGrid::RowHeightsChanged() {
+  TCustomGrid::RowHeightsChanged();
+  if (FDataLink && FDataLink->Active() && !FInInternalLayout && Widget()) UpdateRowCount();
+}
+
 void TCustomDBGrid::InternalLayout() {
   if (IsLoading()) return;
+  FInInternalLayout = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FInInternalLayout};
   FLayoutPending = false;
   if (FColumns->State() == csDefault) {
     if (FDataLink->Active()) DefineFieldMap();

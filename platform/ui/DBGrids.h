@@ -369,11 +369,15 @@ protected:
   virtual void CellClick(TColumn* Column);
   virtual void TitleClick(TColumn* Column);
   virtual void ColWidthsChanged() override;
+  // Rows of another height (set by a descendant's layout): the window of rows follows.
+  void RowHeightsChanged() override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
   void TopLeftChanged() override;
   bool SelectCell(int ACol, int ARow) override;
   void MoveCol(int RawCol, int Direction);
   void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos, bool UseRightToLeft) override;
+  // The vertical bar shows the dataset's position: it comes with more records
+  // than rows on screen, whatever ScrollBars says (that governs the horizontal bar).
   bool VertScrollNeeded() const override;
   void UpdateScrollPos() override;
 
@@ -410,6 +414,7 @@ protected:
   bool FReadOnly = false;
   bool FInColExit = false;
   bool FLayoutPending = false;
+  bool FInInternalLayout = false;
   String FEditText;
   int FSelRow = 0;
   bool FSettingScrollFromData = false;

@@ -879,11 +879,10 @@ void TCustomGrid::UpdateScrollRange() {
   if (!FHScroll || FUpdateScroll > 0) return;
   ++FUpdateScroll;
   const bool CanH = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
-  const bool CanV = FScrollBars == ssVertical || FScrollBars == ssBoth;
   // Two passes: a bar taking room may make the other one needed.
   FHScrollShown = FVScrollShown = false;
   for (int Pass = 0; Pass < 2; ++Pass) {
-    FVScrollShown = CanV && VertScrollNeeded();
+    FVScrollShown = VertScrollNeeded();
     FHScrollShown = CanH && MaxLeftCol() > FFixedCols;
   }
   const TGridCoord OldTL = FTopLeft;

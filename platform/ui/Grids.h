@@ -390,8 +390,11 @@ protected:
   // Scroll bars.
   void UpdateScrollRange();
   virtual void UpdateScrollPos();
-  // True when the vertical bar is needed (rows beyond the client).
-  virtual bool VertScrollNeeded() const { return MaxTopRow() > FFixedRows; }
+  // True when the vertical bar is shown: ScrollBars allows it and rows lie
+  // beyond the client.
+  virtual bool VertScrollNeeded() const {
+    return (FScrollBars == ssVertical || FScrollBars == ssBoth) && MaxTopRow() > FFixedRows;
+  }
   QScrollBar* VertScrollBar() const { return FVScroll; }
   virtual void ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos, bool UseRightToLeft);
 

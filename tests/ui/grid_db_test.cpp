@@ -429,4 +429,53 @@ TEST_F(DBGridFixture, WheelMovesTheRecordWithTheRow) {
   }
 }
 
+TEST_F(DBGridFixture, TheVerticalBarFollowsTheDataWhateverScrollBarsSays) {
+  struct Case { TScrollStyle Style; bool Horz; };
+  for (Case C : {Case{ssBoth, true}, Case{ssHorizontal, true}, Case{ssVertical, false}, Case{ssNone, false}}) {
+    G->SetScrollBars(C.Style);
+    G->Columns()->Items(1)->SetWidth(800);  // wider than the client
+    EXPECT_TRUE(G->ScrollBarVisible(false)) << int(C.Style);
+    EXPECT_EQ(G->ScrollBarVisible(true), C.Horz) << int(C.Style);
+  }
+  // A plain grid keeps to ScrollBars.
+  auto* SG = new TStringGrid(F);
+  SG->SetParent(F);
+  SG->SetBounds(0, 0, 200, 100);
+  SG->SetRowCount(100);
+  SG->SetScrollBars(ssHorizontal);
+  EXPECT_FALSE(SG->ScrollBarVisible(false));
+  SG->SetScrollBars(ssBoth);
+  EXPECT_TRUE(SG->ScrollBarVisible(false));
+}
+
+// A data grid that lays out rows of its own inside the grid's layout pass.
+class TOwnLayoutGrid : public TDBGrid {
+public:
+  using TDBGrid::TDBGrid;
+  std::vector<int> Locks;
+  void LayoutChanged() override {
+    TDBGrid::LayoutChanged();
+    Locks.push_back(LayoutLock());
+    if (LayoutLock() == 0 || !DataLink()->Active()) return;
+    SetDefaultRowHeight(30);
+    SetRowHeights(0, 44);
+  }
+};
+
+TEST_F(DBGridFixture, ADescendantLaysOutInTheNestedLayoutCall) {
+  auto* OG = new TOwnLayoutGrid(F);
+  OG->SetParent(F);
+  OG->SetBounds(0, 0, 500, 300);
+  OG->Locks.clear();
+  OG->SetDataSource(Src);
+  // The grid's own pass calls LayoutChanged again while its lock is held ...
+  EXPECT_NE(std::find_if(OG->Locks.begin(), OG->Locks.end(), [](int L) { return L > 0; }), OG->Locks.end());
+  // ... and what the descendant set there stays.
+  EXPECT_EQ(OG->RowHeights(0), 44);
+  EXPECT_EQ(OG->DefaultRowHeight(), 30);
+  EXPECT_EQ(OG->RowHeights(1), 30);
+  // The window holds as many rows of 30 as fit below the title.
+  EXPECT_EQ(OG->DataLink()->BufferCount(), (OG->ClientHeight() - 45 + 1) / 31);
+}
+
 }  // namespace
