@@ -140,7 +140,16 @@ void TDataSet::DataEvent(TDataEvent Event, NativeInt Info) {
     FImpl->CalcValid = false;
     FModified = true;
   }
-  if (FDisableCount > 0 && Event != deUpdateRecord && Event != deCheckBrowseMode) return;
+  if (FDisableCount > 0 && Event != deUpdateRecord && Event != deCheckBrowseMode) {
+    // With controls off the links' windows of rows still follow the cursor (as
+    // a buffer of rows would), unseen: moving away and back scrolls a grid's
+    // rows while its current record stays.
+    if (Event == deDataSetScroll || Event == deDataSetChange)
+      for (TDataSource* S : FDataSources)
+        for (TDataLink* L : S->FDataLinks)
+          if (L->FActive) L->UpdateRange();
+    return;
+  }
   // Copy: a handler may unlink a data source.
   const std::vector<TDataSource*> Sources = FDataSources;
   for (TDataSource* S : Sources) S->DataEvent(Event, Info);

@@ -478,4 +478,26 @@ TEST_F(DBGridFixture, ADescendantLaysOutInTheNestedLayoutCall) {
   EXPECT_EQ(OG->DataLink()->BufferCount(), (OG->ClientHeight() - 45 + 1) / 31);
 }
 
+TEST_F(DBGridFixture, MovingAwayAndBackWithControlsOffScrollsTheRows) {
+  // Scrolling the shown rows without moving the record: down past the window's
+  // end and back, with controls off.
+  DS->SetRecNo(5);
+  const int Buf = G->DataLink()->BufferCount();
+  ASSERT_EQ(G->DataLink()->ActiveRecord(), 4);
+  struct Case { int ScrollBy, WantActive; };
+  for (Case C : {Case{3, 1}, Case{-2, 3}}) {
+    const int Active = G->DataLink()->ActiveRecord();
+    const int Off = C.ScrollBy >= 0 ? Active - Buf + 1 : Active;
+    G->BeginUpdate();
+    DS->DisableControls();
+    const int R = DS->MoveBy(C.ScrollBy - Off);
+    DS->MoveBy(-R);
+    DS->EnableControls();
+    G->EndUpdate();
+    EXPECT_EQ(DS->RecNo(), 5) << C.ScrollBy;
+    EXPECT_EQ(G->DataLink()->ActiveRecord(), C.WantActive) << C.ScrollBy;
+    EXPECT_EQ(G->Row(), C.WantActive + G->TitleOffset()) << C.ScrollBy;
+  }
+}
+
 }  // namespace
