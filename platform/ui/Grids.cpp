@@ -1069,8 +1069,9 @@ void TCustomGrid::Paint() {
       C->IntersectClipRect(Where);
       DrawCell(Cl, R, Where, S);
       C->RestoreState();
-      if (FDefaultDrawing && S.Contains(gdFixed)) {
-        // A raised edge: light top-left, shadow bottom-right.
+      if (FDefaultDrawing && S.Contains(gdFixed) && FCtl3D && FOptions.Contains(goFixedVertLine) &&
+          FOptions.Contains(goFixedHorzLine)) {
+        // The 3-D look: a raised edge, light top-left (the fixed lines are its shadow).
         C->Pen()->SetWidth(1);
         C->Pen()->SetColor(S.Contains(gdPressed) ? clBtnShadow : clBtnHighlight);
         C->MoveTo(Where.Left, Where.Bottom - 1);

@@ -315,12 +315,14 @@ TEST_F(GridFixture, FrameSurroundsTheClientAndMouseAndEditorUseClientPositions) 
   F->Show();
   QApplication::setActiveWindow(F->Widget());
   G->SetFocus();
-  struct Case { TBorderStyle Style; bool Ctl3D; int Edge; TColor Outer, Inner, BottomRight; };
+  struct Case { TBorderStyle Style; bool Ctl3D; int Edge; TColor Outer, Inner, BottomRight, FirstInside; };
   const Case Cases[] = {
       // Without a frame the corner cell's raised edge is outermost.
-      {bsNone, true, 0, clBtnHighlight, clBtnFace, clWindow},
-      {bsSingle, true, 2, clBtnShadow, cl3DDkShadow, clBtnHighlight},
-      {bsSingle, false, 1, clWindowFrame, clBtnHighlight, clWindowFrame},
+      {bsNone, true, 0, clBtnHighlight, clBtnFace, clWindow, clBtnHighlight},
+      {bsSingle, true, 2, clBtnShadow, cl3DDkShadow, clBtnHighlight, clBtnHighlight},
+      // Flat: a plain line, and fixed cells without a raised edge.
+      {bsSingle, false, 1, clWindowFrame, clBtnFace, clWindowFrame, clBtnFace},
+      {bsNone, false, 0, clBtnFace, clBtnFace, clWindow, clBtnFace},
   };
   for (const Case& C : Cases) {
     const String Name = QStringLiteral("style %1 ctl3d %2").arg(int(C.Style)).arg(C.Ctl3D);
@@ -338,8 +340,8 @@ TEST_F(GridFixture, FrameSurroundsTheClientAndMouseAndEditorUseClientPositions) 
     EXPECT_EQ(QColor(Img.pixel(0, 0)).rgb(), ColorToQColor(C.Outer).rgb()) << Name.toStdString();
     EXPECT_EQ(QColor(Img.pixel(1, 5)).rgb(), ColorToQColor(C.Inner).rgb()) << Name.toStdString();
     EXPECT_EQ(QColor(Img.pixel(299, 199)).rgb(), ColorToQColor(C.BottomRight).rgb()) << Name.toStdString();
-    // The first pixel inside the frame is the fixed corner cell's raised edge.
-    EXPECT_EQ(QColor(Img.pixel(C.Edge, C.Edge + 5)).rgb(), ColorToQColor(clBtnHighlight).rgb()) << Name.toStdString();
+    // The first pixel inside the frame: the fixed corner cell (its raised edge with Ctl3D).
+    EXPECT_EQ(QColor(Img.pixel(C.Edge, C.Edge + 5)).rgb(), ColorToQColor(C.FirstInside).rgb()) << Name.toStdString();
     // The line after cell (2, 2) still belongs to it: the mouse is in client positions.
     QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, At(G, 152, 62));
     EXPECT_EQ(G->Col(), 2) << Name.toStdString();
