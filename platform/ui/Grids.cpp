@@ -567,6 +567,19 @@ void TCustomGrid::SetRowHeights(int Index, int Value) {
   InvalidateGrid();
 }
 
+void TCustomGrid::ChangeScale(int M, int D) {
+  TCustomControl::ChangeScale(M, D);
+  if (M == D || D == 0) return;
+  auto Scale = [M, D](int V) { return V > 0 ? MulDiv(V, M, D) : V; };  // hidden (-1) stays hidden
+  FDefaultColWidth = Scale(FDefaultColWidth);
+  FDefaultRowHeight = Scale(FDefaultRowHeight);
+  for (int& W : FColWidths) W = Scale(W);
+  for (int& H : FRowHeights) H = Scale(H);
+  ColWidthsChanged();
+  RowHeightsChanged();
+  InvalidateGrid();
+}
+
 void TCustomGrid::SetGridLineWidth(int Value) {
   if (Value < 0) Value = 0;
   if (Value == FGridLineWidth) return;

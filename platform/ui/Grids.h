@@ -308,6 +308,8 @@ public:
   THotTrackCellInfo& HotTrackCell() { return FHotTrackCell; }
 
   void Paint() override;
+  // Column widths and row heights (default and set ones) scale with the control.
+  void ChangeScale(int M, int D) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -483,4 +483,20 @@ TEST_F(GridFixture, ADescendantsClientRectLeavesItAStripToPaint) {
   EXPECT_NE(QColor(Img.pixel(100, 165)).rgb(), ColorToQColor(clRed).rgb());
 }
 
+TEST_F(GridFixture, ScalingScalesWidthsAndHeights) {
+  G->SetColCount(4);
+  G->SetRowCount(4);
+  G->SetColWidths(2, 70);
+  G->SetColWidths(3, -1);
+  G->SetRowHeights(1, 30);
+  G->ChangeScale(144, 96);
+  EXPECT_EQ(G->DefaultColWidth(), 75);
+  EXPECT_EQ(G->DefaultRowHeight(), 30);
+  struct Case { int Col, Width; };
+  for (Case C : {Case{0, 75}, Case{2, 105}, Case{3, -1}}) EXPECT_EQ(G->ColWidths(C.Col), C.Width) << C.Col;
+  EXPECT_EQ(G->RowHeights(1), 45);
+  EXPECT_EQ(G->RowHeights(2), 30);
+  EXPECT_EQ(G->Width(), 450);
+}
+
 }  // namespace
