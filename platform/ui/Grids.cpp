@@ -1182,12 +1182,35 @@ void TCustomGrid::DrawMoveLine() {
   const int Across = std::max(Other.FixedBoundary, 4);
   if (Extent > 0) {
     const QRect Ghost = Cols ? QRect(Pos, 0, Extent, Across) : QRect(0, Pos, Across, Extent);
-    const QColor H = ColorToQColor(clHighlight), B = ColorToQColor(FFixedColor);
-    auto Mix = [](int A, int Bv) { return (A * 45 + Bv * 55) / 100; };
-    const QColor Tint(Mix(H.red(), B.red()), Mix(H.green(), B.green()), Mix(H.blue(), B.blue()));
+    if (Start >= 0) {
+      // The fixed cells of the dragged column (row) painted again, moved to the mouse.
+      const int Shift = Pos - Start;
+      for (int F = 0; F < Other.FixedCellCount && F < Other.GridCellCount; ++F) {
+        const int OtherPos = Other.LinePos(F);
+        const int OtherExtent = Other.GetExtent(F);
+        if (OtherPos < 0 || OtherExtent < 0) continue;
+        const TRect Where = Cols ? TRect(Start, OtherPos, Start + Extent, OtherPos + OtherExtent)
+                                 : TRect(OtherPos, Start, OtherPos + OtherExtent, Start + Extent);
+        const int ACol = Cols ? FMoveIndex : F, ARow = Cols ? F : FMoveIndex;
+        const TGridDrawState S{gdFixed};
+        P->save();
+        P->translate(Cols ? Shift : 0, Cols ? 0 : Shift);
+        C->SaveState();
+        C->IntersectClipRect(Where);
+        C->Font()->Assign(Font());
+        C->Brush()->SetColor(FFixedColor);
+        DrawCellBackground(Where, FFixedColor, S, ACol, ARow);
+        DrawCell(ACol, ARow, Where, S);
+        C->RestoreState();
+        P->restore();
+      }
+    }
     P->save();
     P->setCompositionMode(QPainter::CompositionMode_SourceOver);
-    P->fillRect(Ghost, Tint);
+    const QColor H = ColorToQColor(clHighlight);
+    P->setOpacity(0.3);
+    P->fillRect(Ghost, H);
+    P->setOpacity(1);
     P->setPen(H);
     P->setBrush(Qt::NoBrush);
     P->drawRect(Ghost.adjusted(0, 0, -1, -1));
