@@ -1360,6 +1360,7 @@ void TCustomDBGrid::SelectRange(const TBookmark& Anchor, bool Keep) {
     return;
   }
   const int Dir = DS->CompareBookmarks(Anchor, Target) <= 0 ? 1 : -1;
+  const int OldRow = FDataLink->ActiveRecord();
   // Walk from the anchor to the clicked record; the dataset comes back to it.
   DS->DisableControls();
   try {
@@ -1371,6 +1372,14 @@ void TCustomDBGrid::SelectRange(const TBookmark& Anchor, bool Keep) {
       if (Dir > 0 ? DS->Eof() : DS->Bof()) break;
     }
     DS->GotoBookmark(Target);
+    // The walk scrolled the rows; bring the clicked record back to the row it
+    // was clicked on (to the window's edge and back again).
+    const int Now = FDataLink->ActiveRecord();
+    if (Now != OldRow) {
+      const int N = Now > OldRow ? FDataLink->BufferCount() - OldRow - 1 : -OldRow;
+      const int R = DS->MoveBy(N);
+      DS->MoveBy(-R);
+    }
   } catch (...) {
     DS->EnableControls();
     throw;

@@ -500,4 +500,16 @@ TEST_F(DBGridFixture, MovingAwayAndBackWithControlsOffScrollsTheRows) {
   }
 }
 
+TEST_F(MultiSelectFixture, AShiftClickFromFarAwayKeepsTheClickedRowInPlace) {
+  ClickRecord(3, Qt::NoModifier);
+  DS->SetRecNo(30);  // record 3 is off the screen now
+  const int Row = 5;
+  const int ID = DS->RecNo() - G->DataLink()->ActiveRecord() + (Row - G->TitleOffset());
+  const TRect R = G->CellRect(2, Row);
+  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::ShiftModifier, At(G, R.Left + 5, R.Top + 5));
+  EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), ID);
+  EXPECT_EQ(G->Row(), Row);
+  EXPECT_EQ(G->SelectedRows()->Count(), ID - 3 + 1);
+}
+
 }  // namespace
