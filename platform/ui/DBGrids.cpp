@@ -1333,7 +1333,10 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
       }
     }
     if (Cell.X >= FIndicatorOffset) MoveCol(Cell.X, 0);
-    if ((Cell.X == OldCol && Cell.Y == OldRow && !Shift.Contains(ssDouble)) || FOptions.Contains(dgAlwaysShowEditor))
+    // A click that selects records (Ctrl, Shift) does not start the editor.
+    const bool Selecting = MultiSelecting() && (Shift.Contains(ssCtrl) || Shift.Contains(ssShift));
+    if ((Cell.X == OldCol && Cell.Y == OldRow && !Shift.Contains(ssDouble) && !Selecting) ||
+        FOptions.Contains(dgAlwaysShowEditor))
       ShowEditor();
   } catch (...) {
     EndUpdate();

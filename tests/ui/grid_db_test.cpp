@@ -284,6 +284,18 @@ TEST_F(MultiSelectFixture, ClicksCtrlClicksAndShiftRanges) {
     EXPECT_EQ(SelectedIDs(G, DS), C.Want) << C.Name;
     EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), C.Clicks.back().ID) << C.Name;  // the clicked record is current
   }
+  // Ctrl+click on the current cell toggles its record; it does not start the editor.
+  QApplication::setActiveWindow(F->Widget());
+  G->SetFocus();
+  G->SelectedRows()->Clear();
+  DS->First();
+  ClickRecord(4, None);
+  ClickRecord(4, Ctrl);
+  EXPECT_EQ(G->SelectedRows()->Count(), 0);
+  EXPECT_FALSE(G->EditorMode());
+  ClickRecord(4, None);  // a plain click there does
+  EXPECT_TRUE(G->EditorMode());
+  G->SetEditorMode(false);
   // Without the option clicks select nothing.
   G->SetOptions(G->Options() - dgMultiSelect);
   EXPECT_EQ(G->SelectedRows()->Count(), 0);
