@@ -1249,7 +1249,9 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       }
       break;
     case VK_TAB:
-      if (!FOptions.Contains(dgTabs) || Shift.Contains(ssAlt)) {
+      // dgTabs decides whether Tab reaches the grid (WantTabs); a Tab that does
+      // (or a key a descendant turned into Tab) moves to the next cell.
+      if (Shift.Contains(ssAlt)) {
         TCustomGrid::KeyDown(Key, Shift);
         return;
       }

@@ -524,4 +524,21 @@ TEST_F(MultiSelectFixture, AShiftClickFromFarAwayKeepsTheClickedRowInPlace) {
   EXPECT_EQ(G->SelectedRows()->Count(), ID - 3 + 1);
 }
 
+TEST_F(DBGridFixture, TabMovesToTheNextCellAndRowEvenWithoutDgTabs) {
+  // A descendant turning Return into Tab relies on the grid's Tab handling.
+  G->SetOptions(G->Options() - dgTabs);
+  EXPECT_FALSE(G->WantTabs());
+  DS->SetRecNo(3);
+  G->SetSelectedIndex(1);
+  struct Case { TShiftState Shift; int WantIndex, WantRecNo; };
+  const Case Cases[] = {{{}, 2, 3}, {{}, 0, 4}, {{ssShift}, 2, 3}, {{ssShift}, 1, 3}};
+  for (const Case& C : Cases) {
+    Word Key = VK_TAB;
+    G->KeyDown(Key, C.Shift);
+    EXPECT_EQ(Key, 0);
+    EXPECT_EQ(G->SelectedIndex(), C.WantIndex);
+    EXPECT_EQ(DS->RecNo(), C.WantRecNo);
+  }
+}
+
 }  // namespace
