@@ -67,8 +67,10 @@ CREATE VIEW qLangList AS
   ORDER BY Lang;
 
 -- The largest TextID (0 for an empty dictionary).
+-- MAX in a subquery of its own reads the last entry of the TextID index; as
+-- the view's own aggregate it would scan every text at each new TextID.
 CREATE VIEW qMaxId AS
-  SELECT COALESCE(MAX(TextID), 0) AS MaxId FROM Texts;
+  SELECT COALESCE((SELECT MAX(TextID) FROM Texts), 0) AS MaxId;
 INSERT INTO _ColumnTypes VALUES ('qMaxId', 'MaxId', 'LONG');
 
 -- The texts with the names of their form and project; a text whose form (or
