@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -97,13 +98,13 @@ String DictionaryOf(int Texts) {
 // The lines of form file F: objects with a caption and a hint each, mostly
 // dictionary texts, some with blanks and punctuation around them, some missing
 // from the dictionary, numbers and font names.
-QStringList FormLines(int F) {
+QStringList FormLines(int F, int Limit = kProjectTexts) {
   QStringList L;
   L << QStringLiteral("object Form%1: TForm%1").arg(F);
   unsigned Seed = 12345u + unsigned(F) * 7919u;
   auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 8) % 100000u; };
   auto Text = [&](int I) -> String {
-    const unsigned R = Next() % 100, K = 1 + Next() % kProjectTexts;
+    const unsigned R = Next() % 100, K = 1 + Next() % unsigned(Limit);
     if (R < 80) return QStringLiteral("Text number %1").arg(K);
     if (R < 88) return QStringLiteral(" Text number %1:").arg(K);
     if (R < 92) return QStringLiteral("Text number %1...").arg(K);
@@ -211,7 +212,13 @@ BENCHMARK(BM_AddToDic)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PrepareTrans(benchmark::State& State) {
   TSetup S(int(State.range(0)));
-  for (auto _ : State) S.DM->PrepareTrans();
+  for (auto _ : State) {
+    S.DM->PrepareTrans();
+    // with the first lookup, which indexes the loaded rows
+    String Prefix, Core, Suffix;
+    S.DM->FilterOrigText(QStringLiteral("Text number 1"), Prefix, Core, Suffix);
+    S.DM->qDicTrans->SetFilter(QStringLiteral("TextID=1"));
+  }
 }
 BENCHMARK(BM_PrepareTrans)->Arg(50000)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -219,14 +226,17 @@ void BM_Lookup(benchmark::State& State) {
   TSetup S(int(State.range(0)));
   TDMData* DM = S.DM;
   TTreeNodes Tree;
-  ProcessDFM(QStringLiteral("Form0"), &Tree, FormLines(0), nullptr);
+  ProcessDFM(QStringLiteral("Form0"), &Tree, FormLines(0, std::min(kProjectTexts, int(State.range(0)))), nullptr);
   DM->AddToData(QStringLiteral("Form0"), 0, &Tree);
   DM->PrepareTrans();
+  // The first filters after loading build the indexes (part of PrepareTrans below).
+  String Prefix, Core, Suffix;
+  DM->FilterOrigText(QStringLiteral("Text number 1"), Prefix, Core, Suffix);
+  DM->qDicTrans->SetFilter(QStringLiteral("TextID=1"));
   DM->eqPrjData->First();
   int Found = 0;
   for (auto _ : State) {
     if (DM->eqPrjData->Eof()) DM->eqPrjData->First();
-    String Prefix, Core, Suffix;
     DM->FilterOrigText(DM->eqPrjDataValueOriginal->AsString(), Prefix, Core, Suffix);
     if (!DM->qDicOrig->IsEmpty()) {
       DM->FilterDetail(DM->qDicOrig);
@@ -241,7 +251,7 @@ void BM_Lookup(benchmark::State& State) {
   State.counters["found"] = double(Found) / double(State.iterations());
   State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BM_Lookup)->Arg(50000)->Arg(500000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Lookup)->Arg(5000)->Arg(50000)->Arg(150000)->Arg(500000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
