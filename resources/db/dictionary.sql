@@ -36,7 +36,8 @@ CREATE TABLE Texts (
   NotUse YESNO NOT NULL DEFAULT 0
 );
 CREATE INDEX Texts_TextID ON Texts (TextID, Lang);
-CREATE INDEX Texts_Lang ON Texts (Lang);
+-- One language's texts in TextID order (the lookup loads them so) without a sort.
+CREATE INDEX Texts_Lang ON Texts (Lang, TextID);
 CREATE INDEX Texts_FormID ON Texts (FormID);
 
 CREATE TABLE Exceptions (
