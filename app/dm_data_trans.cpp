@@ -113,7 +113,8 @@ void TDMData::ProcExceptions(bool All) {
 
 void TDMData::PrepareTrans() {
   const auto Load = [](TQueryUDB* Q, const String& Lang) {
-    CheckLangCode(Lang);
+    // No language chosen yet finds nothing; a code that is not plain is refused.
+    if (!Lang.isEmpty()) CheckLangCode(Lang);
     Q->SetSQLWhere(QStringLiteral("Lang = :Lang"));
     Q->Parameters()->ParamByName(QStringLiteral("Lang"))->SetValue(Lang);
     Q->RequeryEx(true);

@@ -280,6 +280,16 @@ TEST_F(TransTest, RetranslateLeavesEqualRowsAlone) {
             QStringLiteral("Translated records count (translated / all): 2 / 2;  records to translate: 0"));
 }
 
+TEST_F(TransTest, NoLanguageChosenTranslatesNothing) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const int Row = AddRow(QStringLiteral("Open"));
+  Host.Dest.clear();
+  DM->Translate(false);
+  EXPECT_TRUE(RowValue(Row, "ValueTranslated").IsNull());
+  EXPECT_EQ(Host.ResLines.last(),
+            QStringLiteral("Translated records count (translated / all): 0 / 1;  records to translate: 1"));
+}
+
 TEST_F(TransTest, ExceptedAndIgnoredRowsAreNotTranslated) {
   AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
   const int Exc = AddRow(QStringLiteral("Open"));
