@@ -254,12 +254,3 @@ void BM_Lookup(benchmark::State& State) {
 BENCHMARK(BM_Lookup)->Arg(5000)->Arg(50000)->Arg(150000)->Arg(500000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
