@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <exception>
@@ -68,7 +69,35 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+    if (AComponent == FPopupParent) {
+      FPopupParent = nullptr;
+      ApplyPopupParent();
+    }
   }
+}
+
+void TCustomForm::SetPopupParent(TCustomForm* Value) {
+  if (Value == this) Value = nullptr;
+  if (Value == FPopupParent) return;
+  if (FPopupParent) FPopupParent->RemoveFreeNotification(this);
+  FPopupParent = Value;
+  if (FPopupParent) FPopupParent->FreeNotification(this);
+  ApplyPopupParent();
+}
+
+// The window system keeps a window above its transient parent; changing the
+// window flags makes a new native window, so showing applies it again.
+void TCustomForm::ApplyPopupParent() {
+  QWidget* W = Widget();
+  if (!W || Parent()) return;
+  QWidget* P = FPopupParent && FPopupParent->Widget() ? FPopupParent->Widget()->window() : nullptr;
+  if (!P) {
+    if (QWindow* H = W->windowHandle()) H->setTransientParent(nullptr);
+    return;
+  }
+  W->winId();
+  P->winId();
+  if (W->windowHandle() && P->windowHandle()) W->windowHandle()->setTransientParent(P->windowHandle());
 }
 
 void TCustomForm::ControlRemoved(TWinControl* Control) {
@@ -213,6 +242,7 @@ void TCustomForm::SetVisible(bool Value) {
     ApplyPosition();
     if (W) {
       ApplyWindowFlags();
+      ApplyPopupParent();
       UpdateWidgetGeometry();
       switch (FWindowState) {
         case wsMaximized: W->showMaximized(); break;

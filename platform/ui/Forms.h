@@ -51,6 +51,9 @@ public:
   void SetFormStyle(TFormStyle Value);
   TPosition Position() const { return FPosition; }
   void SetPosition(TPosition Value) { FPosition = Value; }
+  // The form this window stays above (a tool or wait window over its form).
+  TCustomForm* PopupParent() const { return FPopupParent; }
+  void SetPopupParent(TCustomForm* Value);
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
   bool KeyPreview() const { return FKeyPreview; }
@@ -129,6 +132,7 @@ private:
   friend class TScreen;
   bool CloseModal();
   void SetFocusedControl(TWinControl* Control);
+  void ApplyPopupParent();
 
   TFormBorderStyle FBorderStyle = bsSizeable;
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -138,6 +142,7 @@ private:
   bool FKeyPreview = false;
   TWinControl* FActiveControl = nullptr;
   TWinControl* FFocusedControl = nullptr;
+  TCustomForm* FPopupParent = nullptr;
   TModalResult FModalResult = mrNone;
   TFormState FFormState;
   bool FActive = false;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <QTemporaryDir>
 #include "VelmCompGlobalCfg.h"
 #include <gtest/gtest.h>
@@ -288,6 +289,30 @@ TEST_F(Dlg, WaitWindowFreedByItsOwnerIsNotUsedAgain) {
   ShowWaitMessage(QStringLiteral("Again"), nullptr);
   ASSERT_NE(WaitWindow(), nullptr);
   EXPECT_TRUE(WaitWindow()->Visible());
+}
+
+// Over a form, the wait window stays above it (the form's window is its
+// transient parent); that form may be freed first without harm.
+TEST_F(Dlg, WaitWindowStaysAboveItsFormAndOutlivesIt) {
+  auto* Waited = new TForm(nullptr);
+  Waited->SetBounds(100, 100, 500, 400);
+  Waited->Show();
+  std::unique_ptr<TForm> Active(new TForm(nullptr));
+  Active->Show();  // the library's owner form of the wait window
+  ShowWaitMessage(QStringLiteral("Working"), Waited);
+  TForm* W = WaitWindow();
+  ASSERT_NE(W, nullptr);
+  EXPECT_EQ(W->Owner(), Active.get());
+  EXPECT_EQ(W->PopupParent(), Waited);
+  ASSERT_NE(W->Widget()->windowHandle(), nullptr);
+  EXPECT_EQ(W->Widget()->windowHandle()->transientParent(), Waited->Widget()->windowHandle());
+  Waited->Free();
+  ASSERT_EQ(WaitWindow(), W);
+  EXPECT_EQ(W->PopupParent(), nullptr);
+  EXPECT_EQ(W->Widget()->windowHandle()->transientParent(), nullptr);
+  ShowWaitMessage(QStringLiteral("Still working"), nullptr);
+  EXPECT_TRUE(W->Visible());
+  ShowWaitWindow(String(), nullptr, -1, nullptr);
 }
 
 // The dialog form comes from its stored form: its settings, the hidden kind

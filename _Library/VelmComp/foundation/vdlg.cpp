@@ -395,10 +395,12 @@ void ShowWaitWindow(const String& Text, TControl* Owner, int Progress, TNotifyEv
   if (Owner) {
     W->SetPosition(poDesigned);
     TPoint P;
-    if (dynamic_cast<TCustomForm*>(Owner))
+    if (auto* F = dynamic_cast<TCustomForm*>(Owner)) {
+      W->SetPopupParent(F);  // stays above the form it waits for
       P = TPoint(Owner->Left(), Owner->Top());
-    else
+    } else {
       P = Owner->ClientToScreen(TPoint(0, 0));
+    }
     W->SetBounds(P.X + (Owner->Width() - W->Width()) / 2, P.Y + (Owner->Height() - W->Height()) / 2, W->Width(),
                  W->Height());
   }
