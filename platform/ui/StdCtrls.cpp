@@ -168,15 +168,19 @@ void TCustomLabel::AdjustBounds() {
   SetBounds(L, Top(), W, H);
 }
 
-void TCustomLabel::Paint() {
-  TCanvas* C = PaintCanvas();
-  TRect R = ClientRect();
+void TCustomLabel::PaintBackground(TCanvas* C, const TRect& R) {
   if (!FTransparent) {
     C->Brush()->SetStyle(bsSolid);
     C->Brush()->SetColor(Color());
     C->FillRect(R);
   }
   C->Brush()->SetStyle(bsClear);
+}
+
+void TCustomLabel::Paint() {
+  TCanvas* C = PaintCanvas();
+  TRect R = ClientRect();
+  PaintBackground(C, R);
   C->Font()->Assign(Font());
   if (!IsEnabledUpToTop()) C->Font()->SetColor(clGrayText);
   unsigned Flags = DrawTextFlags();
@@ -1027,6 +1031,12 @@ void TCustomComboBox::CloseUp() {
   if (OnCloseUp) OnCloseUp(this);
 }
 
+// An item drawn without a handler: its cell filled, its text inset by two pixels.
+static void DrawPlainItem(TCanvas* C, const TRect& Rect, TStrings* Items, int Index) {
+  C->FillRect(Rect);
+  if (Index >= 0 && Index < Items->Count()) C->TextOut(Rect.Left + 2, Rect.Top, Items->Strings(Index));
+}
+
 int TCustomComboBox::MeasureItem(int Index) {
   int H = FItemHeight;
   if (FStyle == csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, Index, H);
@@ -1038,9 +1048,7 @@ void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Sta
     OnDrawItem(this, Index, Rect, State);
     return;
   }
-  TCanvas* C = PaintCanvas();
-  C->FillRect(Rect);
-  if (Index >= 0 && Index < FItems->Count()) C->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+  DrawPlainItem(PaintCanvas(), Rect, FItems, Index);
 }
 
 void TCustomComboBox::PaintItem(QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) {
@@ -1263,9 +1271,7 @@ void TCustomListBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState Stat
     OnDrawItem(this, Index, Rect, State);
     return;
   }
-  TCanvas* C = PaintCanvas();
-  C->FillRect(Rect);
-  if (Index >= 0 && Index < FItems->Count()) C->TextOut(Rect.Left + 2, Rect.Top, FItems->Strings(Index));
+  DrawPlainItem(PaintCanvas(), Rect, FItems, Index);
 }
 
 void TCustomListBox::PaintItem(QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) {

@@ -66,6 +66,9 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // The DT_ flags the label's text is drawn with.
   unsigned DrawTextFlags() const;
+  // Fills R with the label's colour unless transparent; leaves a clear brush
+  // for the text.
+  void PaintBackground(TCanvas* C, const TRect& R);
 
 private:
   TAlignment FAlignment = taLeftJustify;

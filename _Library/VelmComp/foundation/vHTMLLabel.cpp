@@ -211,12 +211,7 @@ void TvHTMLLabel::AdjustBounds() {
 void TvHTMLLabel::Paint() {
   TCanvas* C = Canvas();
   TRect R = ClientRect();
-  if (!Transparent()) {
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(Color());
-    C->FillRect(R);
-  }
-  C->Brush()->SetStyle(bsClear);
+  PaintBackground(C, R);
   if (Layout() != tlTop) {
     TRect M = R;
     DoDrawText(M, DrawTextFlags() | DT_CALCRECT);
@@ -304,12 +299,7 @@ void TvURLLabel::Loaded() {
 void TvURLLabel::Paint() {
   TCanvas* C = Canvas();
   TRect R = ClientRect();
-  if (!Transparent()) {
-    C->Brush()->SetStyle(bsSolid);
-    C->Brush()->SetColor(Color());
-    C->FillRect(R);
-  }
-  C->Brush()->SetStyle(bsClear);
+  PaintBackground(C, R);
   C->Font()->Assign(Font());
   C->Font()->SetStyle(C->Font()->Style() + fsUnderline);
   C->Font()->SetColor(FMouseOver ? FHotColor : FFontColor);
