@@ -3,6 +3,7 @@
 //   POLY_RANDOM_SEED=S         starts from another seed
 //   POLY_RANDOM_DUMP=FILE      writes each input to FILE before it is tried, so
 //                              the last one is at hand after a crash or a hang
+//                              (slow: for running again the seed that failed)
 #pragma once
 
 #include <QByteArray>
