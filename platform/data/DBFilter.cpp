@@ -67,9 +67,15 @@ public:
   }
 
   std::unique_ptr<TFilterExpr::Node> Parse() {
-    auto N = ParseOr();
-    if (Cur().Kind != tkEnd) SyntaxError(Cur());
-    return N;
+    try {
+      auto N = ParseOr();
+      if (Cur().Kind != tkEnd) SyntaxError(Cur());
+      return N;
+    } catch (const EDatabaseError&) {
+      throw;
+    } catch (const Exception& E) {
+      Error(E.Message());  // a conversion the rules above did not foresee
+    }
   }
 
 private:

@@ -95,7 +95,7 @@ private:
     static const char* const Items[] = {
         "ID", "Name", "City", "Amount", "Active", "Born", "Note", "[City]", "[No Such]", "'x'", "'adam'", "'O''Brien'",
         "'ba*'", "''", "12", "-3.5", "1e308", "1e999", "9223372036854775808", "#2020-01-01#", "#bad#", "TRUE", "FALSE",
-        "NULL", "'Émile'", "0.5", "-0"};
+        "NULL", "'Émile'", "0.5", "-0", "#9999-12-31 23:59:59#", "#1/2/3#", "99999999", "-1e300", "'1980-01-15'"};
     return OneOf(Items);
   }
 
@@ -132,6 +132,8 @@ TEST(FilterLimits, RandomTextsEndInAResultOrAFilterError) {
       ASSERT_EQ(DS->Filter(), "ID > 0") << Text.toStdString();
       ASSERT_EQ(ViewIds(DS.get()), All) << Text.toStdString();
       continue;
+    } catch (const std::exception& E) {
+      FAIL() << "not a filter error: " << E.what() << "\n" << Text.toStdString();
     }
     if (Text.trimmed().isEmpty()) continue;  // no filter
     ++Accepted;
