@@ -4,9 +4,12 @@
 #include "DialogFixture.h"
 
 #include "Clipbrd.h"
+#include "PropSaveFile.h"
 #include "ShellSvc.h"
+#include "VelmCompGlobalCfg.h"
 #include "vdlg.h"
 
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -334,4 +337,45 @@ TEST_F(TransDialogTest, ShowDictionaryEditsTheCandidatesTextAndReloads) {
     Translation->btShowDicClick(nullptr);
     EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevři"));
   });
+}
+
+TEST_F(TransDialogTest, ShortcutsTypedInTheTranslationBoxRunTheActions) {
+  AddPair(1, QStringLiteral("Alpha"), QStringLiteral("Alfa"));
+  const int A = AddRow(QStringLiteral("Alpha"));
+  const int B = AddRow(QStringLiteral("Beta"));
+  OpenList(A);
+  ShowTranslation([&] {
+    QWidget* Box = Translation->mTrans->Widget();
+    QTest::keyClick(Box, Qt::Key_W, Qt::ControlModifier);  // save and show next
+    EXPECT_EQ(DM->qListID->AsInteger(), B);
+    QTest::keyClick(Box, Qt::Key_I, Qt::ControlModifier);  // ignore
+    QTest::keyClick(Box, Qt::Key_B, Qt::ControlModifier);  // previous
+    EXPECT_EQ(DM->qListID->AsInteger(), A);
+  });
+  EXPECT_EQ(RowValue(A, "ValueTranslated").AsString(), QStringLiteral("Alfa"));
+  EXPECT_TRUE(RowValue(B, "Ignore").AsBoolean());
+}
+
+TEST(OnlineSetting, KeepsTheTemplateAndTheMappingInTheMainIniStore) {
+  QTemporaryDir Dir;
+  auto* Store = new TPropSaveFile(nullptr);
+  Store->SetFileName(Dir.filePath(QStringLiteral("polyglade.ini")));
+  Store->Loaded();  // read, as a store of a form is
+  Store->SetUseAsGlobalFile(true);
+  auto* First = new TOnlineSetting(nullptr);
+  EXPECT_EQ(First->Caption(), QStringLiteral("Online Setting"));
+  EXPECT_TRUE(First->eOnlineTransCfg->Text().startsWith(QStringLiteral("https://")));
+  EXPECT_TRUE(First->eOnlineTransCfg->Text().endsWith(
+      QStringLiteral("/#view=home&op=translate&sl=%orig%&tl=%dest%&text=%text%")));
+  EXPECT_EQ(First->mOnlineTransCodeMapping->Lines()->Text(), QStringLiteral("CSY=CS\r\n"));
+  EXPECT_EQ(First->btClose->ModalResult(), mrClose);
+  First->eOnlineTransCfg->SetText(QStringLiteral("https://t.example/?q=%text%"));
+  First->mOnlineTransCodeMapping->Lines()->Add(QStringLiteral("DEU=DE"));
+  First->Free();
+  auto* Second = new TOnlineSetting(nullptr);
+  EXPECT_EQ(Second->eOnlineTransCfg->Text(), QStringLiteral("https://t.example/?q=%text%"));
+  EXPECT_EQ(Second->mOnlineTransCodeMapping->Lines()->Text(), QStringLiteral("CSY=CS\r\nDEU=DE\r\n"));
+  Second->Free();
+  VelmCompConfig().Global_PropSaveFile = nullptr;
+  Store->Free();
 }
