@@ -379,3 +379,44 @@ TEST(OnlineSetting, KeepsTheTemplateAndTheMappingInTheMainIniStore) {
   VelmCompConfig().Global_PropSaveFile = nullptr;
   Store->Free();
 }
+
+TEST_F(TransDialogTest, AStoredTranslationThatIsNoCandidateIsEditedBetweenThePrefixAndSuffix) {
+  const struct {
+    const char* Stored;
+    const char* Shown;
+    const char* Saved;
+  } Cases[] = {
+      // Saved earlier without the dictionary: the original's blank and colon around it.
+      {" Jmeno:", "Jmeno", " Jmeno:"},
+      // Typed in by hand without them: saving adds them.
+      {"Jmeno", "Jmeno", " Jmeno:"},
+      {" :", "", " :"},
+  };
+  for (const auto& C : Cases) {
+    const int ID = AddRow(QStringLiteral(" Name:"), QString::fromUtf8(C.Stored));
+    OpenList(ID);
+    ShowTranslation([&] {
+      EXPECT_FALSE(Translation->TransExist);
+      EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(C.Shown)) << C.Stored;
+      if (Translation->mTrans->Text().isEmpty()) {
+        ExpectMessage(QStringLiteral("Translation is missing."));
+      }
+      Translation->actSaveExecute(nullptr);
+    });
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Saved)) << C.Stored;
+  }
+}
+
+TEST_F(TransDialogTest, AnEmptyListShowsNothingAndSavesNothing) {
+  OpenList();
+  ShowTranslation([&] {
+    EXPECT_TRUE(Translation->mOrig->Text().isEmpty());
+    EXPECT_TRUE(Translation->mTrans->Text().isEmpty());
+    Translation->mTrans->SetText(QStringLiteral("x"));
+    Translation->actSaveAllExecute(nullptr);
+    Translation->actIgnoreExecute(nullptr);
+    Translation->actNextExecute(nullptr);
+  });
+  EXPECT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 0);
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts")), 0);
+}
