@@ -2,6 +2,7 @@
 
 #include "DropFiles.h"
 #include "ShellSvc.h"
+#include "dm_schema.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "TMAIN_dfm.inc"
 
@@ -193,6 +196,7 @@ void TMain::FormCreate(TObject*) {
     grDictionary->SetDataSource(DMData->dsDicTbl);
     grExceptions->SetDataSource(DMData->dsExc);
     grUsage->SetDataSource(DMData->dsUsage);
+    BindMoveButtons();
   }
 }
 
@@ -306,7 +310,7 @@ void TMain::ReloadDataList() {
   QStringList Parts{(Tab >= 0 && Tab < 4) ? QLatin1String(Conds[Tab]) : QStringLiteral("1=1")};
   const int Form = cbFormList->ItemIndex();
   // The form's name reaches the query as a bound value.
-  if (Form > 0) Parts << QStringLiteral("FormName LIKE :FormName");
+  if (Form > 0) Parts << QStringLiteral("FormName = :FormName");
   TQueryUDB* Q = DMData->qList;
   if (!DMData->ConPrj->Connected()) return;
   Q->Close();
@@ -533,6 +537,8 @@ void TMain::lblShowDFMAnchorClick(TObject*, const String& LinkName) {
     cbFormList->SetItemIndex(I + 1);
     ShowPage(tsTranslation);
     ReloadDataList();
+  } else if (LinkName.compare(QLatin1String("Load"), Qt::CaseInsensitive) == 0) {
+    LoadAndTranslateSelected();
   }
 }
 
@@ -544,3 +550,374 @@ String TMain::ProjectName() const { return ePrj->Text(); }
 bool TMain::UsageProc() const { return chUsageProc->Checked(); }
 bool TMain::ResetUsage() const { return chResetUsage->Checked(); }
 TCanvas* TMain::TextCanvas() const { return const_cast<TMain*>(this)->Canvas(); }
+
+// ---- loading, translating and saving form files ----------------------------------------
+
+// One long operation at a time: a second one (started from a dialog the first
+// one shows) does not run.
+class TBusyGuard {
+public:
+  explicit TBusyGuard(TMain* Main) : FMain(Main), FEntered(!Main->FBusy) { FMain->FBusy = true; }
+  ~TBusyGuard() {
+    if (FEntered) FMain->FBusy = false;
+  }
+  TBusyGuard(const TBusyGuard&) = delete;
+  TBusyGuard& operator=(const TBusyGuard&) = delete;
+  // False when another operation runs.
+  bool Entered() const { return FEntered; }
+
+private:
+  TMain* FMain;
+  bool FEntered;
+};
+
+namespace {
+
+// The rows of one form as the localized writer consumes them.
+class TDataSetRows : public TDFMRowCursor {
+public:
+  explicit TDataSetRows(TDMData* DM) : FDM(DM) {}
+  bool Eof() const override { return FDM->eqPrjData->Eof(); }
+  String ComponentName() const override { return FDM->eqPrjDataComponentName->AsString(); }
+  String PropertyName() const override { return FDM->eqPrjDataPropertyName->AsString(); }
+  String ValueTranslated() const override { return FDM->eqPrjDataValueTranslated->AsString(); }
+  void Next() override { FDM->eqPrjData->Next(); }
+
+private:
+  TDMData* FDM;
+};
+
+// Runs Work in a transaction of Con: committed when it ends, rolled back when it raises.
+template <class F> void InTransaction(TADOConnection* Con, F Work) {
+  Con->BeginTrans();
+  try {
+    Work();
+  } catch (...) {
+    Con->RollbackTrans();
+    throw;
+  }
+  Con->CommitTrans();
+}
+
+// The confirmation of a reload, with "No confirmation next time": Ok (1) or
+// Cancel (2); 1 at once when an earlier Ok was given with the box checked. The
+// flag is kept in the ini store under Id.
+int AskConfirmation(const String& Text, const String& Id, TPropSaveFile* PSFile) {
+  const String Section = QStringLiteral("vTipForm");
+  if (PSFile && PSFile->ReadBool(Section, Id, false)) return mrOk;
+  TForm* F = new TForm(nullptr);
+  F->SetCaption(QStringLiteral("Tip"));
+  F->SetBorderStyle(bsDialog);
+  F->SetPosition(poMainFormCenter);
+  F->SetClientWidth(443);
+  F->SetClientHeight(140);
+  auto* Tip = new TvHTMLLabel(F);
+  Tip->SetName(QStringLiteral("lTip"));
+  Tip->SetParent(F);
+  Tip->SetBounds(16, 12, 411, 60);
+  Tip->SetWordWrap(true);
+  Tip->SetCaption(Text);
+  auto* Box = new TCheckBox(F);
+  Box->SetName(QStringLiteral("cbSuppresNextTime2"));
+  Box->SetParent(F);
+  Box->SetBounds(16, 104, 217, 17);
+  Box->SetCaption(QStringLiteral("No confirmation next time"));
+  Box->SetEnabled(PSFile != nullptr);
+  auto* Ok = new TButton(F);
+  Ok->SetName(QStringLiteral("btOk"));
+  Ok->SetParent(F);
+  Ok->SetBounds(238, 100, 97, 25);
+  Ok->SetCaption(QStringLiteral("Ok"));
+  Ok->SetModalResult(mrOk);
+  Ok->SetDefault(true);
+  auto* Cancel = new TButton(F);
+  Cancel->SetName(QStringLiteral("btCancel"));
+  Cancel->SetParent(F);
+  Cancel->SetBounds(340, 100, 97, 25);
+  Cancel->SetCaption(QStringLiteral("Cancel"));
+  Cancel->SetModalResult(mrCancel);
+  Cancel->SetCancel(true);
+  int Result = mrCancel;
+  try {
+    Result = F->ShowModal() == mrOk ? mrOk : mrCancel;
+  } catch (...) {
+    F->Free();
+    throw;
+  }
+  // Only an Ok is remembered: a Cancel with the box checked asks again next time.
+  if (PSFile && Result == mrOk && Box->Checked()) PSFile->WriteBool(Section, Id, true);
+  F->Free();
+  return Result;
+}
+
+// A folder name part from the user: a plain name (no delimiter, not "." or "..").
+bool IsPlainFolderName(const String& Name) {
+  return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
+         !Name.contains(u'/') && !Name.contains(u'\\');
+}
+
+}  // namespace
+
+void TMain::ParseFormFile(int Index, TTreeNodes* Tree) {
+  tempS->LoadFromFile(FormFile->Strings(Index));
+  TDFMContext Context;
+  Context.FileName = FormFile->Strings(Index);
+  ProcessDFM(lbDFMFiles->Items()->Strings(Index), Tree, tempS, nullptr, Context);
+}
+
+void TMain::LoadDFMIntoProject(int Index) {
+  ParseFormFile(Index, tv->Items());
+  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Index, tv);
+}
+
+void TMain::btLoadTransClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  if (LangOrig().isEmpty() || LangDest().isEmpty()) {
+    DlgWarning(QStringLiteral("Select or enter original and destination language."));
+    return;
+  }
+  TQueryUDB* Data = DMData->eqPrjData;
+  Data->RequeryEx(true);
+  if (!Data->IsEmpty() &&
+      AskConfirmation(QStringLiteral("This action delete all resources in project and reload original text from DFM "
+                                     "files.<BR><BR>Continue?"),
+                      QStringLiteral("ReloadProject"), PSFile) != mrOk)
+    return;
+  // Every checked form file is read before a row goes: one that cannot be read
+  // leaves the project as it was.
+  std::vector<int> Checked;
+  std::vector<std::unique_ptr<TTreeNodes>> Trees;
+  for (int I = 0; I < lbDFMFiles->Count(); ++I) {
+    if (!lbDFMFiles->Checked(I)) continue;
+    Info(QStringLiteral("Reading DFM files...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
+    Trees.push_back(std::make_unique<TTreeNodes>());
+    ParseFormFile(I, Trees.back().get());
+    Checked.push_back(I);
+  }
+  int Loaded = 0;
+  {
+    TRowLoopGuard Guard(Data);
+    InTransaction(DMData->ConPrj, [&] {
+      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms"));
+      DMData->eqPrjForms->RequeryEx(true);
+      Data->RequeryEx(true);
+      for (size_t K = 0; K < Checked.size(); ++K) {
+        const int I = Checked[K];
+        Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
+        lbDFMFiles->SetItemIndex(I);
+        DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, Trees[K].get());
+        ++Loaded;
+      }
+    });
+  }
+  Info(QStringLiteral("Done."));
+  AddRes(QStringLiteral("Resources loaded. Forms: %1; Resources: %2 ").arg(Loaded).arg(Data->RecordCount()));
+  DMData->ProcExceptions(true);
+  DMData->Translate(true);
+  ReloadDataList();
+  ShowPage(tsTranslation);
+}
+
+void TMain::LoadAndTranslateSelected() {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  const int I = lbDFMFiles->ItemIndex();
+  if (I < 0) return;
+  DMData->eqPrjForms->RequeryEx(true);
+  DMData->eqPrjData->RequeryEx(true);
+  Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
+  // The file is read before its rows go.
+  TTreeNodes Tree;
+  ParseFormFile(I, &Tree);
+  {
+    TRowLoopGuard Guard(DMData->eqPrjData);
+    InTransaction(DMData->ConPrj, [&] {
+      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=? and FormName=?"),
+                              {Variant(I), Variant(lbDFMFiles->Items()->Strings(I))});
+      DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, &Tree);
+    });
+  }
+  Info(QStringLiteral("Done."));
+  DMData->ProcExceptions(false);
+  DMData->Translate(false);
+  ReloadDataList();
+}
+
+void TMain::tcListChange(TObject*) { ReloadDataList(); }
+
+void TMain::tcListResize(TObject*) {
+  TRect R = tcList->ClientRect();
+  cbFormList->SetLeft(R.Right - 8 - cbFormList->Width());
+  lblFormList->SetLeft(cbFormList->Left() - 8 - lblFormList->Width());
+}
+
+void TMain::btRetranslateClick(TObject* Sender) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  const bool All = Sender == btRetranslateAll;
+  DMData->ProcExceptions(All);
+  DMData->Translate(All);
+  ReloadDataList();
+}
+
+void TMain::btAddToExceptionsClick(TObject*) {
+  TField* Field = grTranslation->SelectedField();
+  if (!Field) return;
+  TQueryUDB* Exc = DMData->eqExc;
+  Exc->Append();
+  DMData->eqExcFieldName->SetAsString(Field->FieldName());
+  DMData->eqExcValue->SetAsString(Field->AsString());
+  DMData->eqExcAnywhere->SetAsBoolean(false);
+  Exc->Post();
+  Exc->RequeryEx(true);
+}
+
+void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->AddToDic();
+  RefreshDictionary(true);
+}
+
+bool TMain::CheckSaveNames() {
+  for (const String& Lang : {LangOrig(), LangDest()}) {
+    if (!IsPlainLangCode(Lang)) {
+      DlgWarning(QStringLiteral("The language \"%1\" cannot name a folder: use 1 to 10 letters, digits, \"-\" or \"_\".")
+                     .arg(HTMLLabelEscape(Lang)));
+      return false;
+    }
+  }
+  const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
+  if (Sub.startsWith(u'/')) {
+    DlgWarning(QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(HTMLLabelEscape(Sub)));
+    return false;
+  }
+  for (const String& Part : Sub.split(u'/', Qt::SkipEmptyParts)) {
+    if (!IsPlainFolderName(Part)) {
+      DlgWarning(QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(HTMLLabelEscape(Sub)));
+      return false;
+    }
+  }
+  return true;
+}
+
+void TMain::btSaveDFMClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  if (!CheckSaveNames()) return;
+  mSaveInfo->Lines()->Clear();
+  mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
+  TQueryUDB* Data = DMData->eqPrjData;
+  Data->RequeryEx(true);
+  MismatchNum = 0;
+  const int Selected = lbDFMFiles->ItemIndex();
+  const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
+  {
+    TRowLoopGuard Guard(Data);
+    TDataSetRows Rows(DMData);
+    for (int I = 0; I < lbDFMFiles->Count(); ++I) {
+      lbDFMFiles->SetItemIndex(I);
+      const String Source = FormFile->Strings(I);
+      tempS->LoadFromFile(Source);
+      const String FileName = ExtractFileName(Source);
+      Data->SetFiltered(false);
+      Data->SetFilter(QStringLiteral("FormID=%1").arg(I));
+      Data->SetFiltered(true);
+      Data->First();
+      if (Data->Eof()) continue;
+      const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
+      const String OrigDir = Base + QStringLiteral("DFM_") + LangOrig() + u'/';
+      if (!ForceDirectories(OrigDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(OrigDir));
+      // The source copy is written once and never refreshed.
+      if (!FileExists(OrigDir + FileName)) tempS->SaveToFile(OrigDir + FileName);
+      const String DestDir = Base + QStringLiteral("DFM_") + LangDest() + u'/';
+      if (!ForceDirectories(DestDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(DestDir));
+      L->Clear();
+      TDFMContext Context;
+      Context.Rows = &Rows;
+      Context.MismatchNum = &MismatchNum;
+      Context.AddRes = [this](const String& Line) { AddRes(Line); };
+      Context.FileName = Source;
+      ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
+      // Written in the source's encoding, byte-order mark and line breaks.
+      tempS->SetText(L->Text());
+      tempS->SaveToFile(DestDir + FileName);
+      if (mSaveInfo->Lines()->IndexOf(DestDir) < 0) mSaveInfo->Lines()->Add(DestDir);
+    }
+  }
+  lbDFMFiles->SetItemIndex(Selected);
+  if (MismatchNum > 0) {
+    DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
+    ShowPage(TabSheet4);
+  }
+}
+
+void TMain::btClearDicClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->ClearDic();
+  RefreshDictionary(true);
+}
+
+void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
+  if (DlgYesNoTitle(QStringLiteral("This action delete currently filtered records from dictionary."),
+                    QStringLiteral("Continue?")) != mrYes)
+    return;
+  std::vector<Variant> Keys;
+  {
+    TRowLoopGuard Guard(DataSet);
+    DataSet->First();
+    while (!DataSet->Eof()) {
+      Keys.push_back(Field->AsVariant());
+      DataSet->Next();
+    }
+  }
+  InTransaction(DMData->ConDic, [&] {
+    for (size_t K = 0; K < Keys.size(); ++K) {
+      if (K % 100 == 0) Info(QStringLiteral("Deleting...%1 of %2").arg(K + 1).arg(Keys.size()));
+      DMData->ConDic->Execute(Sql, {Keys[K]});
+    }
+  });
+  RefreshDictionary(true);
+  Info(QStringLiteral("Done."));
+}
+
+void TMain::btDelDicFilteredClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DeleteDicRows(DMData->qDicTbl, DMData->qDicTbl->FieldByName(QStringLiteral("TextID")),
+                QStringLiteral("DELETE FROM Texts WHERE TextID=?"));
+}
+
+void TMain::btUsageDeleteClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DeleteDicRows(DMData->qUsage, DMData->qUsageID, QStringLiteral("DELETE FROM Texts WHERE ID=?"));
+}
+
+void TMain::btUsageFilterClick(TObject*) {
+  DMData->qUsage->SetFilter(QStringLiteral("UsageCount=0"));
+  DMData->qUsage->SetFiltered(true);
+}
+
+void TMain::btExcDuplicClick(TObject*) { DMData->eqExc->DuplicateRecord(); }
+
+void TMain::btResetExcClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->ProcExceptions(true);
+}
+
+void TMain::BindMoveButtons() {
+  TDataSet* Exc = DMData->eqExc;
+  btExcPost->OnClick = [Exc](TObject*) {
+    if (Exc->State() == dsEdit || Exc->State() == dsInsert) Exc->Post();
+  };
+  btExcCancel->OnClick = [Exc](TObject*) {
+    if (Exc->State() == dsEdit || Exc->State() == dsInsert) Exc->Cancel();
+  };
+  btExcDel->OnClick = [Exc](TObject*) {
+    if (Exc->Active() && !Exc->IsEmpty()) Exc->Delete();
+  };
+}

@@ -198,6 +198,31 @@ public:
   void lbDFMFilesDblClick(TObject* Sender);
   void chUsageProcClick(TObject* Sender);
 
+  // ---- loading, translating and saving form files ----
+  // Parses form file Index into tv and stores its rows (its form row must be gone).
+  void LoadDFMIntoProject(int Index);
+  // Deletes the selected form's rows and loads and translates it again.
+  void LoadAndTranslateSelected();
+  // True while a long operation runs (a second one does not start).
+  bool Busy() const { return FBusy; }
+  // The subfolder of the localized files (eDFMSubDir) when it stays inside the
+  // form file's folder, and the two language texts when they are plain codes;
+  // otherwise false with a message.
+  bool CheckSaveNames();
+  void btLoadTransClick(TObject* Sender);
+  void tcListChange(TObject* Sender);
+  void tcListResize(TObject* Sender);
+  void btRetranslateClick(TObject* Sender);
+  void btAddToExceptionsClick(TObject* Sender);
+  void lblAddToDicAnchorClick(TObject* Sender, const String& LinkName);
+  void btSaveDFMClick(TObject* Sender);
+  void btClearDicClick(TObject* Sender);
+  void btDelDicFilteredClick(TObject* Sender);
+  void btExcDuplicClick(TObject* Sender);
+  void btResetExcClick(TObject* Sender);
+  void btUsageDeleteClick(TObject* Sender);
+  void btUsageFilterClick(TObject* Sender);
+
   // The online help page opened when the program's folder holds no help file.
   static const char* const OnlineHelpURL;
 
@@ -208,7 +233,18 @@ private:
   // Shows a page and fires the page change.
   void ShowPage(TTabSheet* Page);
 
+  // Reads form file Index into tempS and parses it into Tree (names the file
+  // and line of a fault).
+  void ParseFormFile(int Index, TTreeNodes* Tree);
+  // Runs the move buttons' dataset actions on the exceptions page.
+  void BindMoveButtons();
+  // Deletes, in one transaction on the dictionary, the texts whose Field (in
+  // the rows of DataSet as filtered) matches Sql's parameter.
+  void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
+
   QStringList FDropFileNames;
+  bool FBusy = false;
+  friend class TBusyGuard;
 };
 
 extern TMain* Main;

@@ -211,6 +211,7 @@ object Main: TMain
           Height = 25
           Caption = 'Load and Translate all'
           TabOrder = 5
+          OnClick = btLoadTransClick
         end
       end
       object gbProjects: TGroupBox
@@ -284,6 +285,8 @@ object Main: TMain
           'Ignored texts'
           'Excepted texts'
           'All texts')
+        OnChange = tcListChange
+        OnResize = tcListResize
         object lblFormList: TLabel
           Left = 560
           Top = 6
@@ -299,6 +302,7 @@ object Main: TMain
           Style = csDropDownList
           DropDownCount = 21
           TabOrder = 0
+          OnChange = tcListChange
         end
       end
       object pnTransTop: TPanel
@@ -339,6 +343,7 @@ object Main: TMain
           Height = 25
           Caption = 'Translate missing'
           TabOrder = 0
+          OnClick = btRetranslateClick
         end
         object btTranslateItem: TButton
           Left = 132
@@ -355,6 +360,7 @@ object Main: TMain
           Height = 25
           Caption = 'Retranslate all'
           TabOrder = 2
+          OnClick = btRetranslateClick
         end
         object btAddToExceptions: TButton
           Left = 476
@@ -363,6 +369,7 @@ object Main: TMain
           Height = 25
           Caption = 'Add selection to Exceptions'
           TabOrder = 3
+          OnClick = btAddToExceptionsClick
         end
         object lblAddToDic: TvHTMLLabel
           Left = 652
@@ -370,6 +377,7 @@ object Main: TMain
           Width = 140
           Height = 30
           Caption = '<A NAME=Add>Add</A> all untranslated<BR>items to dictionary'
+          OnAnchorClick = lblAddToDicAnchorClick
         end
       end
       object grTranslation: TDBGrid
@@ -419,6 +427,7 @@ object Main: TMain
           Height = 25
           Caption = 'Save localized DFM files'
           TabOrder = 1
+          OnClick = btSaveDFMClick
         end
         object mSaveInfo: TMemo
           Left = 8
@@ -463,6 +472,7 @@ object Main: TMain
           Height = 25
           Caption = 'Delete filtered'
           TabOrder = 1
+          OnClick = btDelDicFilteredClick
         end
         object btExport: TButton
           Left = 300
@@ -489,6 +499,7 @@ object Main: TMain
           Height = 25
           Caption = 'Clean texts'
           TabOrder = 4
+          OnClick = btClearDicClick
         end
       end
       object grDictionary: TDBGrid
@@ -542,6 +553,7 @@ object Main: TMain
           Height = 25
           Caption = 'Duplicate'
           TabOrder = 2
+          OnClick = btExcDuplicClick
         end
         object btExcDel: TButton
           Left = 290
@@ -558,6 +570,7 @@ object Main: TMain
           Height = 25
           Caption = 'Reset all exceptions'
           TabOrder = 4
+          OnClick = btResetExcClick
         end
       end
       object grExceptions: TDBGrid
@@ -594,6 +607,7 @@ object Main: TMain
           Height = 25
           Caption = 'Delete filtered'
           TabOrder = 0
+          OnClick = btUsageDeleteClick
         end
         object btUsageFilter: TButton
           Left = 122
@@ -602,6 +616,7 @@ object Main: TMain
           Height = 25
           Caption = 'Filter Not used'
           TabOrder = 1
+          OnClick = btUsageFilterClick
         end
         object chResetUsage: TCheckBox
           Left = 300
