@@ -277,7 +277,7 @@ object Main: TMain
         Height = 30
         Align = alTop
         TabHeight = 22
-        TabWidth = 100
+        TabWidth = 120
         TabOrder = 0
         Tabs.Strings = (
           'Texts to translate'
@@ -389,6 +389,59 @@ object Main: TMain
         ReadOnly = True
         TabOrder = 2
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Columns = <
+          item
+            FieldName = 'ID'
+            Visible = False
+          end
+          item
+            FieldName = 'FormID'
+            Visible = False
+          end
+          item
+            FieldName = 'FormName'
+            Width = 90
+          end
+          item
+            FieldName = 'ComponentName'
+            Width = 100
+          end
+          item
+            FieldName = 'ComponentType'
+            Width = 90
+          end
+          item
+            FieldName = 'PropertyName'
+            Width = 80
+          end
+          item
+            FieldName = 'AsMemo'
+            Width = 40
+          end
+          item
+            FieldName = 'ValueOriginal'
+            Width = 180
+          end
+          item
+            FieldName = 'ValueTranslated'
+            Width = 180
+          end
+          item
+            FieldName = 'LengthRatioProc'
+            Width = 50
+          end
+          item
+            FieldName = 'Translated'
+            Width = 40
+          end
+          item
+            FieldName = 'Exception'
+            Width = 40
+          end
+          item
+            FieldName = 'Ignore'
+            Width = 40
+          end>
       end
     end
     object TabSheet4: TTabSheet
@@ -581,6 +634,20 @@ object Main: TMain
         Align = alClient
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Columns = <
+          item
+            FieldName = 'FieldName'
+            Title.Caption = 'ValueType'
+            Width = 120
+          end
+          item
+            FieldName = 'Value'
+            Width = 300
+          end
+          item
+            FieldName = 'Anywhere'
+            Width = 60
+          end>
       end
     end
     object tsUsage: TTabSheet
@@ -646,6 +713,43 @@ object Main: TMain
         ReadOnly = True
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Columns = <
+          item
+            FieldName = 'ID'
+            Width = 50
+          end
+          item
+            FieldName = 'ProjectName'
+            Width = 90
+          end
+          item
+            FieldName = 'FormName'
+            Width = 90
+          end
+          item
+            FieldName = 'ComponentName'
+            Width = 90
+          end
+          item
+            FieldName = 'PropertyName'
+            Width = 80
+          end
+          item
+            FieldName = 'TextID'
+            Width = 50
+          end
+          item
+            FieldName = 'Lang'
+            Width = 40
+          end
+          item
+            FieldName = 'TextValue'
+            Width = 200
+          end
+          item
+            FieldName = 'UsageCount'
+            Width = 60
+          end>
       end
     end
   end

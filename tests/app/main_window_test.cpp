@@ -363,6 +363,10 @@ TEST_F(MainFixture, PagesTellWhichGridIsActive) {
     EXPECT_EQ(W->ActiveGr, C.Grid) << C.Page->Caption().toStdString();
   }
   EXPECT_EQ(W->grDictionary->DataSource(), DMData->dsDicTbl);
+  EXPECT_EQ(W->grExceptions->Columns()->Items(0)->Title()->Caption(), "ValueType");
+  EXPECT_FALSE(W->grTranslation->Columns()->Items(0)->Visible());  // ID
+  EXPECT_EQ(W->grTranslation->Columns()->Items(2)->FieldName(), "FormName");
+  EXPECT_EQ(W->tcList->TabCount(), 5);
   // The usage page follows its check box.
   W->chUsageProc->SetChecked(false);
   W->pc->SetActivePage(W->tsUsage);
