@@ -24,7 +24,7 @@ class TDMDataHost {
 public:
   virtual ~TDMDataHost() = default;
   // The directory file (DictionaryFile, ConnectionString); nil: the defaults.
-  virtual TAppDirCfg* AppDir() const = 0;
+  virtual TAppDirCfg* DirCfg() const = 0;
   // The original and destination language codes (cbLangOrig_nostore, cbLangDest_nostore).
   virtual String LangOrig() const = 0;
   virtual String LangDest() const = 0;
@@ -180,9 +180,9 @@ public:
   void GetConnectionTemplate(String& Template) const;
   String GetConnectionTemplate() const;
   // The directory file's DictionaryFile, by default Dic/dictionary.mdb in the
-  // application folder.
+  // folder of the program's data (GetAppDataDir).
   String DictionaryFileName() const;
-  // The project template _empty.mdb in the application folder.
+  // The project template _empty.mdb in the folder of the program's data.
   static String ProjectTemplateFileName();
   // Makes the project template from its script when it is missing; a failure is
   // logged and gives false.

@@ -493,7 +493,10 @@ String DateTimeToText(TDateTime Value, const String& Format, bool TimeOnly) {
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 // ---- visual style ----------------------------------------------------------------
 
@@ -688,6 +691,46 @@ String AddBackslash(const String& Path) {
 }
 
 String GetAppDir() { return AddBackslash(QCoreApplication::applicationDirPath()); }
+
+namespace {
+
+struct TAppFilesDirs {
+  bool Decided = false;
+  String Config, Data;
+};
+
+TAppFilesDirs& AppFilesDirs() {
+  static TAppFilesDirs Dirs;
+  if (!Dirs.Decided) {
+    const String Exe = GetAppDir();
+    if (::access(QFile::encodeName(Exe).constData(), W_OK) == 0) {
+      Dirs.Config = Dirs.Data = Exe;
+    } else {
+      const String Name = ChangeFileExt(ExtractFileName(QCoreApplication::applicationFilePath()), String());
+      Dirs.Config = AddBackslash(GetUserConfigFolder() + Name);
+      Dirs.Data = AddBackslash(GetUserDataFolder() + Name);
+      ForceDirectories(Dirs.Config);
+      ForceDirectories(Dirs.Data);
+    }
+    Dirs.Decided = true;
+  }
+  return Dirs;
+}
+
+}  // namespace
+
+String GetAppConfigDir() { return AppFilesDirs().Config; }
+String GetAppDataDir() { return AppFilesDirs().Data; }
+
+void SetAppFilesDir(const String& Folder) {
+  TAppFilesDirs& Dirs = AppFilesDirs();
+  if (Folder.isEmpty()) {
+    Dirs.Decided = false;
+    return;
+  }
+  Dirs.Config = Dirs.Data = AddBackslash(Folder);
+  Dirs.Decided = true;
+}
 
 String GetSpecialFolderPath(int CSIDL) {
   String Path;
