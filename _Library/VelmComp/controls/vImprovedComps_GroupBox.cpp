@@ -70,6 +70,8 @@ void TvGroupBox::Loaded() {
     Collapse();
   }
   UpdateDropTarget();
+  // Sizes set while loading made no resize: lay out as after one.
+  LayoutAfterResize();
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Loaded);
 }
 
