@@ -201,7 +201,7 @@ void TvGroupBox::ChangeScale(int M, int D) {
 void TvGroupBox::AdjustClientRect(TRect& Rect) {
   // The padding only: the platform group box's room for its caption is not kept.
   TCustomControl::AdjustClientRect(Rect);
-  Rect.Inflate(-1, -1);
+  Rect.Inflate(-FrameWidth(), -FrameWidth());
   const int h = H();
   if (h != 0) switch (FCaptionPosition) {
       case cpTop: Rect.Top += h + 1; break;
@@ -209,10 +209,6 @@ void TvGroupBox::AdjustClientRect(TRect& Rect) {
       case cpLeft: Rect.Left += h + 1; break;
       case cpRight: Rect.Right -= h + 1; break;
     }
-  if (FFrameType == ft3D || FFrameType == ftDoubleLine)
-    Rect.Inflate(-1, -1);
-  else if (FFrameType == ftNone)
-    Rect.Inflate(1, 1);
   if (FClientRectTop >= 0) Rect.Top = FClientRectTop;
 }
 
@@ -225,8 +221,7 @@ void TvGroupBox::Paint() {
   C->FillRect(R);
 
   TRect Body = R;
-  if (FFrameType != ftNone) Body.Inflate(-1, -1);
-  if (FFrameType == ft3D || FFrameType == ftDoubleLine) Body.Inflate(-1, -1);
+  Body.Inflate(-FrameWidth(), -FrameWidth());
   TRect Bar = Body;
   if (!FMinimized) {
     switch (FCaptionPosition) {
@@ -458,11 +453,16 @@ bool TvGroupBox::CollapsesHorizontally() const {
   return FCaptionPosition == cpLeft || FCaptionPosition == cpRight || Align() == alLeft || Align() == alRight;
 }
 
-int TvGroupBox::CollapsedSize() const {
-  int S = H() + 1;
-  if (FFrameType != ftNone) S += 2;
-  if (FFrameType == ft3D || FFrameType == ftDoubleLine) S += 2;
-  return S;
+int TvGroupBox::CollapsedSize() const { return H() + 1 + 2 * FrameWidth(); }
+
+int TvGroupBox::FrameWidth() const {
+  switch (FFrameType) {
+    case ft3D:
+    case ftDoubleLine: return 2;
+    case ftSingleLine: return 1;
+    case ftNone: break;
+  }
+  return 0;
 }
 
 void TvGroupBox::SetMinimized(bool Value) {

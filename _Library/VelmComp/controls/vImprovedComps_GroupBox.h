@@ -282,6 +282,8 @@ private:
   int H() const { return FScaledCaptionHeight; }
   bool CollapsesHorizontally() const;
   int CollapsedSize() const;
+  // Pixels the frame takes on each side.
+  int FrameWidth() const;
   void Collapse();
   void Restore();
   void SetSize(int NewSize, bool Horizontal);
