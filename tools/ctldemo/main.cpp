@@ -1,6 +1,6 @@
 // Shows the library's group boxes and button in a window laid out like the
 // localizer's main window, to look at them (tools/screenshot):
-//   ctldemo main | collapsed | styles
+//   ctldemo main | collapsed | styles | translation
 #include "vImprovedComps_GroupBox.h"
 #include "vImprovedComps_Small.h"
 
@@ -10,6 +10,7 @@
 #include "StdCtrls.h"
 
 #include <QApplication>
+#include <initializer_list>
 
 namespace {
 
@@ -140,6 +141,58 @@ void MainWindow(TForm* F, bool Collapsed) {
   if (Collapsed) Msg->SetMinimized(true);
 }
 
+void Lines(TvGroupBox* B, std::initializer_list<const char*> L) {
+  for (const char* Line : L) B->AutoResizeChild()->ChildCompsPos()->Add(QString::fromLatin1(Line));
+  B->AutoResizeChild()->SetAutoResizeDelay(0);
+  B->AutoResizeChild()->SetAutoResizeActive(true);
+}
+
+// The translation dialog's three groups, placed by their position lines.
+void Translation(TForm* F) {
+  F->SetCaption("Text Translation");
+  F->SetClientSize(620, 420);
+  TvGroupBox* Top = Box(F, "gbTop", "Dictionary", TRect(0, 0, 620, 110));
+  Top->SetAlign(alTop);
+  auto* Orig = Make<TEdit>(Top, "vDBRecView1", TRect(8, 22, 200, 43));
+  Orig->SetText("&Open project...");
+  Make<TEdit>(Top, "vDBRecView2", TRect(210, 22, 300, 43))->SetText("Form TMainForm, component btOpen");
+  auto* Dic = Make<TListBox>(Top, "grDic", TRect(8, 48, 100, 102));
+  Dic->Items()->Add("Projekt öffnen...");
+  Dic->Items()->Add("Öffne Projekt...");
+  Make<TvButton>(Top, "btShowDic", TRect(0, 48, 128, 73))->SetCaption("Show dictionary");
+  Make<TvButton>(Top, "btUseSelected", TRect(0, 76, 128, 101))->SetCaption("Use selected");
+  Lines(Top, {"vDBRecView1=0;1;1;0;0;0;", "vDBRecView2=E;1;1;0;0;0;", "grDic=E;1;1;136;0;0;", "btShowDic=R;1;1;0;0;0;",
+              "btUseSelected=R;1;1;0;0;0;"});
+
+  TvGroupBox* Bottom = Box(F, "gbBottom", "", TRect(0, 0, 620, 44));
+  Bottom->SetAlign(alBottom);
+  Bottom->SetCaptionHeight(0);
+  const char* Names[] = {"btPostAllNext", "btPostAll", "btSaveOnly", "btIgnore", "btPrev", "btNext", "btClose"};
+  const char* Captions[] = {"Save all, next", "Save all", "Save only", "Ignore", "Previous", "Next", "Close"};
+  for (int I = 0; I < 7; ++I) {
+    const TRect R = I < 4 ? TRect(8 + I * 96, 10, 100 + I * 96, 35) : I < 6 ? TRect(0, I == 4 ? 4 : 22, 96, I == 4 ? 20 : 38)
+                                                                            : TRect(0, 10, 90, 35);
+    Make<TvButton>(Bottom, Names[I], R)->SetCaption(Captions[I]);
+  }
+  Lines(Bottom, {"btPostAllNext=0;1;1;0;0;0;", "btPostAll=0;1;1;0;0;0;", "btSaveOnly=0;1;1;0;0;0;", "btIgnore=0;1;1;0;0;0;",
+                 "btPrev=R;1;1;104;0;0;", "btNext=R;1;1;104;0;0;", "btClose=R;1;1;0;0;0;"});
+
+  TvGroupBox* Mid = Box(F, "gbMiddle", "Translation", TRect(0, 0, 620, 200));
+  Mid->SetAlign(alClient);
+  Make<TLabel>(Mid, "lblOrig", TRect(0, 20, 100, 36))->SetCaption("Original (English):");
+  Make<TLabel>(Mid, "lblTrans", TRect(0, 20, 100, 36))->SetCaption("Translation (German):");
+  auto* MOrig = Make<TMemo>(Mid, "mOrig", TRect(0, 38, 100, 100));
+  MOrig->Lines()->Add("&Open project...");
+  auto* MTrans = Make<TMemo>(Mid, "mTrans", TRect(0, 38, 100, 100));
+  MTrans->Lines()->Add("Projekt ö&ffnen...");
+  Make<TvButton>(Mid, "btUseOrig", TRect(8, 0, 120, 25))->SetCaption("Use original");
+  Make<TvButton>(Mid, "btOnlineTrans", TRect(126, 0, 250, 25))->SetCaption("Online translation");
+  Make<TLabel>(Mid, "lblSetup", TRect(258, 0, 300, 14))->SetCaption("Setup");
+  Make<TvButton>(Mid, "btPaste", TRect(0, 0, 90, 25))->SetCaption("Paste");
+  Lines(Mid, {"mOrig=C;1;2;0;E;28;", "mTrans=C;2;2;0;E;28;", "lblOrig=C;1;2;80;0;0;", "lblTrans=C;2;2;80;0;0;",
+              "btUseOrig=0;1;1;0;B;0;", "btOnlineTrans=0;1;1;0;B;0;", "lblSetup=0;1;1;0;B;6;", "btPaste=R;1;1;0;B;0;"});
+}
+
 void Styles(TForm* F) {
   F->SetCaption("Group box styles");
   F->SetClientSize(640, 420);
@@ -194,6 +247,8 @@ int main(int argc, char** argv) {
   F->Font()->SetHeight(-11);
   if (What == QLatin1String("styles"))
     Styles(F);
+  else if (What == QLatin1String("translation"))
+    Translation(F);
   else
     MainWindow(F, What == QLatin1String("collapsed"));
   F->SetPosition(poScreenCenter);
