@@ -296,6 +296,45 @@ TEST_F(GroupBoxFixture, SizeGripDotsInTheBodysCorner) {
     EXPECT_EQ(At(Img, P.X, P.Y), BodyColor) << P.X << "," << P.Y;
 }
 
+TEST_F(GroupBoxFixture, BackgroundAndButtonPictures) {
+  auto Picture = [](TPicture* P, int Size, TColor Color) {
+    TBitmap B(Size, Size);
+    B.Canvas()->Brush()->SetColor(Color);
+    B.Canvas()->FillRect(TRect(0, 0, Size, Size));
+    // Button pictures are drawn transparent: the bottom-left pixel is the key.
+    B.Canvas()->SetPixels(0, Size - 1, clWhite);
+    P->SetBitmap(&B);
+  };
+  // Body (2, 16)-(118, 88).
+  Picture(Box->BackgroundPicture(), 10, 0xFF0000);
+  Box->SetBackgroundPictureType(bkpCenter);
+  QImage Img = Paint();
+  EXPECT_EQ(At(Img, 60, 52), TColor(0xFF0000));
+  EXPECT_EQ(At(Img, 10, 80), BodyColor) << "centred, not stretched";
+  Box->SetGradientType(gtVertical);
+  Box->SetGradientColorFrom(0x00FF00);
+  Box->SetGradientColorTo(0x00FF00);
+  Box->SetBackgroundPictureType(bkpTile);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 10, 80), TColor(0xFF0000)) << "tiled over the body; no gradient under it";
+  EXPECT_EQ(At(Img, 117, 87), TColor(0xFF0000));
+  Box->SetBackgroundPictureType(bkpNone);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 10, 70), TColor(0x00FF00)) << "the gradient";
+
+  // The button (103, 2)-(118, 17): the picture of the state, stretched.
+  Picture(Box->MaxBtnPicture(), 4, 0x00AA00);
+  Picture(Box->MinBtnPicture(), 4, 0x0000AA);
+  Box->SetMinMaxBtnType(mmbPicture);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 104, 3), TColor(0x00AA00));
+  EXPECT_EQ(At(Img, 116, 15), TColor(0x00AA00));
+  EXPECT_EQ(At(Img, 104, 15), BarGrey) << "the key colour is left out";
+  Box->SetMinimized(true);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 110, 9), TColor(0x0000AA));
+}
+
 TEST(GraphUtil, LuminanceMovesOnThe240Scale) {
   Word H, L, S;
   ColorRGBToHLS(0x0000FF, H, L, S);
