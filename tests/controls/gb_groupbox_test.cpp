@@ -3,6 +3,7 @@
 #include "vImprovedComps_GroupBox.h"
 
 #include "ActnList.h"
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "GraphUtil.h"
@@ -351,8 +352,18 @@ TEST(GraphUtil, LuminanceMovesOnThe240Scale) {
 // ---- collapsing ---------------------------------------------------------------------
 
 TEST_F(GroupBoxFixture, CollapseAndRestoreAtRatioOneAndAHalf) {
+  Box->CaptionFont()->SetHeight(-12);  // its own font now
+  double Reported = 0;
+  Box->OnChangeScale = [&](int M, int D, bool IsDpiChange, double Ratio) {
+    EXPECT_EQ(M * 10 + D, 32);
+    EXPECT_FALSE(IsDpiChange);
+    Reported = Ratio;
+  };
   Box->ChangeScale(3, 2);
   ASSERT_DOUBLE_EQ(Box->ScaleRatio(), 1.5);
+  EXPECT_DOUBLE_EQ(Reported, 1.5);
+  EXPECT_EQ(Box->CaptionFont()->Height(), -18);
+  EXPECT_FALSE(Box->CaptionParentFont());
   Box->SetHeight(200);
   int Changes = 0;
   Box->OnMinimizeChange = [&](TObject*) { ++Changes; };
@@ -493,6 +504,32 @@ TEST_F(GroupBoxFixture, CheckAutoMinimizeWaitsForTheMouseToStayAwayOrOver) {
   AdvanceTestClock(301);
   Box->CheckAutoMinimize();
   EXPECT_FALSE(Box->Minimized()) << "expanded after the mouse stayed over it";
+}
+
+TEST_F(GroupBoxFixture, BoxesOnATabSheetTakeTheTabColourWhenConfigured) {
+  auto* Pages = new TPageControl(Form);
+  Pages->SetParent(Form);
+  auto* Sheet = new TTabSheet(Form);
+  Sheet->SetPageControl(Pages);
+  TvGroupBox* Outer = NewBox(Sheet);
+  TvGroupBox* Inner = NewBox(Outer);
+  auto Load = [](TvGroupBox* B) {
+    B->SetLoading();
+    B->Loaded();
+  };
+  TvGroupBoxCfg& Cfg = VelmCompConfig().vGroupBoxCfg;
+  const TvGroupBoxCfg Saved = Cfg;
+  Cfg.DefaultBkColor = 0x334455;
+  Load(Inner);
+  EXPECT_FALSE(Inner->UseTabColor()) << "only when the configuration asks";
+  Cfg.UseSimpleTabColor = true;
+  Load(Inner);
+  Load(Box);
+  Cfg = Saved;
+  EXPECT_TRUE(Inner->UseTabColor()) << "through the box it sits in";
+  EXPECT_EQ(Inner->Color(), TColor(0x334455));
+  EXPECT_FALSE(Box->UseTabColor()) << "a box on the form itself";
+  EXPECT_EQ(Outer->Color(), BodyColor) << "not loaded";
 }
 
 // ---- children ------------------------------------------------------------------------
