@@ -892,7 +892,10 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::MouseMove:
       return HandleMouse(Event);
     case QEvent::Enter:
-      if (OwnWidget) CMMouseEnter();
+      if (OwnWidget) {
+        CMMouseEnter();
+        ApplicationHintFromControl(this);
+      }
       return false;
     case QEvent::Leave:
       if (OwnWidget) CMMouseLeave();

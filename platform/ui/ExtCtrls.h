@@ -50,6 +50,9 @@ bool TestClockInstalled();
 void AdvanceTestClock(long long Ms);
 // Milliseconds since the test clock was installed.
 long long TestClockNow();
+// Milliseconds since an arbitrary start (the system's tick count); the test
+// clock's time while one is installed.
+Cardinal GetTickCount();
 
 // ---------------------------------------------------------------- panel
 

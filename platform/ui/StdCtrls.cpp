@@ -704,6 +704,25 @@ void TCustomButton::SetImageIndex(int Value) {
 
 void TCustomButton::SetImageMarginLeft(int Value) { FImageMarginLeft = Value; }
 
+void TImageMargins::Set(int& Field, int Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (FOnChange) FOnChange();
+}
+
+void TImageMargins::Assign(TPersistent* Source) {
+  auto* M = dynamic_cast<TImageMargins*>(Source);
+  if (!M) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FLeft = M->FLeft;
+  FTop = M->FTop;
+  FRight = M->FRight;
+  FBottom = M->FBottom;
+  if (FOnChange) FOnChange();
+}
+
 void TCustomButton::UpdateIcon() {
   QPushButton* B = Button();
   if (!B) return;
