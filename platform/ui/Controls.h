@@ -370,6 +370,9 @@ protected:
   virtual void ApplyTextToWidget() {}
   // Handles a Qt event of the widget; true when it must not go on to the widget.
   virtual bool WidgetEvent(QEvent* Event);
+  // Where a watched inner widget lies in the control's client area: added to
+  // the positions of its mouse events.
+  virtual TPoint MousePosOffset(const QObject* Watched) const { return TPoint(); }
   // The canvas Paint() draws on, valid during painting.
   TCanvas* PaintCanvas() { return &FCanvas; }
   // Geometry of the widget from the control's bounds.

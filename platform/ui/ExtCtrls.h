@@ -249,3 +249,28 @@ private:
   TColor FDefaultColorColor = clBlack;
   TColor FNoneColorColor = clBlack;
 };
+
+// An edit that can carry buttons at its sides; the buttons are not made here,
+// so it behaves as a plain edit.
+class TButtonedEdit : public TCustomEdit {
+public:
+  explicit TButtonedEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+};
+
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle { bsLowered, bsRaised };
+
+// A sunken or raised line, box or frame.
+class TBevel : public TGraphicControl {
+public:
+  explicit TBevel(TComponent* AOwner);
+  TBevelShape Shape() const { return FShape; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const { return FStyle; }
+  void SetStyle(TBevelStyle Value);
+  void Paint() override;
+
+private:
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
+};

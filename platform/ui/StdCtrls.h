@@ -94,6 +94,7 @@ public:
   explicit TCustomEdit(TComponent* AOwner);
 
   String Text() const override;
+  void SetText(const String& Value) override;
   int MaxLength() const { return FMaxLength; }
   virtual void SetMaxLength(int Value);
   QChar PasswordChar() const { return FPasswordChar; }
@@ -501,6 +502,9 @@ public:
   // The item at a client point; -1 (Existing) or the count (not Existing) past the last.
   int ItemAtPos(const TPoint& Pos, bool Existing) const;
   TCanvas* Canvas() { return PaintCanvas(); }
+  // True when a client point lies on an item's check box (a press there toggles
+  // the item when the button is released).
+  bool CheckBoxAt(int X, int Y) const;
 
   virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
 
@@ -518,6 +522,8 @@ protected:
   void PaintItem(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index);
   int MeasureItem(int Index);
   void Rebuild();
+  // The check box of an owner-drawn item.
+  QRect CheckBoxRect(const QRect& ItemRect) const;
 
   TListStrings* FItems;
   int FSetting = 0;
