@@ -2,6 +2,14 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "vdlg.h"
+
+bool TakeSearchText(const String& Search, String& SearchText) {
+  SearchText = Search;
+  if (SearchText.isEmpty() && !DlgInputQuery(QStringLiteral("Input"), QStringLiteral("Find"), SearchText))
+    return false;
+  return !SearchText.isEmpty();
+}
 
 bool EditMenuFontDialog(TFont* Font) {
   TFontDialog D(Application);

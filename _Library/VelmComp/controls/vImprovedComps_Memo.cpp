@@ -281,10 +281,7 @@ void TvMemoEx::PaintGuideLines(QWidget* Viewport) {
 }
 
 bool TvMemoEx::SearchText(const String& Search, bool FromStart, bool IgnoreCase) {
-  FSearchText = Search;
-  if (FSearchText.isEmpty() && !DlgInputQuery(QStringLiteral("Input"), QStringLiteral("Find"), FSearchText))
-    return false;
-  if (FSearchText.isEmpty()) return false;
+  if (!TakeSearchText(Search, FSearchText)) return false;
   FSearchIgnoreCase = IgnoreCase;
   String Text = this->Text();
   if (IgnoreCase) {

@@ -45,29 +45,31 @@ TvRichEdit::TvRichEdit(TComponent* AOwner) : TRichEdit(AOwner) {
     Parent->Add(NewMenuItemShortCut(FPopupMenu, Caption, *Keys ? TextToShortCut(String::fromLatin1(Keys)) : 0,
                                     Tag ? Click : TNotifyEvent(), Tag));
   };
+  // The three submenus; a caption of "-" is a separator.
+  struct TItemDef {
+    const char* Caption;
+    const char* Keys;
+    int Tag;
+  };
+  static const TItemDef FontItems[] = {
+    {"Bold", "Ctrl+B", 101},          {"Italic", "Ctrl+I", 102},       {"Underline", "Ctrl+U", 103},
+    {"Strike out", "Ctrl+Shift+S", 104}, {"-", "", 0},                 {"Smaller", "Ctrl+Shift+,", 111},
+    {"Bigger", "Ctrl+Shift+.", 112},  {"Change font...", "Ctrl+Shift+F", 113},
+  };
+  static const TItemDef ParaItems[] = {
+    {"Decrease indent", "Ctrl+Shift+U", 301},   {"Increase indent", "Ctrl+Shift+I", 302}, {"-", "", 0},
+    {"Align text to left", "Ctrl+L", 311},      {"Align text center", "Ctrl+E", 312},
+    {"Align text to right", "Ctrl+R", 313},     {"-", "", 0},
+    {"Bullet points . . .", "Ctrl+Shift+B", 321}, {"Bullets 1, 2, 3", "Ctrl+Shift+N", 322},
+    {"Bullets a, b, c", "Ctrl+Shift+L", 323},
+  };
   TMenuItem* Font = Sub("Font");
-  Add(Font, "Bold", "Ctrl+B", 101);
-  Add(Font, "Italic", "Ctrl+I", 102);
-  Add(Font, "Underline", "Ctrl+U", 103);
-  Add(Font, "Strike out", "Ctrl+Shift+S", 104);
-  Add(Font, "-", "", 0);
-  Add(Font, "Smaller", "Ctrl+Shift+,", 111);
-  Add(Font, "Bigger", "Ctrl+Shift+.", 112);
-  Add(Font, "Change font...", "Ctrl+Shift+F", 113);
+  for (const TItemDef& D : FontItems) Add(Font, String::fromLatin1(D.Caption), D.Keys, D.Tag);
   TMenuItem* Colors = Sub("Font color");
   for (int I = 0; I < 9; ++I)
     Add(Colors, MenuColorName(I), QStringLiteral("Ctrl+Shift+%1").arg(I + 1).toLatin1().constData(), 201 + I);
   TMenuItem* Para = Sub("Paragraph");
-  Add(Para, "Decrease indent", "Ctrl+Shift+U", 301);
-  Add(Para, "Increase indent", "Ctrl+Shift+I", 302);
-  Add(Para, "-", "", 0);
-  Add(Para, "Align text to left", "Ctrl+L", 311);
-  Add(Para, "Align text center", "Ctrl+E", 312);
-  Add(Para, "Align text to right", "Ctrl+R", 313);
-  Add(Para, "-", "", 0);
-  Add(Para, "Bullet points . . .", "Ctrl+Shift+B", 321);
-  Add(Para, "Bullets 1, 2, 3", "Ctrl+Shift+N", 322);
-  Add(Para, "Bullets a, b, c", "Ctrl+Shift+L", 323);
+  for (const TItemDef& D : ParaItems) Add(Para, String::fromLatin1(D.Caption), D.Keys, D.Tag);
   FPopupMenu->Items()->Add(NewMenuItem(FPopupMenu, QStringLiteral("-"), 0, nullptr));
   AddEditPopupItems(FPopupMenu, Click);
   FPopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
@@ -154,10 +156,7 @@ void TvRichEdit::InsertSelectText(const String& AText, bool ReplaceSelected, boo
 }
 
 bool TvRichEdit::SearchText(const String& Search, bool FromStart, bool IgnoreCase) {
-  FSearchText = Search;
-  if (FSearchText.isEmpty() && !DlgInputQuery(QStringLiteral("Input"), QStringLiteral("Find"), FSearchText))
-    return false;
-  if (FSearchText.isEmpty()) return false;
+  if (!TakeSearchText(Search, FSearchText)) return false;
   FSearchIgnoreCase = IgnoreCase;
   if (IgnoreCase) FSearchText = FSearchText.toUpper();
   // Right after the selection, so that a match next to the last one is found.
