@@ -1,5 +1,7 @@
 // Shows one of the library's dialogs or controls, to look at them (tools/screenshot):
-//   dlgdemo question | error | input | wait | memo | combo
+//   dlgdemo question | error | input | wait | openpicture [FILE] | memo | combo
+// "openpicture FILE" loads the picture without a dialog and prints its kind and
+// size, or the error.
 //   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
 #include "Encoding.h"
 #include "Forms.h"
@@ -7,9 +9,12 @@
 #include "vImprovedComps_Memo.h"
 #include "vImprovedComps_RichEdit.h"
 #include "vdlg.h"
+#include "vpictool.h"
 
 #include <QApplication>
 #include <QThread>
+
+#include <cstdio>
 
 namespace {
 
@@ -70,6 +75,37 @@ void ShowControls(const QString& What, int argc, char** argv) {
   Application->Run();
 }
 
+const char* KindName(TvGraphicType T) {
+  static const char* const Names[] = {"none", "error", "BMP", "JPEG", "PNG", "EMF", "other"};
+  return Names[int(T)];
+}
+
+// Loads FILE and prints what it is; 1 when it is not a readable picture.
+int OpenPicture(const QString& FileName) {
+  TPicture Picture;
+  if (FileName.isEmpty()) {
+    const TvGraphicType T = OpenPictureDlg(&Picture, String(), TvGraphicType::gtBMP);
+    std::printf("%s %d x %d\n", KindName(T), Picture.Width(), Picture.Height());
+    return T == TvGraphicType::gtError ? 1 : 0;
+  }
+  if (!FileExists(FileName)) {
+    std::fprintf(stderr, "%s: no such file\n", qPrintable(FileName));
+    return 1;
+  }
+  // The error the routine would show, printed instead.
+  const TvGraphicType T = LoadPictureFile(&Picture, FileName, false);
+  if (T == TvGraphicType::gtError) {
+    try {
+      Picture.LoadFromFile(FileName);
+    } catch (const Exception& E) {
+      std::fprintf(stderr, "%s\n", qPrintable(E.Message()));
+    }
+    return 1;
+  }
+  std::printf("%s %d x %d\n", KindName(T), Picture.Width(), Picture.Height());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +113,11 @@ int main(int argc, char** argv) {
   Application->Initialize();
   Application->SetTitle(QStringLiteral("dlgdemo"));
   const QString What = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("question");
+  if (What == QLatin1String("openpicture")) {
+    const int Result = OpenPicture(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    Application->DestroyComponents();
+    return Result;
+  }
   if (What == QLatin1String("richedit") || What == QLatin1String("memo") || What == QLatin1String("combo")) {
     ShowControls(What, argc, argv);
   } else if (What == QLatin1String("wait")) {
