@@ -1,6 +1,7 @@
 // TvRichEdit: formats by menu and shortcut, numbering, search, RTF in and out,
 // drawing and measuring on a canvas, links.
 #include "vImprovedComps_RichEdit.h"
+#include "RichText.h"
 
 #include "Dialogs.h"
 #include "Encoding.h"
@@ -9,6 +10,8 @@
 #include "vdlg.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTest>
@@ -244,4 +247,29 @@ TEST_F(RichFixture, MenuShortcutsAndPopupStates) {
     if (It->Tag() == EditTag::FindNext) EXPECT_FALSE(It->Enabled());
     if (It->Tag() == EditTag::Copy) EXPECT_TRUE(It->Enabled());
   }
+}
+
+TEST_F(RichFixture, SaveAndLoadThroughTheMenuKeepRtf) {
+  const String File = QDir::tempPath() + QStringLiteral("/s21_richedit_menu.rtf");
+  Rich->SetText("bold words");
+  Rich->SelectAll();
+  Rich->SwitchFontStyle(fsBold);
+  DialogRunner().Answer([&](TComponent* D) -> int {
+    EXPECT_TRUE(static_cast<TOpenDialog*>(D)->Filter().isEmpty());
+    static_cast<TOpenDialog*>(D)->SetFileName(File);
+    return mrOk;
+  });
+  Rich->ExecuteMenuTag(EditTag::SaveToFile);
+  EXPECT_TRUE(IsRtfText(ReadFileBytes(File)));
+
+  TvRichEdit Other(nullptr);
+  DialogRunner().Answer([&](TComponent* D) -> int {
+    static_cast<TOpenDialog*>(D)->SetFileName(File);
+    return mrOk;
+  });
+  Other.ExecuteMenuTag(EditTag::LoadFromFile);
+  EXPECT_EQ(Other.Text().toStdString(), "bold words");
+  Other.SetSelStart(2);
+  EXPECT_TRUE(Other.SelAttributes()->Style().Contains(fsBold));
+  QFile::remove(File);
 }

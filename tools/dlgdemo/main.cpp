@@ -44,10 +44,10 @@ void ShowControls(const QString& What, int argc, char** argv) {
     M->Font()->SetName(QStringLiteral("DejaVu Sans Mono"));
     M->SetHighlightFromStr(QStringLiteral("/*"));
     M->SetHighlightToStr(QStringLiteral("*/"));
-    M->HighlightFromToEx()->Add(QStringLiteral("//\t#EOL#\tclGray\t-"));
-    M->HighlightFromToEx()->Add(QStringLiteral("<\t>\tclMaroon\tclCream"));
-    M->HighlightWords()->Add(QStringLiteral("Caption\tclBlue\t-"));
-    M->HighlightWords()->Add(QStringLiteral("TButton\tclWhite\tclNavy"));
+    M->HighlightFromToEx()->Add(QStringLiteral("//\t#EOL#\tGray\t-"));
+    M->HighlightFromToEx()->Add(QStringLiteral("<\t>\tMaroon\tCream"));
+    M->HighlightWords()->Add(QStringLiteral("Caption\tBlue\t-"));
+    M->HighlightWords()->Add(QStringLiteral("TButton\tWhite\tNavy"));
     M->SetHighlightWholeWords(true);
     M->SetPageBreaksCharNumber(QStringLiteral("40;60"));
     M->SetText(QStringLiteral(

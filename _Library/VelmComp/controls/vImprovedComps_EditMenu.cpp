@@ -11,23 +11,15 @@ bool TakeSearchText(const String& Search, String& SearchText) {
   return !SearchText.isEmpty();
 }
 
-bool EditMenuFontDialog(TFont* Font) {
-  TFontDialog D(Application);
-  D.SetFont(Font);
-  if (!D.Execute()) return false;
-  Font->Assign(D.Font());
-  return true;
-}
-
 bool EditMenuOpenFile(String& FileName) {
-  TOpenDialog D(Application);
+  TvOpenDialog D(Application);
   if (!D.Execute()) return false;
   FileName = D.FileName();
   return !FileName.isEmpty();
 }
 
 bool EditMenuSaveFile(String& FileName) {
-  TSaveDialog D(Application);
+  TvSaveDialog D(Application);
   D.SetOptions(D.Options() + ofOverwritePrompt);
   if (!D.Execute()) return false;
   FileName = D.FileName();

@@ -4,6 +4,7 @@
 #include "VelmCompGlobalCfg.h"
 #include "vImprovedComps_EditMenu.h"
 #include "vdlg.h"
+#include "vpictool.h"
 #include "vtool.h"
 
 #include <QImage>
@@ -14,21 +15,15 @@
 
 namespace {
 
-struct TMenuColor {
-  TColor Color;
-  const char* Name;
-};
-const TMenuColor MenuColors[] = {
-  {TColor(0x000000), "Black"}, {TColor(0x0000FF), "Red"},  {TColor(0x000080), "Maroon"},
-  {TColor(0x800080), "Purple"}, {TColor(0x008000), "Green"}, {TColor(0xFF0000), "Blue"},
-  {TColor(0xFFFF00), "Aqua"},  {TColor(0x808080), "Gray"}, {TColor(0x008080), "Olive"},
-};
+// Rows of the library's colour table for the "Font color" items: black, red,
+// maroon, purple, green, blue, aqua, gray and olive.
+const int MenuColorRows[9] = {0, 9, 1, 5, 2, 12, 14, 7, 3};
 
 }  // namespace
 
-TColor TvRichEdit::MenuColor(int Index) { return Index >= 0 && Index < 9 ? MenuColors[Index].Color : clNone; }
+TColor TvRichEdit::MenuColor(int Index) { return Index >= 0 && Index < 9 ? ColorTableColor(MenuColorRows[Index]) : clNone; }
 String TvRichEdit::MenuColorName(int Index) {
-  return Index >= 0 && Index < 9 ? String::fromLatin1(MenuColors[Index].Name) : String();
+  return Index >= 0 && Index < 9 ? ColorTableName(MenuColorRows[Index], true) : String();
 }
 
 TvRichEdit::TvRichEdit(TComponent* AOwner) : TRichEdit(AOwner) {
@@ -207,7 +202,7 @@ bool TvRichEdit::DecreaseFontSize(int Step) {
 bool TvRichEdit::SelectFont() {
   TFont F;
   SelAttributes()->AssignTo(&F);
-  if (!EditMenuFontDialog(&F)) return false;
+  if (!ExecuteFontDialog(&F)) return false;
   SelAttributes()->Assign(&F);
   return true;
 }
