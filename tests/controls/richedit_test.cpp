@@ -271,5 +271,20 @@ TEST_F(RichFixture, SaveAndLoadThroughTheMenuKeepRtf) {
   EXPECT_EQ(Other.Text().toStdString(), "bold words");
   Other.SetSelStart(2);
   EXPECT_TRUE(Other.SelAttributes()->Style().Contains(fsBold));
+
+  // A cut-short file shows what was read and names the file and the fault.
+  WriteFileAtomic(File, "{\\rtf1\\ansi kept \\b part");
+  String Told;
+  DialogRunner().Answer([&](TComponent* D) -> int {
+    static_cast<TOpenDialog*>(D)->SetFileName(File);
+    return mrOk;
+  });
+  DialogRunner().Answer([&](TComponent* D) -> int {
+    Told = static_cast<TvDlgForm*>(D)->DlgLabels[0]->Caption();
+    return mrOk;
+  });
+  Other.ExecuteMenuTag(EditTag::LoadFromFile);
+  EXPECT_EQ(Other.Text().toStdString(), "kept part");
+  EXPECT_TRUE(Told.contains("s21_richedit_menu.rtf") && Told.contains("truncated")) << Told.toStdString();
   QFile::remove(File);
 }

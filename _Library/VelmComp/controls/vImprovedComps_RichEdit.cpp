@@ -267,7 +267,14 @@ void TvRichEdit::PopupMenuPopup(TObject*) {
 void TvRichEdit::ExecuteMenuTag(int Tag) {
   if (RunEditMenuTag(
         this, Tag, [this] { SearchText(String(), true, true); }, [this] { SearchNext(); },
-        [this](const String& F) { LoadFromFile(F); }, [this](const String& F) { SaveToFile(F); }))
+        [this](const String& F) {
+          LoadFromFile(F);
+          // A damaged file shows what could be read, and says so.
+          if (!LastReadError().isEmpty())
+            DlgWarning(QStringLiteral("The file %1 is damaged; only its beginning was read.<BR>%2")
+                         .arg(HTMLLabelEscape(F), HTMLLabelEscape(LastReadError())));
+        },
+        [this](const String& F) { SaveToFile(F); }))
     return;
   switch (Tag) {
     case 101: SwitchFontStyle(fsBold); break;
