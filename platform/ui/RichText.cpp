@@ -595,6 +595,19 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
     AddText(S);
   };
 
+  // A Unicode character, in text and in every destination that collects text;
+  // the \uc replacement characters after it are skipped.
+  if (W == "uc") {
+    G.Uc = std::clamp(Param, 0, 10);
+    return;
+  }
+  if (W == "u") {
+    FlushBytes();
+    AddText(QString(QChar(ushort(Param < 0 ? Param + 65536 : Param))));
+    SkipChars = G.Uc;
+    return;
+  }
+
   switch (G.Dest) {
     case dFontTable:
       if (W == "f") {
@@ -634,7 +647,6 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
       else if (W == "pnucrm") G.P.Numbering = nbUpperRoman;
       else if (W == "pnstart") G.P.NumStart = std::clamp(Param, 0, 32767);
       else if (W == "pnindent") G.P.NumTab = std::clamp(Param, 0, 32767);
-      else if (W == "u" && G.Dest == dPnTextAfter) Char(QString(QChar(ushort(Param))));
       return;
     case dListTable:
     case dListLevel:
@@ -668,13 +680,6 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
   else if (W == "pc") DefaultCodePage = 437;
   else if (W == "pca") DefaultCodePage = 850;
   else if (W == "deff") DefaultFont = Param;
-  else if (W == "uc") G.Uc = std::clamp(Param, 0, 10);
-  else if (W == "u") {
-    if (SkipChars > 0) SkipChars = 0;
-    FlushBytes();
-    AddText(QString(QChar(ushort(Param < 0 ? Param + 65536 : Param))));
-    SkipChars = G.Uc;
-  }
   // Characters.
   else if (W == "par") { if (G.Dest == dText || G.Dest == dFieldResult) { SkipChars = 0; EndParagraph(true); } }
   else if (W == "line") Char(QString(QChar(QChar::LineSeparator)));
