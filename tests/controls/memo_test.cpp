@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -207,4 +208,29 @@ TEST_F(MemoFixture, PopupMenuStatesAndCommands) {
   EXPECT_TRUE(Memo->Text().isEmpty());
   Memo->ExecuteMenuTag(EditTag::Undo);
   EXPECT_EQ(Memo->Text().toStdString(), "one two");
+}
+
+TEST_F(MemoFixture, HighlightsFollowScrollingAndSize) {
+  Memo->SetHighlightFromStr("<");
+  Memo->SetHighlightToStr(">");
+  QStringList Lines;
+  for (int I = 0; I < 60; ++I) Lines << QStringLiteral("line <%1>").arg(I);
+  Memo->SetText(Lines.join("\r\n"));
+  auto LastLine = [&] {
+    const auto H = Memo->VisibleHighlights();
+    return H.empty() ? -1 : H.back().Line;
+  };
+  const int Shown = int(Memo->Editor()->extraSelections().size());
+  EXPECT_GT(Shown, 5);
+  EXPECT_LT(Shown, 60);
+  EXPECT_EQ(Memo->VisibleHighlights().front().Line, 0);
+
+  Memo->Editor()->verticalScrollBar()->setValue(Memo->Editor()->verticalScrollBar()->maximum());
+  EXPECT_EQ(LastLine(), 59);
+  EXPECT_EQ(Memo->Editor()->extraSelections().back().cursor.block().blockNumber(), 59);
+
+  Memo->Editor()->verticalScrollBar()->setValue(0);
+  Memo->SetHeight(Memo->Height() / 2);
+  QApplication::processEvents();
+  EXPECT_LT(int(Memo->Editor()->extraSelections().size()), Shown);
 }

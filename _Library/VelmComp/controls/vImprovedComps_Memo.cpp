@@ -175,6 +175,16 @@ void TvMemoEx::Change() {
   UpdateHighlights();
 }
 
+void TvMemoEx::Resize() {
+  TMemo::Resize();
+  UpdateHighlights();
+}
+
+void TvMemoEx::CMFontChanged() {
+  TMemo::CMFontChanged();
+  UpdateHighlights();
+}
+
 TColor TvMemoEx::FieldColor(const String& Field, bool Font) const {
   const String F = Field.trimmed();
   if (F.isEmpty()) return Font ? FHighlightedFontColor : FHighlightedBrushColor;
