@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -172,4 +173,37 @@ TEST(ComboBoxEx, ReloadsOnceAfterTheDelayKeepingTheTypedText) {
   AdvanceTestClock(1000);
   EXPECT_EQ(Calls.size(), 2u);
   RemoveTestClock();
+}
+
+TEST(ComboBoxEx, WithoutColumnsTheListDrawsAsTheComboBoxDoes) {
+  TvComboBoxEx C(nullptr);
+  C.Items()->SetText("one\ntwo");
+  C.SetStyle(csOwnerDrawFixed);
+  std::vector<int> Drawn;
+  C.OnDrawItem = [&](TWinControl*, int Index, const TRect&, TOwnerDrawState) { Drawn.push_back(Index); };
+  QApplication::processEvents();  // anything deleted later is gone now
+  QImage Img(200, 20, QImage::Format_RGB32);
+  QPainter P(&Img);
+  QStyleOptionViewItem O;
+  O.rect = QRect(0, 0, 200, 18);
+  QAbstractItemView* V = C.ComboBox()->view();
+  V->itemDelegate()->paint(&P, O, V->model()->index(1, 0));
+  EXPECT_EQ(Drawn, std::vector<int>{1});
+  C.DisplayedItems()->ListItems()->Add("a\tb");
+  V->itemDelegate()->paint(&P, O, V->model()->index(0, 0));
+  EXPECT_EQ(Drawn, std::vector<int>{1});  // columns now
+
+  // An editable combo box draws its list in columns too.
+  TvComboBoxEx E(nullptr);
+  E.Items()->SetText("one");
+  Img.fill(Qt::white);
+  QAbstractItemView* EV = E.ComboBox()->view();
+  EV->itemDelegate()->paint(&P, O, EV->model()->index(0, 0));
+  const QImage Plain = Img.copy();
+  E.DisplayedItems()->ListItems()->Add("first\tsecond");
+  Img.fill(Qt::white);
+  EV->itemDelegate()->paint(&P, O, EV->model()->index(0, 0));
+  const int LineX = 4 + E.DisplayedItems()->ColumnsWidth()[0];
+  EXPECT_EQ(Img.pixelColor(LineX, 9), QColor(0x80, 0x80, 0x80));
+  EXPECT_NE(Img, Plain);
 }

@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
-#include <QStyledItemDelegate>
 
 #include <cmath>
 
@@ -132,40 +131,6 @@ void TDisplayedItems::DrawListItem(TCanvas* Canvas, int Index, TOwnerDrawState S
   }
 }
 
-// ---------------------------------------------------------------- list drawing
-
-// Draws the rows of the drop-down list in columns (multi-column mode), else as Qt does.
-class TvComboColumnDelegate : public QStyledItemDelegate {
-public:
-  TvComboColumnDelegate(TvComboBoxEx* Combo, QObject* Parent) : QStyledItemDelegate(Parent), FCombo(Combo) {}
-  void paint(QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) const override {
-    if (!FCombo->MultiColumn()) {
-      QStyledItemDelegate::paint(P, O, I);
-      return;
-    }
-    P->save();
-    TCanvas C(P);
-    C.Font()->Assign(FCombo->Font());
-    TOwnerDrawState S;
-    const bool Selected = O.state & (QStyle::State_Selected | QStyle::State_MouseOver);
-    if (Selected) S += odSelected;
-    C.Brush()->SetColor(Selected ? clHighlight : FCombo->Color());
-    if (Selected) C.Font()->SetColor(clHighlightText);
-    const TRect R(O.rect.left(), O.rect.top(), O.rect.right() + 1, O.rect.bottom() + 1);
-    FCombo->DisplayedItems()->DrawListItem(&C, I.row(), S, R, true);
-    C.EndPaint();
-    P->restore();
-  }
-  QSize sizeHint(const QStyleOptionViewItem& O, const QModelIndex& I) const override {
-    QSize S = QStyledItemDelegate::sizeHint(O, I);
-    if (FCombo->MultiColumn()) S.setHeight(FCombo->ItemHeight());
-    return S;
-  }
-
-private:
-  TvComboBoxEx* FCombo;
-};
-
 // Moves the open list left when it would reach past the work area's right edge.
 class TvComboPopupFilter : public QObject {
 public:
@@ -183,12 +148,12 @@ private:
 
 TvComboBoxEx::TvComboBoxEx(TComponent* AOwner) : TComboBox(AOwner) {
   FDisplayedItems = new TDisplayedItems(this, [this](TObject*) {
+    SetOwnerDrawList(MultiColumn());
     if (ComboBox()) ComboBox()->view()->doItemsLayout();
   });
   IntTimer = new TTimer(this);
   IntTimer->SetEnabled(false);
   QComboBox* W = ComboBox();
-  W->setItemDelegate(new TvComboColumnDelegate(this, W));
   auto* Filter = new TvComboPopupFilter(this);
   Filter->setParent(W);
   W->view()->window()->installEventFilter(Filter);
@@ -290,7 +255,17 @@ void TvComboBoxEx::Change() {
   FJustClosed = false;
 }
 
+void TvComboBoxEx::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (!MultiColumn()) {
+    TComboBox::DrawItem(Index, Rect, State);
+    return;
+  }
+  FDisplayedItems->DrawListItem(Canvas(), Index, State, Rect, true);
+}
+
 void TvComboBoxEx::DropDown() {
+  // The handler may have been set since the list was defined.
+  SetOwnerDrawList(MultiColumn());
   if (FDropDownAutoWidth)
     SetDropDownWidth(std::max(Width(), std::min(FDropDownMaxWidth, FDisplayedItems->GetMaxItemWidth(DropDownCount()))));
   TComboBox::DropDown();

@@ -93,6 +93,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Change() override;
   void DropDown() override;
+  // Multi-column mode draws the list rows in columns.
+  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
   void CloseUp() override;
 
 private:
