@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -206,4 +207,22 @@ TEST(ComboBoxEx, WithoutColumnsTheListDrawsAsTheComboBoxDoes) {
   const int LineX = 4 + E.DisplayedItems()->ColumnsWidth()[0];
   EXPECT_EQ(Img.pixelColor(LineX, 9), QColor(0x80, 0x80, 0x80));
   EXPECT_NE(Img, Plain);
+}
+
+TEST(ComboBoxEx, TheOpenListTakesItsWidthAndStaysBesideTheCombo) {
+  TvComboBoxEx C(nullptr);
+  C.SetWidth(120);
+  for (int I = 0; I < 5; ++I) C.Items()->Add(QStringLiteral("a rather long item text number %1").arg(I));
+  QWidget* W = C.ComboBox();
+  const QRect Work = W->screen()->availableGeometry();
+  W->move(Work.right() - 130, Work.top() + 50);  // near the right edge
+  W->show();
+  C.SetDroppedDown(true);
+  QWidget* Popup = W->findChild<QAbstractItemView*>()->window();
+  ASSERT_TRUE(Popup->isVisible());
+  EXPECT_GE(Popup->width(), C.DropDownWidth());
+  EXPECT_GT(C.DropDownWidth(), 120);
+  // Right edge on the combo's right edge.
+  EXPECT_EQ(Popup->geometry().right() + 1, W->mapToGlobal(QPoint(W->width(), 0)).x());
+  C.SetDroppedDown(false);
 }

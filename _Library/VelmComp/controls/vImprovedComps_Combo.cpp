@@ -282,10 +282,11 @@ void TvComboBoxEx::PlacePopup(QWidget* Popup) {
   if (!S) return;
   const QRect Work = S->availableGeometry();
   QRect G = Popup->geometry();
-  if (G.right() > Work.right()) {
-    // Right edge on the combo's right edge.
-    const int ComboRight = W->mapToGlobal(QPoint(W->width(), 0)).x();
-    G.moveLeft(ComboRight - G.width());
+  // Opened at the combo's left edge, would the list reach past the work area?
+  // (Qt would only push it back inside.) Then its right edge goes on the combo's.
+  const int ComboLeft = W->mapToGlobal(QPoint(0, 0)).x();
+  if (ComboLeft + G.width() - 1 > Work.right()) {
+    G.moveLeft(ComboLeft + W->width() - G.width());
     Popup->setGeometry(G);
   }
 }
