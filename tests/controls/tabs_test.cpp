@@ -2,6 +2,8 @@
 // close buttons, tab menus and hot tracking driven by synthesized mouse input,
 // the row's button and label, scaling and the tab-text helpers.
 #include "controls_fixture.h"
+#include "vImprovedComps_Edits.h"
+#include "vImprovedComps_Lists.h"
 #include "vImprovedComps_Tabs.h"
 
 #include <QImage>
@@ -417,6 +419,50 @@ TEST_F(Tabs, ChangeScale) {
   const TRect B = C->TabPropsEx()->CloseBtnRect(1);
   EXPECT_EQ(B.Width(), 24);
   EXPECT_EQ(B.Right, C->TabRect(1).Right - 3);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- from a form file
+
+class TTabsForm : public TForm {
+  POLY_FORM_COMPONENTS()
+
+public:
+  explicit TTabsForm(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
+  TvPageControlEx* pc = nullptr;
+  TTabSheet* tsPrj = nullptr;
+  TvCheckListBox* lbDFMFiles = nullptr;
+  TTabSheet* tsTranslation = nullptr;
+  TvTabControlEx* tcList = nullptr;
+  TvEditNum* eWidth = nullptr;
+  int Changes = 0;
+  void pcChange(TObject*) { ++Changes; }
+};
+
+#include "TTABSFORM_dfm.inc"
+
+namespace {
+
+TEST(TabsForm, ControlsAndTheirSubComponentsReadFromAFormFile) {
+  auto* F = new TTabsForm(nullptr);
+  EXPECT_TRUE(F->pc->OwnerDraw());
+  EXPECT_TRUE(F->pc->TabPropsEx()->ShowCloseBtn());
+  EXPECT_EQ(F->pc->TabPropsEx()->SelectedBorderColor(), clRed);
+  EXPECT_TRUE(F->pc->TabRightLabelVisible());
+  EXPECT_EQ(F->pc->TabRightLabel()->Caption(), "<B>2</B> pages");
+  EXPECT_EQ(F->pc->ActivePage(), F->tsPrj);
+  EXPECT_TRUE(F->pc->SetActivePageEx(F->tsTranslation));
+  EXPECT_EQ(F->Changes, 1);
+  EXPECT_EQ(F->lbDFMFiles->CheckboxUpdateMode(), chmItemClick);
+  EXPECT_EQ(F->lbDFMFiles->Count(), 2);
+  EXPECT_FALSE(F->tcList->TabPropsEx()->DrawThemed());
+  EXPECT_EQ(F->tcList->TabRightButton()->Caption(), "...");
+  EXPECT_EQ(F->tcList->Tabs()->Count(), 2);
+  EXPECT_EQ(F->eWidth->Style(), enFloat);
+  EXPECT_EQ(F->eWidth->MaxValue(), 500);
+  EXPECT_EQ(F->eWidth->Text(), "100");
+  F->Free();
 }
 
 }  // namespace

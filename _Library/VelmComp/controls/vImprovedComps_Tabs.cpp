@@ -473,6 +473,13 @@ template <class Base> void TTabControlExBase<Base>::SetTabRightLabelVisible(bool
   this->Realign();
 }
 
+template <class Base> bool TTabControlExBase<Base>::SetActiveTabEx(int Index) {
+  if (Index == this->TabIndex() || !this->CanChange()) return false;
+  this->SetTabIndex(Index);
+  this->Change();
+  return true;
+}
+
 template <class Base> String TTabControlExBase<Base>::ActiveTabCaption() const {
   const int I = this->TabIndex();
   return I >= 0 && I < this->TabCount() ? this->TabText(I) : String();
@@ -579,13 +586,6 @@ template class TTabControlExBase<TTabControl>;
 
 // ---------------------------------------------------------------- TvPageControlEx
 
-bool TvPageControlEx::SetActiveTabEx(int Index) {
-  if (Index == TabIndex() || !CanChange()) return false;
-  SetTabIndex(Index);
-  Change();
-  return true;
-}
-
 bool TvPageControlEx::SetActivePageEx(TTabSheet* TS) {
   if (TS == ActivePage() || !CanChange()) return false;
   SetActivePage(TS);
@@ -616,13 +616,6 @@ String TvPageControlEx::TabString(int Index) const { return Pages(Index)->Captio
 void TvPageControlEx::SetTabString(int Index, const String& Value) { Pages(Index)->SetCaption(Value); }
 
 // ---------------------------------------------------------------- TvTabControlEx
-
-bool TvTabControlEx::SetActiveTabEx(int Index) {
-  if (Index == TabIndex() || !CanChange()) return false;
-  SetTabIndex(Index);
-  Change();
-  return true;
-}
 
 void TvTabControlEx::CloseTab(int Index) {
   if (Index < 0 || Index >= Tabs()->Count()) return;

@@ -147,6 +147,9 @@ public:
   void SetTabRightLabelVisible(bool Value);
   double ScaleRatio() const { return FScaleRatio; }
 
+  // Selects a tab as a click would: false when it is selected already or
+  // OnChanging refuses; else OnChange fires.
+  bool SetActiveTabEx(int Index) override;
   // The text of the selected tab (empty without tabs).
   String ActiveTabCaption() const;
   // Rewrites the tab texts with room for the close button: two spaces around
@@ -188,7 +191,6 @@ class TvPageControlEx : public TTabControlExBase<TPageControl> {
 public:
   explicit TvPageControlEx(TComponent* AOwner) : TTabControlExBase<TPageControl>(AOwner) {}
 
-  bool SetActiveTabEx(int Index) override;
   // Shows a page as a click would: false when it is shown already or
   // OnChanging refuses; else OnChange fires.
   bool SetActivePageEx(TTabSheet* TS);
@@ -207,7 +209,6 @@ class TvTabControlEx : public TTabControlExBase<TTabControl> {
 public:
   explicit TvTabControlEx(TComponent* AOwner) : TTabControlExBase<TTabControl>(AOwner) {}
 
-  bool SetActiveTabEx(int Index) override;
   void CloseTab(int Index) override;
   // The object stored with the selected tab string (nullptr without tabs).
   TObject* ActiveTabObject() const;
