@@ -25,7 +25,7 @@ void Hover(TCustomTabControl* C, int Tab) {
   QApplication::sendEvent(C->TabBar(), &E);
 }
 
-void TabsWindow(TForm* F) {
+void TabsWindow(TForm* F, bool Bottom) {
   F->SetCaption("Tabs");
   F->SetBounds(20, 20, 820, 520);
   auto* Pc = new TvPageControlEx(F);
@@ -47,6 +47,7 @@ void TabsWindow(TForm* F) {
   Pc->SetTabRightButtonVisible(true);
   Pc->TabRightButton()->SetCaption("...");
   Pc->SetActivePageIndex(1);
+  if (Bottom) Pc->SetTabPosition(tpBottom);
   TTabSheet* Page = Pc->Pages(1);
 
   auto* Tc = new TvTabControlEx(F);
@@ -62,6 +63,7 @@ void TabsWindow(TForm* F) {
   for (const char* T : {"Texts to translate", "Translated texts", "Ignored texts", "Excepted & all"}) Tc->Tabs()->Add(T);
   Tc->ReplaceAccelChar();
   Tc->SetTabIndex(0);
+  if (Bottom) Tc->SetTabPosition(tpBottom);
 
   auto* Cl = new TvCheckListBox(F);
   Cl->SetParent(Page);
@@ -110,6 +112,6 @@ int main(int argc, char** argv) {
     return App.exec();
   }
   auto* F = new TForm(Application);
-  TabsWindow(F);
+  TabsWindow(F, What == "bottom");
   return App.exec();
 }

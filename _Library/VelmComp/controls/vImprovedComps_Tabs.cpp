@@ -453,7 +453,7 @@ template <class Base> TTabControlExBase<Base>::~TTabControlExBase() {
   // The look goes first: drawing and mouse handling stop using it.
   TTabPropsEx* P = FTabPropsEx;
   FTabPropsEx = nullptr;
-  delete P;
+  P->Free();
 }
 
 template <class Base> void TTabControlExBase<Base>::Loaded() {
