@@ -177,6 +177,11 @@ void TCustomTabControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
   if (FTabBar) LayoutTabBar();
 }
 
+void TCustomTabControl::UpdateWidgetGeometry() {
+  TWinControl::UpdateWidgetGeometry();
+  if (FTabBar) LayoutTabBar();
+}
+
 void TCustomTabControl::CMFontChanged() {
   TWinControl::CMFontChanged();
   FTabBar->setFont(Font()->ToQFont());

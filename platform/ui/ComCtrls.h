@@ -98,6 +98,8 @@ public:
 protected:
   // Shows these tab texts (keeping the selection at Selected).
   void ShowTabs(const QStringList& Texts, int Selected);
+  // The tab row follows every change of size, also one made by alignment.
+  void UpdateWidgetGeometry() override;
   // Selects a tab without asking or telling anyone.
   void SelectTab(int Index);
   // The user chose another tab (already allowed by CanChange).

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr quint32 EMR_HEADER = 1;
+constexpr quint32 EMR_EOF = 14;
 constexpr quint32 ENHMETA_SIGNATURE = 0x464D4520;  // " EMF"
 constexpr int EmfHeaderSize = 88;                  // the header record without its extensions
 
@@ -50,6 +51,20 @@ void TMetafile::LoadFromBytes(const QByteArray& Data) {
   if (Bytes > Data.size())
     throw EInvalidGraphic(QStringLiteral("Enhanced metafile is cut short (%1 of %2 bytes)").arg(Data.size()).arg(Bytes));
   if (Bytes < HeaderSize) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: wrong length (%1 bytes)").arg(Bytes));
+  // The records must tile the data and end with EMR_EOF.
+  qint64 At = 0;
+  quint32 Last = 0;
+  while (At < Bytes) {
+    if (Bytes - At < 8) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: a record at byte %1 is cut short").arg(At));
+    const quint32 Type = quint32(I32(Data, int(At)));
+    const qint64 Size = quint32(I32(Data, int(At) + 4));
+    if (Size < 8 || Size % 4 != 0 || Size > Bytes - At || Type == 0 || Type > 122)
+      throw EInvalidGraphic(QStringLiteral("Enhanced metafile: the record at byte %1 is damaged").arg(At));
+    if (At > 0 && Type == EMR_HEADER) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: a second header at byte %1").arg(At));
+    Last = Type;
+    At += Size;
+  }
+  if (Last != EMR_EOF) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: no end record"));
   // Frame: left, top, right, bottom in hundredths of a millimetre, both edges included.
   const qint64 MMW = qint64(I32(Data, 32)) - I32(Data, 24);
   const qint64 MMH = qint64(I32(Data, 36)) - I32(Data, 28);

@@ -3,6 +3,7 @@
 #include "vImprovedComps_GroupBox.h"
 
 #include "ActnList.h"
+#include "ComCtrls.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "GraphUtil.h"
@@ -296,6 +297,45 @@ TEST_F(GroupBoxFixture, SizeGripDotsInTheBodysCorner) {
     EXPECT_EQ(At(Img, P.X, P.Y), BodyColor) << P.X << "," << P.Y;
 }
 
+TEST_F(GroupBoxFixture, BackgroundAndButtonPictures) {
+  auto Picture = [](TPicture* P, int Size, TColor Color) {
+    TBitmap B(Size, Size);
+    B.Canvas()->Brush()->SetColor(Color);
+    B.Canvas()->FillRect(TRect(0, 0, Size, Size));
+    // Button pictures are drawn transparent: the bottom-left pixel is the key.
+    B.Canvas()->SetPixels(0, Size - 1, clWhite);
+    P->SetBitmap(&B);
+  };
+  // Body (2, 16)-(118, 88).
+  Picture(Box->BackgroundPicture(), 10, 0xFF0000);
+  Box->SetBackgroundPictureType(bkpCenter);
+  QImage Img = Paint();
+  EXPECT_EQ(At(Img, 60, 52), TColor(0xFF0000));
+  EXPECT_EQ(At(Img, 10, 80), BodyColor) << "centred, not stretched";
+  Box->SetGradientType(gtVertical);
+  Box->SetGradientColorFrom(0x00FF00);
+  Box->SetGradientColorTo(0x00FF00);
+  Box->SetBackgroundPictureType(bkpTile);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 10, 80), TColor(0xFF0000)) << "tiled over the body; no gradient under it";
+  EXPECT_EQ(At(Img, 117, 87), TColor(0xFF0000));
+  Box->SetBackgroundPictureType(bkpNone);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 10, 70), TColor(0x00FF00)) << "the gradient";
+
+  // The button (103, 2)-(118, 17): the picture of the state, stretched.
+  Picture(Box->MaxBtnPicture(), 4, 0x00AA00);
+  Picture(Box->MinBtnPicture(), 4, 0x0000AA);
+  Box->SetMinMaxBtnType(mmbPicture);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 104, 3), TColor(0x00AA00));
+  EXPECT_EQ(At(Img, 116, 15), TColor(0x00AA00));
+  EXPECT_EQ(At(Img, 104, 15), BarGrey) << "the key colour is left out";
+  Box->SetMinimized(true);
+  Img = Paint();
+  EXPECT_EQ(At(Img, 110, 9), TColor(0x0000AA));
+}
+
 TEST(GraphUtil, LuminanceMovesOnThe240Scale) {
   Word H, L, S;
   ColorRGBToHLS(0x0000FF, H, L, S);
@@ -312,8 +352,18 @@ TEST(GraphUtil, LuminanceMovesOnThe240Scale) {
 // ---- collapsing ---------------------------------------------------------------------
 
 TEST_F(GroupBoxFixture, CollapseAndRestoreAtRatioOneAndAHalf) {
+  Box->CaptionFont()->SetHeight(-12);  // its own font now
+  double Reported = 0;
+  Box->OnChangeScale = [&](int M, int D, bool IsDpiChange, double Ratio) {
+    EXPECT_EQ(M * 10 + D, 32);
+    EXPECT_FALSE(IsDpiChange);
+    Reported = Ratio;
+  };
   Box->ChangeScale(3, 2);
   ASSERT_DOUBLE_EQ(Box->ScaleRatio(), 1.5);
+  EXPECT_DOUBLE_EQ(Reported, 1.5);
+  EXPECT_EQ(Box->CaptionFont()->Height(), -18);
+  EXPECT_FALSE(Box->CaptionParentFont());
   Box->SetHeight(200);
   int Changes = 0;
   Box->OnMinimizeChange = [&](TObject*) { ++Changes; };
@@ -454,6 +504,32 @@ TEST_F(GroupBoxFixture, CheckAutoMinimizeWaitsForTheMouseToStayAwayOrOver) {
   AdvanceTestClock(301);
   Box->CheckAutoMinimize();
   EXPECT_FALSE(Box->Minimized()) << "expanded after the mouse stayed over it";
+}
+
+TEST_F(GroupBoxFixture, BoxesOnATabSheetTakeTheTabColourWhenConfigured) {
+  auto* Pages = new TPageControl(Form);
+  Pages->SetParent(Form);
+  auto* Sheet = new TTabSheet(Form);
+  Sheet->SetPageControl(Pages);
+  TvGroupBox* Outer = NewBox(Sheet);
+  TvGroupBox* Inner = NewBox(Outer);
+  auto Load = [](TvGroupBox* B) {
+    B->SetLoading();
+    B->Loaded();
+  };
+  TvGroupBoxCfg& Cfg = VelmCompConfig().vGroupBoxCfg;
+  const TvGroupBoxCfg Saved = Cfg;
+  Cfg.DefaultBkColor = 0x334455;
+  Load(Inner);
+  EXPECT_FALSE(Inner->UseTabColor()) << "only when the configuration asks";
+  Cfg.UseSimpleTabColor = true;
+  Load(Inner);
+  Load(Box);
+  Cfg = Saved;
+  EXPECT_TRUE(Inner->UseTabColor()) << "through the box it sits in";
+  EXPECT_EQ(Inner->Color(), TColor(0x334455));
+  EXPECT_FALSE(Box->UseTabColor()) << "a box on the form itself";
+  EXPECT_EQ(Outer->Color(), BodyColor) << "not loaded";
 }
 
 // ---- children ------------------------------------------------------------------------

@@ -196,6 +196,14 @@ TEST(VPicToolCanvas, StatusIndicatorElements) {
     EXPECT_EQ(P.At(30, 11), Off);
     EXPECT_EQ(P.At(3, 3), clWhite);  // outside the circle
   }
+  {  // ellipses are not squared: they fill the height of a wide element
+    TPaper P(92, 12);
+    DrawStatusIndicator(&P.Canvas, TRect(0, 0, 92, 12), 1, 3, sbtEllipses);
+    EXPECT_EQ(P.At(15, 6), On);    // element 1: 2..29
+    EXPECT_EQ(P.At(4, 6), On);
+    EXPECT_EQ(P.At(45, 6), Off);   // element 2: 32..59
+    EXPECT_EQ(P.At(3, 2), clWhite);
+  }
 }
 
 TEST(VPicToolCanvas, StatusIndicatorPie) {
@@ -380,17 +388,19 @@ TEST(VPicToolBitmaps, RotateByRightAngles) {
       {-90, H, W, [](int X, int Y) { return QPoint(W - 1 - Y, X); }},
       {360, W, H, [](int X, int Y) { return QPoint(X, Y); }},
   };
-  for (const Case& C : Cases) {
-    auto B = Coords(W, H);
-    RotateBitmap(B.get(), C.Angle);
-    ASSERT_EQ(B->Width(), C.W) << C.Angle;
-    ASSERT_EQ(B->Height(), C.H) << C.Angle;
-    for (int Y = 0; Y < C.H; ++Y)
-      for (int X = 0; X < C.W; ++X) {
-        const QPoint S = C.From(X, Y);
-        EXPECT_EQ(PixelOf(B.get(), X, Y), RGB(S.x(), S.y(), 0)) << C.Angle << " at " << X << "," << Y;
-      }
-  }
+  for (const Case& C : Cases)
+    for (TPixelFormat Format : {pf32bit, pf24bit}) {
+      auto B = Coords(W, H);
+      B->SetPixelFormat(Format);
+      RotateBitmap(B.get(), C.Angle);
+      ASSERT_EQ(B->Width(), C.W) << C.Angle;
+      ASSERT_EQ(B->Height(), C.H) << C.Angle;
+      for (int Y = 0; Y < C.H; ++Y)
+        for (int X = 0; X < C.W; ++X) {
+          const QPoint S = C.From(X, Y);
+          EXPECT_EQ(PixelOf(B.get(), X, Y), RGB(S.x(), S.y(), 0)) << C.Angle << " at " << X << "," << Y << " " << Format;
+        }
+    }
 }
 
 TEST(VPicToolBitmaps, RotateBy45LeavesWhiteCorners) {
@@ -401,6 +411,31 @@ TEST(VPicToolBitmaps, RotateBy45LeavesWhiteCorners) {
   EXPECT_EQ(PixelOf(B.get(), 0, 0), clWhite);
   EXPECT_EQ(PixelOf(B.get(), 12, 13), clWhite);
   EXPECT_EQ(PixelOf(B.get(), 6, 7), clRed);
+}
+
+TEST(VPicToolBitmaps, ResultsAboveThePixelLimitRaiseBeforeAllocating) {
+  // 100,000 x 1 turned by 45 degrees would be 70,711 pixels square.
+  TBitmap Long(100000, 1);
+  EXPECT_THROW(RotateBitmap(&Long, 45), EInvalidGraphic);
+  EXPECT_EQ(Long.Width(), 100000);
+  TPicture P;
+  P.SetGraphic(&Long);
+  EXPECT_THROW(ResizePicture(&P, 0, 10000, true), EInvalidGraphic);
+  EXPECT_EQ(P.Width(), 100000);
+}
+
+TEST(VPicToolBitmaps, ResizePicture) {
+  TPicture P;
+  ResizePicture(&P, 10, 10, true);  // empty: nothing
+  EXPECT_EQ(P.Graphic(), nullptr);
+  auto Red = Solid(40, 20, clRed);
+  P.SetGraphic(Red.get());
+  ResizePicture(&P, 0, 0, true);   // no bound: unchanged
+  EXPECT_EQ(P.Width(), 40);
+  ResizePicture(&P, 10, 0, false);
+  EXPECT_EQ(P.Width(), 10);
+  EXPECT_EQ(P.Height(), 5);
+  EXPECT_EQ(PixelOf(P.Bitmap(), 5, 2), clRed);
 }
 
 TEST(VPicToolBitmaps, RecolorAndIcon) {

@@ -5,6 +5,7 @@
 #include "DropFiles.h"
 #include "Forms.h"
 #include "GraphUtil.h"
+#include "vpictool.h"
 #include "SysUtils.h"
 
 #include <algorithm>
@@ -656,14 +657,20 @@ TControl* TvGroupBox::DropControl() const {
   return nullptr;
 }
 
-// ---- pictures and animation (library picture helpers) ---------------------------
+// ---- pictures and animation ------------------------------------------------------
 
 void TvGroupBox::PaintBackgroundPicture(TCanvas* C, const TRect& Body) {
-  // PENDING picture helpers
+  if (!FBackgroundPicture->Graphic()) return;
+  switch (FBackgroundPictureType) {
+    case bkpCenter: DrawPictureInRect(C, Body, FBackgroundPicture, false, false); break;
+    case bkpStretch: DrawPictureInRect(C, Body, FBackgroundPicture, false, true); break;
+    case bkpTile: DrawPictureTiled(C, Body, FBackgroundPicture, false); break;
+    case bkpNone: break;
+  }
 }
 
 void TvGroupBox::PaintButtonPicture(TCanvas* C, const TRect& B) {
-  // PENDING picture helpers
+  DrawPictureInRect(C, B, FMinimized ? FMinBtnPicture : FMaxBtnPicture, true, true);
 }
 
-void TvGroupBox::AnimateBounds(const TRect& Target) { SetBoundsRect(Target); }
+void TvGroupBox::AnimateBounds(const TRect& Target) { AnimateControlBounds(this, Target); }

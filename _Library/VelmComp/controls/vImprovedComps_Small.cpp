@@ -1,6 +1,7 @@
 #include "vImprovedComps_Small.h"
 
 #include "VelmCompGlobalCfg.h"
+#include "vpictool.h"
 #include "vtool.h"
 #include "zlib_interface.h"
 
@@ -101,7 +102,45 @@ void TvImageListEx::StoreAsOriginalImages() {
 }
 
 void TvImageListEx::ResizeImages(double Ratio) {
-  // PENDING picture helpers
+  const int W0 = FOriginalImages->Width(), H0 = FOriginalImages->Height();
+  const int NewW = int(Round(W0 * Ratio)), NewH = int(Round(H0 * Ratio));
+  if (NewW == Width() && NewH == Height()) return;
+  const bool Smooth = Ratio >= FMinScaleToResize;
+  const TCursor OldCursor = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  BeginUpdate();
+  try {
+    SetSize(NewW, NewH);
+    // Each image drawn normally and as its mask (white where transparent) at
+    // its designed size, then resampled or centred into the new size.
+    TBitmap Source(W0, H0), SourceMask(W0, H0), Dest(NewW, NewH), DestMask(NewW, NewH);
+    for (TBitmap* B : {&Source, &SourceMask, &Dest, &DestMask}) B->SetPixelFormat(pf24bit);
+    auto Clear = [](TBitmap* B) {
+      B->Canvas()->Brush()->SetStyle(bsSolid);
+      B->Canvas()->Brush()->SetColor(clWhite);
+      B->Canvas()->FillRect(TRect(0, 0, B->Width(), B->Height()));
+    };
+    const TRect Cell(0, 0, NewW, NewH);
+    for (int I = 0; I < FOriginalImages->Count(); ++I) {
+      for (TBitmap* B : {&Source, &SourceMask, &Dest, &DestMask}) Clear(B);
+      FOriginalImages->Draw(Source.Canvas(), 0, 0, I, dsNormal, itImage);
+      FOriginalImages->Draw(SourceMask.Canvas(), 0, 0, I, dsNormal, itMask);
+      if (Smooth) {
+        ResampleBitmap(&Source, &Dest);
+        ResampleBitmap(&SourceMask, &DestMask);
+      } else {
+        DrawBitmapCentered(Dest.Canvas(), Cell, &Source);
+        DrawBitmapCentered(DestMask.Canvas(), Cell, &SourceMask);
+      }
+      Add(&Dest, &DestMask);
+    }
+  } catch (...) {
+    EndUpdate();
+    Screen->SetCursor(OldCursor);
+    throw;
+  }
+  EndUpdate();
+  Screen->SetCursor(OldCursor);
 }
 
 // ---- TvButton ---------------------------------------------------------------------

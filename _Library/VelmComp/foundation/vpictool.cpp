@@ -459,7 +459,14 @@ QImage RotatedImage(const QImage& Image, double Angle) {
   const qint64 NW = MaxX - MinX + 1, NH = MaxY - MinY + 1;
   CheckGraphicSize(NW, NH, QStringLiteral("Rotated picture"));
   const QImage::Format Format = Image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-  const QImage Src = Image.format() == Format ? Image : Image.convertToFormat(Format);
+  // 24-bit pictures are read as they are; other formats through one converted copy.
+  const bool Bgr = Image.format() == QImage::Format_BGR888;
+  const QImage Src = Bgr || Image.format() == Format ? Image : Image.convertToFormat(Format);
+  auto Pixel = [&](qint64 X, qint64 Y) -> QRgb {
+    const uchar* Line = Src.constScanLine(int(Y));
+    if (Bgr) return qRgb(Line[X * 3 + 2], Line[X * 3 + 1], Line[X * 3]);
+    return reinterpret_cast<const QRgb*>(Line)[X];
+  };
   QImage Out(int(NW), int(NH), Format);
   if (Out.isNull()) throw EInvalidGraphicOperation(QStringLiteral("Out of memory for a bitmap of %1 x %2").arg(NW).arg(NH));
   for (int Y = 0; Y < int(NH); ++Y) {
@@ -469,8 +476,7 @@ QImage RotatedImage(const QImage& Image, double Angle) {
       const double RX = double(X + MinX);
       // The inverse turn.
       const qint64 SX = Round(RX * Cos + RY * Sin), SY = Round(-RX * Sin + RY * Cos);
-      Line[X] = SX >= 0 && SX < W && SY >= 0 && SY < H ? reinterpret_cast<const QRgb*>(Src.constScanLine(int(SY)))[SX]
-                                                     : 0xFFFFFFFFu;
+      Line[X] = SX >= 0 && SX < W && SY >= 0 && SY < H ? Pixel(SX, SY) : 0xFFFFFFFFu;
     }
   }
   return Out;
