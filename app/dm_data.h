@@ -226,8 +226,11 @@ public:
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
-  // Narrows a dictionary query filtered to one text to the best row.
+  // Narrows a dictionary query filtered to one text to the best row for the
+  // current project row (eqPrjData).
   void FilterDetail(TQueryUDB* DataSet);
+  // The same for the project row of FormID, ComponentName and PropertyName.
+  void FilterDetail(TQueryUDB* DataSet, int FormID, const String& ComponentName, const String& PropertyName);
   // The width of Trans in percent of the width of Orig.
   int GetLenRatio(const String& Orig, const String& Trans);
 

@@ -3,6 +3,8 @@
 #include "DropFiles.h"
 #include "ShellSvc.h"
 #include "dm_schema.h"
+#include "f_dicedit.h"
+#include "f_trans.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
@@ -851,6 +853,20 @@ void TMain::btSaveDFMClick(TObject*) {
     DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
     ShowPage(TabSheet4);
   }
+}
+
+void TMain::btTranslateItemClick(TObject*) {
+  if (!Translation || !DMData->qList->Active() || DMData->qList->IsEmpty()) return;
+  Translation->ShowModal();
+  DMData->qList->RequeryEx(false);
+  RefreshDictionary(true);
+}
+
+void TMain::btEditDicClick(TObject*) {
+  if (!DicEdit || !DMData->qDicTbl->Active() || DMData->qDicTbl->IsEmpty()) return;
+  DicEdit->SetLangItems(cbLangOrig_nostore->Items());
+  DicEdit->ShowDicEdit(DMData->qDicTbl->FieldByName(QStringLiteral("TextID")));
+  RefreshDictionary(true);
 }
 
 void TMain::btClearDicClick(TObject*) {

@@ -612,8 +612,11 @@ void TButtonControl::SetAction(TBasicAction* Value) { FActionLink.SetAction(Valu
 void TButtonControl::ActionChanged(TBasicAction* A) {
   auto* CA = dynamic_cast<TCustomAction*>(A);
   if (!CA) return;
-  SetCaption(CA->Caption());
-  SetHint(CA->Hint());
+  // Linked while its form is read: a caption or hint the form file gave the
+  // control stays.
+  const bool Loading = ComponentState().Contains(csLoading);
+  if (!Loading || Caption().isEmpty() || Caption() == Name()) SetCaption(CA->Caption());
+  if (!Loading || Hint().isEmpty()) SetHint(CA->Hint());
   SetEnabled(CA->Enabled());
   SetVisible(CA->Visible());
 }

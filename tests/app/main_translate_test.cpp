@@ -227,6 +227,34 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
 }
 
+TEST_F(MainTranslate, ATextTranslatedByHandReachesTheLocalizedFile) {
+  AddDic(1, "Cancel", "Zrušit");
+  LoadAll();
+  ASSERT_TRUE(LocateFieldValue(DMData->qListValueOriginal, Variant(String("Welcome to the shop")), false));
+  DialogRunner().Answer([](TComponent* D) {
+    EXPECT_EQ(D, Translation);
+    EXPECT_EQ(Translation->mOrig->Text(), "Welcome to the shop");
+    Translation->mTrans->SetText("Vítejte v obchodě");
+    Translation->actSaveExecute(nullptr);
+    return int(mrOk);
+  });
+  W->btTranslateItemClick(W->btTranslateItem);
+  EXPECT_EQ(Translated("lblTitle", "Caption", 1), "Vítejte v obchodě");
+  W->btSaveDFMClick(W->btSaveDFM);
+  TStringList Lines;
+  Lines.LoadFromFile(Path("Shop/DFM_cs/fMain.dfm"));
+  EXPECT_TRUE(Lines.Text().contains("'V'#237'tejte v obchod'#283")) << Lines.Text().toStdString();
+
+  // The dictionary editor opens on the dictionary's current text.
+  W->RefreshDictionary(false);
+  ASSERT_FALSE(DMData->qDicTbl->IsEmpty());
+  DialogRunner().Answer([](TComponent* D) {
+    EXPECT_EQ(D, DicEdit);
+    return int(mrCancel);
+  });
+  W->btEditDicClick(W->btEditDic);
+}
+
 TEST_F(MainTranslate, NamesThatWouldLeaveTheFormFoldersAreRefused) {
   LoadAll();
   struct Case {
