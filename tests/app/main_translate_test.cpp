@@ -225,6 +225,13 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_TRUE(Log().join('\n').contains("MainForm - Property mismatch")) << Log().join('\n').toStdString();
   EXPECT_TRUE(Read("Shop/loc/DFM_en/fMain.dfm").startsWith("\xEF\xBB\xBF"));
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
+
+  // A form file that fails while saving: the rows' filter and controls come back.
+  Write("Shop/fOrder.dfm", "inherited OrderForm: TOrderForm\r\n  Caption = 'a' +\r\n");
+  EXPECT_THROW(W->btSaveDFMClick(W->btSaveDFM), Exception);
+  EXPECT_FALSE(DMData->eqPrjData->Filtered());
+  EXPECT_FALSE(DMData->eqPrjData->ControlsDisabled());
+  EXPECT_FALSE(W->Busy());
 }
 
 TEST_F(MainTranslate, ATextTranslatedByHandReachesTheLocalizedFile) {
