@@ -302,6 +302,9 @@ void TMain::RefreshDictionary(bool KeepPos) {
   if (!Q->Active()) Q->Open();
   PSDic->ReadProperties();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
+  // The row commands need a row.
+  btEditDic->SetEnabled(!Q->IsEmpty());
+  btDelDicFiltered->SetEnabled(!Q->IsEmpty());
 }
 
 void TMain::ReloadDataList() {

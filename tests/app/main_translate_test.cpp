@@ -304,8 +304,11 @@ TEST_F(MainTranslate, ExceptionsDictionaryAndUsagePages) {
   W->btDelDicFilteredClick(W->btDelDicFiltered);
   EXPECT_GT(DMData->qDicTbl->RecordCount(), 0);
   DialogRunner().Answer(mrYes);
+  EXPECT_TRUE(W->btDelDicFiltered->Enabled());
   W->btDelDicFilteredClick(W->btDelDicFiltered);
   EXPECT_EQ(DMData->qDicTbl->RecordCount(), 0);
+  EXPECT_FALSE(W->btDelDicFiltered->Enabled());
+  EXPECT_FALSE(W->btEditDic->Enabled());
   EXPECT_EQ(W->gbStatus->Caption(), "Done.");
 
   W->btUsageFilterClick(W->btUsageFilter);
