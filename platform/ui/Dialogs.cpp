@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "SysUtils.h"
+
 namespace {
 
 // Modal results (the values every form and dialog uses).
@@ -204,7 +206,11 @@ QStringList FilterToQtNameFilters(const String& Filter) {
   for (qsizetype I = 0; I + 1 < Parts.size(); I += 2) {
     QStringList Patterns;
     for (const String& P : Parts[I + 1].split(u';', Qt::SkipEmptyParts)) Patterns << P.trimmed();
-    Result << QStringLiteral("%1 (%2)").arg(Parts[I].trimmed(), Patterns.join(u' '));
+    String Name = Parts[I].trimmed();
+    // A name that shows its patterns ("Bitmaps (*.bmp)") keeps them in place of a
+    // second list; Qt reads the patterns from that last bracket.
+    if (Name.endsWith(u')') && Name.lastIndexOf(u'(') > 0) Name = Name.left(Name.lastIndexOf(u'(')).trimmed();
+    Result << QStringLiteral("%1 (%2)").arg(Name, Patterns.join(u' '));
   }
   return Result;
 }
@@ -224,8 +230,20 @@ bool TOpenDialog::Execute() {
   return TCommonDialog::Execute();
 }
 
-int TOpenDialog::RunInteractive() {
-  QFileDialog D(DialogParent(), FTitle, FInitialDir);
+namespace {
+// The folder the last confirmed file dialog of the run ended in.
+String LastFileDialogDir;
+}  // namespace
+
+String TOpenDialog::StartFolder() const {
+  if (!FInitialDir.isEmpty()) return ResolvePathCase(FInitialDir);
+  if (!LastFileDialogDir.isEmpty() && QDir(LastFileDialogDir).exists()) return LastFileDialogDir;
+  return QDir::currentPath();
+}
+
+void TOpenDialog::PrepareQtDialog(QFileDialog& D) {
+  D.setWindowTitle(FTitle);
+  D.setDirectory(StartFolder());
   D.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (IsSaveDialog())
     D.setFileMode(QFileDialog::AnyFile);
@@ -233,23 +251,32 @@ int TOpenDialog::RunInteractive() {
     D.setFileMode(QFileDialog::ExistingFiles);
   else
     D.setFileMode(FOptions.Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  QFileDialog::Options O;
+  // Qt's own dialog on every desktop: its patterns match names in any letter case.
+  QFileDialog::Options O = QFileDialog::DontUseNativeDialog;
   if (IsSaveDialog() && !FOptions.Contains(ofOverwritePrompt)) O |= QFileDialog::DontConfirmOverwrite;
   if (FOptions.Contains(ofNoDereferenceLinks)) O |= QFileDialog::DontResolveSymlinks;
   if (FOptions.Contains(ofReadOnly) && !FOptions.Contains(ofHideReadOnly)) O |= QFileDialog::ReadOnly;
   D.setOptions(O);
-  if (FOptions.Contains(ofForceShowHidden)) D.setFilter(D.filter() | QDir::Hidden);
-  QStringList Filters = FilterToQtNameFilters(FFilter);
+  QDir::Filters F = D.filter() & ~QDir::CaseSensitive;
+  if (FOptions.Contains(ofForceShowHidden)) F |= QDir::Hidden;
+  D.setFilter(F);
+  const QStringList Filters = FilterToQtNameFilters(FFilter);
   if (!Filters.isEmpty()) {
     D.setNameFilters(Filters);
-    if (FFilterIndex >= 1 && FFilterIndex <= Filters.size()) D.selectNameFilter(Filters[FFilterIndex - 1]);
+    // 1-based; 0 (or out of range) picks the first entry.
+    D.selectNameFilter(Filters[FFilterIndex >= 1 && FFilterIndex <= Filters.size() ? FFilterIndex - 1 : 0]);
   }
   if (!FDefaultExt.isEmpty()) D.setDefaultSuffix(FDefaultExt);
   if (!FFileName.isEmpty()) D.selectFile(FFileName);
+}
+
+int TOpenDialog::RunInteractive() {
+  QFileDialog D(DialogParent());
+  PrepareQtDialog(D);
   if (D.exec() != QDialog::Accepted) return ResultCancel;
   FFiles = D.selectedFiles();
   FFileName = FFiles.isEmpty() ? String() : FFiles.first();
-  int Index = int(Filters.indexOf(D.selectedNameFilter()));
+  int Index = int(FilterToQtNameFilters(FFilter).indexOf(D.selectedNameFilter()));
   if (Index >= 0) FFilterIndex = Index + 1;
   return ResultOk;
 }
@@ -261,13 +288,15 @@ bool TOpenDialog::AcceptAnswer(bool Scripted) {
     for (String& F : FFiles) {
       if (F.isEmpty()) throw EDialogScriptError(QStringLiteral("%1: no file name was chosen").arg(ClassName()));
       QFileInfo Info(F);
-      if (!FInitialDir.isEmpty() && Info.isRelative()) Info.setFile(QDir(FInitialDir), F);
-      if (!FDefaultExt.isEmpty() && Info.suffix().isEmpty() && !Info.exists())
+      if (Info.isRelative()) Info.setFile(QDir(StartFolder()), F);
+      if (!FDefaultExt.isEmpty() && Info.suffix().isEmpty() && !Info.isDir())
         Info.setFile(Info.filePath() + u'.' + FDefaultExt);
       F = Info.filePath();
-      if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) && !Info.dir().exists())
+      // A save dialog asks for a new name: it ignores ofFileMustExist, as the real one does.
+      const bool FileMustExist = FOptions.Contains(ofFileMustExist) && !IsSaveDialog();
+      if ((FOptions.Contains(ofPathMustExist) || FileMustExist) && !Info.dir().exists())
         throw EDialogScriptError(QStringLiteral("The folder \"%1\" does not exist").arg(Info.path()));
-      if (FOptions.Contains(ofFileMustExist) && !Info.exists())
+      if (FileMustExist && !Info.exists())
         throw EDialogScriptError(QStringLiteral("The file \"%1\" does not exist").arg(F));
       if (IsSaveDialog() && FOptions.Contains(ofOverwritePrompt) && Info.exists()) {
         int R = MessageDlg(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(F), mtConfirmation,
@@ -284,6 +313,7 @@ bool TOpenDialog::AcceptAnswer(bool Scripted) {
   }
   FFilesList.Clear();
   FFilesList.AddStrings(FFiles);
+  if (!FFileName.isEmpty()) LastFileDialogDir = QFileInfo(FFileName).absolutePath();
   // Without ofNoChangeDir the process's current folder follows the choice.
   if (!FOptions.Contains(ofNoChangeDir) && !FFileName.isEmpty()) {
     QFileInfo Info(FFileName);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QWidget;
+class QFileDialog;
 
 POLY_DECLARE_EXCEPTION(EDialogScriptError, Exception)
 
@@ -160,6 +161,11 @@ public:
   void SetOptions(TOpenOptions Value) { FOptions = Value; }
 
   bool Execute() override;
+  // The folder the dialog opens in: InitialDir (with "\" and letter case resolved),
+  // else the folder the last file dialog of the run ended in, else the current one.
+  String StartFolder() const;
+  // Sets up Qt's dialog as Execute shows it.
+  void PrepareQtDialog(QFileDialog& D);
 
   // May refuse the chosen names (CanClose false keeps the dialog from accepting).
   std::function<void(TObject* Sender, bool& CanClose)> OnCanClose;

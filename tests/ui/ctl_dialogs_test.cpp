@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QAbstractItemModel>
+#include <QFileDialog>
+#include <QListView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +123,87 @@ TEST_F(DialogFixture, SaveDialogAsksBeforeReplacing) {
   EXPECT_EQ(DialogRunner().PendingAnswers(), 0);
 }
 
+TEST_F(DialogFixture, SaveDialogTakesNewNamesWhateverFileMustExist) {
+  auto* D = new TSaveDialog(&Owner);
+  D->SetOptions({ofFileMustExist, ofNoChangeDir});
+  D->SetInitialDir(Dir.path());
+  D->SetDefaultExt("txt");
+  DialogRunner().Answer([&](TComponent*) {
+    D->SetFileName("fresh");
+    return Ok;
+  });
+  ASSERT_TRUE(D->Execute());
+  EXPECT_EQ(D->FileName(), Dir.filePath("fresh.txt"));
+}
+
+TEST_F(DialogFixture, StartFolderFollowsInitialDirThenTheLastDialog) {
+  ASSERT_TRUE(QDir(Dir.path()).mkpath("Sub/Deeper"));
+  auto* D = new TOpenDialog(&Owner);
+  D->SetOptions({ofNoChangeDir});
+  // "\\" and another letter case resolve as every other path does.
+  D->SetInitialDir(Dir.path() + "\\sub\\DEEPER");
+  EXPECT_EQ(D->StartFolder(), Dir.filePath("Sub/Deeper"));
+  DialogRunner().Answer([&](TComponent*) {
+    D->SetFileName("x.txt");
+    return Ok;
+  });
+  const QString Cwd = QDir::currentPath();
+  ASSERT_TRUE(D->Execute());
+  EXPECT_EQ(D->FileName(), Dir.filePath("Sub/Deeper/x.txt"));
+  // A dialog without a folder opens where the last one ended; the current folder stays.
+  auto* Next = new TOpenDialog(&Owner);
+  EXPECT_EQ(Next->StartFolder(), Dir.filePath("Sub/Deeper"));
+  EXPECT_EQ(QDir::currentPath(), Cwd);
+  // Without ofNoChangeDir the current folder follows the choice.
+  Next->SetInitialDir(Dir.path());
+  DialogRunner().Answer([&](TComponent*) {
+    Next->SetFileName("a.txt");
+    return Ok;
+  });
+  ASSERT_TRUE(Next->Execute());
+  EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
+  QDir::setCurrent(Cwd);
+}
+
+// Qt's dialog as Execute shows it: filters, the preselected entry, and patterns that
+// match names in any letter case.
+TEST_F(DialogFixture, QtDialogSetUp) {
+  Touch("PHOTO.JPG");
+  Touch("notes.txt");
+  struct Case { int FilterIndex; const char* Selected; };
+  const Case Cases[] = {{0, "Pictures (*.jpg *.jpeg)"}, {1, "Pictures (*.jpg *.jpeg)"}, {2, "Text (*.txt)"}, {7, "Pictures (*.jpg *.jpeg)"}};
+  for (const Case& C : Cases) {
+    TOpenDialog D(nullptr);
+    D.SetFilter("Pictures (*.jpg;*.jpeg)|*.jpg;*.jpeg|Text|*.txt");
+    D.SetFilterIndex(C.FilterIndex);
+    D.SetInitialDir(Dir.path());
+    D.SetDefaultExt("jpg");
+    QFileDialog Q;
+    D.PrepareQtDialog(Q);
+    EXPECT_EQ(Q.nameFilters(), (QStringList{"Pictures (*.jpg *.jpeg)", "Text (*.txt)"}));
+    EXPECT_EQ(Q.selectedNameFilter(), QString::fromLatin1(C.Selected)) << C.FilterIndex;
+    EXPECT_EQ(Q.defaultSuffix(), "jpg");
+    EXPECT_EQ(Q.directory().path(), Dir.path());
+  }
+  TOpenDialog D(nullptr);
+  D.SetFilter("Pictures|*.jpg");
+  D.SetInitialDir(Dir.path());
+  QFileDialog Q;
+  D.PrepareQtDialog(Q);
+  Q.show();
+  auto* View = Q.findChild<QListView*>("listView");
+  ASSERT_NE(View, nullptr);
+  auto Names = [&] {
+    QStringList N;
+    for (int R = 0; R < View->model()->rowCount(View->rootIndex()); ++R)
+      N << View->model()->index(R, 0, View->rootIndex()).data().toString();
+    return N;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Names().contains("PHOTO.JPG"); }, 3000)) << Names().join(",").toStdString();
+  EXPECT_FALSE(Names().contains("notes.txt"));
+  Q.hide();
+}
+
 TEST_F(DialogFixture, UnansweredDialogFailsInsteadOfBlocking) {
   auto* D = new TOpenDialog(&Owner);
   D->SetTitle("Pick a project");
@@ -149,7 +234,8 @@ TEST_F(DialogFixture, MessageDialogAnswers) {
 TEST(CtlDialogs, FilterConversion) {
   EXPECT_EQ(FilterToQtNameFilters("Text|*.a;*.b|All|*.*"), (QStringList{"Text (*.a *.b)", "All (*.*)"}));
   EXPECT_EQ(FilterToQtNameFilters(""), QStringList{});
-  EXPECT_EQ(FilterToQtNameFilters("Forms (*.dfm)|*.dfm|"), QStringList{"Forms (*.dfm) (*.dfm)"});
+  EXPECT_EQ(FilterToQtNameFilters("Forms (*.dfm)|*.dfm|"), QStringList{"Forms (*.dfm)"});
+  EXPECT_EQ(FilterToQtNameFilters("Jpeg files (*.jpg;*.jpeg)|*.jpg;*.jpeg"), QStringList{"Jpeg files (*.jpg *.jpeg)"});
   EXPECT_THROW(FilterToQtNameFilters("Text|*.a|Broken"), EConvertError);
   EXPECT_EQ(FilterPatterns("Text|*.a;*.b|All|*.*", 1), (QStringList{"*.a", "*.b"}));
   EXPECT_EQ(FilterPatterns("Text|*.a;*.b|All|*.*", 3), QStringList{});

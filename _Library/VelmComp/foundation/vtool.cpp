@@ -397,10 +397,13 @@ bool TryParseDateTime(const String& Text, const String& Format, TDateTime& Value
     }
     return -1;
   };
-  // 5-6.
+  // 5-6. Parts out of their range fail here, before any arithmetic: a number
+  // typed into a part may be anything an int holds.
   const int Day = Field(u'd', 1);
   const int Month = Field(u'm', 1);
   int Year = Field(u'y', 1);
+  auto InRange = [](int V, int Max) { return V >= -1 && V <= Max; };
+  if (Day != -1 && (!InRange(Day, 31) || !InRange(Month, 12) || !InRange(Year, 9999))) return false;
   if (Day != -1) {
     if (Year == 0)
       Year = CurrentYear();
@@ -412,6 +415,8 @@ bool TryParseDateTime(const String& Text, const String& Format, TDateTime& Value
   if (Minute == -1) Minute = (Day == -1 && Field(u'y', 1) == -1) ? Month : Field(u'm', 2);
   int Second = Field(u's', 1);
   int MSec = Field(u'z', 1);
+  // Negative minutes, seconds and milliseconds count as 0.
+  if (Hour != -1 && (!InRange(Hour, 23) || Minute > 59 || Second > 59 || MSec > 999)) return false;
   // 7-8.
   TDateTime Result = 0;
   bool Encoded = false;
