@@ -11,6 +11,7 @@
 #include "u_procdfm.h"
 #include "vdbtool.h"
 #include "vdbtool_ADO.h"
+#include "vTip.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -604,57 +605,6 @@ template <class F> void InTransaction(TADOConnection* Con, F Work) {
   Con->CommitTrans();
 }
 
-// The confirmation of a reload, with "No confirmation next time": Ok (1) or
-// Cancel (2); 1 at once when an earlier Ok was given with the box checked. The
-// flag is kept in the ini store under Id.
-int AskConfirmation(const String& Text, const String& Id, TPropSaveFile* PSFile) {
-  const String Section = QStringLiteral("vTipForm");
-  if (PSFile && PSFile->ReadBool(Section, Id, false)) return mrOk;
-  TForm* F = new TForm(nullptr);
-  F->SetCaption(QStringLiteral("Tip"));
-  F->SetBorderStyle(bsDialog);
-  F->SetPosition(poMainFormCenter);
-  F->SetClientWidth(443);
-  F->SetClientHeight(140);
-  auto* Tip = new TvHTMLLabel(F);
-  Tip->SetName(QStringLiteral("lTip"));
-  Tip->SetParent(F);
-  Tip->SetBounds(16, 12, 411, 60);
-  Tip->SetWordWrap(true);
-  Tip->SetCaption(Text);
-  auto* Box = new TCheckBox(F);
-  Box->SetName(QStringLiteral("cbSuppresNextTime2"));
-  Box->SetParent(F);
-  Box->SetBounds(16, 104, 217, 17);
-  Box->SetCaption(QStringLiteral("No confirmation next time"));
-  Box->SetEnabled(PSFile != nullptr);
-  auto* Ok = new TButton(F);
-  Ok->SetName(QStringLiteral("btOk"));
-  Ok->SetParent(F);
-  Ok->SetBounds(238, 100, 97, 25);
-  Ok->SetCaption(QStringLiteral("Ok"));
-  Ok->SetModalResult(mrOk);
-  Ok->SetDefault(true);
-  auto* Cancel = new TButton(F);
-  Cancel->SetName(QStringLiteral("btCancel"));
-  Cancel->SetParent(F);
-  Cancel->SetBounds(340, 100, 97, 25);
-  Cancel->SetCaption(QStringLiteral("Cancel"));
-  Cancel->SetModalResult(mrCancel);
-  Cancel->SetCancel(true);
-  int Result = mrCancel;
-  try {
-    Result = F->ShowModal() == mrOk ? mrOk : mrCancel;
-  } catch (...) {
-    F->Free();
-    throw;
-  }
-  // Only an Ok is remembered: a Cancel with the box checked asks again next time.
-  if (PSFile && Result == mrOk && Box->Checked()) PSFile->WriteBool(Section, Id, true);
-  F->Free();
-  return Result;
-}
-
 // A folder name part from the user: a plain name (no delimiter, not "." or "..").
 bool IsPlainFolderName(const String& Name) {
   return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
@@ -685,7 +635,7 @@ void TMain::btLoadTransClick(TObject*) {
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   if (!Data->IsEmpty() &&
-      AskConfirmation(QStringLiteral("This action delete all resources in project and reload original text from DFM "
+      ShowConfirmDlg(QStringLiteral("This action delete all resources in project and reload original text from DFM "
                                      "files.<BR><BR>Continue?"),
                       QStringLiteral("ReloadProject"), PSFile) != mrOk)
     return;
