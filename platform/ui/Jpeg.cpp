@@ -12,7 +12,7 @@ namespace {
 
 // Decoded pictures above this many pixels (134 million) are refused: a small
 // file must not make us allocate gigabytes.
-constexpr qint64 MaxPixels = qint64(1) << 27;
+constexpr qint64 MaxPixels = MaxGraphicPixels;
 
 // libjpeg reports fatal errors through error_exit; we jump back and raise.
 struct TJpegError {
