@@ -20,7 +20,7 @@ namespace {
 // Stands in for the main window while there is none: defaults, no reports.
 class TNoHost : public TDMDataHost {
 public:
-  TAppDirCfg* AppDir() const override { return nullptr; }
+  TAppDirCfg* DirCfg() const override { return nullptr; }
   String LangOrig() const override { return String(); }
   String LangDest() const override { return String(); }
   String ProjectName() const override { return String(); }
@@ -92,7 +92,7 @@ bool TDMData::PostRow(TDataSet* DataSet) {
 }
 
 void TDMData::GetConnectionTemplate(String& Template) const {
-  TAppDirCfg* Dir = Host()->AppDir();
+  TAppDirCfg* Dir = Host()->DirCfg();
   Template = Dir ? Dir->GetCfgDef(QStringLiteral("ConnectionString"), DefaultConnectionTemplate())
                  : DefaultConnectionTemplate();
 }
@@ -104,12 +104,12 @@ String TDMData::GetConnectionTemplate() const {
 }
 
 String TDMData::DictionaryFileName() const {
-  const String Default = GetAppDir() + QStringLiteral("Dic/dictionary.mdb");
-  TAppDirCfg* Dir = Host()->AppDir();
+  const String Default = GetAppDataDir() + QStringLiteral("Dic/dictionary.mdb");
+  TAppDirCfg* Dir = Host()->DirCfg();
   return Dir ? Dir->GetCfgDef(QStringLiteral("DictionaryFile"), Default) : Default;
 }
 
-String TDMData::ProjectTemplateFileName() { return GetAppDir() + QStringLiteral("_empty.mdb"); }
+String TDMData::ProjectTemplateFileName() { return GetAppDataDir() + QStringLiteral("_empty.mdb"); }
 
 bool TDMData::EnsureProjectTemplate() {
   try {

@@ -24,7 +24,7 @@ class TDMDataHost {
 public:
   virtual ~TDMDataHost() = default;
   // The directory file (DictionaryFile, ConnectionString); nil: the defaults.
-  virtual TAppDirCfg* AppDir() const = 0;
+  virtual TAppDirCfg* DirCfg() const = 0;
   // The original and destination language codes (cbLangOrig_nostore, cbLangDest_nostore).
   virtual String LangOrig() const = 0;
   virtual String LangDest() const = 0;
@@ -180,9 +180,9 @@ public:
   void GetConnectionTemplate(String& Template) const;
   String GetConnectionTemplate() const;
   // The directory file's DictionaryFile, by default Dic/dictionary.mdb in the
-  // application folder.
+  // folder of the program's data (GetAppDataDir).
   String DictionaryFileName() const;
-  // The project template _empty.mdb in the application folder.
+  // The project template _empty.mdb in the folder of the program's data.
   static String ProjectTemplateFileName();
   // Makes the project template from its script when it is missing; a failure is
   // logged and gives false.
@@ -226,8 +226,11 @@ public:
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
-  // Narrows a dictionary query filtered to one text to the best row.
+  // Narrows a dictionary query filtered to one text to the best row for the
+  // current project row (eqPrjData).
   void FilterDetail(TQueryUDB* DataSet);
+  // The same for the project row of FormID, ComponentName and PropertyName.
+  void FilterDetail(TQueryUDB* DataSet, int FormID, const String& ComponentName, const String& PropertyName);
   // The width of Trans in percent of the width of Orig.
   int GetLenRatio(const String& Orig, const String& Trans);
 

@@ -168,14 +168,18 @@ void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, S
 }
 
 void TDMData::FilterDetail(TQueryUDB* DataSet) {
+  FilterDetail(DataSet, eqPrjDataFormID->AsInteger(), eqPrjDataComponentName->AsString(),
+               eqPrjDataPropertyName->AsString());
+}
+
+void TDMData::FilterDetail(TQueryUDB* DataSet, int FormID, const String& ComponentName, const String& PropertyName) {
   String FormName;
-  if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
-    FormName = eqPrjFormsFormName->AsString();
+  if (LocateFieldValue(eqPrjFormsFormID, Variant(FormID), false)) FormName = eqPrjFormsFormName->AsString();
   const std::pair<const char*, String> Steps[] = {
       {"ProjectName", Host()->ProjectName()},
       {"FormName", FormName},
-      {"ComponentName", eqPrjDataComponentName->AsString()},
-      {"PropertyName", eqPrjDataPropertyName->AsString()},
+      {"ComponentName", ComponentName},
+      {"PropertyName", PropertyName},
   };
   for (const auto& [Column, Value] : Steps) {
     if (DataSet->RecordCount() <= 1) break;

@@ -1,7 +1,923 @@
 #include "f_main.h"
 
+#include "DropFiles.h"
+#include "ShellSvc.h"
+#include "dm_schema.h"
+#include "SysUtils.h"
+#include "TreeNodes.h"
+#include "VelmCompGlobalCfg.h"
+#include "u_procdfm.h"
+#include "vdbtool.h"
+#include "vdbtool_ADO.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+#include <QCollator>
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "TMAIN_dfm.inc"
 
 TMain* Main = nullptr;
 
-TMain::TMain(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
+const char* const TMain::OnlineHelpURL = "https://dfm-polyglade.github.io/help/";
+
+// ---- project files -------------------------------------------------------------
+
+namespace {
+
+// The project text with comments ("//" to the end of the line, "{ }", "(* *)")
+// replaced by blanks (line breaks kept); string literals stay. InLiteral marks
+// every character that belongs to a literal.
+String StripComments(const String& S, std::vector<bool>& InLiteral) {
+  String R;
+  R.reserve(S.size());
+  InLiteral.assign(size_t(S.size()), false);
+  qsizetype I = 0;
+  const qsizetype N = S.size();
+  auto Blank = [&R](QChar C) { R += (C == u'\n' || C == u'\r') ? C : QChar(u' '); };
+  while (I < N) {
+    const QChar C = S[I];
+    if (C == u'\'') {
+      // A literal runs to the closing apostrophe ('' is one apostrophe) or the line's end.
+      InLiteral[size_t(R.size())] = true;
+      R += C;
+      ++I;
+      while (I < N && S[I] != u'\n' && S[I] != u'\r') {
+        InLiteral[size_t(R.size())] = true;
+        R += S[I];
+        if (S[I] == u'\'') {
+          if (I + 1 < N && S[I + 1] == u'\'') {
+            ++I;
+            InLiteral[size_t(R.size())] = true;
+            R += S[I];
+          } else {
+            ++I;
+            break;
+          }
+        }
+        ++I;
+      }
+    } else if (C == u'/' && I + 1 < N && S[I + 1] == u'/') {
+      while (I < N && S[I] != u'\n' && S[I] != u'\r') Blank(S[I++]);
+    } else if (C == u'{') {
+      while (I < N && S[I] != u'}') Blank(S[I++]);
+      if (I < N) Blank(S[I++]);
+    } else if (C == u'(' && I + 1 < N && S[I + 1] == u'*') {
+      Blank(S[I++]);
+      Blank(S[I++]);
+      while (I < N && !(S[I] == u'*' && I + 1 < N && S[I + 1] == u')')) Blank(S[I++]);
+      for (int K = 0; K < 2 && I < N; ++K) Blank(S[I++]);
+    } else {
+      R += C;
+      ++I;
+    }
+  }
+  return R;
+}
+
+bool IsIdentChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
+
+}  // namespace
+
+QStringList ProjectUnitEntries(const String& ProjectText, const String& Extension) {
+  String Keyword;
+  if (Extension.compare(QLatin1String(".dpr"), Qt::CaseInsensitive) == 0)
+    Keyword = QStringLiteral("uses");
+  else if (Extension.compare(QLatin1String(".dpk"), Qt::CaseInsensitive) == 0)
+    Keyword = QStringLiteral("contains");
+  else
+    return {};
+  std::vector<bool> InLiteral;
+  const String Text = StripComments(ProjectText, InLiteral);
+  auto Literal = [&InLiteral](qsizetype I) { return InLiteral[size_t(I)]; };
+  // The keyword as a whole word outside literals.
+  qsizetype Start = -1;
+  for (qsizetype P = Text.indexOf(Keyword, 0, Qt::CaseInsensitive); P >= 0;
+       P = Text.indexOf(Keyword, P + 1, Qt::CaseInsensitive)) {
+    const qsizetype End = P + Keyword.size();
+    if (Literal(P) || (P > 0 && IsIdentChar(Text[P - 1])) || (End < Text.size() && IsIdentChar(Text[End]))) continue;
+    Start = End;
+    break;
+  }
+  if (Start < 0) return {};
+  QStringList Entries;
+  String Entry;
+  bool Closed = false;
+  for (qsizetype I = Start; I < Text.size(); ++I) {
+    const QChar C = Text[I];
+    if (!Literal(I) && (C == u',' || C == u';')) {
+      Entries << Entry.simplified();
+      Entry.clear();
+      if (C == u';') {
+        Closed = true;
+        break;
+      }
+    } else {
+      Entry += C;
+    }
+  }
+  if (!Closed) return {};
+  Entries.removeAll(String());
+  QCollator Order;
+  Order.setCaseSensitivity(Qt::CaseInsensitive);
+  std::stable_sort(Entries.begin(), Entries.end(),
+                   [&Order](const String& A, const String& B) { return Order.compare(A, B) < 0; });
+  return Entries;
+}
+
+String UnitEntrySourcePath(const String& Entry) {
+  const qsizetype Open = Entry.indexOf(u'\'');
+  if (Open < 0) return String();
+  qsizetype Close = Open + 1;
+  String Path;
+  while (Close < Entry.size()) {
+    if (Entry[Close] == u'\'') {
+      if (Close + 1 < Entry.size() && Entry[Close + 1] == u'\'') {
+        Path += u'\'';
+        Close += 2;
+        continue;
+      }
+      break;
+    }
+    Path += Entry[Close++];
+  }
+  if (Close >= Entry.size()) return String();
+  Path = Path.trimmed();
+  return Path.endsWith(QLatin1String(".pas"), Qt::CaseInsensitive) ? Path : String();
+}
+
+String TextFormName(const String& FirstLine) {
+  for (const char* Word : {"object ", "inherited "}) {
+    const String W = QLatin1String(Word);
+    const qsizetype P = FirstLine.indexOf(W, 0, Qt::CaseInsensitive);
+    if (P < 0) continue;
+    const qsizetype Colon = FirstLine.indexOf(u':', P + W.size());
+    if (Colon < 0) continue;
+    const String Name = FirstLine.mid(P + W.size(), Colon - P - W.size()).trimmed();
+    if (!Name.isEmpty()) return Name;
+  }
+  return String();
+}
+
+// ---- TMain --------------------------------------------------------------------
+
+TMain::TMain(TComponent* AOwner) : TForm(AOwner) {
+  // The data module reports to the window from its first opening on.
+  if (DMData) DMData->SetHost(this);
+  InitComponents();
+}
+
+TMain::~TMain() {
+  if (DMData && DMData->Host() == this) DMData->SetHost(nullptr);
+  if (Main == this) Main = nullptr;
+}
+
+void TMain::FormCreate(TObject*) {
+  L = new TStringList();
+  PASFile = new TStringList();
+  FormName = new TStringList();
+  FormFile = new TStringList();
+  tempS = new TStringList();
+  OpenDlg->SetInitialDir(GetAppDir());
+  LoadState = 0;
+  CanConvert = false;
+  VelmCompConfig().Global_PropSaveFile = PSFile;
+  // The project box takes files dropped on it from the desktop.
+  DragAcceptFiles(gbProjects, [this](TControl*, const QStringList& Files, const TPoint& Pos) {
+    FDropFileNames = Files;
+    gbProjectsDropFiles(gbProjects, Pos.X, Pos.Y);
+  });
+  if (DMData) {
+    grTranslation->SetDataSource(DMData->dsList);
+    grDictionary->SetDataSource(DMData->dsDicTbl);
+    grExceptions->SetDataSource(DMData->dsExc);
+    grUsage->SetDataSource(DMData->dsUsage);
+    BindMoveButtons();
+  }
+}
+
+void TMain::FormActivate(TObject*) {
+  if (LoadState >= 1) return;
+  ShowPage(tsPrj);
+  Repaint();
+  LoadState = 1;
+  AddRes(QStringLiteral("Application started. Version 1.3"));
+  if (!DMData || !DMData->OpenDic()) return;
+  RefreshDictionary(false);
+  AddRes(QStringLiteral("Dictionary opened: ") + DMData->ConDic->HostName());
+  LoadLangList();
+  const String Last = PSFile->ReadString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
+  if (Last.isEmpty()) return;
+  try {
+    OpenProject(Last);
+  } catch (const Exception& E) {
+    // The window stays usable; the next start tries again.
+    Application->ShowException(E);
+  }
+}
+
+void TMain::FormDestroy(TObject*) {
+  if (DMData && DMData->qDicTbl->Active()) PSDic->SaveProperties();
+  for (TStrings** List : {&L, &PASFile, &FormName, &FormFile, &tempS}) {
+    delete *List;
+    *List = nullptr;
+  }
+}
+
+// ---- status line and message log -------------------------------------------------
+
+void TMain::AddRes(const String& Text, bool NewLine) {
+  TStrings* Lines = mRes->Lines();
+  if (NewLine || Lines->Count() == 0)
+    Lines->Add(Text);
+  else
+    Lines->SetStrings(Lines->Count() - 1, Lines->Strings(Lines->Count() - 1) + Text);
+  mRes->SetSelStart(int(mRes->Text().size()));
+}
+
+void TMain::Info(const String& Text) {
+  gbStatus->SetCaption(Text);
+  gbStatus->Repaint();
+}
+
+// ---- pages ----------------------------------------------------------------------
+
+void TMain::ShowPage(TTabSheet* Page) {
+  Page->SetTabVisible(true);
+  pc->SetActivePage(Page);
+  pcChange(pc);
+}
+
+void TMain::pcChange(TObject*) {
+  ActiveGr = nullptr;
+  TTabSheet* Page = pc->ActivePage();
+  if (Page == tsDictionary) {
+    ActiveGr = grDictionary;
+  } else if (Page == tsExceptions) {
+    ActiveGr = grExceptions;
+  } else if (Page == tsTranslation) {
+    ActiveGr = grTranslation;
+  } else if (Page == tsUsage) {
+    if (DMData && DMData->ConDic->Connected()) DMData->qUsage->RequeryEx(true);
+    ActiveGr = grUsage;
+    chUsageProcClick(chUsageProc);
+  }
+}
+
+void TMain::chUsageProcClick(TObject*) {
+  const bool On = chUsageProc->Checked();
+  btUsageFilter->SetEnabled(On);
+  btUsageDelete->SetEnabled(On);
+}
+
+// ---- lists ----------------------------------------------------------------------
+
+void TMain::LoadLangList() {
+  RequeryADODataSet(DMData->qLangList, nullptr);
+  // The texts come from the ini store; filling the items keeps them.
+  const String Orig = cbLangOrig_nostore->Text(), Dest = cbLangDest_nostore->Text();
+  FillListFromDataSet(DMData->qLangListLang, nullptr, cbLangOrig_nostore->Items());
+  cbLangDest_nostore->Items()->Assign(cbLangOrig_nostore->Items());
+  cbLangOrig_nostore->SetText(Orig);
+  cbLangDest_nostore->SetText(Dest);
+}
+
+void TMain::RefreshDictionary(bool KeepPos) {
+  TQueryUDB* Q = DMData->qDicTbl;
+  int ID = 0;
+  if (KeepPos) {
+    if (Q->Active()) {
+      PSDic->SaveProperties();
+      ID = Q->FieldByName(QStringLiteral("TextID"))->AsInteger();
+    }
+    // A changed set of languages gives a new set of columns.
+    Q->Close();
+  }
+  if (!Q->Active()) Q->Open();
+  PSDic->ReadProperties();
+  if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
+}
+
+void TMain::ReloadDataList() {
+  lblAddToDic->SetVisible(tcList->TabIndex() == 0);
+  static const char* const Conds[] = {"Translated=false AND [Exception]=false AND Ignore=false", "Translated=true",
+                                      "Ignore=true", "[Exception]=true"};
+  const int Tab = tcList->TabIndex();
+  QStringList Parts{(Tab >= 0 && Tab < 4) ? QLatin1String(Conds[Tab]) : QStringLiteral("1=1")};
+  const int Form = cbFormList->ItemIndex();
+  // The form's name reaches the query as a bound value.
+  if (Form > 0) Parts << QStringLiteral("FormName = :FormName");
+  TQueryUDB* Q = DMData->qList;
+  if (!DMData->ConPrj->Connected()) return;
+  Q->Close();
+  Q->SetSQLWhere(JoinConditionsAnd(Parts));
+  if (Form > 0) Q->Parameters()->ParamByName(QStringLiteral("FormName"))->SetValue(Variant(cbFormList->Items()->Strings(Form)));
+  Q->Open();
+  lblRecCount->SetCaption(QStringLiteral("%1 records").arg(Q->RecordCount()));
+}
+
+// ---- projects ---------------------------------------------------------------------
+
+void TMain::btAddPrjClick(TObject*) {
+  if (OpenDlg->Execute()) OpenProject(OpenDlg->FileName());
+}
+
+void TMain::btOpenPrjClick(TObject*) {
+  const int I = lbProjects->ItemIndex();
+  if (I >= 0) OpenProject(lbProjects->Items()->Strings(I));
+}
+
+void TMain::lbProjectsDblClick(TObject*) { btOpenPrj->Click(); }
+
+void TMain::gbProjectsDropFiles(TObject*, int, int) {
+  if (DropFilesCount() > 0) OpenProject(GetDropFileNames(0));
+}
+
+String TMain::GetDropFileNames(int Index) const {
+  return Index >= 0 && Index < FDropFileNames.size() ? FDropFileNames[Index] : String();
+}
+
+void TMain::lbProjectsDragOver(TObject*, TObject*, int, int Y, TDragState, bool& Accept) {
+  Accept = true;
+  const int Target = Y / std::max(1, lbProjects->ItemHeight()) + lbProjects->TopIndex();
+  const int From = lbProjects->ItemIndex();
+  if (From >= 0 && Target != From && Target < lbProjects->Count()) MoveListBoxItem(lbProjects, From, Target);
+}
+
+void TMain::vHTMLLabel3AnchorClick(TObject*, const String& LinkName) {
+  if (LinkName.compare(QLatin1String("Del"), Qt::CaseInsensitive) == 0) {
+    const int I = lbProjects->ItemIndex();
+    if (I >= 0) lbProjects->Items()->Delete(I);
+  } else if (LinkName.compare(QLatin1String("Sort"), Qt::CaseInsensitive) == 0) {
+    // Sorted once: later additions are appended again.
+    lbProjects->SetSorted(true);
+    lbProjects->SetSorted(false);
+  }
+}
+
+void TMain::lblCheckDFMAnchorClick(TObject*, const String& LinkName) {
+  if (LinkName.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0)
+    lbDFMFiles->CheckAll(cbChecked, true, true);
+  else if (LinkName.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0)
+    lbDFMFiles->CheckAll(cbUnchecked, true, true);
+}
+
+void TMain::lblHelpClick(TObject*) {
+  for (const char* Name : {"help.pdf", "help.html"}) {
+    const String File = GetAppDir() + QLatin1String(Name);
+    if (FileExists(File)) {
+      ShellExec(File, {}, String(), SW_SHOWNORMAL, true);
+      return;
+    }
+  }
+  ShellExec(QLatin1String(OnlineHelpURL), {}, String(), SW_SHOWNORMAL, true);
+}
+
+String TMain::ProjectDBDir() const { return AppDir->GetDirDef(QStringLiteral("ProjectDir"), GetAppDataDir(), true); }
+
+void TMain::ClearProject() {
+  ePrj->SetText(String());
+  lbDFMFiles->Items()->Clear();
+  lbPASFiles->Items()->Clear();
+  PASFile->Clear();
+  FormName->Clear();
+  FormFile->Clear();
+  if (DMData) DMData->ConPrj->Close();
+}
+
+void TMain::OpenProject(const String& FileName) {
+  int Index = lbProjects->Items()->IndexOf(FileName);
+  if (Index < 0) Index = lbProjects->Items()->Add(FileName);
+  lbProjects->SetItemIndex(Index);
+
+  Info(QStringLiteral("Loading project..."));
+  cbFormList->Items()->Clear();
+  ClearProject();
+
+  const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
+  OpenProjectDB(ProjectDBDir() + ChangeFileExt(Name, QStringLiteral(".mdb")));
+  PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), FileName);
+  ePrj->SetText(Name);
+  ePrj->SetHint(FileName);
+  SetCaption(Application->Title() + QStringLiteral(" - %1").arg(Name));
+  if (DMData && DMData->ConDic->Connected()) DMData->FindDicProject(Name);
+
+  // Unit paths are relative to the project file's folder.
+  const String Project = ResolvePathCase(ExpandFileName(FileName));
+  TStringList Text;
+  Text.LoadFromFile(Project);
+  const String Folder = ExtractFilePath(Project);
+  const QStringList Entries = ProjectUnitEntries(Text.Text(), ExtractFileExt(Project));
+
+  lbDFMFiles->Items()->BeginUpdate();
+  try {
+    for (const String& Entry : Entries) {
+      String Source = UnitEntrySourcePath(Entry);
+      if (Source.isEmpty()) continue;
+      Source.replace(u'\\', u'/');
+      if (!Source.startsWith(u'/')) Source = Folder + Source;
+      Source = ResolvePathCase(ExpandFileName(Source));
+      AddPASFile(Source);
+      const String Form = ChangeFileExt(Source, QStringLiteral(".dfm"));
+      if (FileExists(Form)) AddDFMFile(ResolvePathCase(Form));
+    }
+  } catch (...) {
+    lbDFMFiles->Items()->EndUpdate();
+    throw;
+  }
+  lbDFMFiles->Items()->EndUpdate();
+
+  cbFormList->Items()->Assign(FormName);
+  cbFormList->Items()->Insert(0, QStringLiteral("- All -"));
+  cbFormList->SetItemIndex(0);
+
+  // Check marks: the forms loaded last time, or every form of a new project.
+  bool Loaded = false;
+  if (DMData && DMData->ConPrj->Connected()) {
+    DMData->eqPrjForms->RequeryEx(true);
+    Loaded = !DMData->eqPrjForms->IsEmpty();
+  }
+  if (Loaded) {
+    TStringList Names;
+    Names.SetCaseSensitive(false);
+    ScanDataSet(
+        DMData->eqPrjForms, true, true,
+        [&Names, this](TDataSet*, int, bool&) { Names.Add(DMData->eqPrjFormsFormName->AsString()); }, true);
+    for (int I = 0; I < lbDFMFiles->Count(); ++I) lbDFMFiles->SetChecked(I, Names.IndexOf(FormName->Strings(I)) >= 0);
+  } else {
+    lbDFMFiles->CheckAll(cbChecked, true, true);
+  }
+  AddRes(QStringLiteral("Project loaded, count of PAS files: %1, count of DMF files: %2")
+             .arg(lbPASFiles->Count())
+             .arg(lbDFMFiles->Count()));
+  Info(QStringLiteral("Done."));
+}
+
+void TMain::OpenProjectDB(const String& Path) {
+  if (!FileExists(Path)) {
+    AddRes(QStringLiteral("New project database created: %1").arg(Path));
+    // The template is made from its script when it is missing; a copy that fails is reported.
+    const String Template = TDMData::ProjectTemplateFileName();
+    if (!DMData->EnsureProjectTemplate() || !CopyFile(Template, Path, true)) {
+      AddRes(QStringLiteral("Cannot copy the project template %1 to %2").arg(Template, Path));
+      AddRes(QStringLiteral("Project database NOT opened, functions is limited."));
+      return;
+    }
+  }
+  if (DMData->OpenPrj(Path))
+    AddRes(QStringLiteral("Project database opened: %1").arg(Path));
+  else
+    AddRes(QStringLiteral("Project database NOT opened, functions is limited."));
+}
+
+void TMain::AddPASFile(const String& Path) {
+  if (PASFile->IndexOf(Path) >= 0) return;
+  PASFile->Add(Path);
+  lbPASFiles->Items()->Add(ExtractFileName(Path));
+}
+
+bool TMain::CheckTextDFM(const String& Path) {
+  tempS->LoadFromFile(Path);
+  const String Name = tempS->Count() > 0 ? TextFormName(tempS->Strings(0)) : String();
+  if (Name.isEmpty()) return false;
+  FormName->Add(Name);
+  FormFile->Add(Path);
+  return true;
+}
+
+void TMain::AddDFMFile(const String& Path) {
+  if (FormFile->IndexOf(Path) >= 0) return;
+  if (!CheckTextDFM(Path)) {
+    if (!CanConvert && DlgYesNo(QStringLiteral("Convert DFM files to text format?")) != mrYes) return;
+    CanConvert = true;
+    String Error;
+    const bool Converted = RunFormConverter(Path, Error, 30000, ConverterProgram);
+    if (!Converted || !CheckTextDFM(Path)) {
+      if (!Error.isEmpty()) AddRes(Error);
+      DlgWarning(QStringLiteral("Invalid format of file: %1").arg(HTMLLabelEscape(Path)) +
+                 (Error.isEmpty() ? String() : QStringLiteral("<BR>") + HTMLLabelEscape(Error)));
+      return;
+    }
+  }
+  lbDFMFiles->Items()->Assign(FormName);
+}
+
+// ---- the form-content page ------------------------------------------------------------
+
+void TMain::lbDFMFilesDblClick(TObject*) {
+  const int I = lbDFMFiles->ItemIndex();
+  if (I < 0) return;
+  tv->Items()->BeginUpdate();
+  try {
+    lDFM->SetCaption(FormFile->Strings(I));
+    tempS->LoadFromFile(FormFile->Strings(I));
+    TDFMContext Context;
+    Context.FileName = FormFile->Strings(I);
+    ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, nullptr, Context);
+    tv->FullExpand();
+    if (tv->Items()->Count() > 0) tv->SetSelected(tv->Items()->GetFirstNode());
+  } catch (...) {
+    tv->Items()->EndUpdate();
+    throw;
+  }
+  tv->Items()->EndUpdate();
+  ShowPage(tsDFM);
+}
+
+void TMain::lblShowDFMAnchorClick(TObject*, const String& LinkName) {
+  const int I = lbDFMFiles->ItemIndex();
+  if (I < 0) return;
+  if (LinkName.compare(QLatin1String("Tree"), Qt::CaseInsensitive) == 0) {
+    lbDFMFilesDblClick(lbDFMFiles);
+  } else if (LinkName.compare(QLatin1String("Trans"), Qt::CaseInsensitive) == 0) {
+    cbFormList->SetItemIndex(I + 1);
+    ShowPage(tsTranslation);
+    ReloadDataList();
+  } else if (LinkName.compare(QLatin1String("Load"), Qt::CaseInsensitive) == 0) {
+    LoadAndTranslateSelected();
+  }
+}
+
+// ---- the data module's host ---------------------------------------------------------
+
+String TMain::LangOrig() const { return cbLangOrig_nostore->Text(); }
+String TMain::LangDest() const { return cbLangDest_nostore->Text(); }
+String TMain::ProjectName() const { return ePrj->Text(); }
+bool TMain::UsageProc() const { return chUsageProc->Checked(); }
+bool TMain::ResetUsage() const { return chResetUsage->Checked(); }
+TCanvas* TMain::TextCanvas() const { return const_cast<TMain*>(this)->Canvas(); }
+
+// ---- loading, translating and saving form files ----------------------------------------
+
+// One long operation at a time: a second one (started from a dialog the first
+// one shows) does not run.
+class TBusyGuard {
+public:
+  explicit TBusyGuard(TMain* Main) : FMain(Main), FEntered(!Main->FBusy) { FMain->FBusy = true; }
+  ~TBusyGuard() {
+    if (FEntered) FMain->FBusy = false;
+  }
+  TBusyGuard(const TBusyGuard&) = delete;
+  TBusyGuard& operator=(const TBusyGuard&) = delete;
+  // False when another operation runs.
+  bool Entered() const { return FEntered; }
+
+private:
+  TMain* FMain;
+  bool FEntered;
+};
+
+namespace {
+
+// The rows of one form as the localized writer consumes them.
+class TDataSetRows : public TDFMRowCursor {
+public:
+  explicit TDataSetRows(TDMData* DM) : FDM(DM) {}
+  bool Eof() const override { return FDM->eqPrjData->Eof(); }
+  String ComponentName() const override { return FDM->eqPrjDataComponentName->AsString(); }
+  String PropertyName() const override { return FDM->eqPrjDataPropertyName->AsString(); }
+  String ValueTranslated() const override { return FDM->eqPrjDataValueTranslated->AsString(); }
+  void Next() override { FDM->eqPrjData->Next(); }
+
+private:
+  TDMData* FDM;
+};
+
+// Runs Work in a transaction of Con: committed when it ends, rolled back when it raises.
+template <class F> void InTransaction(TADOConnection* Con, F Work) {
+  Con->BeginTrans();
+  try {
+    Work();
+  } catch (...) {
+    Con->RollbackTrans();
+    throw;
+  }
+  Con->CommitTrans();
+}
+
+// The confirmation of a reload, with "No confirmation next time": Ok (1) or
+// Cancel (2); 1 at once when an earlier Ok was given with the box checked. The
+// flag is kept in the ini store under Id.
+int AskConfirmation(const String& Text, const String& Id, TPropSaveFile* PSFile) {
+  const String Section = QStringLiteral("vTipForm");
+  if (PSFile && PSFile->ReadBool(Section, Id, false)) return mrOk;
+  TForm* F = new TForm(nullptr);
+  F->SetCaption(QStringLiteral("Tip"));
+  F->SetBorderStyle(bsDialog);
+  F->SetPosition(poMainFormCenter);
+  F->SetClientWidth(443);
+  F->SetClientHeight(140);
+  auto* Tip = new TvHTMLLabel(F);
+  Tip->SetName(QStringLiteral("lTip"));
+  Tip->SetParent(F);
+  Tip->SetBounds(16, 12, 411, 60);
+  Tip->SetWordWrap(true);
+  Tip->SetCaption(Text);
+  auto* Box = new TCheckBox(F);
+  Box->SetName(QStringLiteral("cbSuppresNextTime2"));
+  Box->SetParent(F);
+  Box->SetBounds(16, 104, 217, 17);
+  Box->SetCaption(QStringLiteral("No confirmation next time"));
+  Box->SetEnabled(PSFile != nullptr);
+  auto* Ok = new TButton(F);
+  Ok->SetName(QStringLiteral("btOk"));
+  Ok->SetParent(F);
+  Ok->SetBounds(238, 100, 97, 25);
+  Ok->SetCaption(QStringLiteral("Ok"));
+  Ok->SetModalResult(mrOk);
+  Ok->SetDefault(true);
+  auto* Cancel = new TButton(F);
+  Cancel->SetName(QStringLiteral("btCancel"));
+  Cancel->SetParent(F);
+  Cancel->SetBounds(340, 100, 97, 25);
+  Cancel->SetCaption(QStringLiteral("Cancel"));
+  Cancel->SetModalResult(mrCancel);
+  Cancel->SetCancel(true);
+  int Result = mrCancel;
+  try {
+    Result = F->ShowModal() == mrOk ? mrOk : mrCancel;
+  } catch (...) {
+    F->Free();
+    throw;
+  }
+  // Only an Ok is remembered: a Cancel with the box checked asks again next time.
+  if (PSFile && Result == mrOk && Box->Checked()) PSFile->WriteBool(Section, Id, true);
+  F->Free();
+  return Result;
+}
+
+// A folder name part from the user: a plain name (no delimiter, not "." or "..").
+bool IsPlainFolderName(const String& Name) {
+  return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
+         !Name.contains(u'/') && !Name.contains(u'\\');
+}
+
+}  // namespace
+
+void TMain::ParseFormFile(int Index, TTreeNodes* Tree) {
+  tempS->LoadFromFile(FormFile->Strings(Index));
+  TDFMContext Context;
+  Context.FileName = FormFile->Strings(Index);
+  ProcessDFM(lbDFMFiles->Items()->Strings(Index), Tree, tempS, nullptr, Context);
+}
+
+void TMain::LoadDFMIntoProject(int Index) {
+  ParseFormFile(Index, tv->Items());
+  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Index, tv);
+}
+
+void TMain::btLoadTransClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  if (LangOrig().isEmpty() || LangDest().isEmpty()) {
+    DlgWarning(QStringLiteral("Select or enter original and destination language."));
+    return;
+  }
+  TQueryUDB* Data = DMData->eqPrjData;
+  Data->RequeryEx(true);
+  if (!Data->IsEmpty() &&
+      AskConfirmation(QStringLiteral("This action delete all resources in project and reload original text from DFM "
+                                     "files.<BR><BR>Continue?"),
+                      QStringLiteral("ReloadProject"), PSFile) != mrOk)
+    return;
+  // Every checked form file is read before a row goes: one that cannot be read
+  // leaves the project as it was.
+  std::vector<int> Checked;
+  std::vector<std::unique_ptr<TTreeNodes>> Trees;
+  for (int I = 0; I < lbDFMFiles->Count(); ++I) {
+    if (!lbDFMFiles->Checked(I)) continue;
+    Info(QStringLiteral("Reading DFM files...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
+    Trees.push_back(std::make_unique<TTreeNodes>());
+    ParseFormFile(I, Trees.back().get());
+    Checked.push_back(I);
+  }
+  int Loaded = 0;
+  {
+    TRowLoopGuard Guard(Data);
+    InTransaction(DMData->ConPrj, [&] {
+      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms"));
+      DMData->eqPrjForms->RequeryEx(true);
+      Data->RequeryEx(true);
+      for (size_t K = 0; K < Checked.size(); ++K) {
+        const int I = Checked[K];
+        Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
+        lbDFMFiles->SetItemIndex(I);
+        DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, Trees[K].get());
+        ++Loaded;
+      }
+    });
+  }
+  Info(QStringLiteral("Done."));
+  AddRes(QStringLiteral("Resources loaded. Forms: %1; Resources: %2 ").arg(Loaded).arg(Data->RecordCount()));
+  DMData->ProcExceptions(true);
+  DMData->Translate(true);
+  ReloadDataList();
+  ShowPage(tsTranslation);
+}
+
+void TMain::LoadAndTranslateSelected() {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  const int I = lbDFMFiles->ItemIndex();
+  if (I < 0) return;
+  DMData->eqPrjForms->RequeryEx(true);
+  DMData->eqPrjData->RequeryEx(true);
+  Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
+  // The file is read before its rows go.
+  TTreeNodes Tree;
+  ParseFormFile(I, &Tree);
+  {
+    TRowLoopGuard Guard(DMData->eqPrjData);
+    InTransaction(DMData->ConPrj, [&] {
+      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=? and FormName=?"),
+                              {Variant(I), Variant(lbDFMFiles->Items()->Strings(I))});
+      DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, &Tree);
+    });
+  }
+  Info(QStringLiteral("Done."));
+  DMData->ProcExceptions(false);
+  DMData->Translate(false);
+  ReloadDataList();
+}
+
+void TMain::tcListChange(TObject*) { ReloadDataList(); }
+
+void TMain::tcListResize(TObject*) {
+  TRect R = tcList->ClientRect();
+  cbFormList->SetLeft(R.Right - 8 - cbFormList->Width());
+  lblFormList->SetLeft(cbFormList->Left() - 8 - lblFormList->Width());
+}
+
+void TMain::btRetranslateClick(TObject* Sender) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  const bool All = Sender == btRetranslateAll;
+  DMData->ProcExceptions(All);
+  DMData->Translate(All);
+  ReloadDataList();
+}
+
+void TMain::btAddToExceptionsClick(TObject*) {
+  TField* Field = grTranslation->SelectedField();
+  if (!Field) return;
+  TQueryUDB* Exc = DMData->eqExc;
+  Exc->Append();
+  DMData->eqExcFieldName->SetAsString(Field->FieldName());
+  DMData->eqExcValue->SetAsString(Field->AsString());
+  DMData->eqExcAnywhere->SetAsBoolean(false);
+  Exc->Post();
+  Exc->RequeryEx(true);
+}
+
+void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->AddToDic();
+  RefreshDictionary(true);
+}
+
+bool TMain::CheckSaveNames() {
+  for (const String& Lang : {LangOrig(), LangDest()}) {
+    if (!IsPlainLangCode(Lang)) {
+      DlgWarning(QStringLiteral("The language \"%1\" cannot name a folder: use 1 to 10 letters, digits, \"-\" or \"_\".")
+                     .arg(HTMLLabelEscape(Lang)));
+      return false;
+    }
+  }
+  const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
+  if (Sub.startsWith(u'/')) {
+    DlgWarning(QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(HTMLLabelEscape(Sub)));
+    return false;
+  }
+  for (const String& Part : Sub.split(u'/', Qt::SkipEmptyParts)) {
+    if (!IsPlainFolderName(Part)) {
+      DlgWarning(QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(HTMLLabelEscape(Sub)));
+      return false;
+    }
+  }
+  return true;
+}
+
+void TMain::btSaveDFMClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  if (!CheckSaveNames()) return;
+  mSaveInfo->Lines()->Clear();
+  mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
+  TQueryUDB* Data = DMData->eqPrjData;
+  Data->RequeryEx(true);
+  MismatchNum = 0;
+  const int Selected = lbDFMFiles->ItemIndex();
+  const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
+  {
+    TRowLoopGuard Guard(Data);
+    TDataSetRows Rows(DMData);
+    for (int I = 0; I < lbDFMFiles->Count(); ++I) {
+      lbDFMFiles->SetItemIndex(I);
+      const String Source = FormFile->Strings(I);
+      tempS->LoadFromFile(Source);
+      const String FileName = ExtractFileName(Source);
+      Data->SetFiltered(false);
+      Data->SetFilter(QStringLiteral("FormID=%1").arg(I));
+      Data->SetFiltered(true);
+      Data->First();
+      if (Data->Eof()) continue;
+      const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
+      const String OrigDir = Base + QStringLiteral("DFM_") + LangOrig() + u'/';
+      if (!ForceDirectories(OrigDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(OrigDir));
+      // The source copy is written once and never refreshed.
+      if (!FileExists(OrigDir + FileName)) tempS->SaveToFile(OrigDir + FileName);
+      const String DestDir = Base + QStringLiteral("DFM_") + LangDest() + u'/';
+      if (!ForceDirectories(DestDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(DestDir));
+      L->Clear();
+      TDFMContext Context;
+      Context.Rows = &Rows;
+      Context.MismatchNum = &MismatchNum;
+      Context.AddRes = [this](const String& Line) { AddRes(Line); };
+      Context.FileName = Source;
+      ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
+      // Written in the source's encoding, byte-order mark and line breaks.
+      tempS->SetText(L->Text());
+      tempS->SaveToFile(DestDir + FileName);
+      if (mSaveInfo->Lines()->IndexOf(DestDir) < 0) mSaveInfo->Lines()->Add(DestDir);
+    }
+  }
+  lbDFMFiles->SetItemIndex(Selected);
+  if (MismatchNum > 0) {
+    DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
+    ShowPage(TabSheet4);
+  }
+}
+
+void TMain::btClearDicClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->ClearDic();
+  RefreshDictionary(true);
+}
+
+void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
+  if (DlgYesNoTitle(QStringLiteral("This action delete currently filtered records from dictionary."),
+                    QStringLiteral("Continue?")) != mrYes)
+    return;
+  std::vector<Variant> Keys;
+  {
+    TRowLoopGuard Guard(DataSet);
+    DataSet->First();
+    while (!DataSet->Eof()) {
+      Keys.push_back(Field->AsVariant());
+      DataSet->Next();
+    }
+  }
+  InTransaction(DMData->ConDic, [&] {
+    for (size_t K = 0; K < Keys.size(); ++K) {
+      if (K % 100 == 0) Info(QStringLiteral("Deleting...%1 of %2").arg(K + 1).arg(Keys.size()));
+      DMData->ConDic->Execute(Sql, {Keys[K]});
+    }
+  });
+  RefreshDictionary(true);
+  Info(QStringLiteral("Done."));
+}
+
+void TMain::btDelDicFilteredClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DeleteDicRows(DMData->qDicTbl, DMData->qDicTbl->FieldByName(QStringLiteral("TextID")),
+                QStringLiteral("DELETE FROM Texts WHERE TextID=?"));
+}
+
+void TMain::btUsageDeleteClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DeleteDicRows(DMData->qUsage, DMData->qUsageID, QStringLiteral("DELETE FROM Texts WHERE ID=?"));
+}
+
+void TMain::btUsageFilterClick(TObject*) {
+  DMData->qUsage->SetFilter(QStringLiteral("UsageCount=0"));
+  DMData->qUsage->SetFiltered(true);
+}
+
+void TMain::btExcDuplicClick(TObject*) { DMData->eqExc->DuplicateRecord(); }
+
+void TMain::btResetExcClick(TObject*) {
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->ProcExceptions(true);
+}
+
+void TMain::BindMoveButtons() {
+  TDataSet* Exc = DMData->eqExc;
+  btExcPost->OnClick = [Exc](TObject*) {
+    if (Exc->State() == dsEdit || Exc->State() == dsInsert) Exc->Post();
+  };
+  btExcCancel->OnClick = [Exc](TObject*) {
+    if (Exc->State() == dsEdit || Exc->State() == dsInsert) Exc->Cancel();
+  };
+  btExcDel->OnClick = [Exc](TObject*) {
+    if (Exc->Active() && !Exc->IsEmpty()) Exc->Delete();
+  };
+}

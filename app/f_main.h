@@ -1,13 +1,250 @@
-// The main window of the localizer.
+// The main window of the localizer: start-up and shutdown, the status line and
+// the message log, the list of recent projects, opening a project (its
+// database, its units and form files), the language lists, the dictionary and
+// the pages of the translation list, the dictionary, the exception rules and
+// the usage counts. It is the host of the data module (TDMDataHost).
 #pragma once
 
+#include "AppDirCfg.h"
+#include "CheckLst.h"
+#include "ComCtrls.h"
+#include "DBGrids.h"
+#include "Dialogs.h"
+#include "ExtCtrls.h"
 #include "Forms.h"
+#include "ImgList.h"
+#include "PropSaveFile.h"
+#include "PropSaveMain.h"
+#include "StdCtrls.h"
+#include "dm_data.h"
+#include "vHTMLLabel.h"
 
-class TMain : public TForm {
+#include <QStringList>
+
+// The unit entries of a project file's text: for ".dpr" the "uses" clause, for
+// ".dpk" the "contains" clause (letter case of the extension and the keyword
+// ignored), cut at the keyword's first occurrence as a whole word outside
+// comments and string literals up to the next ";" outside them. Comments of the
+// three kinds are left out; the entries (split at commas outside literals,
+// blanks folded) come sorted alphabetically. Any other extension: none.
+QStringList ProjectUnitEntries(const String& ProjectText, const String& Extension);
+// The unit source path of an entry ("Unit1 in 'sub\Unit1.pas' {Form1}"): the
+// text between its first two apostrophes when that names a ".pas" file, else empty.
+String UnitEntrySourcePath(const String& Entry);
+// The form name of a text form file's first line: between "object " (else
+// "inherited ") and the following ":", letter case ignored; empty when none.
+String TextFormName(const String& FirstLine);
+
+class TMain : public TForm, public TDMDataHost {
   POLY_FORM_COMPONENTS()
 
 public:
   explicit TMain(TComponent* AOwner);
+  ~TMain() override;
+
+  // ---- components ----
+  TGroupBox* gbBottom = nullptr;  // the library's group box where it has landed
+  TGroupBox* gbStatus = nullptr;
+  TGroupBox* gbStatus2 = nullptr;
+  TvURLLabel* lblHelp = nullptr;
+  TGroupBox* gbMsg = nullptr;
+  TMemo* mRes = nullptr;
+  TPageControl* pc = nullptr;
+  TTabSheet* tsPrj = nullptr;
+  TGroupBox* vGroupBox3 = nullptr;
+  TvHTMLLabel* lblCheckDFM = nullptr;
+  TvHTMLLabel* lblShowDFM = nullptr;
+  TCheckListBox* lbDFMFiles = nullptr;
+  TListBox* lbPASFiles = nullptr;
+  TGroupBox* vGroupBox1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TEdit* ePrj = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TComboBox* cbLangOrig_nostore = nullptr;
+  TLabel* Label4 = nullptr;
+  TComboBox* cbLangDest_nostore = nullptr;
+  TButton* btAddPrj = nullptr;
+  TButton* btOpenPrj = nullptr;
+  TButton* btLoadTrans = nullptr;
+  TGroupBox* gbProjects = nullptr;
+  TvHTMLLabel* vHTMLLabel3 = nullptr;
+  TListBox* lbProjects = nullptr;
+  TTabSheet* tsDFM = nullptr;
+  TLabel* lDFM = nullptr;
+  TTreeView* tv = nullptr;
+  TTabSheet* tsPAS = nullptr;
+  TTabSheet* tsTranslation = nullptr;
+  TTabControl* tcList = nullptr;
+  TLabel* lblFormList = nullptr;
+  TComboBox* cbFormList = nullptr;
+  TPanel* pnTransTop = nullptr;
+  TFrame* vDBToolBar3 = nullptr;
+  TLabel* lblRecCount = nullptr;
+  TGroupBox* gbTransBottom = nullptr;
+  TButton* btRetranslate = nullptr;
+  TButton* btTranslateItem = nullptr;
+  TButton* btRetranslateAll = nullptr;
+  TButton* btAddToExceptions = nullptr;
+  TvHTMLLabel* lblAddToDic = nullptr;
+  TDBGrid* grTranslation = nullptr;
+  TTabSheet* TabSheet4 = nullptr;
+  TGroupBox* gbFinal = nullptr;
+  TvHTMLLabel* lInfo1 = nullptr;
+  TLabel* Label5 = nullptr;
+  TEdit* eDFMSubDir = nullptr;
+  TButton* btSaveDFM = nullptr;
+  TMemo* mSaveInfo = nullptr;
+  TTabSheet* tsDictionary = nullptr;
+  TFrame* vDBToolBar1 = nullptr;
+  TGroupBox* gbDicBottom = nullptr;
+  TButton* btEditDic = nullptr;
+  TButton* btDelDicFiltered = nullptr;
+  TButton* btExport = nullptr;
+  TButton* btImport = nullptr;
+  TButton* btClearDic = nullptr;
+  TDBGrid* grDictionary = nullptr;
+  TTabSheet* tsExceptions = nullptr;
+  TFrame* vDBToolBar2 = nullptr;
+  TGroupBox* gbExcBottom = nullptr;
+  TButton* btExcPost = nullptr;
+  TButton* btExcCancel = nullptr;
+  TButton* btExcDuplic = nullptr;
+  TButton* btExcDel = nullptr;
+  TButton* btResetExc = nullptr;
+  TDBGrid* grExceptions = nullptr;
+  TTabSheet* tsUsage = nullptr;
+  TFrame* vDBToolBar4 = nullptr;
+  TGroupBox* gbUsageBottom = nullptr;
+  TButton* btUsageDelete = nullptr;
+  TButton* btUsageFilter = nullptr;
+  TCheckBox* chResetUsage = nullptr;
+  TCheckBox* chUsageProc = nullptr;
+  TDBGrid* grUsage = nullptr;
+  TOpenDialog* OpenDlg = nullptr;
+  TPropSaveFile* PSFile = nullptr;
+  TAppDirCfg* AppDir = nullptr;
+  TPropSaveMain* PSMain = nullptr;
+  TPropSaveMain* PSDic = nullptr;
+  TImageList* Img = nullptr;
+
+  // ---- state ----
+  // 0 after create; 1 after the first activation's work.
+  int LoadState = 0;
+  // The grid of the shown page, or nil.
+  TCustomDBGrid* ActiveGr = nullptr;
+  // Binary form files may be converted without asking (the first Yes).
+  bool CanConvert = false;
+  // Output lines of the localized writer.
+  TStrings* L = nullptr;
+  // Full paths of the project's unit sources, without duplicates.
+  TStrings* PASFile = nullptr;
+  // Form names of the project's text form files (index = FormID), parallel to
+  // FormFile and to the items of lbDFMFiles.
+  TStrings* FormName = nullptr;
+  TStrings* FormFile = nullptr;
+  // Lines of the form file being read.
+  TStrings* tempS = nullptr;
+  // Property mismatches counted by the writer during one save.
+  int MismatchNum = 0;
+  // The form converter run on binary form files (empty: the one beside the program).
+  String ConverterProgram;
+
+  // ---- status line and message log ----
+  void AddRes(const String& Text, bool NewLine = true) override;
+  void Info(const String& Text) override;
+
+  // ---- projects ----
+  void OpenProject(const String& FileName);
+  void OpenProjectDB(const String& Path);
+  void ClearProject();
+  void AddPASFile(const String& Path);
+  void AddDFMFile(const String& Path);
+  // The folder of the project databases: the directory file's ProjectDir,
+  // else the folder of the program's data; made when missing.
+  String ProjectDBDir() const;
+
+  // ---- lists ----
+  void LoadLangList();
+  void RefreshDictionary(bool KeepPos);
+  void ReloadDataList() override;
+  // The files of the last drop on the project box (the first is opened).
+  String GetDropFileNames(int Index) const;
+  int DropFilesCount() const { return int(FDropFileNames.size()); }
+
+  // ---- the data module's host ----
+  TAppDirCfg* DirCfg() const override { return AppDir; }
+  String LangOrig() const override;
+  String LangDest() const override;
+  String ProjectName() const override;
+  bool UsageProc() const override;
+  bool ResetUsage() const override;
+  TCanvas* TextCanvas() const override;
+
+  // ---- event handlers ----
+  void FormCreate(TObject* Sender);
+  void FormActivate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void pcChange(TObject* Sender);
+  void vHTMLLabel3AnchorClick(TObject* Sender, const String& LinkName);
+  void lbProjectsDblClick(TObject* Sender);
+  void lbProjectsDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void btAddPrjClick(TObject* Sender);
+  void btOpenPrjClick(TObject* Sender);
+  void gbProjectsDropFiles(TObject* Sender, int X, int Y);
+  void lblCheckDFMAnchorClick(TObject* Sender, const String& LinkName);
+  void lblHelpClick(TObject* Sender);
+  void lblShowDFMAnchorClick(TObject* Sender, const String& LinkName);
+  void lbDFMFilesDblClick(TObject* Sender);
+  void chUsageProcClick(TObject* Sender);
+
+  // ---- loading, translating and saving form files ----
+  // Parses form file Index into tv and stores its rows (its form row must be gone).
+  void LoadDFMIntoProject(int Index);
+  // Deletes the selected form's rows and loads and translates it again.
+  void LoadAndTranslateSelected();
+  // True while a long operation runs (a second one does not start).
+  bool Busy() const { return FBusy; }
+  // The subfolder of the localized files (eDFMSubDir) when it stays inside the
+  // form file's folder, and the two language texts when they are plain codes;
+  // otherwise false with a message.
+  bool CheckSaveNames();
+  void btLoadTransClick(TObject* Sender);
+  void tcListChange(TObject* Sender);
+  void tcListResize(TObject* Sender);
+  void btRetranslateClick(TObject* Sender);
+  void btAddToExceptionsClick(TObject* Sender);
+  void lblAddToDicAnchorClick(TObject* Sender, const String& LinkName);
+  void btSaveDFMClick(TObject* Sender);
+  void btClearDicClick(TObject* Sender);
+  void btDelDicFilteredClick(TObject* Sender);
+  void btExcDuplicClick(TObject* Sender);
+  void btResetExcClick(TObject* Sender);
+  void btUsageDeleteClick(TObject* Sender);
+  void btUsageFilterClick(TObject* Sender);
+
+  // The online help page opened when the program's folder holds no help file.
+  static const char* const OnlineHelpURL;
+
+private:
+  // Reads a form file's lines into tempS and, for a text form file, lists it;
+  // true when listed.
+  bool CheckTextDFM(const String& Path);
+  // Shows a page and fires the page change.
+  void ShowPage(TTabSheet* Page);
+
+  // Reads form file Index into tempS and parses it into Tree (names the file
+  // and line of a fault).
+  void ParseFormFile(int Index, TTreeNodes* Tree);
+  // Runs the move buttons' dataset actions on the exceptions page.
+  void BindMoveButtons();
+  // Deletes, in one transaction on the dictionary, the texts whose Field (in
+  // the rows of DataSet as filtered) matches Sql's parameter.
+  void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
+
+  QStringList FDropFileNames;
+  bool FBusy = false;
+  friend class TBusyGuard;
 };
 
 extern TMain* Main;

@@ -11,6 +11,10 @@ namespace {
 // Texts longer than this are written as several literals joined by " +".
 constexpr int ChunkLength = 80;
 
+// Objects nested deeper than this are refused: no form has them, and the tree
+// and the row bookkeeping walk the levels.
+constexpr int MaxObjectDepth = 1000;
+
 inline bool IsQuoteStart(QChar C) { return C == u'\'' || C == u'#'; }
 inline bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 
@@ -114,6 +118,7 @@ private:
   int FIndex = 0;
   int FIndent = 0;
   TTreeNode* FCurrent = nullptr;
+  int FDepth = 0;             // levels of objects around the current line
   String FComponent;          // name of the current object, as the rows carry it
   bool FTakesRows = false;    // properties of the current object have rows
   QStringList FItems;
@@ -131,13 +136,16 @@ void TDFMProcessor::SetCurrent(TTreeNode* Node) {
 }
 
 void TDFMProcessor::AddObjectNode(const QString& Header) {
+  if (++FDepth > MaxObjectDepth) Fail(FIndex, QStringLiteral("objects nested more than %1 levels deep").arg(MaxObjectDepth));
   const QString Name = SplitAt(QStringLiteral(": "), Header, false);
   const QString Type = SplitAt(QStringLiteral(": "), Header, true);
   SetCurrent(FTree->AddChild(FCurrent, Name + QStringLiteral(" : ") + Type));
 }
 
 void TDFMProcessor::CloseObject() {
-  if (FCurrent) SetCurrent(FCurrent->Parent());
+  if (!FCurrent) return;
+  --FDepth;
+  SetCurrent(FCurrent->Parent());
 }
 
 void TDFMProcessor::AddPropertyNode(const QString& Name, const QString& Value, bool IsListLine) {

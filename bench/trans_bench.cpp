@@ -32,7 +32,7 @@ public:
   TAppDirCfg* Dir = nullptr;
   TCanvas* Canvas = nullptr;
   bool Usage = false;
-  TAppDirCfg* AppDir() const override { return Dir; }
+  TAppDirCfg* DirCfg() const override { return Dir; }
   String LangOrig() const override { return QStringLiteral("en"); }
   String LangDest() const override { return QStringLiteral("cs"); }
   String ProjectName() const override { return QStringLiteral("Bench.dpr"); }

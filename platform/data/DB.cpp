@@ -187,7 +187,10 @@ void TDataSet::SetActive(bool V) {
   if (V == Active()) return;
   if (V) {
     DoBeforeOpen();
-    SetState(dsOpening);
+    // Opening is not announced: the data sources and their controls first hear
+    // of the dataset once it has its rows.
+    FState = dsOpening;
+    FModified = false;
     try {
       OpenCursor();
     } catch (...) {

@@ -11,6 +11,10 @@
 // Text compares ignore letter case (the Access engine's way). LIKE patterns take
 // * or % for any run of characters and ? or _ for one. A text constant ending in
 // * compared with = matches by prefix unless foNoPartialCompare is set.
+//
+// A chain of ANDs or ORs is one node holding its operands, read and evaluated in
+// a loop, so a column filter of thousands of values joined by OR costs no stack.
+// Parentheses and NOT nest by recursion and are refused beyond MaxFilterDepth.
 #include "DB.h"
 
 #include "DBImpl.h"
@@ -27,11 +31,18 @@ struct TToken {
 
 enum TCmpOp { opEq, opNe, opLt, opGt, opLe, opGe };
 
+// Levels of parentheses and NOT a filter text may nest.
+constexpr int MaxFilterDepth = 256;
+
+// Longer filter texts are cut in error messages.
+constexpr int MaxQuotedText = 200;
+
 }  // namespace
 
 struct TFilterExpr::Node {
   enum Kind { nAnd, nOr, nNot, nCmp, nLike, nIsNull, nTruth, nConst } K = nConst;
-  std::unique_ptr<Node> A, B;
+  std::unique_ptr<Node> A;                   // nNot
+  std::vector<std::unique_ptr<Node>> Items;  // nAnd, nOr: the operands in order
   // Operands: a field (Col >= 0 for a data column) or a constant.
   TField* LF = nullptr;
   int LCol = -1;
@@ -56,9 +67,15 @@ public:
   }
 
   std::unique_ptr<TFilterExpr::Node> Parse() {
-    auto N = ParseOr();
-    if (Cur().Kind != tkEnd) SyntaxError(Cur());
-    return N;
+    try {
+      auto N = ParseOr();
+      if (Cur().Kind != tkEnd) SyntaxError(Cur());
+      return N;
+    } catch (const EDatabaseError&) {
+      throw;
+    } catch (const Exception& E) {
+      Error(E.Message());  // a conversion the rules above did not foresee
+    }
   }
 
 private:
@@ -73,7 +90,8 @@ private:
   };
 
   [[noreturn]] void Error(const String& Msg) {
-    DatabaseError(QStringLiteral("Filter \"%1\": %2").arg(FText, Msg), FDataSet);
+    const String Shown = FText.size() > MaxQuotedText ? FText.left(MaxQuotedText) + QStringLiteral("...") : FText;
+    DatabaseError(QStringLiteral("Filter \"%1\": %2").arg(Shown, Msg), FDataSet);
   }
   [[noreturn]] void SyntaxError(const TToken& T) {
     if (T.Kind == tkEnd) Error(QStringLiteral("unexpected end of the text"));
@@ -187,38 +205,57 @@ private:
     if (FPos + 1 < int(FTokens.size())) ++FPos;
   }
 
-  std::unique_ptr<Node> Binary(Node::Kind K, std::unique_ptr<Node> A, std::unique_ptr<Node> B) {
-    auto N = std::make_unique<Node>();
-    N->K = K;
-    N->A = std::move(A);
-    N->B = std::move(B);
-    return N;
+  // Adds Operand to the chain Into; a parenthesized chain of the same kind
+  // joins it, so (a AND b) AND c is one chain of three.
+  static void AddOperand(Node& Into, std::unique_ptr<Node> Operand) {
+    if (Operand->K == Into.K) {
+      for (auto& I : Operand->Items) Into.Items.push_back(std::move(I));
+    } else {
+      Into.Items.push_back(std::move(Operand));
+    }
+  }
+
+  // One operand, or a chain node when Word joins more than one.
+  template <typename ReadOperand>
+  std::unique_ptr<Node> ParseChain(const char* Word, Node::Kind K, ReadOperand Read) {
+    auto First = Read();
+    if (!IsWord(Word)) return First;
+    auto Chain = std::make_unique<Node>();
+    Chain->K = K;
+    AddOperand(*Chain, std::move(First));
+    while (IsWord(Word)) {
+      Next();
+      AddOperand(*Chain, Read());
+    }
+    return Chain;
   }
 
   std::unique_ptr<Node> ParseOr() {
-    auto L = ParseAnd();
-    while (IsWord("OR")) {
-      Next();
-      L = Binary(Node::nOr, std::move(L), ParseAnd());
-    }
-    return L;
+    return ParseChain("OR", Node::nOr, [this] { return ParseAnd(); });
   }
 
   std::unique_ptr<Node> ParseAnd() {
-    auto L = ParseNot();
-    while (IsWord("AND")) {
-      Next();
-      L = Binary(Node::nAnd, std::move(L), ParseNot());
-    }
-    return L;
+    return ParseChain("AND", Node::nAnd, [this] { return ParseNot(); });
+  }
+
+  // Enters one more level of NOT or parentheses at the current token.
+  void Enter() {
+    if (++FDepth > MaxFilterDepth)
+      Error(QStringLiteral("nested more than %1 levels deep at position %2").arg(MaxFilterDepth).arg(Cur().Pos));
   }
 
   std::unique_ptr<Node> ParseNot() {
     if (IsWord("NOT")) {
+      Enter();
       Next();
-      return Binary(Node::nNot, ParseNot(), nullptr);
+      auto N = std::make_unique<Node>();
+      N->K = Node::nNot;
+      N->A = ParseNot();
+      --FDepth;
+      return N;
     }
     if (Cur().Kind == tkLParen) {
+      Enter();
       Next();
       auto N = ParseOr();
       if (Cur().Kind != tkRParen) {
@@ -226,6 +263,7 @@ private:
         SyntaxError(Cur());
       }
       Next();
+      --FDepth;
       return N;
     }
     return ParseTest();
@@ -415,6 +453,7 @@ private:
   TFilterOptions FOptions;
   std::vector<TToken> FTokens;
   int FPos = 0;
+  int FDepth = 0;  // levels of NOT and parentheses around the current token
 };
 
 // The field's Coerce is protected; a helper class derived from TField reaches it.
@@ -459,11 +498,9 @@ TFilterExpr::~TFilterExpr() = default;
 
 namespace {
 
-// The first "Field = constant" test of N's chain of ANDs (N itself when it is one).
-bool FindEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
+// True when N is a "Field = constant" test.
+bool IsEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
   using Node = TFilterExpr::Node;
-  if (!N) return false;
-  if (N->K == Node::nAnd) return FindEquality(N->A.get(), Field, Value) || FindEquality(N->B.get(), Field, Value);
   if (N->K != Node::nCmp || N->Op != opEq || N->Partial) return false;
   if (N->LF && N->LCol >= 0 && !N->RF && !N->RV.IsClear()) {
     Field = N->LF;
@@ -475,6 +512,15 @@ bool FindEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
     Value = N->LV;
     return true;
   }
+  return false;
+}
+
+// The first "Field = constant" test of N's chain of ANDs (N itself when it is one).
+bool FindEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
+  if (!N) return false;
+  if (N->K != TFilterExpr::Node::nAnd) return IsEquality(N, Field, Value);
+  for (const auto& I : N->Items)
+    if (IsEquality(I.get(), Field, Value)) return true;
   return false;
 }
 
@@ -500,8 +546,14 @@ struct TEval {
     using Node = TFilterExpr::Node;
     switch (N->K) {
       case Node::nConst: return N->Value;
-      case Node::nAnd: return Eval(N->A.get()) && Eval(N->B.get());
-      case Node::nOr: return Eval(N->A.get()) || Eval(N->B.get());
+      case Node::nAnd:
+        for (const auto& I : N->Items)
+          if (!Eval(I.get())) return false;
+        return true;
+      case Node::nOr:
+        for (const auto& I : N->Items)
+          if (Eval(I.get())) return true;
+        return false;
       case Node::nNot: return !Eval(N->A.get());
       case Node::nIsNull: return Get(N->LF, N->LCol, N->LV).IsClear() != N->Negate;
       case Node::nTruth: {

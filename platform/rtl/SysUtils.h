@@ -329,6 +329,7 @@ int ParamCount();
 String GetApplicationFolder();  // the folder of the executable
 String GetTempFolder();         // $TMPDIR, else /tmp
 String GetUserDataFolder();     // $XDG_DATA_HOME, else ~/.local/share
+String GetUserConfigFolder();   // $XDG_CONFIG_HOME, else ~/.config
 String GetCurrentDir();
 bool SetCurrentDir(const String& Dir);
 

@@ -242,12 +242,20 @@ String GetApplicationFolder() { return IncludeTrailingPathDelimiter(ExtractFileP
 
 String GetTempFolder() { return IncludeTrailingPathDelimiter(QDir::tempPath()); }
 
-String GetUserDataFolder() {
-  String Xdg = qEnvironmentVariable("XDG_DATA_HOME");
-  // relative values are invalid by the XDG rules and are ignored
-  if (Xdg.isEmpty() || !Xdg.startsWith(QLatin1Char('/'))) Xdg = QDir::homePath() + QStringLiteral("/.local/share");
+namespace {
+
+// An XDG base folder: the variable's value, else the fallback under the home
+// folder. Relative values are invalid by the XDG rules and are ignored.
+String XdgFolder(const char* Variable, const char* HomeFallback) {
+  String Xdg = qEnvironmentVariable(Variable);
+  if (Xdg.isEmpty() || !Xdg.startsWith(QLatin1Char('/'))) Xdg = QDir::homePath() + QLatin1String(HomeFallback);
   return IncludeTrailingPathDelimiter(Xdg);
 }
+
+}  // namespace
+
+String GetUserDataFolder() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+String GetUserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
 String GetCurrentDir() { return QDir::currentPath(); }
 

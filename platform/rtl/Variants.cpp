@@ -316,7 +316,7 @@ bool VarTryStrToDateTime(QStringView Text, TDateTime& Value) {
     else D = QDate(C < 100 ? C + 2000 : C, B, A);                               // d.m.y
     break;
   }
-  if (!D.isValid()) return false;
+  if (!D.isValid() || D.year() < 1 || D.year() > 9999) return false;  // the range of TDateTime
   if (!TimePart.isEmpty() && !ReadTime(TimePart, T)) return false;
   Value = EncodeDT(D, T);
   return true;

@@ -211,3 +211,10 @@ class TActionList : public TCustomActionList {
 public:
   explicit TActionList(TComponent* AOwner) : TCustomActionList(AOwner) {}
 };
+
+// The action the application hands to the controls of the active form when its
+// Hint changes (the long hint of the control under the mouse).
+class THintAction : public TCustomAction {
+public:
+  explicit THintAction(TComponent* AOwner) : TCustomAction(AOwner) {}
+};

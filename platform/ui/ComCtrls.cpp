@@ -4,6 +4,8 @@
 #include "Menus.h"
 
 #include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimeZone>
 #include <QTreeWidget>
@@ -42,28 +45,9 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* E) override {
-    if (!FOwner->OwnerDraw()) {
-      QTabBar::paintEvent(E);
-      return;
-    }
-    QPainter P(this);
-    // Tab rectangles are in the control's coordinates.
-    P.translate(-pos());
-    TCanvas* C = FOwner->Canvas();
-    C->BeginPaint(&P);
-    bool Failed = false;
-    try {
-      for (int I = 0; I < count(); ++I) {
-        C->Font()->Assign(FOwner->Font());
-        C->Brush()->SetStyle(bsSolid);
-        C->Brush()->SetColor(FOwner->Color());
-        FOwner->DrawTab(I, FOwner->TabRect(I), I == currentIndex());
-      }
-    } catch (...) {
-      Failed = true;
-    }
-    C->EndPaint();
-    if (Failed) HandleEventException(FOwner);
+    // Owner-drawn tabs are painted by the control under this (transparent)
+    // row, so that a tab may reach beyond the row into the pane's edge.
+    if (!FOwner->OwnerDraw()) QTabBar::paintEvent(E);
   }
   QSize tabSizeHint(int Index) const override {
     QSize S = QTabBar::tabSizeHint(Index);
@@ -82,6 +66,7 @@ TCustomTabControl::TCustomTabControl(TComponent* AOwner) : TWinControl(AOwner) {
   FTabBar = new TTabBarWidget(this);
   FTabBar->setParent(Widget());
   FTabBar->setFocusPolicy(Qt::NoFocus);
+  FTabBar->setMouseTracking(true);
   WatchWidget(FTabBar);
   QObject::connect(FTabBar, &QTabBar::currentChanged, FTabBar, [this](int I) { TabBarChanged(I); });
   SetBounds(0, 0, 289, 193);
@@ -103,8 +88,27 @@ void TCustomTabControl::SetTabPosition(TTabPosition Value) {
 }
 
 void TCustomTabControl::SetOwnerDraw(bool Value) {
+  if (Value == FOwnerDraw) return;
   FOwnerDraw = Value;
+  LayoutTabBar();
+  Realign();
+  Invalidate();
   FTabBar->update();
+}
+
+int TCustomTabControl::OwnerDrawRoom() const { return FOwnerDraw ? 2 : 0; }
+
+int TCustomTabControl::ScrollButtonsWidth() const {
+  return 2 * FTabBar->style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, FTabBar);
+}
+
+void TCustomTabControl::InvalidateRect(const TRect& R) {
+  if (Widget()) Widget()->update(QRect(R.Left, R.Top, R.Width(), R.Height()));
+}
+
+TPoint TCustomTabControl::MousePosOffset(const QObject* Watched) const {
+  if (Watched == FTabBar) return TPoint(FTabBar->pos());
+  return TPoint();
 }
 
 void TCustomTabControl::SetTabHeight(int Value) {
@@ -151,18 +155,27 @@ void TCustomTabControl::LayoutTabBar() {
   const int W = Width(), H = Height();
   QSize Hint = FTabBar->sizeHint();
   const bool Empty = FTabBar->count() == 0;
+  const int Room = OwnerDrawRoom();
   switch (FTabPosition) {
-    case tpTop: FTabBar->setGeometry(0, 0, W, Empty ? 0 : Hint.height()); break;
-    case tpBottom: FTabBar->setGeometry(0, H - (Empty ? 0 : Hint.height()), W, Empty ? 0 : Hint.height()); break;
+    case tpTop: FTabBar->setGeometry(0, Room, W, Empty ? 0 : Hint.height()); break;
+    case tpBottom:
+      FTabBar->setGeometry(0, H - (Empty ? 0 : Hint.height() + Room), W, Empty ? 0 : Hint.height());
+      break;
     case tpLeft: FTabBar->setGeometry(0, 0, Empty ? 0 : Hint.width(), H); break;
     case tpRight: FTabBar->setGeometry(W - (Empty ? 0 : Hint.width()), 0, Empty ? 0 : Hint.width(), H); break;
   }
   FTabBar->setVisible(!Empty);
-  FTabBar->raise();
+  // Below the controls placed on the tab row (pages never reach it).
+  FTabBar->lower();
 }
 
 void TCustomTabControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FTabBar) LayoutTabBar();
+}
+
+void TCustomTabControl::UpdateWidgetGeometry() {
+  TWinControl::UpdateWidgetGeometry();
   if (FTabBar) LayoutTabBar();
 }
 
@@ -178,8 +191,8 @@ void TCustomTabControl::AdjustClientRect(TRect& Rect) {
   if (FTabBar->count() == 0) return;
   QSize Hint = FTabBar->sizeHint();
   switch (FTabPosition) {
-    case tpTop: Rect.Top += Hint.height(); break;
-    case tpBottom: Rect.Bottom -= Hint.height(); break;
+    case tpTop: Rect.Top += Hint.height() + OwnerDrawRoom(); break;
+    case tpBottom: Rect.Bottom -= Hint.height() + OwnerDrawRoom(); break;
     case tpLeft: Rect.Left += Hint.width(); break;
     case tpRight: Rect.Right -= Hint.width(); break;
   }
@@ -196,6 +209,18 @@ void TCustomTabControl::Paint() {
   AdjustClientRect(Inner);
   Inner.Inflate(2, 2);
   Frame3D(C, Inner, clBtnHighlight, cl3DDkShadow, 1);
+  if (!FOwnerDraw) return;
+  // The selected tab last: it is drawn larger, over its neighbours.
+  const int Sel = FTabBar->currentIndex();
+  auto Draw = [&](int I) {
+    C->Font()->Assign(Font());
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(Color());
+    DrawTab(I, TabRect(I), I == Sel);
+  };
+  for (int I = 0; I < FTabBar->count(); ++I)
+    if (I != Sel) Draw(I);
+  if (Sel >= 0) Draw(Sel);
 }
 
 bool TCustomTabControl::CanChange() {
@@ -830,11 +855,57 @@ TMonthCalendar::TMonthCalendar(TComponent* AOwner) : TWinControl(AOwner, new QCa
   QCalendarWidget* C = Calendar();
   QObject::connect(C, &QCalendarWidget::clicked, C, [this](const QDate&) {
     if (FSetting) return;
-    Guarded(this, [&] { TWinControl::Click(); });
+    Guarded(this, [&] { Click(); });
   });
 }
 
 QCalendarWidget* TMonthCalendar::Calendar() const { return qobject_cast<QCalendarWidget*>(Widget()); }
+
+void TMonthCalendar::SetFloating(bool Value) {
+  if (Value == FFloating) return;
+  FFloating = Value;
+  QWidget* W = Widget();
+  const bool WasVisible = W->isVisible();
+  if (Value) {
+    W->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    W->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    W->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* C : W->findChildren<QWidget*>()) C->setFocusPolicy(Qt::NoFocus);
+  } else {
+    W->setWindowFlags(Qt::Widget);
+    W->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+  UpdateWidgetGeometry();
+  W->setVisible(WasVisible && Visible());
+}
+
+TRect TMonthCalendar::ParentScreenRect() const {
+  QScreen* S = nullptr;
+  if (Parent() && Parent()->Widget()) S = Parent()->Widget()->screen();
+  if (!S) S = QGuiApplication::primaryScreen();
+  if (!S) return TRect(0, 0, 1 << 16, 1 << 16);
+  const QRect G = S->geometry();
+  return TRect(G.left(), G.top(), G.right() + 1, G.bottom() + 1);
+}
+
+TSize TMonthCalendar::PreferredSize() const {
+  const QSize S = Calendar()->sizeHint();
+  return TSize(S.width(), S.height());
+}
+
+bool TMonthCalendar::WidgetEvent(QEvent* Event) {
+  // A floating calendar never keeps the activation: it goes back to the
+  // window of the control the calendar serves (where the focus stays).
+  if (FFloating && Event->type() == QEvent::WindowActivate && Parent() && Parent()->Widget())
+    Parent()->Widget()->window()->activateWindow();
+  return TWinControl::WidgetEvent(Event);
+}
+
+void TMonthCalendar::CMVisibleChanged() {
+  TWinControl::CMVisibleChanged();
+  if (FFloating && !Visible())
+    if (QWidget* G = QWidget::mouseGrabber()) G->releaseMouse();
+}
 
 TDateTime TMonthCalendar::Date() const {
   return QDateTimeToDateTime(QDateTime(Calendar()->selectedDate(), QTime(0, 0), Qt::LocalTime));

@@ -67,6 +67,13 @@ public:
   int IndexOfTabAt(int X, int Y) const;
   // The rectangle of the tab row.
   TRect TabsRect() const;
+  // Width of the row's scroll arrows at its right end (when the tabs do not fit).
+  int ScrollButtonsWidth() const;
+  // Pixels between an owner-drawn row and the control's edge, where a
+  // selected tab drawn larger still fits (0 when not owner-drawn).
+  int OwnerDrawRoom() const;
+  // Repaints a rectangle of the control (tabs, close buttons).
+  virtual void InvalidateRect(const TRect& R);
 
   // Asks OnChanging whether the selected tab may change.
   virtual bool CanChange();
@@ -91,11 +98,14 @@ public:
 protected:
   // Shows these tab texts (keeping the selection at Selected).
   void ShowTabs(const QStringList& Texts, int Selected);
+  // The tab row follows every change of size, also one made by alignment.
+  void UpdateWidgetGeometry() override;
   // Selects a tab without asking or telling anyone.
   void SelectTab(int Index);
   // The user chose another tab (already allowed by CanChange).
   virtual void TabSelectedByUser(int Index) = 0;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  TPoint MousePosOffset(const QObject* Watched) const override;
 
 private:
   friend class TTabBarWidget;
@@ -401,7 +411,23 @@ public:
   void SetMaxDate(TDateTime Value);
   QCalendarWidget* Calendar() const;
 
+  // A floating calendar is a frameless tool window above its parent's window
+  // that never takes the focus; its Left and Top are screen coordinates.
+  // Hiding it releases any mouse grab.
+  bool Floating() const { return FFloating; }
+  void SetFloating(bool Value);
+  // The screen rectangle of the monitor the parent control is on (the
+  // primary one without a parent).
+  TRect ParentScreenRect() const;
+  // The calendar's preferred size for its font and dates.
+  TSize PreferredSize() const;
+  void CMVisibleChanged() override;
+
+protected:
+  bool WidgetEvent(QEvent* Event) override;
+
 private:
+  bool FFloating = false;
   TDateTime FMinDate = 0;
   TDateTime FMaxDate = 0;
   int FSetting = 0;

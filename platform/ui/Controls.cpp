@@ -810,9 +810,11 @@ static bool HandledBelow(QObject* Watched, const QMouseEvent* E) {
 
 bool TControl::HandleMouse(QEvent* Event) {
   auto* ME = static_cast<QMouseEvent*>(Event);
-  if (HandledBelow(static_cast<TControlEventFilter*>(FFilter)->CurrentWatched(), ME)) return false;
-  const int X = int(ME->position().x());
-  const int Y = int(ME->position().y());
+  QObject* Watched = static_cast<TControlEventFilter*>(FFilter)->CurrentWatched();
+  if (HandledBelow(Watched, ME)) return false;
+  const TPoint Offset = Watched == FWidget ? TPoint() : MousePosOffset(Watched);
+  const int X = int(ME->position().x()) + Offset.X;
+  const int Y = int(ME->position().y()) + Offset.Y;
   const TShiftState Shift = ShiftStateFromQt(ME->modifiers(), ME->buttons());
   switch (Event->type()) {
     case QEvent::MouseButtonPress: {
@@ -890,7 +892,10 @@ bool TControl::WidgetEvent(QEvent* Event) {
     case QEvent::MouseMove:
       return HandleMouse(Event);
     case QEvent::Enter:
-      if (OwnWidget) CMMouseEnter();
+      if (OwnWidget) {
+        CMMouseEnter();
+        ApplicationHintFromControl(this);
+      }
       return false;
     case QEvent::Leave:
       if (OwnWidget) CMMouseLeave();

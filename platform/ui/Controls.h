@@ -22,6 +22,7 @@ class QEvent;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;  // defined with the menus
+class TBasicAction;  // defined with the actions
 
 // ---- basic kinds -----------------------------------------------------------
 
@@ -320,6 +321,9 @@ public:
   virtual void DragDrop(TObject* Source, int X, int Y);
   virtual void DoStartDrag(TObject*& DragObject);
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // Offers an action to the control (the application's hint action reaches the
+  // controls of the active form so); true when the control carried it out.
+  virtual bool ExecuteAction(TBasicAction* Action) { return false; }
   // Painting through Canvas; called for controls whose widget we paint.
   virtual void Paint() {}
 
@@ -366,6 +370,9 @@ protected:
   virtual void ApplyTextToWidget() {}
   // Handles a Qt event of the widget; true when it must not go on to the widget.
   virtual bool WidgetEvent(QEvent* Event);
+  // Where a watched inner widget lies in the control's client area: added to
+  // the positions of its mouse events.
+  virtual TPoint MousePosOffset(const QObject* Watched) const { return TPoint(); }
   // The canvas Paint() draws on, valid during painting.
   TCanvas* PaintCanvas() { return &FCanvas; }
   // Geometry of the widget from the control's bounds.
@@ -556,3 +563,9 @@ TCustomForm* ValidParentForm(const TControl* Control, bool TopForm = true);
 void HandleEventException(TObject* Sender);
 // The control under the mouse now, or nullptr.
 TControl* FindDragTarget(const TPoint& ScreenPos, bool AllowDisabled);
+
+// The mouse's position on the screen. A position set by a test stands in for
+// the real one until it is cleared.
+TPoint GetMouseCursorPos();
+void SetTestMouseCursorPos(const TPoint& Pos);
+void ClearTestMouseCursorPos();

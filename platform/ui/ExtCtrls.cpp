@@ -453,3 +453,66 @@ void TColorBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
   C->DrawText(Items()->Strings(Index), T, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   C->Brush()->SetStyle(bsSolid);
 }
+
+// ---------------------------------------------------------------- TBevel
+
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetControlStyle(ControlStyle() + csReplicatable);
+  SetBounds(0, 0, 50, 50);
+}
+
+void TBevel::SetShape(TBevelShape Value) {
+  if (Value == FShape) return;
+  FShape = Value;
+  Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  Invalidate();
+}
+
+void TBevel::Paint() {
+  TCanvas* C = Canvas();
+  const TColor Dark = FStyle == bsLowered ? clBtnShadow : clBtnHighlight;
+  const TColor Light = FStyle == bsLowered ? clBtnHighlight : clBtnShadow;
+  const int W = Width(), H = Height();
+  C->Pen()->SetWidth(1);
+  auto Line = [C](TColor Color, int X1, int Y1, int X2, int Y2) {
+    C->Pen()->SetColor(Color);
+    C->MoveTo(X1, Y1);
+    C->LineTo(X2, Y2);
+  };
+  switch (FShape) {
+    case bsBox: {
+      TRect R(0, 0, W, H);
+      Frame3D(C, R, Dark, Light, 1);
+      break;
+    }
+    case bsFrame: {
+      TRect R(0, 0, W - 1, H - 1);
+      Frame3D(C, R, Dark, Light, 1);
+      TRect R2(1, 1, W, H);
+      Frame3D(C, R2, Light, Dark, 1);
+      break;
+    }
+    case bsTopLine:
+      Line(Dark, 0, 0, W, 0);
+      Line(Light, 0, 1, W, 1);
+      break;
+    case bsBottomLine:
+      Line(Dark, 0, H - 2, W, H - 2);
+      Line(Light, 0, H - 1, W, H - 1);
+      break;
+    case bsLeftLine:
+      Line(Dark, 0, 0, 0, H);
+      Line(Light, 1, 0, 1, H);
+      break;
+    case bsRightLine:
+      Line(Dark, W - 2, 0, W - 2, H);
+      Line(Light, W - 1, 0, W - 1, H);
+      break;
+    case bsSpacer: break;
+  }
+}

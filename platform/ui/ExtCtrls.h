@@ -50,6 +50,9 @@ bool TestClockInstalled();
 void AdvanceTestClock(long long Ms);
 // Milliseconds since the test clock was installed.
 long long TestClockNow();
+// Milliseconds since an arbitrary start (the system's tick count); the test
+// clock's time while one is installed.
+Cardinal GetTickCount();
 
 // ---------------------------------------------------------------- panel
 
@@ -245,4 +248,29 @@ private:
   TColorBoxStyle FColorStyle{cbStandardColors, cbExtendedColors, cbSystemColors};
   TColor FDefaultColorColor = clBlack;
   TColor FNoneColorColor = clBlack;
+};
+
+// An edit that can carry buttons at its sides; the buttons are not made here,
+// so it behaves as a plain edit.
+class TButtonedEdit : public TCustomEdit {
+public:
+  explicit TButtonedEdit(TComponent* AOwner) : TCustomEdit(AOwner) {}
+};
+
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle { bsLowered, bsRaised };
+
+// A sunken or raised line, box or frame.
+class TBevel : public TGraphicControl {
+public:
+  explicit TBevel(TComponent* AOwner);
+  TBevelShape Shape() const { return FShape; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const { return FStyle; }
+  void SetStyle(TBevelStyle Value);
+  void Paint() override;
+
+private:
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
 };

@@ -280,8 +280,13 @@ public:
   void HandleException(TObject* Sender);
   // The standard error box for E.
   void ShowException(const Exception& E);
+  // The long hint of the control under the mouse. Setting a new one calls OnHint
+  // when set, else offers a THintAction with it to the active form's controls.
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
 
   TExceptionEvent OnException;
+  TNotifyEvent OnHint;
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -293,6 +298,7 @@ private:
   bool FShowMainForm = true;
   bool FTerminated = false;
   bool FRunning = false;
+  String FHint;
 };
 
 extern TApplication* Application;
@@ -315,6 +321,15 @@ template <class T> void TApplication::CreateForm(T*& Reference) {
   Reference = Instance;
   FormCreated(Instance);
 }
+
+// The part of a hint after "|" (the whole hint when it has none).
+String GetLongHint(const String& Hint);
+// Sets the application's hint from Control's hint (or its nearest parent's):
+// the mouse entered Control.
+void ApplicationHintFromControl(const TControl* Control);
+// Offers Action to Form's active control, then to the form's controls (the
+// visible ones, depth first); true when one carried it out.
+bool DispatchActionToForm(TCustomForm* Form, TBasicAction* Action);
 
 // ---- support of the form compiler's generated code ---------------------------
 //

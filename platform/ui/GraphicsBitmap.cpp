@@ -64,8 +64,28 @@ bool IsPaintable(QImage::Format F) {
   return F != QImage::Format_Mono && F != QImage::Format_MonoLSB && F != QImage::Format_Indexed8;
 }
 
+// A palette image whose pixels index past its colour table gets the table
+// padded with black (to 16 colours when that covers them, else 256), as the
+// bitmap reader pads a short palette: drawing then finds a colour for each.
+QImage WithFullPalette(const QImage& Img) {
+  if (Img.format() != QImage::Format_Indexed8 || Img.colorCount() >= 256) return Img;
+  int Highest = 0;
+  for (int Y = 0; Y < Img.height(); ++Y) {
+    const uchar* Line = Img.constScanLine(Y);
+    for (int X = 0; X < Img.width(); ++X) Highest = std::max<int>(Highest, Line[X]);
+  }
+  if (Highest < Img.colorCount()) return Img;
+  QList<QRgb> Table = Img.colorTable();
+  const int Size = Table.size() <= 16 && Highest < 16 ? 16 : 256;
+  while (Table.size() < Size) Table << qRgb(0, 0, 0);
+  QImage Out = Img;
+  Out.setColorTable(Table);
+  return Out;
+}
+
 // The image in a format the bitmap keeps (from anything Qt reads or makes).
-QImage Normalized(const QImage& Img, TPixelFormat& Format, TAlphaFormat& Alpha) {
+QImage Normalized(const QImage& Source, TPixelFormat& Format, TAlphaFormat& Alpha) {
+  const QImage Img = WithFullPalette(Source);
   Format = PixelFormatOf(Img);
   Alpha = Img.hasAlphaChannel() ? afDefined : afIgnored;
   if (Img.format() == QImage::Format_Grayscale8) {

@@ -1,10 +1,8 @@
 // BMP files and icon bitmaps: our own reader and writer of the uncompressed
-// layouts (every header version, 1 to 32 bits, bit fields); run-length encoded
-// files go through Qt's reader.
+// layouts (every header version, 1 to 32 bits, bit fields) and reader of the
+// run-length encoded ones (4 and 8 bits).
 #include "GraphicsDib.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <cstring>
 
 namespace {
@@ -208,6 +206,59 @@ TDibImage DecodePixels(const THeader& H, const uchar* Pixels, qsizetype Size, in
   return Out;
 }
 
+// Decodes a run-length encoded bitmap (RLE8 or RLE4) from Data. Pixels no run
+// writes (a file that ends early, skipped by a delta or the end of a line) are
+// index 0; the palette holds every index the bit count allows, so any index in
+// the file has a colour. Runs past the right edge are clipped.
+TDibImage DecodeRle(const THeader& H, const uchar* Data, qsizetype Size) {
+  const bool Rle4 = H.Compression == BI_RLE4;
+  if (H.BitCount != (Rle4 ? 4 : 8))
+    Bad(QStringLiteral("%1 compression with %2 bits per pixel").arg(Rle4 ? QStringLiteral("RLE4") : QStringLiteral("RLE8")).arg(H.BitCount));
+  TDibImage Out;
+  Out.Image = QImage(H.Width, H.Height, QImage::Format_Indexed8);
+  if (Out.Image.isNull()) Bad(QStringLiteral("out of memory"));
+  Out.Image.setColorTable(H.Palette);
+  Out.Image.fill(0u);
+  Out.PixelFormat = Rle4 ? pf4bit : pf8bit;
+  const int W = H.Width;
+  // X stays within 0..W; Y counts rows in file order (from the bottom unless top-down).
+  int X = 0, Y = 0;
+  auto Put = [&](uchar Index) {
+    if (X >= W) return;
+    Out.Image.scanLine(H.TopDown ? Y : H.Height - 1 - Y)[X] = Index;
+    ++X;
+  };
+  qsizetype Pos = 0;
+  while (Pos + 2 <= Size && Y < H.Height) {
+    const int Count = Data[Pos], Value = Data[Pos + 1];
+    Pos += 2;
+    if (Count > 0) {
+      // A run: Count pixels of one index (RLE4: two alternating indexes).
+      for (int I = 0; I < Count && X < W; ++I) Put(Rle4 ? uchar((I & 1) ? Value & 0x0F : Value >> 4) : uchar(Value));
+    } else if (Value == 0) {  // end of line
+      X = 0;
+      ++Y;
+    } else if (Value == 1) {  // end of bitmap
+      break;
+    } else if (Value == 2) {  // delta: move right and up
+      if (Pos + 2 > Size) break;
+      X = std::min(W, X + Data[Pos]);
+      Y += Data[Pos + 1];
+      Pos += 2;
+    } else {
+      // Absolute mode: Value literal pixels, padded to a 16-bit boundary.
+      const qsizetype Bytes = Rle4 ? (Value + 1) / 2 : Value;
+      const qsizetype Avail = std::min(Bytes, Size - Pos);
+      for (int I = 0; I < Value && (Rle4 ? I / 2 : I) < Avail && X < W; ++I) {
+        const uchar B = Data[Pos + (Rle4 ? I / 2 : I)];
+        Put(Rle4 ? uchar((I & 1) ? B & 0x0F : B >> 4) : B);
+      }
+      Pos += Bytes + (Bytes & 1);
+    }
+  }
+  return Out;
+}
+
 }  // namespace
 
 QImage::Format ImageFormatFor(TPixelFormat Format, TAlphaFormat Alpha) {
@@ -244,22 +295,12 @@ TDibImage DecodeBmpFile(const QByteArray& Bytes) {
   if (Size < 14 + 12) Bad(QStringLiteral("the header is cut short"));
   const quint32 OffBits = U32(Data + 10);
   const THeader H = ReadHeader(Data + 14, Size - 14);
-  if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) {
-    QBuffer Buffer;
-    Buffer.setData(Bytes);
-    QImageReader Reader(&Buffer, "bmp");
-    TDibImage Out;
-    Out.Image = Reader.read();
-    if (Out.Image.isNull()) Bad(Reader.errorString());
-    Out.PixelFormat = H.Compression == BI_RLE8 ? pf8bit : pf4bit;
-    if (Out.Image.format() != QImage::Format_Indexed8) Out.Image = Out.Image.convertToFormat(QImage::Format_Indexed8);
-    return Out;
-  }
+  const qsizetype Offset = OffBits >= 14 + quint32(H.PaletteEnd) && OffBits < quint32(Size) ? qsizetype(OffBits) : 14 + H.PaletteEnd;
+  if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) return DecodeRle(H, Data + Offset, Size - Offset);
   if (H.Compression != BI_RGB && H.Compression != BI_BITFIELDS && H.Compression != BI_ALPHABITFIELDS)
     Bad(QStringLiteral("compression %1 is not supported").arg(H.Compression));
   if ((H.Compression == BI_BITFIELDS || H.Compression == BI_ALPHABITFIELDS) && H.BitCount != 16 && H.BitCount != 32)
     Bad(QStringLiteral("colour masks with %1 bits per pixel").arg(H.BitCount));
-  const qsizetype Offset = OffBits >= 14 + quint32(H.PaletteEnd) && OffBits < quint32(Size) ? qsizetype(OffBits) : 14 + H.PaletteEnd;
   return DecodePixels(H, Data + Offset, Size - Offset, H.Height);
 }
 

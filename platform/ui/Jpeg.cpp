@@ -7,12 +7,17 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
 // Decoded pictures above this many pixels (134 million) are refused: a small
 // file must not make us allocate gigabytes.
 constexpr qint64 MaxPixels = MaxGraphicPixels;
+
+// The most the library may allocate for one picture: enough for the
+// whole-picture coefficients of a progressive file of MaxPixels in 4:2:0.
+constexpr long MaxLibraryMemory = 512L * 1024 * 1024;
 
 // libjpeg reports fatal errors through error_exit; we jump back and raise.
 struct TJpegError {
@@ -46,13 +51,24 @@ bool Decompress(const QByteArray& Data, bool Grayscale, TDecoded& Out, char* Mes
   Err.Mgr.output_message = OnMessage;
   Err.Message[0] = 0;
   if (setjmp(Err.Jump)) {
+    if (Info.err->msg_code == JERR_NO_BACKING_STORE)  // past MaxLibraryMemory
+      std::snprintf(Message, JMSG_LENGTH_MAX, "%u x %u pixels need more memory than allowed", Info.image_width,
+                    Info.image_height);
+    else
+      std::strncpy(Message, Err.Message, JMSG_LENGTH_MAX);
     jpeg_destroy_decompress(&Info);
-    std::strncpy(Message, Err.Message, JMSG_LENGTH_MAX);
     return false;
   }
   jpeg_create_decompress(&Info);
+  Info.mem->max_memory_to_use = MaxLibraryMemory;
   jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Data.constData()), (unsigned long)Data.size());
   jpeg_read_header(&Info, TRUE);
+  // The claimed size is refused before the library allocates anything for it.
+  if (qint64(Info.image_width) * Info.image_height > MaxPixels) {
+    std::snprintf(Message, JMSG_LENGTH_MAX, "size %u x %u is too large", Info.image_width, Info.image_height);
+    jpeg_destroy_decompress(&Info);
+    return false;
+  }
   const bool Cmyk = Info.jpeg_color_space == JCS_CMYK || Info.jpeg_color_space == JCS_YCCK;
   if (Cmyk)
     Info.out_color_space = JCS_CMYK;

@@ -1,5 +1,6 @@
 #include "StdCtrls.h"
 
+#include "CheckLst.h"
 #include "Forms.h"
 #include "ImgList.h"
 #include "Menus.h"
@@ -13,6 +14,7 @@
 #include <QPixmap>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,6 +56,24 @@ public:
     QSize S = QStyledItemDelegate::sizeHint(O, I);
     if (OwnerDraw) S.setHeight(FMeasure(I.row()));
     return S;
+  }
+  // Where an owner-drawn item draws its check box (empty: the style's place).
+  std::function<QRect(const QRect& ItemRect)> CheckRect;
+  // The check box of an owner-drawn item toggles where it is drawn (on release,
+  // as the style's does); a double click on it is eaten.
+  bool editorEvent(QEvent* E, QAbstractItemModel* Model, const QStyleOptionViewItem& O,
+                   const QModelIndex& I) override {
+    if (!OwnerDraw || !CheckRect) return QStyledItemDelegate::editorEvent(E, Model, O, I);
+    const Qt::ItemFlags F = Model->flags(I);
+    if (!(F & Qt::ItemIsUserCheckable) || !(F & Qt::ItemIsEnabled)) return false;
+    if (E->type() != QEvent::MouseButtonRelease && E->type() != QEvent::MouseButtonDblClick &&
+        E->type() != QEvent::MouseButtonPress)
+      return QStyledItemDelegate::editorEvent(E, Model, O, I);
+    auto* ME = static_cast<QMouseEvent*>(E);
+    if (ME->button() != Qt::LeftButton || !CheckRect(O.rect).contains(ME->position().toPoint())) return false;
+    if (E->type() != QEvent::MouseButtonRelease) return true;
+    const auto State = static_cast<Qt::CheckState>(Model->data(I, Qt::CheckStateRole).toInt());
+    return Model->setData(I, State == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
   }
 
 private:
@@ -241,6 +261,13 @@ QLineEdit* TCustomEdit::LineEdit() const { return qobject_cast<QLineEdit*>(Widge
 String TCustomEdit::Text() const {
   QLineEdit* E = LineEdit();
   return E ? E->text() : TWinControl::Text();
+}
+
+void TCustomEdit::SetText(const String& Value) {
+  TWinControl::SetText(Value);
+  // The text the user typed is the edit's own: setting the text set before
+  // still replaces it.
+  if (LineEdit() && LineEdit()->text() != Value) ApplyTextToWidget();
 }
 
 void TCustomEdit::ApplyTextToWidget() {
@@ -612,8 +639,11 @@ void TButtonControl::SetAction(TBasicAction* Value) { FActionLink.SetAction(Valu
 void TButtonControl::ActionChanged(TBasicAction* A) {
   auto* CA = dynamic_cast<TCustomAction*>(A);
   if (!CA) return;
-  SetCaption(CA->Caption());
-  SetHint(CA->Hint());
+  // Linked while its form is read: a caption or hint the form file gave the
+  // control stays.
+  const bool Loading = ComponentState().Contains(csLoading);
+  if (!Loading || Caption().isEmpty() || Caption() == Name()) SetCaption(CA->Caption());
+  if (!Loading || Hint().isEmpty()) SetHint(CA->Hint());
   SetEnabled(CA->Enabled());
   SetVisible(CA->Visible());
 }
@@ -676,6 +706,25 @@ void TCustomButton::SetImageIndex(int Value) {
 }
 
 void TCustomButton::SetImageMarginLeft(int Value) { FImageMarginLeft = Value; }
+
+void TImageMargins::Set(int& Field, int Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (FOnChange) FOnChange();
+}
+
+void TImageMargins::Assign(TPersistent* Source) {
+  auto* M = dynamic_cast<TImageMargins*>(Source);
+  if (!M) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FLeft = M->FLeft;
+  FTop = M->FTop;
+  FRight = M->FRight;
+  FBottom = M->FBottom;
+  if (FOnChange) FOnChange();
+}
 
 void TCustomButton::UpdateIcon() {
   QPushButton* B = Button();
@@ -1105,6 +1154,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner, new QLi
   auto* D = new TItemDelegate(
       W, [this](QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) { PaintItem(P, O, I); },
       [this](int Row) { return MeasureItem(Row); });
+  D->CheckRect = [this](const QRect& R) { return CheckBoxRect(R); };
   W->setItemDelegate(D);
   QObject::connect(W, &QListWidget::itemSelectionChanged, W, [this] {
     if (FSetting) return;
@@ -1260,6 +1310,33 @@ int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) const {
   return Existing ? -1 : W->count();
 }
 
+QRect TCustomListBox::CheckBoxRect(const QRect& ItemRect) const {
+  const int Size = TCheckListBox::CheckSize() > 0 ? TCheckListBox::CheckSize()
+                                                  : QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
+  return QRect(ItemRect.left() + 2, ItemRect.top() + (ItemRect.height() - Size) / 2, Size, Size);
+}
+
+bool TCustomListBox::CheckBoxAt(int X, int Y) const {
+  if (!FCheckable) return false;
+  QListWidget* W = ListWidget();
+  QListWidgetItem* Item = W->itemAt(QPoint(X, Y));
+  if (!Item) return false;
+  const QRect R = W->visualItemRect(Item);
+  if (static_cast<TItemDelegate*>(W->itemDelegate())->OwnerDraw) return CheckBoxRect(R).contains(X, Y);
+  QStyleOptionViewItem O;
+  O.initFrom(W->viewport());
+  O.rect = R;
+  O.features |= QStyleOptionViewItem::HasCheckIndicator;
+  O.features |= QStyleOptionViewItem::HasDisplay;
+  O.text = Item->text();
+  O.font = W->font();
+  O.fontMetrics = QFontMetrics(W->font());
+  O.checkState = Item->checkState();
+  O.showDecorationSelected = true;
+  O.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+  return W->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &O, W).contains(X, Y);
+}
+
 int TCustomListBox::MeasureItem(int Index) {
   int H = FItemHeight;
   if (FStyle == lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, Index, H);
@@ -1279,8 +1356,8 @@ void TCustomListBox::PaintItem(QPainter* P, const QStyleOptionViewItem& O, const
   if (FCheckable) {
     // The check box stays the list's own; the item's text part is drawn by DrawItem.
     QStyleOptionButton B;
-    const int Size = QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth);
-    B.rect = QRect(Q.left() + 2, Q.top() + (Q.height() - Size) / 2, Size, Size);
+    B.rect = CheckBoxRect(Q);
+    const int Size = B.rect.width();
     QListWidgetItem* Item = ListWidget()->item(I.row());
     const Qt::CheckState CS = Item ? Item->checkState() : Qt::Unchecked;
     B.state = QStyle::State_Enabled | (CS == Qt::Checked ? QStyle::State_On

@@ -8,6 +8,9 @@
 #include "Controls.h"
 #include "ListStrings.h"
 
+#include <functional>
+#include <memory>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -91,6 +94,7 @@ public:
   explicit TCustomEdit(TComponent* AOwner);
 
   String Text() const override;
+  void SetText(const String& Value) override;
   int MaxLength() const { return FMaxLength; }
   virtual void SetMaxLength(int Value);
   QChar PasswordChar() const { return FPasswordChar; }
@@ -252,6 +256,26 @@ protected:
 
 enum TButtonStyle { bsPushButton, bsCommandLink, bsSplitButton };
 
+// Space around a button's image; Change runs the owner's handler.
+class TImageMargins : public TPersistent {
+public:
+  explicit TImageMargins(std::function<void()> OnChange) : FOnChange(std::move(OnChange)) {}
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Right() const { return FRight; }
+  int Bottom() const { return FBottom; }
+  void SetLeft(int Value) { Set(FLeft, Value); }
+  void SetTop(int Value) { Set(FTop, Value); }
+  void SetRight(int Value) { Set(FRight, Value); }
+  void SetBottom(int Value) { Set(FBottom, Value); }
+  void Assign(TPersistent* Source) override;
+
+private:
+  void Set(int& Field, int Value);
+  std::function<void()> FOnChange;
+  int FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
+};
+
 class TCustomButton : public TButtonControl {
 public:
   explicit TCustomButton(TComponent* AOwner);
@@ -274,6 +298,9 @@ public:
   // Space between the left edge and the image.
   int ImageMarginLeft() const { return FImageMarginLeft; }
   void SetImageMarginLeft(int Value);
+  // Space around the image (Left is ImageMarginLeft).
+  TImageMargins* ImageMargins() const { return FImageMargins.get(); }
+  void SetImageMargins(TImageMargins* Value) { FImageMargins->Assign(Value); }
 
   // Sets the parent form's ModalResult, then runs OnClick or the action.
   void Click() override;
@@ -298,6 +325,8 @@ private:
   TCustomImageList* FImages = nullptr;
   int FImageIndex = -1;
   int FImageMarginLeft = 0;
+  std::unique_ptr<TImageMargins> FImageMargins{
+      new TImageMargins([this] { SetImageMarginLeft(FImageMargins->Left()); })};
 };
 
 class TButton : public TCustomButton {
@@ -473,6 +502,9 @@ public:
   // The item at a client point; -1 (Existing) or the count (not Existing) past the last.
   int ItemAtPos(const TPoint& Pos, bool Existing) const;
   TCanvas* Canvas() { return PaintCanvas(); }
+  // True when a client point lies on an item's check box (a press there toggles
+  // the item when the button is released).
+  bool CheckBoxAt(int X, int Y) const;
 
   virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
 
@@ -490,6 +522,8 @@ protected:
   void PaintItem(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index);
   int MeasureItem(int Index);
   void Rebuild();
+  // The check box of an owner-drawn item.
+  QRect CheckBoxRect(const QRect& ItemRect) const;
 
   TListStrings* FItems;
   int FSetting = 0;

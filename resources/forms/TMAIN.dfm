@@ -2,15 +2,792 @@ object Main: TMain
   Left = 0
   Top = 0
   Caption = 'DFM Polyglade'
-  ClientHeight = 600
-  ClientWidth = 800
+  ClientHeight = 510
+  ClientWidth = 804
   Color = clBtnFace
+  Constraints.MinHeight = 500
+  Constraints.MinWidth = 820
   Font.Charset = DEFAULT_CHARSET
   Font.Color = clWindowText
   Font.Height = -11
   Font.Name = 'Tahoma'
   Font.Style = []
   Position = poScreenCenter
+  ShowHint = True
+  OnActivate = FormActivate
+  OnCreate = FormCreate
+  OnDestroy = FormDestroy
   PixelsPerInch = 96
   TextHeight = 13
+  object gbBottom: TGroupBox
+    Left = 0
+    Top = 490
+    Width = 804
+    Height = 20
+    Align = alBottom
+    object gbStatus: TGroupBox
+      Left = 0
+      Top = 0
+      Width = 724
+      Height = 20
+      Align = alClient
+    end
+    object gbStatus2: TGroupBox
+      Left = 724
+      Top = 0
+      Width = 80
+      Height = 20
+      Align = alRight
+      object lblHelp: TvURLLabel
+        Left = 12
+        Top = 3
+        Width = 24
+        Height = 13
+        Caption = 'Help'
+        OnClick = lblHelpClick
+      end
+    end
+  end
+  object gbMsg: TGroupBox
+    Left = 0
+    Top = 402
+    Width = 804
+    Height = 88
+    Align = alBottom
+    Caption = 'Messages:'
+    object mRes: TMemo
+      Left = 2
+      Top = 15
+      Width = 800
+      Height = 71
+      Align = alClient
+      ReadOnly = True
+      ScrollBars = ssVertical
+    end
+  end
+  object pc: TPageControl
+    Left = 0
+    Top = 0
+    Width = 804
+    Height = 402
+    ActivePage = tsPrj
+    Align = alClient
+    Images = Img
+    TabHeight = 22
+    TabWidth = 110
+    OnChange = pcChange
+    object tsPrj: TTabSheet
+      Caption = 'Select project'
+      object vGroupBox3: TGroupBox
+        Left = 496
+        Top = 0
+        Width = 300
+        Height = 370
+        Align = alRight
+        Caption = 'DFM Files'
+        object lblCheckDFM: TvHTMLLabel
+          Left = 2
+          Top = 15
+          Width = 296
+          Height = 18
+          Align = alTop
+          Caption = 'Check <A NAME=All>all</A> / <A NAME=None>none</A>'
+          OnAnchorClick = lblCheckDFMAnchorClick
+        end
+        object lblShowDFM: TvHTMLLabel
+          Left = 2
+          Top = 332
+          Width = 296
+          Height = 36
+          Align = alBottom
+          Caption = 'Show <A NAME=Tree>structure</A>, <A NAME=Trans>translation</A> or <A NAME=Load>Load and translate</A> selected DFM'
+          WordWrap = True
+          OnAnchorClick = lblShowDFMAnchorClick
+        end
+        object lbDFMFiles: TCheckListBox
+          Left = 2
+          Top = 33
+          Width = 296
+          Height = 299
+          Align = alClient
+          TabOrder = 0
+          OnDblClick = lbDFMFilesDblClick
+        end
+        object lbPASFiles: TListBox
+          Left = 8
+          Top = 60
+          Width = 100
+          Height = 40
+          TabOrder = 1
+          Visible = False
+        end
+      end
+      object vGroupBox1: TGroupBox
+        Left = 0
+        Top = 0
+        Width = 496
+        Height = 116
+        Align = alTop
+        object Label1: TLabel
+          Left = 8
+          Top = 19
+          Width = 42
+          Height = 13
+          Caption = 'Project:'
+        end
+        object ePrj: TEdit
+          Left = 80
+          Top = 16
+          Width = 400
+          Height = 21
+          Font.Charset = DEFAULT_CHARSET
+          Font.Color = clWindowText
+          Font.Height = -11
+          Font.Name = 'Tahoma'
+          Font.Style = [fsBold]
+          ParentFont = False
+          ReadOnly = True
+          TabOrder = 0
+        end
+        object Label2: TLabel
+          Left = 8
+          Top = 49
+          Width = 52
+          Height = 13
+          Caption = 'Language:'
+        end
+        object Label3: TLabel
+          Left = 80
+          Top = 49
+          Width = 44
+          Height = 13
+          Caption = 'Original:'
+        end
+        object cbLangOrig_nostore: TComboBox
+          Left = 130
+          Top = 46
+          Width = 100
+          Height = 21
+          DropDownCount = 16
+          TabOrder = 1
+        end
+        object Label4: TLabel
+          Left = 250
+          Top = 49
+          Width = 60
+          Height = 13
+          Caption = 'Destination:'
+        end
+        object cbLangDest_nostore: TComboBox
+          Left = 316
+          Top = 46
+          Width = 100
+          Height = 21
+          DropDownCount = 16
+          TabOrder = 2
+        end
+        object btAddPrj: TButton
+          Left = 8
+          Top = 80
+          Width = 140
+          Height = 25
+          Caption = 'Add new project'
+          TabOrder = 3
+          OnClick = btAddPrjClick
+        end
+        object btOpenPrj: TButton
+          Left = 156
+          Top = 80
+          Width = 140
+          Height = 25
+          Caption = 'Reopen selected'
+          TabOrder = 4
+          OnClick = btOpenPrjClick
+        end
+        object btLoadTrans: TButton
+          Left = 304
+          Top = 80
+          Width = 176
+          Height = 25
+          Caption = 'Load and Translate all'
+          TabOrder = 5
+          OnClick = btLoadTransClick
+        end
+      end
+      object gbProjects: TGroupBox
+        Left = 0
+        Top = 116
+        Width = 496
+        Height = 254
+        Align = alClient
+        Caption = 'Open Project'
+        object vHTMLLabel3: TvHTMLLabel
+          Left = 2
+          Top = 234
+          Width = 492
+          Height = 18
+          Align = alBottom
+          Caption = '<A NAME=Del>Remove</A> selected project, <A NAME=Sort>Sort</A> projects'
+          OnAnchorClick = vHTMLLabel3AnchorClick
+        end
+        object lbProjects: TListBox
+          Left = 2
+          Top = 15
+          Width = 492
+          Height = 219
+          Align = alClient
+          DragMode = dmAutomatic
+          TabOrder = 0
+          OnDblClick = lbProjectsDblClick
+          OnDragOver = lbProjectsDragOver
+        end
+      end
+    end
+    object tsDFM: TTabSheet
+      Caption = 'DFM content'
+      TabVisible = False
+      object lDFM: TLabel
+        Left = 0
+        Top = 0
+        Width = 796
+        Height = 13
+        Align = alTop
+        Caption = 'lDFM'
+      end
+      object tv: TTreeView
+        Left = 0
+        Top = 13
+        Width = 796
+        Height = 357
+        Align = alClient
+        ReadOnly = True
+        TabOrder = 0
+      end
+    end
+    object tsPAS: TTabSheet
+      Caption = 'Source code'
+      TabVisible = False
+    end
+    object tsTranslation: TTabSheet
+      Caption = 'Translation'
+      object tcList: TTabControl
+        Left = 0
+        Top = 0
+        Width = 796
+        Height = 30
+        Align = alTop
+        TabHeight = 22
+        TabWidth = 120
+        TabOrder = 0
+        Tabs.Strings = (
+          'Texts to translate'
+          'Translated texts'
+          'Ignored texts'
+          'Excepted texts'
+          'All texts')
+        OnChange = tcListChange
+        OnResize = tcListResize
+        object lblFormList: TLabel
+          Left = 560
+          Top = 6
+          Width = 28
+          Height = 13
+          Caption = 'Filter:'
+        end
+        object cbFormList: TComboBox
+          Left = 596
+          Top = 3
+          Width = 192
+          Height = 21
+          Style = csDropDownList
+          DropDownCount = 21
+          TabOrder = 0
+          OnChange = tcListChange
+        end
+      end
+      object pnTransTop: TPanel
+        Left = 0
+        Top = 30
+        Width = 796
+        Height = 28
+        Align = alTop
+        BevelOuter = bvNone
+        TabOrder = 1
+        object vDBToolBar3: TFrame
+          Left = 0
+          Top = 0
+          Width = 400
+          Height = 28
+          Align = alLeft
+          TabOrder = 0
+        end
+        object lblRecCount: TLabel
+          Left = 410
+          Top = 8
+          Width = 50
+          Height = 13
+          Caption = '0 records'
+        end
+      end
+      object gbTransBottom: TGroupBox
+        Left = 0
+        Top = 326
+        Width = 796
+        Height = 44
+        Align = alBottom
+        TabOrder = 3
+        object btRetranslate: TButton
+          Left = 8
+          Top = 12
+          Width = 120
+          Height = 25
+          Caption = 'Translate missing'
+          TabOrder = 0
+          OnClick = btRetranslateClick
+        end
+        object btTranslateItem: TButton
+          Left = 132
+          Top = 12
+          Width = 120
+          Height = 25
+          Caption = 'Translate text'
+          TabOrder = 1
+        end
+        object btRetranslateAll: TButton
+          Left = 256
+          Top = 12
+          Width = 120
+          Height = 25
+          Caption = 'Retranslate all'
+          TabOrder = 2
+          OnClick = btRetranslateClick
+        end
+        object btAddToExceptions: TButton
+          Left = 476
+          Top = 12
+          Width = 170
+          Height = 25
+          Caption = 'Add selection to Exceptions'
+          TabOrder = 3
+          OnClick = btAddToExceptionsClick
+        end
+        object lblAddToDic: TvHTMLLabel
+          Left = 652
+          Top = 8
+          Width = 140
+          Height = 30
+          Caption = '<A NAME=Add>Add</A> all untranslated<BR>items to dictionary'
+          OnAnchorClick = lblAddToDicAnchorClick
+        end
+      end
+      object grTranslation: TDBGrid
+        Left = 0
+        Top = 58
+        Width = 796
+        Height = 268
+        Align = alClient
+        ReadOnly = True
+        TabOrder = 2
+        Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Columns = <
+          item
+            FieldName = 'ID'
+            Visible = False
+          end
+          item
+            FieldName = 'FormID'
+            Visible = False
+          end
+          item
+            FieldName = 'FormName'
+            Width = 90
+          end
+          item
+            FieldName = 'ComponentName'
+            Width = 100
+          end
+          item
+            FieldName = 'ComponentType'
+            Width = 90
+          end
+          item
+            FieldName = 'PropertyName'
+            Width = 80
+          end
+          item
+            FieldName = 'AsMemo'
+            Width = 40
+          end
+          item
+            FieldName = 'ValueOriginal'
+            Width = 180
+          end
+          item
+            FieldName = 'ValueTranslated'
+            Width = 180
+          end
+          item
+            FieldName = 'LengthRatioProc'
+            Width = 50
+          end
+          item
+            FieldName = 'Translated'
+            Width = 40
+          end
+          item
+            FieldName = 'Exception'
+            Width = 40
+          end
+          item
+            FieldName = 'Ignore'
+            Width = 40
+          end>
+      end
+    end
+    object TabSheet4: TTabSheet
+      Caption = 'Final'
+      object gbFinal: TGroupBox
+        Left = 0
+        Top = 0
+        Width = 796
+        Height = 370
+        Align = alClient
+        object lInfo1: TvHTMLLabel
+          Left = 8
+          Top = 16
+          Width = 780
+          Height = 30
+          Caption = 'Localized DFM files will be saved as <B>DFM_lang</B> file to defined subdirectory of active project.<BR>Then can be used instead of original DFM files.'
+        end
+        object Label5: TLabel
+          Left = 8
+          Top = 59
+          Width = 70
+          Height = 13
+          Caption = 'Subdirectory:'
+        end
+        object eDFMSubDir: TEdit
+          Left = 84
+          Top = 56
+          Width = 200
+          Height = 21
+          TabOrder = 0
+        end
+        object btSaveDFM: TButton
+          Left = 296
+          Top = 54
+          Width = 180
+          Height = 25
+          Caption = 'Save localized DFM files'
+          TabOrder = 1
+          OnClick = btSaveDFMClick
+        end
+        object mSaveInfo: TMemo
+          Left = 8
+          Top = 88
+          Width = 780
+          Height = 274
+          ReadOnly = True
+          ScrollBars = ssVertical
+          TabOrder = 2
+        end
+      end
+    end
+    object tsDictionary: TTabSheet
+      Caption = 'Dictionary'
+      object vDBToolBar1: TFrame
+        Left = 0
+        Top = 0
+        Width = 796
+        Height = 28
+        Align = alTop
+        TabOrder = 0
+      end
+      object gbDicBottom: TGroupBox
+        Left = 0
+        Top = 326
+        Width = 796
+        Height = 44
+        Align = alBottom
+        TabOrder = 2
+        object btEditDic: TButton
+          Left = 8
+          Top = 12
+          Width = 100
+          Height = 25
+          Caption = 'Edit text'
+          TabOrder = 0
+        end
+        object btDelDicFiltered: TButton
+          Left = 112
+          Top = 12
+          Width = 100
+          Height = 25
+          Caption = 'Delete filtered'
+          TabOrder = 1
+          OnClick = btDelDicFilteredClick
+        end
+        object btExport: TButton
+          Left = 300
+          Top = 12
+          Width = 90
+          Height = 25
+          Caption = 'Export'
+          Enabled = False
+          TabOrder = 2
+        end
+        object btImport: TButton
+          Left = 394
+          Top = 12
+          Width = 90
+          Height = 25
+          Caption = 'Import'
+          Enabled = False
+          TabOrder = 3
+        end
+        object btClearDic: TButton
+          Left = 500
+          Top = 12
+          Width = 100
+          Height = 25
+          Caption = 'Clean texts'
+          TabOrder = 4
+          OnClick = btClearDicClick
+        end
+      end
+      object grDictionary: TDBGrid
+        Left = 0
+        Top = 28
+        Width = 796
+        Height = 298
+        Align = alClient
+        ReadOnly = True
+        TabOrder = 1
+        Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+      end
+    end
+    object tsExceptions: TTabSheet
+      Caption = 'Exceptions'
+      object vDBToolBar2: TFrame
+        Left = 0
+        Top = 0
+        Width = 796
+        Height = 28
+        Align = alTop
+        TabOrder = 0
+      end
+      object gbExcBottom: TGroupBox
+        Left = 0
+        Top = 326
+        Width = 796
+        Height = 44
+        Align = alBottom
+        TabOrder = 2
+        object btExcPost: TButton
+          Left = 8
+          Top = 12
+          Width = 90
+          Height = 25
+          Caption = 'Save'
+          TabOrder = 0
+        end
+        object btExcCancel: TButton
+          Left = 102
+          Top = 12
+          Width = 90
+          Height = 25
+          Caption = 'Cancel'
+          TabOrder = 1
+        end
+        object btExcDuplic: TButton
+          Left = 196
+          Top = 12
+          Width = 90
+          Height = 25
+          Caption = 'Duplicate'
+          TabOrder = 2
+          OnClick = btExcDuplicClick
+        end
+        object btExcDel: TButton
+          Left = 290
+          Top = 12
+          Width = 90
+          Height = 25
+          Caption = 'Delete'
+          TabOrder = 3
+        end
+        object btResetExc: TButton
+          Left = 640
+          Top = 12
+          Width = 150
+          Height = 25
+          Caption = 'Reset all exceptions'
+          TabOrder = 4
+          OnClick = btResetExcClick
+        end
+      end
+      object grExceptions: TDBGrid
+        Left = 0
+        Top = 28
+        Width = 796
+        Height = 298
+        Align = alClient
+        TabOrder = 1
+        Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Columns = <
+          item
+            FieldName = 'FieldName'
+            Title.Caption = 'ValueType'
+            Width = 120
+          end
+          item
+            FieldName = 'Value'
+            Width = 300
+          end
+          item
+            FieldName = 'Anywhere'
+            Width = 60
+          end>
+      end
+    end
+    object tsUsage: TTabSheet
+      Caption = 'Usage count'
+      object vDBToolBar4: TFrame
+        Left = 0
+        Top = 0
+        Width = 796
+        Height = 28
+        Align = alTop
+        TabOrder = 0
+      end
+      object gbUsageBottom: TGroupBox
+        Left = 0
+        Top = 326
+        Width = 796
+        Height = 44
+        Align = alBottom
+        TabOrder = 2
+        object btUsageDelete: TButton
+          Left = 8
+          Top = 12
+          Width = 110
+          Height = 25
+          Caption = 'Delete filtered'
+          TabOrder = 0
+          OnClick = btUsageDeleteClick
+        end
+        object btUsageFilter: TButton
+          Left = 122
+          Top = 12
+          Width = 110
+          Height = 25
+          Caption = 'Filter Not used'
+          TabOrder = 1
+          OnClick = btUsageFilterClick
+        end
+        object chResetUsage: TCheckBox
+          Left = 300
+          Top = 16
+          Width = 200
+          Height = 17
+          Caption = 'Reset usage counter after start'
+          Checked = True
+          TabOrder = 2
+        end
+        object chUsageProc: TCheckBox
+          Left = 520
+          Top = 16
+          Width = 200
+          Height = 17
+          Caption = 'Use dictionary usage counter'
+          TabOrder = 3
+          OnClick = chUsageProcClick
+        end
+      end
+      object grUsage: TDBGrid
+        Left = 0
+        Top = 28
+        Width = 796
+        Height = 298
+        Align = alClient
+        ReadOnly = True
+        TabOrder = 1
+        Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Columns = <
+          item
+            FieldName = 'ID'
+            Width = 50
+          end
+          item
+            FieldName = 'ProjectName'
+            Width = 90
+          end
+          item
+            FieldName = 'FormName'
+            Width = 90
+          end
+          item
+            FieldName = 'ComponentName'
+            Width = 90
+          end
+          item
+            FieldName = 'PropertyName'
+            Width = 80
+          end
+          item
+            FieldName = 'TextID'
+            Width = 50
+          end
+          item
+            FieldName = 'Lang'
+            Width = 40
+          end
+          item
+            FieldName = 'TextValue'
+            Width = 200
+          end
+          item
+            FieldName = 'UsageCount'
+            Width = 60
+          end>
+      end
+    end
+  end
+  object OpenDlg: TOpenDialog
+    Filter = 'Delphi project|*.dpr; *dpk|All files|*.*'
+    Left = 40
+    Top = 440
+  end
+  object PSFile: TPropSaveFile
+    Left = 80
+    Top = 440
+  end
+  object AppDir: TAppDirCfg
+    CreateAllDir = True
+    Left = 120
+    Top = 440
+  end
+  object PSMain: TPropSaveMain
+    PropSaveFile = PSFile
+    StdCtrl.Components.Strings = (
+      'lbProjects'
+      'cbLangDest_nostore'
+      'cbLangOrig_nostore'
+      'chResetUsage'
+      'chUsageProc'
+      'eDFMSubDir')
+    Left = 160
+    Top = 440
+  end
+  object PSDic: TPropSaveMain
+    FormSavePos = False
+    PropSaveFile = PSFile
+    PropSaveEvents = pseNone
+    Left = 200
+    Top = 440
+  end
+  object Img: TImageList
+    Left = 240
+    Top = 440
+  end
 end

@@ -350,3 +350,27 @@ TEST_F(AdoQuery, CommandsReportTheRowsTheyChanged) {
   Q->Open();
   EXPECT_EQ(Column(Q, "ComponentName"), QStringLiteral("b"));
 }
+
+TEST_F(AdoQuery, LinksAndDataSourcesHearOfAnOpenOnceTheRowsAreThere) {
+  AddData(0, "a", "x");
+  AddData(0, "b", "y");
+  AddData(1, "c", "z");
+  TDataSource Src(nullptr);
+  Src.SetDataSet(Q);
+  // What a grid sees when it is told: the rows in its window.
+  struct TSeeingLink : TDataLink {
+    std::vector<int> Seen;
+    void ActiveChanged() override { Seen.push_back(Active() ? RecordCount() : -1); }
+  } Link;
+  Link.SetBufferCount(10);
+  Link.SetDataSource(&Src);
+  std::vector<TDataSetState> States;
+  Src.OnStateChange = [&](TObject*) { States.push_back(Src.State()); };
+  int RowsAtDataChange = -1;
+  Src.OnDataChange = [&](TObject*, TField*) { RowsAtDataChange = Q->RecordCount(); };
+  Q->Open();
+  EXPECT_EQ(Link.Seen, std::vector<int>{3});
+  EXPECT_EQ(States, std::vector<TDataSetState>{dsBrowse});
+  EXPECT_EQ(RowsAtDataChange, 3);
+  Link.SetDataSource(nullptr);
+}

@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FilterError,
                                            BadFilter{"ID 1", "position 4"},
                                            BadFilter{"ID = 'abc'", "abc"},
                                            BadFilter{"Born = #2020-13-45#", "2020-13-45"},
+                                           BadFilter{"City = #202020-01-01#", "'202020-01-01' is not a valid date"},
                                            BadFilter{"Name ~ 'x'", "~"},
                                            BadFilter{"Name LIKE City", "LIKE"}));
 

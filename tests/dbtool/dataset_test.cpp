@@ -460,3 +460,25 @@ TEST_F(Texts, BuildSearchHint) {
 }
 
 }  // namespace
+
+TEST_F(Locate, AMemoTextIgnoresCaseAsAnyText) {
+  SqliteDb Db;
+  Db.Con->Execute(QStringLiteral("CREATE TABLE Notes(ID INTEGER PRIMARY KEY AUTOINCREMENT, Body LONGTEXT, Kind LONG)"));
+  for (const char* Body : {"Hello", "Otevřít", "otevřít"})
+    Db.Con->Execute(QStringLiteral("INSERT INTO Notes(Body, Kind) VALUES (?, 1)"), {Variant(QString::fromUtf8(Body))});
+  TADOQuery* Q = Db.Query({"SELECT * FROM Notes ORDER BY ID"});
+  Q->Open();
+  TField* Body = Q->FieldByName("Body");
+  ASSERT_TRUE(dynamic_cast<TMemoField*>(Body));
+  for (const bool Filtered : {false, true}) {
+    SCOPED_TRACE(Filtered ? "filtered" : "unfiltered");
+    ApplyDataSetFilter(Q, Filtered ? QStringLiteral("Kind = 1") : String());
+    EXPECT_TRUE(LocateFieldValue(Body, QStringLiteral("HELLO"), false));
+    EXPECT_EQ(Q->FieldByName("ID")->AsInteger(), 1);
+    EXPECT_TRUE(LocateFieldValue(Body, QStringLiteral("OTEVŘÍT"), false));
+    EXPECT_EQ(Q->FieldByName("ID")->AsInteger(), 2);
+    EXPECT_FALSE(LocateFieldValue(Body, QStringLiteral("HELLO"), true));
+    EXPECT_TRUE(LocateFieldValue(Body, QStringLiteral("otevřít"), true));
+    EXPECT_EQ(Q->FieldByName("ID")->AsInteger(), 3);
+  }
+}

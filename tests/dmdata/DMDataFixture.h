@@ -24,7 +24,7 @@ public:
   QStringList ResLines;
   int Reloads = 0;
 
-  TAppDirCfg* AppDir() const override { return Dir; }
+  TAppDirCfg* DirCfg() const override { return Dir; }
   String LangOrig() const override { return Orig; }
   String LangDest() const override { return Dest; }
   String ProjectName() const override { return Project; }

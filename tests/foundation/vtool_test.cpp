@@ -157,6 +157,18 @@ TEST(Dates, TryParseDateTimeFormats) {
       {"14.03.2023 10:05", "dd.mm.yyyy hh:mm", true, D(2023, 3, 14) + T(10, 5)},
       {"10:05", "hh:mm", true, T(10, 5)},
       {"", "", false, 0},
+      // parts out of range fail before any arithmetic (no overflow, no wrap to 16 bits)
+      {"2147483647 pm", "h nn", false, 0},
+      {"-2147483648 pm", "h nn", false, 0},
+      {"65546:00", "h:n", false, 0},
+      {"10:65536", "h:n", false, 0},
+      {"10:00:65536", "h:n:s", false, 0},
+      {"14.65539.2023", "d.m.y", false, 0},
+      {"65550.3.2023", "d.m.y", false, 0},
+      {"14.3.67559", "d.m.y", false, 0},
+      {"14.3.-1950", "d.m.y", false, 0},
+      {"14.3.2023", "d.m.y", true, D(2023, 3, 14)},
+      {"10:-5", "h:n", true, T(10, 0)},  // a negative minute counts as 0
   };
   for (const Case& C : Cases) {
     TDateTime V = -1;
@@ -195,6 +207,10 @@ TEST(Dates, TextToDateTimeAndBack) {
   LocaleScope L(u'.', u',', u'.');
   EXPECT_EQ(TextToDateTime("garbage", "dd.mm.yyyy", false, 7), 7);
   EXPECT_EQ(TextToDateTime("150320", "  ", true, 7), D(2020, 3, 15));
+  for (const char* Huge : {"2147483647.2147483647.2147483647", "99999999999999", "2147483647:2147483647 pm"}) {
+    EXPECT_EQ(TextToDateTime(Huge, "", true, 7), 7) << Huge;
+    EXPECT_EQ(TextToDateTime(Huge, "dd.mm.yyyy hh:nn", false, 7), 7) << Huge;
+  }
   EXPECT_EQ(DateTimeToText(D(2023, 3, 14), " yyyy-mm-dd ", false), "2023-03-14");
   EXPECT_EQ(DateTimeToText(D(2023, 3, 14), "", false), DateToStr(D(2023, 3, 14)));
   EXPECT_EQ(DateTimeToText(D(2023, 3, 14) + T(10, 5), "", true), TimeToStr(T(10, 5)));

@@ -1,5 +1,6 @@
 #include "ActnList.h"
 #include "Menus.h"
+#include "StdCtrls.h"
 
 #include <gtest/gtest.h>
 
@@ -167,3 +168,37 @@ TEST_F(ActionFixture, AutoCheckAndGroups) {
 }
 
 }  // namespace
+
+TEST_F(ActionFixture, AButtonLinkedWhileItsFormIsReadKeepsItsOwnCaptionAndHint) {
+  Save->SetHint(QStringLiteral("Save the file"));
+  const struct {
+    const char* Name;
+    bool Loading;
+    const char* Caption;
+    const char* Hint;
+    const char* WantCaption;
+    const char* WantHint;
+  } Cases[] = {
+      {"own texts while read", true, "Save to dictionary", "Own hint", "Save to dictionary", "Own hint"},
+      {"no texts while read", true, "", "", "Save", "Save the file"},
+      {"its name as caption while read", true, "btSave", "", "Save", "Save the file"},
+      {"linked later", false, "Save to dictionary", "Own hint", "Save", "Save the file"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* B = new TButton(&Owner);
+    B->SetName(QStringLiteral("btSave"));
+    if (C.Loading) B->SetLoading();
+    B->SetCaption(QString::fromUtf8(C.Caption));
+    B->SetHint(QString::fromUtf8(C.Hint));
+    B->SetAction(Save);
+    EXPECT_EQ(B->Caption(), QString::fromUtf8(C.WantCaption));
+    EXPECT_EQ(B->Hint(), QString::fromUtf8(C.WantHint));
+    // Once read, the action's changes reach it.
+    if (C.Loading) B->Loaded();
+    Save->SetCaption(QStringLiteral("Store"));
+    EXPECT_EQ(B->Caption(), QStringLiteral("Store"));
+    Save->SetCaption(QStringLiteral("Save"));
+    B->Free();
+  }
+}

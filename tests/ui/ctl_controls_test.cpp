@@ -215,6 +215,20 @@ TEST_F(FormFixture, OwnerDrawnTabsAreDrawnByTheControl) {
   EXPECT_EQ(TC->IndexOfTabAt((R1.Left + R1.Right) / 2, (R1.Top + R1.Bottom) / 2), 1);
 }
 
+TEST_F(FormFixture, TabsOfAnAlignedTabControlSpanItsWidth) {
+  auto* P = Add<TPanel>(F, 0, 0, 0, 0);
+  auto* TC = new TTabControl(F);
+  TC->SetParent(P);
+  TC->SetAlign(alTop);
+  TC->Tabs()->Add("One");
+  TC->Tabs()->Add("Two");
+  P->SetBounds(0, 0, 320, 100);  // sizes the tab control through its alignment only
+  F->Show();
+  EXPECT_GT(TC->Width(), 300);
+  EXPECT_EQ(TC->TabBar()->width(), TC->Width());
+  EXPECT_TRUE(TC->TabBar()->isVisible());
+}
+
 TEST_F(FormFixture, OwnerDrawnListItemsArePainted) {
   auto* LB = Add<TListBox>(F, 0, 0, 150, 120);
   LB->SetStyle(lbOwnerDrawFixed);

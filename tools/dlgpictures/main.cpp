@@ -1,3 +1,5 @@
+// With the argument "base": the glyphs of the base dialog form and the tip
+// picture (TVDLGBASEFORM.dfm, TVTIPFORM.dfm). Without:
 // Draws the four 48 x 48 kind pictures (information, warning, question, error)
 // and the three 24 x 24 button images (tick, cancel, no) of the message dialog
 // form, and prints them as the binary data of a form file:
@@ -103,6 +105,82 @@ QImage ButtonPicture(int Index) {
   return Img;
 }
 
+// The 16 x 16 glyphs of the base dialog: 0 the tick, 1 the cancel cross.
+QImage DlgGlyph(int Index) {
+  QImage Img = NewImage(16);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  if (Index == 0) {
+    P.setPen(QPen(QColor(0x20, 0x90, 0x30), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    P.drawPolyline(QPolygonF({QPointF(3, 8), QPointF(6.5, 12), QPointF(13, 4)}));
+  } else {
+    P.setPen(QPen(QColor(0xC0, 0x20, 0x20), 2.5, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(4, 4), QPointF(12, 12));
+    P.drawLine(QPointF(12, 4), QPointF(4, 12));
+  }
+  return Img;
+}
+
+// The 16 x 16 zoom glyphs of the picture dialogs: 0 zoom in, 1 zoom out,
+// 2 fit to the window, 3 actual size.
+QImage ZoomGlyph(int Index) {
+  QImage Img = NewImage(16);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  const QColor Ink(0x30, 0x50, 0x80);
+  if (Index <= 1) {
+    P.setPen(QPen(Ink, 1.5));
+    P.setBrush(QColor(0xE8, 0xF0, 0xFF));
+    P.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+    P.setPen(QPen(Ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+    P.drawLine(QPointF(10, 10), QPointF(14, 14));
+    P.setPen(QPen(Ink, 1.5));
+    P.drawLine(QPointF(4, 6), QPointF(8, 6));
+    if (Index == 0) P.drawLine(QPointF(6, 4), QPointF(6, 8));
+  } else if (Index == 2) {
+    P.setPen(QPen(Ink, 1.5));
+    P.drawRect(QRectF(2.5, 2.5, 11, 11));
+    P.drawLine(QPointF(5, 8), QPointF(11, 8));
+    P.drawLine(QPointF(8, 5), QPointF(8, 11));
+  } else {
+    QFont F(QStringLiteral("DejaVu Sans"));
+    F.setBold(true);
+    F.setPixelSize(9);
+    P.setFont(F);
+    P.setPen(Ink);
+    P.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("1:1"));
+  }
+  return Img;
+}
+
+// The 48 x 48 picture of the tip dialog: a light bulb.
+QImage TipPicture() {
+  QImage Img = NewImage(48);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  QRadialGradient G(QPointF(20, 14), 20);
+  G.setColorAt(0, QColor(0xFF, 0xFF, 0xD0));
+  G.setColorAt(1, QColor(0xF8, 0xC8, 0x20));
+  P.setPen(QPen(QColor(0xA0, 0x78, 0x00), 1.5));
+  P.setBrush(G);
+  QPainterPath Bulb;
+  Bulb.addEllipse(QRectF(9, 3, 30, 30));
+  QPainterPath Neck;
+  Neck.moveTo(17, 28);
+  Neck.lineTo(31, 28);
+  Neck.lineTo(29, 36);
+  Neck.lineTo(19, 36);
+  Neck.closeSubpath();
+  P.drawPath(Bulb.united(Neck));
+  P.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+  P.setBrush(QColor(0xB0, 0xB0, 0xB8));
+  for (int I = 0; I < 3; ++I) P.drawRoundedRect(QRectF(18, 36 + I * 3.2, 12, 3), 1.2, 1.2);
+  P.setPen(QPen(QColor(0xD0, 0x90, 0x00), 1.2));
+  P.drawLine(QPointF(21, 28), QPointF(24, 18));
+  P.drawLine(QPointF(27, 28), QPointF(24, 18));
+  return Img;
+}
+
 // Binary data as a form file writes it: upper-case hex, 64 digits a line.
 void PrintData(const char* Property, const QByteArray& Data, int Indent) {
   const QByteArray Hex = Data.toHex().toUpper();
@@ -114,9 +192,34 @@ void PrintData(const char* Property, const QByteArray& Data, int Indent) {
 
 }  // namespace
 
+// An image list of Count glyphs drawn by Draw, printed as its "Bitmap" data.
+void PrintImageList(const char* Name, int Size, int Count, QImage (*Draw)(int)) {
+  TImageList Images(nullptr, Size, Size);
+  for (int I = 0; I < Count; ++I) {
+    TBitmap B;
+    B.SetImage(Draw(I).convertToFormat(QImage::Format_ARGB32));
+    Images.Add(&B, nullptr);
+  }
+  std::printf("%s:\n", Name);
+  PrintData("Bitmap", Images.WriteData(), 4);
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
+  // "base": the glyphs of the base dialog form (TVDLGBASEFORM.dfm) and the tip
+  // picture of the tip form (TVTIPFORM.dfm).
+  if (argc > 1 && QByteArray(argv[1]) == "base") {
+    PrintImageList("ImgDlgEna", 16, 2, DlgGlyph);
+    PrintImageList("ImgZoomEna", 16, 4, ZoomGlyph);
+    TPngImage Png;
+    Png.SetImage(TipPicture().convertToFormat(QImage::Format_ARGB32));
+    TPicture Pic;
+    Pic.SetGraphic(&Png);
+    std::printf("Image1:\n");
+    PrintData("Picture.Data", Pic.WriteData(), 4);
+    return 0;
+  }
   for (char Kind : {'I', 'W', 'Q', 'E'}) {
     TPngImage Png;
     Png.SetImage(KindPicture(Kind).convertToFormat(QImage::Format_ARGB32));

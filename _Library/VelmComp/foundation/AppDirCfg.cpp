@@ -18,11 +18,12 @@ void TAppDirCfg::Loaded() {
   TComponent::Loaded();
   if (IsDesigning()) return;
   // An empty name is the program's own name with ".dir"; a relative one lies in
-  // the program's folder.
+  // the folder of the program's settings (GetAppConfigDir).
   if (FCfgFileName.isEmpty())
-    FCfgFileName = ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".dir"));
+    FCfgFileName = GetAppConfigDir() +
+                   ExtractFileName(ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".dir")));
   else if (QDir::isRelativePath(String(FCfgFileName).replace(u'\\', u'/')))
-    FCfgFileName = GetAppDir() + FCfgFileName;
+    FCfgFileName = GetAppConfigDir() + FCfgFileName;
   LoadCfgFile();
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1102);
 }

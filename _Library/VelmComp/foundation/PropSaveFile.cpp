@@ -120,8 +120,9 @@ void TPropSaveFile::CreateIni(const String& Name) {
 
 String TPropSaveFile::ResolvedFileName() const {
   if (!FFileName.isEmpty())
-    return ExtractFilePath(FFileName).isEmpty() ? GetAppDir() + FFileName : FFileName;
-  return ExePathWithExt(FCompressFile ? QStringLiteral(".ini.compress") : QStringLiteral(".ini"));
+    return ExtractFilePath(FFileName).isEmpty() ? GetAppConfigDir() + FFileName : FFileName;
+  return GetAppConfigDir() +
+         ExtractFileName(ExePathWithExt(FCompressFile ? QStringLiteral(".ini.compress") : QStringLiteral(".ini")));
 }
 
 void TPropSaveFile::SetFileName(const String& Value) {
@@ -181,7 +182,7 @@ bool TPropSaveFile::DoSave(const String& AFileName, bool ShowError) {
   if (FDisableAll) return true;
   try {
     if (!FFileName.isEmpty() && ExtractFilePath(FFileName).isEmpty())
-      FIniFile->Rename(GetAppDir() + FFileName, false);
+      FIniFile->Rename(GetAppConfigDir() + FFileName, false);
     FIniFile->UpdateFile();
     return true;
   } catch (const Exception&) {

@@ -593,7 +593,8 @@ bool ShowSelectedCount(TComponent* AComponent) {
 namespace {
 
 bool FieldMatches(TField* Field, const Variant& Value, bool CaseSensitive) {
-  if (dynamic_cast<TStringField*>(Field)) {
+  // Texts, also memo texts, compare as texts.
+  if (dynamic_cast<TStringField*>(Field) || dynamic_cast<TMemoField*>(Field)) {
     if (Field->IsNull()) return false;
     return Field->AsString().compare(VarToStr(Value), CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
   }

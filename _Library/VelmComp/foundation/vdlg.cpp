@@ -35,12 +35,6 @@ String DialogFontName() {
 }
 
 // ---- common steps ---------------------------------------------------------------
-// The configured dialog font, then the height of 11 pixels at the screen's scale.
-void ConfigureDlgFont(TFont* Font) {
-  Font->SetName(DialogFontName());
-  if (VelmCompConfig().vDBToolCfg.vDlg_DefaultSize > 0) Font->SetSize(VelmCompConfig().vDBToolCfg.vDlg_DefaultSize);
-  SetDefaultFontHeight(Font);
-}
 
 // Applies the leading style marks to Font and returns the trimmed rest.
 String ApplyStyleMarks(String S, TFont* Font) {
@@ -136,6 +130,12 @@ TWaitWindowWatch* WaitWindowWatch() {
 // ---------------------------------------------------------------- TvDlgForm
 
 #include "TVDLGFORM_dfm.inc"
+
+void ConfigureDlgFont(TFont* Font) {
+  Font->SetName(DialogFontName());
+  if (VelmCompConfig().vDBToolCfg.vDlg_DefaultSize > 0) Font->SetSize(VelmCompConfig().vDBToolCfg.vDlg_DefaultSize);
+  SetDefaultFontHeight(Font);
+}
 
 TvDlgForm::TvDlgForm(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
 

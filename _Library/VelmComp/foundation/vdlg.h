@@ -54,6 +54,10 @@ public:
   TComboBox* InputCombo = nullptr;
 };
 
+// The configured dialog font ("Tahoma" and its size unless the program changed
+// them), then the height of 11 pixels at the screen's scale.
+void ConfigureDlgFont(TFont* Font);
+
 // Builds and shows a message dialog; returns the modal result. An integer part
 // sets the help context; a string part is a caption mark ("^C"), a button
 // caption ("@1".."@3") or a paragraph, each after the style marks "^B", "^I",

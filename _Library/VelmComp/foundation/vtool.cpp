@@ -397,10 +397,13 @@ bool TryParseDateTime(const String& Text, const String& Format, TDateTime& Value
     }
     return -1;
   };
-  // 5-6.
+  // 5-6. Parts out of their range fail here, before any arithmetic: a number
+  // typed into a part may be anything an int holds.
   const int Day = Field(u'd', 1);
   const int Month = Field(u'm', 1);
   int Year = Field(u'y', 1);
+  auto InRange = [](int V, int Max) { return V >= -1 && V <= Max; };
+  if (Day != -1 && (!InRange(Day, 31) || !InRange(Month, 12) || !InRange(Year, 9999))) return false;
   if (Day != -1) {
     if (Year == 0)
       Year = CurrentYear();
@@ -412,6 +415,8 @@ bool TryParseDateTime(const String& Text, const String& Format, TDateTime& Value
   if (Minute == -1) Minute = (Day == -1 && Field(u'y', 1) == -1) ? Month : Field(u'm', 2);
   int Second = Field(u's', 1);
   int MSec = Field(u'z', 1);
+  // Negative minutes, seconds and milliseconds count as 0.
+  if (Hour != -1 && (!InRange(Hour, 23) || Minute > 59 || Second > 59 || MSec > 999)) return false;
   // 7-8.
   TDateTime Result = 0;
   bool Encoded = false;
@@ -488,7 +493,10 @@ String DateTimeToText(TDateTime Value, const String& Format, bool TimeOnly) {
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 // ---- visual style ----------------------------------------------------------------
 
@@ -683,6 +691,46 @@ String AddBackslash(const String& Path) {
 }
 
 String GetAppDir() { return AddBackslash(QCoreApplication::applicationDirPath()); }
+
+namespace {
+
+struct TAppFilesDirs {
+  bool Decided = false;
+  String Config, Data;
+};
+
+TAppFilesDirs& AppFilesDirs() {
+  static TAppFilesDirs Dirs;
+  if (!Dirs.Decided) {
+    const String Exe = GetAppDir();
+    if (::access(QFile::encodeName(Exe).constData(), W_OK) == 0) {
+      Dirs.Config = Dirs.Data = Exe;
+    } else {
+      const String Name = ChangeFileExt(ExtractFileName(QCoreApplication::applicationFilePath()), String());
+      Dirs.Config = AddBackslash(GetUserConfigFolder() + Name);
+      Dirs.Data = AddBackslash(GetUserDataFolder() + Name);
+      ForceDirectories(Dirs.Config);
+      ForceDirectories(Dirs.Data);
+    }
+    Dirs.Decided = true;
+  }
+  return Dirs;
+}
+
+}  // namespace
+
+String GetAppConfigDir() { return AppFilesDirs().Config; }
+String GetAppDataDir() { return AppFilesDirs().Data; }
+
+void SetAppFilesDir(const String& Folder) {
+  TAppFilesDirs& Dirs = AppFilesDirs();
+  if (Folder.isEmpty()) {
+    Dirs.Decided = false;
+    return;
+  }
+  Dirs.Config = Dirs.Data = AddBackslash(Folder);
+  Dirs.Decided = true;
+}
 
 String GetSpecialFolderPath(int CSIDL) {
   String Path;

@@ -185,6 +185,16 @@ String GetSpecialFolderPath(int CSIDL);
 // The executable's folder with a trailing delimiter (letter case kept: Linux
 // paths are case-sensitive).
 String GetAppDir();
+// Where the program keeps its own files: the directory file and the ini store
+// (GetAppConfigDir), the dictionary and the project template (GetAppDataDir).
+// Both are the executable's folder when it is writable, else the user's XDG
+// configuration and data folders, each with a subfolder named after the
+// program (made when missing). The choice is made once, at the first call;
+// both end with a delimiter.
+String GetAppConfigDir();
+String GetAppDataDir();
+// From now on both are Folder (tests, a portable set-up); empty: decide again.
+void SetAppFilesDir(const String& Folder);
 // Path with a trailing delimiter; an empty path stays empty.
 String AddBackslash(const String& Path);
 

@@ -1,0 +1,330 @@
+#include "vImprovedComps_Memo.h"
+
+#include "VelmCompGlobalCfg.h"
+#include "vImprovedComps_EditMenu.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace {
+
+// Upper case without changing the length (columns stay where they are).
+String UpperSameLength(const String& S) {
+  String U = S;
+  for (QChar& C : U) C = C.toUpper();
+  return U;
+}
+
+// Upper case of the letters a to z only, as the search compares.
+String UpperAsciiLetters(const String& S) {
+  String U = S;
+  for (QChar& C : U)
+    if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
+  return U;
+}
+
+// Fields of a list entry split at tabs; the last field takes the rest.
+QStringList EntryFields(const String& Entry, int Count) {
+  QStringList F;
+  String Rest = Entry;
+  for (int I = 0; I < Count - 1; ++I) {
+    const int T = Rest.indexOf(u'\t');
+    if (T < 0) break;
+    F << Rest.left(T);
+    Rest = Rest.mid(T + 1);
+  }
+  F << Rest;
+  while (F.size() < Count) F << String();
+  return F;
+}
+
+bool IsWordDelimiter(QChar C) {
+  static const String Delims = QStringLiteral("\t\n\v\f\r (),-./;=\\_");
+  return Delims.contains(C);
+}
+
+// One line's range step: parts from the start marker S to the end marker E
+// (both upper case); Inside continues a range from the line above. Returns
+// whether the range goes on into the next line.
+template <class F> bool RangeStep(const String& Line, const String& S, const String& E, bool Inside, F&& Part) {
+  const bool ToEol = E == QLatin1String("#EOL#");
+  int P = 0;
+  bool First = true;
+  for (;;) {
+    const bool Continued = Inside && First;
+    int B = 0;
+    if (!Continued) {
+      B = int(Line.indexOf(S, P));
+      if (B < 0) break;
+    }
+    Inside = false;
+    First = false;
+    const int EndAt = ToEol ? -1 : int(Line.indexOf(E, Continued ? 0 : B + S.size()));
+    int End;
+    if (EndAt >= 0) {
+      End = EndAt + int(E.size());
+    } else {
+      End = int(Line.size());
+      Inside = !ToEol;
+    }
+    if (End > B) Part(B, End - B);
+    if (EndAt < 0) break;
+    P = End;
+  }
+  return Inside;
+}
+
+}  // namespace
+
+// Paints the guide lines after the memo's own painting.
+class TvMemoPainter : public QObject {
+public:
+  explicit TvMemoPainter(TvMemoEx* Memo) : FMemo(Memo) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::Paint || FInPaint || FMemo->PageBreaksCharNumber().isEmpty()) return false;
+    auto* W = static_cast<QWidget*>(Watched);
+    FInPaint = true;
+    QCoreApplication::sendEvent(W, Event);
+    FInPaint = false;
+    FMemo->PaintGuideLines(W);
+    return true;
+  }
+
+private:
+  TvMemoEx* FMemo;
+  bool FInPaint = false;
+};
+
+TvMemoEx::TvMemoEx(TComponent* AOwner) : TMemo(AOwner) {
+  FHighlightWords = new TStringList;
+  FHighlightFromToEx = new TStringList;
+  FHighlightWords->OnChange = [this](TObject* S) { ListChanged(S); };
+  FHighlightFromToEx->OnChange = [this](TObject* S) { ListChanged(S); };
+  FPopupMenu = new TPopupMenu(this);
+  FPopupMenu->SetName(QStringLiteral("pmSearch"));
+  AddEditPopupItems(FPopupMenu, [this](TObject* Sender) {
+    if (auto* Item = dynamic_cast<TMenuItem*>(Sender)) ExecuteMenuTag(int(Item->Tag()));
+  });
+  FPopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
+  SetPopupMenu(FPopupMenu);
+  QPlainTextEdit* E = Editor();
+  FPainter = new TvMemoPainter(this);
+  FPainter->setParent(E);
+  E->viewport()->installEventFilter(FPainter);
+  QObject::connect(E->verticalScrollBar(), &QScrollBar::valueChanged, E, [this] { UpdateHighlights(); });
+  QObject::connect(E->horizontalScrollBar(), &QScrollBar::valueChanged, E, [this] { UpdateHighlights(); });
+  QObject::connect(E, &QPlainTextEdit::updateRequest, E, [this](const QRect&, int Dy) {
+    if (Dy != 0) UpdateHighlights();
+  });
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
+}
+
+TvMemoEx::~TvMemoEx() {
+  delete FHighlightWords;
+  delete FHighlightFromToEx;
+}
+
+void TvMemoEx::Loaded() {
+  TMemo::Loaded();
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Loaded);
+}
+
+void TvMemoEx::SetHighlightWords(TStrings* Value) { FHighlightWords->Assign(Value); }
+void TvMemoEx::SetHighlightFromToEx(TStrings* Value) { FHighlightFromToEx->Assign(Value); }
+void TvMemoEx::ListChanged(TObject*) { UpdateHighlights(); }
+
+void TvMemoEx::SetHighlightWholeWords(bool Value) {
+  FHighlightWholeWords = Value;
+  UpdateHighlights();
+}
+
+void TvMemoEx::SetHighlightFromStr(const String& Value) {
+  FHighlightFromStr = Value;
+  UpdateHighlights();
+}
+
+void TvMemoEx::SetHighlightToStr(const String& Value) {
+  FHighlightToStr = Value;
+  UpdateHighlights();
+}
+
+void TvMemoEx::SetHighlightedFontColor(TColor Value) {
+  FHighlightedFontColor = Value;
+  UpdateHighlights();
+}
+
+void TvMemoEx::SetHighlightedBrushColor(TColor Value) {
+  FHighlightedBrushColor = Value;
+  UpdateHighlights();
+}
+
+void TvMemoEx::SetPageBreaksCharNumber(const String& Value) {
+  FPageBreaksCharNumber = Value;
+  if (Editor()) Editor()->viewport()->update();
+}
+
+void TvMemoEx::Change() {
+  TMemo::Change();
+  UpdateHighlights();
+}
+
+TColor TvMemoEx::FieldColor(const String& Field, bool Font) const {
+  const String F = Field.trimmed();
+  if (F.isEmpty()) return Font ? FHighlightedFontColor : FHighlightedBrushColor;
+  if (F == QLatin1String("-")) return Font ? this->Font()->Color() : clNone;
+  TColor C;
+  if (IdentToColor(F, C) || IdentToColor(QStringLiteral("cl") + F, C)) return C;
+  try {
+    return StringToColor(F);
+  } catch (const Exception&) {
+    return Font ? FHighlightedFontColor : FHighlightedBrushColor;
+  }
+}
+
+std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
+  std::vector<TvMemoHighlight> Out;
+  QPlainTextEdit* E = Editor();
+  if (!E) return Out;
+  const int FirstLine = E->cursorForPosition(QPoint(1, 1)).blockNumber();
+  const int LastLine = E->cursorForPosition(QPoint(1, std::max(1, E->viewport()->height() - 1))).blockNumber();
+  QTextDocument* D = E->document();
+  std::vector<String> Lines;
+  for (int L = FirstLine; L <= LastLine; ++L) Lines.push_back(UpperSameLength(D->findBlockByNumber(L).text()));
+
+  auto Ranges = [&](const String& S, const String& EndMark, TColor Fc, TColor Bc) {
+    if (S.isEmpty() || EndMark.isEmpty()) return;
+    const String SU = UpperSameLength(S), EU = UpperSameLength(EndMark);
+    bool Inside = false;
+    for (int I = 0; I < int(Lines.size()); ++I)
+      Inside = RangeStep(Lines[I], SU, EU, Inside, [&](int Col, int Len) {
+        Out.push_back({FirstLine + I, Col + 1, Len, Fc, Bc});
+      });
+  };
+  Ranges(FHighlightFromStr, FHighlightToStr, FHighlightedFontColor, FHighlightedBrushColor);
+  for (int K = 0; K < FHighlightFromToEx->Count(); ++K) {
+    QStringList F = EntryFields(FHighlightFromToEx->Strings(K), 4);
+    for (int M = 0; M < 2; ++M)
+      if (F[M] == QLatin1String("#9")) F[M] = QStringLiteral("\t");
+    Ranges(F[0], F[1], FieldColor(F[2], true), FieldColor(F[3], false));
+  }
+  for (int K = 0; K < FHighlightWords->Count(); ++K) {
+    const QStringList F = EntryFields(FHighlightWords->Strings(K), 3);
+    if (F[0].isEmpty()) continue;
+    const String W = UpperSameLength(F[0]);
+    const TColor Fc = FieldColor(F[1], true), Bc = FieldColor(F[2], false);
+    for (int I = 0; I < int(Lines.size()); ++I) {
+      const String& L = Lines[I];
+      for (int P = int(L.indexOf(W)); P >= 0; P = int(L.indexOf(W, P + 1))) {
+        if (FHighlightWholeWords) {
+          const int After = P + int(W.size());
+          if ((P > 0 && !IsWordDelimiter(L[P - 1])) || (After < L.size() && !IsWordDelimiter(L[After]))) continue;
+        }
+        Out.push_back({FirstLine + I, P + 1, int(W.size()), Fc, Bc});
+      }
+    }
+  }
+  return Out;
+}
+
+void TvMemoEx::UpdateHighlights() {
+  QPlainTextEdit* E = Editor();
+  if (!E) return;
+  // Qt draws the selection over these, so a selection inside a highlight stays visible.
+  QList<QTextEdit::ExtraSelection> Sel;
+  QTextDocument* D = E->document();
+  for (const TvMemoHighlight& H : VisibleHighlights()) {
+    const QTextBlock B = D->findBlockByNumber(H.Line);
+    QTextEdit::ExtraSelection S;
+    S.cursor = QTextCursor(D);
+    S.cursor.setPosition(B.position() + H.Column - 1);
+    S.cursor.setPosition(B.position() + H.Column - 1 + H.Length, QTextCursor::KeepAnchor);
+    if (H.FontColor != clNone) S.format.setForeground(ColorToQColor(ColorToRGB(H.FontColor)));
+    if (H.BrushColor != clNone) S.format.setBackground(ColorToQColor(ColorToRGB(H.BrushColor)));
+    Sel.append(S);
+  }
+  E->setExtraSelections(Sel);
+}
+
+std::vector<int> TvMemoEx::GuideLines() const {
+  std::vector<int> Xs;
+  QPlainTextEdit* E = Editor();
+  if (!E || FPageBreaksCharNumber.isEmpty()) return Xs;
+  const QFontMetrics FM(E->font());
+  // Column 0 of the first line, where the text starts (scrolled with it).
+  const int Left = E->cursorRect(QTextCursor(E->document())).left();
+  for (const String& Field : FPageBreaksCharNumber.split(u';')) {
+    if (Field.isEmpty()) break;
+    bool Ok = false;
+    const int N = Field.trimmed().toInt(&Ok);
+    if (!Ok || N <= 0) continue;
+    const int W = FM.horizontalAdvance(String(N, u'o'));
+    if (W < E->viewport()->width()) Xs.push_back(Left + W);
+  }
+  return Xs;
+}
+
+void TvMemoEx::PaintGuideLines(QWidget* Viewport) {
+  QPainter P(Viewport);
+  const int H = Viewport->height();
+  for (int X : GuideLines()) {
+    P.setPen(ColorToQColor(ColorToRGB(StyledSysColor(clBtnShadow))));
+    P.drawLine(X, 2, X, H);
+    P.setPen(ColorToQColor(ColorToRGB(StyledSysColor(clBtnHighlight))));
+    P.drawLine(X + 1, 2, X + 1, H);
+  }
+}
+
+bool TvMemoEx::SearchText(const String& Search, bool FromStart, bool IgnoreCase) {
+  FSearchText = Search;
+  if (FSearchText.isEmpty() && !DlgInputQuery(QStringLiteral("Input"), QStringLiteral("Find"), FSearchText))
+    return false;
+  if (FSearchText.isEmpty()) return false;
+  FSearchIgnoreCase = IgnoreCase;
+  String Text = this->Text();
+  if (IgnoreCase) {
+    FSearchText = UpperAsciiLetters(FSearchText);
+    Text = UpperAsciiLetters(Text);
+  }
+  const int Start = FromStart ? 0 : SelStart() + SelLength();
+  const int Found = int(Text.indexOf(FSearchText, Start));
+  if (Found < 0) {
+    DlgInfo(QStringLiteral("Not found"));
+    return false;
+  }
+  SetSelStart(Found);
+  SetSelLength(int(FSearchText.size()));
+  if (CanFocus()) SetFocus();
+  return true;
+}
+
+bool TvMemoEx::SearchNext() {
+  if (FSearchText.isEmpty()) return false;
+  return SearchText(FSearchText, false, FSearchIgnoreCase);
+}
+
+void TvMemoEx::PopupMenuPopup(TObject*) {
+  EnableEditMenuItems(FPopupMenu, this, !FSearchText.isEmpty());
+  TMenuItem* Items = FPopupMenu->Items();
+  for (int I = 0; I < Items->Count(); ++I) {
+    TMenuItem* M = Items->Items(I);
+    switch (M->Tag()) {
+      case EditTag::ChangeFont: M->SetEnabled(FOptionsEx.Contains(moAllowSetFont)); break;
+      case EditTag::WordWrap: M->SetEnabled(FOptionsEx.Contains(moAllowWordWrap)); break;
+      case EditTag::LoadFromFile:
+      case EditTag::SaveToFile: M->SetEnabled(FOptionsEx.Contains(moAllowLoadSaveFile)); break;
+      default: break;
+    }
+  }
+}
+
+void TvMemoEx::ExecuteMenuTag(int Tag) {
+  RunEditMenuTag(
+    this, Tag, [this] { SearchText(String(), true, true); }, [this] { SearchNext(); },
+    [this](const String& F) { Lines()->LoadFromFile(F); }, [this](const String& F) { Lines()->SaveToFile(F); });
+}

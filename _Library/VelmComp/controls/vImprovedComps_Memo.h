@@ -1,0 +1,94 @@
+// TvMemoEx: a memo that paints coloured highlights over its text (ranges
+// between markers, which may run over line ends, and words), draws guide lines
+// at character columns, and brings a popup menu with the edit commands, search,
+// font, word wrap and loading and saving.
+#pragma once
+
+#include "Menus.h"
+#include "StdCtrls.h"
+
+#include <vector>
+
+enum TvMemoOption { moAllowSetFont, moAllowWordWrap, moAllowLoadSaveFile };
+using TvMemoOptions = TSet<TvMemoOption>;
+
+// One highlighted part of a line: Column from 1, in characters of the line.
+struct TvMemoHighlight {
+  int Line = 0;
+  int Column = 1;
+  int Length = 0;
+  TColor FontColor = clNone;
+  TColor BrushColor = clNone;  // clNone: transparent
+  bool operator==(const TvMemoHighlight&) const = default;
+};
+
+class TvMemoEx : public TMemo {
+public:
+  explicit TvMemoEx(TComponent* AOwner);
+  ~TvMemoEx() override;
+  void Loaded() override;
+
+  TvMemoOptions OptionsEx() const { return FOptionsEx; }
+  void SetOptionsEx(TvMemoOptions Value) { FOptionsEx = Value; }
+  // One entry per word: word, tab, font colour, tab, background colour.
+  TStringList* HighlightWords() const { return FHighlightWords; }
+  void SetHighlightWords(TStrings* Value);
+  bool HighlightWholeWords() const { return FHighlightWholeWords; }
+  void SetHighlightWholeWords(bool Value);
+  const String& HighlightFromStr() const { return FHighlightFromStr; }
+  void SetHighlightFromStr(const String& Value);
+  const String& HighlightToStr() const { return FHighlightToStr; }
+  void SetHighlightToStr(const String& Value);
+  TColor HighlightedFontColor() const { return FHighlightedFontColor; }
+  void SetHighlightedFontColor(TColor Value);
+  TColor HighlightedBrushColor() const { return FHighlightedBrushColor; }
+  void SetHighlightedBrushColor(TColor Value);
+  // One entry per further range: start, tab, end, tab, font colour, tab,
+  // background colour. A marker "#9" stands for a tab; the end "#EOL#" ends
+  // the range at the end of its line.
+  TStringList* HighlightFromToEx() const { return FHighlightFromToEx; }
+  void SetHighlightFromToEx(TStrings* Value);
+  // ";"-separated character counts at which guide lines are drawn.
+  const String& PageBreaksCharNumber() const { return FPageBreaksCharNumber; }
+  void SetPageBreaksCharNumber(const String& Value);
+
+  // Finds Search (asked for when empty) from the start or after the
+  // selection; selects the match, or tells "Not found".
+  bool SearchText(const String& Search, bool FromStart, bool IgnoreCase);
+  bool SearchNext();
+
+  // The built-in popup menu, "pmSearch".
+  TPopupMenu* SearchPopupMenu() const { return FPopupMenu; }
+  void PopupMenuPopup(TObject* Sender);
+  void ExecuteMenuTag(int Tag);
+
+  // The highlighted parts of the visible lines, in painting order (a later
+  // part paints over an earlier one).
+  std::vector<TvMemoHighlight> VisibleHighlights() const;
+  // The x positions (client pixels) of the guide lines drawn.
+  std::vector<int> GuideLines() const;
+  // Recomputes and repaints the highlights.
+  void UpdateHighlights();
+
+  void Change() override;
+
+private:
+  friend class TvMemoPainter;
+  void ListChanged(TObject* Sender);
+  void PaintGuideLines(QWidget* Viewport);
+  TColor FieldColor(const String& Field, bool Font) const;
+
+  TPopupMenu* FPopupMenu = nullptr;
+  TvMemoOptions FOptionsEx{moAllowSetFont, moAllowLoadSaveFile};
+  TStringList* FHighlightWords;
+  bool FHighlightWholeWords = false;
+  String FHighlightFromStr;
+  String FHighlightToStr;
+  TColor FHighlightedFontColor = clWindowText;
+  TColor FHighlightedBrushColor = TColor(0xC0DCC0);
+  TStringList* FHighlightFromToEx;
+  String FPageBreaksCharNumber;
+  String FSearchText;
+  bool FSearchIgnoreCase = false;
+  QObject* FPainter = nullptr;
+};

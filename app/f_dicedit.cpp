@@ -1,0 +1,143 @@
+#include "f_dicedit.h"
+
+#include "SysUtils.h"
+#include "dm_data.h"
+#include "u_dlgforms.h"
+#include "vdlg.h"
+
+#include "TDICEDIT_dfm.inc"
+
+TDicEdit* DicEdit = nullptr;
+
+TDicEdit::TDicEdit(TComponent* AOwner) : TForm(AOwner) {
+  InitComponents();
+  // The post, cancel and delete buttons act on the rows themselves.
+  // A row operation its handler abandoned ends silently.
+  btPost->OnClick = [this](TObject*) {
+    try {
+      if (qDic->IsEditing()) qDic->Post();
+    } catch (const EAbort&) {
+    }
+  };
+  btCancel->OnClick = [this](TObject*) {
+    if (qDic->IsEditing()) qDic->Cancel();
+  };
+  btDelete->OnClick = [this](TObject*) {
+    try {
+      if (qDic->Active() && !qDic->IsEmpty()) qDic->Delete();
+    } catch (const EAbort&) {
+    }
+  };
+}
+
+TDicEdit::~TDicEdit() {
+  if (DicEdit == this) DicEdit = nullptr;
+}
+
+void TDicEdit::Loaded() {
+  TForm::Loaded();
+  UseMainIniStore(PropSaveMain1);
+}
+
+void TDicEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == F) F = nullptr;
+}
+
+void TDicEdit::ShowDicEdit(TField* AField) {
+  for (int I = 0; I < grDic->Columns()->Count(); ++I) {
+    TColumn* Column = grDic->Columns()->Items(I);
+    if (SameText(Column->FieldName(), QStringLiteral("LANG"))) {
+      if (FLangItems)
+        Column->PickList()->Assign(FLangItems);
+      else
+        Column->PickList()->Clear();
+    }
+  }
+  if (F != AField) {
+    if (F) F->RemoveFreeNotification(this);
+    F = AField;
+    if (F) F->FreeNotification(this);
+  }
+  RequeryDic();
+  ShowModal();
+}
+
+void TDicEdit::RequeryDic() {
+  if (!F) return;
+  qDic->SetSQLWhere(F);
+  TDataSet* List = F->DataSet();
+  SetEnabledAll(btPrev, !List->Bof());
+  SetEnabledAll(btNext, !List->Eof());
+  qDic->RequeryEx(true);
+}
+
+void TDicEdit::btNextClick(TObject* Sender) {
+  if (!F) return;
+  F->DataSet()->Next();
+  RequeryDic();
+}
+
+void TDicEdit::btPrevClick(TObject* Sender) {
+  if (!F) return;
+  F->DataSet()->Prior();
+  RequeryDic();
+}
+
+void TDicEdit::btDuplicClick(TObject* Sender) { qDic->DuplicateRecord(); }
+
+void TDicEdit::qDicAfterInsert(TDataSet* DataSet) {
+  if (F) qDicTextID->SetAsInteger(F->AsInteger());
+}
+
+void TDicEdit::qDicBeforeDelete(TDataSet* DataSet) {
+  if (DlgYesNo(QStringLiteral("Delete selected record?")) != mrYes) Abort();
+}
+
+void TDicEdit::qDicPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  DlgErrorTitle(QStringLiteral("Error: Cannot save record."), HTMLLabelEscape(E.Message()));
+  Action = daAbort;
+}
+
+void TDicEdit::FormCloseQuery(TObject* Sender, bool& CanClose) {
+  if (qDic->IsEditing()) {
+    switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save changes?")})) {
+      case mrYes:
+        try {
+          qDic->Post();
+        } catch (const EAbort&) {
+          // The error was shown; the row stays in edit state.
+        }
+        break;
+      case mrNo: qDic->Cancel(); break;
+      default: break;
+    }
+  }
+  CanClose = !qDic->IsEditing();
+}
+
+// The memo shows the current row's TextValue and edits it.
+void TDicEdit::dsDicDataChange(TObject* Sender, TField* Field) {
+  if (FSyncing || (Field && Field != qDicTextValue)) return;
+  const String Text = (qDic->Active() && !qDic->IsEmpty()) || qDic->IsEditing() ? qDicTextValue->AsString() : String();
+  if (mTextValue->Text() == Text) return;
+  FSyncing = true;
+  mTextValue->SetText(Text);
+  FSyncing = false;
+}
+
+void TDicEdit::mTextValueChange(TObject* Sender) {
+  if (FSyncing || !qDic->Active()) return;
+  if (!qDic->IsEditing() && qDic->IsEmpty()) return;
+  const String Text = mTextValue->Text();
+  // The row's changes that follow do not fill the memo again.
+  FSyncing = true;
+  try {
+    if (!qDic->IsEditing()) qDic->Edit();
+    qDicTextValue->SetAsString(Text);
+  } catch (...) {
+    FSyncing = false;
+    throw;
+  }
+  FSyncing = false;
+}

@@ -1,0 +1,75 @@
+// The dictionary record editor: every language row of one dictionary text
+// (one TextID), with stepping through the caller's list.
+#pragma once
+
+#include "DBGrids.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "PropSaveMain.h"
+#include "StdCtrls.h"
+#include "vDBComponents_UDB.h"
+
+class TDicEdit : public TForm {
+  POLY_FORM_COMPONENTS()
+
+public:
+  explicit TDicEdit(TComponent* AOwner);
+  ~TDicEdit() override;
+
+  TGroupBox* gbBottom = nullptr;
+  TButton* btPrev = nullptr;
+  TButton* btNext = nullptr;
+  TButton* btPost = nullptr;
+  TButton* btCancel = nullptr;
+  TButton* btDuplic = nullptr;
+  TButton* btDelete = nullptr;
+  TButton* btClose = nullptr;
+  TMemo* mTextValue = nullptr;
+  TSplitter* Splitter1 = nullptr;
+  TDBGrid* grDic = nullptr;
+  TQueryUDB* qDic = nullptr;
+  TAutoIncField* qDicID = nullptr;
+  TIntegerField* qDicFormID = nullptr;
+  TIntegerField* qDicTextID = nullptr;
+  TWideStringField* qDicLang = nullptr;
+  TWideMemoField* qDicTextValue = nullptr;
+  TWideStringField* qDicComponentName = nullptr;
+  TWideStringField* qDicPropertyName = nullptr;
+  TBooleanField* qDicAlwaysUse = nullptr;
+  TBooleanField* qDicNotUse = nullptr;
+  TDataSource* dsDic = nullptr;
+  TPropSaveMain* PropSaveMain1 = nullptr;
+
+  // The caller's TextID field: the editor shows the rows of its value.
+  TField* F = nullptr;
+
+  // The language codes offered for a row's Lang: the main window's list of the
+  // dictionary's languages (its original-language items), set by the main window.
+  TStrings* LangItems() const { return FLangItems; }
+  void SetLangItems(TStrings* Value) { FLangItems = Value; }
+
+  // Shows the editor modally for the rows of AField's current value.
+  void ShowDicEdit(TField* AField);
+  // Loads the rows of F's current value.
+  void RequeryDic();
+
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  void btPrevClick(TObject* Sender);
+  void btNextClick(TObject* Sender);
+  void btDuplicClick(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void qDicAfterInsert(TDataSet* DataSet);
+  void qDicBeforeDelete(TDataSet* DataSet);
+  void qDicPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+  void dsDicDataChange(TObject* Sender, TField* Field);
+  void mTextValueChange(TObject* Sender);
+
+private:
+  TStrings* FLangItems = nullptr;
+  // The memo and the row are being brought in line (a change is not an edit).
+  bool FSyncing = false;
+};
+
+extern TDicEdit* DicEdit;

@@ -1,0 +1,235 @@
+#include "f_trans.h"
+
+#include "Clipbrd.h"
+#include "ShellSvc.h"
+#include "SysUtils.h"
+#include "dm_data.h"
+#include "f_dicedit.h"
+#include "f_onlinesetting.h"
+#include "u_dlgforms.h"
+#include "vdbtool.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+#include <QUrl>
+
+#include "TTRANSLATION_dfm.inc"
+
+TTranslation* Translation = nullptr;
+
+TTranslation::TTranslation(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
+
+TTranslation::~TTranslation() {
+  if (Translation == this) Translation = nullptr;
+}
+
+void TTranslation::Loaded() {
+  TForm::Loaded();
+  UseMainIniStore(PropSaveMain1);
+}
+
+void TTranslation::FormShow(TObject* Sender) {
+  lblOrig->SetCaption(lblOrig->Hint() + QStringLiteral("  (%1)").arg(DMData->Host()->LangOrig()));
+  lblTrans->SetCaption(lblTrans->Hint() + QStringLiteral("  (%1)").arg(DMData->Host()->LangDest()));
+  LoadRecord();
+}
+
+void TTranslation::FormClose(TObject* Sender, TCloseAction& Action) {}
+
+void TTranslation::btCloseClick(TObject* Sender) { Close(); }
+
+void TTranslation::LoadRecord() {
+  DMData->PrepareTrans();
+  // The row is read in full from the Data table: the list shows its texts cut
+  // to 255 characters.
+  TQueryUDB* List = DMData->qList;
+  if (List->Active() && !List->IsEmpty())
+    eqData->SetSQLWhere(DMData->qListID);
+  else
+    eqData->SetSQLWhere(QStringLiteral("1=0"));
+  eqData->RequeryEx(true);
+
+  String Core;
+  DMData->FilterOrigText(eqDataValueOriginal->AsString(), sp1, Core, sp2);
+  mOrig->SetText(Core);
+  String Trans = eqDataValueTranslated->AsString();
+  TransExist = false;
+
+  // The candidates: every destination-language row of the text the row's
+  // original was found as, the original-language row chosen for this row.
+  TQueryUDB* Orig = DMData->qDicOrig;
+  TQueryUDB* Cands = DMData->qDicTrans;
+  DMData->FilterDetail(Orig, eqDataFormID->AsInteger(), eqDataComponentName->AsString(),
+                       eqDataPropertyName->AsString());
+  Cands->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("TextID")).arg(Orig->IsEmpty() ? 0 : DMData->qDicOrigTextID->AsInteger()));
+  Cands->First();
+  if (!Cands->IsEmpty()) {
+    if (!Trans.isEmpty()) {
+      for (; !Cands->Eof(); Cands->Next()) {
+        const String Value = DMData->qDicTransTextValue->AsString();
+        if (SameText(sp1 + Value + sp2, Trans)) {
+          TransExist = true;
+          Trans = Value;
+          break;
+        }
+      }
+      if (!TransExist) Cands->First();
+    } else {
+      Trans = DMData->qDicTransTextValue->AsString();
+    }
+  }
+  // A stored translation that is no candidate: the box holds the part between
+  // the prefix and suffix the original has, which saving puts back.
+  if (!TransExist && !Trans.isEmpty() && Trans.size() >= sp1.size() + sp2.size() && Trans.startsWith(sp1) &&
+      Trans.endsWith(sp2))
+    Trans = Trans.mid(sp1.size(), Trans.size() - sp1.size() - sp2.size());
+
+  mTrans->SetText(Trans);
+  if (mTrans->CanFocus()) mTrans->SetFocus();
+  mTrans->SelectAll();
+  ShowRowStates();
+}
+
+bool TTranslation::SaveTranslation() {
+  if (mTrans->Text().isEmpty()) {
+    DlgWarning(QStringLiteral("Translation is missing."));
+    return false;
+  }
+  if (!eqData->Active() || eqData->IsEmpty()) return false;
+  const String Value = sp1 + mTrans->Text() + sp2;
+  eqData->Edit();
+  eqDataValueTranslated->SetAsString(Value);
+  eqDataTranslated->SetAsBoolean(true);
+  eqDataIgnore->SetAsBoolean(false);
+  eqDataLengthRatioProc->SetAsInteger(DMData->GetLenRatio(eqDataValueOriginal->AsString(), Value));
+  eqData->Post();
+  return true;
+}
+
+bool TTranslation::SaveToDictionary() {
+  if (!SaveTranslation()) return false;
+  DMData->FindDicForm(DMData->qListFormName->AsString());
+  const String Text = mTrans->Text();
+  int TextID;
+  if (!DMData->qDicOrig->IsEmpty())
+    TextID = DMData->qDicOrigTextID->AsInteger();
+  else
+    TextID = DMData->AddDicRecord(true, 0, mOrig->Text(), eqDataComponentName->AsString(),
+                                  eqDataPropertyName->AsString());
+  if (TextID != 0) {
+    TQueryUDB* Cands = DMData->qDicTrans;
+    if (TransExist && !Cands->IsEmpty()) {
+      TQueryUDB* Texts = DMData->eqDicTexts;
+      Texts->SetSQLWhere(QStringLiteral("ID=%d"), Variant(DMData->qDicTransID->AsInteger()));
+      Texts->RequeryEx(true);
+      if (!Texts->IsEmpty()) {
+        Texts->Edit();
+        DMData->eqDicTextsTextValue->SetAsString(Text);
+        Texts->Post();
+      }
+    } else if (!LocateFieldValue(DMData->qDicTransTextValue, Variant(Text), false)) {
+      DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
+    }
+  }
+  LoadRecord();
+  return true;
+}
+
+void TTranslation::actSaveExecute(TObject* Sender) { SaveTranslation(); }
+
+void TTranslation::actSaveAllExecute(TObject* Sender) { SaveToDictionary(); }
+
+void TTranslation::actSaveAllNextExecute(TObject* Sender) {
+  if (SaveToDictionary()) actNextExecute(Sender);
+}
+
+void TTranslation::actNextExecute(TObject* Sender) {
+  DMData->qList->Next();
+  LoadRecord();
+}
+
+void TTranslation::avtPrevExecute(TObject* Sender) {
+  DMData->qList->Prior();
+  LoadRecord();
+}
+
+void TTranslation::actIgnoreExecute(TObject* Sender) {
+  if (!eqData->Active() || eqData->IsEmpty()) return;
+  eqData->Edit();
+  eqDataIgnore->SetAsBoolean(!eqDataIgnore->AsBoolean());
+  eqData->Post();
+}
+
+void TTranslation::btUseOrigClick(TObject* Sender) { mTrans->SetText(mOrig->Text()); }
+
+void TTranslation::btUseSelectedClick(TObject* Sender) {
+  if (DMData->qDicTrans->Active() && !DMData->qDicTrans->IsEmpty())
+    mTrans->SetText(DMData->qDicTransTextValue->AsString());
+}
+
+void TTranslation::actPasteExecute(TObject* Sender) { mTrans->SetText(Clipboard()->AsText()); }
+
+void TTranslation::btShowDicClick(TObject* Sender) {
+  if (!DicEdit) return;
+  DicEdit->ShowDicEdit(DMData->qDicTransTextID);
+  DMData->qDicTrans->RequeryEx(true);
+  LoadRecord();
+}
+
+void TTranslation::lblSetupClick(TObject* Sender) {
+  if (OnlineSetting) OnlineSetting->ShowModal();
+}
+
+namespace {
+
+// The page's code for a language code: its non-empty mapping, else the code; lower case.
+String MappedCode(TStrings* Mapping, const String& Code) {
+  String Result = Code;
+  if (Mapping) {
+    const String Value = Mapping->Values(Code);
+    if (!Value.isEmpty()) Result = Value;
+  }
+  return Result.toLower();
+}
+
+String UrlValue(const String& Value) { return QString::fromLatin1(QUrl::toPercentEncoding(Value)); }
+
+}  // namespace
+
+String OnlineTransURL(const String& Template, TStrings* Mapping, const String& Orig, const String& Dest,
+                      const String& Text) {
+  const QUrl Checked(Template.trimmed());
+  const String Scheme = Checked.scheme().toLower();
+  if (!Checked.isValid() || (Scheme != QLatin1String("http") && Scheme != QLatin1String("https")) ||
+      Checked.host().isEmpty())
+    throw EShellError(QStringLiteral("The address of the online translator must be a web address (http:// or "
+                                     "https://): \"%1\".")
+                          .arg(Template));
+  String URL = Template.trimmed();
+  URL = StrReplace(QStringLiteral("%orig%"), UrlValue(MappedCode(Mapping, Orig)), URL);
+  URL = StrReplace(QStringLiteral("%dest%"), UrlValue(MappedCode(Mapping, Dest)), URL);
+  URL = StrReplace(QStringLiteral("%text%"), UrlValue(Text), URL);
+  return URL;
+}
+
+void TTranslation::actOnlineTransExecute(TObject* Sender) {
+  if (!OnlineSetting) return;
+  try {
+    const String URL = OnlineTransURL(OnlineSetting->eOnlineTransCfg->Text(),
+                                      OnlineSetting->mOnlineTransCodeMapping->Lines(), DMData->Host()->LangOrig(),
+                                      DMData->Host()->LangDest(), mOrig->Text());
+    ShellOpen(URL);
+  } catch (const EShellError& E) {
+    DlgWarning(HTMLLabelEscape(E.Message()));
+  }
+}
+
+// The check boxes show the states of the row being translated.
+void TTranslation::ShowRowStates() {
+  const bool Have = eqData->Active() && !eqData->IsEmpty();
+  chException->SetChecked(Have && eqDataException->AsBoolean());
+  chIgnore->SetChecked(Have && eqDataIgnore->AsBoolean());
+  chTranslated->SetChecked(Have && eqDataTranslated->AsBoolean());
+}
+
+void TTranslation::dsDataDataChange(TObject* Sender, TField* Field) { ShowRowStates(); }

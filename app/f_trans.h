@@ -1,0 +1,122 @@
+// The translation dialog: translates one row of the translation list at a
+// time with the dictionary's candidates, saves the translation into the
+// project row and optionally into the dictionary, and moves through the list.
+#pragma once
+
+#include "ActnList.h"
+#include "DBGrids.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "PropSaveMain.h"
+#include "StdCtrls.h"
+#include "vDBComponents_UDB.h"
+#include "vHTMLLabel.h"
+
+class TTranslation : public TForm {
+  POLY_FORM_COMPONENTS()
+
+public:
+  explicit TTranslation(TComponent* AOwner);
+  ~TTranslation() override;
+
+  TGroupBox* gbTop = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TDBGrid* vDBRecView1 = nullptr;
+  TDBGrid* vDBRecView2 = nullptr;
+  TDBGrid* grDic = nullptr;
+  TButton* btShowDic = nullptr;
+  TButton* btUseSelected = nullptr;
+  TGroupBox* gbBottom = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label4 = nullptr;
+  TButton* btPostAllNext = nullptr;
+  TButton* btPostAll = nullptr;
+  TButton* btSaveOnly = nullptr;
+  TButton* btIgnore = nullptr;
+  TCheckBox* chException = nullptr;
+  TCheckBox* chIgnore = nullptr;
+  TCheckBox* chTranslated = nullptr;
+  TButton* btPrev = nullptr;
+  TButton* btNext = nullptr;
+  TButton* btClose = nullptr;
+  TGroupBox* gbTrans = nullptr;
+  TLabel* lblOrig = nullptr;
+  TLabel* lblTrans = nullptr;
+  TvURLLabel* lblSetup = nullptr;
+  TMemo* mOrig = nullptr;
+  TMemo* mTrans = nullptr;
+  TButton* btUseOrig = nullptr;
+  TButton* btOnlineTrans = nullptr;
+  TButton* btPaste = nullptr;
+  // The one project row being translated, read in full from the Data table.
+  TQueryUDB* eqData = nullptr;
+  TAutoIncField* eqDataID = nullptr;
+  TIntegerField* eqDataFormID = nullptr;
+  TWideStringField* eqDataComponentName = nullptr;
+  TWideStringField* eqDataComponentType = nullptr;
+  TWideStringField* eqDataPropertyName = nullptr;
+  TWideMemoField* eqDataValueOriginal = nullptr;
+  TBooleanField* eqDataAsMemo = nullptr;
+  TWideMemoField* eqDataValueTranslated = nullptr;
+  TIntegerField* eqDataLengthRatioProc = nullptr;
+  TBooleanField* eqDataTranslated = nullptr;
+  TBooleanField* eqDataException = nullptr;
+  TBooleanField* eqDataIgnore = nullptr;
+  TDataSource* dsData = nullptr;
+  TPropSaveMain* PropSaveMain1 = nullptr;
+  TActionList* ActionList1 = nullptr;
+  TAction* actSaveAllNext = nullptr;
+  TAction* actSaveAll = nullptr;
+  TAction* actSave = nullptr;
+  TAction* actIgnore = nullptr;
+  TAction* avtPrev = nullptr;
+  TAction* actNext = nullptr;
+  TAction* actOnlineTrans = nullptr;
+  TAction* actPaste = nullptr;
+
+  // What LoadRecord took off the original text around the part looked up.
+  String sp1;  // prefix
+  String sp2;  // suffix
+  // The row's stored translation is one of the candidates (the current one).
+  bool TransExist = false;
+
+  // Loads the translation list's current row.
+  void LoadRecord();
+
+  void Loaded() override;
+
+  void FormShow(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+  void btCloseClick(TObject* Sender);
+  void avtPrevExecute(TObject* Sender);
+  void actNextExecute(TObject* Sender);
+  void actSaveAllNextExecute(TObject* Sender);
+  void actSaveAllExecute(TObject* Sender);
+  void actSaveExecute(TObject* Sender);
+  void actIgnoreExecute(TObject* Sender);
+  void btUseOrigClick(TObject* Sender);
+  void btUseSelectedClick(TObject* Sender);
+  void btShowDicClick(TObject* Sender);
+  void actOnlineTransExecute(TObject* Sender);
+  void actPasteExecute(TObject* Sender);
+  void lblSetupClick(TObject* Sender);
+  void dsDataDataChange(TObject* Sender, TField* Field);
+
+private:
+  // Save and Save to dictionary; false when the translation is missing (the
+  // steps after them do not run).
+  bool SaveTranslation();
+  bool SaveToDictionary();
+  // The row's states on the check boxes.
+  void ShowRowStates();
+};
+
+// The address of the online translation of Text: Template with "%orig%",
+// "%dest%" (the codes through Mapping's Name=Value lines, in lower case) and
+// "%text%" filled in, each value percent-encoded. Raises EShellError when the
+// template is not an http or https address.
+String OnlineTransURL(const String& Template, TStrings* Mapping, const String& Orig, const String& Dest,
+                      const String& Text);
+
+extern TTranslation* Translation;

@@ -1,0 +1,16 @@
+// What the localizer's dialogs share: their state saver's ini store and the
+// switches of their navigation buttons.
+#pragma once
+
+#include "StdCtrls.h"
+
+class TPropSaveMain;
+
+// The dialogs keep their window state in the main window's ini store, which is
+// the library's global store once the main window exists (it is created
+// before the dialogs). Called from a dialog's Loaded, so the store is in place
+// when the saver reads at the dialog's creation.
+void UseMainIniStore(TPropSaveMain* Saver);
+
+// Switches a navigation button of a dialog on or off as a group.
+inline void SetEnabledAll(TButton* Button, bool Value) { Button->SetEnabled(Value); }

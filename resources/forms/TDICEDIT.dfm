@@ -1,0 +1,223 @@
+object DicEdit: TDicEdit
+  Left = 0
+  Top = 0
+  Caption = 'Dictionary'
+  ClientHeight = 451
+  ClientWidth = 692
+  Color = clBtnFace
+  Constraints.MinHeight = 400
+  Constraints.MinWidth = 708
+  Font.Charset = DEFAULT_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -11
+  Font.Name = 'Tahoma'
+  Font.Style = []
+  Position = poMainFormCenter
+  ShowHint = True
+  OnCloseQuery = FormCloseQuery
+  PixelsPerInch = 96
+  TextHeight = 13
+  object gbBottom: TGroupBox
+    Left = 0
+    Top = 405
+    Width = 692
+    Height = 46
+    Align = alBottom
+    TabOrder = 2
+    object btPrev: TButton
+      Left = 8
+      Top = 10
+      Width = 80
+      Height = 25
+      Caption = 'Previous'
+      TabOrder = 0
+      OnClick = btPrevClick
+    end
+    object btNext: TButton
+      Left = 92
+      Top = 10
+      Width = 80
+      Height = 25
+      Caption = 'Next'
+      TabOrder = 1
+      OnClick = btNextClick
+    end
+    object btPost: TButton
+      Left = 176
+      Top = 10
+      Width = 80
+      Height = 25
+      Caption = 'Save'
+      TabOrder = 2
+    end
+    object btCancel: TButton
+      Left = 260
+      Top = 10
+      Width = 80
+      Height = 25
+      Caption = 'Cancel'
+      TabOrder = 3
+    end
+    object btDuplic: TButton
+      Left = 344
+      Top = 10
+      Width = 80
+      Height = 25
+      Caption = 'Duplicate'
+      TabOrder = 4
+      OnClick = btDuplicClick
+    end
+    object btDelete: TButton
+      Left = 428
+      Top = 10
+      Width = 80
+      Height = 25
+      Caption = 'Delete'
+      TabOrder = 5
+    end
+    object btClose: TButton
+      Left = 604
+      Top = 10
+      Width = 80
+      Height = 25
+      Anchors = [akTop, akRight]
+      Cancel = True
+      Caption = 'Close'
+      ModalResult = 2
+      TabOrder = 6
+    end
+  end
+  object mTextValue: TMemo
+    Left = 0
+    Top = 315
+    Width = 692
+    Height = 90
+    Align = alBottom
+    ScrollBars = ssVertical
+    TabOrder = 1
+    OnChange = mTextValueChange
+  end
+  object Splitter1: TSplitter
+    Left = 0
+    Top = 311
+    Width = 692
+    Height = 4
+    Cursor = crVSplit
+    Align = alBottom
+  end
+  object grDic: TDBGrid
+    Left = 0
+    Top = 0
+    Width = 692
+    Height = 311
+    Align = alClient
+    DataSource = dsDic
+    Options = [dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+    TabOrder = 0
+    Columns = <
+      item
+        FieldName = 'TextID'
+        Width = 50
+      end
+      item
+        FieldName = 'Lang'
+        Width = 50
+      end
+      item
+        FieldName = 'TextValue'
+        Width = 260
+      end
+      item
+        FieldName = 'ComponentName'
+        Width = 100
+      end
+      item
+        FieldName = 'PropertyName'
+        Width = 100
+      end
+      item
+        FieldName = 'AlwaysUse'
+        Width = 60
+      end
+      item
+        FieldName = 'NotUse'
+        Width = 60
+      end
+      item
+        FieldName = 'ID'
+        Visible = False
+        Width = 40
+      end
+      item
+        FieldName = 'FormID'
+        Visible = False
+        Width = 40
+      end>
+  end
+  object qDic: TQueryUDB
+    Connection = DMData.ConDic
+    CursorType = ctStatic
+    AfterInsert = qDicAfterInsert
+    BeforeDelete = qDicBeforeDelete
+    OnDeleteError = qDicPostError
+    OnEditError = qDicPostError
+    OnPostError = qDicPostError
+    SQL.Strings = (
+      'SELECT * FROM Texts'
+      'WHERE 1=0'
+      'ORDER BY Lang')
+    Left = 40
+    Top = 64
+    object qDicID: TAutoIncField
+      FieldName = 'ID'
+    end
+    object qDicFormID: TIntegerField
+      FieldName = 'FormID'
+      Tag = 1
+    end
+    object qDicTextID: TIntegerField
+      FieldName = 'TextID'
+      Tag = 1
+    end
+    object qDicLang: TWideStringField
+      FieldName = 'Lang'
+      Size = 10
+      Tag = 1
+    end
+    object qDicTextValue: TWideMemoField
+      FieldName = 'TextValue'
+      BlobType = ftWideMemo
+      Tag = 1
+    end
+    object qDicComponentName: TWideStringField
+      FieldName = 'ComponentName'
+      Size = 100
+      Tag = 1
+    end
+    object qDicPropertyName: TWideStringField
+      FieldName = 'PropertyName'
+      Size = 100
+      Tag = 1
+    end
+    object qDicAlwaysUse: TBooleanField
+      FieldName = 'AlwaysUse'
+      Tag = 1
+    end
+    object qDicNotUse: TBooleanField
+      FieldName = 'NotUse'
+      Tag = 1
+    end
+  end
+  object dsDic: TDataSource
+    DataSet = qDic
+    OnDataChange = dsDicDataChange
+    Left = 96
+    Top = 64
+  end
+  object PropSaveMain1: TPropSaveMain
+    CtrlPosition.Components.Strings = (
+      'mTextValue')
+    Left = 152
+    Top = 64
+  end
+end

@@ -1,0 +1,9 @@
+unit Unit1;
+
+interface
+
+implementation
+
+{$R *.dfm}
+
+end.

@@ -1,0 +1,9 @@
+unit Unit2;
+
+interface
+
+implementation
+
+{$R *.dfm}
+
+end.

@@ -1,0 +1,9 @@
+unit Unit3;
+
+interface
+
+implementation
+
+{$R *.dfm}
+
+end.

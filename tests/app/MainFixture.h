@@ -1,0 +1,99 @@
+// The main window with its data module on files in a temporary folder: the
+// program's files (ini store, directory file, dictionary, project template) and
+// the projects. Every dialog is scripted.
+#pragma once
+
+#include "Dialogs.h"
+#include "SysUtils.h"
+#include "dm_data.h"
+#include "f_main.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+
+class MainFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Root.isValid());
+    SetAppFilesDir(Root.path());
+    DialogRunner().BeginScript();
+    DialogRunner().ClearLog();
+  }
+  void TearDown() override {
+    CloseWindow();
+    SetAppFilesDir(String());
+    EXPECT_EQ(DialogRunner().EndScript(), 0) << "answers left unused";
+  }
+
+  // Builds the data module and the window as the program block does, and runs
+  // the first activation.
+  void StartWindow(bool Activate = true) {
+    DMData = new TDMData(nullptr);
+    Main = new TMain(nullptr);
+    W = Main;
+    W->ConverterProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/convert");
+    if (Activate) W->FormActivate(W);
+  }
+  // Frees the window and the module, as at the end of the run (the ini store is written).
+  void CloseWindow() {
+    if (W) W->Free();
+    W = nullptr;
+    if (DMData) DMData->Free();
+    DMData = nullptr;
+  }
+
+  String Path(const String& Rel) const { return Root.filePath(Rel); }
+  void Write(const String& Rel, const QByteArray& Bytes) {
+    const String P = Path(Rel);
+    QDir().mkpath(QFileInfo(P).path());
+    QFile F(P);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+  }
+  QByteArray Read(const String& Rel) const {
+    QFile F(Path(Rel));
+    return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+  }
+  // A text form file of a form with one caption.
+  void WriteTextForm(const String& Rel, const String& Form, const char* Kind = "object") {
+    Write(Rel, QStringLiteral("%1 %2: T%2\r\n  Caption = 'Caption of %2'\r\nend\r\n").arg(QLatin1String(Kind), Form).toUtf8());
+  }
+  // A binary form file (the stored form of the form designer) of a form with one caption.
+  static QByteArray BinaryForm(const QByteArray& Form) {
+    auto Short = [](const QByteArray& S) { return char(S.size()) + S; };
+    QByteArray B = "TPF0" + Short("T" + Form) + Short(Form);
+    B += Short("Caption") + char(6) + Short("Caption of " + Form);
+    B += '\0';  // end of properties
+    B += '\0';  // end of children
+    return B;
+  }
+
+  QStringList Items(TStrings* S) const { return S->ToStringList(); }
+  QStringList Log() const { return W->mRes->Lines()->ToStringList(); }
+  bool Logged(const String& Line) const { return Log().contains(Line); }
+  // The dialogs shown so far, one line each.
+  QStringList Dialogs() const {
+    QStringList R;
+    for (const String& S : DialogRunner().Log()) R << S;
+    return R;
+  }
+
+  // Answers the next message dialog with Result, keeping its text in Text.
+  static void AnswerReading(String& Text, int Result) {
+    DialogRunner().Answer([&Text, Result](TComponent* D) {
+      auto* F = dynamic_cast<TvDlgForm*>(D);
+      for (TvHTMLLabel* L : F ? F->DlgLabels : std::vector<TvHTMLLabel*>{}) Text += L->Caption();
+      return Result;
+    });
+  }
+
+  QTemporaryDir Root;
+  TMain* W = nullptr;
+};

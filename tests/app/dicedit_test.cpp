@@ -1,0 +1,190 @@
+// The dictionary record editor: the rows of one TextID, new and duplicated
+// rows, stepping through the caller's list and closing with a pending edit.
+#include "DialogFixture.h"
+
+#include "vdlg.h"
+
+namespace {
+
+class DicEditTest : public DialogFixture {
+protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    if (HasFatalFailure()) return;
+    AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+    AddPair(2, QStringLiteral("Save"), QStringLiteral("Uložit"));
+    Langs.Add(QStringLiteral("cs"));
+    Langs.Add(QStringLiteral("de"));
+    Langs.Add(QStringLiteral("en"));
+    DicEdit->SetLangItems(&Langs);
+    DM->qDicTbl->Close();
+    DM->qDicTbl->Open();
+    TextID = DM->qDicTbl->FieldByName(QStringLiteral("TextID"));
+  }
+
+  // Shows the editor for the dictionary list's current row; Script runs while it is shown.
+  void ShowEditor(const std::function<void()>& Script) {
+    DialogRunner().Answer([Script](TComponent*) {
+      Script();
+      return int(mrCancel);
+    });
+    DicEdit->ShowDicEdit(TextID);
+  }
+  QStringList Rows() {
+    QStringList L;
+    TQueryUDB* Q = DicEdit->qDic;
+    const TBookmark B = Q->GetBookmark();
+    for (Q->First(); !Q->Eof(); Q->Next())
+      L << QStringLiteral("%1 %2 %3").arg(DicEdit->qDicTextID->AsInteger()).arg(DicEdit->qDicLang->AsString(),
+                                                                               DicEdit->qDicTextValue->AsString());
+    Q->GotoBookmark(B);
+    return L;
+  }
+
+  TStringList Langs;
+  TField* TextID = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DicEditTest, ShowsEveryLanguageRowOfTheTextOrderedByLang) {
+  ShowEditor([&] {
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("1 cs Otevřít"), QStringLiteral("1 en Open")}));
+    TColumn* Lang = nullptr;
+    for (int I = 0; I < DicEdit->grDic->Columns()->Count(); ++I)
+      if (DicEdit->grDic->Columns()->Items(I)->FieldName() == QStringLiteral("Lang")) Lang = DicEdit->grDic->Columns()->Items(I);
+    ASSERT_TRUE(Lang);
+    EXPECT_EQ(Lang->PickList()->Text(), Langs.Text());
+    EXPECT_EQ(DicEdit->mTextValue->Text(), QStringLiteral("Otevřít"));
+    // The title and both rows.
+    EXPECT_EQ(DicEdit->grDic->RowCount(), 3);
+  });
+  EXPECT_EQ(DicEdit->Caption(), QStringLiteral("Dictionary"));
+}
+
+TEST_F(DicEditTest, ARowAddedInTheEditorGetsTheEditedTextID) {
+  ShowEditor([&] {
+    DicEdit->qDic->Append();
+    EXPECT_EQ(DicEdit->qDicTextID->AsInteger(), 1);
+    DicEdit->qDicLang->SetAsString(QStringLiteral("de"));
+    DicEdit->qDicTextValue->SetAsString(QStringLiteral("Öffnen"));
+    DicEdit->btPost->Click();
+  });
+  EXPECT_EQ(DicTexts(QStringLiteral("de")), QStringList{QStringLiteral("1:Öffnen")});
+}
+
+TEST_F(DicEditTest, DuplicatingARowGivesAThirdLanguageOfTheSameText) {
+  ShowEditor([&] {
+    ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+    DicEdit->btDuplicClick(nullptr);
+    EXPECT_TRUE(DicEdit->qDic->IsNewRec());
+    EXPECT_EQ(DicEdit->qDicTextValue->AsString(), QStringLiteral("Otevřít"));
+    DicEdit->qDicLang->SetAsString(QStringLiteral("sk"));
+    DicEdit->qDicTextValue->SetAsString(QStringLiteral("Otvoriť"));
+    DicEdit->qDic->Post();
+    DicEdit->RequeryDic();
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("1 cs Otevřít"), QStringLiteral("1 en Open"),
+                                   QStringLiteral("1 sk Otvoriť")}));
+  });
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), (QStringList{QStringLiteral("1:Otevřít"), QStringLiteral("2:Uložit")}));
+}
+
+TEST_F(DicEditTest, PreviousAndNextStepThroughTheCallersListAndStopAtItsEnds) {
+  ShowEditor([&] {
+    EXPECT_FALSE(DicEdit->btPrev->Enabled());
+    EXPECT_TRUE(DicEdit->btNext->Enabled());
+    DicEdit->btNextClick(nullptr);
+    EXPECT_EQ(TextID->AsInteger(), 2);
+    EXPECT_EQ(Rows(), (QStringList{QStringLiteral("2 cs Uložit"), QStringLiteral("2 en Save")}));
+    EXPECT_TRUE(DicEdit->btPrev->Enabled());
+    EXPECT_TRUE(DicEdit->btNext->Enabled()) << "not at the end until a move finds none";
+    DicEdit->btNextClick(nullptr);
+    EXPECT_EQ(TextID->AsInteger(), 2);
+    EXPECT_FALSE(DicEdit->btNext->Enabled());
+    DicEdit->btPrevClick(nullptr);
+    EXPECT_EQ(TextID->AsInteger(), 1);
+    EXPECT_TRUE(DicEdit->btNext->Enabled());
+  });
+}
+
+TEST_F(DicEditTest, DeletingAsksFirst) {
+  ShowEditor([&] {
+    ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+    DialogRunner().Answer(mrNo);
+    DicEdit->btDelete->Click();
+    EXPECT_EQ(DicEdit->qDic->RecordCount(), 2);
+    DialogRunner().Answer(mrYes);
+    DicEdit->btDelete->Click();
+    EXPECT_EQ(DicEdit->qDic->RecordCount(), 1);
+  });
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("2:Uložit")});
+}
+
+TEST_F(DicEditTest, ClosingWithAPendingEditAsksToSaveChanges) {
+  const struct {
+    std::vector<int> Answers;  // to "Save changes?", one per attempt to close
+    const char* Stored;
+  } Cases[] = {
+      {{mrYes}, "Otevři"},
+      {{mrNo}, "Otevřít"},
+      {{mrCancel, mrNo}, "Otevřít"},
+      {{mrCancel, mrYes}, "Otevři"},
+  };
+  for (const auto& C : Cases) {
+    int Rounds = 0;
+    for (size_t I = 0; I < C.Answers.size(); ++I) {
+      DialogRunner().Answer([&, I](TComponent*) {
+        ++Rounds;
+        if (I == 0) {
+          EXPECT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+          DicEdit->mTextValue->SetText(QStringLiteral("Otevři"));
+          EXPECT_TRUE(DicEdit->qDic->IsEditing());
+        } else {
+          EXPECT_TRUE(DicEdit->qDic->IsEditing()) << "Cancel kept the edit";
+        }
+        return int(mrCancel);
+      });
+      DialogRunner().Answer([&, I](TComponent* D) {
+        auto* Form = dynamic_cast<TvDlgForm*>(D);
+        EXPECT_TRUE(Form && !Form->DlgLabels.empty() && Form->DlgLabels[0]->Caption().contains(QStringLiteral("Save changes?")));
+        return C.Answers[I];
+      });
+    }
+    DicEdit->ShowDicEdit(TextID);
+    EXPECT_EQ(Rounds, int(C.Answers.size()));
+    EXPECT_FALSE(DicEdit->qDic->IsEditing());
+    EXPECT_EQ(DicTexts(QStringLiteral("cs"))[0], QStringLiteral("1:") + QString::fromUtf8(C.Stored));
+    // The next case starts from the stored text.
+    Exec(DM->ConDic, QStringLiteral("UPDATE Texts SET TextValue = 'Otevřít' WHERE TextID = 1 AND Lang = 'cs'"));
+  }
+}
+
+TEST_F(DicEditTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpen) {
+  int Rounds = 0;
+  DialogRunner().Answer([&](TComponent*) {
+    ++Rounds;
+    EXPECT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+    DicEdit->qDic->Edit();
+    // AlwaysUse may not be empty.
+    DicEdit->qDicAlwaysUse->Clear();
+    return int(mrCancel);
+  });
+  DialogRunner().Answer(mrYes);  // Save changes?
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* Form = dynamic_cast<TvDlgForm*>(D);
+    String All;
+    if (Form)
+      for (TvHTMLLabel* L : Form->DlgLabels) All += L->Caption();
+    EXPECT_TRUE(All.contains(QStringLiteral("Error: Cannot save record."))) << All.toStdString();
+    return int(mrOk);
+  });
+  DialogRunner().Answer([&](TComponent*) {
+    ++Rounds;
+    EXPECT_TRUE(DicEdit->qDic->IsEditing());
+    return int(mrCancel);
+  });
+  DialogRunner().Answer(mrNo);  // Save changes?
+  DicEdit->ShowDicEdit(TextID);
+  EXPECT_EQ(Rounds, 2);
+  EXPECT_EQ(DicTexts(QStringLiteral("cs"))[0], QStringLiteral("1:Otevřít"));
+}

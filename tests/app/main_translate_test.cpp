@@ -1,0 +1,295 @@
+// The main window's working half: loading form files into the project,
+// translating, the translation list, saving localized form files, the
+// exception, dictionary and usage pages; on the fixture project Shop.
+#include "MainFixture.h"
+
+#include "TreeNodes.h"
+#include "u_procdfm.h"
+#include "vdbtool.h"
+
+#include <QDirIterator>
+
+namespace {
+
+class MainTranslate : public MainFixture {
+protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    CopyTree(qEnvironmentVariable("POLY_FIXTURES") + "/app/Shop", Path("Shop"));
+    StartWindow();
+    W->cbLangOrig_nostore->SetText("en");
+    W->cbLangDest_nostore->SetText("cs");
+    W->OpenProject(Path("Shop/Shop.dpr"));
+    ASSERT_EQ(Items(W->lbDFMFiles->Items()), (QStringList{"BaseFrame", "MainForm", "OrderForm"}));
+  }
+
+  static void CopyTree(const String& From, const String& To) {
+    QDirIterator It(From, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(It.hasNext()) << "no fixture at " << From.toStdString();
+    while (It.hasNext()) {
+      const String F = It.next();
+      const String Target = To + F.mid(From.size());
+      QDir().mkpath(QFileInfo(Target).path());
+      ASSERT_TRUE(QFile::copy(F, Target));
+    }
+  }
+
+  // A dictionary text in two languages.
+  void AddDic(int TextID, const String& En, const String& Cs) {
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, 'en', ?)", {TextID, En});
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, 'cs', ?)", {TextID, Cs});
+  }
+  int Count(const String& Sql, const std::vector<Variant>& Params = {}) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DMData->ConPrj);
+    Q.SQL()->SetText(Sql);
+    for (int I = 0; I < int(Params.size()); ++I) Q.Parameters()->Items(I)->SetValue(Params[size_t(I)]);
+    Q.Open();
+    return Q.Fields()->Fields(0)->AsInteger();
+  }
+  String Translated(const String& Component, const String& Property, int FormID) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DMData->ConPrj);
+    Q.SQL()->SetText("SELECT ValueTranslated FROM Data WHERE FormID=? AND ComponentName=? AND PropertyName=?");
+    Q.Parameters()->Items(0)->SetValue(FormID);
+    Q.Parameters()->Items(1)->SetValue(Component);
+    Q.Parameters()->Items(2)->SetValue(Property);
+    Q.Open();
+    return Q.Eof() ? String("<no row>") : Q.Fields()->Fields(0)->AsString();
+  }
+  // Loads and translates every checked form; a confirmation is answered with Result.
+  void LoadAll() { W->btLoadTransClick(W->btLoadTrans); }
+  // Answers the reload confirmation: Result, with "No confirmation next time" as Suppress.
+  void AnswerConfirmation(int Result, bool Suppress) {
+    DialogRunner().Answer([Result, Suppress](TComponent* D) {
+      auto* Box = dynamic_cast<TCheckBox*>(D->FindComponent("cbSuppresNextTime2"));
+      EXPECT_TRUE(Box);
+      if (Box) Box->SetChecked(Suppress);
+      return Result;
+    });
+  }
+};
+
+TEST_F(MainTranslate, LoadAndTranslateAllLoadsTheCheckedFormsAndTranslates) {
+  AddDic(1, "Cancel", "Zrušit");
+  W->lbDFMFiles->SetChecked(0, false);
+  LoadAll();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE FormID=0"), 0);
+  const int Rows = Count("SELECT COUNT(*) FROM Data");
+  EXPECT_TRUE(Logged(QStringLiteral("Resources loaded. Forms: 2; Resources: %1 ").arg(Rows))) << Log().join('\n').toStdString();
+  EXPECT_EQ(Translated("btCancel", "Caption", 1), "Zrušit");
+  EXPECT_EQ(Translated("btCancel", "Caption", 2), "Zrušit");
+  EXPECT_EQ(Translated("cbKind", "Items.Strings", 1), "");  // a string list is one row
+  EXPECT_EQ(Translated("lblPrice", "Caption", 1), "");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE ValueOriginal=?", {String("Crème brûlée")}), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE ComponentName='lblCount' AND Exception=true"), 1);
+  EXPECT_EQ(W->pc->ActivePage(), W->tsTranslation);
+  EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+  EXPECT_FALSE(W->Busy());
+  EXPECT_FALSE(DMData->eqPrjData->ControlsDisabled());
+
+  // The list tabs and the form filter.
+  W->tcList->SetTabIndex(1);
+  W->cbFormList->SetItemIndex(3);  // OrderForm
+  W->tcListChange(W->tcList);
+  EXPECT_EQ(DMData->qList->RecordCount(), 1);
+  EXPECT_EQ(W->lblRecCount->Caption(), "1 records");
+  EXPECT_FALSE(W->lblAddToDic->Visible());
+  W->cbFormList->SetItemIndex(0);
+  W->tcListChange(W->tcList);
+  EXPECT_EQ(DMData->qList->RecordCount(), 2);
+  W->tcList->SetTabIndex(4);
+  W->tcListChange(W->tcList);
+  EXPECT_EQ(DMData->qList->RecordCount(), Rows);
+  W->tcList->SetTabIndex(0);
+  W->tcListChange(W->tcList);
+  EXPECT_TRUE(W->lblAddToDic->Visible());
+}
+
+TEST_F(MainTranslate, LanguagesAreNeededAndAReloadIsConfirmedUntilAnOkIsRemembered) {
+  W->cbLangDest_nostore->SetText("");
+  String Warning;
+  AnswerReading(Warning, mrOk);
+  LoadAll();
+  EXPECT_EQ(Warning, "Select or enter original and destination language.");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 0);
+
+  W->cbLangDest_nostore->SetText("cs");
+  LoadAll();  // no rows yet: no question
+  const int Rows = Count("SELECT COUNT(*) FROM Data");
+  ASSERT_GT(Rows, 0);
+  DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated='hand' WHERE ComponentName='lblTitle'");
+
+  // Cancel with the box checked changes nothing and is not remembered.
+  AnswerConfirmation(mrCancel, true);
+  LoadAll();
+  EXPECT_EQ(Translated("lblTitle", "Caption", 1), "hand");
+  AnswerConfirmation(mrOk, true);
+  LoadAll();
+  EXPECT_EQ(Translated("lblTitle", "Caption", 1), "");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data"), Rows);
+  LoadAll();  // confirmed without asking
+  EXPECT_EQ(DialogRunner().PendingAnswers(), 0);
+  EXPECT_EQ(DialogRunner().Log().size(), 3u);
+}
+
+TEST_F(MainTranslate, AFormFileThatCannotBeParsedLeavesTheProjectAsItWas) {
+  LoadAll();
+  const int Rows = Count("SELECT COUNT(*) FROM Data");
+  Write("Shop/fOrder.dfm", "inherited OrderForm: TOrderForm\r\n  Caption = 'a' +\r\n");
+  AnswerConfirmation(mrOk, false);
+  try {
+    LoadAll();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& E) {
+    EXPECT_TRUE(E.Message().contains(Path("Shop/fOrder.dfm"))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains("line 2:")) << E.Message().toStdString();
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data"), Rows);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 3);
+  EXPECT_FALSE(W->Busy());
+
+  // The selected form alone: the same.
+  const int OrderRows = Count("SELECT COUNT(*) FROM Data WHERE FormID=2");
+  W->lbDFMFiles->SetItemIndex(2);
+  EXPECT_THROW(W->lblShowDFMAnchorClick(W->lblShowDFM, "Load"), Exception);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE FormID=2"), OrderRows);
+  EXPECT_GT(OrderRows, 0);
+}
+
+TEST_F(MainTranslate, LoadingTheSelectedFormReplacesOnlyItsRows) {
+  LoadAll();
+  DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated='kept', Translated=true WHERE FormID=1");
+  Write("Shop/fOrder.dfm", "inherited OrderForm: TOrderForm\r\n  Caption = 'Order now'\r\nend\r\n");
+  W->lbDFMFiles->SetItemIndex(2);
+  W->lblShowDFMAnchorClick(W->lblShowDFM, "load");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE FormID=2"), 1);
+  EXPECT_EQ(Translated("OrderForm", "Caption", 2), "");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE FormID=1 AND ValueTranslated='kept'"),
+            Count("SELECT COUNT(*) FROM Data WHERE FormID=1"));
+}
+
+TEST_F(MainTranslate, AFormNameReachesTheDeleteAndTheFilterAsAValue) {
+  const String Odd = "x' OR '1'='1";
+  Write("Shop/fOrder.dfm", ("object " + Odd + ": TX\r\n  Caption = 'Odd'\r\nend\r\n").toUtf8());
+  W->OpenProject(Path("Shop/Shop.dpr"));
+  ASSERT_EQ(W->lbDFMFiles->Items()->Strings(2), Odd);
+  LoadAll();
+  const int Others = Count("SELECT COUNT(*) FROM Data WHERE FormID<>2");
+  W->lbDFMFiles->SetItemIndex(2);
+  W->lblShowDFMAnchorClick(W->lblShowDFM, "Load");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE FormID<>2"), Others);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 3);
+
+  W->lblShowDFMAnchorClick(W->lblShowDFM, "Trans");
+  EXPECT_EQ(W->pc->ActivePage(), W->tsTranslation);
+  W->tcList->SetTabIndex(4);
+  W->tcListChange(W->tcList);
+  EXPECT_EQ(DMData->qList->RecordCount(), 1);
+}
+
+TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
+  AddDic(1, "Cancel", "Zrušit");
+  AddDic(2, "Welcome to the shop", "Vítejte v obchodě");
+  LoadAll();
+  W->eDFMSubDir->SetText("loc");
+  W->btSaveDFMClick(W->btSaveDFM);
+  const QByteArray Localized = Read("Shop/loc/DFM_cs/fMain.dfm");
+  ASSERT_FALSE(Localized.isEmpty());
+  EXPECT_TRUE(Localized.startsWith("\xEF\xBB\xBF" "object MainForm")) << Localized.left(40).constData();
+  EXPECT_TRUE(Localized.contains("\r\n"));
+  EXPECT_EQ(Read("Shop/loc/DFM_en/fMain.dfm"), Read("Shop/fMain.dfm"));
+  EXPECT_TRUE(QFile::exists(Path("Shop/frames/loc/DFM_cs/fBase.dfm")));
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()),
+            (QStringList{"Localized DFM files is saved to: ", Path("Shop/frames/loc/DFM_cs/"), Path("Shop/loc/DFM_cs/")}));
+
+  // The localized file reads again with the translations in place.
+  TStringList Lines;
+  Lines.LoadFromFile(Path("Shop/loc/DFM_cs/fMain.dfm"));
+  TTreeNodes Tree;
+  ProcessDFM("MainForm", &Tree, &Lines, nullptr);
+  QStringList Texts;
+  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Texts << N->Text();
+  EXPECT_TRUE(Texts.contains("Caption = Zrušit")) << Texts.join('\n').toStdString();
+  EXPECT_TRUE(Texts.contains("Caption = Vítejte v obchodě")) << Texts.join('\n').toStdString();
+
+  // The source copy is not refreshed; a form changed since loading logs its mismatches.
+  Write("Shop/fMain.dfm", "object MainForm: TMainForm\r\n  Hint = 'New'\r\n  Caption = 'Shop'\r\nend\r\n");
+  String Warning;
+  AnswerReading(Warning, mrOk);
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(Warning, "There were some mismatch in properties, see result.");
+  EXPECT_GT(W->MismatchNum, 0);
+  EXPECT_EQ(W->pc->ActivePage(), W->TabSheet4);
+  EXPECT_TRUE(Log().join('\n').contains("MainForm - Property mismatch")) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Read("Shop/loc/DFM_en/fMain.dfm").startsWith("\xEF\xBB\xBF"));
+  EXPECT_FALSE(DMData->eqPrjData->Filtered());
+}
+
+TEST_F(MainTranslate, NamesThatWouldLeaveTheFormFoldersAreRefused) {
+  LoadAll();
+  struct Case {
+    const char* Orig;
+    const char* Dest;
+    const char* Sub;
+  };
+  for (const Case& C : {Case{"en", "../cs", ""}, Case{"en/x", "cs", ""}, Case{"en", "cs", "../out"},
+                        Case{"en", "cs", "/tmp/out"}, Case{"en", "cs", "a\\..\\..\\b"}, Case{"", "cs", ""}}) {
+    W->cbLangOrig_nostore->SetText(C.Orig);
+    W->cbLangDest_nostore->SetText(C.Dest);
+    W->eDFMSubDir->SetText(C.Sub);
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    W->btSaveDFMClick(W->btSaveDFM);
+    EXPECT_FALSE(Warning.isEmpty()) << C.Orig << " " << C.Dest << " " << C.Sub;
+  }
+  QDirIterator It(Root.path(), {"DFM_*"}, QDir::Dirs, QDirIterator::Subdirectories);
+  EXPECT_FALSE(It.hasNext()) << It.next().toStdString();
+}
+
+TEST_F(MainTranslate, ExceptionsDictionaryAndUsagePages) {
+  LoadAll();
+  // Add the selected column's value to the exceptions.
+  W->tcList->SetTabIndex(4);
+  W->tcListChange(W->tcList);
+  ASSERT_TRUE(LocateFieldValue(DMData->qListComponentName, Variant(String("btOK")), false));
+  W->grTranslation->SetSelectedField(DMData->qListComponentType);
+  W->btAddToExceptionsClick(W->btAddToExceptions);
+  ASSERT_TRUE(LocateFieldValue(DMData->eqExcValue, Variant(String("TButton")), false));
+  EXPECT_EQ(DMData->eqExcFieldName->AsString(), "ComponentType");
+  W->btResetExcClick(W->btResetExc);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE ComponentType='TButton' AND Exception=false"), 0);
+  EXPECT_GT(Count("SELECT COUNT(*) FROM Data WHERE ComponentType='TButton'"), 1);
+
+  // Add the untranslated texts to the dictionary, then delete the dictionary as filtered.
+  W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+  EXPECT_GT(DMData->qDicTbl->RecordCount(), 0);
+  DialogRunner().Answer(mrNo);
+  W->btDelDicFilteredClick(W->btDelDicFiltered);
+  EXPECT_GT(DMData->qDicTbl->RecordCount(), 0);
+  DialogRunner().Answer(mrYes);
+  W->btDelDicFilteredClick(W->btDelDicFiltered);
+  EXPECT_EQ(DMData->qDicTbl->RecordCount(), 0);
+  EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+
+  W->btUsageFilterClick(W->btUsageFilter);
+  EXPECT_TRUE(DMData->qUsage->Filtered());
+  EXPECT_EQ(DMData->qUsage->Filter(), "UsageCount=0");
+}
+
+TEST_F(MainTranslate, ASecondOperationDoesNotStartWhileOneRuns) {
+  LoadAll();
+  String Saved;
+  DialogRunner().Answer([this, &Saved](TComponent*) {
+    EXPECT_TRUE(W->Busy());
+    W->btSaveDFMClick(W->btSaveDFM);  // does nothing meanwhile
+    Saved = W->mSaveInfo->Lines()->Text();
+    return int(mrCancel);
+  });
+  LoadAll();
+  EXPECT_EQ(Saved, "");
+  EXPECT_FALSE(W->Busy());
+}
+
+}  // namespace

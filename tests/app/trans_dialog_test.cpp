@@ -1,0 +1,422 @@
+// The translation dialog: loading a row with its candidates, saving with and
+// without the dictionary, moving through the list, ignoring, and the address
+// of the online translator.
+#include "DialogFixture.h"
+
+#include "Clipbrd.h"
+#include "PropSaveFile.h"
+#include "ShellSvc.h"
+#include "VelmCompGlobalCfg.h"
+#include "vdlg.h"
+
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+const String CRLF = QStringLiteral("\r\n");
+
+class TransDialogTest : public DialogFixture {};
+
+// Answers the next message dialog with Result after checking it says Text.
+void ExpectMessage(const String& Text, int Result = mrOk) {
+  DialogRunner().Answer([Text, Result](TComponent* D) {
+    auto* Form = dynamic_cast<TvDlgForm*>(D);
+    EXPECT_TRUE(Form);
+    String All;
+    if (Form)
+      for (TvHTMLLabel* L : Form->DlgLabels) All += L->Caption();
+    EXPECT_TRUE(All.contains(Text)) << All.toStdString();
+    return Result;
+  });
+}
+
+}  // namespace
+
+TEST_F(TransDialogTest, StripsTheOriginalAndCarriesPrefixAndSuffixIntoTheSavedRow) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const int ID = AddRow(QStringLiteral("  Open..."));
+  OpenList(ID);
+  ShowTranslation([&] {
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Open"));
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevřít"));
+    EXPECT_EQ(Translation->sp1, QStringLiteral("  "));
+    EXPECT_EQ(Translation->sp2, QStringLiteral("..."));
+    EXPECT_FALSE(Translation->TransExist);
+    EXPECT_EQ(Translation->lblOrig->Caption(), QStringLiteral("Value to translate:  (en)"));
+    EXPECT_EQ(Translation->lblTrans->Caption(), QStringLiteral("Translation:  (cs)"));
+    Translation->actSaveExecute(nullptr);
+  });
+  EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("  Otevřít..."));
+  EXPECT_TRUE(RowValue(ID, "Translated").AsBoolean());
+  EXPECT_FALSE(RowValue(ID, "Ignore").AsBoolean());
+  // Save without dictionary update leaves the dictionary alone.
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:Otevřít")});
+}
+
+TEST_F(TransDialogTest, AStoredTranslationFoundAmongTheCandidatesIsReplacedNotDuplicated) {
+  AddPair(1, QStringLiteral("Name"), QStringLiteral("Jméno"));
+  const int ID = AddRow(QStringLiteral(" Name:"), QStringLiteral(" jméno:"));
+  OpenList(ID);
+  ShowTranslation([&] {
+    EXPECT_TRUE(Translation->TransExist);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Jméno"));
+    Translation->mTrans->SetText(QStringLiteral("Název"));
+    Translation->actSaveAllExecute(nullptr);
+    // Reloaded: the candidate now holds the new text and matches the row.
+    EXPECT_TRUE(Translation->TransExist);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Název"));
+  });
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:Název")});
+  EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:Name")});
+  EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral(" Název:"));
+}
+
+TEST_F(TransDialogTest, ANewTextAddsTheStrippedOriginalAndTheTranslationUnderTheRowsForm) {
+  const int ID = AddRow(QStringLiteral("Hello world:"));
+  OpenList(ID);
+  ShowTranslation([&] {
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Hello world"));
+    EXPECT_TRUE(Translation->mTrans->Text().isEmpty());
+    EXPECT_TRUE(DM->qDicTrans->IsEmpty());
+    Translation->mTrans->SetText(QStringLiteral("Ahoj světe"));
+    Translation->actSaveAllExecute(nullptr);
+    // Reloaded: the new row is the candidate.
+    EXPECT_TRUE(Translation->TransExist);
+  });
+  EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:Hello world")});
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:Ahoj světe")});
+  EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("Ahoj světe:"));
+  // Both rows are filed under the row's form of the current project.
+  EXPECT_EQ(Value(DM->ConDic, QStringLiteral("SELECT COUNT(*) FROM qTexts WHERE ProjectName = ? AND FormName = ? "
+                                             "AND ComponentName = 'Button1' AND PropertyName = 'Caption'"),
+                  {Variant(Host.Project), Variant(QStringLiteral("Form1"))})
+                .AsInteger(),
+            2);
+}
+
+TEST_F(TransDialogTest, ATranslationAmongTheCandidatesInAnyLetterCaseIsNotAddedAgain) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const struct {
+    const char* Typed;
+    QStringList Expected;
+  } Cases[] = {
+      {"OTEVŘÍT", {QStringLiteral("1:Otevřít")}},
+      {"otevřít", {QStringLiteral("1:Otevřít")}},
+      {"Otevři", {QStringLiteral("1:Otevřít"), QStringLiteral("1:Otevři")}},
+  };
+  for (const auto& C : Cases) {
+    const int ID = AddRow(QStringLiteral("Open"));
+    OpenList(ID);
+    ShowTranslation([&] {
+      Translation->mTrans->SetText(QString::fromUtf8(C.Typed));
+      Translation->actSaveAllExecute(nullptr);
+    });
+    EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.Expected) << C.Typed;
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Typed));
+  }
+}
+
+TEST_F(TransDialogTest, AMissingTranslationStopsEverySaveWithAWarning) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const int First = AddRow(QStringLiteral("Unknown"));
+  AddRow(QStringLiteral("Open"));
+  OpenList(First);
+  ShowTranslation([&] {
+    for (TAction* A : {Translation->actSave, Translation->actSaveAll, Translation->actSaveAllNext}) {
+      ExpectMessage(QStringLiteral("Translation is missing."));
+      A->Execute();
+    }
+    // Save and show next did not move on.
+    EXPECT_EQ(DM->qListID->AsInteger(), First);
+  });
+  EXPECT_FALSE(RowValue(First, "Translated").AsBoolean());
+  EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:Open")});
+}
+
+TEST_F(TransDialogTest, PreviousAndNextStopAtTheEndsOfTheListAndReload) {
+  const int A = AddRow(QStringLiteral("Alpha"));
+  const int B = AddRow(QStringLiteral("Beta"));
+  OpenList(A);
+  ShowTranslation([&] {
+    Translation->mTrans->SetText(QStringLiteral("typed"));
+    Translation->avtPrevExecute(nullptr);
+    EXPECT_EQ(DM->qListID->AsInteger(), A);
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Alpha"));
+    EXPECT_TRUE(Translation->mTrans->Text().isEmpty()) << "reloaded";
+    Translation->actNextExecute(nullptr);
+    EXPECT_EQ(DM->qListID->AsInteger(), B);
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Beta"));
+    Translation->actNextExecute(nullptr);
+    EXPECT_EQ(DM->qListID->AsInteger(), B);
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Beta"));
+    Translation->avtPrevExecute(nullptr);
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Alpha"));
+  });
+}
+
+TEST_F(TransDialogTest, SaveAndShowNextSavesToTheDictionaryAndMovesOn) {
+  const int A = AddRow(QStringLiteral("Alpha"));
+  const int B = AddRow(QStringLiteral("Beta"));
+  OpenList(A);
+  ShowTranslation([&] {
+    Translation->mTrans->SetText(QStringLiteral("Alfa"));
+    Translation->actSaveAllNextExecute(nullptr);
+    EXPECT_EQ(DM->qListID->AsInteger(), B);
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Beta"));
+  });
+  EXPECT_EQ(RowValue(A, "ValueTranslated").AsString(), QStringLiteral("Alfa"));
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:Alfa")});
+}
+
+TEST_F(TransDialogTest, IgnoreTwiceRestoresTheRowsState) {
+  const int ID = AddRow(QStringLiteral("Alpha"));
+  OpenList(ID);
+  ShowTranslation([&] {
+    EXPECT_FALSE(Translation->chIgnore->Checked());
+    Translation->actIgnoreExecute(nullptr);
+    EXPECT_TRUE(RowValue(ID, "Ignore").AsBoolean());
+    EXPECT_TRUE(Translation->chIgnore->Checked());
+    Translation->actIgnoreExecute(nullptr);
+    EXPECT_FALSE(RowValue(ID, "Ignore").AsBoolean());
+    EXPECT_FALSE(Translation->chIgnore->Checked());
+  });
+  EXPECT_FALSE(RowValue(ID, "Translated").AsBoolean());
+}
+
+TEST_F(TransDialogTest, LongTextsAreShownSavedAndAddedInFull) {
+  // The list shows at most 255 characters of a text; the dialog works on the row.
+  const String Orig = String(300, QLatin1Char('o')) + CRLF + QStringLiteral("end");
+  const String Trans = String(400, QLatin1Char('t')) + CRLF + QStringLiteral("konec");
+  const int ID = AddRow(Orig);
+  OpenList(ID);
+  ASSERT_LE(DM->qListValueOriginal->AsString().size(), 255);
+  ShowTranslation([&] {
+    EXPECT_EQ(Translation->mOrig->Text(), Orig);
+    Translation->mTrans->SetText(Trans);
+    Translation->actSaveAllExecute(nullptr);
+    EXPECT_EQ(Translation->mTrans->Text(), Trans);
+  });
+  EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), Trans);
+  EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:") + Orig});
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:") + Trans});
+}
+
+TEST_F(TransDialogTest, CandidatesAreRankedAgainstTheRowBeingTranslated) {
+  // "Open" twice in the dictionary, for two components with their own translations.
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít soubor"), QStringLiteral("btFile"));
+  AddPair(2, QStringLiteral("Open"), QStringLiteral("Otevřít projekt"), QStringLiteral("btProject"));
+  AddRow(QStringLiteral("Open"), String(), QStringLiteral("btFile"));
+  const int ID = AddRow(QStringLiteral("Open"), String(), QStringLiteral("btProject"));
+  // The data module's own rows stand elsewhere.
+  DM->eqPrjData->First();
+  OpenList(ID);
+  ShowTranslation([&] {
+    EXPECT_EQ(DM->qDicOrigTextID->AsInteger(), 2);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevřít projekt"));
+  });
+}
+
+TEST_F(TransDialogTest, UseOriginalUseSelectedAndPasteFillTheTranslation) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  AddDicText(1, QStringLiteral("cs"), QStringLiteral("Otevři"));
+  OpenList(AddRow(QStringLiteral("Open")));
+  ShowTranslation([&] {
+    Translation->btUseOrigClick(nullptr);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Open"));
+    DM->qDicTrans->Last();
+    Translation->btUseSelectedClick(nullptr);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevři"));
+    Clipboard()->SetAsText(QStringLiteral("from the clipboard"));
+    Translation->actPasteExecute(nullptr);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("from the clipboard"));
+  });
+}
+
+TEST_F(TransDialogTest, ActionsCarryTheirCaptionsHintsAndShortcuts) {
+  const struct {
+    TAction* Action;
+    const char* Caption;
+    const char* Hint;
+    const char* ShortCut;
+  } Cases[] = {
+      {Translation->actSaveAllNext, "Save and show next", "Save translation, update dictionary and show next record",
+       "Ctrl+W"},
+      {Translation->actSaveAll, "Save", "Save translation and update dictionary", "Ctrl+S"},
+      {Translation->actSave, "Save", "Save translation", ""},
+      {Translation->actIgnore, "Ignore", "Mark text as Ignored", "Ctrl+I"},
+      {Translation->avtPrev, "Previous", "Move to previous item", "Ctrl+B"},
+      {Translation->actNext, "Next", "Move to next item", "Ctrl+N"},
+      {Translation->actOnlineTrans, "Online translator", "Open online translation of original text", "Ctrl+O"},
+      {Translation->actPaste, "Paste", "Paste text from clipboard", "Ctrl+V"},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(C.Action->Caption(), QString::fromUtf8(C.Caption));
+    EXPECT_EQ(C.Action->Hint(), QString::fromUtf8(C.Hint));
+    EXPECT_EQ(ShortCutToText(C.Action->ShortCut()), QString::fromUtf8(C.ShortCut)) << C.Caption;
+  }
+  EXPECT_EQ(Translation->btPostAll->Caption(), QStringLiteral("Save to dictionary"));
+  EXPECT_EQ(Translation->btPostAllNext->Caption(), QStringLiteral("Save and show next"));
+  EXPECT_TRUE(Translation->btClose->Cancel());
+  EXPECT_EQ(Translation->btClose->ModalResult(), mrCancel);
+  EXPECT_EQ(Translation->Caption(), QStringLiteral("Text Translation"));
+}
+
+TEST(OnlineTransURL, FillsTheTemplateWithMappedCodesAndEncodedValues) {
+  TStringList Mapping;
+  Mapping.Add(QStringLiteral("CSY=CS"));
+  Mapping.Add(QStringLiteral("DEU="));
+  const String Default = QStringLiteral("https://translate.example/#view=home&op=translate&sl=%orig%&tl=%dest%&text=%text%");
+  const struct {
+    const char* Orig;
+    const char* Dest;
+    const char* Text;
+    const char* Expected;
+  } Cases[] = {
+      {"CSY", "EN", "Save", "sl=cs&tl=en&text=Save"},
+      // A code mapped to nothing is sent as it is; the name is found in any case.
+      {"deu", "csy", "a", "sl=deu&tl=cs&text=a"},
+      {"EN", "CSY", "Save & exit?\r\n50% #1", "sl=en&tl=cs&text=Save%20%26%20exit%3F%0D%0A50%25%20%231"},
+      {"EN", "CSY", "Jméno %text%", "sl=en&tl=cs&text=Jm%C3%A9no%20%25text%25"},
+  };
+  for (const auto& C : Cases) {
+    const String URL = OnlineTransURL(Default, &Mapping, QString::fromUtf8(C.Orig), QString::fromUtf8(C.Dest),
+                                      QString::fromUtf8(C.Text));
+    EXPECT_EQ(URL, QStringLiteral("https://translate.example/#view=home&op=translate&") + QString::fromUtf8(C.Expected));
+  }
+  // Placeholders are found in any letter case.
+  EXPECT_EQ(OnlineTransURL(QStringLiteral("http://t.example/?s=%ORIG%&t=%Dest%&q=%TEXT%"), &Mapping,
+                           QStringLiteral("CSY"), QStringLiteral("EN"), QStringLiteral("x y")),
+            QStringLiteral("http://t.example/?s=cs&t=en&q=x%20y"));
+}
+
+TEST(OnlineTransURL, RefusesATemplateThatIsNoWebAddress) {
+  for (const char* Template : {"file:///bin/sh?%text%", "/usr/bin/xterm", "xterm -e %text%", "mailto:a@b.example?body=%text%",
+                               "javascript:alert(1)", "https:///no-host", ""}) {
+    EXPECT_THROW(OnlineTransURL(QString::fromUtf8(Template), nullptr, QStringLiteral("en"), QStringLiteral("cs"),
+                                QStringLiteral("x")),
+                 EShellError)
+        << Template;
+  }
+}
+
+TEST_F(TransDialogTest, OnlineTranslatorOpensTheFilledAddressOrRefusesWithAMessage) {
+  QList<QUrl> Opened;
+  const TShellOpenHandler Old = SetShellOpenHandler([&](const QUrl& U) {
+    Opened << U;
+    return true;
+  });
+  Host.Orig = QStringLiteral("CSY");
+  Host.Dest = QStringLiteral("EN");
+  OpenList(AddRow(QStringLiteral("Uložit & konec")));
+  ShowTranslation([&] {
+    Translation->actOnlineTransExecute(nullptr);
+    OnlineSetting->eOnlineTransCfg->SetText(QStringLiteral("/usr/bin/xterm %text%"));
+    ExpectMessage(QStringLiteral("web address"));
+    Translation->actOnlineTransExecute(nullptr);
+  });
+  SetShellOpenHandler(Old);
+  ASSERT_EQ(Opened.size(), 1);
+  EXPECT_EQ(Opened[0].scheme(), QStringLiteral("https"));
+  EXPECT_TRUE(Opened[0].toString(QUrl::FullyEncoded).endsWith(QStringLiteral("sl=cs&tl=en&text=Ulo%C5%BEit%20%26%20konec")))
+      << Opened[0].toString(QUrl::FullyEncoded).toStdString();
+}
+
+TEST_F(TransDialogTest, ShowDictionaryEditsTheCandidatesTextAndReloads) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  OpenList(AddRow(QStringLiteral("Open")));
+  ShowTranslation([&] {
+    DialogRunner().Answer([&](TComponent*) {
+      EXPECT_EQ(DicEdit->qDic->RecordCount(), 2);
+      EXPECT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+      DicEdit->qDic->Edit();
+      DicEdit->qDicTextValue->SetAsString(QStringLiteral("Otevři"));
+      DicEdit->qDic->Post();
+      return int(mrCancel);
+    });
+    Translation->btShowDicClick(nullptr);
+    EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevři"));
+  });
+}
+
+TEST_F(TransDialogTest, ShortcutsTypedInTheTranslationBoxRunTheActions) {
+  AddPair(1, QStringLiteral("Alpha"), QStringLiteral("Alfa"));
+  const int A = AddRow(QStringLiteral("Alpha"));
+  const int B = AddRow(QStringLiteral("Beta"));
+  OpenList(A);
+  ShowTranslation([&] {
+    QWidget* Box = Translation->mTrans->Widget();
+    QTest::keyClick(Box, Qt::Key_W, Qt::ControlModifier);  // save and show next
+    EXPECT_EQ(DM->qListID->AsInteger(), B);
+    QTest::keyClick(Box, Qt::Key_I, Qt::ControlModifier);  // ignore
+    QTest::keyClick(Box, Qt::Key_B, Qt::ControlModifier);  // previous
+    EXPECT_EQ(DM->qListID->AsInteger(), A);
+  });
+  EXPECT_EQ(RowValue(A, "ValueTranslated").AsString(), QStringLiteral("Alfa"));
+  EXPECT_TRUE(RowValue(B, "Ignore").AsBoolean());
+}
+
+TEST(OnlineSetting, KeepsTheTemplateAndTheMappingInTheMainIniStore) {
+  QTemporaryDir Dir;
+  auto* Store = new TPropSaveFile(nullptr);
+  Store->SetFileName(Dir.filePath(QStringLiteral("polyglade.ini")));
+  Store->Loaded();  // read, as a store of a form is
+  Store->SetUseAsGlobalFile(true);
+  auto* First = new TOnlineSetting(nullptr);
+  EXPECT_EQ(First->Caption(), QStringLiteral("Online Setting"));
+  EXPECT_TRUE(First->eOnlineTransCfg->Text().startsWith(QStringLiteral("https://")));
+  EXPECT_TRUE(First->eOnlineTransCfg->Text().endsWith(
+      QStringLiteral("/#view=home&op=translate&sl=%orig%&tl=%dest%&text=%text%")));
+  EXPECT_EQ(First->mOnlineTransCodeMapping->Lines()->Text(), QStringLiteral("CSY=CS\r\n"));
+  EXPECT_EQ(First->btClose->ModalResult(), mrClose);
+  First->eOnlineTransCfg->SetText(QStringLiteral("https://t.example/?q=%text%"));
+  First->mOnlineTransCodeMapping->Lines()->Add(QStringLiteral("DEU=DE"));
+  First->Free();
+  auto* Second = new TOnlineSetting(nullptr);
+  EXPECT_EQ(Second->eOnlineTransCfg->Text(), QStringLiteral("https://t.example/?q=%text%"));
+  EXPECT_EQ(Second->mOnlineTransCodeMapping->Lines()->Text(), QStringLiteral("CSY=CS\r\nDEU=DE\r\n"));
+  Second->Free();
+  VelmCompConfig().Global_PropSaveFile = nullptr;
+  Store->Free();
+}
+
+TEST_F(TransDialogTest, AStoredTranslationThatIsNoCandidateIsEditedBetweenThePrefixAndSuffix) {
+  const struct {
+    const char* Stored;
+    const char* Shown;
+    const char* Saved;
+  } Cases[] = {
+      // Saved earlier without the dictionary: the original's blank and colon around it.
+      {" Jmeno:", "Jmeno", " Jmeno:"},
+      // Typed in by hand without them: saving adds them.
+      {"Jmeno", "Jmeno", " Jmeno:"},
+      {" :", "", " :"},
+  };
+  for (const auto& C : Cases) {
+    const int ID = AddRow(QStringLiteral(" Name:"), QString::fromUtf8(C.Stored));
+    OpenList(ID);
+    ShowTranslation([&] {
+      EXPECT_FALSE(Translation->TransExist);
+      EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(C.Shown)) << C.Stored;
+      if (Translation->mTrans->Text().isEmpty()) {
+        ExpectMessage(QStringLiteral("Translation is missing."));
+      }
+      Translation->actSaveExecute(nullptr);
+    });
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Saved)) << C.Stored;
+  }
+}
+
+TEST_F(TransDialogTest, AnEmptyListShowsNothingAndSavesNothing) {
+  OpenList();
+  ShowTranslation([&] {
+    EXPECT_TRUE(Translation->mOrig->Text().isEmpty());
+    EXPECT_TRUE(Translation->mTrans->Text().isEmpty());
+    Translation->mTrans->SetText(QStringLiteral("x"));
+    Translation->actSaveAllExecute(nullptr);
+    Translation->actIgnoreExecute(nullptr);
+    Translation->actNextExecute(nullptr);
+  });
+  EXPECT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 0);
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts")), 0);
+}

@@ -1,0 +1,49 @@
+// The main window with a project opened (binary form files converted without
+// asking), loaded and translated when languages are given, on one page:
+//   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
+#include "Dialogs.h"
+#include "Forms.h"
+#include "dm_data.h"
+#include "f_main.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  Application->Initialize();
+  Application->SetTitle(QStringLiteral("DFM Polyglade"));
+  Application->CreateForm(DMData);
+  Application->CreateForm(Main);
+  Main->Show();
+  Main->FormActivate(Main);
+  const QStringList Args = App.arguments();
+  if (Args.size() > 1) {
+    Main->CanConvert = true;
+    Main->OpenProject(Args[1]);
+  }
+  const String Page = Args.value(2, QStringLiteral("project"));
+  if (Args.size() > 4) {
+    Main->cbLangOrig_nostore->SetText(Args[3]);
+    Main->cbLangDest_nostore->SetText(Args[4]);
+    // A reload of a project with rows is confirmed.
+    DialogRunner().Answer(mrOk);
+    Main->btLoadTransClick(Main->btLoadTrans);
+    DialogRunner().EndScript();  // drops the answer when no question came
+  }
+  TTabSheet* Sheet = Main->tsPrj;
+  if (Page == QLatin1String("translation")) Sheet = Main->tsTranslation;
+  if (Page == QLatin1String("final")) Sheet = Main->TabSheet4;
+  if (Page == QLatin1String("dictionary")) Sheet = Main->tsDictionary;
+  if (Page == QLatin1String("exceptions")) Sheet = Main->tsExceptions;
+  if (Page == QLatin1String("usage")) Sheet = Main->tsUsage;
+  if (Page == QLatin1String("tree")) {
+    Main->lbDFMFiles->SetItemIndex(0);
+    Main->lbDFMFilesDblClick(Main->lbDFMFiles);
+  } else {
+    Main->pc->SetActivePage(Sheet);
+    Main->pcChange(Main->pc);
+  }
+  Application->Run();
+  Application->DestroyComponents();
+  return 0;
+}
