@@ -14,7 +14,7 @@ constexpr int Undo = 1, Cut = 2, Copy = 3, Paste = 4, Delete = 5, SelectAll = 10
 
 // The font dialog on Font: copied back only when confirmed.
 bool EditMenuFontDialog(TFont* Font);
-// The open and save dialogs (no filter); true with the chosen file in FileName.
+// The library's open and save dialogs (no filter); true with the chosen file in FileName.
 bool EditMenuOpenFile(String& FileName);
 bool EditMenuSaveFile(String& FileName);
 
