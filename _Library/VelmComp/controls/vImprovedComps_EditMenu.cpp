@@ -1,7 +1,7 @@
 #include "vImprovedComps_EditMenu.h"
 
-#include "Dialogs.h"
 #include "Forms.h"
+#include "vDialogsEx.h"
 #include "vdlg.h"
 
 bool TakeSearchText(const String& Search, String& SearchText) {
