@@ -265,9 +265,11 @@ bool TOpenDialog::AcceptAnswer(bool Scripted) {
       if (!FDefaultExt.isEmpty() && Info.suffix().isEmpty() && !Info.exists())
         Info.setFile(Info.filePath() + u'.' + FDefaultExt);
       F = Info.filePath();
-      if ((FOptions.Contains(ofPathMustExist) || FOptions.Contains(ofFileMustExist)) && !Info.dir().exists())
+      // A save dialog asks for a new name: it ignores ofFileMustExist, as the real one does.
+      const bool FileMustExist = FOptions.Contains(ofFileMustExist) && !IsSaveDialog();
+      if ((FOptions.Contains(ofPathMustExist) || FileMustExist) && !Info.dir().exists())
         throw EDialogScriptError(QStringLiteral("The folder \"%1\" does not exist").arg(Info.path()));
-      if (FOptions.Contains(ofFileMustExist) && !Info.exists())
+      if (FileMustExist && !Info.exists())
         throw EDialogScriptError(QStringLiteral("The file \"%1\" does not exist").arg(F));
       if (IsSaveDialog() && FOptions.Contains(ofOverwritePrompt) && Info.exists()) {
         int R = MessageDlg(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(F), mtConfirmation,

@@ -377,3 +377,8 @@ void TBrush::Assign(TPersistent* Source) {
   }
   TGraphicsObject::Assign(Source);
 }
+
+void CheckGraphicSize(qint64 Width, qint64 Height, const String& What) {
+  if (Width < 0 || Height < 0 || (Height > 0 && Width > MaxGraphicPixels / Height))
+    throw EInvalidGraphic(QStringLiteral("%1: the size %2 x %3 is too large").arg(What).arg(Width).arg(Height));
+}

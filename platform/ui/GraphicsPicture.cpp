@@ -1,6 +1,7 @@
 // TPicture: one picture of any registered kind.
 #include "Graphics.h"
 #include "Jpeg.h"
+#include "Metafile.h"
 #include "PngImage.h"
 
 #include <QFileInfo>
@@ -25,6 +26,8 @@ std::map<String, TFileFormat>& Formats() {
     for (const char* E : {"jpg", "jpeg", "jpe", "jfif"}) M[QString::fromLatin1(E)] = {QStringLiteral("JPEG Image File"), Jpg};
     M[QStringLiteral("png")] = {QStringLiteral("Portable Network Graphics"), Png};
     M[QStringLiteral("ico")] = {QStringLiteral("Icons"), Ico};
+    M[QStringLiteral("emf")] = {QStringLiteral("Enhanced Metafiles"), [] { return static_cast<TGraphic*>(new TMetafile()); }};
+    M[QStringLiteral("gif")] = {QStringLiteral("GIF Image"), [] { return static_cast<TGraphic*>(new TGIFImage()); }};
     return M;
   }();
   return Map;
@@ -49,6 +52,8 @@ TGraphic* TPicture::CreateGraphicForData(const QByteArray& Data) {
   if (Data.startsWith("BM")) return new TBitmap();
   if (Data.startsWith("\xFF\xD8\xFF")) return new TJPEGImage();
   if (Data.startsWith("\x89PNG\r\n\x1A\n")) return new TPngImage();
+  if (TMetafile::IsMetafileData(Data)) return new TMetafile();
+  if (Data.startsWith("GIF87a") || Data.startsWith("GIF89a")) return new TGIFImage();
   if (Data.size() >= 4 && Data[0] == 0 && Data[1] == 0 && (Data[2] == 1 || Data[2] == 2) && Data[3] == 0) return new TIcon();
   return nullptr;
 }

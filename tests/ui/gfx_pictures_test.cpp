@@ -422,10 +422,10 @@ TEST(GfxPicture, LoadsAndSavesByExtensionAndContent) {
 
   TPicture Err;
   try {
-    Err.LoadFromFile(Dir.filePath(QStringLiteral("x.gif")));
+    Err.LoadFromFile(Dir.filePath(QStringLiteral("x.xyz")));
     ADD_FAILURE();
   } catch (const EInvalidGraphic& E) {
-    EXPECT_TRUE(E.Message().contains(QStringLiteral(".gif")));
+    EXPECT_TRUE(E.Message().contains(QStringLiteral(".xyz")));
   }
   EXPECT_THROW(Err.LoadFromFile(Dir.filePath(QStringLiteral("missing.png"))), EFOpenError);
   QFile Junk(Dir.filePath(QStringLiteral("junk.png")));

@@ -1,0 +1,204 @@
+// Enhanced metafiles through libemf2svg and Qt SVG; GIF pictures through Qt's
+// image plugin.
+#include "Metafile.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdlib>
+#include <cstring>
+
+#include <emf2svg.h>
+
+namespace {
+
+constexpr quint32 EMR_HEADER = 1;
+constexpr quint32 ENHMETA_SIGNATURE = 0x464D4520;  // " EMF"
+constexpr int EmfHeaderSize = 88;                  // the header record without its extensions
+
+qint32 I32(const QByteArray& D, int At) {
+  const auto* P = reinterpret_cast<const uchar*>(D.constData()) + At;
+  return qint32(quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24));
+}
+
+// Hundredths of a millimetre at 96 dots per inch.
+int HiMetricToPixels(qint64 V) { return int((V * 96 + 1270) / 2540); }
+
+}  // namespace
+
+// ---- TMetafile -------------------------------------------------------------------
+
+TMetafile::TMetafile() = default;
+TMetafile::~TMetafile() = default;
+
+bool TMetafile::IsMetafileData(const QByteArray& Data) {
+  return Data.size() >= EmfHeaderSize && quint32(I32(Data, 0)) == EMR_HEADER && quint32(I32(Data, 40)) == ENHMETA_SIGNATURE;
+}
+
+void TMetafile::LoadFromBytes(const QByteArray& Data) {
+  if (Data.isEmpty()) {
+    Assign(nullptr);
+    return;
+  }
+  if (!IsMetafileData(Data)) throw EInvalidGraphic(QStringLiteral("Not an enhanced metafile"));
+  const qint64 HeaderSize = quint32(I32(Data, 4));
+  const qint64 Bytes = quint32(I32(Data, 48));
+  if (HeaderSize < EmfHeaderSize || HeaderSize > Data.size())
+    throw EInvalidGraphic(QStringLiteral("Enhanced metafile: the header record has a wrong size (%1)").arg(HeaderSize));
+  if (Bytes > Data.size())
+    throw EInvalidGraphic(QStringLiteral("Enhanced metafile is cut short (%1 of %2 bytes)").arg(Data.size()).arg(Bytes));
+  if (Bytes < HeaderSize) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: wrong length (%1 bytes)").arg(Bytes));
+  // Frame: left, top, right, bottom in hundredths of a millimetre, both edges included.
+  const qint64 MMW = qint64(I32(Data, 32)) - I32(Data, 24);
+  const qint64 MMH = qint64(I32(Data, 36)) - I32(Data, 28);
+  if (MMW <= 0 || MMH <= 0 || MMW > 1000000 || MMH > 1000000)
+    throw EInvalidGraphic(QStringLiteral("Enhanced metafile: the frame size %1 x %2 is out of range").arg(MMW).arg(MMH));
+  const int W = std::max(1, HiMetricToPixels(MMW));
+  const int H = std::max(1, HiMetricToPixels(MMH));
+  CheckGraphicSize(W, H, QStringLiteral("Enhanced metafile"));
+  FData = Data.left(qsizetype(Bytes));
+  FSvg.clear();
+  FMMWidth = int(MMW);
+  FMMHeight = int(MMH);
+  FWidth = W;
+  FHeight = H;
+  Changed();
+}
+
+void TMetafile::SetWidth(int Value) {
+  if (Value == FWidth || FData.isEmpty()) return;
+  CheckGraphicSize(Value, FHeight, QStringLiteral("Enhanced metafile"));
+  FWidth = std::max(0, Value);
+  Changed();
+}
+
+void TMetafile::SetHeight(int Value) {
+  if (Value == FHeight || FData.isEmpty()) return;
+  CheckGraphicSize(FWidth, Value, QStringLiteral("Enhanced metafile"));
+  FHeight = std::max(0, Value);
+  Changed();
+}
+
+void TMetafile::Assign(TPersistent* Source) {
+  if (!Source) {
+    FData.clear();
+    FSvg.clear();
+    FWidth = FHeight = FMMWidth = FMMHeight = 0;
+    Changed();
+    return;
+  }
+  if (auto* M = dynamic_cast<TMetafile*>(Source)) {
+    if (M == this) return;
+    FData = M->FData;
+    FSvg = M->FSvg;
+    FWidth = M->FWidth;
+    FHeight = M->FHeight;
+    FMMWidth = M->FMMWidth;
+    FMMHeight = M->FMMHeight;
+    Changed();
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+const QByteArray& TMetafile::Svg() const {
+  if (FSvg.isEmpty() && !FData.isEmpty()) {
+    QByteArray Copy = FData;  // the converter takes a non-const buffer
+    char* Out = nullptr;
+    size_t OutLength = 0;
+    generatorOptions Options{};
+    Options.nameSpace = const_cast<char*>("svg");
+    Options.svgDelimiter = true;
+    Options.imgWidth = FWidth;
+    Options.imgHeight = FHeight;
+    const int Ok = emf2svg(Copy.data(), size_t(Copy.size()), &Out, &OutLength, &Options);
+    if (Out) {
+      if (Ok) FSvg = QByteArray(Out, qsizetype(OutLength));
+      std::free(Out);
+    }
+  }
+  return FSvg;
+}
+
+void TMetafile::Draw(TCanvas* Canvas, const TRect& R) {
+  if (Empty() || R.IsEmpty()) return;
+  QSvgRenderer Renderer(Svg());
+  if (!Renderer.isValid()) return;
+  Renderer.render(Canvas->Painter(), QRectF(R.ToQRect()));
+}
+
+QImage TMetafile::ToImage() const {
+  if (Empty() || FWidth <= 0 || FHeight <= 0) return QImage();
+  QImage Img(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
+  if (Img.isNull()) throw EInvalidGraphicOperation(QStringLiteral("Out of memory for a picture of %1 x %2").arg(FWidth).arg(FHeight));
+  Img.fill(Qt::transparent);
+  QSvgRenderer Renderer(Svg());
+  if (Renderer.isValid()) {
+    QPainter P(&Img);
+    Renderer.render(&P, QRectF(0, 0, FWidth, FHeight));
+  }
+  return Img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// ---- TGIFImage -------------------------------------------------------------------
+
+TGIFImage::TGIFImage() = default;
+
+void TGIFImage::SetWidth(int Value) {
+  if (Value != Width()) throw EInvalidGraphicOperation(QStringLiteral("The size of a GIF picture cannot be changed"));
+}
+
+void TGIFImage::SetHeight(int Value) {
+  if (Value != Height()) throw EInvalidGraphicOperation(QStringLiteral("The size of a GIF picture cannot be changed"));
+}
+
+void TGIFImage::Assign(TPersistent* Source) {
+  if (!Source) {
+    FImage = QImage();
+    FData.clear();
+    Changed();
+    return;
+  }
+  if (auto* G = dynamic_cast<TGIFImage*>(Source)) {
+    if (G == this) return;
+    FImage = G->FImage;
+    FData = G->FData;
+    Changed();
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+void TGIFImage::Draw(TCanvas* Canvas, const TRect& R) {
+  if (Empty() || R.IsEmpty()) return;
+  DrawImageOver(Canvas, R, FImage);
+}
+
+void TGIFImage::LoadFromBytes(const QByteArray& Data) {
+  if (Data.isEmpty()) {
+    Assign(nullptr);
+    return;
+  }
+  if (!Data.startsWith("GIF87a") && !Data.startsWith("GIF89a")) throw EInvalidGraphic(QStringLiteral("Not a GIF picture"));
+  QBuffer Buffer;
+  Buffer.setData(Data);
+  Buffer.open(QIODevice::ReadOnly);
+  QImageReader Reader(&Buffer, "gif");
+  const QSize Size = Reader.size();
+  if (!Size.isValid() || Size.isEmpty()) throw EInvalidGraphic(QStringLiteral("GIF picture: no picture size"));
+  CheckGraphicSize(Size.width(), Size.height(), QStringLiteral("GIF picture"));
+  QImage Img;
+  if (!Reader.read(&Img) || Img.isNull())
+    throw EInvalidGraphic(QStringLiteral("GIF picture: %1").arg(Reader.errorString()));
+  FImage = Img.hasAlphaChannel() ? Img.convertToFormat(QImage::Format_ARGB32) : Img.convertToFormat(QImage::Format_RGB32);
+  FData = Data;
+  Changed();
+}
+
+QByteArray TGIFImage::SaveToBytes() {
+  if (FImage.isNull()) return QByteArray();
+  if (FData.isEmpty()) throw EInvalidGraphicOperation(QStringLiteral("GIF pictures cannot be written"));
+  return FData;
+}
