@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FuzzBarcode(Data, Size);
 #elif defined(POLY_FUZZ_AMOUNT_IN_WORDS)
   FuzzAmountInWords(Data, Size);
+#elif defined(POLY_FUZZ_TEMPLATE)
+  FuzzTemplate(Data, Size);
 #endif
   return 0;
 }

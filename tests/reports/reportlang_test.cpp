@@ -3,11 +3,48 @@
 #include "MaskUtils.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
+#include "reports_fuzz_targets.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The plain form with pictures written as "[pic WIDTHxHEIGHT FORMAT]".
+class TTestReport : public TvReportLang {
+public:
+  using TvReportLang::TvReportLang;
+
+protected:
+  String PictureValue(TPicture* P, TvGraphicType StoreAs, const TPictureOptions& O) override {
+    return QStringLiteral("[pic %1x%2 %3]")
+        .arg(P->Width())
+        .arg(P->Height())
+        .arg(StoreAs == TvGraphicType::gtJPG ? "jpg" : StoreAs == TvGraphicType::gtPNG ? "png" : "other");
+  }
+};
+
+QByteArray ImageBytes(const char* Format, int W, int H) {
+  QImage Img(W, H, QImage::Format_RGB32);
+  Img.fill(Qt::red);
+  QByteArray B;
+  QBuffer Buf(&B);
+  Buf.open(QIODevice::WriteOnly);
+  Img.save(&Buf, Format);
+  return B;
+}
+
+void WriteFile(const String& Name, const QByteArray& Bytes) {
+  QFile F(Name);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(Bytes);
+}
 
 // Datasets A (three people), B (empty), C (closed) and the language over them, in
 // the plain form '<<...>>'.
@@ -25,11 +62,14 @@ protected:
     A->FieldDefs()->Add("Note", ftMemo);
     A->FieldDefs()->Add("Street", ftWideString, 40);
     A->FieldDefs()->Add("Status", ftInteger);
+    A->FieldDefs()->Add("Photo", ftGraphic);
     A->CreateDataSet();
-    A->AppendRecord({"Anna", 2, 10.5, true, EncodeDate(1990, 5, 17), "x1", "plain note", "Main St", 1});
+    A->AppendRecord({"Anna", 2, 10.5, true, EncodeDate(1990, 5, 17), "x1", "plain note", "Main St", 1,
+                     Variant(ImageBytes("PNG", 4, 3))});
     A->AppendRecord({"Bob", 3, 20.0, false, EncodeDate(1985, 1, 2), "X1", "{\\rtf1\\ansi line1\\par line2}",
-                     Variant::Null(), 2});
-    A->AppendRecord({"Cyril", 1, 5.25, true, Variant::Null(), "1234567890", Variant::Null(), "Elm St", 3});
+                     Variant::Null(), 2, Variant(ImageBytes("JPG", 5, 2))});
+    A->AppendRecord({"Cyril", 1, 5.25, true, Variant::Null(), "1234567890", Variant::Null(), "Elm St", 3,
+                     Variant(ImageBytes("BMP", 2, 2))});
     A->First();
     B = new TMemDataSet(&Owner);
     B->FieldDefs()->Add("Name", ftWideString, 20);
@@ -61,7 +101,7 @@ protected:
   TMemDataSet* A = nullptr;
   TMemDataSet* B = nullptr;
   TMemDataSet* C = nullptr;
-  TvReportLang L{nullptr};
+  TTestReport L{nullptr};
 };
 
 struct Case {
@@ -236,7 +276,7 @@ TEST_F(ReportLangTest, Functions) {
       {"<<str_upper(A.Name)>> <<str_lower(A.Name)>> [<<str_trim(\"  x \")>>]", "ANNA anna [x]"},
       {"<<str_upper(str_lower(A.Name))>>", "ANNA"},
       {"<<defvar(xy, \"1\")>><<xy>><<defvar(xy, A.Name)>><<xy>>", "1Anna"},
-      {"<<listallfields>>", "\r\nA (People)\r\nName; Qty; Price; Paid; Born; Code; Note; Street; Status; \r\n"
+      {"<<listallfields>>", "\r\nA (People)\r\nName; Qty; Price; Paid; Born; Code; Note; Street; Status; Photo; \r\n"
                             "B ()\r\nName; \r\nC ()\r\n\r\n"},
   };
   for (const auto& C : Cases) {
@@ -299,6 +339,141 @@ TEST_F(ReportLangTest, HostileTemplatesEndWithAnError) {
   T.start();
   Run(Deep);  // sibling levels resolved one by one: no bound involved
   EXPECT_LT(T.elapsed(), 5000);
+}
+
+TEST_F(ReportLangTest, PicturesAndBarcodes) {
+  QTemporaryDir Dir;
+  WriteFile(Dir.filePath("logo.png"), ImageBytes("PNG", 7, 5));
+  L.ReportFile = Dir.filePath("report.docx");
+  L.Variables()->Add("logo=logo.png");
+  L.Variables()->Add("gone=missing.png");
+  const Case Cases[] = {
+      // Picture fields: a BMP is stored as PNG, "saveasjpg" chooses JPEG.
+      {"<<A.Photo>>", "[pic 4x3 png]"},
+      {"<<A.Photo:saveasjpg>>", "[pic 4x3 jpg]"},
+      {"<<A.Photo:rotate=90>>", "[pic 3x4 png]"},
+      {"<<next(A)>><<A.Photo>>", "[pic 5x2 jpg]"},
+      {"<<next(A)>><<next(A)>><<A.Photo>>", "[pic 2x2 png]"},
+      {"<<picture(logo):w=10>>", "[pic 7x5 png]"},
+      {"<<picture(logo:saveasjpg)>>", "[pic 7x5 jpg]"},
+      {"<<picture(nothing)>>|", "|"},
+      {"<<barcode(\"4006381333931\"):type=CodeEANAuto>>", "[pic 490x125 png]"},
+      {"<<barcode(\"1234567890\"):type=CodeEANAuto>>", "Invalid text length (CodeEANAuto): 1234567890"},
+      {"<<barcode(A.Code):type=Nope>>", "?Nope?"},
+      {"<<barcode(A.Code)>>", "?undefined barcode type?"},
+      {"<<barcode(nothing):type=Code39>>", "?nothing?"},
+      {"<<barcode(\"12a\"):type=CodeEAN13>>", "Barcode must be numeric"},
+      {"<<barcode(\"\"):type=CodeEAN13>>|", "|"},
+  };
+  for (const auto& C : Cases) {
+    L.SetDataSets({A, B, this->C});
+    A->First();
+    EXPECT_EQ(Run(String::fromUtf8(C.Template)), String::fromUtf8(C.Expected)) << C.Template;
+  }
+  EXPECT_EQ(Run("<<picture(gone)>>"), QStringLiteral("File \"%1\" not found.").arg(Dir.filePath("missing.png")));
+  L.OnGetPictureContent = [](TObject*, const String& Name, TBitmap* Bmp) {
+    if (Name == "logo.png") Bmp->SetSize(9, 9);
+  };
+  EXPECT_EQ(Run("<<picture(logo)>>"), "[pic 9x9 png]");
+  // A code wider than the rectangle at module 1 is drawn whole, on a wider bitmap.
+  const String Long = Run("<<barcode(\"" + String("ABCDEFGHIJ").repeated(6) + "\"):type=Code128B>>");
+  EXPECT_TRUE(Long.startsWith("[pic ")) << Long.toStdString();
+  EXPECT_GT(Long.mid(5).section('x', 0, 0).toInt(), 60 * 11 + 35);
+}
+
+TEST_F(ReportLangTest, InfoSettings) {
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(L.ProcessPart("<<info(DefaultCalcFormat=0.000)>>a<<=1/4>><<info(SetPrinterName=PDF)>>"), "a0.250");
+  EXPECT_EQ(L.PrinterName, "PDF");
+  EXPECT_EQ(L.ExtendedInfo()->Count(), 2);
+  // The later setting wins; an empty printer name clears the printer.
+  EXPECT_EQ(L.ProcessPart("<<info(DefaultCalcFormat=0.0)>><<info(SetPrinterName=)>><<=1/3>>"
+                          "<<info(InlineFormatting=a#9b)>><<info(JoinTouchingTables=1)>>"),
+            "0.3");
+  EXPECT_EQ(L.PrinterName, "");
+  EXPECT_TRUE(L.JoinTouchingTables);
+  EXPECT_EQ(L.InlineFormatting()->Strings(0), "a\tb");
+  bool Read = false;
+  L.OnReadInfo = [&](TObject*) { Read = true; };
+  L.ProcessPart("x");
+  EXPECT_TRUE(Read);
+}
+
+TEST_F(ReportLangTest, FileInsertion) {
+  QTemporaryDir Dir;
+  QDir(Dir.path()).mkdir("tpl");
+  QDir(Dir.path()).mkdir("shared");
+  const String Tpl = Dir.filePath("tpl");
+  WriteFile(Tpl + "/a.txt", "A:<<A.Name>>");
+  WriteFile(Tpl + "/b.txt", "<<insertfile(a.txt)>>!\n");
+  WriteFile(Tpl + "/self.txt", "x<<insertfile(self.txt)>>");
+  WriteFile(Tpl + "/u16.txt", QByteArray("\xff\xfe", 2) + QByteArray("\x0d\x01", 2));  // UTF-16 "č"
+  WriteFile(Tpl + "/ansi.txt", "\xe9");
+  WriteFile(Dir.filePath("secret.txt"), "secret");
+  WriteFile(Dir.filePath("shared/common.txt"), "common");
+  QFile::link(Dir.filePath("secret.txt"), Tpl + "/link.txt");
+  L.ReportFile = Tpl + "/report.docx";
+  const Case Cases[] = {
+      {"<<insertfile(b.txt)>>.", "A:Anna\r\n!\r\n."},
+      {"<<insertxmlfile(a.txt)>>", "A:Anna\r\n"},
+      {"<<insertfile(u16.txt)>>", "č\r\n"},
+      {"<<insertfile(ansi.txt)>>", "é\r\n"},
+      {"<<insertfile(nope.txt)>>", "File \"nope.txt\" not found."},
+      {"<<insertfile(../secret.txt)>>", "File \"../secret.txt\" is outside the folders a template may insert from."},
+      {"<<insertfile(link.txt)>>", "File \"link.txt\" is outside the folders a template may insert from."},
+      {"<<insertfile(../shared/common.txt)>>",
+       "File \"../shared/common.txt\" is outside the folders a template may insert from."},
+      {"<<insertfile(common.txt)>>", "File \"common.txt\" not found."},
+  };
+  for (const auto& C : Cases) {
+    A->First();
+    EXPECT_EQ(L.ProcessPart(String::fromUtf8(C.Template)), String::fromUtf8(C.Expected)) << C.Template;
+  }
+  EXPECT_EQ(L.ProcessPart("<<insertfile(" + Dir.filePath("secret.txt") + ")>>"),
+            "File \"" + Dir.filePath("secret.txt") + "\" is outside the folders a template may insert from.");
+  // A file that inserts itself ends with error 5.
+  EXPECT_THROW(L.ProcessPart("<<insertfile(self.txt)>>"), TReportException);
+  // Configured folders count too, and alone without a template file.
+  Global_ReportInsertFolders = Dir.filePath("shared");
+  EXPECT_EQ(L.ProcessPart("<<insertfile(common.txt)>>"), "common\r\n");
+  L.ReportFile.clear();
+  EXPECT_EQ(L.ProcessPart("<<insertfile(common.txt)>>|<<insertfile(a.txt)>>"),
+            "common\r\n|File \"a.txt\" not found.");
+  Global_ReportInsertFolders.clear();
+}
+
+TEST_F(ReportLangTest, PartEndsCalculatedVariablesAndBookmarks) {
+  L.ProcessPart("<<scan(A); calc(Qty)>><<endscan(A)>>");
+  EXPECT_EQ(L.CalcFieldCount(), 0);
+  EXPECT_EQ(L.ProcessPart("<<next(A)>><<getbookmark(A)>>"), "");
+  EXPECT_EQ(L.ProcessPart("<<last(A)>><<gotobookmark(A)>><<A.Name>>"), "Cyril");  // the bookmark went with its part
+}
+
+// Templates of the tables above, mutated: a result or a template error, never a
+// crash or a hang.
+TEST(ReportLangRandom, MutatedTemplates) {
+  const char* const Seeds[] = {
+      "<<scan(A); sep(, ); calc(Qty)>><<A.Name:>8>><<iif(A.Qty>2)>>big<<elseiif>>small<<endiif>><<endscan(A)>>",
+      "<<if(A.Qty=2 and not A.Paid)>>a<<elseif>><<=Sum[A.QTY]*(2-3)/4:0.00>><<endif>>",
+      "<<seplist(\", \", A.Name, v)>><<case(A.Qty;=2,A.Name;#ELSE#,x)>><<str_part(A.Name,\"n\",2)>>",
+      "<<defvar(xy, A.Name)>><<xy>><<numtotext(A.Qty):short;;EN>><<=abs[-5]+strlen[A.Name]>>",
+      "<<scan(); maxrows(3)>>.<<next(A)>><<endscan()>><<info(DefaultCalcFormat=0.0)>><<=1/3>>",
+  };
+  const char* const Pieces[] = {"<<", ">>", "(", ")", "[", "]", "\"", ";", ",", ":", "-", "=", "scan(A)",
+                                "endscan(A)", "<<iif(", "<<endif>>", "A.", "self", "#", ">9", " and ", "not "};
+  std::mt19937 Rng(99);
+  for (int I = 0; I < 3000; ++I) {
+    std::string T = Seeds[I % 5];
+    for (int M = int(Rng() % 6); M >= 0 && !T.empty(); --M) {
+      const size_t At = Rng() % T.size();
+      switch (Rng() % 3) {
+        case 0: T.erase(At, 1 + Rng() % 4); break;
+        case 1: T.insert(At, Pieces[Rng() % (sizeof Pieces / sizeof *Pieces)]); break;
+        default: T[At] = char(32 + Rng() % 95); break;
+      }
+    }
+    FuzzTemplate(reinterpret_cast<const uint8_t*>(T.data()), T.size());
+  }
 }
 
 TEST(MaskUtils, FormatMaskText) {

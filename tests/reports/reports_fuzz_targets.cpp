@@ -3,7 +3,9 @@
 #include "KoBarcode.h"
 #include "NumToText.h"
 #include "SysExcept.h"
+#include "MemDataSet.h"
 #include "u_rtfparser.h"
+#include "vReportLang.h"
 
 #include <cmath>
 #include <cstring>
@@ -76,5 +78,30 @@ void FuzzAmountInWords(const uint8_t* Data, size_t Size) {
   } catch (const Exception& E) {
     Require(E.Message() == "Number out of range");
     Require(!std::isfinite(V) || std::fabs(V) >= 999999999999999.0);
+  }
+}
+
+void FuzzTemplate(const uint8_t* Data, size_t Size) {
+  static TMemDataSet* A = [] {
+    auto* DS = new TMemDataSet(nullptr);
+    DS->FieldDefs()->Add("Name", ftWideString, 20);
+    DS->FieldDefs()->Add("Qty", ftInteger);
+    DS->FieldDefs()->Add("Paid", ftBoolean);
+    DS->CreateDataSet();
+    DS->AppendRecord({"Anna", 2, true});
+    DS->AppendRecord({"Bob", 3, false});
+    return DS;
+  }();
+  TvReportLang L(nullptr);
+  L.SetDataSets({A});
+  L.Variables()->Add("v=<<A.Name>>");
+  L.Variables()->Add("self=<<self>>");
+  const String Template = String::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
+  try {
+    const String Out = L.ProcessPart(Template);
+    // Bounded output: rows and widths are bounded, so is what a part can grow to.
+    Require(Out.size() <= qsizetype(ReportMaxRows) * (Template.size() + ReportMaxWidth + 64));
+  } catch (const TReportException& E) {
+    Require(E.Code() >= 0 && E.Code() <= 7);
   }
 }

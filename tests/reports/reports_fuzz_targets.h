@@ -14,3 +14,5 @@ void FuzzRtfTokenizer(const uint8_t* Data, size_t Size);
 void FuzzBarcode(const uint8_t* Data, size_t Size);
 // Eight bytes: a double of any bit pattern; byte 8: language and currency.
 void FuzzAmountInWords(const uint8_t* Data, size_t Size);
+// A template (UTF-8) run as one document part over a small dataset A.
+void FuzzTemplate(const uint8_t* Data, size_t Size);

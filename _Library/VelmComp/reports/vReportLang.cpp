@@ -20,7 +20,11 @@ TvReportLang::TDepth::TDepth(TvReportLang* Owner, const String& What) : FOwner(O
 using namespace ReportLangText;
 
 TvReportLang::TvReportLang(TComponent* AOwner)
-    : TComponent(AOwner), FVariables(std::make_unique<TStringList>()), FMemoReplaces(std::make_unique<TStringList>()) {}
+    : TComponent(AOwner),
+      FVariables(std::make_unique<TStringList>()),
+      FMemoReplaces(std::make_unique<TStringList>()),
+      FInlineFormatting(std::make_unique<TStringList>()),
+      FExtendedInfo(std::make_unique<TStringList>()) {}
 
 TvReportLang::~TvReportLang() = default;
 
@@ -146,9 +150,12 @@ void TvReportLang::EvaluateTag(const String& Tag, bool& Found, String& Value) {
       Navigate(Tag);
       return;
     }
-  if (StartsText(Tag, "picture") || StartsText(Tag, "barcode")) {
-    bool Handled = false;
-    Value = FunctionValue(Tag, String(), Handled);
+  if (StartsText(Tag, "picture")) {
+    Value = PictureFunction(Tag);
+    return;
+  }
+  if (StartsText(Tag, "barcode")) {
+    Value = BarcodeFunction(Tag);
     return;
   }
   if (SameText(Tag, "resetcalc")) {
@@ -291,7 +298,15 @@ String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const Stri
   }
 }
 
-String TvReportLang::PictureFieldValue(TField* Field, const String&) { return MemoFieldValue(Field); }
+String TvReportLang::PictureFieldValue(TField* Field, const String& Options) {
+  try {
+    return InsertPicture(Field, String(), nullptr, Options);
+  } catch (const TReportException&) {
+    throw;
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+}
 
 String TvReportLang::RtfMemoToText(const String& Rtf, const QStringList& Codes) {
   TvRTFParser P(nullptr);
@@ -463,7 +478,9 @@ String TvReportLang::ProcessTagsPass(const String& Text) {
     } else {
       Out += ReplaceTags(S.left(Iif));
       S = S.mid(Iif);
+      const String Before = S;
       ProcessIfBlocks(true, false, S);
+      if (S == Before) ReportErrorRaise(5, S.left(80));  // no progress: never loop
     }
   }
   return Out;

@@ -7,6 +7,7 @@
 #include "Classes.h"
 #include "DB.h"
 #include "Variants.h"
+#include "Graphics.h"
 #include "VelmCompGlobalCfg.h"
 
 #include <memory>
@@ -24,6 +25,23 @@ using TReportProcess = std::function<void(TObject* Sender, int RecNbr, bool& Abo
 constexpr int ReportMaxDepth = 64;
 constexpr int ReportMaxWidth = 100000;
 constexpr int ReportMaxRows = 100000;
+constexpr int ReportMaxInsertions = 1000;
+
+// Folders besides the template's own from which "insertfile" and "insertxmlfile"
+// may read, separated by ";" (empty: the template's folder only).
+extern String Global_ReportInsertFolders;
+
+// The picture options of a picture or barcode tag.
+struct TPictureOptions {
+  double Width = 0;   // pixels at 96 per inch; 0: not given
+  double Height = 0;
+  int Rotate = 0;
+  bool Enlarge = false;
+  String NameField;
+  int Quality = 100;  // 10..100 percent of the picture's own size
+  bool AutoQuality = false;
+  TvGraphicType SaveAs = TvGraphicType::gtNone;  // gtJPG or gtPNG when asked
+};
 
 // The options of one scan tag.
 struct TScanInfo {
@@ -79,6 +97,15 @@ public:
   TStrings* MemoReplaces() const { return FMemoReplaces.get(); }
   bool ShowProgressBar = false;
 
+  // The template file; inserted files are looked up beside it.
+  String ReportFile;
+  String PrinterName;
+  bool JoinTouchingTables = false, ConvertScientificFormat = false, ConvertInlineFormatting = false;
+  TStrings* InlineFormatting() const { return FInlineFormatting.get(); }
+  TStrings* ExtendedInfo() const { return FExtendedInfo.get(); }
+
+  TNotifyEvent OnReadInfo;
+  std::function<void(TObject* Sender, const String& FuncName, TBitmap* Bmp)> OnGetPictureContent;
   TUserCalc OnUserCalc;
   TUserCalcParams OnUserCalcParams;
   TReportProcess OnReportProcess;
@@ -90,6 +117,18 @@ public:
   TDataSet* DataSetOf(int Index) const;
 
   // ---- the language ---------------------------------------------------------------
+  // One document part: its settings, inserted files, "if" blocks and the main pass;
+  // bookmarks and calculated variables end with it.
+  String ProcessPart(const String& Text);
+  // Removes the info tags of Text into ExtendedInfo and applies every line.
+  void ReadInfoTags(String& Text);
+  // Replaces the "insertfile" and "insertxmlfile" tags of Text by the files' texts.
+  void InsertFiles(String& Text);
+  static TPictureOptions ParsePictureOptions(const String& Options);
+  // Loads the picture from the field, else the file, else the bitmap, and hands it
+  // to the dialect; raises with the library's messages.
+  String InsertPicture(TField* Field, const String& FileName, TBitmap* Bitmap, const String& Options);
+
   // The main pass over a text: scans, "iif" blocks and tags.
   String ProcessTagsPass(const String& Text);
   // Every "iif" block, then every tag replaced by its value.
@@ -142,6 +181,13 @@ protected:
   virtual String NumberValue(const String& Text) const { return Text; }
   // The header and detail of an error.
   virtual void ErrorText(int Code, const String& Text, String& Header, String& Detail) const;
+  // A loaded picture in the form the document stores it (StoreAs gtPNG or gtJPG);
+  // the plain form has none.
+  virtual String PictureValue(TPicture* Picture, TvGraphicType StoreAs, const TPictureOptions& Options) {
+    return String();
+  }
+  // An inserted file's text as "insertfile" places it into the part.
+  virtual String EscapeInsertedText(const String& Text) const { return Text; }
   // Extra comparison operators of a dialect, tried after the common ones.
   virtual QStringList ExtraOperators() const { return {}; }
 
@@ -192,11 +238,17 @@ private:
   void DefVar(const String& Args);
   String ListAllFields();
   String TagValueOf(const String& Text);
+  String PictureFunction(const String& Tag);
+  String BarcodeFunction(const String& Tag);
+  void ApplyInfo();
+  String ReadInsertedFile(const String& Name, bool& Ok);
   int FindTag(const String& Text, const String& Name, int From = 0) const;
 
   TSlot FSlots[26];
   std::unique_ptr<TStringList> FVariables;
   std::unique_ptr<TStringList> FMemoReplaces;
+  std::unique_ptr<TStringList> FInlineFormatting;
+  std::unique_ptr<TStringList> FExtendedInfo;
   std::vector<std::unique_ptr<TCalcField>> FCalcFields;
   bool FIgnoreFieldErrors = false;
   int FDepth = 0;

@@ -397,16 +397,7 @@ void TvReportLang::ProcessIfBlocks(bool IifKind, bool All, String& Text) {
   const String ElseTag = Open + (IifKind ? "elseiif" : "elseif") + Close;
   const String EndTag = Open + (IifKind ? "endiif" : "endif") + Close;
   auto Find = [&](const String& What, int From) { return int(Text.indexOf(What, From, Qt::CaseInsensitive)); };
-  // An opening is the tag name followed by "(" or the closing delimiter, so that
-  // "<<if" does not take "<<iif" or "<<ifx...".
-  auto FindOpen = [&](int From) {
-    for (int P = Find(OpenTag, From); P >= 0; P = Find(OpenTag, P + 1)) {
-      const int After = P + OpenTag.size();
-      if (After < Text.size() && (Text[After] == '(' || Text.mid(After).startsWith(Close) || Text[After] == ' '))
-        return P;
-    }
-    return -1;
-  };
+  auto FindOpen = [&](int From) { return Find(OpenTag, From); };
   for (int Guard = 0;; ++Guard) {
     if (Guard > ReportMaxRows) ReportErrorRaise(5, OpenTag);
     const int Start = FindOpen(0);
