@@ -1,40 +1,14 @@
 // Speed of the template language: a scan over many records with ten field tags, a
 // calculated variable and an "iif" block per record.
-#include "MemDataSet.h"
+#include "bench_rows.h"
 #include "vReportLang.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-class TRows : public TMemDataSet {
-public:
-  explicit TRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
-    FieldDefs()->Add("ID", ftInteger);
-    FieldDefs()->Add("Name", ftWideString, 30);
-    FieldDefs()->Add("Amount", ftFloat);
-    FieldDefs()->Add("City", ftWideString, 20);
-  }
-
-protected:
-  void InternalOpenRows() override {
-    ReserveRows(FRows);
-    Variant Row[4];
-    for (int I = 0; I < FRows; ++I) {
-      Row[0] = I;
-      Row[1] = QStringLiteral("Name %1").arg(I);
-      Row[2] = I * 0.5;
-      Row[3] = QStringLiteral("City %1").arg(I % 50);
-      AddLoadedRow(Row);
-    }
-  }
-
-private:
-  int FRows;
-};
-
 void BM_ScanRecords(benchmark::State& State) {
-  TRows DS(int(State.range(0)));
+  TLoadedDataSet DS(int(State.range(0)), 50);
   DS.Open();
   TvReportLang L(nullptr);
   L.SetDataSets({&DS});

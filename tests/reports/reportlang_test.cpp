@@ -302,6 +302,10 @@ TEST_F(ReportLangTest, ErrorsWithCodeDetailAndPosition) {
       {"<<scan(A); bogus>><<endscan(A)>>", "5: Incorrect tag \"scan(A); bogus\"."},
       {"<<scan(A); tblrow0(1)>><<endscan(A)>>", "5: Incorrect tag \"scan(A); tblrow0(1)\"."},
       {"<<str_part(\"abc>>", "0: Bracket error in function: \"str_part(\"abc\"."},
+      {"<<str_upper(A.Name, 2)>>", "4: Calculation error in function \"str_upper(A.Name, 2); Incorrect tag \"2\".\"."},
+      {"<<str_nope(A.Name)>>", "4: Calculation error in function \"str_nope(A.Name); Incorrect tag \"str_nope\".\"."},
+      {"<<str_part(A.Name,x,2)>>", "4: Calculation error in function \"str_part(A.Name,x,2); Incorrect tag \"x\".\"."},
+      {"<<str_lower(A.Name)x>>", "4: Calculation error in function \"str_lower(A.Name)x; Incorrect tag \"x\".\"."},
   };
   for (const auto& C : Cases) {
     L.SetDataSets({A, B, this->C});

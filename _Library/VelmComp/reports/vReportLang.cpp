@@ -13,6 +13,7 @@
 TvReportLang::TDepth::TDepth(TvReportLang* Owner, const String& What) : FOwner(Owner) {
   if (++FOwner->FDepth > ReportMaxDepth) {
     --FOwner->FDepth;
+    FOwner->FBoundHit = true;
     FOwner->ReportErrorRaise(5, What.left(200));
   }
 }
@@ -41,6 +42,7 @@ void TvReportLang::SetDataSets(const std::vector<TDataSet*>& DataSets) {
   FRecCountDS0 = IsActive(0) ? FSlots[0].DataSet->RecordCount() : -1;
   FAborted = false;
   FDepth = 0;
+  FBoundHit = false;
 }
 
 TDataSet* TvReportLang::DataSetOf(int Index) const { return Index >= 0 && Index < 26 ? FSlots[Index].DataSet : nullptr; }

@@ -238,6 +238,9 @@ private:
   void DefVar(const String& Args);
   String ListAllFields();
   String TagValueOf(const String& Text);
+  // A function's value argument: a quoted text without its quotes, else the tag's
+  // value; false (Value "?" + Arg + "?") when nothing resolves the tag.
+  bool ArgumentValue(const String& Arg, String& Value);
   String PictureFunction(const String& Tag);
   String BarcodeFunction(const String& Tag);
   void ApplyInfo();
@@ -252,6 +255,7 @@ private:
   std::vector<std::unique_ptr<TCalcField>> FCalcFields;
   bool FIgnoreFieldErrors = false;
   int FDepth = 0;
+  bool FBoundHit = false;  // the nesting bound ended the template
   int FRecNbr = 1;
   int FRecNbrDS0 = -1;
   int FRecCountDS0 = -1;

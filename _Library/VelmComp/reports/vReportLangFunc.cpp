@@ -140,16 +140,21 @@ String TvReportLang::CaseValue(const String& Args) {
   return String();
 }
 
-String TvReportLang::NumToTextValue(const String& Args, const String& Format) {
-  const String A = Args.trimmed();
-  String Value;
+bool TvReportLang::ArgumentValue(const String& Arg, String& Value) {
+  const String A = Arg.trimmed();
   if (A.size() >= 2 && A.startsWith('"') && A.endsWith('"')) {
     Value = A.mid(1, A.size() - 2);
-  } else {
-    bool Found = false;
-    EvaluateTag(A, Found, Value);
-    if (!Found) return "?" + A + "?";
+    return true;
   }
+  bool Found = false;
+  EvaluateTag(A, Found, Value);
+  if (!Found) Value = "?" + A + "?";
+  return Found;
+}
+
+String TvReportLang::NumToTextValue(const String& Args, const String& Format) {
+  String Value;
+  if (!ArgumentValue(Args, Value)) return Value;
   if (Value.isEmpty()) return String();
   const QStringList Parts = Format.split(';');
   const String Currency = Parts.value(0).trimmed();
@@ -166,24 +171,39 @@ String TvReportLang::NumToTextValue(const String& Args, const String& Format) {
 }
 
 String TvReportLang::StrFunction(const String& Tag) {
+  // Every failure is error 4 with the tag and the failure's own message.
+  auto Fail = [&](const String& Msg) {
+    ReportErrorRaise(4, Tag + "; " + QStringLiteral("Incorrect tag \"%1\".").arg(Msg));
+  };
   try {
     String Name, Args, Rest;
     SplitFunctionCall(Tag, Name, Args, Rest);
+    if (!Rest.trimmed().isEmpty()) Fail(Rest.trimmed());
     Name = Name.trimmed().toLower();
     String S = Args;
     // A parameter: a quoted text without its quotes, else the value of the tag.
     auto ParamValue = [&](const String& P) { return P.startsWith('"') ? UnquoteParam(P) : TagValueOf(P); };
+    auto Position = [&](const String& P) {
+      bool Ok = false;
+      const int N = P.toInt(&Ok);
+      if (!Ok) Fail(P);
+      return N;
+    };
+    auto NoMore = [&] {
+      if (!S.trimmed().isEmpty()) Fail(S.trimmed());
+    };
     const String V = ParamValue(NextParam(S, ','));
     if (Name == "str_part" || Name == "str_partcs") {
       const Qt::CaseSensitivity CS = Name == "str_partcs" ? Qt::CaseSensitive : Qt::CaseInsensitive;
       const String FromP = NextParam(S, ',');
       const String ToP = NextParam(S, ',');
-      int From = FromP.startsWith('"') ? int(V.indexOf(UnquoteParam(FromP), 0, CS)) + 1 : StrToInt(FromP);
+      NoMore();
+      const int From = FromP.startsWith('"') ? int(V.indexOf(UnquoteParam(FromP), 0, CS)) + 1 : Position(FromP);
       int To;
       if (ToP.startsWith('"'))
         To = From >= 1 ? int(V.indexOf(UnquoteParam(ToP), From - 1, CS)) + 1 : 0;
       else
-        To = From + StrToInt(ToP);
+        To = From + Position(ToP);
       if (From < 1 || To < 1) return String();
       return V.mid(From - 1, qMax(0, To - From));
     }
@@ -197,6 +217,7 @@ String TvReportLang::StrFunction(const String& Tag) {
       }
       return R;
     }
+    NoMore();
     if (Name == "str_upper") return V.toUpper();
     if (Name == "str_lower") return V.toLower();
     if (Name == "str_trim") return V.trimmed();
@@ -206,13 +227,14 @@ String TvReportLang::StrFunction(const String& Tag) {
         if (I == 0 || R[I - 1] == ' ') R[I] = R[I].toUpper();
       return R;
     }
-    throw Exception("Unknown function " + Name);
+    Fail(Name);
   } catch (const TReportException& E) {
-    if (E.Code() == 5 && E.Message().contains("Incorrect tag")) throw;
-    ReportErrorRaise(4, Tag + ": " + E.Message());
+    if (E.Code() == 4 || FBoundHit) throw;
+    Fail(E.Message().section("\r\n", 1));
   } catch (const Exception& E) {
-    ReportErrorRaise(4, Tag + ": " + E.Message());
+    Fail(E.Message());
   }
+  return String();
 }
 
 void TvReportLang::DefVar(const String& Args) {

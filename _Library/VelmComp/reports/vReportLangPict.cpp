@@ -125,15 +125,8 @@ String TvReportLang::BarcodeFunction(const String& Tag) {
   const String Options = Colon < 0 ? String() : Tag.mid(Colon + 1).section(':', 0, 0);
   String Name, Args, Rest;
   SplitFunctionCall(Call, Name, Args, Rest);
-  const String Arg = Args.trimmed();
   String Value;
-  if (Arg.size() >= 2 && Arg.startsWith('"') && Arg.endsWith('"')) {
-    Value = Arg.mid(1, Arg.size() - 2);
-  } else {
-    bool Found = false;
-    EvaluateTag(Arg, Found, Value);
-    if (!Found) return "?" + Arg + "?";
-  }
+  if (!ArgumentValue(Args, Value)) return Value;
   if (Value.isEmpty()) return String();
   String TypeName, FontName = "Verdana";
   int FontSize = 0;
