@@ -379,6 +379,9 @@ TEST_F(ReportLangTest, PicturesAndBarcodes) {
     if (Name == "logo.png") Bmp->SetSize(9, 9);
   };
   EXPECT_EQ(Run("<<picture(logo)>>"), "[pic 9x9 png]");
+  L.OnGetPictureContent = nullptr;
+  L.Variables()->Add("upper=LOGO.PNG");  // a name that differs in letter case finds the file
+  EXPECT_EQ(Run("<<picture(upper)>>"), "[pic 7x5 png]");
   // A code wider than the rectangle at module 1 is drawn whole, on a wider bitmap.
   const String Long = Run("<<barcode(\"" + String("ABCDEFGHIJ").repeated(6) + "\"):type=Code128B>>");
   EXPECT_TRUE(Long.startsWith("[pic ")) << Long.toStdString();
@@ -444,6 +447,18 @@ TEST_F(ReportLangTest, FileInsertion) {
   EXPECT_EQ(L.ProcessPart("<<insertfile(common.txt)>>|<<insertfile(a.txt)>>"),
             "common\r\n|File \"a.txt\" not found.");
   Global_ReportInsertFolders.clear();
+}
+
+TEST_F(ReportLangTest, AbortFromTheProcessEvent) {
+  int Calls = 0;
+  L.OnReportProcess = [&](TObject*, int, bool& Aborted) { Aborted = ++Calls == 3; };
+  try {
+    L.ProcessPart("<<scan(A)>><<A.Name>><<endscan(A)>>");
+    ADD_FAILURE() << "not aborted";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Action aborted.");
+  }
+  EXPECT_EQ(Calls, 3);
 }
 
 TEST_F(ReportLangTest, PartEndsCalculatedVariablesAndBookmarks) {

@@ -109,7 +109,7 @@ String TvReportLang::PictureFunction(const String& Tag) {
     Path.replace('\\', '/');
     if (QFileInfo(Path).isRelative() && !ReportFile.isEmpty())
       Path = QFileInfo(QString(ReportFile).replace('\\', '/')).absoluteDir().filePath(Path);
-    return InsertPicture(nullptr, Path, nullptr, Options);
+    return InsertPicture(nullptr, ResolvePathCase(Path), nullptr, Options);
   } catch (const TReportException&) {
     throw;
   } catch (const Exception& E) {
