@@ -1,6 +1,7 @@
 #include "vReportLang.h"
 
 #include "MaskUtils.h"
+#include "ADODB.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
 #include "reports_fuzz_targets.h"
@@ -493,6 +494,49 @@ TEST(ReportLangRandom, MutatedTemplates) {
     }
     FuzzTemplate(reinterpret_cast<const uint8_t*>(T.data()), T.size());
   }
+}
+
+// The same language over SQLite tables through the ADO-like layer: every kind of
+// field the engines meet, nulls, an empty table and pictures in blobs.
+TEST(ReportLangSqlite, FieldKindsNullsAndBlobs) {
+  QTemporaryDir Dir;
+  TADOConnection Con(nullptr);
+  Con.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Dir.filePath("r.mdb"));
+  Con.SetCreateIfMissing(true);
+  Con.Open();
+  Con.Execute("CREATE TABLE People(ID INTEGER PRIMARY KEY, Name TEXT(40), Qty INTEGER, Price DOUBLE, Paid YESNO, "
+              "Born DATETIME, Note MEMO, Photo LONGBINARY)");
+  Con.Execute("CREATE TABLE Nobody(ID INTEGER PRIMARY KEY, Name TEXT(40))");
+  const char* Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 Line \\b one\\b0\\par two}";
+  Con.Execute("INSERT INTO People VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {1, "Anna", 2, 10.5, true, Variant::FromDateTime(EncodeDate(1990, 5, 17)), Rtf,
+               Variant::FromBytes(ImageBytes("PNG", 4, 3))});
+  Con.Execute("INSERT INTO People VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {2, "Bob", Variant::Null(), Variant::Null(), false, Variant::Null(), Variant::Null(),
+               Variant::FromBytes(ImageBytes("JPG", 5, 2))});
+  Con.Execute("INSERT INTO People VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+              {3, "Cyril", 1, 5.25, true, Variant::FromDateTime(EncodeDate(2001, 12, 31)), "plain",
+               Variant::FromBytes(ImageBytes("BMP", 2, 2))});
+  TADOQuery People(&Con), Nobody(&Con);
+  People.SetConnection(&Con);
+  People.SQL()->SetText("SELECT * FROM People ORDER BY ID");
+  People.Open();
+  Nobody.SetConnection(&Con);
+  Nobody.SQL()->SetText("SELECT * FROM Nobody");
+  Nobody.Open();
+
+  TTestReport L(nullptr);
+  L.SetDataSets({&People, &Nobody});
+  L.Variables()->Add("Photo=image");
+  FormatSettings.DecimalSeparator = '.';
+  EXPECT_EQ(L.ProcessPart("<<scan(A); sep(|)>><<A.Name>>;<<A.Qty>>;<<A.Price:0.00>>;<<A.Paid:y;n>>;"
+                          "<<A.Born:yyyy-mm-dd>>;<<A.Note>>;<<A.Photo>><<endscan(A)>>"),
+            "Anna;2;10.50;y;1990-05-17;Line one\r\ntwo;[pic 4x3 png]|"
+            "Bob;;;n;;;[pic 5x2 jpg]|"
+            "Cyril;1;5.25;y;2001-12-31;plain;[pic 2x2 png]");
+  EXPECT_EQ(L.ProcessPart("<<if(B.0)>>none<<endif>><<scan(B); noifempty>>x<<endscan(B)>>|"
+                          "<<scan(A); calc(Qty)>><<endscan(A)>><<=Sum[A.QTY]>>"),
+            "none|3");
 }
 
 TEST(MaskUtils, FormatMaskText) {
