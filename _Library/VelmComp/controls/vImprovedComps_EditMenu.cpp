@@ -11,6 +11,8 @@ bool TakeSearchText(const String& Search, String& SearchText) {
   return !SearchText.isEmpty();
 }
 
+bool EditMenuFontDialog(TFont* Font) { return ExecuteFontDialog(Font); }
+
 bool EditMenuOpenFile(String& FileName) {
   TvOpenDialog D(Application);
   if (!D.Execute()) return false;

@@ -17,6 +17,8 @@ constexpr int Undo = 1, Cut = 2, Copy = 3, Paste = 4, Delete = 5, SelectAll = 10
 // "Find"). False when the question was cancelled or left empty.
 bool TakeSearchText(const String& Search, String& SearchText);
 
+// The font dialog on Font: copied back only when confirmed.
+bool EditMenuFontDialog(TFont* Font);
 // The library's open and save dialogs (no filter); true with the chosen file in FileName.
 bool EditMenuOpenFile(String& FileName);
 bool EditMenuSaveFile(String& FileName);
@@ -60,7 +62,7 @@ bool RunEditMenuTag(TEditor* Edit, int Tag, TSearch Search, TSearchNext SearchNe
     case EditTag::ChangeFont: {
       TFont F;
       F.Assign(Edit->Font());
-      if (ExecuteFontDialog(&F)) Edit->Font()->Assign(&F);
+      if (EditMenuFontDialog(&F)) Edit->Font()->Assign(&F);
       return true;
     }
     case EditTag::WordWrap: {

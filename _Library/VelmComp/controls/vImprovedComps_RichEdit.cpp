@@ -202,7 +202,7 @@ bool TvRichEdit::DecreaseFontSize(int Step) {
 bool TvRichEdit::SelectFont() {
   TFont F;
   SelAttributes()->AssignTo(&F);
-  if (!ExecuteFontDialog(&F)) return false;
+  if (!EditMenuFontDialog(&F)) return false;
   SelAttributes()->Assign(&F);
   return true;
 }
