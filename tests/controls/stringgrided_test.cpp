@@ -24,6 +24,7 @@ public:
   using TvStringGridEd::TvStringGridEd;
   using TvStringGridEd::SetEditText;
   using TvStringGridEd::ColWidthsChanged;
+  using TvStringGridEd::ShiftChangeLog;
 };
 
 class StringGridEd : public ::testing::Test {
@@ -464,6 +465,20 @@ TEST_F(StringGridEd, TheUpdateLockKeepsTheLogOnlyWhenAsked) {
   EXPECT_EQ(Fired, 0);
   G->SetStringCells(1, 3, QStringLiteral("c"));
   EXPECT_EQ(Fired, 1);
+}
+
+TEST_F(StringGridEd, InsertingAndDeletingShiftTheChangeLog) {
+  G->SetRowCount(10);
+  for (const auto& [C, R] : std::vector<std::pair<int, int>>{{1, 2}, {2, 4}, {1, 5}, {3, 8}})
+    G->SetStringCells(C, R, QStringLiteral("x"));
+  G->ShiftChangeLog(true, 4, -1);  // row 4 deleted
+  EXPECT_EQ(Joined(G->ChangedRows()), "2|4|7");
+  EXPECT_EQ(Joined(G->ChangedCells()), "1;2|1;4|3;7");
+  G->ShiftChangeLog(true, 2, 2);  // two rows inserted before row 2
+  EXPECT_EQ(Joined(G->ChangedRows()), "4|6|9");
+  G->ShiftChangeLog(false, 1, -1);  // column 1 deleted
+  EXPECT_EQ(Joined(G->ChangedCells()), "2;9");
+  EXPECT_EQ(Joined(G->ChangedRows()), "4|6|9");
 }
 
 TEST_F(StringGridEd, ValidateAllDataSelectsTheFirstInvalidCell) {

@@ -459,11 +459,21 @@ bool TvStringGridEd::IsDataCell(int ACol, int ARow) const {
   return ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() && ARow < RowCount();
 }
 
-TvStringGridEdDataType TvStringGridEd::GetDataType(int ACol, int ARow) {
-  const TvStringGridEdColumn* C = ColumnOf(ACol);
-  TvStringGridEdDataType Result = C ? C->DataType() : sgdText;
-  if (OnGetDataType) OnGetDataType(this, ACol, ARow, Result);
+namespace {
+// A per-cell decision: the column's setting (Default without a column), then the
+// application's event when it is assigned.
+template <class T, class TEvent>
+T AskCell(TvStringGridEd* Grid, int ACol, int ARow, T (TvStringGridEdColumn::*Setting)() const, T Default,
+          const TEvent& Event) {
+  const TvStringGridEdColumn* C = Grid->ColumnOf(ACol);
+  T Result = C ? (C->*Setting)() : Default;
+  if (Event) Event(Grid, ACol, ARow, Result);
   return Result;
+}
+}  // namespace
+
+TvStringGridEdDataType TvStringGridEd::GetDataType(int ACol, int ARow) {
+  return AskCell(this, ACol, ARow, &TvStringGridEdColumn::DataType, sgdText, OnGetDataType);
 }
 
 TAlignment TvStringGridEd::GetDataAlignment(int ACol, int ARow) {
@@ -474,17 +484,11 @@ TAlignment TvStringGridEd::GetDataAlignment(int ACol, int ARow) {
 }
 
 TvStringGridEdEditStyle TvStringGridEd::GetEditStyleEx(int ACol, int ARow) {
-  const TvStringGridEdColumn* C = ColumnOf(ACol);
-  TvStringGridEdEditStyle Result = C ? C->ButtonStyle() : sgbNone;
-  if (OnGetEditStyle) OnGetEditStyle(this, ACol, ARow, Result);
-  return Result;
+  return AskCell(this, ACol, ARow, &TvStringGridEdColumn::ButtonStyle, sgbNone, OnGetEditStyle);
 }
 
 String TvStringGridEd::GetNumFormat(int ACol, int ARow) {
-  const TvStringGridEdColumn* C = ColumnOf(ACol);
-  String Result = C ? C->NumFormat() : String();
-  if (OnGetNumFormat) OnGetNumFormat(this, ACol, ARow, Result);
-  return Result;
+  return AskCell(this, ACol, ARow, &TvStringGridEdColumn::NumFormat, String(), OnGetNumFormat);
 }
 
 void TvStringGridEd::GetCellParams(int ACol, int ARow, TFont* AFont, TColor& Background, bool& Highlight,
@@ -677,6 +681,30 @@ void TvStringGridEd::DoFinishCellEditing(int ACol, int ARow, bool Force) {
   FCellChanged = 0;
   if (FUpdateLock == 0 && OnFinishCellEditing) OnFinishCellEditing(this, ACol, ARow);
   FCellChanged = 0;
+}
+
+void TvStringGridEd::ShiftChangeLog(bool Rows, int Index, int Count) {
+  // Returns false when the entry goes.
+  auto Shift = [&](int& N) {
+    if (N < Index) return true;
+    N += Count;
+    return N >= Index;
+  };
+  QStringList Kept;
+  for (int I = 0; I < FChangedRows->Count(); ++I) {
+    int R = FChangedRows->Strings(I).toInt();
+    if (!Rows || Shift(R)) Kept << QString::number(R);
+  }
+  FChangedRows->Clear();
+  for (const String& S : Kept) FChangedRows->AddUnique(S);
+  Kept.clear();
+  for (int I = 0; I < FChangedCells->Count(); ++I) {
+    const String Key = FChangedCells->Strings(I);
+    int C = Key.section(u';', 0, 0).toInt(), R = Key.section(u';', 1, 1).toInt();
+    if (Shift(Rows ? R : C)) Kept << QStringLiteral("%1;%2").arg(C).arg(R);
+  }
+  FChangedCells->Clear();
+  for (const String& S : Kept) FChangedCells->AddUnique(S);
 }
 
 void TvStringGridEd::FinishEditing() {

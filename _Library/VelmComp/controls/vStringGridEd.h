@@ -507,6 +507,10 @@ protected:
   // Makes a cell current and passes the conversion error on.
   [[noreturn]] void ConversionFailed(int ACol, int ARow);
   void ApplyTitleRowHeight();
+  // After rows (Rows) or columns were inserted (Count > 0) or deleted (Count < 0)
+  // at Index: the log's entries at or after Index move by Count; the entries of
+  // deleted ones go.
+  void ShiftChangeLog(bool Rows, int Index, int Count);
 
   TvCustomGlyphs* FCustomGlyphs = nullptr;
   int FCheckBoxWidth = 0;
