@@ -468,6 +468,8 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TCustomEdit(AOwner, new T
   E->setAcceptRichText(true);
   E->setLineWrapMode(QTextEdit::WidgetWidth);
   WatchWidget(E->viewport());
+  // The laid-out copy used for drawing follows every change of text or format.
+  QObject::connect(E->document(), &QTextDocument::contentsChanged, E, [this] { FLayoutDoc.reset(); });
   QObject::connect(E, &QTextEdit::textChanged, E, [this] {
     SetModified(true);
     if (FAutoURLDetect) UpdateLinks();
@@ -516,6 +518,11 @@ void TCustomRichEdit::ApplyColorToWidget() {
     P.setColor(QPalette::Base, ColorToQColor(ColorToRGB(Color())));
     E->viewport()->setPalette(P);
   }
+}
+
+void TCustomRichEdit::ApplyFontToWidget() {
+  TCustomEdit::ApplyFontToWidget();
+  FLayoutDoc.reset();
 }
 
 bool TCustomRichEdit::WidgetEvent(QEvent* Event) { return TCustomEdit::WidgetEvent(Event); }
@@ -667,24 +674,27 @@ void TCustomRichEdit::SaveToFile(const String& FileName) const {
     WriteFileAtomic(FileName, RtfText());
 }
 
-namespace {
-
-std::unique_ptr<QTextDocument> LayoutCopy(const QTextDocument* Doc, int Width) {
-  std::unique_ptr<QTextDocument> D(Doc->clone());
-  D->setDocumentMargin(0);
-  D->setTextWidth(std::max(1, Width));
-  return D;
+QTextDocument* TCustomRichEdit::LayoutCopy(int Width) const {
+  Width = std::max(1, Width);
+  if (!FLayoutDoc) {
+    FLayoutDoc.reset(Editor()->document()->clone());
+    FLayoutDoc->setDocumentMargin(0);
+    FLayoutWidth = -1;
+  }
+  if (Width != FLayoutWidth) {
+    FLayoutDoc->setTextWidth(Width);
+    FLayoutWidth = Width;
+  }
+  return FLayoutDoc.get();
 }
 
-}  // namespace
-
 int TCustomRichEdit::ContentHeight(int Width) const {
-  auto D = LayoutCopy(Editor()->document(), Width);
+  QTextDocument* D = LayoutCopy(Width);
   return int(std::ceil(D->documentLayout()->documentSize().height()));
 }
 
 void TCustomRichEdit::PaintContent(QPainter* Painter, const TRect& Target, int OffsetX, int OffsetY) const {
-  auto D = LayoutCopy(Editor()->document(), Target.Width() - std::max(0, OffsetX));
+  QTextDocument* D = LayoutCopy(Target.Width() - std::max(0, OffsetX));
   Painter->save();
   const QRect R(Target.Left, Target.Top, Target.Width(), Target.Height());
   Painter->setClipRect(R);

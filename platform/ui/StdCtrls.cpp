@@ -953,7 +953,13 @@ void TCustomComboBox::ApplyStyle() {
   }
   --FSetting;
   static_cast<TItemDelegate*>(W->itemDelegate())->OwnerDraw =
-      FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
+      FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable || FOwnerDrawList;
+}
+
+void TCustomComboBox::SetOwnerDrawList(bool Value) {
+  if (Value == FOwnerDrawList) return;
+  FOwnerDrawList = Value;
+  ApplyStyle();
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value) {
