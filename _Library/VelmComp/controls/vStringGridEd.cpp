@@ -1,7 +1,7 @@
 #include "vStringGridEd.h"
 
 #include "Beep.h"
-#include "RichEdit.h"
+#include "vImprovedComps_RichEdit.h"
 #include "SysUtils.h"
 #include "vtool.h"
 
@@ -318,7 +318,7 @@ TvStringGridEd::TvStringGridEd(TComponent* AOwner) : TStringGrid(AOwner) {
   CheckColumns();
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1101);
   if (!IsDesigning()) {
-    FRichText = new TRichEdit(this);
+    FRichText = new TvRichEdit(this);
     FRichText->SetVisible(false);
     FRichText->SetParent(this);
   }

@@ -19,7 +19,7 @@
 
 class TvStringGridEd;
 class TvStringGridEdColumn;
-class TRichEdit;
+class TvRichEdit;
 
 // A comparison result: -1, 0 or 1.
 using Shortint = signed char;
@@ -429,7 +429,7 @@ public:
   QChar TextApostrophe() const { return FTextApostrophe; }
   void SetTextApostrophe(QChar Value) { FTextApostrophe = Value; }
   // The hidden rich edit that draws and measures rich-text cells.
-  TRichEdit* RichText() const { return FRichText; }
+  TvRichEdit* RichText() const { return FRichText; }
 
   // Fills the record, calls OnGeneralEvent and returns whether to go on; the
   // handler may change the record's ParamValue.
@@ -552,5 +552,5 @@ protected:
   int FCellChanged = -1;
   int FUpdateLock = 0;
   Word FStartEditKey = 0;
-  TRichEdit* FRichText = nullptr;
+  TvRichEdit* FRichText = nullptr;
 };
