@@ -671,3 +671,25 @@ TEST(StringGridEdForm, AStoredGridKeepsItsColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringGridEdLog, TheIndexedListAnswersLikeAList) {
+  TvIndexedStrings L;
+  L.AddUnique(QStringLiteral("1;2"));
+  L.AddUnique(QStringLiteral("3;4"));
+  L.AddUnique(QStringLiteral("1;2"));
+  EXPECT_EQ(L.Count(), 2);
+  EXPECT_EQ(L.IndexOf(QStringLiteral("3;4")), 1);
+  L.Add(QStringLiteral("3;4"));  // a plain Add keeps duplicates, as a list does
+  L.Delete(1);
+  EXPECT_TRUE(L.Contains(QStringLiteral("3;4")));
+  EXPECT_EQ(L.IndexOf(QStringLiteral("3;4")), 1);
+  L.SetStrings(1, QStringLiteral("5;6"));
+  EXPECT_FALSE(L.Contains(QStringLiteral("3;4")));
+  EXPECT_EQ(L.IndexOf(QStringLiteral("5;6")), 1);
+  EXPECT_THROW(L.Delete(5), EStringListError);
+  EXPECT_EQ(L.IndexOf(QStringLiteral("missing")), -1);
+}
+
+}  // namespace

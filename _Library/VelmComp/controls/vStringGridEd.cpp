@@ -263,8 +263,10 @@ void TvStringGridEdColumns::RestoreDefaults() {
 
 // ==== indexed strings ======================================================================
 
+static const QString ListIndexError = QStringLiteral("List index out of bounds (%1)");
+
 void TvIndexedStrings::Insert(int Index, const String& S) {
-  if (Index < 0 || Index > Count()) Error(QStringLiteral("List index out of bounds (%d)"), Index);
+  if (Index < 0 || Index > Count()) Error(ListIndexError, Index);
   FList.insert(FList.begin() + Index, S);
   ++FIndex[S];
 }
@@ -275,7 +277,7 @@ void TvIndexedStrings::Unindex(const String& S) {
 }
 
 void TvIndexedStrings::Delete(int Index) {
-  if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%d)"), Index);
+  if (Index < 0 || Index >= Count()) Error(ListIndexError, Index);
   Unindex(FList[Index]);
   FList.erase(FList.begin() + Index);
 }
@@ -293,12 +295,12 @@ int TvIndexedStrings::IndexOf(const String& S) const {
 }
 
 String TvIndexedStrings::Get(int Index) const {
-  if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%d)"), Index);
+  if (Index < 0 || Index >= Count()) Error(ListIndexError, Index);
   return FList[Index];
 }
 
 void TvIndexedStrings::Put(int Index, const String& S) {
-  if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%d)"), Index);
+  if (Index < 0 || Index >= Count()) Error(ListIndexError, Index);
   Unindex(FList[Index]);
   FList[Index] = S;
   ++FIndex[S];
