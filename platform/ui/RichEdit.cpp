@@ -1,4 +1,5 @@
 #include "RichEdit.h"
+#include "TextDocStrings.h"
 
 #include "Encoding.h"
 #include "EventGuard.h"
@@ -111,11 +112,11 @@ private:
 
 // ---------------------------------------------------------------- lines
 
-class TRichEditStrings : public TStrings {
+class TRichEditStrings : public TTextDocStrings {
 public:
   explicit TRichEditStrings(TCustomRichEdit* R) : FEdit(R) {}
 
-  QTextDocument* Doc() const { return FEdit->Editor()->document(); }
+  QTextDocument* Doc() const override { return FEdit->Editor()->document(); }
   int Count() const override {
     QTextDocument* D = Doc();
     if (D->characterCount() <= 1) return 0;
@@ -160,18 +161,6 @@ public:
   void SetText(const String& Value) override { FEdit->SetText(Value); }
 
 protected:
-  String Get(int Index) const override {
-    if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%1)"), Index);
-    return Doc()->findBlockByNumber(Index).text();
-  }
-  void Put(int Index, const String& S) override {
-    if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%1)"), Index);
-    QTextBlock B = Doc()->findBlockByNumber(Index);
-    QTextCursor C(Doc());
-    C.setPosition(B.position());
-    C.setPosition(B.position() + B.length() - 1, QTextCursor::KeepAnchor);
-    C.insertText(S);
-  }
   void SetLines(const QStringList& Lines) override { FEdit->Editor()->setPlainText(Lines.join(u'\n')); }
 
 private:
