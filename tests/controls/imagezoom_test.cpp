@@ -13,6 +13,7 @@
 #include <QDir>
 #include <cmath>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -148,18 +149,22 @@ TEST_F(ImageZoom, ScrollBarsRangesAndMessages) {
   EXPECT_EQ(V->TypeScrollBar(), TTypeScrollbar::tsBoth);
   EXPECT_EQ(H.Max, 399);
   EXPECT_EQ(Vt.Max, 299);
-  EXPECT_EQ(H.Page, V->ClientWidth()) << "the page is the visible part";
-  EXPECT_LT(V->ClientWidth(), 200) << "the vertical bar takes its room";
-  EXPECT_EQ(Vt.Page, V->ClientHeight());
+  EXPECT_EQ(H.Page, V->ViewWidth()) << "the page is the visible part";
+  EXPECT_LT(V->ViewWidth(), 200) << "the vertical bar takes its room";
+  EXPECT_EQ(Vt.Page, V->ViewHeight());
+  F->Show();
+  int Shown = 0;
+  for (QScrollBar* B : V->Widget()->findChildren<QScrollBar*>()) Shown += B->isVisible();
+  EXPECT_EQ(Shown, 2) << "both bars on screen";
   V->WMHScroll(SB_LINEDOWN, 0);
   EXPECT_EQ(V->ZoomOffset().X, 1);
   V->WMVScroll(SB_PAGEDOWN, 0);
-  EXPECT_EQ(V->ZoomOffset().Y, V->ClientHeight() / 2);
+  EXPECT_EQ(V->ZoomOffset().Y, V->ViewHeight() / 2);
   V->WMHScroll(SB_THUMBTRACK, 57);
   EXPECT_EQ(V->ZoomOffset().X, 57);
   EXPECT_EQ(V->ScrollInfo(true).Pos, 57);
   V->WMHScroll(SB_BOTTOM, 0);
-  EXPECT_EQ(V->ZoomOffset().X, 400 - V->ClientWidth()) << "kept so that the visible part stays inside";
+  EXPECT_EQ(V->ZoomOffset().X, 400 - V->ViewWidth()) << "kept so that the visible part stays inside";
   V->WMHScroll(SB_TOP, 0);
   EXPECT_EQ(V->ZoomOffset().X, 0);
   V->WMHScroll(SB_LINEUP, 0);
@@ -167,7 +172,7 @@ TEST_F(ImageZoom, ScrollBarsRangesAndMessages) {
   // A picture that fits hides the bars again.
   SetPictureSize(V, 50, 50);
   EXPECT_FALSE(V->ScrollInfo(true).Visible);
-  EXPECT_EQ(V->ClientWidth(), 200);
+  EXPECT_EQ(V->ViewWidth(), V->Width());
   EXPECT_EQ(V->TypeScrollBar(), TTypeScrollbar::tsNone);
 }
 

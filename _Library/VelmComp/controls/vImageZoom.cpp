@@ -220,11 +220,11 @@ TSize TvImageZoom::RotatedSize() const {
 
 int TvImageZoom::BarExtent() const { return FVBar ? FVBar->sizeHint().width() : 0; }
 
-int TvImageZoom::ClientWidth() const {
+int TvImageZoom::ViewWidth() const {
   return std::max(0, Width() - (FVInfo.Visible ? BarExtent() : 0));
 }
 
-int TvImageZoom::ClientHeight() const {
+int TvImageZoom::ViewHeight() const {
   return std::max(0, Height() - (FHInfo.Visible ? (FHBar ? FHBar->sizeHint().height() : 0) : 0));
 }
 
@@ -260,7 +260,7 @@ TScaleInfo TvImageZoom::ScaleInfo() {
       FHInfo.Visible = true;
       FVInfo.Visible = true;
     }
-    const int CW = ClientWidth(), CH = ClientHeight();
+    const int CW = ViewWidth(), CH = ViewHeight();
     if (CW >= SI.DstSize.cx) {
       SI.SrcOffset.X = 0;
       SI.DstOffset.X = (CW - SI.DstSize.cx) / 2;
@@ -284,7 +284,7 @@ TScaleInfo TvImageZoom::ScaleInfo() {
     }
     SI.SrcSize = R;
     SI.SrcOffset = TPoint(0, 0);
-    const int CW = ClientWidth(), CH = ClientHeight();
+    const int CW = ViewWidth(), CH = ViewHeight();
     if (FStretch && SI.DstSize.cx >= 1 && SI.DstSize.cy >= 1) {
       SI.DstSize = TSize(CW, CH);
     } else {
@@ -336,13 +336,13 @@ void TvImageZoom::LayoutScrollBars() {
   const int BW = FVBar->sizeHint().width(), BH = FHBar->sizeHint().height();
   if (FHInfo.Visible) {
     FHBar->setGeometry(0, Height() - BH, std::max(0, Width() - BW), BH);
-    if (Showing()) FHBar->show();
+    FHBar->show();
   } else {
     FHBar->hide();
   }
   if (FVInfo.Visible) {
     FVBar->setGeometry(Width() - BW, 0, BW, std::max(0, Height() - BH));
-    if (Showing()) FVBar->show();
+    FVBar->show();
   } else {
     FVBar->hide();
   }
@@ -355,8 +355,8 @@ void TvImageZoom::ScrollMessage(bool Horz, int ScrollCode, int Pos) {
   switch (ScrollCode) {
     case SB_LINEUP: N = Cur - 1; break;
     case SB_LINEDOWN: N = Cur + 1; break;
-    case SB_PAGEUP: N = Cur - ClientHeight() / 2; break;
-    case SB_PAGEDOWN: N = Cur + ClientHeight() / 2; break;
+    case SB_PAGEUP: N = Cur - ViewHeight() / 2; break;
+    case SB_PAGEDOWN: N = Cur + ViewHeight() / 2; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: N = Pos; break;
     case SB_TOP: N = I.Min; break;
@@ -477,7 +477,7 @@ void TvImageZoom::Paint() {
     C->Brush()->SetStyle(bsSolid);
     const TScaleInfo SI = ScaleInfo();
     const TColor Back = EffectiveBackground();
-    const TRect Client = ClientRect();
+    const TRect Client(0, 0, ViewWidth(), ViewHeight());
     C->Brush()->SetColor(Back);
     C->FillRect(Client);
     const QImage& Img = RotatedImage();

@@ -134,8 +134,9 @@ public:
   virtual bool ResizePic(double Ratio);
   virtual bool ShowEditorWindow();
 
-  int ClientWidth() const override;
-  int ClientHeight() const override;
+  // The area the picture is drawn in: the control less the scroll bars shown.
+  int ViewWidth() const;
+  int ViewHeight() const;
   void Loaded() override;
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
