@@ -137,3 +137,23 @@ TEST_F(ImageEdit, BackToZeroRestoresAndBoundsKept) {
   });
   EXPECT_FALSE(ShowImageEditor(&Bmp, nullptr, nullptr, true, true));
 }
+
+TEST_F(ImageEdit, FailedCopyBackIsShownAndFalse) {
+  // A metafile cannot take the edited bitmap: the user hears of it.
+  TPicture Pic;
+  Pic.LoadFromFile(qEnvironmentVariable("POLY_FIXTURES") + "/foundation/pictures/drawing.emf");
+  ASSERT_NE(Pic.Graphic(), nullptr);
+  const QByteArray Before = Pic.WriteData();
+  DialogRunner().Answer([](TComponent* D) {
+    static_cast<TvImageEditForm*>(D)->trBrAll->SetPosition(30);
+    return mrOk;
+  });
+  bool ErrorShown = false;
+  DialogRunner().Answer([&](TComponent* D) {
+    ErrorShown = dynamic_cast<TvImageEditForm*>(D) == nullptr;
+    return mrOk;
+  });
+  EXPECT_FALSE(ShowImageEditor(nullptr, &Pic, nullptr, true, true));
+  EXPECT_TRUE(ErrorShown);
+  EXPECT_EQ(Pic.WriteData(), Before);
+}
