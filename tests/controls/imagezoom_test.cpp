@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "controls_fixture.h"
 #include "vHTMLLabel.h"
+#include "vImageEdit.h"
 #include "vImageZoom.h"
 #include "vdlg.h"
 #include "vpictool.h"
@@ -340,4 +341,40 @@ TEST_F(ImageZoom, ResizePicBounds) {
   EXPECT_EQ(V->Picture()->Width(), 10000);
   V->SetReadOnly(true);
   EXPECT_FALSE(V->ResizePic(50));
+}
+
+TEST_F(ImageZoom, EditorFromThePopup) {
+  TBitmap Bmp(4, 4);
+  Bmp.Canvas()->Brush()->SetColor(TColor(0x404040));
+  Bmp.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  V->Picture()->SetGraphic(&Bmp);
+  int Changes = 0;
+  V->OnChangeZoom = [&](TObject*) { ++Changes; };
+  struct Case {
+    TImageShowEditor Mode;
+    bool ReadOnly, OkShown, Result;
+  };
+  for (const Case& C : {Case{ieEditModal, false, true, true}, Case{ieEditModal, true, false, false},
+                        Case{ieShowModal, false, false, false}}) {
+    SCOPED_TRACE(int(C.Mode) * 10 + C.ReadOnly);
+    V->SetShowEditor(C.Mode);
+    V->SetReadOnly(C.ReadOnly);
+    const QColor Before = V->Picture()->Graphic()->ToImage().pixelColor(1, 1);
+    DialogRunner().Answer([&](TComponent* D) {
+      auto* F = dynamic_cast<TvImageEditForm*>(D);
+      EXPECT_NE(F, nullptr);
+      if (!F) return mrCancel;
+      EXPECT_EQ(F->btOk->Visible(), C.OkShown);
+      F->trBrAll->SetPosition(16);
+      return mrOk;
+    });
+    Changes = 0;
+    EXPECT_EQ(V->ShowEditorWindow(), C.Result);
+    const QColor After = V->Picture()->Graphic()->ToImage().pixelColor(1, 1);
+    EXPECT_EQ(After != Before, C.Result);
+    if (C.Result) {
+      EXPECT_EQ(After.red(), Before.red() + 16);
+      EXPECT_GT(Changes, 0) << "the change is announced";
+    }
+  }
 }

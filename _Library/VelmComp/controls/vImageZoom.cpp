@@ -525,6 +525,7 @@ void TvImageZoom::Paint() {
 
 bool TvImageZoom::WidgetEvent(QEvent* Event) {
   if (Event->type() == QEvent::Resize) LayoutScrollBars();
+  if ((Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) && FUseFocus) Invalidate();
   return TCustomControl::WidgetEvent(Event);
 }
 
