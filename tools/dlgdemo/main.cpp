@@ -3,11 +3,15 @@
 // "openpicture FILE" loads the picture without a dialog and prints its kind and
 // size, or the error.
 //   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
+//   dlgdemo picture FILE [fit|turn|scroll]   the picture view: fitted, turned, at 100 % with scroll bars
+//   dlgdemo imageedit FILE        the image editor on the picture
 #include "Encoding.h"
 #include "Forms.h"
 #include "vImprovedComps_Combo.h"
 #include "vImprovedComps_Memo.h"
 #include "vImprovedComps_RichEdit.h"
+#include "vImageEdit.h"
+#include "vImageZoom.h"
 #include "vdlg.h"
 #include "vpictool.h"
 
@@ -26,7 +30,20 @@ TForm* DemoForm(const String& Caption, int Width, int Height) {
 }
 
 void ShowControls(const QString& What, int argc, char** argv) {
-  if (What == QLatin1String("richedit")) {
+  if (What == QLatin1String("picture")) {
+    TForm* F = DemoForm(QStringLiteral("Picture view"), 640, 480);
+    auto* V = new TvImageZoom(F);
+    V->SetParent(F);
+    V->SetAlign(alClient);
+    V->SetScrollBar(true);
+    if (argc <= 2) V->SetBackgroundText(QStringLiteral("No picture"));
+    const QString Look = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("fit");
+    if (Look != QLatin1String("scroll")) V->SetAutoFit(true);
+    if (Look == QLatin1String("turn")) V->SetRotateType(rt090);
+    if (argc > 2) V->LoadFromFile(QString::fromLocal8Bit(argv[2]));
+    F->Show();
+    if (Look == QLatin1String("scroll")) V->MoveToCenter();
+  } else if (What == QLatin1String("richedit")) {
     TForm* F = DemoForm(QStringLiteral("Rich edit"), 760, 560);
     auto* R = new TvRichEdit(F);
     R->SetParent(F);
@@ -118,7 +135,12 @@ int main(int argc, char** argv) {
     Application->DestroyComponents();
     return Result;
   }
-  if (What == QLatin1String("richedit") || What == QLatin1String("memo") || What == QLatin1String("combo")) {
+  if (What == QLatin1String("imageedit")) {
+    TPicture Picture;
+    if (argc > 2) LoadPictureFile(&Picture, QString::fromLocal8Bit(argv[2]), true);
+    ShowImageEditor(nullptr, &Picture, nullptr, true, true);
+  } else if (What == QLatin1String("picture") || What == QLatin1String("richedit") || What == QLatin1String("memo") ||
+             What == QLatin1String("combo")) {
     ShowControls(What, argc, argv);
   } else if (What == QLatin1String("wait")) {
     bool Aborted = false;
