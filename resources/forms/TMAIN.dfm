@@ -380,7 +380,9 @@ object Main: TMain
           OnAnchorClick = lblAddToDicAnchorClick
         end
       end
-      object grTranslation: TDBGrid
+      object grTranslation: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 58
         Width = 796
@@ -555,7 +557,9 @@ object Main: TMain
           OnClick = btClearDicClick
         end
       end
-      object grDictionary: TDBGrid
+      object grDictionary: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
         Width = 796
@@ -626,7 +630,9 @@ object Main: TMain
           OnClick = btResetExcClick
         end
       end
-      object grExceptions: TDBGrid
+      object grExceptions: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
         Width = 796
@@ -704,7 +710,9 @@ object Main: TMain
           OnClick = chUsageProcClick
         end
       end
-      object grUsage: TDBGrid
+      object grUsage: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
         Width = 796
