@@ -17,7 +17,7 @@ namespace {
 class TDemoHost : public TDMDataHost {
 public:
   TAppDirCfg* Dir = nullptr;
-  TAppDirCfg* AppDir() const override { return Dir; }
+  TAppDirCfg* DirCfg() const override { return Dir; }
   String LangOrig() const override { return QStringLiteral("en"); }
   String LangDest() const override { return QStringLiteral("cs"); }
   String ProjectName() const override { return QStringLiteral("Demo.dpr"); }

@@ -336,6 +336,16 @@ void TvDBGrid::GetCellParams(TField* Field, TFont* AFont, TColor& Background, TD
   if (OnGetCellParamsEx) OnGetCellParamsEx(this, Field, AFont, Background, DataImageDef, ActiveRow, Highlight);
 }
 
+void TvDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) {
+  TField* F = Column ? Column->Field() : nullptr;
+  if (DefaultDrawing() && F && FOptionsEx2->Editors()->ShowMemoContent() && IsMemoField(F)) {
+    String Text = F->AsString();
+    Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    WriteText(Rect, 3, 2, Text, Column->Alignment());
+  }
+  TDBGrid::DrawColumnCell(Rect, DataCol, Column, State);
+}
+
 String TvDBGrid::GetTitleText(TColumn* Column) const { return Column ? Column->Title()->Caption() : String(); }
 
 // ---- hover repaints ----

@@ -439,6 +439,9 @@ public:
 
 protected:
   friend class TOptionsFixedCell;
+  // Until the grid paints its data cells itself, the platform's cell painting
+  // stays; memo cells shown by content (Memo = obtContent) get their text.
+  void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
   virtual void DrawRichText(const TRect&, TField*) {}
   virtual void TitleExClick() { if (OnTitleExClick) OnTitleExClick(this); }
