@@ -82,6 +82,14 @@ TEST_F(GridTest, AssignCopiesTheGridsSettingsButNotSortingNorRequiredColourNorEv
   }
 }
 
+TEST_F(GridTest, FreeingTheGlyphSetClearsIt) {
+  auto* Glyphs = new TvCustomGlyphs(Form);
+  Grid->SetCustomGlyphs(Glyphs);
+  EXPECT_EQ(Grid->CustomGlyphs(), Glyphs);
+  Glyphs->Free();
+  EXPECT_EQ(Grid->CustomGlyphs(), nullptr);
+}
+
 TEST_F(GridTest, ReassigningAReferenceDropsTheOldOnesNotification) {
   auto* A = new TPopupMenu(Form);
   auto* B = new TPopupMenu(Form);

@@ -3,6 +3,7 @@
 
 #include "DBGrids.h"
 
+#include <QImage>
 #include <functional>
 
 TEST_F(GridTest, StateQueriesFollowTheDataset) {
@@ -171,4 +172,25 @@ TEST(GridDrawTextFlagsTest, FlagsOfEachAlignment) {
       {taCenter, taAlignTop, false, Base | DT_CENTER | DT_WORDBREAK},
   };
   for (const Case& C : Cases) EXPECT_EQ(GridDrawTextFlags(C.H, C.V, C.Single), C.Expected);
+}
+
+TEST_F(GridTest, GradientLookFillsTheFixedCellsFromStartToEndColour) {
+  Grid->Columns()->Add()->SetFieldName(QStringLiteral("Name"));
+  Open();
+  Form->Show();
+  Grid->SetDrawingStyle(gdsGradient);
+  Grid->SetGradientStartColor(clRed);
+  Grid->SetGradientEndColor(clBlue);
+  QImage Image(Grid->Widget()->size(), QImage::Format_ARGB32);
+  Grid->Widget()->render(&Image);
+  const TRect Title = Grid->CellRect(1, 0);
+  const QPoint Origin(Grid->EdgeWidth(), Grid->EdgeWidth());  // cells start inside the frame
+  const QColor Top = Image.pixelColor(Origin + QPoint(Title.Right - 4, Title.Top + 1));
+  const QColor Bottom = Image.pixelColor(Origin + QPoint(Title.Right - 4, Title.Bottom - 2));
+  EXPECT_GT(Top.red(), Top.blue());
+  EXPECT_GT(Bottom.blue(), Bottom.red());
+  Grid->SetDrawingStyle(gdsClassic);
+  Grid->Widget()->render(&Image);
+  const QColor Plain = Image.pixelColor(Origin + QPoint(Title.Right - 4, Title.Top + 1));
+  EXPECT_EQ(Plain, Image.pixelColor(Origin + QPoint(Title.Right - 4, Title.Bottom - 2)));
 }

@@ -24,6 +24,15 @@ void TCellParamsCondList::Assign(TPersistent* Source) {
   }
 }
 
+TStrings* TvDBGrid::* const TvDBGrid::OwnedLists[] = {
+    &TvDBGrid::FFieldsAsBoolean,   &TvDBGrid::FFieldsAsHTMLText,     &TvDBGrid::FFieldsAsRichText,
+    &TvDBGrid::FFieldsAsColor,     &TvDBGrid::FFieldsAsDate,         &TvDBGrid::FFieldsAsTime,
+    &TvDBGrid::FFieldsAsGraphics,  &TvDBGrid::FFieldsAsLink,         &TvDBGrid::FFieldsAsPassword,
+    &TvDBGrid::FFieldsAsDataBar,   &TvDBGrid::FFieldsAsStatusBar,    &TvDBGrid::FFieldsAutoPickList,
+    &TvDBGrid::FFieldsDrawDropDown, &TvDBGrid::FFieldsFilterButton,  &TvDBGrid::FFieldsFilterMapping,
+    &TvDBGrid::FFieldsFixedColumnWidth, &TvDBGrid::FTitleImages,     &TvDBGrid::FTitleHints,
+    &TvDBGrid::FTitlePopupItems,   &TvDBGrid::FTitleButtons};
+
 // ---- lifecycle ----
 TvDBGrid::TvDBGrid(TComponent* AOwner) : TDBGrid(AOwner) {
   const TvDBGridCfg& Cfg = VelmCompConfig().vDBGridCfg;
@@ -43,12 +52,8 @@ TvDBGrid::TvDBGrid(TComponent* AOwner) : TDBGrid(AOwner) {
   FOptionsEx2->FixedCell()->SetFixedColBtn(true);
 
   FHintFieldValues = new TStringList;
-  for (TStrings** L : {&FFieldsAsBoolean, &FFieldsAsHTMLText, &FFieldsAsRichText, &FFieldsAsColor, &FFieldsAsDate,
-                       &FFieldsAsTime, &FFieldsAsGraphics, &FFieldsAsLink, &FFieldsAsPassword, &FFieldsAsDataBar,
-                       &FFieldsAsStatusBar, &FFieldsAutoPickList, &FFieldsDrawDropDown, &FFieldsFilterButton,
-                       &FFieldsFilterMapping, &FFieldsFixedColumnWidth, &FTitleImages, &FTitleHints,
-                       &FTitlePopupItems})
-    *L = new TStringList;
+  for (auto List : OwnedLists)
+    if (List != &TvDBGrid::FTitleButtons) this->*List = new TStringList;
   auto* Buttons = new TStringList;
   Buttons->OnChange = [this](TObject*) { FTitleButtonLastField = nullptr; Invalidate(); };
   FTitleButtons = Buttons;
@@ -87,11 +92,7 @@ TvDBGrid::~TvDBGrid() {
   delete FCellParamsCondList;
   FCellParamsCondList = nullptr;
   delete FHintFieldValues;
-  for (TStrings* L : {FFieldsAsBoolean, FFieldsAsHTMLText, FFieldsAsRichText, FFieldsAsColor, FFieldsAsDate,
-                      FFieldsAsTime, FFieldsAsGraphics, FFieldsAsLink, FFieldsAsPassword, FFieldsAsDataBar,
-                      FFieldsAsStatusBar, FFieldsAutoPickList, FFieldsDrawDropDown, FFieldsFilterButton,
-                      FFieldsFilterMapping, FFieldsFixedColumnWidth, FTitleImages, FTitleButtons, FTitleHints})
-    delete L;
+  for (auto List : OwnedLists) delete (this->*List);
   FDataImages->OnChange = nullptr;
   FFieldsGroups->OnChange = nullptr;
   delete FDataImages;
@@ -99,13 +100,11 @@ TvDBGrid::~TvDBGrid() {
   delete FFieldsGroups;
   delete FFieldsGroupsDefault;
   delete FFieldsGroupsIni;
-  delete FTitlePopupItems;
   delete FFixedColText;
   delete FTitleLineText;
   delete FFooterRow;
   delete TempBmp;
   delete OwnHintWin;
-  FFieldsAsBoolean = FFieldsAsDate = nullptr;
 }
 
 void TvDBGrid::DataImagesChanged(TObject*) {
@@ -165,18 +164,7 @@ void TvDBGrid::Assign(TPersistent* Source) {
   SetCustomGlyphs(S->FCustomGlyphs);
   SetDataImageList(S->FDataImageList);
   FDataImages->Assign(S->FDataImages);
-  const std::pair<TStrings*, TStrings*> Lists[] = {
-      {FFieldsAsBoolean, S->FFieldsAsBoolean}, {FFieldsAsHTMLText, S->FFieldsAsHTMLText},
-      {FFieldsAsRichText, S->FFieldsAsRichText}, {FFieldsAsColor, S->FFieldsAsColor},
-      {FFieldsAsDate, S->FFieldsAsDate}, {FFieldsAsTime, S->FFieldsAsTime},
-      {FFieldsAsGraphics, S->FFieldsAsGraphics}, {FFieldsAsLink, S->FFieldsAsLink},
-      {FFieldsAsPassword, S->FFieldsAsPassword}, {FFieldsAsDataBar, S->FFieldsAsDataBar},
-      {FFieldsAsStatusBar, S->FFieldsAsStatusBar}, {FFieldsAutoPickList, S->FFieldsAutoPickList},
-      {FFieldsDrawDropDown, S->FFieldsDrawDropDown}, {FFieldsFilterButton, S->FFieldsFilterButton},
-      {FFieldsFilterMapping, S->FFieldsFilterMapping}, {FFieldsFixedColumnWidth, S->FFieldsFixedColumnWidth},
-      {FTitleButtons, S->FTitleButtons}, {FTitleHints, S->FTitleHints}, {FTitleImages, S->FTitleImages},
-      {FTitlePopupItems, S->FTitlePopupItems}};
-  for (const auto& [To, From] : Lists) To->Assign(From);
+  for (auto List : OwnedLists) (this->*List)->Assign(S->*List);
   FFieldsGroups->Assign(S->FFieldsGroups);
   FFixedColText->Assign(S->FFixedColText);
   FFontColorFiltered = S->FFontColorFiltered;

@@ -465,7 +465,7 @@ protected:
     if (Ref) Ref->FreeNotification(this);
   }
 
-  // Fields of the grid, in the order of their declaration in the original design.
+  // Fields of the grid.
   TBitmap* TempBmp = nullptr;
   bool isPushing = false, isDataScrolling = false, isDblClick = false, isColMoved = false, isLink = false,
        isActiveRow = false, isHotTrackRow = false, isReturnAsTabKeyActive = false;
@@ -562,6 +562,8 @@ protected:
   bool SkipFilterCaseSensitivity = false;
 
 private:
+  // The string lists the grid owns and copies one to one.
+  static TStrings* TvDBGrid::* const OwnedLists[20];
   void FieldsGroupsChanged(TObject* Sender);
   void DataImagesChanged(TObject* Sender);
   void UpdateComboHeights();
