@@ -136,3 +136,39 @@ TEST_F(GridTest, StoppingTheScaleBeforeEventChangesNothing) {
   EXPECT_EQ(Grid->Columns()->Items(0)->Width(), 100);
   EXPECT_EQ(Grid->Height(), Height);
 }
+
+TEST_F(GridTest, AssignFromThePlatformGridTakesItsLookAndOptions) {
+  auto* Plain = new TDBGrid(Form);
+  Plain->SetDrawingStyle(gdsGradient);
+  Plain->SetGradientStartColor(clRed);
+  Plain->SetGradientEndColor(clBlue);
+  Plain->SetFixedColor(clLime);
+  Plain->SetOptions(TDBGridOptions{dgTitles, dgRowSelect});
+  Plain->SetDataSource(Src);
+  Grid->SetColorOddRow(clYellow);
+  Grid->Assign(Plain);
+  EXPECT_EQ(Grid->DrawingStyle(), gdsGradient);
+  EXPECT_EQ(Grid->GradientStartColor(), clRed);
+  EXPECT_EQ(Grid->GradientEndColor(), clBlue);
+  EXPECT_EQ(Grid->FixedColor(), clLime);
+  EXPECT_EQ(Grid->Options(), (TDBGridOptions{dgTitles, dgRowSelect}));
+  EXPECT_EQ(Grid->DataSource(), Src);
+  EXPECT_EQ(Grid->ColorOddRow(), clYellow) << "the library's own settings stay";
+}
+
+TEST_F(GridTest, HotTrackRowRepaintsOnlyWithAHotTrackColour) {
+  Open();
+  Grid->HotTrackRow(2);
+  EXPECT_EQ(Grid->MouseOverRow(), -1) << "hot tracking is off with clNone";
+  Grid->SetColorHotTrackRow(clAqua);
+  Grid->HotTrackRow(2);
+  EXPECT_EQ(Grid->MouseOverRow(), 2);
+  Grid->HotTrackRow(3);
+  EXPECT_EQ(Grid->MouseOverRow(), 3);
+}
+
+TEST_F(GridTest, RepaintingDropsTheCachedConditionResults) {
+  const int Before = Grid->CellParamsCondList()->ResetCount();
+  Grid->OptionsEx2()->CellCondition()->SetActive(true);  // a repaint setter
+  EXPECT_GT(Grid->CellParamsCondList()->ResetCount(), Before);
+}
