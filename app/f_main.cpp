@@ -3,12 +3,15 @@
 #include "DropFiles.h"
 #include "ShellSvc.h"
 #include "dm_schema.h"
+#include "f_dicedit.h"
+#include "f_trans.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
 #include "vdbtool_ADO.h"
+#include "vTip.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -300,6 +303,9 @@ void TMain::RefreshDictionary(bool KeepPos) {
   if (!Q->Active()) Q->Open();
   PSDic->ReadProperties();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
+  // The row commands need a row.
+  btEditDic->SetEnabled(!Q->IsEmpty());
+  btDelDicFiltered->SetEnabled(!Q->IsEmpty());
 }
 
 void TMain::ReloadDataList() {
@@ -599,57 +605,6 @@ template <class F> void InTransaction(TADOConnection* Con, F Work) {
   Con->CommitTrans();
 }
 
-// The confirmation of a reload, with "No confirmation next time": Ok (1) or
-// Cancel (2); 1 at once when an earlier Ok was given with the box checked. The
-// flag is kept in the ini store under Id.
-int AskConfirmation(const String& Text, const String& Id, TPropSaveFile* PSFile) {
-  const String Section = QStringLiteral("vTipForm");
-  if (PSFile && PSFile->ReadBool(Section, Id, false)) return mrOk;
-  TForm* F = new TForm(nullptr);
-  F->SetCaption(QStringLiteral("Tip"));
-  F->SetBorderStyle(bsDialog);
-  F->SetPosition(poMainFormCenter);
-  F->SetClientWidth(443);
-  F->SetClientHeight(140);
-  auto* Tip = new TvHTMLLabel(F);
-  Tip->SetName(QStringLiteral("lTip"));
-  Tip->SetParent(F);
-  Tip->SetBounds(16, 12, 411, 60);
-  Tip->SetWordWrap(true);
-  Tip->SetCaption(Text);
-  auto* Box = new TCheckBox(F);
-  Box->SetName(QStringLiteral("cbSuppresNextTime2"));
-  Box->SetParent(F);
-  Box->SetBounds(16, 104, 217, 17);
-  Box->SetCaption(QStringLiteral("No confirmation next time"));
-  Box->SetEnabled(PSFile != nullptr);
-  auto* Ok = new TButton(F);
-  Ok->SetName(QStringLiteral("btOk"));
-  Ok->SetParent(F);
-  Ok->SetBounds(238, 100, 97, 25);
-  Ok->SetCaption(QStringLiteral("Ok"));
-  Ok->SetModalResult(mrOk);
-  Ok->SetDefault(true);
-  auto* Cancel = new TButton(F);
-  Cancel->SetName(QStringLiteral("btCancel"));
-  Cancel->SetParent(F);
-  Cancel->SetBounds(340, 100, 97, 25);
-  Cancel->SetCaption(QStringLiteral("Cancel"));
-  Cancel->SetModalResult(mrCancel);
-  Cancel->SetCancel(true);
-  int Result = mrCancel;
-  try {
-    Result = F->ShowModal() == mrOk ? mrOk : mrCancel;
-  } catch (...) {
-    F->Free();
-    throw;
-  }
-  // Only an Ok is remembered: a Cancel with the box checked asks again next time.
-  if (PSFile && Result == mrOk && Box->Checked()) PSFile->WriteBool(Section, Id, true);
-  F->Free();
-  return Result;
-}
-
 // A folder name part from the user: a plain name (no delimiter, not "." or "..").
 bool IsPlainFolderName(const String& Name) {
   return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") &&
@@ -680,7 +635,7 @@ void TMain::btLoadTransClick(TObject*) {
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   if (!Data->IsEmpty() &&
-      AskConfirmation(QStringLiteral("This action delete all resources in project and reload original text from DFM "
+      ShowConfirmDlg(QStringLiteral("This action delete all resources in project and reload original text from DFM "
                                      "files.<BR><BR>Continue?"),
                       QStringLiteral("ReloadProject"), PSFile) != mrOk)
     return;
@@ -851,6 +806,20 @@ void TMain::btSaveDFMClick(TObject*) {
     DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
     ShowPage(TabSheet4);
   }
+}
+
+void TMain::btTranslateItemClick(TObject*) {
+  if (!Translation || !DMData->qList->Active() || DMData->qList->IsEmpty()) return;
+  Translation->ShowModal();
+  DMData->qList->RequeryEx(false);
+  RefreshDictionary(true);
+}
+
+void TMain::btEditDicClick(TObject*) {
+  if (!DicEdit || !DMData->qDicTbl->Active() || DMData->qDicTbl->IsEmpty()) return;
+  DicEdit->SetLangItems(cbLangOrig_nostore->Items());
+  DicEdit->ShowDicEdit(DMData->qDicTbl->FieldByName(QStringLiteral("TextID")));
+  RefreshDictionary(true);
 }
 
 void TMain::btClearDicClick(TObject*) {

@@ -217,6 +217,8 @@ public:
   void btAddToExceptionsClick(TObject* Sender);
   void lblAddToDicAnchorClick(TObject* Sender, const String& LinkName);
   void btSaveDFMClick(TObject* Sender);
+  void btTranslateItemClick(TObject* Sender);
+  void btEditDicClick(TObject* Sender);
   void btClearDicClick(TObject* Sender);
   void btDelDicFilteredClick(TObject* Sender);
   void btExcDuplicClick(TObject* Sender);

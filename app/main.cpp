@@ -1,7 +1,10 @@
 // DFM Polyglade: localizes the forms of Pascal-style projects.
 #include "Forms.h"
 #include "dm_data.h"
+#include "f_dicedit.h"
 #include "f_main.h"
+#include "f_onlinesetting.h"
+#include "f_trans.h"
 
 #include <QApplication>
 
@@ -14,8 +17,9 @@ int main(int argc, char** argv) {
   // window (the main form), and the dialogs it opens.
   Application->CreateForm(DMData);
   Application->CreateForm(Main);
-  // The dictionary editor (DicEdit), the translation dialog (Translation) and
-  // the online translator settings (OnlineSetting) are created here, in this order.
+  Application->CreateForm(DicEdit);
+  Application->CreateForm(Translation);
+  Application->CreateForm(OnlineSetting);
   Application->Run();
   // The forms go before the Qt application, the last created first.
   Application->DestroyComponents();

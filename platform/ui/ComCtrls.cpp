@@ -85,6 +85,9 @@ void TCustomTabControl::SetTabPosition(TTabPosition Value) {
                                           QTabBar::RoundedEast};
   FTabBar->setShape(Shapes[Value]);
   LayoutTabBar();
+  // The pages and the controls on the row follow the row to its new side.
+  Realign();
+  Invalidate();
 }
 
 void TCustomTabControl::SetOwnerDraw(bool Value) {

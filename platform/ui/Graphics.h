@@ -481,9 +481,9 @@ void GradientFillCanvas(TCanvas* Canvas, TColor StartColor, TColor EndColor, con
 POLY_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 POLY_DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 
-// The most pixels a picture may have: readers refuse larger ones and the picture
+// The most pixels a picture may have (134 million): every reader refuses larger ones and the picture
 // routines refuse to make larger ones (before allocating).
-constexpr qint64 MaxGraphicPixels = qint64(1) << 28;
+constexpr qint64 MaxGraphicPixels = qint64(1) << 27;
 // Raises EInvalidGraphic naming What when Width x Height is outside 0..MaxGraphicPixels.
 void CheckGraphicSize(qint64 Width, qint64 Height, const String& What);
 

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr unsigned BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
-constexpr qint64 MaxPixels = qint64(1) << 28;
+constexpr qint64 MaxPixels = MaxGraphicPixels;
 
 quint16 U16(const uchar* P) { return quint16(P[0] | (P[1] << 8)); }
 quint32 U32(const uchar* P) { return quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24); }

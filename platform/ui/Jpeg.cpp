@@ -13,7 +13,7 @@ namespace {
 
 // Decoded pictures above this many pixels (134 million) are refused: a small
 // file must not make us allocate gigabytes.
-constexpr qint64 MaxPixels = qint64(1) << 27;
+constexpr qint64 MaxPixels = MaxGraphicPixels;
 
 // The most the library may allocate for one picture: enough for the
 // whole-picture coefficients of a progressive file of MaxPixels in 4:2:0.

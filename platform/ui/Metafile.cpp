@@ -124,7 +124,8 @@ const QByteArray& TMetafile::Svg() const {
     char* Out = nullptr;
     size_t OutLength = 0;
     generatorOptions Options{};
-    Options.nameSpace = const_cast<char*>("svg");
+    // No prefix: with one, the converter closes some elements without it.
+    Options.nameSpace = const_cast<char*>("");
     Options.svgDelimiter = true;
     Options.imgWidth = FWidth;
     Options.imgHeight = FHeight;

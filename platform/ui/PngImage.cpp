@@ -11,7 +11,7 @@ namespace {
 
 // Decoded pictures above this many pixels (134 million) are refused: a small
 // file must not make us allocate gigabytes.
-constexpr qint64 MaxPixels = qint64(1) << 27;
+constexpr qint64 MaxPixels = MaxGraphicPixels;
 
 struct TPngState {
   const QByteArray* Input = nullptr;

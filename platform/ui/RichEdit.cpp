@@ -1,4 +1,5 @@
 #include "RichEdit.h"
+#include "TextDocStrings.h"
 
 #include "Encoding.h"
 #include "EventGuard.h"
@@ -111,11 +112,11 @@ private:
 
 // ---------------------------------------------------------------- lines
 
-class TRichEditStrings : public TStrings {
+class TRichEditStrings : public TTextDocStrings {
 public:
   explicit TRichEditStrings(TCustomRichEdit* R) : FEdit(R) {}
 
-  QTextDocument* Doc() const { return FEdit->Editor()->document(); }
+  QTextDocument* Doc() const override { return FEdit->Editor()->document(); }
   int Count() const override {
     QTextDocument* D = Doc();
     if (D->characterCount() <= 1) return 0;
@@ -160,18 +161,6 @@ public:
   void SetText(const String& Value) override { FEdit->SetText(Value); }
 
 protected:
-  String Get(int Index) const override {
-    if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%1)"), Index);
-    return Doc()->findBlockByNumber(Index).text();
-  }
-  void Put(int Index, const String& S) override {
-    if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%1)"), Index);
-    QTextBlock B = Doc()->findBlockByNumber(Index);
-    QTextCursor C(Doc());
-    C.setPosition(B.position());
-    C.setPosition(B.position() + B.length() - 1, QTextCursor::KeepAnchor);
-    C.insertText(S);
-  }
   void SetLines(const QStringList& Lines) override { FEdit->Editor()->setPlainText(Lines.join(u'\n')); }
 
 private:
@@ -468,6 +457,8 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner) : TCustomEdit(AOwner, new T
   E->setAcceptRichText(true);
   E->setLineWrapMode(QTextEdit::WidgetWidth);
   WatchWidget(E->viewport());
+  // The laid-out copy used for drawing follows every change of text or format.
+  QObject::connect(E->document(), &QTextDocument::contentsChanged, E, [this] { FLayoutDoc.reset(); });
   QObject::connect(E, &QTextEdit::textChanged, E, [this] {
     SetModified(true);
     if (FAutoURLDetect) UpdateLinks();
@@ -516,6 +507,11 @@ void TCustomRichEdit::ApplyColorToWidget() {
     P.setColor(QPalette::Base, ColorToQColor(ColorToRGB(Color())));
     E->viewport()->setPalette(P);
   }
+}
+
+void TCustomRichEdit::ApplyFontToWidget() {
+  TCustomEdit::ApplyFontToWidget();
+  FLayoutDoc.reset();
 }
 
 bool TCustomRichEdit::WidgetEvent(QEvent* Event) { return TCustomEdit::WidgetEvent(Event); }
@@ -667,24 +663,27 @@ void TCustomRichEdit::SaveToFile(const String& FileName) const {
     WriteFileAtomic(FileName, RtfText());
 }
 
-namespace {
-
-std::unique_ptr<QTextDocument> LayoutCopy(const QTextDocument* Doc, int Width) {
-  std::unique_ptr<QTextDocument> D(Doc->clone());
-  D->setDocumentMargin(0);
-  D->setTextWidth(std::max(1, Width));
-  return D;
+QTextDocument* TCustomRichEdit::LayoutCopy(int Width) const {
+  Width = std::max(1, Width);
+  if (!FLayoutDoc) {
+    FLayoutDoc.reset(Editor()->document()->clone());
+    FLayoutDoc->setDocumentMargin(0);
+    FLayoutWidth = -1;
+  }
+  if (Width != FLayoutWidth) {
+    FLayoutDoc->setTextWidth(Width);
+    FLayoutWidth = Width;
+  }
+  return FLayoutDoc.get();
 }
 
-}  // namespace
-
 int TCustomRichEdit::ContentHeight(int Width) const {
-  auto D = LayoutCopy(Editor()->document(), Width);
+  QTextDocument* D = LayoutCopy(Width);
   return int(std::ceil(D->documentLayout()->documentSize().height()));
 }
 
 void TCustomRichEdit::PaintContent(QPainter* Painter, const TRect& Target, int OffsetX, int OffsetY) const {
-  auto D = LayoutCopy(Editor()->document(), Target.Width() - std::max(0, OffsetX));
+  QTextDocument* D = LayoutCopy(Target.Width() - std::max(0, OffsetX));
   Painter->save();
   const QRect R(Target.Left, Target.Top, Target.Width(), Target.Height());
   Painter->setClipRect(R);

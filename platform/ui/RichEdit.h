@@ -12,6 +12,7 @@
 #include "StdCtrls.h"
 
 #include <QByteArray>
+#include <memory>
 
 class QTextEdit;
 class QTextDocument;
@@ -163,11 +164,16 @@ public:
 protected:
   void ApplyTextToWidget() override;
   void ApplyColorToWidget() override;
+  void ApplyFontToWidget() override;
   bool WidgetEvent(QEvent* Event) override;
 
 private:
   friend class TRichEditStrings;
   void UpdateLinks();
+  // A copy of the document laid out Width pixels wide, kept until the content changes.
+  QTextDocument* LayoutCopy(int Width) const;
+  mutable std::unique_ptr<QTextDocument> FLayoutDoc;
+  mutable int FLayoutWidth = -1;
   TStrings* FLines;
   TTextAttributes* FSelAttributes;
   TParaAttributes* FParagraph;

@@ -59,18 +59,50 @@ String CodePageName(int CodePage) {
   }
 }
 
-String DecodeBytes(const QByteArray& Bytes, int CodePage) {
-  static QHash<int, TEncoding*> Cache;
-  TEncoding* E = Cache.value(CodePage, nullptr);
-  if (!E) {
-    try {
-      E = TEncoding::GetEncoding(CodePageName(CodePage));
-    } catch (const EEncodingError&) {
-      E = TEncoding::GetEncoding(QStringLiteral("WINDOWS-1252"));
-    }
-    Cache.insert(CodePage, E);
+TEncoding* EncodingOf(int CodePage) {
+  try {
+    return TEncoding::GetEncoding(CodePageName(CodePage));
+  } catch (const EEncodingError&) {
+    return TEncoding::GetEncoding(QStringLiteral("WINDOWS-1252"));
   }
-  return E->GetString(Bytes);
+}
+
+bool IsMultiByte(int CodePage) {
+  return CodePage == 932 || CodePage == 936 || CodePage == 949 || CodePage == 950 || CodePage == 65001;
+}
+
+String DecodeBytes(const QByteArray& Bytes, int CodePage) {
+  if (IsMultiByte(CodePage)) {
+    static QHash<int, TEncoding*> Encodings;
+    auto It = Encodings.find(CodePage);
+    if (It == Encodings.end()) It = Encodings.insert(CodePage, EncodingOf(CodePage));
+    return It.value()->GetString(Bytes);
+  }
+  // Single-byte code pages through a table made once from the encoding.
+  static QHash<int, std::vector<QChar>> Tables;
+  auto It = Tables.find(CodePage);
+  if (It == Tables.end()) {
+    QByteArray All(256, 0);
+    for (int B = 0; B < 256; ++B) All[B] = char(B);
+    TEncoding* E = EncodingOf(CodePage);
+    const String S = E->GetString(All);
+    std::vector<QChar> T(256, QChar(0xFFFD));
+    for (int B = 0; B < 256; ++B) {
+      if (S.size() == 256) {
+        T[B] = S[B];
+      } else {
+        // Bytes the code page leaves undefined shifted the rest: one byte at a time.
+        const String One = E->GetString(QByteArray(1, char(B)));
+        if (One.size() == 1) T[B] = One[0];
+      }
+    }
+    It = Tables.insert(CodePage, T);
+  }
+  const std::vector<QChar>& T = It.value();
+  String Out(Bytes.size(), Qt::Uninitialized);
+  QChar* D = Out.data();
+  for (char B : Bytes) *D++ = T[uchar(B)];
+  return Out;
 }
 
 enum TNumbering { nbNone, nbBullet, nbDecimal, nbLowerAlpha, nbUpperAlpha, nbLowerRoman, nbUpperRoman };
@@ -183,6 +215,7 @@ private:
   }
   void FlushBytes();
   void AddByte(unsigned char B);
+  void AddBytes(const char* Bytes, int Count);
   void AddText(const String& S);
   void FlushRun();
   QTextCharFormat CharFormat(const TCharState& C) const;
@@ -213,6 +246,13 @@ void TRtfReader::AddByte(unsigned char B) {
   if (!PendingBytes.isEmpty() && Cp != PendingCodePage) FlushBytes();
   PendingCodePage = Cp;
   PendingBytes.append(char(B));
+}
+
+void TRtfReader::AddBytes(const char* Bytes, int Count) {
+  const int Cp = CodePageNow();
+  if (!PendingBytes.isEmpty() && Cp != PendingCodePage) FlushBytes();
+  PendingCodePage = Cp;
+  PendingBytes.append(Bytes, Count);
 }
 
 void TRtfReader::AddText(const String& S) {
@@ -595,6 +635,19 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
     AddText(S);
   };
 
+  // A Unicode character, in text and in every destination that collects text;
+  // the \uc replacement characters after it are skipped.
+  if (W == "uc") {
+    G.Uc = std::clamp(Param, 0, 10);
+    return;
+  }
+  if (W == "u") {
+    FlushBytes();
+    AddText(QString(QChar(ushort(Param < 0 ? Param + 65536 : Param))));
+    SkipChars = G.Uc;
+    return;
+  }
+
   switch (G.Dest) {
     case dFontTable:
       if (W == "f") {
@@ -634,7 +687,6 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
       else if (W == "pnucrm") G.P.Numbering = nbUpperRoman;
       else if (W == "pnstart") G.P.NumStart = std::clamp(Param, 0, 32767);
       else if (W == "pnindent") G.P.NumTab = std::clamp(Param, 0, 32767);
-      else if (W == "u" && G.Dest == dPnTextAfter) Char(QString(QChar(ushort(Param))));
       return;
     case dListTable:
     case dListLevel:
@@ -668,13 +720,6 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
   else if (W == "pc") DefaultCodePage = 437;
   else if (W == "pca") DefaultCodePage = 850;
   else if (W == "deff") DefaultFont = Param;
-  else if (W == "uc") G.Uc = std::clamp(Param, 0, 10);
-  else if (W == "u") {
-    if (SkipChars > 0) SkipChars = 0;
-    FlushBytes();
-    AddText(QString(QChar(ushort(Param < 0 ? Param + 65536 : Param))));
-    SkipChars = G.Uc;
-  }
   // Characters.
   else if (W == "par") { if (G.Dest == dText || G.Dest == dFieldResult) { SkipChars = 0; EndParagraph(true); } }
   else if (W == "line") Char(QString(QChar(QChar::LineSeparator)));
@@ -850,7 +895,19 @@ TRtfReadResult TRtfReader::Run() {
       AddText(QStringLiteral("\t"));
       continue;
     }
-    AddByte((unsigned char)C);
+    if (SkipChars > 0) {
+      AddByte((unsigned char)C);
+      continue;
+    }
+    // A run of plain characters in one go.
+    int End = Pos;
+    while (End < In.size()) {
+      const char N = In[End];
+      if (N == '\\' || N == '{' || N == '}' || N == '\r' || N == '\n' || N == '\t') break;
+      ++End;
+    }
+    AddBytes(In.constData() + Pos - 1, End - Pos + 1);
+    Pos = End;
   }
   if (!RootClosed && Result.Ok) Fail(QStringLiteral("the text ends inside a group (truncated)"));
   // Close what is open so that pictures and fields read so far are kept.

@@ -1,4 +1,5 @@
 #include "StdCtrls.h"
+#include "TextDocStrings.h"
 
 #include "CheckLst.h"
 #include "Forms.h"
@@ -389,11 +390,11 @@ void TCustomEdit::DoEnter() {
 
 // The lines of a memo: the paragraphs of its document. A final empty line
 // (the text ends in a line break) is not counted, as the platform's memo does.
-class TMemoStrings : public TStrings {
+class TMemoStrings : public TTextDocStrings {
 public:
   explicit TMemoStrings(TCustomMemo* M) : FMemo(M) {}
 
-  QTextDocument* Doc() const { return FMemo->Editor()->document(); }
+  QTextDocument* Doc() const override { return FMemo->Editor()->document(); }
   int Count() const override {
     QTextDocument* D = Doc();
     if (D->isEmpty()) return 0;
@@ -438,18 +439,6 @@ public:
   void SetText(const String& Value) override { FMemo->SetText(Value); }
 
 protected:
-  String Get(int Index) const override {
-    if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%1)"), Index);
-    return Doc()->findBlockByNumber(Index).text();
-  }
-  void Put(int Index, const String& S) override {
-    if (Index < 0 || Index >= Count()) Error(QStringLiteral("List index out of bounds (%1)"), Index);
-    QTextBlock B = Doc()->findBlockByNumber(Index);
-    QTextCursor C(Doc());
-    C.setPosition(B.position());
-    C.setPosition(B.position() + B.length() - 1, QTextCursor::KeepAnchor);
-    C.insertText(S);
-  }
   void SetLines(const QStringList& Lines) override { FMemo->Editor()->setPlainText(Lines.join(u'\n')); }
 
 private:
@@ -953,7 +942,13 @@ void TCustomComboBox::ApplyStyle() {
   }
   --FSetting;
   static_cast<TItemDelegate*>(W->itemDelegate())->OwnerDraw =
-      FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable;
+      FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable || FOwnerDrawList;
+}
+
+void TCustomComboBox::SetOwnerDrawList(bool Value) {
+  if (Value == FOwnerDrawList) return;
+  FOwnerDrawList = Value;
+  ApplyStyle();
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle Value) {

@@ -444,9 +444,13 @@ public:
 
 protected:
   void ApplyTextToWidget() override;
+  // The list rows are drawn by DrawItem whatever the style (an editable combo
+  // box that draws its list itself).
+  void SetOwnerDrawList(bool Value);
 
 private:
   friend class TComboWidget;
+  bool FOwnerDrawList = false;
   void PaintItem(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index);
   int MeasureItem(int Index);
   void ApplyStyle();

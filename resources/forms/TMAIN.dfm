@@ -352,6 +352,7 @@ object Main: TMain
           Height = 25
           Caption = 'Translate text'
           TabOrder = 1
+          OnClick = btTranslateItemClick
         end
         object btRetranslateAll: TButton
           Left = 256
@@ -390,6 +391,7 @@ object Main: TMain
         Align = alClient
         ReadOnly = True
         TabOrder = 2
+        OnDblClick = btTranslateItemClick
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
         Columns = <
           item
@@ -519,6 +521,7 @@ object Main: TMain
           Height = 25
           Caption = 'Edit text'
           TabOrder = 0
+          OnClick = btEditDicClick
         end
         object btDelDicFiltered: TButton
           Left = 112
@@ -567,6 +570,7 @@ object Main: TMain
         Align = alClient
         ReadOnly = True
         TabOrder = 1
+        OnDblClick = btEditDicClick
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
       end
     end

@@ -39,19 +39,19 @@ object vDlgBaseForm: TvDlgBaseForm
       Align = alRight
       BevelOuter = bvNone
       TabOrder = 0
-      object btOk: TButton
+      object btOk: TvButton
         Left = 4
         Top = 8
         Width = 97
         Height = 25
         Caption = 'Ok'
         ImageIndex = 0
-        ImageMarginLeft = 4
+        ImageMargins.Left = 4
         Images = ImgDlgEna
         ModalResult = 1
         TabOrder = 0
       end
-      object btCancel: TButton
+      object btCancel: TvButton
         Left = 108
         Top = 8
         Width = 97
@@ -59,14 +59,14 @@ object vDlgBaseForm: TvDlgBaseForm
         Cancel = True
         Caption = 'Cancel'
         ImageIndex = 1
-        ImageMarginLeft = 4
+        ImageMargins.Left = 4
         Images = ImgDlgEna
         ModalResult = 2
         TabOrder = 1
       end
     end
   end
-  object ImgDlgEna: TImageList
+  object ImgDlgEna: TvImageListEx
     ColorDepth = cd32Bit
     Left = 16
     Top = 8
@@ -209,7 +209,7 @@ object vDlgBaseForm: TvDlgBaseForm
       FF83E007FFFFFFFFFFC1C183FFFFFFFFFFE1C3C3FFFFFFFFFFF3E7E7FFFFFFFF
       FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF}
   end
-  object ImgZoomEna: TImageList
+  object ImgZoomEna: TvImageListEx
     ColorDepth = cd32Bit
     Left = 56
     Top = 8

@@ -141,14 +141,14 @@ inherited vTipForm: TvTipForm
       Align = alRight
       BevelOuter = bvNone
       TabOrder = 1
-      object btOk2: TButton
+      object btOk2: TvButton
         Left = 4
         Top = 8
         Width = 97
         Height = 25
         Caption = 'Ok'
         ImageIndex = 0
-        ImageMarginLeft = 4
+        ImageMargins.Left = 4
         Images = ImgDlgEna
         ModalResult = 1
         TabOrder = 1

@@ -6,7 +6,10 @@
 #include "Dialogs.h"
 #include "SysUtils.h"
 #include "dm_data.h"
+#include "f_dicedit.h"
 #include "f_main.h"
+#include "f_onlinesetting.h"
+#include "f_trans.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -39,10 +42,18 @@ protected:
     Main = new TMain(nullptr);
     W = Main;
     W->ConverterProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/convert");
+    DicEdit = new TDicEdit(nullptr);
+    Translation = new TTranslation(nullptr);
+    OnlineSetting = new TOnlineSetting(nullptr);
     if (Activate) W->FormActivate(W);
   }
   // Frees the window and the module, as at the end of the run (the ini store is written).
   void CloseWindow() {
+    for (TComponent** Dialog : {reinterpret_cast<TComponent**>(&OnlineSetting), reinterpret_cast<TComponent**>(&Translation),
+                                reinterpret_cast<TComponent**>(&DicEdit)}) {
+      if (*Dialog) (*Dialog)->Free();
+      *Dialog = nullptr;
+    }
     if (W) W->Free();
     W = nullptr;
     if (DMData) DMData->Free();

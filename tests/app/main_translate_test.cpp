@@ -225,6 +225,41 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_TRUE(Log().join('\n').contains("MainForm - Property mismatch")) << Log().join('\n').toStdString();
   EXPECT_TRUE(Read("Shop/loc/DFM_en/fMain.dfm").startsWith("\xEF\xBB\xBF"));
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
+
+  // A form file that fails while saving: the rows' filter and controls come back.
+  Write("Shop/fOrder.dfm", "inherited OrderForm: TOrderForm\r\n  Caption = 'a' +\r\n");
+  EXPECT_THROW(W->btSaveDFMClick(W->btSaveDFM), Exception);
+  EXPECT_FALSE(DMData->eqPrjData->Filtered());
+  EXPECT_FALSE(DMData->eqPrjData->ControlsDisabled());
+  EXPECT_FALSE(W->Busy());
+}
+
+TEST_F(MainTranslate, ATextTranslatedByHandReachesTheLocalizedFile) {
+  AddDic(1, "Cancel", "Zrušit");
+  LoadAll();
+  ASSERT_TRUE(LocateFieldValue(DMData->qListValueOriginal, Variant(String("Welcome to the shop")), false));
+  DialogRunner().Answer([](TComponent* D) {
+    EXPECT_EQ(D, Translation);
+    EXPECT_EQ(Translation->mOrig->Text(), "Welcome to the shop");
+    Translation->mTrans->SetText("Vítejte v obchodě");
+    Translation->actSaveExecute(nullptr);
+    return int(mrOk);
+  });
+  W->btTranslateItemClick(W->btTranslateItem);
+  EXPECT_EQ(Translated("lblTitle", "Caption", 1), "Vítejte v obchodě");
+  W->btSaveDFMClick(W->btSaveDFM);
+  TStringList Lines;
+  Lines.LoadFromFile(Path("Shop/DFM_cs/fMain.dfm"));
+  EXPECT_TRUE(Lines.Text().contains("'V'#237'tejte v obchod'#283")) << Lines.Text().toStdString();
+
+  // The dictionary editor opens on the dictionary's current text.
+  W->RefreshDictionary(false);
+  ASSERT_FALSE(DMData->qDicTbl->IsEmpty());
+  DialogRunner().Answer([](TComponent* D) {
+    EXPECT_EQ(D, DicEdit);
+    return int(mrCancel);
+  });
+  W->btEditDicClick(W->btEditDic);
 }
 
 TEST_F(MainTranslate, NamesThatWouldLeaveTheFormFoldersAreRefused) {
@@ -269,8 +304,11 @@ TEST_F(MainTranslate, ExceptionsDictionaryAndUsagePages) {
   W->btDelDicFilteredClick(W->btDelDicFiltered);
   EXPECT_GT(DMData->qDicTbl->RecordCount(), 0);
   DialogRunner().Answer(mrYes);
+  EXPECT_TRUE(W->btDelDicFiltered->Enabled());
   W->btDelDicFilteredClick(W->btDelDicFiltered);
   EXPECT_EQ(DMData->qDicTbl->RecordCount(), 0);
+  EXPECT_FALSE(W->btDelDicFiltered->Enabled());
+  EXPECT_FALSE(W->btEditDic->Enabled());
   EXPECT_EQ(W->gbStatus->Caption(), "Done.");
 
   W->btUsageFilterClick(W->btUsageFilter);

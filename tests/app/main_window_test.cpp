@@ -6,6 +6,9 @@
 #include "vdbtool.h"
 #include "vdlg.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 
@@ -345,6 +348,19 @@ TEST_F(MainFixture, ProjectListMovesSortsRemovesAndOpens) {
   EXPECT_EQ(W->ePrj->Text(), "Other.dpr");
   EXPECT_EQ(LB->Items()->Strings(LB->ItemIndex()), Path("p/Other.dpr"));
   EXPECT_EQ(LB->Count(), 7);
+
+  // Files dropped on the project box: the first one opens.
+  Write("p/Dropped.dpr", "uses U in 'U.pas';");
+  QMimeData Data;
+  Data.setUrls({QUrl::fromLocalFile(Path("p/Dropped.dpr")), QUrl::fromLocalFile(Path("p/b.dpr"))});
+  QWidget* Box = W->gbProjects->Widget();
+  QDragEnterEvent Enter(QPoint(20, 30), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Box, &Enter);
+  QDropEvent Drop(QPointF(20, 30), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Box, &Drop);
+  EXPECT_EQ(W->DropFilesCount(), 2);
+  EXPECT_EQ(W->ePrj->Text(), "Dropped.dpr");
+  EXPECT_EQ(LB->Count(), 8);
 }
 
 // ---- pages and the help link -------------------------------------------------------

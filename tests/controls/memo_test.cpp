@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -68,15 +69,15 @@ TEST_F(MemoFixture, HighlightedParts) {
      {{0, 6, 2, clWindowText, Green}, {1, 1, 1, clWindowText, Green}, {1, 4, 3, clWindowText, Green}}},
     {"markers ignore letter case", "BEGIN x end", "begin", "END", {}, {}, false,
      {{0, 1, 11, clWindowText, Green}}},
-    {"extra ranges with colours and #9", "a\tb; [q]", "", "", {"#9\t;\tclRed\tclYellow", "[\t]\t255\t-"}, {},
-     false, {{0, 2, 3, clRed, clYellow}, {0, 6, 3, TColor(255), clNone}}},
+    {"extra ranges with colours and #9", "a\tb; [q]", "", "", {"#9\t;\tRed\tyellow", "[\t]\t255\t-", "a\tb\tnot a colour\t$FF0000"}, {},
+     false, {{0, 2, 3, clRed, clYellow}, {0, 6, 3, TColor(255), clNone}, {0, 1, 3, clNone, clBlue}}},
     {"words with - colours", "foo bar Foo", "", "", {}, {"foo\t-\t-"}, false,
      {{0, 1, 3, clWindowText, clNone}, {0, 9, 3, clWindowText, clNone}}},
-    {"id not inside width", "id width (id) x_id idx", "", "", {}, {"id\tclBlue"}, true,
+    {"id not inside width", "id width (id) x_id idx", "", "", {}, {"id\tBlue"}, true,
      {{0, 1, 2, clBlue, Green}, {0, 11, 2, clBlue, Green}, {0, 17, 2, clBlue, Green}}},
     {"words anywhere without whole words", "width", "", "", {}, {"id"}, false,
      {{0, 2, 2, clWindowText, Green}}},
-    {"later entries paint over earlier ones", "<key>", "<", ">", {}, {"key\tclRed\tclWhite"}, false,
+    {"later entries paint over earlier ones", "<key>", "<", ">", {}, {"key\tRed\tWhite"}, false,
      {{0, 1, 5, clWindowText, Green}, {0, 2, 3, clRed, clWhite}}},
   };
   for (const Case& C : Cases) {
@@ -207,4 +208,29 @@ TEST_F(MemoFixture, PopupMenuStatesAndCommands) {
   EXPECT_TRUE(Memo->Text().isEmpty());
   Memo->ExecuteMenuTag(EditTag::Undo);
   EXPECT_EQ(Memo->Text().toStdString(), "one two");
+}
+
+TEST_F(MemoFixture, HighlightsFollowScrollingAndSize) {
+  Memo->SetHighlightFromStr("<");
+  Memo->SetHighlightToStr(">");
+  QStringList Lines;
+  for (int I = 0; I < 60; ++I) Lines << QStringLiteral("line <%1>").arg(I);
+  Memo->SetText(Lines.join("\r\n"));
+  auto LastLine = [&] {
+    const auto H = Memo->VisibleHighlights();
+    return H.empty() ? -1 : H.back().Line;
+  };
+  const int Shown = int(Memo->Editor()->extraSelections().size());
+  EXPECT_GT(Shown, 5);
+  EXPECT_LT(Shown, 60);
+  EXPECT_EQ(Memo->VisibleHighlights().front().Line, 0);
+
+  Memo->Editor()->verticalScrollBar()->setValue(Memo->Editor()->verticalScrollBar()->maximum());
+  EXPECT_EQ(LastLine(), 59);
+  EXPECT_EQ(Memo->Editor()->extraSelections().back().cursor.block().blockNumber(), 59);
+
+  Memo->Editor()->verticalScrollBar()->setValue(0);
+  Memo->SetHeight(Memo->Height() / 2);
+  QApplication::processEvents();
+  EXPECT_LT(int(Memo->Editor()->extraSelections().size()), Shown);
 }

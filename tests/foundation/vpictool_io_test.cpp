@@ -74,6 +74,7 @@ const TFileCase FileCases[] = {
     {"alpha.png", TvGraphicType::gtPNG, 16, 12, nullptr},
     {"picture.gif", TvGraphicType::gtOther, 16, 12, nullptr},
     {"drawing.emf", TvGraphicType::gtEMF, 100, 50, nullptr},
+    {"libreoffice.emf", TvGraphicType::gtEMF, 189, 89, nullptr},
     {"trunc.bmp", TvGraphicType::gtError, 0, 0, "trunc.bmp"},
     {"trunc.jpg", TvGraphicType::gtError, 0, 0, "trunc.jpg"},
     {"garbled.png", TvGraphicType::gtError, 0, 0, "garbled.png"},
@@ -146,6 +147,15 @@ TEST_F(PictureIO, MetafileIsDrawnAndWrittenBackUnchanged) {
   // Saved as "other": the metafile's own bytes.
   ASSERT_EQ(SavePictureToFile(&P, Temp("copy.emf"), TvGraphicType::gtEMF), TvGraphicType::gtEMF);
   EXPECT_EQ(ReadAll(Temp("copy.emf")), ReadAll(Fixture("drawing.emf")));
+  // A drawing exported by LibreOffice (EMF+ comments included): a red rectangle
+  // (10,10)-(90,70) and a blue ellipse around (150,50) on a 200 x 100 page.
+  TPicture Lo;
+  ASSERT_EQ(LoadPictureFile(&Lo, Fixture("libreoffice.emf"), false), TvGraphicType::gtEMF);
+  TBitmap LoBmp;
+  GraphicToBitmap(&LoBmp, &Lo);
+  EXPECT_EQ(LoBmp.Canvas()->Pixels(47, 36), clRed);
+  EXPECT_EQ(LoBmp.Canvas()->Pixels(142, 44), clBlue);
+  EXPECT_EQ(LoBmp.Canvas()->Pixels(100, 20), clWhite);
   // Data without the signature never reaches the converter.
   TMetafile Other;
   EXPECT_THROW(Other.LoadFromBytes(ReadAll(Fixture("alpha.png"))), EInvalidGraphic);

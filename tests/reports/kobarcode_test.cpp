@@ -1,5 +1,6 @@
 #include "KoBarCode_interface.h"
 #include "KoBarcode.h"
+#include "reports_fuzz_targets.h"
 
 #include "SysExcept.h"
 #include "SysUtils.h"
@@ -568,28 +569,18 @@ TEST(KoBarcode, EverySymbologyDraws) {
 // Random texts in every type: a module string or one of the errors, never anything else.
 TEST(KoBarcode, RandomTexts) {
   std::mt19937 Rng(2718);
-  const String Alphabet = String::fromUtf8("0123456789ABCDabcxyz -.$/+%*[]{}\t\x01\x7fé€ ");
-  TBitmap Bmp;
-  Bmp.SetSize(200, 60);
+  const String Alphabet = String::fromUtf8("0123456789ABCDabcxyz -.$/+%*[]{}\t\x01\x7f\u00e9\u20ac ");
   for (int I = 0; I < 6000; ++I) {
     String Text;
     const int Len = int(Rng() % 24);
     for (int K = 0; K < Len; ++K) Text += Alphabet[int(Rng() % Alphabet.size())];
     if (Rng() % 2) Text = Text.left(int(Rng() % 14)).replace(QRegularExpression("\\D"), "7");
-    TKoBarcode B(nullptr);
-    B.SetBarCodeType(TBarcodeType(Rng() % (bcTypeUndefined + 1)));
-    B.SetBarCode(Text);
-    B.SetUseCheckSum(Rng() % 2);
-    B.SetHeight(50);
-    try {
-      B.SetWidth(int(Rng() % 400));
-      if (I % 20 == 0) B.DrawBarcode(Bmp.Canvas());
-      EXPECT_GT(B.Width(), 0);
-    } catch (const Exception& E) {
-      EXPECT_TRUE(E.Message() == "Barcode must be numeric" || E.Message().contains(" bad Data <") ||
-                  E.Message().startsWith("Invalid length for barcode") || E.Message().endsWith("wrong BarcodeType"))
-          << E.Message().toStdString();
-    }
+    QByteArray Data;
+    Data += char(Rng() % (bcTypeUndefined + 1));
+    Data += char(Rng() & (I % 20 == 0 ? 0xff : ~4));  // every 20th is drawn
+    Data += char(Rng());
+    Data += Text.toUtf8();
+    FuzzBarcode(reinterpret_cast<const uint8_t*>(Data.constData()), size_t(Data.size()));
   }
 }
 

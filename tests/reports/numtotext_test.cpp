@@ -1,4 +1,5 @@
 #include "NumToText.h"
+#include "reports_fuzz_targets.h"
 
 #include "SysExcept.h"
 
@@ -128,19 +129,14 @@ TEST(NumToText, RandomAmounts) {
   for (int i = 0; i < 20000; ++i) {
     const uint64_t Bits = Rng();
     double V;
-    if (i % 2) {
+    if (i % 2)
       std::memcpy(&V, &Bits, sizeof V);
-    } else {
+    else
       V = std::ldexp(static_cast<double>(Bits >> 11), -int(Rng() % 60)) * ((Bits & 1) ? -1 : 1);
-    }
-    try {
-      const String Words = NumToWords(i % 3 ? "CZ" : "EN", " ", i % 5 ? "long" : "", V, "");
-      EXPECT_FALSE(Words.isEmpty());
-      EXPECT_LT(std::fabs(V), 1e15);
-    } catch (const Exception& E) {
-      EXPECT_EQ(E.Message(), "Number out of range");
-      EXPECT_TRUE(!std::isfinite(V) || std::fabs(V) >= 9.99999999999999e14) << V;
-    }
+    uint8_t Data[9];
+    std::memcpy(Data, &V, sizeof V);
+    Data[8] = uint8_t(Rng());
+    FuzzAmountInWords(Data, sizeof Data);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "u_rtfparser.h"
+#include "reports_fuzz_targets.h"
 
 #include "Encoding.h"
 
@@ -158,20 +159,13 @@ TEST(RtfParser, WordProcessorMemo) {
 TEST(RtfParser, RandomContent) {
   std::mt19937 Rng(1234);
   const String Alphabet = String::fromUtf8("{{}}\\\\\\'uc0123456789-abfx \r\nč*;");
-  const QStringList Tags = {"\\par", "\\f#", "{\\b*", "\\u*"};
-  TvRTFParser P(nullptr);
-  QElapsedTimer T;
-  T.start();
   for (int I = 0; I < 20000; ++I) {
-    String S = I % 2 ? "{\\rtf1" : "{\\rtf1{\\fonttbl";
+    String S = I % 2 ? "" : "{\\fonttbl";
     const int Len = int(Rng() % 200);
     for (int K = 0; K < Len; ++K) S += Alphabet[int(Rng() % Alphabet.size())];
-    const QStringList E = Parse(S, I % 3 ? &Tags : nullptr, &P);
-    qsizetype Total = 0;
-    for (const String& X : E) Total += X.size();
-    EXPECT_LE(Total, S.size() + E.size()) << S.toStdString();
+    const QByteArray Data = S.toUtf8();
+    FuzzRtfTokenizer(reinterpret_cast<const uint8_t*>(Data.constData()), size_t(Data.size()));
   }
-  EXPECT_LE(P.FontTable()->Count(), 20000 * 100);
 }
 
 }  // namespace

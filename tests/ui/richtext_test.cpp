@@ -212,6 +212,22 @@ TEST(RtfWriter, SpecialCharactersAndEmptyParagraphsSurvive) {
   }
 }
 
+TEST(RtfReader, UnicodeAndCodePagesInsideDestinations) {
+  QTextDocument D;
+  const QByteArray Rtf =
+    "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fcharset204 \\'cf\\u1088?\\uc2\\u1080??;}}"
+    "\\f0 \\'e0{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\\u269?\"}{\\fldrslt odkaz}}"
+    "\\par\\pard{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta\\u41?}}item\\par}";
+  const TRtfReadResult R = RtfToDocument(Rtf, &D);
+  EXPECT_TRUE(R.Ok) << R.Error.toStdString();
+  EXPECT_EQ(D.toPlainText().toStdString(), "аodkaz\nitem");
+  EXPECT_EQ(Family(FormatAt(D, "а")).toStdString(), "При");
+  EXPECT_EQ(FormatAt(D, "odkaz").anchorHref().toStdString(), "https://example.org/č");
+  const QTextBlock Item = D.lastBlock();
+  ASSERT_TRUE(Item.textList());
+  EXPECT_EQ(Item.textList()->itemText(Item).toStdString(), "a)");
+}
+
 TEST(RtfReader, BadInputKeepsWhatWasReadAndSaysWhy) {
   struct Case {
     QByteArray Rtf;

@@ -1,8 +1,13 @@
-// Shows one of the library's dialogs, to look at them (tools/screenshot):
-//   dlgdemo question | error | input | wait | openpicture [FILE]
+// Shows one of the library's dialogs or controls, to look at them (tools/screenshot):
+//   dlgdemo question | error | input | wait | openpicture [FILE] | memo | combo
 // "openpicture FILE" loads the picture without a dialog and prints its kind and
 // size, or the error.
+//   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
+#include "Encoding.h"
 #include "Forms.h"
+#include "vImprovedComps_Combo.h"
+#include "vImprovedComps_Memo.h"
+#include "vImprovedComps_RichEdit.h"
 #include "vdlg.h"
 #include "vpictool.h"
 
@@ -12,6 +17,63 @@
 #include <cstdio>
 
 namespace {
+
+TForm* DemoForm(const String& Caption, int Width, int Height) {
+  auto* F = new TForm(Application);
+  F->SetCaption(Caption);
+  F->SetBounds(40, 40, Width, Height);
+  return F;
+}
+
+void ShowControls(const QString& What, int argc, char** argv) {
+  if (What == QLatin1String("richedit")) {
+    TForm* F = DemoForm(QStringLiteral("Rich edit"), 760, 560);
+    auto* R = new TvRichEdit(F);
+    R->SetParent(F);
+    R->SetAlign(alClient);
+    R->SetSupportURLLink(true);
+    if (argc > 2) R->LoadFromFile(QString::fromLocal8Bit(argv[2]));
+    if (!R->LastReadError().isEmpty()) fprintf(stderr, "%s\n", qPrintable(R->LastReadError()));
+    if (argc > 3) R->SaveToFile(QString::fromLocal8Bit(argv[3]));
+    F->Show();
+  } else if (What == QLatin1String("memo")) {
+    TForm* F = DemoForm(QStringLiteral("Memo with highlights"), 640, 360);
+    auto* M = new TvMemoEx(F);
+    M->SetParent(F);
+    M->SetAlign(alClient);
+    M->Font()->SetName(QStringLiteral("DejaVu Sans Mono"));
+    M->SetHighlightFromStr(QStringLiteral("/*"));
+    M->SetHighlightToStr(QStringLiteral("*/"));
+    M->HighlightFromToEx()->Add(QStringLiteral("//\t#EOL#\tGray\t-"));
+    M->HighlightFromToEx()->Add(QStringLiteral("<\t>\tMaroon\tCream"));
+    M->HighlightWords()->Add(QStringLiteral("Caption\tBlue\t-"));
+    M->HighlightWords()->Add(QStringLiteral("TButton\tWhite\tNavy"));
+    M->SetHighlightWholeWords(true);
+    M->SetPageBreaksCharNumber(QStringLiteral("40;60"));
+    M->SetText(QStringLiteral(
+      "object Form1: TForm1\r\n  Caption = 'Main window' // shown in the title\r\n  /* a comment\r\n"
+      "     over three lines */\r\n  object Button1: TButton\r\n    Caption = '<b>OK</b>'\r\n"
+      "    CaptionWidth = 10\r\n  end\r\nend"));
+    M->SetSelStart(QStringLiteral("object Form1: TForm1\r\n  Caption = 'Main ").size());
+    M->SetSelLength(6);
+    F->Show();
+  } else {
+    TForm* F = DemoForm(QStringLiteral("Multi-column combo box"), 480, 360);
+    auto* C = new TvComboBoxEx(F);
+    C->SetParent(F);
+    C->SetBounds(20, 20, 200, 23);
+    const char* Rows[][2] = {{"cs", "Czech\tčeština"}, {"de", "German\tDeutsch"}, {"en", "English\tEnglish"},
+                             {"fr", "French\tfrançais"}, {"ru", "Russian\tрусский"}};
+    for (const auto& R : Rows) {
+      C->Items()->Add(QString::fromUtf8(R[0]));
+      C->DisplayedItems()->ListItems()->Add(QString::fromUtf8(R[1]));
+    }
+    C->DisplayedItems()->SetAddItemAsFirstColumn(true);
+    F->Show();
+    C->SetDroppedDown(true);
+  }
+  Application->Run();
+}
 
 const char* KindName(TvGraphicType T) {
   static const char* const Names[] = {"none", "error", "BMP", "JPEG", "PNG", "EMF", "other"};
@@ -56,7 +118,9 @@ int main(int argc, char** argv) {
     Application->DestroyComponents();
     return Result;
   }
-  if (What == QLatin1String("wait")) {
+  if (What == QLatin1String("richedit") || What == QLatin1String("memo") || What == QLatin1String("combo")) {
+    ShowControls(What, argc, argv);
+  } else if (What == QLatin1String("wait")) {
     bool Aborted = false;
     for (int I = 0; I <= 100 && !Aborted; ++I) {
       ShowWaitWindow(QStringLiteral("Translating form files...<BR><B>%1</B> of 100").arg(I), nullptr, I,

@@ -1,25 +1,27 @@
 #include "vImprovedComps_EditMenu.h"
 
-#include "Dialogs.h"
 #include "Forms.h"
+#include "vDialogsEx.h"
+#include "vdlg.h"
 
-bool EditMenuFontDialog(TFont* Font) {
-  TFontDialog D(Application);
-  D.SetFont(Font);
-  if (!D.Execute()) return false;
-  Font->Assign(D.Font());
-  return true;
+bool TakeSearchText(const String& Search, String& SearchText) {
+  SearchText = Search;
+  if (SearchText.isEmpty() && !DlgInputQuery(QStringLiteral("Input"), QStringLiteral("Find"), SearchText))
+    return false;
+  return !SearchText.isEmpty();
 }
 
+bool EditMenuFontDialog(TFont* Font) { return ExecuteFontDialog(Font); }
+
 bool EditMenuOpenFile(String& FileName) {
-  TOpenDialog D(Application);
+  TvOpenDialog D(Application);
   if (!D.Execute()) return false;
   FileName = D.FileName();
   return !FileName.isEmpty();
 }
 
 bool EditMenuSaveFile(String& FileName) {
-  TSaveDialog D(Application);
+  TvSaveDialog D(Application);
   D.SetOptions(D.Options() + ofOverwritePrompt);
   if (!D.Execute()) return false;
   FileName = D.FileName();

@@ -5,6 +5,7 @@
 #include "Clipbrd.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "vDialogsEx.h"
 
 // Tags of the standard edit items.
 namespace EditTag {
@@ -12,9 +13,13 @@ constexpr int Undo = 1, Cut = 2, Copy = 3, Paste = 4, Delete = 5, SelectAll = 10
               ChangeFont = 13, WordWrap = 20, LoadFromFile = 21, SaveToFile = 22;
 }
 
+// SearchText := Search; an empty one is asked for (caption "Input", prompt
+// "Find"). False when the question was cancelled or left empty.
+bool TakeSearchText(const String& Search, String& SearchText);
+
 // The font dialog on Font: copied back only when confirmed.
 bool EditMenuFontDialog(TFont* Font);
-// The open and save dialogs (no filter); true with the chosen file in FileName.
+// The library's open and save dialogs (no filter); true with the chosen file in FileName.
 bool EditMenuOpenFile(String& FileName);
 bool EditMenuSaveFile(String& FileName);
 

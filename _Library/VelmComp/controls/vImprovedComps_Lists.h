@@ -6,6 +6,7 @@
 #include "CheckLst.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "VelmCompGlobalCfg.h"
 
 class TvListBox : public TListBox {
 public:
@@ -29,8 +30,8 @@ private:
   double FScaleRatio = 1.0;
 };
 
-enum TCheckboxUpdateMode { chmCheckboxClick, chmItemDblClick, chmItemClick };
-
+// TCheckboxUpdateMode (chmCheckboxClick, chmItemDblClick, chmItemClick) is
+// declared with the library's configuration.
 class TvCheckListBox : public TCheckListBox {
 public:
   explicit TvCheckListBox(TComponent* AOwner);

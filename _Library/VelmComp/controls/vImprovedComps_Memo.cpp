@@ -3,6 +3,7 @@
 #include "VelmCompGlobalCfg.h"
 #include "vImprovedComps_EditMenu.h"
 #include "vdlg.h"
+#include "vpictool.h"
 #include "vtool.h"
 
 #include <QCoreApplication>
@@ -174,17 +175,22 @@ void TvMemoEx::Change() {
   UpdateHighlights();
 }
 
+void TvMemoEx::Resize() {
+  TMemo::Resize();
+  UpdateHighlights();
+}
+
+void TvMemoEx::CMFontChanged() {
+  TMemo::CMFontChanged();
+  UpdateHighlights();
+}
+
 TColor TvMemoEx::FieldColor(const String& Field, bool Font) const {
   const String F = Field.trimmed();
   if (F.isEmpty()) return Font ? FHighlightedFontColor : FHighlightedBrushColor;
   if (F == QLatin1String("-")) return Font ? this->Font()->Color() : clNone;
-  TColor C;
-  if (IdentToColor(F, C) || IdentToColor(QStringLiteral("cl") + F, C)) return C;
-  try {
-    return StringToColor(F);
-  } catch (const Exception&) {
-    return Font ? FHighlightedFontColor : FHighlightedBrushColor;
-  }
+  // A name of the library's colour table or a number; anything else is no colour.
+  return TextToColor(F);
 }
 
 std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
@@ -281,10 +287,7 @@ void TvMemoEx::PaintGuideLines(QWidget* Viewport) {
 }
 
 bool TvMemoEx::SearchText(const String& Search, bool FromStart, bool IgnoreCase) {
-  FSearchText = Search;
-  if (FSearchText.isEmpty() && !DlgInputQuery(QStringLiteral("Input"), QStringLiteral("Find"), FSearchText))
-    return false;
-  if (FSearchText.isEmpty()) return false;
+  if (!TakeSearchText(Search, FSearchText)) return false;
   FSearchIgnoreCase = IgnoreCase;
   String Text = this->Text();
   if (IgnoreCase) {

@@ -71,6 +71,9 @@ public:
   void UpdateHighlights();
 
   void Change() override;
+  // More or fewer lines are visible: their highlights are computed again.
+  void Resize() override;
+  void CMFontChanged() override;
 
 private:
   friend class TvMemoPainter;

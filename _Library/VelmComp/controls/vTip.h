@@ -22,7 +22,7 @@ public:
   TCheckBox* cbSuppresNextTime1 = nullptr;
   TCheckBox* cbSuppresNextTime2 = nullptr;
   TPanel* Panel1 = nullptr;
-  TButton* btOk2 = nullptr;
+  TvButton* btOk2 = nullptr;
   // The caller's identifier: the name the flag is stored under.
   String FId;
 

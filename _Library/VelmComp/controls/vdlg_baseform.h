@@ -10,6 +10,7 @@
 #include "ImgList.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
+#include "vImprovedComps_Small.h"
 
 class TvDlgBaseForm : public TForm {
   POLY_FORM_COMPONENTS()
@@ -18,12 +19,12 @@ public:
   // Init false: a descendant reads the form (its own file extends this one).
   explicit TvDlgBaseForm(TComponent* AOwner, bool Init = true);
 
-  TImageList* ImgDlgEna = nullptr;
-  TImageList* ImgZoomEna = nullptr;
+  TvImageListEx* ImgDlgEna = nullptr;
+  TvImageListEx* ImgZoomEna = nullptr;
   TPanel* pBottom = nullptr;
   TPanel* pBottomRight = nullptr;
-  TButton* btOk = nullptr;
-  TButton* btCancel = nullptr;
+  TvButton* btOk = nullptr;
+  TvButton* btCancel = nullptr;
   TPropSaveMain* DlgPropSave = nullptr;
 
   void FormCreate(TObject* Sender);

@@ -64,8 +64,22 @@ enum TCheckboxUpdateMode { chmCheckboxClick, chmItemDblClick, chmItemClick };
 
 // TAnchorInfo (one anchor piece of markup text) is declared in vHTMLDrawText.h.
 
-// Raised with a message by the report engines.
-POLY_DECLARE_EXCEPTION(TReportException, Exception)
+// Raised with a message by the report engines; template errors carry their number
+// and the position of the failing tag in the text being processed (-1: not known).
+class TReportException : public Exception {
+public:
+  using Exception::Exception;
+  TReportException(const String& Msg, int Code, int Position = -1)
+      : Exception(Msg), FCode(Code), FPosition(Position) {}
+  String ClassName() const override { return QStringLiteral("TReportException"); }
+  int Code() const { return FCode; }
+  int Position() const { return FPosition; }
+  void SetPosition(int Value) { FPosition = Value; }
+
+private:
+  int FCode = -1;
+  int FPosition = -1;
+};
 // A resource of the program that is not there.
 POLY_DECLARE_EXCEPTION(EResNotFound, Exception)
 

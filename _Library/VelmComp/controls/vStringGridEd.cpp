@@ -1,0 +1,854 @@
+#include "vStringGridEd.h"
+
+#include "Beep.h"
+#include "vImprovedComps_RichEdit.h"
+#include "SysUtils.h"
+#include "vtool.h"
+
+// ==== column ===========================================================================
+
+TvStringGridEdColumn::TvStringGridEdColumn(TCollection* Collection)
+    : TCollectionItem(Collection),
+      FFont(new TFont),
+      FPickList(new TStringList),
+      FTitleFont(new TFont),
+      FDataBar(new TvDataBar(this)),
+      FStatusBar(new TvStatusBar(this)) {
+  if (TvStringGridEd* G = Grid()) {
+    FFont->Assign(G->Font());
+    FTitleFont->Assign(G->Font());
+  }
+  FFont->OnChange = [this](TObject*) {
+    FParentFont = false;
+    Changed(false);
+  };
+  FTitleFont->OnChange = [this](TObject*) {
+    FTitleParentFont = false;
+    Changed(false);
+  };
+  RestoreDefaults();
+}
+
+TvStringGridEdColumn::~TvStringGridEdColumn() {
+  FFont->OnChange = nullptr;
+  FTitleFont->OnChange = nullptr;
+  delete FDataBar;
+  delete FStatusBar;
+  delete FFont;
+  delete FTitleFont;
+  delete FPickList;
+}
+
+TvStringGridEd* TvStringGridEdColumn::Grid() const {
+  auto* C = dynamic_cast<TvStringGridEdColumns*>(Collection());
+  return C ? C->Grid() : nullptr;
+}
+
+void TvStringGridEdColumn::RestoreDefaults() {
+  FReadOnly = false;
+  FDropDownRows = 12;
+  SetButtonStyle(sgbNone);
+  FPickList->Clear();
+  SetAlignment(taLeftJustify);
+  FAutoAlignment = false;
+  SetTitleAlignment(taLeftJustify);
+  SetCheckboxAlignment(taCenter);
+  SetColor(clWindow);
+  SetTitleCaption(String());
+  FCheckBoxTrueValue = QStringLiteral("1");
+  FCheckBoxFalseValue = QStringLiteral("0");
+  FCheckBoxDblClick = false;
+  FCheckListSeparator = QStringLiteral(",");
+  FCheckListCaseSensitive = false;
+  FDataType = sgdText;
+  FNumFormat.clear();
+  FInvalidDataAction = sgaHighlight;
+  FInvalidDataColor = clRed;
+  FMinValue = 0;
+  FMaxValue = 0;
+  SetParentFont(true);
+  SetTitleParentFont(true);
+  SetWidth(90);
+  if (TvStringGridEd* G = Grid()) {
+    SetWidth(G->DefaultColWidth());
+    SetColor(G->Color());
+    if (G->OnColumnRestoreDefault) G->OnColumnRestoreDefault(this);
+  }
+}
+
+void TvStringGridEdColumn::Assign(TPersistent* Source) {
+  auto* S = dynamic_cast<TvStringGridEdColumn*>(Source);
+  if (!S) return;
+  FReadOnly = S->FReadOnly;
+  SetVisible(S->FVisible);
+  SetButtonStyle(S->FButtonStyle);
+  FDataType = S->FDataType;
+  FNumFormat = S->FNumFormat;
+  FMinValue = S->FMinValue;
+  FMaxValue = S->FMaxValue;
+  FInvalidDataAction = S->FInvalidDataAction;
+  FInvalidDataColor = S->FInvalidDataColor;
+  FOutOfLimitDataColor = S->FOutOfLimitDataColor;
+  FDropDownRows = S->FDropDownRows;
+  FDropDownListCanDelete = S->FDropDownListCanDelete;
+  FCheckBoxTrueValue = S->FCheckBoxTrueValue;
+  FCheckBoxFalseValue = S->FCheckBoxFalseValue;
+  FCheckBoxDblClick = S->FCheckBoxDblClick;
+  FCheckListSeparator = S->FCheckListSeparator;
+  FCheckListCaseSensitive = S->FCheckListCaseSensitive;
+  SetAlignment(S->FAlignment);
+  SetCheckboxAlignment(S->FCheckBoxAlignment);
+  FAutoAlignment = S->FAutoAlignment;
+  SetColor(S->FColor);
+  FFont->Assign(S->FFont);
+  SetParentFont(S->FParentFont);
+  FPickList->Assign(S->FPickList);
+  SetTitleCaption(S->FTitleCaption);
+  FTitleFont->Assign(S->FTitleFont);
+  SetTitleParentFont(S->FTitleParentFont);
+  SetTitleColor(S->FTitleColor);
+  SetTitleAlignment(S->FTitleAlignment);
+  SetWordWrap(S->FWordWrap);
+  SetTitleWordWrap(S->FTitleWordWrap);
+  SetWidth(S->FWidth);
+  FFieldName = S->FFieldName;
+  FColumnGroup = S->FColumnGroup;
+  OnDropDownDrawItemEvent = S->OnDropDownDrawItemEvent;
+  OnDropDownMeasureItemEvent = S->OnDropDownMeasureItemEvent;
+  OnDropDownGetSize = S->OnDropDownGetSize;
+}
+
+void TvStringGridEdColumn::SetButtonStyle(TvStringGridEdEditStyle Value) { SetAndRepaint(FButtonStyle, Value); }
+void TvStringGridEdColumn::SetAlignment(TAlignment Value) { SetAndRepaint(FAlignment, Value); }
+void TvStringGridEdColumn::SetCheckboxAlignment(TAlignment Value) { SetAndRepaint(FCheckBoxAlignment, Value); }
+void TvStringGridEdColumn::SetColor(TColor Value) { SetAndRepaint(FColor, Value); }
+void TvStringGridEdColumn::SetTitleCaption(const String& Value) { SetAndRepaint(FTitleCaption, Value); }
+void TvStringGridEdColumn::SetTitleColor(TColor Value) { SetAndRepaint(FTitleColor, Value); }
+void TvStringGridEdColumn::SetTitleAlignment(TAlignment Value) { SetAndRepaint(FTitleAlignment, Value); }
+
+void TvStringGridEdColumn::SetCustomDraw(bool Value) {
+  FCustomDraw = Value;
+  Changed(false);
+}
+
+void TvStringGridEdColumn::SetWordWrap(bool Value) {
+  FWordWrap = Value;
+  Changed(false);
+}
+
+void TvStringGridEdColumn::SetTitleWordWrap(bool Value) {
+  FTitleWordWrap = Value;
+  Changed(false);
+}
+
+void TvStringGridEdColumn::SetPickList(TStrings* Value) { FPickList->Assign(Value); }
+
+void TvStringGridEdColumn::SetDataImageList(TCustomImageList* Value) {
+  FDataImageList = Value;
+  if (Value)
+    if (TvStringGridEd* G = Grid()) Value->FreeNotification(G);
+  Changed(false);
+}
+
+void TvStringGridEdColumn::SetParentFont(bool Value) {
+  FParentFont = Value;
+  if (Value)
+    if (TvStringGridEd* G = Grid()) {
+      FFont->Assign(G->Font());
+      FParentFont = true;  // the copy went through the font's change handler
+    }
+}
+
+void TvStringGridEdColumn::SetTitleParentFont(bool Value) {
+  FTitleParentFont = Value;
+  if (Value)
+    if (TvStringGridEd* G = Grid()) {
+      FTitleFont->Assign(G->Font());
+      FTitleParentFont = true;
+    }
+}
+
+void TvStringGridEdColumn::ApplyWidth() {
+  TvStringGridEd* G = Grid();
+  if (!G || Index() >= G->ColCount()) return;
+  G->SetColWidths(Index(), FVisible ? FWidth : -1);
+}
+
+void TvStringGridEdColumn::SetWidth(int Value) {
+  FWidth = Value;
+  ApplyWidth();
+}
+
+void TvStringGridEdColumn::SetVisible(bool Value) {
+  if (Value == FVisible) return;
+  FVisible = Value;
+  TvStringGridEd* G = Grid();
+  if (!Value && G && Index() < G->ColCount()) FWidth = G->ColWidths(Index());
+  ApplyWidth();
+}
+
+// -- check lists
+
+bool TvStringGridEdColumn::SameValue(const String& A, const String& B) const {
+  return FCheckListCaseSensitive ? A == B : SameText(A, B);
+}
+
+bool TvStringGridEdColumn::CheckListContainValue(const String& Text, const String& Value) const {
+  String Rest = Text;
+  while (!Rest.isEmpty()) {
+    const String Piece = CutToken(Rest, FCheckListSeparator);
+    if (!Piece.isEmpty() && SameValue(Piece, Value)) return true;
+  }
+  return false;
+}
+
+String TvStringGridEdColumn::CheckListAddValue(const String& Text, const String& Value) const {
+  if (Text.isEmpty()) return Value;
+  if (CheckListContainValue(Text, Value)) return Text;
+  return Text + FCheckListSeparator + Value;
+}
+
+String TvStringGridEdColumn::CheckListRemoveValue(const String& Text, const String& Value) const {
+  String Result, Rest = Text;
+  while (!Rest.isEmpty()) {
+    const String Piece = CutToken(Rest, FCheckListSeparator);
+    if (!SameValue(Piece, Value)) Result = CheckListAddValue(Result, Piece);
+  }
+  return Result;
+}
+
+String TvStringGridEdColumn::CheckListCleanUpText(const String& Text, bool SortAsPickList) const {
+  if (FButtonStyle != sgbDropDownCheckList && FButtonStyle != sgbDropDownCheckListOnly) return Text;
+  String Result;
+  if (SortAsPickList) {
+    for (int I = 0; I < FPickList->Count(); ++I)
+      if (CheckListContainValue(Text, FPickList->Strings(I))) Result = CheckListAddValue(Result, FPickList->Strings(I));
+  } else {
+    String Rest = Text;
+    while (!Rest.isEmpty()) {
+      const String Piece = CutToken(Rest, FCheckListSeparator);
+      if (FPickList->IndexOf(Piece) >= 0) Result = CheckListAddValue(Result, Piece);
+    }
+  }
+  return Result;
+}
+
+String TvStringGridEdColumn::CheckListCleanUpRow(int ARow, bool SortAsPickList) {
+  TvStringGridEd* G = Grid();
+  if (!G || ARow < G->FixedRows() || ARow >= G->RowCount() || Index() >= G->ColCount()) return String();
+  const String Old = G->Cells(Index(), ARow);
+  const String Clean = CheckListCleanUpText(Old, SortAsPickList);
+  if (Clean != Old) G->SetCells(Index(), ARow, Clean);
+  return Clean;
+}
+
+// ==== collection =========================================================================
+
+TvStringGridEdColumns::TvStringGridEdColumns(TvStringGridEd* Grid, TvStringGridEdColumnClass ColumnClass)
+    : TCollection(std::move(ColumnClass)), FGrid(Grid) {
+  SetPropName(QStringLiteral("Columns"));
+}
+
+TPersistent* TvStringGridEdColumns::GetOwner() const { return FGrid; }
+
+void TvStringGridEdColumns::Update(TCollectionItem*) {
+  if (FGrid) FGrid->InvalidateGrid();
+}
+
+void TvStringGridEdColumns::RestoreDefaults() {
+  BeginUpdate();
+  for (int I = 0; I < Count(); ++I) GetColumn(I)->RestoreDefaults();
+  EndUpdate();
+}
+
+// ==== indexed strings ======================================================================
+
+static const QString ListIndexError = QStringLiteral("List index out of bounds (%1)");
+
+void TvIndexedStrings::Insert(int Index, const String& S) {
+  if (Index < 0 || Index > Count()) Error(ListIndexError, Index);
+  FList.insert(FList.begin() + Index, S);
+  ++FIndex[S];
+}
+
+void TvIndexedStrings::Unindex(const String& S) {
+  auto It = FIndex.find(S);
+  if (It != FIndex.end() && --It.value() <= 0) FIndex.erase(It);
+}
+
+void TvIndexedStrings::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) Error(ListIndexError, Index);
+  Unindex(FList[Index]);
+  FList.erase(FList.begin() + Index);
+}
+
+void TvIndexedStrings::Clear() {
+  FList.clear();
+  FIndex.clear();
+}
+
+int TvIndexedStrings::IndexOf(const String& S) const {
+  if (!Contains(S)) return -1;
+  for (int I = 0; I < Count(); ++I)
+    if (FList[I] == S) return I;
+  return -1;
+}
+
+String TvIndexedStrings::Get(int Index) const {
+  if (Index < 0 || Index >= Count()) Error(ListIndexError, Index);
+  return FList[Index];
+}
+
+void TvIndexedStrings::Put(int Index, const String& S) {
+  if (Index < 0 || Index >= Count()) Error(ListIndexError, Index);
+  Unindex(FList[Index]);
+  FList[Index] = S;
+  ++FIndex[S];
+}
+
+// ==== grid ===================================================================================
+
+TvStringGridEd::TvStringGridEd(TComponent* AOwner) : TStringGrid(AOwner) {
+  SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing});
+  SetDefaultDrawing(false);
+  SetDefaultRowHeight(17);
+  SetDefaultColWidth(90);
+  FChangedRows = new TvIndexedStrings;
+  FChangedCells = new TvIndexedStrings;
+  FIniGroupRows = new TStringList;
+  FColumns = new TvStringGridEdColumns(this, TCollection::ItemClassOf<TvStringGridEdColumn>());
+  CheckColumns();
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1101);
+  if (!IsDesigning()) {
+    FRichText = new TvRichEdit(this);
+    FRichText->SetVisible(false);
+    FRichText->SetParent(this);
+  }
+}
+
+TvStringGridEd::~TvStringGridEd() {
+  ++FUpdateLock;
+  delete FChangedRows;
+  FChangedRows = nullptr;
+  delete FChangedCells;
+  FChangedCells = nullptr;
+  delete FIniGroupRows;
+  FIniGroupRows = nullptr;
+  delete FColumns;
+  FColumns = nullptr;
+}
+
+void TvStringGridEd::CheckColumns() {
+  if (!FColumns) return;
+  while (FColumns->Count() < ColCount()) FColumns->Add();
+  while (FColumns->Count() > ColCount()) FColumns->Delete(FColumns->Count() - 1);
+}
+
+void TvStringGridEd::SizeChanged(int OldColCount, int OldRowCount) {
+  TStringGrid::SizeChanged(OldColCount, OldRowCount);
+  CheckColumns();
+}
+
+TvStringGridEdColumn* TvStringGridEd::ColumnOf(int ACol) const {
+  if (!FColumns || ACol < 0 || ACol >= FColumns->Count()) return nullptr;
+  return FColumns->GetColumn(ACol);
+}
+
+void TvStringGridEd::BeginUpdate(bool UseChangeLog) {
+  ++FUpdateLock;
+  FUseChangeLog = UseChangeLog;
+}
+
+void TvStringGridEd::EndUpdate() {
+  if (FUpdateLock > 0) --FUpdateLock;
+  if (FUpdateLock == 0)
+    while (CheckAutoAddNewRow()) {
+    }
+  InvalidateGrid();
+}
+
+// -- properties
+
+void TvStringGridEd::SetOptionsEx(TOptionsEx Value) {
+  FOptionsEx = Value;
+  InvalidateGrid();
+}
+
+void TvStringGridEd::SetCustomGlyphs(TvCustomGlyphs* Value) {
+  FCustomGlyphs = Value;
+  if (Value) Value->FreeNotification(this);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::SetInnerMargin(int Value) {
+  FInnerMargin = std::max(0, Value);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::ApplyTitleRowHeight() {
+  if (RowCount() > 0) SetRowHeights(0, FTitleRowHeight < 1 ? DefaultRowHeight() : FTitleRowHeight);
+}
+
+void TvStringGridEd::SetTitleRowHeight(int Value) {
+  FTitleRowHeight = Value;
+  ApplyTitleRowHeight();
+}
+
+void TvStringGridEd::SetAutoRowHeight(bool Value) {
+  FAutoRowHeight = Value;
+  if (Value) SetOptions(Options() - goRowSizing);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::SetAutoAddNewRow(bool Value) {
+  FAutoAddNewRow = Value;
+  if (Value && !IsLoading())
+    while (CheckAutoAddNewRow()) {
+    }
+}
+
+void TvStringGridEd::SetChangedCellsBkColor(TColor Value) {
+  FChangedCellsBkColor = Value;
+  InvalidateGrid();
+}
+
+void TvStringGridEd::SetSelectedCellBkColor(TColor Value) {
+  FSelectedCellBkColor = Value;
+  InvalidateGrid();
+}
+
+void TvStringGridEd::SetInRangeCellsBkColor(TColor Value) {
+  FInRangeCellsBkColor = Value;
+  InvalidateGrid();
+}
+
+void TvStringGridEd::SetRichTextTopMargin(int Value) {
+  FRichTextTopMargin = std::max(0, Value);
+  InvalidateGrid();
+}
+
+TGridRect TvStringGridEd::SelectedRange() const {
+  TGridRect R;
+  R.Left = std::min(SelRangeStart.X, SelRangeStop.X);
+  R.Right = std::max(SelRangeStart.X, SelRangeStop.X);
+  R.Top = std::min(SelRangeStart.Y, SelRangeStop.Y);
+  R.Bottom = std::max(SelRangeStart.Y, SelRangeStop.Y);
+  return R;
+}
+
+void TvStringGridEd::SetSelectedRange(const TGridRect& Value) {
+  SelRangeStart = Value.TopLeft();
+  SelRangeStop = Value.BottomRight();
+  InvalidateGrid();
+}
+
+// -- general event
+
+bool TvStringGridEd::DoGeneralEvent(TvStringGridEdGeneralEventType EventType, int ACol, const Variant& ParamValue,
+                                    TObject* ParamObject, int ARow) {
+  FGeneralEventRec.Col = ACol;
+  FGeneralEventRec.Row = ARow;
+  FGeneralEventRec.ParamObject = ParamObject;
+  FGeneralEventRec.ParamValue = ParamValue;
+  bool Continue = true;
+  if (OnGeneralEvent) OnGeneralEvent(this, EventType, FGeneralEventRec, Continue);
+  return Continue;
+}
+
+// -- per-cell decisions
+
+bool TvStringGridEd::IsDataCell(int ACol, int ARow) const {
+  return ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() && ARow < RowCount();
+}
+
+namespace {
+// A per-cell decision: the column's setting (Default without a column), then the
+// application's event when it is assigned.
+template <class T, class TEvent>
+T AskCell(TvStringGridEd* Grid, int ACol, int ARow, T (TvStringGridEdColumn::*Setting)() const, T Default,
+          const TEvent& Event) {
+  const TvStringGridEdColumn* C = Grid->ColumnOf(ACol);
+  T Result = C ? (C->*Setting)() : Default;
+  if (Event) Event(Grid, ACol, ARow, Result);
+  return Result;
+}
+}  // namespace
+
+TvStringGridEdDataType TvStringGridEd::GetDataType(int ACol, int ARow) {
+  return AskCell(this, ACol, ARow, &TvStringGridEdColumn::DataType, sgdText, OnGetDataType);
+}
+
+TAlignment TvStringGridEd::GetDataAlignment(int ACol, int ARow) {
+  const TvStringGridEdColumn* C = ColumnOf(ACol);
+  if (!C) return taLeftJustify;
+  if (!C->AutoAlignment()) return C->Alignment();
+  return GetDataType(ACol, ARow) == sgdText ? taLeftJustify : taRightJustify;
+}
+
+TvStringGridEdEditStyle TvStringGridEd::GetEditStyleEx(int ACol, int ARow) {
+  return AskCell(this, ACol, ARow, &TvStringGridEdColumn::ButtonStyle, sgbNone, OnGetEditStyle);
+}
+
+String TvStringGridEd::GetNumFormat(int ACol, int ARow) {
+  return AskCell(this, ACol, ARow, &TvStringGridEdColumn::NumFormat, String(), OnGetNumFormat);
+}
+
+void TvStringGridEd::GetCellParams(int ACol, int ARow, TFont* AFont, TColor& Background, bool& Highlight,
+                                   TDataImageDef& DataImageDef) {
+  if (OnGetCellParams) OnGetCellParams(this, ACol, ARow, AFont, Background, Highlight);
+  if (OnGetCellParamsEx) OnGetCellParamsEx(this, ACol, ARow, AFont, Background, Highlight, DataImageDef);
+}
+
+int TvStringGridEd::GetColumnDataWidth(int ColIdx, int MaxRowsToTest) {
+  if (ColIdx < 0 || ColIdx >= ColCount()) return -1;
+  int Result = 10;
+  const int Last = std::min(RowCount() - 1, MaxRowsToTest);
+  for (int R = FixedRows(); R <= Last; ++R) Result = std::max(Result, int(Cells(ColIdx, R).size()));
+  return Result;
+}
+
+bool TvStringGridEd::IsCellWordWrap(int ACol, int ARow) {
+  const TvStringGridEdColumn* C = ColumnOf(ACol);
+  if (!C) return false;
+  return ARow < FixedRows() ? C->TitleWordWrap() : C->WordWrap();
+}
+
+void TvStringGridEd::DoEditorKeyPress(QChar& Key) {
+  if (OnEditorKeyPress) OnEditorKeyPress(this, Key);
+}
+
+void TvStringGridEd::DoCellClick(int ACol, int ARow) {
+  if (OnCellClick) OnCellClick(this, ACol, ARow);
+}
+
+Shortint TvStringGridEd::CompareValues(const String& A, const String& B, Shortint EmptyOrder,
+                                       TvStringGridEdColumn* Column) {
+  // The typed comparison and the order of empty values come with sorting.
+  const int C = CompareText(A, B);
+  return Shortint(C < 0 ? -1 : C > 0 ? 1 : 0);
+}
+
+Shortint TvStringGridEd::CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder) {
+  return CompareValues(Cells(ACol, ARow1), Cells(ACol, ARow2), EmptyOrder, ColumnOf(ACol));
+}
+
+// -- validation
+
+double TvStringGridEd::ReadNumber(const String& Text, bool AsInteger) const {
+  const String Clean = RemoveThousandSeparators(Text);
+  return AsInteger ? double(StrToInt(Clean)) : double(StrToFloat(Clean));
+}
+
+TvStringGridEdDataState TvStringGridEd::IsValidData(int ACol, int ARow) {
+  const String Text = Cells(ACol, ARow);
+  if (Text.isEmpty()) return sdsEmpty;
+  if (!IsDataCell(ACol, ARow)) return sdsOk;
+  double V = 0;
+  try {
+    switch (GetDataType(ACol, ARow)) {
+      case sgdText: return sdsOk;
+      case sgdNumber:
+      case sgdDataBar: V = ReadNumber(Text, false); break;
+      case sgdInteger:
+      case sgdStatusBar: V = ReadNumber(Text, true); break;
+      case sgdDate:
+        V = TextToDateTime(Text, GetNumFormat(ACol, ARow), true, 0);
+        if (V == 0) return sdsInvalid;
+        break;
+      case sgdTime: V = StrToTime(Text); break;
+      case sgdDateTime:
+        V = TextToDateTime(Text, GetNumFormat(ACol, ARow), false, 0);
+        if (V == 0) return sdsInvalid;
+        break;
+    }
+  } catch (const Exception&) {
+    return sdsInvalid;
+  }
+  const TvStringGridEdColumn* C = ColumnOf(ACol);
+  if (C && !(C->MinValue() == 0 && C->MaxValue() == 0) && (V < C->MinValue() || V > C->MaxValue()))
+    return sdsOutOfLimit;
+  return sdsOk;
+}
+
+bool TvStringGridEd::ValidateAllData(bool SelectInvalidCell) {
+  for (int R = FixedRows(); R < RowCount(); ++R)
+    for (int C = FixedCols(); C < ColCount(); ++C) {
+      const TvStringGridEdDataState S = IsValidData(C, R);
+      if (S != sdsInvalid && S != sdsOutOfLimit) continue;
+      if (SelectInvalidCell) FocusCell(C, R, true);
+      return false;
+    }
+  return true;
+}
+
+// -- typed cells
+
+void TvStringGridEd::ConversionFailed(int ACol, int ARow) {
+  if (IsDataCell(ACol, ARow) && (Col() != ACol || Row() != ARow)) FocusCell(ACol, ARow, true);
+  throw;
+}
+
+double TvStringGridEd::GetNumCells(int ACol, int ARow) {
+  const String Text = Cells(ACol, ARow);
+  try {
+    return ReadNumber(Text.isEmpty() ? QStringLiteral("0") : Text, false);
+  } catch (const EConvertError&) {
+    ConversionFailed(ACol, ARow);
+  }
+}
+
+int TvStringGridEd::GetIntCells(int ACol, int ARow) {
+  // Cleaned like a number: the grid itself writes "1,234" for "#,##0".
+  const String Text = Cells(ACol, ARow);
+  try {
+    return int(ReadNumber(Text.isEmpty() ? QStringLiteral("0") : Text, true));
+  } catch (const EConvertError&) {
+    ConversionFailed(ACol, ARow);
+  }
+}
+
+void TvStringGridEd::SetNumCells(int ACol, int ARow, double Value) {
+  SetStringCells(ACol, ARow, FormatFloat(GetNumFormat(ACol, ARow), Value));
+}
+
+bool TvStringGridEd::GetBoolCells(int ACol, int ARow) {
+  const TvStringGridEdColumn* C = ColumnOf(ACol);
+  return SameText(Cells(ACol, ARow), C ? C->CheckBoxTrueValue() : QStringLiteral("1"));
+}
+
+void TvStringGridEd::SetBoolCells(int ACol, int ARow, bool Value) {
+  const TvStringGridEdColumn* C = ColumnOf(ACol);
+  const String True = C ? C->CheckBoxTrueValue() : QStringLiteral("1");
+  const String False = C ? C->CheckBoxFalseValue() : QStringLiteral("0");
+  SetEditText(ACol, ARow, Value ? True : False);
+}
+
+TDateTime TvStringGridEd::GetDateTimeCells(int ACol, int ARow) {
+  return TextToDateTime(Cells(ACol, ARow), GetNumFormat(ACol, ARow), GetDataType(ACol, ARow) == sgdDate, Date());
+}
+
+void TvStringGridEd::SetDateTimeCells(int ACol, int ARow, TDateTime Value) {
+  SetEditText(ACol, ARow, DateTimeToText(Value, GetNumFormat(ACol, ARow), GetDataType(ACol, ARow) == sgdTime));
+}
+
+void TvStringGridEd::SetStringCells(int ACol, int ARow, const String& Value) {
+  if (Cells(ACol, ARow) == Value) return;
+  SetEditText(ACol, ARow, Value);
+  DoFinishCellEditing(ACol, ARow, true);
+}
+
+// -- editing
+
+String TvStringGridEd::GetEditText(int ACol, int ARow) {
+  FOldEditedValue = Cells(ACol, ARow);
+  return TStringGrid::GetEditText(ACol, ARow);
+}
+
+void TvStringGridEd::SetEditText(int ACol, int ARow, const String& Value) {
+  const String Old = Cells(ACol, ARow);
+  TStringGrid::SetEditText(ACol, ARow, Value);
+  FEditCoord = {ACol, ARow};
+  if (Value != QLatin1String("-") && IsValidData(ACol, ARow) == sdsInvalid)
+    if (const TvStringGridEdColumn* C = ColumnOf(ACol); C && C->InvalidDataAction() == sgaBeep) Beep();
+  if (ACol == Col() && ARow == Row() && Old != Value) ++FCellChanged;
+  CheckAutoAddNewRow();
+}
+
+void TvStringGridEd::DoFinishCellEditing(int ACol, int ARow, bool Force) {
+  if (!Force && FCellChanged < 1) {
+    FCellChanged = 0;
+    return;
+  }
+  try {
+    const TvStringGridEdDataType T = GetDataType(ACol, ARow);
+    const TvStringGridEdDataState S = IsValidData(ACol, ARow);
+    const bool Valued = S == sdsOk || S == sdsOutOfLimit;
+    if (Valued && (T == sgdNumber || T == sgdInteger || T == sgdDataBar || T == sgdStatusBar)) {
+      const double V = GetNumCells(ACol, ARow);
+      SetEditText(ACol, ARow, FormatFloat(GetNumFormat(ACol, ARow), V));
+    } else if (Valued && (T == sgdDate || T == sgdTime || T == sgdDateTime)) {
+      const String Fmt = GetNumFormat(ACol, ARow);
+      TDateTime V = TextToDateTime(Cells(ACol, ARow), Fmt, T == sgdDate, Date());
+      if (T == sgdDate) V = Int(V);
+      if (T == sgdTime) V = Frac(V);
+      SetEditText(ACol, ARow, DateTimeToText(V, Fmt, T == sgdTime));
+    }
+    if (FUpdateLock == 0 || FUseChangeLog) {
+      FChangedRows->AddUnique(QString::number(ARow));
+      FChangedCells->AddUnique(QStringLiteral("%1;%2").arg(ACol).arg(ARow));
+    }
+  } catch (const Exception&) {
+    // The cell keeps its text; the log does not take it.
+  }
+  FCellChanged = 0;
+  if (FUpdateLock == 0 && OnFinishCellEditing) OnFinishCellEditing(this, ACol, ARow);
+  FCellChanged = 0;
+}
+
+void TvStringGridEd::ShiftChangeLog(bool Rows, int Index, int Count) {
+  // Returns false when the entry goes.
+  auto Shift = [&](int& N) {
+    if (N < Index) return true;
+    N += Count;
+    return N >= Index;
+  };
+  QStringList Kept;
+  for (int I = 0; I < FChangedRows->Count(); ++I) {
+    int R = FChangedRows->Strings(I).toInt();
+    if (!Rows || Shift(R)) Kept << QString::number(R);
+  }
+  FChangedRows->Clear();
+  for (const String& S : Kept) FChangedRows->AddUnique(S);
+  Kept.clear();
+  for (int I = 0; I < FChangedCells->Count(); ++I) {
+    const String Key = FChangedCells->Strings(I);
+    int C = Key.section(u';', 0, 0).toInt(), R = Key.section(u';', 1, 1).toInt();
+    if (Shift(Rows ? R : C)) Kept << QStringLiteral("%1;%2").arg(C).arg(R);
+  }
+  FChangedCells->Clear();
+  for (const String& S : Kept) FChangedCells->AddUnique(S);
+}
+
+void TvStringGridEd::FinishEditing() {
+  if (EditorMode()) {
+    UpdateText();
+    HideEditor();
+  }
+  DoFinishCellEditing(Col(), Row(), false);
+}
+
+void TvStringGridEd::ResetChangeLog() {
+  FinishEditing();
+  FChangedRows->Clear();
+  FChangedCells->Clear();
+  InvalidateGrid();
+}
+
+TInplaceEdit* TvStringGridEd::CreateEditor() {
+  FStartEditKey = 0;
+  TInplaceEdit* E = TStringGrid::CreateEditor();
+  if (OnEditorEvent) OnEditorEvent(E, Col(), Row(), QStringLiteral("EditorCreated"));
+  return E;
+}
+
+bool TvStringGridEd::SelectCell(int ACol, int ARow) {
+  MDownCellPoint = TPoint(0, 0);
+  if (EditorMode()) UpdateText();
+  if (ACol != Col() || ARow != Row()) DoFinishCellEditing(Col(), Row(), false);
+  return TStringGrid::SelectCell(ACol, ARow);
+}
+
+void TvStringGridEd::DoEnter() {
+  FCellChanged = 0;
+  TStringGrid::DoEnter();
+}
+
+void TvStringGridEd::DoExit() {
+  if (EditorMode()) UpdateText();
+  DoFinishCellEditing(Col(), Row(), false);
+  TStringGrid::DoExit();
+}
+
+// -- structure
+
+void TvStringGridEd::ColumnMoved(int FromIndex, int ToIndex) {
+  TStringGrid::ColumnMoved(FromIndex, ToIndex);
+  if (FColumns && FromIndex < FColumns->Count() && ToIndex < FColumns->Count())
+    FColumns->Items(FromIndex)->SetIndex(ToIndex);
+}
+
+void TvStringGridEd::ColWidthsChanged() {
+  TStringGrid::ColWidthsChanged();
+  if (FColWidthUpdating || !FColumns) return;
+  const int N = std::min(ColCount(), FColumns->Count());
+  for (int I = 0; I < N; ++I) {
+    TvStringGridEdColumn* C = FColumns->GetColumn(I);
+    if (C->Visible()) C->FWidth = ColWidths(I);
+  }
+}
+
+void TvStringGridEd::RowHeightsChanged() {
+  TStringGrid::RowHeightsChanged();
+  ApplyTitleRowHeight();
+}
+
+void TvStringGridEd::CMFontChanged() {
+  TStringGrid::CMFontChanged();
+  if (FColumns)
+    for (int I = 0; I < FColumns->Count(); ++I) {
+      TvStringGridEdColumn* C = FColumns->GetColumn(I);
+      if (C->ParentFont()) C->SetParentFont(true);
+      if (C->TitleParentFont()) C->SetTitleParentFont(true);
+    }
+  UpdateRowHeight();
+}
+
+void TvStringGridEd::ChangeScale(int M, int D) {
+  if (!DoGeneralEvent(geChangeScaleBefore)) return;
+  if (M != D && D != 0) {
+    FScaleRatio = FScaleRatio * M / D;
+    FColWidthUpdating = true;
+    TStringGrid::ChangeScale(M, D);
+    for (int I = 0; I < std::min(ColCount(), FColumns->Count()); ++I) {
+      TvStringGridEdColumn* C = FColumns->GetColumn(I);
+      if (C->FWidth > 0) C->FWidth = MulDiv(C->FWidth, M, D);
+    }
+    FColWidthUpdating = false;
+    SetTitleRowHeight(MulDiv(FTitleRowHeight, M, D));
+    for (int I = 0; I < FColumns->Count(); ++I) {
+      TvStringGridEdColumn* C = FColumns->GetColumn(I);
+      if (!C->ParentFont()) C->Font()->SetHeight(MulDiv(C->Font()->Height(), M, D));
+      if (!C->TitleParentFont()) C->TitleFont()->SetHeight(MulDiv(C->TitleFont()->Height(), M, D));
+    }
+  }
+  DoGeneralEvent(geChangeScaleAfter);
+}
+
+// -- lifecycle
+
+void TvStringGridEd::Loaded() {
+  FColWidthUpdating = true;
+  TStringGrid::Loaded();
+  CheckColumns();
+  for (int I = 0; I < std::min(ColCount(), FColumns->Count()); ++I) FColumns->GetColumn(I)->ApplyWidth();
+  FColWidthUpdating = false;
+  if (!IsDesigning()) {
+    SelRangeStart = SelRangeStop = TGridCoord{Col(), Row()};
+    FirstInvalidateEditor = true;
+    InvalidateEditor();
+    FirstInvalidateEditor = false;
+    if (FAutoRowHeight) SetOptions(Options() - goRowSizing);
+  }
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1102);
+}
+
+void TvStringGridEd::Notification(TComponent* AComponent, TOperation Operation) {
+  TStringGrid::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  bool Changed = false;
+  if (AComponent == FCustomGlyphs) {
+    FCustomGlyphs = nullptr;
+    Changed = true;
+  }
+  if (FColumns && !IsDestroying())
+    for (int I = 0; I < FColumns->Count(); ++I) {
+      TvStringGridEdColumn* C = FColumns->GetColumn(I);
+      if (C->FDataImageList && C->FDataImageList == AComponent) {
+        C->FDataImageList = nullptr;
+        Changed = true;
+      }
+    }
+  if (Changed) InvalidateGrid();
+}
+
+void TvStringGridEd::DBToolFieldEntries(std::vector<TvFieldListEntry>& Entries) const {
+  for (int I = 0; I < FColumns->Count(); ++I) {
+    const TvStringGridEdColumn* C = FColumns->GetColumn(I);
+    TvFieldListEntry E;
+    E.Name = QString::number(I);
+    E.Caption = C->TitleCaption();
+    E.Visible = C->Visible();
+    E.FieldTests = false;
+    Entries.push_back(E);
+  }
+}

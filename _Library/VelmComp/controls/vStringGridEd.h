@@ -1,0 +1,556 @@
+// The typed string grid: an editable string grid whose cells take a data type,
+// an edit style, alignments, colours and fonts from their column object. The
+// values stay text in the grid's cell store; the grid converts, validates and
+// reformats them, and keeps a log of the rows and cells that were edited.
+#pragma once
+
+#include "Grids.h"
+#include "Graphics.h"
+#include "ImgList.h"
+#include "StdCtrls.h"
+#include "Variants.h"
+
+#include "VelmCompGlobalCfg.h"
+#include "vdbtool.h"
+
+#include <QHash>
+#include <functional>
+#include <vector>
+
+class TvStringGridEd;
+class TvStringGridEdColumn;
+class TvRichEdit;
+
+// A comparison result: -1, 0 or 1.
+using Shortint = signed char;
+
+// ---- enumerations -------------------------------------------------------------
+
+enum TvStringGridEdDataType { sgdText, sgdNumber, sgdInteger, sgdDate, sgdTime, sgdDateTime, sgdDataBar, sgdStatusBar };
+
+enum TvStringGridEdEditStyle {
+  sgbNone, sgbEllipsis, sgbEllipsisOnly, sgbDropDown, sgbDropDownList, sgbDropDownColor, sgbCheckbox,
+  sgbDateTimePicker, sgbDropDownCheckList, sgbDropDownCheckListOnly, sgbDropDownDataImage, sgbButton,
+  sgbRichText, sgbCustomEditor
+};
+
+enum TvStringGridEdInvalidDataAction { sgaNone, sgaHighlight, sgaBeep };
+
+// The result of validating one cell.
+enum TvStringGridEdDataState { sdsOk, sdsEmpty, sdsInvalid, sdsOutOfLimit };
+
+enum TOptionEx {
+  dgDragCell, dgSelectRange, dgAlwaysShowSelection, dgEditArrowKeyMoveCell, dgShowTitleBold, dgColorChangedCells,
+  dgSortAfterTitleClick, dgSortFixedCol, dgSortShowProgress, dgResizeLastColumn, dgNextRowAfterReturn,
+  dgCopyPasteHiddenColumns, dgSkipCellHighlight
+};
+using TOptionsEx = TSet<TOptionEx>;
+
+enum TvStringGridEdGeneralEventType {
+  geChangeScaleBefore, geChangeScaleAfter, geSetColumnWidth, geGetDataBarParam, geGetStatusBarParam,
+  geCellObjectClick, geCellObjectDblClick, gePasteDataBefore, gePasteDataAfter
+};
+
+struct TvStringGridEdGeneralEventRec {
+  int Col = -1;
+  int Row = -1;
+  TObject* ParamObject = nullptr;
+  Variant ParamValue;
+};
+
+// How a data cell shows an image of its column's DataImageList.
+struct TDataImageDef {
+  bool UseDataImage = false;
+  int ImageIndex = -1;
+  String ImageAlignment;
+  String ShowText;
+  bool SkipTextDrawing = false;
+};
+
+// The class of the column objects a grid makes.
+using TvStringGridEdColumnClass = TCollection::TItemFactory;
+
+// ---- events ----------------------------------------------------------------------
+
+using TGetHintText = std::function<void(TStringGrid* Sender, int X, int Y, String& Hint)>;
+using TvStringGridEdCellEvent = std::function<void(TObject* Sender, int Col, int Row)>;
+using TvStringGridEdDropdownEvent = std::function<void(TObject* Sender, int Col, int Row, TStringList*& PickList)>;
+using TvStringGridEdEditorEvent = std::function<void(TObject* Sender, int Col, int Row, const String& ActionID)>;
+using TGetCellParamsEvent =
+    std::function<void(TObject* Sender, int Col, int Row, TFont* AFont, TColor& Background, bool& Highlight)>;
+using TGetCellParamsEventEx = std::function<void(TObject* Sender, int Col, int Row, TFont* AFont, TColor& Background,
+                                                 bool& Highlight, TDataImageDef& DataImageDef)>;
+using TGetDataTypeEvent = std::function<void(TObject* Sender, int Col, int Row, TvStringGridEdDataType& DataType)>;
+using TGetNumFormat = std::function<void(TObject* Sender, int Col, int Row, String& NumFormat)>;
+using TGetEditStyleEvent = std::function<void(TObject* Sender, int Col, int Row, TvStringGridEdEditStyle& EditStyle)>;
+using TCanEditEvent = std::function<void(TObject* Sender, int Col, int Row, bool& CanEdit)>;
+using TOnColumnRestoreDefault = std::function<void(TvStringGridEdColumn* Column)>;
+using TGetEllipsisButtonFormat =
+    std::function<void(TObject* Sender, int Col, int Row, int& ButtonWidth, TBitmap*& Glyph)>;
+using TOnProgress = std::function<void(TObject* Sender, const String& ActionType, double Percent, bool& Aborted)>;
+using TGeneralEvent = std::function<void(TObject* Sender, TvStringGridEdGeneralEventType EventType,
+                                         TvStringGridEdGeneralEventRec& EventParam, bool& ContinueEvent)>;
+using TCustomEditorCreateEvent = std::function<void(TObject* Sender, int Col, int Row, TWinControl*& Editor)>;
+using TCustomEditorEvent = std::function<void(TObject* Sender, int Col, int Row, TWinControl* Editor,
+                                              const String& ActionID, String& Value)>;
+
+// ---- data bar and status indicator -------------------------------------------------
+
+// The data bar of one column.
+class TvDataBar : public TPersistent {
+public:
+  explicit TvDataBar(TvStringGridEdColumn* Owner = nullptr) {}
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double Value) { FMinValue = Value; }
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value) { FMaxValue = Value; }
+  TColor ColorFrom() const { return FColorFrom; }
+  void SetColorFrom(TColor Value) { FColorFrom = Value; }
+  TColor ColorTo() const { return FColorTo; }
+  void SetColorTo(TColor Value) { FColorTo = Value; }
+  TvDataBarText Text() const { return FText; }
+  void SetText(TvDataBarText Value) { FText = Value; }
+
+private:
+  double FMinValue = 0;
+  double FMaxValue = 100;
+  TColor FColorFrom = clNone;
+  TColor FColorTo = clNone;
+  TvDataBarText FText = dbtValue;
+};
+
+// The status indicator of one column.
+class TvStatusBar : public TPersistent {
+public:
+  explicit TvStatusBar(TvStringGridEdColumn* Owner = nullptr) {}
+  int Steps() const { return FSteps; }
+  void SetSteps(int Value) { FSteps = Value; }
+  TColor ColorAll() const { return FColorAll; }
+  void SetColorAll(TColor Value) { FColorAll = Value; }
+  TColor ColorDone() const { return FColorDone; }
+  void SetColorDone(TColor Value) { FColorDone = Value; }
+  TvStatusBarType IconType() const { return FIconType; }
+  void SetIconType(TvStatusBarType Value) { FIconType = Value; }
+
+private:
+  int FSteps = 5;
+  TColor FColorAll = clNone;
+  TColor FColorDone = clNone;
+  TvStatusBarType FIconType = sbtDots;
+};
+
+// ---- column --------------------------------------------------------------------------
+
+class TvStringGridEdColumn : public TCollectionItem {
+public:
+  explicit TvStringGridEdColumn(TCollection* Collection);
+  ~TvStringGridEdColumn() override;
+
+  // From another column: every setting but CustomDraw, DataImageList, DataBar and
+  // StatusBar; other sources are ignored.
+  void Assign(TPersistent* Source) override;
+  // The initial settings, then the grid's width and colour and its
+  // OnColumnRestoreDefault.
+  void RestoreDefaults();
+  // The grid of the column's collection; nullptr when there is none.
+  TvStringGridEd* Grid() const;
+
+  // Check-list cells: values joined by CheckListSeparator.
+  bool CheckListContainValue(const String& Text, const String& Value) const;
+  String CheckListAddValue(const String& Text, const String& Value) const;
+  String CheckListRemoveValue(const String& Text, const String& Value) const;
+  String CheckListCleanUpText(const String& Text, bool SortAsPickList) const;
+  String CheckListCleanUpRow(int ARow, bool SortAsPickList);
+
+  TvStringGridEdEditStyle ButtonStyle() const { return FButtonStyle; }
+  void SetButtonStyle(TvStringGridEdEditStyle Value);
+  TvStringGridEdDataType DataType() const { return FDataType; }
+  void SetDataType(TvStringGridEdDataType Value) { FDataType = Value; }
+  TCustomImageList* DataImageList() const { return FDataImageList; }
+  void SetDataImageList(TCustomImageList* Value);
+  String NumFormat() const { return FNumFormat; }
+  void SetNumFormat(const String& Value) { FNumFormat = Value; }
+  double MinValue() const { return FMinValue; }
+  void SetMinValue(double Value) { FMinValue = Value; }
+  double MaxValue() const { return FMaxValue; }
+  void SetMaxValue(double Value) { FMaxValue = Value; }
+  TvStringGridEdInvalidDataAction InvalidDataAction() const { return FInvalidDataAction; }
+  void SetInvalidDataAction(TvStringGridEdInvalidDataAction Value) { FInvalidDataAction = Value; }
+  TColor InvalidDataColor() const { return FInvalidDataColor; }
+  void SetInvalidDataColor(TColor Value) { FInvalidDataColor = Value; }
+  TColor OutOfLimitDataColor() const { return FOutOfLimitDataColor; }
+  void SetOutOfLimitDataColor(TColor Value) { FOutOfLimitDataColor = Value; }
+  int DropDownRows() const { return FDropDownRows; }
+  void SetDropDownRows(int Value) { FDropDownRows = Value; }
+  bool DropDownListCanDelete() const { return FDropDownListCanDelete; }
+  void SetDropDownListCanDelete(bool Value) { FDropDownListCanDelete = Value; }
+  String CheckBoxTrueValue() const { return FCheckBoxTrueValue; }
+  void SetCheckBoxTrueValue(const String& Value) { FCheckBoxTrueValue = Value; }
+  String CheckBoxFalseValue() const { return FCheckBoxFalseValue; }
+  void SetCheckBoxFalseValue(const String& Value) { FCheckBoxFalseValue = Value; }
+  bool CheckBoxDblClick() const { return FCheckBoxDblClick; }
+  void SetCheckBoxDblClick(bool Value) { FCheckBoxDblClick = Value; }
+  String CheckListSeparator() const { return FCheckListSeparator; }
+  void SetCheckListSeparator(const String& Value) { FCheckListSeparator = Value; }
+  bool CheckListCaseSensitive() const { return FCheckListCaseSensitive; }
+  void SetCheckListCaseSensitive(bool Value) { FCheckListCaseSensitive = Value; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TAlignment CheckboxAlignment() const { return FCheckBoxAlignment; }
+  void SetCheckboxAlignment(TAlignment Value);
+  bool AutoAlignment() const { return FAutoAlignment; }
+  void SetAutoAlignment(bool Value) { FAutoAlignment = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool CustomDraw() const { return FCustomDraw; }
+  void SetCustomDraw(bool Value);
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
+  TStringList* PickList() const { return FPickList; }
+  void SetPickList(TStrings* Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value) { FReadOnly = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+  String TitleCaption() const { return FTitleCaption; }
+  void SetTitleCaption(const String& Value);
+  TFont* TitleFont() const { return FTitleFont; }
+  void SetTitleFont(TFont* Value) { FTitleFont->Assign(Value); }
+  bool TitleParentFont() const { return FTitleParentFont; }
+  void SetTitleParentFont(bool Value);
+  TColor TitleColor() const { return FTitleColor; }
+  void SetTitleColor(TColor Value);
+  TAlignment TitleAlignment() const { return FTitleAlignment; }
+  void SetTitleAlignment(TAlignment Value);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  bool TitleWordWrap() const { return FTitleWordWrap; }
+  void SetTitleWordWrap(bool Value);
+  TvDataBar* DataBar() const { return FDataBar; }
+  TvStatusBar* StatusBar() const { return FStatusBar; }
+  int Width() const { return FWidth; }
+  void SetWidth(int Value);
+  String FieldName() const { return FFieldName; }
+  void SetFieldName(const String& Value) { FFieldName = Value; }
+  int ColumnGroup() const { return FColumnGroup; }
+  void SetColumnGroup(int Value) { FColumnGroup = Value; }
+
+  TDrawItemEvent OnDropDownDrawItemEvent;
+  TMeasureItemEvent OnDropDownMeasureItemEvent;
+  TCanResizeEvent OnDropDownGetSize;
+
+private:
+  friend class TvStringGridEd;
+  // A setting that changes the look: the collection repaints the grid.
+  template <class T> void SetAndRepaint(T& Field, const T& Value) {
+    if (Field == Value) return;
+    Field = Value;
+    Changed(false);
+  }
+  bool SameValue(const String& A, const String& B) const;
+  // The grid's column width for this column: Width, or -1 when hidden.
+  void ApplyWidth();
+
+  bool FReadOnly = false;
+  bool FVisible = true;
+  bool FCustomDraw = false;
+  int FWidth = 90;
+  TvStringGridEdEditStyle FButtonStyle = sgbNone;
+  TvStringGridEdDataType FDataType = sgdText;
+  TCustomImageList* FDataImageList = nullptr;
+  String FNumFormat;
+  TvStringGridEdInvalidDataAction FInvalidDataAction = sgaHighlight;
+  TColor FInvalidDataColor = clRed;
+  TColor FOutOfLimitDataColor = clBlack;
+  double FMinValue = 0;
+  double FMaxValue = 0;
+  TAlignment FAlignment = taLeftJustify;
+  TAlignment FCheckBoxAlignment = taCenter;
+  bool FAutoAlignment = false;
+  TColor FColor = clWindow;
+  TFont* FFont;
+  bool FParentFont = true;
+  TStringList* FPickList;
+  int FDropDownRows = 12;
+  bool FDropDownListCanDelete = false;
+  String FTitleCaption;
+  TAlignment FTitleAlignment = taLeftJustify;
+  TFont* FTitleFont;
+  bool FTitleParentFont = true;
+  TColor FTitleColor = clNone;
+  TvDataBar* FDataBar;
+  TvStatusBar* FStatusBar;
+  String FCheckBoxTrueValue = QStringLiteral("1");
+  String FCheckBoxFalseValue = QStringLiteral("0");
+  bool FCheckBoxDblClick = false;
+  String FCheckListSeparator = QStringLiteral(",");
+  bool FCheckListCaseSensitive = false;
+  bool FWordWrap = false;
+  bool FTitleWordWrap = false;
+  String FFieldName;
+  int FColumnGroup = 0;
+};
+
+// The column objects of a grid, one per grid column.
+class TvStringGridEdColumns : public TCollection {
+public:
+  TvStringGridEdColumns(TvStringGridEd* Grid, TvStringGridEdColumnClass ColumnClass);
+  TvStringGridEd* Grid() const { return FGrid; }
+  TvStringGridEdColumn* Add() { return static_cast<TvStringGridEdColumn*>(TCollection::Add()); }
+  TvStringGridEdColumn* GetColumn(int Index) const { return static_cast<TvStringGridEdColumn*>(Items(Index)); }
+  void SetColumn(int Index, TvStringGridEdColumn* Value) { SetItems(Index, Value); }
+  TvStringGridEdColumn* operator[](int Index) const { return GetColumn(Index); }
+  void RestoreDefaults();
+
+protected:
+  TPersistent* GetOwner() const override;
+  void Update(TCollectionItem* Item) override;
+
+private:
+  TvStringGridEd* FGrid;
+};
+
+// An ordered string list that answers "is this string in it" through a hash
+// index kept beside the list, so the change log stays fast with many entries.
+class TvIndexedStrings : public TStrings {
+public:
+  int Count() const override { return int(FList.size()); }
+  void Insert(int Index, const String& S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  int IndexOf(const String& S) const override;
+  bool Contains(const String& S) const { return FIndex.contains(S); }
+  // Adds S at the end unless it is present.
+  void AddUnique(const String& S) {
+    if (!Contains(S)) Add(S);
+  }
+
+protected:
+  String Get(int Index) const override;
+  void Put(int Index, const String& S) override;
+  TObject* GetObject(int Index) const override { return nullptr; }
+  void PutObject(int Index, TObject* AObject) override {}
+
+private:
+  void Unindex(const String& S);
+  std::vector<String> FList;
+  QHash<String, int> FIndex;  // string -> number of times it is in the list
+};
+
+// ---- grid -----------------------------------------------------------------------------
+
+class TvStringGridEd : public TStringGrid, public IvDBToolSource {
+public:
+  explicit TvStringGridEd(TComponent* AOwner);
+  ~TvStringGridEd() override;
+
+  // One column object per grid column: adds or deletes at the end.
+  void CheckColumns();
+  void BeginUpdate(bool UseChangeLog = false);
+  void EndUpdate();
+  int UpdateLock() const { return FUpdateLock; }
+
+  // Per-cell decisions (the column's setting, then the application's event).
+  virtual TvStringGridEdDataType GetDataType(int ACol, int ARow);
+  virtual TAlignment GetDataAlignment(int ACol, int ARow);
+  virtual TvStringGridEdEditStyle GetEditStyleEx(int ACol, int ARow);
+  virtual String GetNumFormat(int ACol, int ARow);
+  virtual void GetCellParams(int ACol, int ARow, TFont* AFont, TColor& Background, bool& Highlight,
+                             TDataImageDef& DataImageDef);
+  virtual int GetColumnDataWidth(int ColIdx, int MaxRowsToTest);
+
+  TvStringGridEdDataState IsValidData(int ACol, int ARow);
+  // False at the first invalid or out-of-limit data cell (made current with
+  // SelectInvalidCell).
+  bool ValidateAllData(bool SelectInvalidCell);
+
+  // Typed cells.
+  String GetStringCells(int ACol, int ARow) const { return Cells(ACol, ARow); }
+  void SetStringCells(int ACol, int ARow, const String& Value);
+  double GetNumCells(int ACol, int ARow);
+  void SetNumCells(int ACol, int ARow, double Value);
+  int GetIntCells(int ACol, int ARow);
+  void SetIntCells(int ACol, int ARow, int Value) { SetNumCells(ACol, ARow, Value); }
+  bool GetBoolCells(int ACol, int ARow);
+  void SetBoolCells(int ACol, int ARow, bool Value);
+  TDateTime GetDateTimeCells(int ACol, int ARow);
+  void SetDateTimeCells(int ACol, int ARow, TDateTime Value);
+  String StringCells(int ACol, int ARow) const { return GetStringCells(ACol, ARow); }
+  double NumCells(int ACol, int ARow) { return GetNumCells(ACol, ARow); }
+  int IntCells(int ACol, int ARow) { return GetIntCells(ACol, ARow); }
+  bool BoolCells(int ACol, int ARow) { return GetBoolCells(ACol, ARow); }
+  TDateTime DateTimeCells(int ACol, int ARow) { return GetDateTimeCells(ACol, ARow); }
+
+  // Closes the editor and finishes the current cell.
+  void FinishEditing();
+  void ResetChangeLog();
+  String ActiveCellText() const { return Cells(Col(), Row()); }
+  // The column object of a grid column; nullptr outside the columns.
+  TvStringGridEdColumn* ColumnOf(int ACol) const;
+
+  // Properties.
+  TvStringGridEdColumns* Columns() const { return FColumns; }
+  TOptionsEx OptionsEx() const { return FOptionsEx; }
+  void SetOptionsEx(TOptionsEx Value);
+  TvCustomGlyphs* CustomGlyphs() const { return FCustomGlyphs; }
+  void SetCustomGlyphs(TvCustomGlyphs* Value);
+  int IniKeyColumn() const { return FIniKeyColumn; }
+  void SetIniKeyColumn(int Value) { FIniKeyColumn = Value; }
+  int IniValueColumn() const { return FIniValueColumn; }
+  void SetIniValueColumn(int Value) { FIniValueColumn = Value; }
+  int InnerMargin() const { return FInnerMargin; }
+  void SetInnerMargin(int Value);
+  int TitleRowHeight() const { return FTitleRowHeight; }
+  void SetTitleRowHeight(int Value);
+  bool AutoRowHeight() const { return FAutoRowHeight; }
+  void SetAutoRowHeight(bool Value);
+  int AutoRowMaxHeight() const { return FAutoRowMaxHeight; }
+  void SetAutoRowMaxHeight(int Value) { FAutoRowMaxHeight = Value; }
+  bool AutoAddNewRow() const { return FAutoAddNewRow; }
+  void SetAutoAddNewRow(bool Value);
+  TColor ChangedCellsBkColor() const { return FChangedCellsBkColor; }
+  void SetChangedCellsBkColor(TColor Value);
+  TColor SelectedCellBkColor() const { return FSelectedCellBkColor; }
+  void SetSelectedCellBkColor(TColor Value);
+  TColor InRangeCellsBkColor() const { return FInRangeCellsBkColor; }
+  void SetInRangeCellsBkColor(TColor Value);
+  double ScaleRatio() const { return FScaleRatio; }
+  TGridCoord MouseDownCoord() const { return MDownCoord; }
+  TPoint MouseDownCellPoint() const { return MDownCellPoint; }
+  // The range with Left <= Right and Top <= Bottom.
+  TGridRect SelectedRange() const;
+  void SetSelectedRange(const TGridRect& Value);
+  TvIndexedStrings* ChangedRows() const { return FChangedRows; }
+  TvIndexedStrings* ChangedCells() const { return FChangedCells; }
+  int RichTextTopMargin() const { return FRichTextTopMargin; }
+  void SetRichTextTopMargin(int Value);
+  QChar TextApostrophe() const { return FTextApostrophe; }
+  void SetTextApostrophe(QChar Value) { FTextApostrophe = Value; }
+  // The hidden rich edit that draws and measures rich-text cells.
+  TvRichEdit* RichText() const { return FRichText; }
+
+  // Fills the record, calls OnGeneralEvent and returns whether to go on; the
+  // handler may change the record's ParamValue.
+  bool DoGeneralEvent(TvStringGridEdGeneralEventType EventType, int ACol, const Variant& ParamValue,
+                      TObject* ParamObject, int ARow);
+  bool DoGeneralEvent(TvStringGridEdGeneralEventType EventType) {
+    return DoGeneralEvent(EventType, -1, Variant(0), nullptr, -1);
+  }
+  const TvStringGridEdGeneralEventRec& GeneralEventRec() const { return FGeneralEventRec; }
+
+  // The field list of the dataset helpers: the columns, by title and index.
+  TDataSet* DBToolDataSet() const override { return nullptr; }
+  void DBToolFieldEntries(std::vector<TvFieldListEntry>& Entries) const override;
+
+  void ChangeScale(int M, int D) override;
+  void CMFontChanged() override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void DoEnter() override;
+  void DoExit() override;
+
+  // Events.
+  TDrawCellEvent OnDrawCellBackground;
+  TGetHintText OnGetHintText;
+  TFixedCellClickEvent OnCellClick;
+  TvStringGridEdCellEvent OnEllipsisClicked;
+  TvStringGridEdDropdownEvent OnPicklistDropdown;
+  TvStringGridEdEditorEvent OnEditorEvent;
+  TGetCellParamsEvent OnGetCellParams;
+  TGetCellParamsEventEx OnGetCellParamsEx;
+  TGetDataTypeEvent OnGetDataType;
+  TGetNumFormat OnGetNumFormat;
+  TGetEditStyleEvent OnGetEditStyle;
+  TCanEditEvent OnCanEdit;
+  TCustomEditorCreateEvent CustomEditorCreate;
+  TCustomEditorEvent CustomEditorEvent;
+  TOnColumnRestoreDefault OnColumnRestoreDefault;
+  TvStringGridEdCellEvent OnFinishCellEditing;
+  TKeyPressEvent OnEditorKeyPress;
+  TGetEllipsisButtonFormat OnGetEllipsisButtonFormat;
+  TOnProgress OnProgress;
+  TGeneralEvent OnGeneralEvent;
+
+protected:
+  // Introduced operations, in their slot order.
+  virtual void DoFinishCellEditing(int ACol, int ARow, bool Force);
+  virtual void DrawCellAfter(int ACol, int ARow, bool Focused, TColor Background, TGridDrawState State,
+                             const TRect& Rect) {}
+  virtual void DrawRichTextCell(const TRect& Rect, const String& RTF, TColor Background) {}
+  virtual bool IsCellWordWrap(int ACol, int ARow);
+  virtual void DoEditorKeyPress(QChar& Key);
+  virtual void UpdateRowHeight() {}
+  virtual int GetRowHeightNeeded(int ARow, bool Limit) { return RowHeights(ARow); }
+  virtual int GetCellHeight(int ACol, int ARow, bool Limit) { return RowHeights(ARow); }
+  virtual void GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit) {}
+  virtual void DoCellClick(int ACol, int ARow);
+  virtual bool CheckAutoAddNewRow() { return false; }
+  virtual Shortint CompareValues(const String& A, const String& B, Shortint EmptyOrder, TvStringGridEdColumn* Column);
+  virtual Shortint CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder);
+
+  // Platform overrides.
+  TInplaceEdit* CreateEditor() override;
+  bool SelectCell(int ACol, int ARow) override;
+  String GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const String& Value) override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
+  void SizeChanged(int OldColCount, int OldRowCount) override;
+
+  // A data cell: inside the grid and not fixed.
+  bool IsDataCell(int ACol, int ARow) const;
+  // The cell's text read as a number; EConvertError when it is none.
+  double ReadNumber(const String& Text, bool AsInteger) const;
+  // Makes a cell current and passes the conversion error on.
+  [[noreturn]] void ConversionFailed(int ACol, int ARow);
+  void ApplyTitleRowHeight();
+  // After rows (Rows) or columns were inserted (Count > 0) or deleted (Count < 0)
+  // at Index: the log's entries at or after Index move by Count; the entries of
+  // deleted ones go.
+  void ShiftChangeLog(bool Rows, int Index, int Count);
+
+  TvCustomGlyphs* FCustomGlyphs = nullptr;
+  int FCheckBoxWidth = 0;
+  bool FirstInvalidateEditor = false;
+  int FInnerMargin = 0;
+  int FTitleRowHeight = 0;
+  TColor FChangedCellsBkColor = clInfoBk;
+  TColor FSelectedCellBkColor = clNone;
+  TColor FInRangeCellsBkColor = clNone;
+  bool FUseChangeLog = false;
+  bool FColWidthUpdating = false;
+  TGridCoord MMoveCoord{-1, -1};
+  TGridCoord MDownCoord{-1, -1};
+  TPoint MDownCellPoint;
+  TGridCoord FEditCoord{-1, -1};
+  bool FAutoRowHeight = false;
+  int FAutoRowMaxHeight = 0;
+  bool FAutoAddNewRow = false;
+  bool FBlockClick = false;
+  bool FSkipCheckDropDownList = false;
+  TvIndexedStrings* FChangedRows = nullptr;
+  TvIndexedStrings* FChangedCells = nullptr;
+  int FIniKeyColumn = 0;
+  int FIniValueColumn = 1;
+  TStringList* FIniGroupRows = nullptr;
+  TvStringGridEdColumns* FColumns = nullptr;
+  String FOldEditedValue;
+  TOptionsEx FOptionsEx;
+  TvStringGridEdGeneralEventRec FGeneralEventRec;
+  int FRichTextTopMargin = 1;
+  QChar FTextApostrophe = QLatin1Char('"');
+  TGridCoord SelRangeStart{-1, -1};
+  TGridCoord SelRangeStop{-1, -1};
+  String SelRangeText;
+  int LastSortColIndex = -1;
+  bool LastSortDescend = false;
+  double FScaleRatio = 1.0;
+  bool FAborted = false;
+  int FCellChanged = -1;
+  int FUpdateLock = 0;
+  Word FStartEditKey = 0;
+  TvRichEdit* FRichText = nullptr;
+};

@@ -1,0 +1,18 @@
+// Robustness targets of the report helpers: each takes any bytes, runs the helper on
+// them and stops the program (a trap) when the helper answers outside its contract.
+// The test program drives them from a fixed seed; the fuzz programs (fuzz/) drive
+// them from libFuzzer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// RTF content after "{\rtf1", with and without kept control words.
+void FuzzRtfTokenizer(const uint8_t* Data, size_t Size);
+// Byte 0: symbology, byte 1: switches (check sum, text, drawing, automatic font
+// size, ratio), byte 2: target width and height; the rest: the text (UTF-8).
+void FuzzBarcode(const uint8_t* Data, size_t Size);
+// Eight bytes: a double of any bit pattern; byte 8: language and currency.
+void FuzzAmountInWords(const uint8_t* Data, size_t Size);
+// A template (UTF-8) run as one document part over a small dataset A.
+void FuzzTemplate(const uint8_t* Data, size_t Size);
