@@ -4,6 +4,8 @@
 #include "../dbudb/UdbFixture.h"
 #include "vDBGrid.h"
 
+using namespace vdbgrid;
+
 class GridTest : public UdbTest {
 protected:
   void SetUp() override {

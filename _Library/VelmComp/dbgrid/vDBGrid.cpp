@@ -3,6 +3,8 @@
 #include "Forms.h"
 #include "vdbtool.h"
 
+using namespace vdbgrid;
+
 // ---- sub-objects ----
 TvDBGridSubObject::TvDBGridSubObject(TvDBGrid* AOwner) : FOwner(AOwner), FFont(new TFont) {}
 TvDBGridSubObject::~TvDBGridSubObject() { delete FFont; }

@@ -21,6 +21,10 @@ class TvRichEdit;
 class TForm;
 
 // ---- types of the unit ---------------------------------------------------------------
+// The typed string grid's unit has a general event and a data image of its own under
+// the same names: the grid's are kept in this namespace so that one file can include
+// both units (and the record view's).
+namespace vdbgrid {
 enum TGeneralEventType {
   geChangeScaleBefore, geChangeScaleAfter, geIsBool, geIsMemo, geIsMemoGlyph, geIsMemoText, geIsHTMLText,
   geIsRichEdit, geIsGraphic, geIsFieldAsDate, geIsDate, geIsFieldAsTime, geIsTime, geIsColor, geIsLink,
@@ -38,8 +42,14 @@ struct TGeneralEventRec {
   Variant ParamValue;
   Variant FieldValue;
 };
-using TGeneralEvent =
-    std::function<void(TObject* Sender, TGeneralEventType EventType, TGeneralEventRec& EventParam, bool& ContinueEvent)>;
+
+struct TDataImageDef {
+  bool UseDataImage = false;
+  int ImageIndex = -1;
+  String ImageAlignment;
+  String ShowText;
+};
+}  // namespace vdbgrid
 
 enum TColumnWidth {
   cwNone, cwDefaultWidth, cwSameWidth, cwAutoWidth, cwDataWidth, cwLabelWidth, cwDataLabelWidth, cwHideEmptyCol
@@ -55,13 +65,6 @@ struct TColumnStoredProp {
   String FilterString;
 };
 using TColumnStoredProps = std::vector<TColumnStoredProp>;
-
-struct TDataImageDef {
-  bool UseDataImage = false;
-  int ImageIndex = -1;
-  String ImageAlignment;
-  String ShowText;
-};
 
 struct TGroupInfo {
   TField* Field = nullptr;
@@ -82,15 +85,18 @@ struct TSummaryResults {
 };
 
 // ---- event types of the unit ----------------------------------------------------------
-// The record view and the typed string grid declare events of these names with other
-// parameters; the grid's are kept apart in this namespace so that one file can
-// include all three units.
+// Those whose names the record view and the typed string grid use for types of
+// their own stay in the grid's namespace.
 namespace vdbgrid {
 using TGetCellParamsEvent = std::function<void(TObject* Sender, TField* Field, TFont* AFont, TColor& Background,
                                                bool ActiveRow, bool Highlight)>;
 using TCanEditEvent = std::function<void(TObject* Sender, TField* Field, TColumn* Column, bool& CanEdit)>;
 using TGetCellParamsEventEx = std::function<void(TObject* Sender, TField* Field, TFont* AFont, TColor& Background,
                                                  TDataImageDef& DataImageDef, bool ActiveRow, bool Highlight)>;
+using TGeneralEvent =
+    std::function<void(TObject* Sender, TGeneralEventType EventType, TGeneralEventRec& EventParam, bool& ContinueEvent)>;
+using TGetEllipsisButtonFormat =
+    std::function<void(TObject* Sender, int ColIndex, TField* Field, int& ButtonWidth, TBitmap*& Glyph)>;
 }  // namespace vdbgrid
 using TGetLookupListItemHeight = std::function<void(TObject* Sender, TCanvas* Canvas, TField* KeyField,
                                                     const String& ListFields, int& Height)>;
@@ -116,8 +122,6 @@ using TRecalculateSummaryResultEvent =
 using TGetSummaryResultEvent =
     std::function<void(TObject* Sender, TField* F, const TSummaryResults& SummaryResults, const String& TagStr,
                        bool ForFooter, String& DisplayText)>;
-using TGetEllipsisButtonFormat =
-    std::function<void(TObject* Sender, int ColIndex, TField* Field, int& ButtonWidth, TBitmap*& Glyph)>;
 using TDrawTitleLineEvent = std::function<void(TObject* Sender, const TRect& Rect, String& Text)>;
 using TSetColumnFilterEvent =
     std::function<void(TObject* Sender, TDataSet* DataSet, TField* Field, const String& FilterString,
@@ -242,13 +246,13 @@ public:
   bool IsNotEmpty() const;
 
   // ---- general event
-  bool FireGeneralEvent(TGeneralEventType EventType, TColumn* Column, TObject* ParamObject,
+  bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType, TColumn* Column, TObject* ParamObject,
                         const Variant& ParamValue, TField* Field);
-  bool FireGeneralEvent(TGeneralEventType EventType) { return FireGeneralEvent(EventType, nullptr, nullptr, false, nullptr); }
-  bool FireGeneralEvent(TGeneralEventType EventType, TField* Field) {
+  bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType) { return FireGeneralEvent(EventType, nullptr, nullptr, false, nullptr); }
+  bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType, TField* Field) {
     return FireGeneralEvent(EventType, nullptr, nullptr, false, Field);
   }
-  bool FireGeneralEventBool(TGeneralEventType EventType, TField* Field, bool& Value);
+  bool FireGeneralEventBool(vdbgrid::TGeneralEventType EventType, TField* Field, bool& Value);
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -387,7 +391,7 @@ public:
 
   // The font, background and data image of a cell: the conditional rules and the
   // application's handlers have their say.
-  virtual void GetCellParams(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
+  virtual void GetCellParams(TField* Field, TFont* AFont, TColor& Background, vdbgrid::TDataImageDef& DataImageDef,
                              bool ActiveRow, bool Highlight);
   String GetTitleText(TColumn* Column) const;
 
@@ -423,11 +427,11 @@ public:
   TDrawItemEvent OnPickListDrawItem;
   TMeasureItemEvent OnPickListMeasureItem;
   TCanResizeEvent OnPickListSetSize;
-  TGetEllipsisButtonFormat OnGetEllipsisButtonFormat;
+  vdbgrid::TGetEllipsisButtonFormat OnGetEllipsisButtonFormat;
   TDrawTitleLineEvent OnDrawTitleLine;
   TSetColumnFilterEvent OnSetColumnFilter;
   TColWidthChangedEvent OnColWidthChanged;
-  TGeneralEvent OnGeneralEvent;
+  vdbgrid::TGeneralEvent OnGeneralEvent;
   TScanDatasetEvent BeforeScanDataset;
   TScanDatasetEvent AfterScanDataset;
   TDrawFooterRowEvent OnDrawFooterRow;
@@ -542,7 +546,7 @@ protected:
   TCellParamsCondList* FCellParamsCondList = nullptr;
   std::vector<TSummaryResults> FSummaryResultsArr;
   int FLookupListItemHeight = 0, FLookupListItemIncreaseHeight = 2, FLookupListItemIncreaseWidth = 0;
-  TGeneralEventRec FGeneralEventRec;
+  vdbgrid::TGeneralEventRec FGeneralEventRec;
   int FMouseOverRow = -1;
   bool FCalculateDistinctValues = false, FUseCalculatedSummaryForPopup = false;
   bool FooterGridUpdating = false;
