@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DBGrids.h"
+#include "vDBGrid.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "PropSaveMain.h"
@@ -26,7 +27,7 @@ public:
   TButton* btClose = nullptr;
   TMemo* mTextValue = nullptr;
   TSplitter* Splitter1 = nullptr;
-  TDBGrid* grDic = nullptr;
+  TvDBGrid_MS* grDic = nullptr;
   TQueryUDB* qDic = nullptr;
   TAutoIncField* qDicID = nullptr;
   TIntegerField* qDicFormID = nullptr;

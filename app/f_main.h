@@ -9,6 +9,7 @@
 #include "CheckLst.h"
 #include "ComCtrls.h"
 #include "DBGrids.h"
+#include "vDBGrid.h"
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -87,7 +88,7 @@ public:
   TButton* btRetranslateAll = nullptr;
   TButton* btAddToExceptions = nullptr;
   TvHTMLLabel* lblAddToDic = nullptr;
-  TDBGrid* grTranslation = nullptr;
+  TvDBGrid_MS* grTranslation = nullptr;
   TTabSheet* TabSheet4 = nullptr;
   TGroupBox* gbFinal = nullptr;
   TvHTMLLabel* lInfo1 = nullptr;
@@ -103,7 +104,7 @@ public:
   TButton* btExport = nullptr;
   TButton* btImport = nullptr;
   TButton* btClearDic = nullptr;
-  TDBGrid* grDictionary = nullptr;
+  TvDBGrid_MS* grDictionary = nullptr;
   TTabSheet* tsExceptions = nullptr;
   TFrame* vDBToolBar2 = nullptr;
   TGroupBox* gbExcBottom = nullptr;
@@ -112,7 +113,7 @@ public:
   TButton* btExcDuplic = nullptr;
   TButton* btExcDel = nullptr;
   TButton* btResetExc = nullptr;
-  TDBGrid* grExceptions = nullptr;
+  TvDBGrid_MS* grExceptions = nullptr;
   TTabSheet* tsUsage = nullptr;
   TFrame* vDBToolBar4 = nullptr;
   TGroupBox* gbUsageBottom = nullptr;
@@ -120,7 +121,7 @@ public:
   TButton* btUsageFilter = nullptr;
   TCheckBox* chResetUsage = nullptr;
   TCheckBox* chUsageProc = nullptr;
-  TDBGrid* grUsage = nullptr;
+  TvDBGrid_MS* grUsage = nullptr;
   TOpenDialog* OpenDlg = nullptr;
   TPropSaveFile* PSFile = nullptr;
   TAppDirCfg* AppDir = nullptr;

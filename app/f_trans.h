@@ -5,6 +5,7 @@
 
 #include "ActnList.h"
 #include "DBGrids.h"
+#include "vDBGrid.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "PropSaveMain.h"
@@ -24,7 +25,7 @@ public:
   TLabel* Label2 = nullptr;
   TDBGrid* vDBRecView1 = nullptr;
   TDBGrid* vDBRecView2 = nullptr;
-  TDBGrid* grDic = nullptr;
+  TvDBGrid* grDic = nullptr;
   TButton* btShowDic = nullptr;
   TButton* btUseSelected = nullptr;
   TGroupBox* gbBottom = nullptr;

@@ -1,6 +1,8 @@
 // Painting a data grid touches only the rows on screen: the cost of one paint
-// is the same for a 100-row and a 1,000,000-row dataset.
+// is the same for a 100-row and a 1,000,000-row dataset, for the platform's grid
+// and for the library's.
 #include "DBGrids.h"
+#include "vDBGrid.h"
 #include "Forms.h"
 #include "MemDataSet.h"
 
@@ -34,7 +36,7 @@ private:
   int FRows;
 };
 
-void BM_PaintVisibleWindow(benchmark::State& State) {
+template <class TGrid> void BM_PaintVisibleWindow(benchmark::State& State) {
   const int Rows = int(State.range(0));
   TForm Form(nullptr);
   Form.SetBounds(0, 0, 640, 480);
@@ -43,7 +45,7 @@ void BM_PaintVisibleWindow(benchmark::State& State) {
   DS->SetRecNo(Rows / 2);
   auto* Src = new TDataSource(&Form);
   Src->SetDataSet(DS);
-  auto* Grid = new TDBGrid(&Form);
+  auto* Grid = new TGrid(&Form);
   Grid->SetParent(&Form);
   Grid->SetBounds(0, 0, 620, 460);
   Grid->SetDataSource(Src);
@@ -58,6 +60,7 @@ void BM_PaintVisibleWindow(benchmark::State& State) {
   Grid->SetDataSource(nullptr);
   delete DS;
 }
-BENCHMARK(BM_PaintVisibleWindow)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintVisibleWindow<TDBGrid>)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintVisibleWindow<TvDBGrid>)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -616,7 +616,12 @@ void TCustomDBGrid::SetOptions(TDBGridOptions Value) {
   if (Value.Contains(dgTitleClick)) G += goFixedColClick;
   if (Value.Contains(dgTitleHotTrack)) G += goFixedHotTrack;
   if (Value.Contains(dgMultiSelect) && Value.Contains(dgRowSelect)) G += goRangeSelect;
-  TCustomGrid::SetOptions(G);
+  // Grid options the data grid does not govern (goFixedRowClick, set by a
+  // descendant) are kept.
+  const TGridOptions Governed{goEditing, goTabs, goRowSelect, goAlwaysShowEditor, goFixedVertLine, goVertLine,
+                              goFixedHorzLine, goHorzLine, goColSizing, goColMoving, goFixedColClick,
+                              goFixedHotTrack, goRangeSelect};
+  TCustomGrid::SetOptions(G + (TCustomGrid::Options() - Governed));
   if (Old.Contains(dgMultiSelect) && !Value.Contains(dgMultiSelect)) ClearSelection();
   const TDBGridOptions Layout{dgTitles, dgIndicator, dgColLines, dgRowLines};
   bool LayoutDiffers = false;
@@ -1346,6 +1351,13 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
   }
   EndUpdate();
   Invalidate();
+  // With goFixedRowClick (set by a descendant) the indicator cell presses like a button.
+  if (Cell.X < FIndicatorOffset && TCustomGrid::Options().Contains(goFixedRowClick)) {
+    const TGridCoord Now = MouseCoord(X, Y);
+    InvalidateHotTrackCell();
+    HotTrackCell() = {Now, true, Button};
+    InvalidateCell(Now.X, Now.Y);
+  }
   if (Shift.Contains(ssDouble)) DblClick();
   TControl::MouseDown(Button, Shift, X, Y);
 }

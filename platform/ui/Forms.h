@@ -259,6 +259,9 @@ public:
 
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
+  // Milliseconds the mouse rests on a control before its hint shows.
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int Value) { FHintPause = Value; }
   // Makes sure the Qt application exists.
   void Initialize();
   // Creates a form (or data module) owned by the application into Reference; the
@@ -299,6 +302,7 @@ private:
   bool FTerminated = false;
   bool FRunning = false;
   String FHint;
+  int FHintPause = 500;
 };
 
 extern TApplication* Application;

@@ -996,6 +996,13 @@ void TCustomGrid::DrawCellBackground(const TRect& ARect, TColor AColor, TGridDra
   TCanvas* C = Canvas();
   TColor Fill = AColor;
   if (AState.Contains(gdFixed)) {
+    if (FDrawingStyle == gdsGradient) {
+      TColor From = FGradientStartColor, To = FGradientEndColor;
+      if (AState.Contains(gdPressed)) std::swap(From, To);
+      else if (AState.Contains(gdHotTrack)) From = Shade(From, 8), To = Shade(To, 8);
+      C->GradientFill(ARect, From, To, gdVertical);
+      return;
+    }
     if (AState.Contains(gdPressed)) Fill = Shade(AColor, -12);
     else if (AState.Contains(gdHotTrack)) Fill = Shade(AColor, 8);
   }

@@ -304,6 +304,15 @@ public:
   void DeleteColumn(int ACol);
   void DeleteRow(int ARow);
 
+  // Look of the fixed cells: gdsGradient fills them from GradientStartColor
+  // (top) to GradientEndColor (bottom).
+  TGridDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TGridDrawingStyle Value) { FDrawingStyle = Value; InvalidateGrid(); }
+  TColor GradientStartColor() const { return FGradientStartColor; }
+  void SetGradientStartColor(TColor Value) { FGradientStartColor = Value; InvalidateGrid(); }
+  TColor GradientEndColor() const { return FGradientEndColor; }
+  void SetGradientEndColor(TColor Value) { FGradientEndColor = Value; InvalidateGrid(); }
+
   // Hot-track record (goFixedHotTrack).
   THotTrackCellInfo& HotTrackCell() { return FHotTrackCell; }
 
@@ -413,6 +422,9 @@ protected:
   bool FCanEditModify = true;
   int FInplaceCol = -1, FInplaceRow = -1;
   THotTrackCellInfo FHotTrackCell{{-1, -1}, false, mbLeft};
+  TGridDrawingStyle FDrawingStyle = gdsClassic;
+  TColor FGradientStartColor = TColor(0xFFFFFF);
+  TColor FGradientEndColor = TColor(0xD6D6D6);
   int FMoveIndex = -1, FMovePos = -1;
   int FSizingIndex = -1, FSizingPos = 0, FSizingOfs = 0;
   int FUpdateScroll = 0;

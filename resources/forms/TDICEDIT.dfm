@@ -105,7 +105,8 @@ object DicEdit: TDicEdit
     Cursor = crVSplit
     Align = alBottom
   end
-  object grDic: TDBGrid
+  object grDic: TvDBGrid_MS
+    OptionsEx2.Editors.Memo = obtContent
     Left = 0
     Top = 0
     Width = 692

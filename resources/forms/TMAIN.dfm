@@ -381,7 +381,9 @@ object Main: TMain
           OnAnchorClick = lblAddToDicAnchorClick
         end
       end
-      object grTranslation: TDBGrid
+      object grTranslation: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 58
         Width = 796
@@ -558,7 +560,9 @@ object Main: TMain
           OnClick = btClearDicClick
         end
       end
-      object grDictionary: TDBGrid
+      object grDictionary: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
         Width = 796
@@ -630,7 +634,9 @@ object Main: TMain
           OnClick = btResetExcClick
         end
       end
-      object grExceptions: TDBGrid
+      object grExceptions: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
         Width = 796
@@ -708,7 +714,9 @@ object Main: TMain
           OnClick = chUsageProcClick
         end
       end
-      object grUsage: TDBGrid
+      object grUsage: TvDBGrid_MS
+        PropSaveFile = PSFile
+        OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
         Width = 796

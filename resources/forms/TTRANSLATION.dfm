@@ -88,7 +88,9 @@ object Translation: TTranslation
           FieldName = 'AsMemo'
         end>
     end
-    object grDic: TDBGrid
+    object grDic: TvDBGrid
+      OptionsEx2.FixedCell.TitleBtn = False
+      OptionsEx2.FixedCell.TitlePopup = False
       Left = 8
       Top = 124
       Width = 618

@@ -1,0 +1,589 @@
+// The library's data grid: the platform grid with option groups, an indicator
+// column with its own text, a title line, a footer row, per-field settings, sort
+// requests, column-width modes, cell actions and the general event through which
+// the application answers the grid's questions about fields.
+#pragma once
+
+#include "DBGrids.h"
+#include "ExtCtrls.h"
+#include "Hints.h"
+#include "ImgList.h"
+#include "IniFiles.h"
+#include "Menus.h"
+#include "PropSaveFile.h"
+#include "VelmCompGlobalCfg.h"
+#include "vDBGridOptions.h"
+
+#include <vector>
+
+class TvDBGrid;
+class TvRichEdit;
+class TForm;
+
+// ---- types of the unit ---------------------------------------------------------------
+// The typed string grid's unit has a general event and a data image of its own under
+// the same names: the grid's are kept in this namespace so that one file can include
+// both units (and the record view's).
+namespace vdbgrid {
+enum TGeneralEventType {
+  geChangeScaleBefore, geChangeScaleAfter, geIsBool, geIsMemo, geIsMemoGlyph, geIsMemoText, geIsHTMLText,
+  geIsRichEdit, geIsGraphic, geIsFieldAsDate, geIsDate, geIsFieldAsTime, geIsTime, geIsColor, geIsLink,
+  geIsPassword, geIsFilter, geIsDrawDropDown, geIsDataBar, geIsStatusBar, geIsDataImage, geIsFixedColumn,
+  geIsReadOnlyColumn, geIsLookupFilterColumn, geGetTitleImageIndex, geGetTitleButtonList, geShowMemoDialog,
+  geShowGraphicDialog, geSetColumnWidth, geContextPopup, geContextTitlePopup, geContextTitleExPopup,
+  geContextTitleMergedCellPopup, geContextFixColPopup, geGetDataBarParam, geGetStatusBarParam,
+  geGetFooterRowParam, geGetDataImageIndex, geGetDataImageAlignment, geDropDownShowing, geDropDownClosed
+};
+
+struct TGeneralEventRec {
+  TColumn* Column = nullptr;
+  TField* Field = nullptr;
+  TObject* ParamObject = nullptr;
+  Variant ParamValue;
+  Variant FieldValue;
+};
+
+struct TDataImageDef {
+  bool UseDataImage = false;
+  int ImageIndex = -1;
+  String ImageAlignment;
+  String ShowText;
+};
+}  // namespace vdbgrid
+
+enum TColumnWidth {
+  cwNone, cwDefaultWidth, cwSameWidth, cwAutoWidth, cwDataWidth, cwLabelWidth, cwDataLabelWidth, cwHideEmptyCol
+};
+enum TLookupCondition { lcNever, lcBrowse, lcNotEdit, lcBrowseFilter, lcNotEditFilter };
+using TSortFieldNames = std::vector<String>;
+using TSortDirections = std::vector<bool>;  // true = descending
+
+struct TColumnStoredProp {
+  String FieldName;
+  int Width = 0;
+  bool Visible = true;
+  String FilterString;
+};
+using TColumnStoredProps = std::vector<TColumnStoredProp>;
+
+struct TGroupInfo {
+  TField* Field = nullptr;
+  bool IsGrouped = false;
+  int GroupID = 0;
+  String MergedCellTitle, GroupCollapsedTitle, ContentCollapsedMask;
+  TColor TitleFontColor = clNone, GroupLineColor = clNone;
+  bool IsMaster = false;
+  TField* MasterField = nullptr;
+  bool GroupLocked = false;
+};
+
+struct TSummaryResults {
+  Variant Sum, Min, Max, Avg;
+  int Count = 0;
+  int DistinctCount = 0;
+  bool Calculated = false;
+};
+
+// ---- event types of the unit ----------------------------------------------------------
+// Those whose names the record view and the typed string grid use for types of
+// their own stay in the grid's namespace.
+namespace vdbgrid {
+using TGetCellParamsEvent = std::function<void(TObject* Sender, TField* Field, TFont* AFont, TColor& Background,
+                                               bool ActiveRow, bool Highlight)>;
+using TCanEditEvent = std::function<void(TObject* Sender, TField* Field, TColumn* Column, bool& CanEdit)>;
+using TGetCellParamsEventEx = std::function<void(TObject* Sender, TField* Field, TFont* AFont, TColor& Background,
+                                                 TDataImageDef& DataImageDef, bool ActiveRow, bool Highlight)>;
+using TGeneralEvent =
+    std::function<void(TObject* Sender, TGeneralEventType EventType, TGeneralEventRec& EventParam, bool& ContinueEvent)>;
+using TGetEllipsisButtonFormat =
+    std::function<void(TObject* Sender, int ColIndex, TField* Field, int& ButtonWidth, TBitmap*& Glyph)>;
+}  // namespace vdbgrid
+using TGetLookupListItemHeight = std::function<void(TObject* Sender, TCanvas* Canvas, TField* KeyField,
+                                                    const String& ListFields, int& Height)>;
+using TGetLookupListItemProps = std::function<void(
+    TObject* Sender, TCanvas* Canvas, int RowIndex, int ColIndex, bool Selected, TField* KeyField, TField* ListField,
+    int& Width, int Height, String& Text, TBitmap* ShowBmp, bool& DrawSeparatorTop, bool& DrawSeparatorBottom)>;
+using TChangeSortEvent =
+    std::function<void(TObject* Sender, TDataSet* DataSet, const String& SortFieldName, bool SortDesc, bool& Accept)>;
+using TChangeSortEventEx = std::function<void(TObject* Sender, TDataSet* DataSet, const TSortFieldNames& SortFieldNames,
+                                              const TSortDirections& SortDirections, bool& Accept)>;
+using TFooterCellClick = std::function<void(TObject* Sender, int ACol, TColumn* Column)>;
+using TGetFixedColStateEvent =
+    std::function<void(TObject* Sender, bool ActiveRow, TFont* AFont, String& Text, bool& CheckBoxChecked)>;
+using TGetFixedRowStateEvent = std::function<void(TObject* Sender, int DataCol, TColumn* Column, TFont* AFont,
+                                                  String& Text, bool& RotateText)>;
+using TLoadPickListEvent =
+    std::function<void(TObject* Sender, TDataSet* DS, const String& FieldName, TStrings* PickList)>;
+using TGetHintStringEventEx =
+    std::function<void(TObject* Sender, TColumn* UnderMouseColumn, bool TitleRow, bool FooterRow,
+                       TStrings* FieldValues, const String& CellText, String& HintString)>;
+using TRecalculateSummaryResultEvent =
+    std::function<void(TObject* Sender, TField* F, TSummaryResults& SummaryResults)>;
+using TGetSummaryResultEvent =
+    std::function<void(TObject* Sender, TField* F, const TSummaryResults& SummaryResults, const String& TagStr,
+                       bool ForFooter, String& DisplayText)>;
+using TDrawTitleLineEvent = std::function<void(TObject* Sender, const TRect& Rect, String& Text)>;
+using TSetColumnFilterEvent =
+    std::function<void(TObject* Sender, TDataSet* DataSet, TField* Field, const String& FilterString,
+                       const String& FilterValue, TForm* FilterForm, bool& Result)>;
+using TColWidthChangedEvent = std::function<void(TObject* Sender, TColumn* Column, bool ManualSizing)>;
+using TScanDatasetEvent = std::function<void(TObject* Sender, TDataSet* DataSet, int Reason)>;
+using TDrawFooterRowEvent =
+    std::function<void(TObject* Sender, TRect& FooterRect, String& FooterSimpleText, bool& DefaultDrawing)>;
+using TDrawFooterCellEvent = std::function<void(TObject* Sender, TRect& FooterCellRect, int ColIndex, TField* Field,
+                                                String& FooterCellText, bool& DefaultDrawing)>;
+using TFunnelFilterAddToList = std::function<void(const String& DisplayText, const String& ValueText, bool Checked)>;
+using TLoadFunnelFilterEvent = std::function<void(TObject* Sender, TDataSet* DS, const String& FieldName,
+                                                  TFunnelFilterAddToList AddToListProc, bool& IsLoaded)>;
+
+// ---- owned sub-objects ------------------------------------------------------------------
+// The indicator column's own text, the line of text above the titles and the footer
+// row with its summaries.
+class TvDBGridSubObject : public TPersistent {
+public:
+  explicit TvDBGridSubObject(TvDBGrid* AOwner);
+  ~TvDBGridSubObject() override;
+  TvDBGrid* Grid() const { return FOwner; }
+  TFont* Font() const { return FFont; }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value) { FParentFont = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value) { FVisible = Value; }
+  const String& Text() const { return FText; }
+  void SetText(const String& Value) { FText = Value; }
+  void Assign(TPersistent* Source) override;
+
+protected:
+  TPersistent* GetOwner() const override;
+  TvDBGrid* FOwner;
+  TFont* FFont;
+  bool FParentFont = true;
+  TColor FColor = clNone;
+  bool FVisible = false;
+  String FText;
+};
+class TFixedColText : public TvDBGridSubObject {
+public:
+  using TvDBGridSubObject::TvDBGridSubObject;
+};
+class TTitleLineText : public TvDBGridSubObject {
+public:
+  using TvDBGridSubObject::TvDBGridSubObject;
+};
+class TFooterRow : public TvDBGridSubObject {
+public:
+  using TvDBGridSubObject::TvDBGridSubObject;
+};
+
+// The grid's in-place editor and the combos of the filter text bar and panel.
+class TvDBGridInplaceEditEx : public TDBGridInplaceEdit {
+public:
+  using TDBGridInplaceEdit::TDBGridInplaceEdit;
+};
+class TvComboBoxExFilter : public TComboBox {
+public:
+  explicit TvComboBoxExFilter(TComponent* AOwner) : TComboBox(AOwner) {}
+  bool FilterPanel = false;
+};
+
+// Conditional formatting rules of a grid; each rule gives a cell its font and
+// background when its condition holds.
+class TCellParamsCondList : public TPersistent {
+public:
+  TCellParamsCondList() = default;
+  void Clear() { FItems->Clear(); ResetCond(); }
+  // Adds a rule (its ini text); returns its index.
+  int Add(const String& Rule) { ResetCond(); return FItems->Add(Rule); }
+  void Assign(TPersistent* Source) override;
+  void LinkGrid(TvDBGrid* Grid) { FGrid = Grid; }
+  TvDBGrid* Grid() const { return FGrid; }
+  // Drops the cached results of the conditions (the records may have changed).
+  void ResetCond() { ++FResetCount; }
+  int Count() const { return FItems->Count(); }
+  TStrings* Items() const { return FItems.get(); }
+  int ResetCount() const { return FResetCount; }
+
+private:
+  std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
+  TvDBGrid* FGrid = nullptr;
+  int FResetCount = 0;
+};
+
+// A component that sorts and filters the grid's dataset for it.
+class TvDBGridCustomSorter : public TComponent {
+public:
+  explicit TvDBGridCustomSorter(TComponent* AOwner) : TComponent(AOwner) {}
+  // May the sorter sort this dataset? The base sorter sorts none.
+  virtual bool CanSort(TDataSet*) { return false; }
+  // Sorts; false when it did not.
+  virtual bool Sort(TDataSet*, const TSortFieldNames&, const TSortDirections&) { return false; }
+  // Wildcard and comparison keyword of filters; #0 and empty ask the dataset.
+  virtual QChar GetFilterWildCardChar() { return QChar(0); }
+  virtual String GetFilterLikeOperator() { return String(); }
+};
+
+// ---- the grid -----------------------------------------------------------------------------
+class TvDBGrid : public TDBGrid {
+public:
+  explicit TvDBGrid(TComponent* AOwner);
+  ~TvDBGrid() override;
+
+  void Assign(TPersistent* Source) override;
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetParent(TWinControl* AParent) override;
+  void Invalidate() override;
+  void ChangeScale(int M, int D) override;
+
+  // ---- state queries
+  bool IsDatasetLinked() const;
+  bool IsActive() const;
+  bool IsFiltered() const;
+  bool IsEmpty() const;
+  bool IsNotEmpty() const;
+
+  // ---- general event
+  bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType, TColumn* Column, TObject* ParamObject,
+                        const Variant& ParamValue, TField* Field);
+  bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType) { return FireGeneralEvent(EventType, nullptr, nullptr, false, nullptr); }
+  bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType, TField* Field) {
+    return FireGeneralEvent(EventType, nullptr, nullptr, false, Field);
+  }
+  bool FireGeneralEventBool(vdbgrid::TGeneralEventType EventType, TField* Field, bool& Value);
+
+  // ---- layout and pixel sizes
+  void RefreshLayout();
+  int ScaleValue(int Value) const;
+  double ScaleRatio() const { return FScaleRatio; }
+  TGridCoord MouseDownCoord() const { return MDownCoord; }
+
+  // ---- hover repaints
+  void HotTrackRow(int R);
+  void RepaintRow(int R);
+  void RepaintHotTrackCell();
+  void ResetHotTrackCell();
+  TRect ClientToScreenRect(const TRect& R) const;
+  int MouseOverRow() const { return FMouseOverRow; }
+
+  // ---- published properties
+  TOptionsEx2* OptionsEx2() const { return FOptionsEx2; }
+  void SetOptionsEx2(TOptionsEx2* Value) { FOptionsEx2->Assign(Value); }
+  TPropSaveFile* PropSaveFile() const { return FPropSaveFile; }
+  void SetPropSaveFile(TPropSaveFile* Value) { SetReference(FPropSaveFile, Value); }
+  TvCustomGlyphs* CustomGlyphs() const { return FCustomGlyphs; }
+  void SetCustomGlyphs(TvCustomGlyphs* Value) { SetReference(FCustomGlyphs, Value); Invalidate(); }
+  TGlyphLookStyles GlyphLookStyle() const { return FGlyphLookStyle; }
+  void SetGlyphLookStyle(TGlyphLookStyles Value) { FGlyphLookStyle = Value; Invalidate(); }
+  TGridLookStyles GridLookStyle() const { return FGridLookStyle; }
+  void SetGridLookStyle(TGridLookStyles Value);
+  TColor ColorOddRow() const { return FColorOddRow; }
+  void SetColorOddRow(TColor Value) { FColorOddRow = Value; Invalidate(); }
+  TColor ColorActiveRow() const { return FColorActiveRow; }
+  void SetColorActiveRow(TColor Value) { FColorActiveRow = Value; Invalidate(); }
+  TColor ColorHotTrackRow() const { return FColorHotTrackRow; }
+  void SetColorHotTrackRow(TColor Value) { FColorHotTrackRow = Value; Invalidate(); }
+  TColor ColorRequiredField() const { return FColorRequiredField; }
+  void SetColorRequiredField(TColor Value) { FColorRequiredField = Value; }
+  TColor FontColorFiltered() const { return FFontColorFiltered; }
+  void SetFontColorFiltered(TColor Value) { FFontColorFiltered = Value; Invalidate(); }
+  TColor FontColorLink() const { return FFontColorLink; }
+  void SetFontColorLink(TColor Value) { FFontColorLink = Value; }
+  TColor FontColorReadOnly() const { return FFontColorReadOnly; }
+  void SetFontColorReadOnly(TColor Value) { FFontColorReadOnly = Value; }
+  const String& SortFieldName() const { return FSortFieldName; }
+  void SetSortFieldName(const String& Value) { FSortFieldName = Value.trimmed(); Invalidate(); }
+  bool SortDesc() const { return FSortDesc; }
+  void SetSortDesc(bool Value) { FSortDesc = Value; Invalidate(); }
+  const String& SortDirections() const { return FSortDirections; }
+  void SetSortDirections(const String& Value) { FSortDirections = Value.trimmed(); Invalidate(); }
+  TvDBGridCustomSorter* Sorter() const { return FSorter; }
+  void SetSorter(TvDBGridCustomSorter* Value) { SetReference(FSorter, Value); }
+  TColumnWidth ColumnWidth() const { return FColumnWidth; }
+  void SetColumnWidth(TColumnWidth Value) { FColumnWidth = Value; }
+  TColumnWidth ColumnWidthAfterDblClick() const { return FColumnWidthAfterDblClick; }
+  void SetColumnWidthAfterDblClick(TColumnWidth Value) { FColumnWidthAfterDblClick = Value; }
+  int TextAsMemoSize() const { return FTextAsMemoSize_old; }
+  void SetTextAsMemoSize(int Value) { FTextAsMemoSize_old = Value; }
+  TLookupCondition LookupCondition() const { return FLookupCondition; }
+  void SetLookupCondition(TLookupCondition Value) { FLookupCondition = Value; }
+  int TitleLines() const { return FTitleLines; }
+  void SetTitleLines(int Value) { if (Value >= 1) { FTitleLines = Value; RefreshLayout(); } }
+  int RowFixHeight() const { return FRowFixHeight; }
+  void SetRowFixHeight(int Value) { FRowFixHeight = Value < 5 ? 0 : Value; RefreshLayout(); }
+  int RowLines() const { return FRowLines; }
+  void SetRowLines(int Value) { if (Value >= 1) { FRowLines = Value; RefreshLayout(); } }
+  TVerticalAlignment RowVerticalAlign() const { return FRowVerticalAlign; }
+  void SetRowVerticalAlign(TVerticalAlignment Value) { FRowVerticalAlign = Value; RefreshLayout(); }
+  TTitleLineText* TitleLineText() const { return FTitleLineText; }
+  void SetTitleLineText(TTitleLineText* Value) { FTitleLineText->Assign(Value); }
+  TFixedColText* FixedColText() const { return FFixedColText; }
+  void SetFixedColText(TFixedColText* Value) { FFixedColText->Assign(Value); }
+  TFooterRow* FooterRow() const { return FFooterRow; }
+  void SetFooterRow(TFooterRow* Value) { FFooterRow->Assign(Value); }
+  QChar PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(QChar Value) { FPasswordChar = Value; }
+
+  // The sixteen per-field lists.
+#define VDBG_FIELDLIST(Name, After)                                  \
+  TStrings* Name() const { return F##Name; }                         \
+  void Set##Name(TStrings* Value) { F##Name->Assign(Value); After; }
+  VDBG_FIELDLIST(FieldsAsBoolean, (void)0)
+  VDBG_FIELDLIST(FieldsAsHTMLText, (void)0)
+  VDBG_FIELDLIST(FieldsAsRichText, (void)0)
+  VDBG_FIELDLIST(FieldsAsColor, (void)0)
+  VDBG_FIELDLIST(FieldsAsDate, (void)0)
+  VDBG_FIELDLIST(FieldsAsTime, (void)0)
+  VDBG_FIELDLIST(FieldsAsGraphics, (void)0)
+  VDBG_FIELDLIST(FieldsAsLink, (void)0)
+  VDBG_FIELDLIST(FieldsAsPassword, (void)0)
+  VDBG_FIELDLIST(FieldsAsDataBar, (void)0)
+  VDBG_FIELDLIST(FieldsAsStatusBar, (void)0)
+  VDBG_FIELDLIST(FieldsAutoPickList, (void)0)
+  VDBG_FIELDLIST(FieldsDrawDropDown, (void)0)
+  VDBG_FIELDLIST(FieldsFilterButton, Invalidate())
+  VDBG_FIELDLIST(FieldsFilterMapping, Invalidate())
+  VDBG_FIELDLIST(FieldsFixedColumnWidth, Invalidate())
+  VDBG_FIELDLIST(TitlePopupItems, (void)0)
+  VDBG_FIELDLIST(TitleHints, (void)0)
+  VDBG_FIELDLIST(TitleImages, Invalidate())
+  VDBG_FIELDLIST(TitleButtons, Invalidate())
+#undef VDBG_FIELDLIST
+  TStringList* DataImages() const { return FDataImages; }
+  void SetDataImages(TStrings* Value) { FDataImages->Assign(Value); }
+  TStringList* FieldsGroups() const { return FFieldsGroups; }
+  void SetFieldsGroups(TStrings* Value) { FFieldsGroups->Assign(Value); }
+  TMemIniFile* DataImagesIni() const { return FDataImagesIni; }
+  TMemIniFile* FieldsGroupsIni() const { return FFieldsGroupsIni; }
+  TStringList* FieldsGroupsDefault() const { return FFieldsGroupsDefault; }
+
+  TPopupMenu* TitleExPopupMenu() const { return FTitleExPopupMenu; }
+  void SetTitleExPopupMenu(TPopupMenu* Value) { SetReference(FTitleExPopupMenu, Value); }
+  TPopupMenu* TitleMergedCellPopupMenu() const { return FTitleMergedCellPopupMenu; }
+  void SetTitleMergedCellPopupMenu(TPopupMenu* Value) { SetReference(FTitleMergedCellPopupMenu, Value); }
+  TCustomImageList* TitleImageList() const { return FTitleImageList; }
+  void SetTitleImageList(TCustomImageList* Value) { SetReference(FTitleImageList, Value); Invalidate(); }
+  TCustomImageList* DataImageList() const { return FDataImageList; }
+  void SetDataImageList(TCustomImageList* Value) { SetReference(FDataImageList, Value); Invalidate(); }
+  int LookupListItemHeight() const { return FLookupListItemHeight; }
+  void SetLookupListItemHeight(int Value) { FLookupListItemHeight = Value; }
+  int LookupListItemIncreaseHeight() const { return FLookupListItemIncreaseHeight; }
+  void SetLookupListItemIncreaseHeight(int Value) { FLookupListItemIncreaseHeight = Value; }
+  int LookupListItemIncreaseWidth() const { return FLookupListItemIncreaseWidth; }
+  void SetLookupListItemIncreaseWidth(int Value) { FLookupListItemIncreaseWidth = Value; }
+
+  // ---- public properties
+  using TCustomGrid::VisibleRowCount;
+  const String& SearchText() const { return FSearchText; }
+  void SetSearchText(const String& Value) { FSearchText = Value; }
+  TCellParamsCondList* CellParamsCondList() const { return FCellParamsCondList; }
+  TvComboBoxExFilter* FilterCombo() const { return FFilterCombo; }
+  TvComboBoxExFilter* FilterPanelCombo() const { return FFilterPanelCombo; }
+  const TColumnStoredProps& ColumnFilters() const { return FColumnFilters; }
+  const TColumnStoredProps& ColumnStoredProps() const { return FColumnStoredProps; }
+  const String& FilteredFieldNames() const { return FFilteredFieldNames; }
+  void SetFilteredFieldNames(const String& Value);
+  Cardinal DropDownRowsCount() const { return FDropDownRowsCount; }
+  void SetDropDownRowsCount(Cardinal Value) { FDropDownRowsCount = Value; }
+  int OldHintPause() const { return oldHintPause; }
+
+  // The font, background and data image of a cell: the conditional rules and the
+  // application's handlers have their say.
+  virtual void GetCellParams(TField* Field, TFont* AFont, TColor& Background, vdbgrid::TDataImageDef& DataImageDef,
+                             bool ActiveRow, bool Highlight);
+  String GetTitleText(TColumn* Column) const;
+
+  // ---- events
+  TGetLookupListItemHeight OnGetLookupListItemHeight;
+  TGetLookupListItemProps OnGetLookupListItemProps;
+  vdbgrid::TCanEditEvent OnCanEdit;
+  TChangeSortEvent OnChangeSort;
+  TChangeSortEventEx OnChangeSortEx;
+  TLinkClickEvent OnLinkClick;
+  TLinkClickEvent OnBoolClick;
+  TLinkClickEvent OnTitleButtonClick;
+  TNotifyEvent OnTitleExClick;
+  TNotifyEvent OnFixColClick;
+  TFooterCellClick OnTitleMergedCellClick;
+  TNotifyEvent OnTitlePopupItemClick;
+  TFooterCellClick OnFooterCellClick;
+  TGetFixedColStateEvent OnGetFixedColState;
+  TGetFixedRowStateEvent OnGetFixedRowState;
+  TDrawColumnCellEvent OnDrawActiveRowFocus;
+  TDrawColumnCellEvent OnDrawColumnCellEnd;
+  TDrawCellEvent OnDrawTitleCellEnd;
+  TDrawCellEvent OnDrawCellBackground;
+  TNotifyEvent OnRefreshData;
+  vdbgrid::TGetCellParamsEvent OnGetCellParams;
+  vdbgrid::TGetCellParamsEventEx OnGetCellParamsEx;
+  TLoadPickListEvent OnLoadPickList;
+  TNotifyEvent OnTopLeftChanged;
+  TNotifyEvent OnDataScrolled;
+  TGetHintStringEventEx OnGetHintStringEx;
+  TRecalculateSummaryResultEvent OnRecalculateSummaryResult;
+  TGetSummaryResultEvent OnGetSummaryResult;
+  TDrawItemEvent OnPickListDrawItem;
+  TMeasureItemEvent OnPickListMeasureItem;
+  TCanResizeEvent OnPickListSetSize;
+  vdbgrid::TGetEllipsisButtonFormat OnGetEllipsisButtonFormat;
+  TDrawTitleLineEvent OnDrawTitleLine;
+  TSetColumnFilterEvent OnSetColumnFilter;
+  TColWidthChangedEvent OnColWidthChanged;
+  vdbgrid::TGeneralEvent OnGeneralEvent;
+  TScanDatasetEvent BeforeScanDataset;
+  TScanDatasetEvent AfterScanDataset;
+  TDrawFooterRowEvent OnDrawFooterRow;
+  TDrawFooterCellEvent OnDrawFooterCell;
+  TNotifyEvent OnFilterChanged;
+  TLoadPickListEvent OnLoadFilterList;
+  TLoadFunnelFilterEvent OnLoadFunnelFilter;
+  TLinkClickEvent OnFilterPanelButtonClick;
+
+protected:
+  friend class TOptionsFixedCell;
+  // Until the grid paints its data cells itself, the platform's cell painting
+  // stays; memo cells shown by content (Memo = obtContent) get their text.
+  void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
+  // Slots the grid's second half fills.
+  virtual void DrawRichText(const TRect&, TField*) {}
+  virtual void TitleExClick() { if (OnTitleExClick) OnTitleExClick(this); }
+  virtual void FixColClick() { if (OnFixColClick) OnFixColClick(this); }
+  virtual bool SearchTextColumn(const String&) { return false; }
+  virtual bool SearchLookupColumn(const String&) { return false; }
+  virtual bool SearchPickListColumn(const String&) { return false; }
+  virtual bool IsRecordSelected() { return false; }
+  virtual void DoCopyData() {}
+  virtual void DoPasteData() {}
+  virtual void DoShowFunnelFilter() {}
+  virtual void DoFilterChanged() { if (OnFilterChanged) OnFilterChanged(this); }
+  virtual void DoSetTextFilter() {}
+  virtual void DoSetFilterForField() {}
+
+  // Keeps Ref pointing at Value with free notification, dropping the old one's.
+  template <class T> void SetReference(T*& Ref, T* Value) {
+    if (Ref == Value) return;
+    if (Ref) Ref->RemoveFreeNotification(this);
+    Ref = Value;
+    if (Ref) Ref->FreeNotification(this);
+  }
+
+  // Fields of the grid.
+  TBitmap* TempBmp = nullptr;
+  bool isPushing = false, isDataScrolling = false, isDblClick = false, isColMoved = false, isLink = false,
+       isActiveRow = false, isHotTrackRow = false, isReturnAsTabKeyActive = false;
+  bool isSettingColumnWidth = false;
+  int FResetDatasetEventCount = 0;
+  bool ShowHintRecCount = false;
+  TShiftState ShiftState;
+  TGridCoord MMoveCoord{-1, -1};
+  TGridCoord MDownCoord{-1, -1};
+  int MMoveTitleBtnIndex = -1;
+  TField* MMoveTitleMergeCellField = nullptr;
+  bool MMoveTitleExFilterBtn = false, MMoveFilterPanelFixBtn = false;
+  int MMoveFilterPanelBtnIndex = -1;
+  int oldWidth = 0, oldRowPos = 0, oldRecNo = 0;
+  TDataSetNotifyEvent oldAfterScroll, oldBeforeScroll;
+  TNotifyEvent oldDataChange;
+  bool ExUpdateLock = false;
+  TStrings* FHintFieldValues = nullptr;
+  int oldHintPause = 0;
+  Cardinal FDropDownRowsCount = 15;
+  TvComboBoxExFilter* FFilterCombo = nullptr;
+  TColor FFilterComboFontColor = clWindowText;
+  TvComboBoxExFilter* FFilterPanelCombo = nullptr;
+  THintWindow* OwnHintWin = nullptr;
+  String FSearchText;
+  TSearchingType FSearchingPrevNext = stFindFirst;
+  TTimer* FTimer = nullptr;
+  TvDBGridCustomSorter* FSorter = nullptr;
+  int FLastColWidthChangedIdx = -1;
+  TColumnStoredProps FColumnStoredProps;
+  TBookmark FPrevActiveBookmark, FActiveBookmark;
+  int ActBmp = 0;
+  TvCustomGlyphs* FCustomGlyphs = nullptr;
+  TGlyphLookStyles FGlyphLookStyle = glsStandard;
+  TGridLookStyles FGridLookStyle = grs_Default;
+  TTitleLineText* FTitleLineText = nullptr;
+  TFixedColText* FFixedColText = nullptr;
+  TFooterRow* FFooterRow = nullptr;
+  TCustomImageList* FTitleImageList = nullptr;
+  TStrings* FTitleImages = nullptr;
+  TStrings* FTitleButtons = nullptr;
+  TField* FTitleButtonLastField = nullptr;
+  std::vector<int> FTitleButtonIndexes;
+  TCustomImageList* FDataImageList = nullptr;
+  TStringList* FDataImages = nullptr;
+  TMemIniFile* FDataImagesIni = nullptr;
+  TStringList* FFieldsGroups = nullptr;
+  TStringList* FFieldsGroupsDefault = nullptr;
+  TMemIniFile* FFieldsGroupsIni = nullptr;
+  int FTitleLines = 1, FRowFixHeight = 0, FRowLines = 1;
+  TVerticalAlignment FRowVerticalAlign = taAlignTop;
+  TStrings* FTitleHints = nullptr;
+  TOptionsEx2* FOptionsEx2 = nullptr;
+  TLookupCondition FLookupCondition = lcBrowse;
+  String FSortFieldName;
+  bool FSortDesc = false;
+  String FSortDirections;
+  int FTextAsMemoSize_old = 0;
+  TPropSaveFile* FPropSaveFile = nullptr;
+  TColumnWidth FColumnWidth = cwNone, FColumnWidthAfterDblClick = cwDataLabelWidth;
+  TColor FColorOddRow = TColor(0xC0DCC0), FColorActiveRow = clInfoBk, FColorHotTrackRow = clNone,
+         FColorRequiredField = clNone;
+  QChar FPasswordChar = QChar('*');
+  TStrings *FFieldsAsBoolean = nullptr, *FFieldsAsHTMLText = nullptr, *FFieldsAsRichText = nullptr,
+           *FFieldsAsColor = nullptr, *FFieldsAsDate = nullptr, *FFieldsAsTime = nullptr,
+           *FFieldsAsGraphics = nullptr, *FFieldsAsLink = nullptr, *FFieldsAsPassword = nullptr,
+           *FFieldsAsDataBar = nullptr, *FFieldsAsStatusBar = nullptr, *FFieldsAutoPickList = nullptr,
+           *FFieldsDrawDropDown = nullptr, *FFieldsFilterButton = nullptr, *FFieldsFilterMapping = nullptr,
+           *FFieldsFixedColumnWidth = nullptr;
+  TPopupMenu* FTitlePopup = nullptr;
+  TStrings* FTitlePopupItems = nullptr;
+  TPopupMenu *FTitleExPopupMenu = nullptr, *FTitleMergedCellPopupMenu = nullptr;
+  TColor FFontColorFiltered = clNavy, FFontColorLink = clHighlight, FFontColorReadOnly = clGrayText;
+  TCellParamsCondList* FCellParamsCondList = nullptr;
+  std::vector<TSummaryResults> FSummaryResultsArr;
+  int FLookupListItemHeight = 0, FLookupListItemIncreaseHeight = 2, FLookupListItemIncreaseWidth = 0;
+  vdbgrid::TGeneralEventRec FGeneralEventRec;
+  int FMouseOverRow = -1;
+  bool FCalculateDistinctValues = false, FUseCalculatedSummaryForPopup = false;
+  bool FooterGridUpdating = false;
+  TvDBGrid* FFooterGrid = nullptr;
+  String FFooterGridFieldPrefix;
+  TNotifyEvent NotifyTopLeftChanged;
+  TForm* FFilterDlg = nullptr;
+  int FFilterDlgLastColIdx = -1;
+  String FFilteredFieldNames;
+  TColumnStoredProps FColumnFilters;
+  int CBScan_Int = 0;
+  std::vector<int> CBScan_IntArr;
+  String CBScan_Str;
+  TField* CBScan_Field = nullptr;
+  double FScaleRatio = 1.0;
+  TvRichEdit* FRichText = nullptr;
+  bool SkipFilterCaseSensitivity = false;
+
+private:
+  // The string lists the grid owns and copies one to one.
+  static TStrings* TvDBGrid::* const OwnedLists[20];
+  void FieldsGroupsChanged(TObject* Sender);
+  void DataImagesChanged(TObject* Sender);
+  void UpdateComboHeights();
+};
+
+// The multi-select grid; for now the platform's multi-select.
+class TvDBGrid_MS : public TvDBGrid {
+public:
+  explicit TvDBGrid_MS(TComponent* AOwner) : TvDBGrid(AOwner) {}
+};
+
+// One line per column of Grid into List (cleared): the index (flag 2), the title
+// (flag 1) or the field name. Skipped: hidden columns (4), columns of no data
+// field (128), and unless 64 (every kind) columns of none of the kinds asked for:
+// filterable (8), memo (16), graphic (32). Returns the list's count.
+int ListGridColumns(TvDBGrid* Grid, TStrings* List, Byte Flags);
+
+// Text-drawing flags of a cell (DT_ flags of Graphics.h).
+Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);
