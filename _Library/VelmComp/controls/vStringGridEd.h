@@ -39,11 +39,21 @@ enum TvStringGridEdInvalidDataAction { sgaNone, sgaHighlight, sgaBeep };
 // The result of validating one cell.
 enum TvStringGridEdDataState { sdsOk, sdsEmpty, sdsInvalid, sdsOutOfLimit };
 
+// dgAlwaysShowSelection is also a data grid option: the typed grid's stays
+// qualified (vsgrid::dgAlwaysShowSelection), so both grids' units can be
+// included in one file.
+namespace vsgrid {
 enum TOptionEx {
   dgDragCell, dgSelectRange, dgAlwaysShowSelection, dgEditArrowKeyMoveCell, dgShowTitleBold, dgColorChangedCells,
   dgSortAfterTitleClick, dgSortFixedCol, dgSortShowProgress, dgResizeLastColumn, dgNextRowAfterReturn,
   dgCopyPasteHiddenColumns, dgSkipCellHighlight
 };
+}  // namespace vsgrid
+using vsgrid::TOptionEx;
+using vsgrid::dgDragCell, vsgrid::dgSelectRange, vsgrid::dgEditArrowKeyMoveCell, vsgrid::dgShowTitleBold,
+    vsgrid::dgColorChangedCells, vsgrid::dgSortAfterTitleClick, vsgrid::dgSortFixedCol, vsgrid::dgSortShowProgress,
+    vsgrid::dgResizeLastColumn, vsgrid::dgNextRowAfterReturn, vsgrid::dgCopyPasteHiddenColumns,
+    vsgrid::dgSkipCellHighlight;
 using TOptionsEx = TSet<TOptionEx>;
 
 enum TvStringGridEdGeneralEventType {
