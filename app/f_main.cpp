@@ -251,8 +251,7 @@ void TMain::Info(const String& Text) {
 
 void TMain::ShowPage(TTabSheet* Page) {
   Page->SetTabVisible(true);
-  pc->SetActivePage(Page);
-  pcChange(pc);
+  pc->SetActivePageEx(Page);
 }
 
 void TMain::pcChange(TObject*) {

@@ -18,6 +18,9 @@
 #include "StdCtrls.h"
 #include "dm_data.h"
 #include "vHTMLLabel.h"
+#include "vImprovedComps_Lists.h"
+#include "vImprovedComps_Memo.h"
+#include "vImprovedComps_Tabs.h"
 
 #include <QStringList>
 
@@ -48,13 +51,13 @@ public:
   TGroupBox* gbStatus2 = nullptr;
   TvURLLabel* lblHelp = nullptr;
   TGroupBox* gbMsg = nullptr;
-  TMemo* mRes = nullptr;
-  TPageControl* pc = nullptr;
+  TvMemoEx* mRes = nullptr;
+  TvPageControlEx* pc = nullptr;
   TTabSheet* tsPrj = nullptr;
   TGroupBox* vGroupBox3 = nullptr;
   TvHTMLLabel* lblCheckDFM = nullptr;
   TvHTMLLabel* lblShowDFM = nullptr;
-  TCheckListBox* lbDFMFiles = nullptr;
+  TvCheckListBox* lbDFMFiles = nullptr;
   TListBox* lbPASFiles = nullptr;
   TGroupBox* vGroupBox1 = nullptr;
   TLabel* Label1 = nullptr;
@@ -75,7 +78,7 @@ public:
   TTreeView* tv = nullptr;
   TTabSheet* tsPAS = nullptr;
   TTabSheet* tsTranslation = nullptr;
-  TTabControl* tcList = nullptr;
+  TvTabControlEx* tcList = nullptr;
   TLabel* lblFormList = nullptr;
   TComboBox* cbFormList = nullptr;
   TPanel* pnTransTop = nullptr;

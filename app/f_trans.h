@@ -11,6 +11,7 @@
 #include "StdCtrls.h"
 #include "vDBComponents_UDB.h"
 #include "vHTMLLabel.h"
+#include "vImprovedComps_Memo.h"
 
 class TTranslation : public TForm {
   POLY_FORM_COMPONENTS()
@@ -44,8 +45,8 @@ public:
   TLabel* lblOrig = nullptr;
   TLabel* lblTrans = nullptr;
   TvURLLabel* lblSetup = nullptr;
-  TMemo* mOrig = nullptr;
-  TMemo* mTrans = nullptr;
+  TvMemoEx* mOrig = nullptr;
+  TvMemoEx* mTrans = nullptr;
   TButton* btUseOrig = nullptr;
   TButton* btOnlineTrans = nullptr;
   TButton* btPaste = nullptr;

@@ -55,7 +55,7 @@ object Main: TMain
     Height = 88
     Align = alBottom
     Caption = 'Messages:'
-    object mRes: TMemo
+    object mRes: TvMemoEx
       Left = 2
       Top = 15
       Width = 800
@@ -65,7 +65,7 @@ object Main: TMain
       ScrollBars = ssVertical
     end
   end
-  object pc: TPageControl
+  object pc: TvPageControlEx
     Left = 0
     Top = 0
     Width = 804
@@ -104,7 +104,7 @@ object Main: TMain
           WordWrap = True
           OnAnchorClick = lblShowDFMAnchorClick
         end
-        object lbDFMFiles: TCheckListBox
+        object lbDFMFiles: TvCheckListBox
           Left = 2
           Top = 33
           Width = 296
@@ -270,7 +270,7 @@ object Main: TMain
     end
     object tsTranslation: TTabSheet
       Caption = 'Translation'
-      object tcList: TTabControl
+      object tcList: TvTabControlEx
         Left = 0
         Top = 0
         Width = 796

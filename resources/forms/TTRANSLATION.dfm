@@ -287,7 +287,7 @@ object Translation: TTranslation
       Caption = 'Setup'
       OnClick = lblSetupClick
     end
-    object mOrig: TMemo
+    object mOrig: TvMemoEx
       Left = 8
       Top = 28
       Width = 373
@@ -298,7 +298,7 @@ object Translation: TTranslation
       TabOrder = 0
       WordWrap = False
     end
-    object mTrans: TMemo
+    object mTrans: TvMemoEx
       Left = 389
       Top = 28
       Width = 373
