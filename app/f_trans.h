@@ -9,6 +9,7 @@
 #include "Forms.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
+#include "vImprovedComps_GroupBox.h"
 #include "vDBComponents_UDB.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_Memo.h"
@@ -20,7 +21,7 @@ public:
   explicit TTranslation(TComponent* AOwner);
   ~TTranslation() override;
 
-  TGroupBox* gbTop = nullptr;
+  TvGroupBox* gbTop = nullptr;
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;
   TDBGrid* vDBRecView1 = nullptr;
@@ -28,7 +29,7 @@ public:
   TDBGrid* grDic = nullptr;
   TButton* btShowDic = nullptr;
   TButton* btUseSelected = nullptr;
-  TGroupBox* gbBottom = nullptr;
+  TvGroupBox* gbBottom = nullptr;
   TLabel* Label3 = nullptr;
   TLabel* Label4 = nullptr;
   TButton* btPostAllNext = nullptr;
@@ -41,7 +42,7 @@ public:
   TButton* btPrev = nullptr;
   TButton* btNext = nullptr;
   TButton* btClose = nullptr;
-  TGroupBox* gbTrans = nullptr;
+  TvGroupBox* gbTrans = nullptr;
   TLabel* lblOrig = nullptr;
   TLabel* lblTrans = nullptr;
   TvURLLabel* lblSetup = nullptr;
