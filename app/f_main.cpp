@@ -693,7 +693,7 @@ void TMain::tcListChange(TObject*) { ReloadDataList(); }
 void TMain::tcListResize(TObject*) {
   TRect R = tcList->ClientRect();
   cbFormList->SetLeft(R.Right - 8 - cbFormList->Width());
-  lblFormList->SetLeft(cbFormList->Left() - 8 - lblFormList->Width());
+  lblFormList->SetLeft(cbFormList->Left() - 6 - lblFormList->Width());
 }
 
 void TMain::btRetranslateClick(TObject* Sender) {

@@ -303,16 +303,16 @@ object Main: TMain
         OnChange = tcListChange
         OnResize = tcListResize
         object lblFormList: TLabel
-          Left = 560
+          Left = 614
           Top = 6
           Width = 28
           Height = 13
           Caption = 'Filter:'
         end
         object cbFormList: TComboBox
-          Left = 596
+          Left = 648
           Top = 3
-          Width = 192
+          Width = 140
           Height = 21
           Style = csDropDownList
           DropDownCount = 21
@@ -467,6 +467,7 @@ object Main: TMain
     object TabSheet4: TTabSheet
       Caption = 'Final'
       object gbFinal: TvGroupBox
+        CaptionHeight = 0
         AutoResizeChild.AutoResizeActive = True
         AutoResizeChild.AutoSetTabOrder = False
         AutoResizeChild.ChildCompsPos.Strings = ('lInfo1=C;1;1;0;0;0' 'btSaveDFM=L;1;1;0;0;0;' 'mSaveInfo=E;1;1;0;E;0;')
@@ -483,14 +484,14 @@ object Main: TMain
           Caption = 'Localized DFM files will be saved as <B>DFM_lang</B> file to defined subdirectory of active project.<BR>Then can be used instead of original DFM files.'
         end
         object Label5: TLabel
-          Left = 8
+          Left = 204
           Top = 59
           Width = 70
           Height = 13
           Caption = 'Subdirectory:'
         end
         object eDFMSubDir: TEdit
-          Left = 84
+          Left = 280
           Top = 56
           Width = 200
           Height = 21
