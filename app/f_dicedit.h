@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
+#include "vImprovedComps_GroupBox.h"
 #include "vDBComponents_UDB.h"
 
 class TDicEdit : public TForm {
@@ -17,7 +18,7 @@ public:
   explicit TDicEdit(TComponent* AOwner);
   ~TDicEdit() override;
 
-  TGroupBox* gbBottom = nullptr;
+  TvGroupBox* gbBottom = nullptr;
   TButton* btPrev = nullptr;
   TButton* btNext = nullptr;
   TButton* btPost = nullptr;

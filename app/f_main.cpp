@@ -1,6 +1,5 @@
 #include "f_main.h"
 
-#include "DropFiles.h"
 #include "ShellSvc.h"
 #include "dm_schema.h"
 #include "f_dicedit.h"
@@ -189,11 +188,6 @@ void TMain::FormCreate(TObject*) {
   LoadState = 0;
   CanConvert = false;
   VelmCompConfig().Global_PropSaveFile = PSFile;
-  // The project box takes files dropped on it from the desktop.
-  DragAcceptFiles(gbProjects, [this](TControl*, const QStringList& Files, const TPoint& Pos) {
-    FDropFileNames = Files;
-    gbProjectsDropFiles(gbProjects, Pos.X, Pos.Y);
-  });
   if (DMData) {
     grTranslation->SetDataSource(DMData->dsList);
     grDictionary->SetDataSource(DMData->dsDicTbl);
@@ -251,8 +245,7 @@ void TMain::Info(const String& Text) {
 
 void TMain::ShowPage(TTabSheet* Page) {
   Page->SetTabVisible(true);
-  pc->SetActivePage(Page);
-  pcChange(pc);
+  pc->SetActivePageEx(Page);
 }
 
 void TMain::pcChange(TObject*) {
@@ -340,11 +333,7 @@ void TMain::btOpenPrjClick(TObject*) {
 void TMain::lbProjectsDblClick(TObject*) { btOpenPrj->Click(); }
 
 void TMain::gbProjectsDropFiles(TObject*, int, int) {
-  if (DropFilesCount() > 0) OpenProject(GetDropFileNames(0));
-}
-
-String TMain::GetDropFileNames(int Index) const {
-  return Index >= 0 && Index < FDropFileNames.size() ? FDropFileNames[Index] : String();
+  if (gbProjects->DropFilesCount() > 0) OpenProject(gbProjects->GetDropFileNames(0));
 }
 
 void TMain::lbProjectsDragOver(TObject*, TObject*, int, int Y, TDragState, bool& Accept) {
@@ -704,7 +693,7 @@ void TMain::tcListChange(TObject*) { ReloadDataList(); }
 void TMain::tcListResize(TObject*) {
   TRect R = tcList->ClientRect();
   cbFormList->SetLeft(R.Right - 8 - cbFormList->Width());
-  lblFormList->SetLeft(cbFormList->Left() - 8 - lblFormList->Width());
+  lblFormList->SetLeft(cbFormList->Left() - 6 - lblFormList->Width());
 }
 
 void TMain::btRetranslateClick(TObject* Sender) {

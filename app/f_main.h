@@ -19,6 +19,10 @@
 #include "StdCtrls.h"
 #include "dm_data.h"
 #include "vHTMLLabel.h"
+#include "vImprovedComps_GroupBox.h"
+#include "vImprovedComps_Lists.h"
+#include "vImprovedComps_Memo.h"
+#include "vImprovedComps_Tabs.h"
 
 #include <QStringList>
 
@@ -44,20 +48,20 @@ public:
   ~TMain() override;
 
   // ---- components ----
-  TGroupBox* gbBottom = nullptr;  // the library's group box where it has landed
-  TGroupBox* gbStatus = nullptr;
-  TGroupBox* gbStatus2 = nullptr;
+  TvGroupBox* gbBottom = nullptr;
+  TvGroupBox* gbStatus = nullptr;
+  TvGroupBox* gbStatus2 = nullptr;
   TvURLLabel* lblHelp = nullptr;
-  TGroupBox* gbMsg = nullptr;
-  TMemo* mRes = nullptr;
-  TPageControl* pc = nullptr;
+  TvGroupBox* gbMsg = nullptr;
+  TvMemoEx* mRes = nullptr;
+  TvPageControlEx* pc = nullptr;
   TTabSheet* tsPrj = nullptr;
-  TGroupBox* vGroupBox3 = nullptr;
+  TvGroupBox* vGroupBox3 = nullptr;
   TvHTMLLabel* lblCheckDFM = nullptr;
   TvHTMLLabel* lblShowDFM = nullptr;
-  TCheckListBox* lbDFMFiles = nullptr;
+  TvCheckListBox* lbDFMFiles = nullptr;
   TListBox* lbPASFiles = nullptr;
-  TGroupBox* vGroupBox1 = nullptr;
+  TvGroupBox* vGroupBox1 = nullptr;
   TLabel* Label1 = nullptr;
   TEdit* ePrj = nullptr;
   TLabel* Label2 = nullptr;
@@ -68,7 +72,7 @@ public:
   TButton* btAddPrj = nullptr;
   TButton* btOpenPrj = nullptr;
   TButton* btLoadTrans = nullptr;
-  TGroupBox* gbProjects = nullptr;
+  TvGroupBox* gbProjects = nullptr;
   TvHTMLLabel* vHTMLLabel3 = nullptr;
   TListBox* lbProjects = nullptr;
   TTabSheet* tsDFM = nullptr;
@@ -76,13 +80,13 @@ public:
   TTreeView* tv = nullptr;
   TTabSheet* tsPAS = nullptr;
   TTabSheet* tsTranslation = nullptr;
-  TTabControl* tcList = nullptr;
+  TvTabControlEx* tcList = nullptr;
   TLabel* lblFormList = nullptr;
   TComboBox* cbFormList = nullptr;
   TPanel* pnTransTop = nullptr;
   TFrame* vDBToolBar3 = nullptr;
   TLabel* lblRecCount = nullptr;
-  TGroupBox* gbTransBottom = nullptr;
+  TvGroupBox* gbTransBottom = nullptr;
   TButton* btRetranslate = nullptr;
   TButton* btTranslateItem = nullptr;
   TButton* btRetranslateAll = nullptr;
@@ -90,7 +94,7 @@ public:
   TvHTMLLabel* lblAddToDic = nullptr;
   TvDBGrid_MS* grTranslation = nullptr;
   TTabSheet* TabSheet4 = nullptr;
-  TGroupBox* gbFinal = nullptr;
+  TvGroupBox* gbFinal = nullptr;
   TvHTMLLabel* lInfo1 = nullptr;
   TLabel* Label5 = nullptr;
   TEdit* eDFMSubDir = nullptr;
@@ -98,7 +102,7 @@ public:
   TMemo* mSaveInfo = nullptr;
   TTabSheet* tsDictionary = nullptr;
   TFrame* vDBToolBar1 = nullptr;
-  TGroupBox* gbDicBottom = nullptr;
+  TvGroupBox* gbDicBottom = nullptr;
   TButton* btEditDic = nullptr;
   TButton* btDelDicFiltered = nullptr;
   TButton* btExport = nullptr;
@@ -107,7 +111,7 @@ public:
   TvDBGrid_MS* grDictionary = nullptr;
   TTabSheet* tsExceptions = nullptr;
   TFrame* vDBToolBar2 = nullptr;
-  TGroupBox* gbExcBottom = nullptr;
+  TvGroupBox* gbExcBottom = nullptr;
   TButton* btExcPost = nullptr;
   TButton* btExcCancel = nullptr;
   TButton* btExcDuplic = nullptr;
@@ -116,7 +120,7 @@ public:
   TvDBGrid_MS* grExceptions = nullptr;
   TTabSheet* tsUsage = nullptr;
   TFrame* vDBToolBar4 = nullptr;
-  TGroupBox* gbUsageBottom = nullptr;
+  TvGroupBox* gbUsageBottom = nullptr;
   TButton* btUsageDelete = nullptr;
   TButton* btUsageFilter = nullptr;
   TCheckBox* chResetUsage = nullptr;
@@ -169,9 +173,6 @@ public:
   void LoadLangList();
   void RefreshDictionary(bool KeepPos);
   void ReloadDataList() override;
-  // The files of the last drop on the project box (the first is opened).
-  String GetDropFileNames(int Index) const;
-  int DropFilesCount() const { return int(FDropFileNames.size()); }
 
   // ---- the data module's host ----
   TAppDirCfg* DirCfg() const override { return AppDir; }
@@ -245,7 +246,6 @@ private:
   // the rows of DataSet as filtered) matches Sql's parameter.
   void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
 
-  QStringList FDropFileNames;
   bool FBusy = false;
   friend class TBusyGuard;
 };

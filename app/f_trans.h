@@ -10,8 +10,10 @@
 #include "Forms.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
+#include "vImprovedComps_GroupBox.h"
 #include "vDBComponents_UDB.h"
 #include "vHTMLLabel.h"
+#include "vImprovedComps_Memo.h"
 
 class TTranslation : public TForm {
   POLY_FORM_COMPONENTS()
@@ -20,7 +22,7 @@ public:
   explicit TTranslation(TComponent* AOwner);
   ~TTranslation() override;
 
-  TGroupBox* gbTop = nullptr;
+  TvGroupBox* gbTop = nullptr;
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;
   TDBGrid* vDBRecView1 = nullptr;
@@ -28,7 +30,7 @@ public:
   TvDBGrid* grDic = nullptr;
   TButton* btShowDic = nullptr;
   TButton* btUseSelected = nullptr;
-  TGroupBox* gbBottom = nullptr;
+  TvGroupBox* gbBottom = nullptr;
   TLabel* Label3 = nullptr;
   TLabel* Label4 = nullptr;
   TButton* btPostAllNext = nullptr;
@@ -41,12 +43,12 @@ public:
   TButton* btPrev = nullptr;
   TButton* btNext = nullptr;
   TButton* btClose = nullptr;
-  TGroupBox* gbTrans = nullptr;
+  TvGroupBox* gbTrans = nullptr;
   TLabel* lblOrig = nullptr;
   TLabel* lblTrans = nullptr;
   TvURLLabel* lblSetup = nullptr;
-  TMemo* mOrig = nullptr;
-  TMemo* mTrans = nullptr;
+  TvMemoEx* mOrig = nullptr;
+  TvMemoEx* mTrans = nullptr;
   TButton* btUseOrig = nullptr;
   TButton* btOnlineTrans = nullptr;
   TButton* btPaste = nullptr;

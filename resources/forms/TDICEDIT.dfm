@@ -17,7 +17,10 @@ object DicEdit: TDicEdit
   OnCloseQuery = FormCloseQuery
   PixelsPerInch = 96
   TextHeight = 13
-  object gbBottom: TGroupBox
+  object gbBottom: TvGroupBox
+    CaptionHeight = 0
+    AutoResizeChild.AutoResizeActive = True
+    AutoResizeChild.ChildCompsPos.Strings = ('btPrev=0;1;1;0;0;0;' 'btNext=0;1;1;0;0;0;' 'btPost=0;1;1;0;0;0;' 'btCancel=0;1;1;0;0;0;' 'btDuplic=0;1;1;0;0;0;' 'btDelete=0;1;1;0;0;0;' 'btClose=R;1;1;0;0;0;')
     Left = 0
     Top = 405
     Width = 692

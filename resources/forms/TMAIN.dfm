@@ -19,20 +19,31 @@ object Main: TMain
   OnDestroy = FormDestroy
   PixelsPerInch = 96
   TextHeight = 13
-  object gbBottom: TGroupBox
+  object gbBottom: TvGroupBox
+    CaptionHeight = 0
+    FrameType = ftNone
     Left = 0
     Top = 490
     Width = 804
     Height = 20
     Align = alBottom
-    object gbStatus: TGroupBox
+    object gbStatus: TvGroupBox
+      CaptionHeight = 0
+      FrameType = ftSingleLine
+      FrameColor = clBtnShadow
+      CaptionAlignment = taLeftJustify
+      CaptionFontColor = clWindowText
       Left = 0
       Top = 0
       Width = 724
       Height = 20
       Align = alClient
     end
-    object gbStatus2: TGroupBox
+    object gbStatus2: TvGroupBox
+      CaptionHeight = 0
+      FrameType = ftSingleLine
+      FrameColor = clBtnShadow
+      ShowSizeGrip = True
       Left = 724
       Top = 0
       Width = 80
@@ -48,14 +59,15 @@ object Main: TMain
       end
     end
   end
-  object gbMsg: TGroupBox
+  object gbMsg: TvGroupBox
+    MinMaxBtnType = mmbRound
     Left = 0
     Top = 402
     Width = 804
     Height = 88
     Align = alBottom
     Caption = 'Messages:'
-    object mRes: TMemo
+    object mRes: TvMemoEx
       Left = 2
       Top = 15
       Width = 800
@@ -65,7 +77,7 @@ object Main: TMain
       ScrollBars = ssVertical
     end
   end
-  object pc: TPageControl
+  object pc: TvPageControlEx
     Left = 0
     Top = 0
     Width = 804
@@ -78,7 +90,7 @@ object Main: TMain
     OnChange = pcChange
     object tsPrj: TTabSheet
       Caption = 'Select project'
-      object vGroupBox3: TGroupBox
+      object vGroupBox3: TvGroupBox
         Left = 496
         Top = 0
         Width = 300
@@ -104,7 +116,7 @@ object Main: TMain
           WordWrap = True
           OnAnchorClick = lblShowDFMAnchorClick
         end
-        object lbDFMFiles: TCheckListBox
+        object lbDFMFiles: TvCheckListBox
           Left = 2
           Top = 33
           Width = 296
@@ -122,7 +134,8 @@ object Main: TMain
           Visible = False
         end
       end
-      object vGroupBox1: TGroupBox
+      object vGroupBox1: TvGroupBox
+        CaptionHeight = 0
         Left = 0
         Top = 0
         Width = 496
@@ -214,7 +227,9 @@ object Main: TMain
           OnClick = btLoadTransClick
         end
       end
-      object gbProjects: TGroupBox
+      object gbProjects: TvGroupBox
+        EnableDropFile = True
+        OnDropFiles = gbProjectsDropFiles
         Left = 0
         Top = 116
         Width = 496
@@ -270,7 +285,7 @@ object Main: TMain
     end
     object tsTranslation: TTabSheet
       Caption = 'Translation'
-      object tcList: TTabControl
+      object tcList: TvTabControlEx
         Left = 0
         Top = 0
         Width = 796
@@ -288,16 +303,16 @@ object Main: TMain
         OnChange = tcListChange
         OnResize = tcListResize
         object lblFormList: TLabel
-          Left = 560
+          Left = 614
           Top = 6
           Width = 28
           Height = 13
           Caption = 'Filter:'
         end
         object cbFormList: TComboBox
-          Left = 596
+          Left = 648
           Top = 3
-          Width = 192
+          Width = 140
           Height = 21
           Style = csDropDownList
           DropDownCount = 21
@@ -329,7 +344,10 @@ object Main: TMain
           Caption = '0 records'
         end
       end
-      object gbTransBottom: TGroupBox
+      object gbTransBottom: TvGroupBox
+        CaptionHeight = 0
+        AutoResizeChild.AutoResizeActive = True
+        AutoResizeChild.ChildCompsPos.Strings = ('btRetranslate=0;1;1;0;0;0;' 'btTranslateItem=0;1;1;0;0;0;' 'btRetranslateAll=0;1;1;0;0;0;' 'btAddToExceptions=R;1;1;0;0;0;' 'lblAddToDic=R;1;1;184;0;0;')
         Left = 0
         Top = 326
         Width = 796
@@ -450,7 +468,11 @@ object Main: TMain
     end
     object TabSheet4: TTabSheet
       Caption = 'Final'
-      object gbFinal: TGroupBox
+      object gbFinal: TvGroupBox
+        CaptionHeight = 0
+        AutoResizeChild.AutoResizeActive = True
+        AutoResizeChild.AutoSetTabOrder = False
+        AutoResizeChild.ChildCompsPos.Strings = ('lInfo1=C;1;1;0;0;0' 'btSaveDFM=L;1;1;0;0;0;' 'mSaveInfo=E;1;1;0;E;0;')
         Left = 0
         Top = 0
         Width = 796
@@ -464,14 +486,14 @@ object Main: TMain
           Caption = 'Localized DFM files will be saved as <B>DFM_lang</B> file to defined subdirectory of active project.<BR>Then can be used instead of original DFM files.'
         end
         object Label5: TLabel
-          Left = 8
+          Left = 204
           Top = 59
           Width = 70
           Height = 13
           Caption = 'Subdirectory:'
         end
         object eDFMSubDir: TEdit
-          Left = 84
+          Left = 280
           Top = 56
           Width = 200
           Height = 21
@@ -507,7 +529,8 @@ object Main: TMain
         Align = alTop
         TabOrder = 0
       end
-      object gbDicBottom: TGroupBox
+      object gbDicBottom: TvGroupBox
+        CaptionHeight = 0
         Left = 0
         Top = 326
         Width = 796
@@ -584,7 +607,10 @@ object Main: TMain
         Align = alTop
         TabOrder = 0
       end
-      object gbExcBottom: TGroupBox
+      object gbExcBottom: TvGroupBox
+        CaptionHeight = 0
+        AutoResizeChild.AutoResizeActive = True
+        AutoResizeChild.ChildCompsPos.Strings = ('btExcPost=0;1;1;0;0;0;' 'btExcCancel=0;1;1;0;0;0;' 'btExcDuplic=0;1;1;0;0;0;' 'btExcDel=0;1;1;0;0;0;' 'btResetExc=R;1;1;0;0;0;')
         Left = 0
         Top = 326
         Width = 796
@@ -670,7 +696,8 @@ object Main: TMain
         Align = alTop
         TabOrder = 0
       end
-      object gbUsageBottom: TGroupBox
+      object gbUsageBottom: TvGroupBox
+        CaptionHeight = 0
         Left = 0
         Top = 326
         Width = 796

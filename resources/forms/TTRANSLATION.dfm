@@ -18,7 +18,10 @@ object Translation: TTranslation
   OnShow = FormShow
   PixelsPerInch = 96
   TextHeight = 13
-  object gbTop: TGroupBox
+  object gbTop: TvGroupBox
+    CaptionHeight = 0
+    AutoResizeChild.AutoResizeActive = True
+    AutoResizeChild.ChildCompsPos.Strings = ('vDBRecView1=0;1;1;0;0;0;' 'vDBRecView2=E;1;1;0;0;0;' 'grDic=E;1;1;136;0;0;' 'btShowDic=R;1;1;0;0;0;' 'btUseSelected=R;1;1;0;0;0;')
     Left = 0
     Top = 0
     Width = 770
@@ -148,7 +151,10 @@ object Translation: TTranslation
       OnClick = btUseSelectedClick
     end
   end
-  object gbBottom: TGroupBox
+  object gbBottom: TvGroupBox
+    CaptionHeight = 0
+    AutoResizeChild.AutoResizeActive = True
+    AutoResizeChild.ChildCompsPos.Strings = ('btPostAllNext=0;1;1;0;0;0;' 'btPostAll=0;1;1;0;0;0;' 'btSaveOnly=0;1;1;0;0;0;' 'btIgnore=0;1;1;0;0;0;' 'btPrev=R;1;1;104;0;0;' 'btNext=R;1;1;104;0;0;' 'btClose=R;1;1;0;0;0;')
     Left = 0
     Top = 370
     Width = 770
@@ -257,7 +263,10 @@ object Translation: TTranslation
       OnClick = btCloseClick
     end
   end
-  object gbTrans: TGroupBox
+  object gbTrans: TvGroupBox
+    CaptionHeight = 0
+    AutoResizeChild.AutoResizeActive = True
+    AutoResizeChild.ChildCompsPos.Strings = ('mOrig=C;1;2;0;E;28;' 'mTrans=C;2;2;0;E;28;' 'lblOrig=C;1;2;80;0;0;' 'lblTrans=C;2;2;80;0;0;' 'btUseOrig=0;1;1;0;B;0;' 'btOnlineTrans=0;1;1;0;B;0;' 'lblSetup=0;1;1;0;B;6;' 'btPaste=R;1;1;0;B;0;')
     Left = 0
     Top = 206
     Width = 770
@@ -289,7 +298,7 @@ object Translation: TTranslation
       Caption = 'Setup'
       OnClick = lblSetupClick
     end
-    object mOrig: TMemo
+    object mOrig: TvMemoEx
       Left = 8
       Top = 28
       Width = 373
@@ -300,7 +309,7 @@ object Translation: TTranslation
       TabOrder = 0
       WordWrap = False
     end
-    object mTrans: TMemo
+    object mTrans: TvMemoEx
       Left = 389
       Top = 28
       Width = 373

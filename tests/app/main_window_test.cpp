@@ -358,7 +358,7 @@ TEST_F(MainFixture, ProjectListMovesSortsRemovesAndOpens) {
   QApplication::sendEvent(Box, &Enter);
   QDropEvent Drop(QPointF(20, 30), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(Box, &Drop);
-  EXPECT_EQ(W->DropFilesCount(), 2);
+  EXPECT_EQ(W->gbProjects->DropFilesCount(), 2);
   EXPECT_EQ(W->ePrj->Text(), "Dropped.dpr");
   EXPECT_EQ(LB->Count(), 8);
 }
