@@ -879,3 +879,31 @@ void TMain::BindMoveButtons() {
     if (Exc->Active() && !Exc->IsEmpty()) Exc->Delete();
   };
 }
+
+// ---------------------------------------------------------------- grid events
+
+void TMain::grDictionaryChangeSortEx(TObject* Sender, TDataSet* DataSet, const TSortFieldNames& SortFieldNames,
+                                     const TSortDirections& SortDirections, bool& Accept) {
+  bool OK = false;
+  SortADODataSetEx(DataSet, SortFieldNames, SortDirections, OK);
+  Accept = OK;
+}
+
+void TMain::grTranslationRefreshData(TObject* Sender) {
+  auto* Grid = dynamic_cast<TvDBGrid*>(Sender);
+  TDataSet* DS = Grid && Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+  if (!DS) return;
+  if (auto* Q = dynamic_cast<TCustomQueryUDB*>(DS))
+    Q->RequeryEx();
+  else
+    RequeryADODataSet(DS, nullptr);
+}
+
+void TMain::grDictionaryRefreshData(TObject* Sender) { RefreshDictionary(true); }
+
+void TMain::grUsageGetCellParams(TObject* Sender, TField* Field, TFont* AFont, TColor& Background, bool ActiveRow,
+                                 bool Highlight) {
+  TDataSet* DS = Field ? Field->DataSet() : nullptr;
+  TField* Count = DS ? DS->FindField(QStringLiteral("UsageCount")) : nullptr;
+  if (Count && !Count->IsNull() && Count->AsInteger() == 0) AFont->SetColor(clGrayText);
+}

@@ -226,6 +226,13 @@ public:
   void btResetExcClick(TObject* Sender);
   void btUsageDeleteClick(TObject* Sender);
   void btUsageFilterClick(TObject* Sender);
+  // The grids' events: sorting on the client, refreshing, greying unused rows.
+  void grDictionaryChangeSortEx(TObject* Sender, TDataSet* DataSet, const TSortFieldNames& SortFieldNames,
+                                const TSortDirections& SortDirections, bool& Accept);
+  void grTranslationRefreshData(TObject* Sender);
+  void grDictionaryRefreshData(TObject* Sender);
+  void grUsageGetCellParams(TObject* Sender, TField* Field, TFont* AFont, TColor& Background, bool ActiveRow,
+                            bool Highlight);
 
   // The online help page opened when the program's folder holds no help file.
   static const char* const OnlineHelpURL;

@@ -401,6 +401,8 @@ object Main: TMain
       end
       object grTranslation: TvDBGrid_MS
         PropSaveFile = PSFile
+        OnChangeSortEx = grDictionaryChangeSortEx
+        OnRefreshData = grTranslationRefreshData
         OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 58
@@ -585,6 +587,8 @@ object Main: TMain
       end
       object grDictionary: TvDBGrid_MS
         PropSaveFile = PSFile
+        OnChangeSortEx = grDictionaryChangeSortEx
+        OnRefreshData = grDictionaryRefreshData
         OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
@@ -662,6 +666,8 @@ object Main: TMain
       end
       object grExceptions: TvDBGrid_MS
         PropSaveFile = PSFile
+        OnChangeSortEx = grDictionaryChangeSortEx
+        OnRefreshData = grTranslationRefreshData
         OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28
@@ -743,6 +749,9 @@ object Main: TMain
       end
       object grUsage: TvDBGrid_MS
         PropSaveFile = PSFile
+        OnChangeSortEx = grDictionaryChangeSortEx
+        OnRefreshData = grTranslationRefreshData
+        OnGetCellParams = grUsageGetCellParams
         OptionsEx2.Editors.Memo = obtContent
         Left = 0
         Top = 28

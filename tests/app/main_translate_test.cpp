@@ -331,3 +331,29 @@ TEST_F(MainTranslate, ASecondOperationDoesNotStartWhileOneRuns) {
 }
 
 }  // namespace
+
+TEST_F(MainTranslate, TheGridsSortOnTheClientAndRefreshKeepingTheirRows) {
+  LoadAll();
+  for (TvDBGrid* G : {static_cast<TvDBGrid*>(W->grTranslation), static_cast<TvDBGrid*>(W->grDictionary),
+                      static_cast<TvDBGrid*>(W->grExceptions), static_cast<TvDBGrid*>(W->grUsage)}) {
+    EXPECT_TRUE(G->OnChangeSortEx) << G->Name().toStdString();
+    EXPECT_TRUE(G->OnRefreshData) << G->Name().toStdString();
+  }
+  EXPECT_TRUE(W->grUsage->OnGetCellParams);
+
+  TDataSet* DS = W->grTranslation->DataSource()->DataSet();
+  const int Rows = DS->RecordCount();
+  ASSERT_GT(Rows, 2);
+  bool Accept = false;
+  W->grTranslation->OnChangeSortEx(W->grTranslation, DS, {"ValueOriginal"}, {true}, Accept);
+  EXPECT_TRUE(Accept);
+  DS->First();
+  String Prev = DS->FieldByName("ValueOriginal")->AsString();
+  for (DS->Next(); !DS->Eof(); DS->Next()) {
+    const String V = DS->FieldByName("ValueOriginal")->AsString();
+    EXPECT_GE(QString::compare(Prev, V, Qt::CaseInsensitive), 0) << Prev.toStdString() << " / " << V.toStdString();
+    Prev = V;
+  }
+  W->grTranslation->OnRefreshData(W->grTranslation);
+  EXPECT_EQ(DS->RecordCount(), Rows);
+}
