@@ -42,7 +42,9 @@ QPainter::CompositionMode PenComposition(TPenMode Mode) {
 
 QImage BrushPatternImage(TBitmap* B) { return B->Empty() ? QImage() : B->ToImage(); }
 
-bool IsRasterDevice(QPaintDevice* D) { return D && D->paintEngine() && D->paintEngine()->type() == QPaintEngine::Raster; }
+// Raster operations need the raster engine. The painter's own engine is asked:
+// a widget's engine may not be asked outside its paint event.
+bool IsRasterPainter(QPainter* P) { return P && P->paintEngine() && P->paintEngine()->type() == QPaintEngine::Raster; }
 
 double RayAngle(double CX, double CY, int X, int Y) {
   return std::atan2(-(double(Y) - CY), double(X) - CX) * 180.0 / M_PI;
@@ -147,7 +149,7 @@ void TCanvas::PreparePen() {
   QPainter* P = Painter();
   P->setPen(FPen.ToQPen());
   P->setBrush(Qt::NoBrush);
-  P->setCompositionMode(IsRasterDevice(FDevice) ? PenComposition(FPen.Mode()) : QPainter::CompositionMode_SourceOver);
+  P->setCompositionMode(IsRasterPainter(P) ? PenComposition(FPen.Mode()) : QPainter::CompositionMode_SourceOver);
 }
 
 void TCanvas::PrepareFill() {
@@ -310,7 +312,7 @@ void TCanvas::DrawFocusRect(const TRect& R) {
   QPainter* P = Painter();
   P->save();
   P->setPen(QPen(Qt::white, 0));
-  P->setCompositionMode(IsRasterDevice(FDevice) ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
+  P->setCompositionMode(IsRasterPainter(P) ? QPainter::RasterOp_SourceXorDestination : QPainter::CompositionMode_SourceOver);
   // Every other pixel along the frame, walking round it once.
   int I = 0;
   auto Dot = [&](int X, int Y) {

@@ -308,7 +308,7 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Canvas, const TRect& Source) 
   Changing();
   QPainter* P = Painter();
   P->save();
-  const bool Raster = FDevice && FDevice->paintEngine() && FDevice->paintEngine()->type() == QPaintEngine::Raster;
+  const bool Raster = P->paintEngine() && P->paintEngine()->type() == QPaintEngine::Raster;
   switch (FCopyMode) {
     case cmBlackness: P->fillRect(Dest.ToQRect(), Qt::black); break;
     case cmWhiteness: P->fillRect(Dest.ToQRect(), Qt::white); break;

@@ -581,3 +581,30 @@ TEST_F(FormFixture, ImageListsGiveMenusButtonsAndToolButtonsTheirPictures) {
 }
 
 }  // namespace
+
+// A control painting through its canvas gets the raster operations an image
+// gets: a focus frame drawn twice leaves the background, once it inverts.
+namespace {
+class TFocusProbe : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  int Frames = 0;
+
+protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clTeal);
+    Canvas()->FillRect(ClientRect());
+    for (int I = 0; I < Frames; ++I) Canvas()->DrawFocusRect(Rect(10, 10, 50, 30));
+  }
+};
+}  // namespace
+
+TEST_F(FormFixture, AControlsCanvasDrawsAFocusFrameByInvertingPixels) {
+  auto* P = Add<TFocusProbe>(F, 0, 0, 80, 60);
+  F->Show();
+  P->Frames = 1;
+  EXPECT_NE(PixelAt(P, 10, 10), QColor(0, 128, 128));
+  EXPECT_EQ(PixelAt(P, 11, 10), QColor(0, 128, 128));
+  P->Frames = 2;
+  EXPECT_EQ(PixelAt(P, 10, 10), QColor(0, 128, 128));
+}
