@@ -177,6 +177,33 @@ TEST_F(StringGridEdPaint, ColourCellShowsASwatchOnlyForAColour) {
   EXPECT_GT(Dark(Img, Other), 0);
 }
 
+TEST_F(StringGridEdPaint, CheckBoxCellShowsItsStateInTheTextColour) {
+  Col(1)->SetButtonStyle(sgbCheckbox);
+  G->SetCells(1, 2, QStringLiteral("1"));
+  G->SetCells(1, 3, QStringLiteral("0"));
+  QImage Img = Render();
+  const QImage Checked = Img.copy(Cell(1, 2)), Unchecked = Img.copy(Cell(1, 3));
+  EXPECT_NE(Checked, Unchecked);
+  EXPECT_GT(Dark(Img, Cell(1, 2)), Dark(Img, Cell(1, 3))) << "the check mark";
+  EXPECT_EQ(Dark(Img, Part(Cell(1, 2), 0.0, 0.3)), 0) << "centred by CheckboxAlignment";
+
+  Col(1)->Font()->SetColor(clRed);
+  Img = Render();
+  EXPECT_GT(Near(Img, Cell(1, 2), Q(clRed)), 0) << "the glyph takes a dark text colour";
+
+  Col(1)->SetCheckboxAlignment(taLeftJustify);
+  EXPECT_GT(Near(Render(), Part(Cell(1, 2), 0.0, 0.3), Q(clRed)), 0);
+}
+
+TEST_F(StringGridEdPaint, ButtonCellIsARaisedFaceWithItsText) {
+  Col(1)->SetButtonStyle(sgbButton);
+  G->SetCells(1, 2, QStringLiteral("Go"));
+  const QImage Img = Render();
+  const QRect R = Cell(1, 2);
+  EXPECT_EQ(Img.pixelColor(R.left() + 4, R.center().y()), Q(clBtnFace));
+  EXPECT_GT(Dark(Img, R), 0);
+}
+
 TEST_F(StringGridEdPaint, ImageCellShowsTheImageOfItsIndexOrTheText) {
   TCustomImageList IL(nullptr, 8, 8);
   for (TColor C : {clRed, clBlue}) {
