@@ -226,6 +226,41 @@ TEST_F(StringGridEdPaint, ImageCellShowsTheImageOfItsIndexOrTheText) {
   Col(1)->SetDataImageList(nullptr);
 }
 
+TEST_F(StringGridEdPaint, ImageRecordOfTheParamsEventPlacesImageAndText) {
+  TCustomImageList IL(nullptr, 8, 8);
+  TBitmap B;
+  B.SetSize(8, 8);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  IL.Add(&B, nullptr);
+  Col(1)->SetDataImageList(&IL);
+  G->SetCells(1, 2, QStringLiteral("WW"));
+  TDataImageDef Want;
+  G->OnGetCellParamsEx = [&](TObject*, int ACol, int ARow, TFont*, TColor&, bool&, TDataImageDef& Def) {
+    if (ACol == 1 && ARow == 2) Def = Want;
+  };
+  const QRect R = Cell(1, 2);
+  Want.UseDataImage = true;
+  Want.ImageIndex = 0;
+  Want.ShowText = QStringLiteral("+");
+  Want.ImageAlignment = QStringLiteral("a");  // opposite a left-justified text: right
+  QImage Img = Render();
+  EXPECT_GT(Near(Img, Part(R, 0.8, 1.0), Q(clRed)), 0);
+  EXPECT_EQ(Near(Img, Part(R, 0.0, 0.7), Q(clRed)), 0);
+  EXPECT_GT(Dark(Img, Part(R, 0.0, 0.4)), 0) << "the cell's own text";
+
+  Want.ShowText = QStringLiteral("'");  // an apostrophe alone leaves nothing to show
+  Want.ImageAlignment = QStringLiteral("L");
+  Img = Render();
+  EXPECT_GT(Near(Img, Part(R, 0.0, 0.2), Q(clRed)), 0);
+  EXPECT_EQ(Dark(Img, R), 0);
+
+  Want.SkipTextDrawing = true;
+  Img = Render();
+  EXPECT_EQ(Near(Img, R, Q(clRed)) + Dark(Img, R), 0);
+  Col(1)->SetDataImageList(nullptr);
+}
+
 TEST_F(StringGridEdPaint, DataBarFillsItsShareAndShowsTheChosenText) {
   Col(1)->SetDataType(sgdDataBar);
   Col(1)->DataBar()->SetColorFrom(clLime);

@@ -1223,9 +1223,7 @@ void TvStringGridEd::GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Li
   const String Text = CellDisplayText(ACol, ARow);
   if (Text.isEmpty()) return;
   TRect R(0, 0, ColWidths(ACol), DefaultRowHeight());
-  TBitmap B;
-  B.SetSize(1, 1);
-  TCanvas* C = B.Canvas();
+  TCanvas* C = MeasureCanvas();
   PrepareCellFont(ACol, ARow, C);
   R.Right -= 4 + 2 * FInnerMargin;
   if (FRichText && ARow >= FixedRows() && GetEditStyleEx(ACol, ARow) == sgbRichText) {
@@ -1236,6 +1234,14 @@ void TvStringGridEd::GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Li
     C->TextRect(R, Text, CellTextFlags(ACol, ARow, false) + tfCalcRect);
   }
   Size = TPoint(R.Width(), R.Height() + 2);
+}
+
+TCanvas* TvStringGridEd::MeasureCanvas() {
+  if (!FMeasureBmp) {
+    FMeasureBmp = std::make_unique<TBitmap>();
+    FMeasureBmp->SetSize(1, 1);
+  }
+  return FMeasureBmp->Canvas();
 }
 
 int TvStringGridEd::GetCellHeight(int ACol, int ARow, bool Limit) {
@@ -1255,10 +1261,9 @@ int TvStringGridEd::GetRowHeightNeeded(int ARow, bool Limit) {
 
 void TvStringGridEd::UpdateRowHeight() {
   if (!FAutoRowHeight) return;
-  TBitmap B;
-  B.SetSize(1, 1);
-  B.Canvas()->Font()->Assign(Font());
-  int H = B.Canvas()->TextHeight(QStringLiteral("Wg")) + 2;
+  TCanvas* C = MeasureCanvas();
+  C->Font()->Assign(Font());
+  int H = C->TextHeight(QStringLiteral("Wg")) + 2;
   if (Options().Contains(goHorzLine)) H += 2;
   SetDefaultRowHeight(H);
 }
@@ -1296,9 +1301,7 @@ void TvStringGridEd::CellHintShow(THintInfo& Info, bool& CanShow) {
 void TvStringGridEd::SetColumnAutoFit(int ColIdx) {
   TvStringGridEdColumn* Column = ColumnOf(ColIdx);
   if (!Column || ColIdx < FixedCols() || Column->ButtonStyle() == sgbRichText) return;
-  TBitmap B;
-  B.SetSize(1, 1);
-  TCanvas* C = B.Canvas();
+  TCanvas* C = MeasureCanvas();
   C->Font()->Assign(Column->TitleFont());
   int W = std::max(40, C->TextWidth(Column->TitleCaption()));
   const int Limit = Width() * 2 / 3;

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TvStringGridEd;
@@ -544,6 +545,8 @@ protected:
   // may change Highlight, the state and the image record.
   // The column's font and colours on the canvas, as a cell is prepared first.
   void PrepareCellFont(int ACol, int ARow, TCanvas* ACanvas);
+  // A canvas for measuring texts outside painting (kept for the grid's life).
+  TCanvas* MeasureCanvas();
   // The hint of the cell under the pointer.
   void CellHintShow(THintInfo& Info, bool& CanShow);
   void PrepareCell(int ACol, int ARow, TCanvas* ACanvas, bool& Highlight, TGridDrawState& State,
@@ -602,4 +605,5 @@ protected:
   int FUpdateLock = 0;
   Word FStartEditKey = 0;
   TvRichEdit* FRichText = nullptr;
+  std::unique_ptr<TBitmap> FMeasureBmp;
 };
