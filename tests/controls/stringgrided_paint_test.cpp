@@ -161,6 +161,30 @@ TEST_F(StringGridEdPaint, InvalidAndOutOfLimitDataTakeTheirFontColours) {
   EXPECT_EQ(Near(Plain, Cell(1, 3), Q(clBlue)), 0);
 }
 
+TEST_F(StringGridEdPaint, DisabledGridDrawsGrayText) {
+  G->SetCells(1, 2, QStringLiteral("WWW"));
+  EXPECT_GT(Dark(Render(), Cell(1, 2)), 0);
+  G->SetEnabled(false);
+  const QImage Img = Render();
+  EXPECT_EQ(Dark(Img, Cell(1, 2)), 0);
+  EXPECT_GT(Near(Img, Cell(1, 2), Q(clGrayText)), 0);
+}
+
+TEST_F(StringGridEdPaint, RichTextCellIsDrawnAndItsCutTextHintedPlain) {
+  Col(1)->SetButtonStyle(sgbRichText);
+  Col(1)->SetWidth(40);
+  const String Rtf = QStringLiteral("{\\rtf1\\ansi {\\b Bold} and plain words}");
+  G->SetCells(1, 2, Rtf);
+  EXPECT_GT(Dark(Render(), Cell(1, 2)), 0);
+  THintInfo Info;
+  const TRect R = G->CellRect(1, 2);
+  Info.CursorPos = TPoint(R.Left + 2, R.Top + 2);
+  bool CanShow = true;
+  G->CellHintShow(Info, CanShow);
+  EXPECT_TRUE(CanShow);
+  EXPECT_EQ(Info.HintStr.trimmed(), "Bold and plain words");
+}
+
 // ---- cell kinds ------------------------------------------------------------------------------------
 
 TEST_F(StringGridEdPaint, ColourCellShowsASwatchOnlyForAColour) {
