@@ -1,8 +1,10 @@
 // Painting a data grid touches only the rows on screen: the cost of one paint
 // is the same for a 100-row and a 1,000,000-row dataset, for the platform's grid
-// and for the library's.
+// and for the library's; likewise for the typed string grid at 1,000 and 100,000
+// rows, coloured changed cells from a 100,000-cell log and automatic row heights.
 #include "DBGrids.h"
 #include "vDBGrid.h"
+#include "vStringGridEd.h"
 #include "Forms.h"
 #include "MemDataSet.h"
 
@@ -62,5 +64,39 @@ template <class TGrid> void BM_PaintVisibleWindow(benchmark::State& State) {
 }
 BENCHMARK(BM_PaintVisibleWindow<TDBGrid>)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintVisibleWindow<TvDBGrid>)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintTypedGrid(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 640, 480);
+  auto* Grid = new TvStringGridEd(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetBounds(0, 0, 640, 480);
+  Grid->SetColCount(5);
+  Grid->SetRowCount(Rows);
+  Grid->Columns()->GetColumn(2)->SetDataType(sgdNumber);
+  Grid->Columns()->GetColumn(3)->SetDataType(sgdDataBar);
+  Grid->Columns()->GetColumn(4)->SetButtonStyle(sgbCheckbox);
+  for (int R = 1; R < Rows; ++R) {
+    Grid->SetCells(1, R, QStringLiteral("Name %1").arg(R));
+    Grid->SetCells(2, R, QString::number(R * 1.5));
+    Grid->SetCells(3, R, QString::number(R % 100));
+    Grid->SetCells(4, R, QString::number(R % 2));
+  }
+  for (int I = 0; I < 100000; ++I) Grid->ChangedCells()->AddUnique(QStringLiteral("%1;%2").arg(I % 5).arg(I / 5));
+  Grid->SetOptionsEx(TOptionsEx{dgColorChangedCells});
+  Grid->SetAutoRowHeight(true);
+  Grid->SetRow(Rows / 2);
+  Form.Show();
+  QImage Target(Grid->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
+  Grid->Widget()->render(&Target);  // the first paint sets the row heights
+  for (auto _ : State) {
+    Grid->Widget()->render(&Target);
+    benchmark::DoNotOptimize(Target.bits());
+  }
+  State.counters["rows_on_screen"] = Grid->VisibleRowCount();
+  Form.Hide();
+}
+BENCHMARK(BM_PaintTypedGrid)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,13 @@
 #include "vImprovedComps_RichEdit.h"
 #include "SysUtils.h"
 #include "vtool.h"
+#include "vpictool.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <cmath>
+#include <memory>
 
 // ==== column ===========================================================================
 
@@ -317,6 +324,7 @@ TvStringGridEd::TvStringGridEd(TComponent* AOwner) : TStringGrid(AOwner) {
   FChangedCells = new TvIndexedStrings;
   FIniGroupRows = new TStringList;
   FColumns = new TvStringGridEdColumns(this, TCollection::ItemClassOf<TvStringGridEdColumn>());
+  SetHintShowHook(this, [this](THintInfo& Info, bool& CanShow) { CellHintShow(Info, CanShow); });
   CheckColumns();
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, 1101);
   if (!IsDesigning()) {
@@ -851,4 +859,486 @@ void TvStringGridEd::DBToolFieldEntries(std::vector<TvFieldListEntry>& Entries) 
     E.FieldTests = false;
     Entries.push_back(E);
   }
+}
+
+// ==== painting ===============================================================================
+
+String TvStringGridEd::CellDisplayText(int ACol, int ARow) const {
+  if (ARow == 0 && FixedRows() > 0)
+    if (const TvStringGridEdColumn* C = ColumnOf(ACol))
+      if (!C->TitleCaption().isEmpty()) return C->TitleCaption();
+  return Cells(ACol, ARow);
+}
+
+void TvStringGridEd::PrepareCellFont(int ACol, int ARow, TCanvas* ACanvas) {
+  ACanvas->Font()->SetColor(Font()->Color());
+  const bool Title = ARow < FixedRows();
+  if (const TvStringGridEdColumn* C = ACol < ColCount() ? ColumnOf(ACol) : nullptr) {
+    TColor Brush = C->Color();
+    if (ACol < FixedCols() && C->Color() == Color()) Brush = FixedColor();
+    if (Title) Brush = C->TitleColor() == clNone ? FixedColor() : C->TitleColor();
+    ACanvas->Brush()->SetColor(Brush);
+    if (Title) {
+      ACanvas->Font()->Assign(C->TitleFont());
+      if (FOptionsEx.Contains(dgShowTitleBold)) ACanvas->Font()->SetStyle(ACanvas->Font()->Style() + fsBold);
+    } else {
+      ACanvas->Font()->Assign(C->Font());
+    }
+  }
+}
+
+void TvStringGridEd::PrepareCell(int ACol, int ARow, TCanvas* ACanvas, bool& Highlight, TGridDrawState& State,
+                                 TDataImageDef& DataImageDef) {
+  PrepareCellFont(ACol, ARow, ACanvas);
+  TColor Background = ACanvas->Brush()->Color();
+  if (FOptionsEx.Contains(dgColorChangedCells) && FChangedCells->Contains(QStringLiteral("%1;%2").arg(ACol).arg(ARow)))
+    Background = FChangedCellsBkColor;
+  if (!Enabled()) ACanvas->Font()->SetColor(clGrayText);
+  GetCellParams(ACol, ARow, ACanvas->Font(), Background, Highlight, DataImageDef);
+  ACanvas->Brush()->SetColor(Background);
+  if (!Highlight && IsDataCell(ACol, ARow))
+    if (const TvStringGridEdColumn* C = ColumnOf(ACol); C && C->InvalidDataAction() != sgaNone) {
+      const TvStringGridEdDataState S = IsValidData(ACol, ARow);
+      if (S == sdsInvalid) ACanvas->Font()->SetColor(C->InvalidDataColor());
+      else if (S == sdsOutOfLimit) ACanvas->Font()->SetColor(C->OutOfLimitDataColor());
+    }
+}
+
+void TvStringGridEd::GetCellStyle(int ACol, int ARow, TCanvas* ACanvas) {
+  bool Highlight = false;
+  TGridDrawState State;
+  TDataImageDef Def;
+  PrepareCell(ACol, ARow, ACanvas, Highlight, State, Def);
+}
+
+TTextFormatSet TvStringGridEd::CellTextFlags(int ACol, int ARow, bool Ellipsis) {
+  if (IsCellWordWrap(ACol, ARow)) return TTextFormatSet{tfWordBreak, tfNoPrefix, tfVerticalCenter};
+  TTextFormatSet F{tfSingleLine, tfNoPrefix, tfVerticalCenter};
+  if (Ellipsis) F += tfEndEllipsis;
+  return F;
+}
+
+TTextFormatSet TvStringGridEd::PrepareTextRect(int ACol, int ARow, TAlignment Alignment, const String& Text,
+                                               TRect& R) {
+  TTextFormatSet F = CellTextFlags(ACol, ARow, true);
+  F += Alignment == taRightJustify ? tfRight : Alignment == taCenter ? tfCenter : tfLeft;
+  if (F.Contains(tfWordBreak)) {
+    TRect M = R;
+    Canvas()->TextRect(M, Text, F + tfCalcRect);
+    if (M.Height() < R.Height()) R.Top += (R.Height() - M.Height()) / 2;
+  }
+  return F;
+}
+
+void TvStringGridEd::DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol,
+                                        int ARow) {
+  TStringGrid::DrawCellBackground(ARect, AColor, AState, ACol, ARow);
+  if (OnDrawCellBackground) OnDrawCellBackground(this, ACol, ARow, ARect, AState);
+}
+
+void TvStringGridEd::DrawButtonCell(int ACol, int ARow, const TRect& Rect, bool Focused) {
+  TCanvas* C = Canvas();
+  bool Enabled_ = Enabled();
+  if (Enabled_ && OnCanEdit) OnCanEdit(this, ACol, ARow, Enabled_);
+  const TGridCoord Hot = MMoveCoord;
+  const bool Pressed = Enabled_ && MDownCoord.X == ACol && MDownCoord.Y == ARow && Hot.X == ACol && Hot.Y == ARow;
+  TRect R = Rect;
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clBtnFace);
+  C->FillRect(R);
+  TRect E = R;
+  if (Pressed) Frame3D(C, E, clBtnShadow, clBtnShadow, 1);
+  else DrawEdge(C, E, EDGE_RAISED, BF_RECT);
+  TRect T = R;
+  T.Left += 2;
+  T.Right -= 2;
+  if (Pressed) T.Left += 1, T.Right += 1, T.Top += 1, T.Bottom += 1;
+  C->Brush()->SetStyle(bsClear);
+  C->Font()->SetColor(Enabled_ ? clBtnText : clGrayText);
+  C->TextRect(T, CellDisplayText(ACol, ARow),
+              TTextFormatSet{tfCenter, tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix});
+  if (Focused && Enabled_) {
+    C->Brush()->SetColor(clBtnFace);
+    C->Brush()->SetStyle(bsSolid);
+    C->DrawFocusRect(TRect(Rect.Left + 3, Rect.Top + 3, Rect.Right - 3, Rect.Bottom - 3));
+  }
+}
+
+void TvStringGridEd::DrawCheckBoxCell(int ACol, int ARow, const TRect& Rect, bool Highlight) {
+  TCanvas* C = Canvas();
+  TBitmap* Glyph = GlobalGlyphs().BmpFromIndex(TvGlyphsRec::CheckIndex(GetBoolCells(ACol, ARow)), FScaleRatio,
+                                              FCustomGlyphs);
+  if (!Glyph) return;
+  FCheckBoxWidth = Glyph->Width();
+  const TColor TextColor = C->Font()->Color();
+  std::unique_ptr<TBitmap> Recolored;
+  if (!Highlight && !ColorsSimilar(TextColor, clWhite, 85)) {
+    Recolored = std::make_unique<TBitmap>();
+    RecolorBitmap(Glyph, Recolored.get(), TextColor, clBlack);
+    Glyph = Recolored.get();
+  }
+  Glyph->SetTransparent(true);
+  const TvStringGridEdColumn* Col_ = ColumnOf(ACol);
+  DrawBitmapAligned(C, Rect, Glyph, 0, Col_ ? Col_->CheckboxAlignment() : taCenter);
+}
+
+void TvStringGridEd::DrawRichTextCell(const TRect& Rect, const String& RTF, TColor Background) {
+  if (!FRichText) return;
+  FRichText->SetColor(Background == clNone ? Canvas()->Brush()->Color() : Background);
+  FRichText->SetRTFText(RTF);
+  FRichText->DrawToCanvas(Rect, FInnerMargin, FRichTextTopMargin, Canvas(), false);
+}
+
+void TvStringGridEd::DrawImageCell(int ACol, int ARow, const TRect& Rect, const String& Text, TDataImageDef& Def) {
+  TCanvas* C = Canvas();
+  const TvStringGridEdColumn* Col_ = ColumnOf(ACol);
+  if (!Def.ShowText.isEmpty()) {
+    String Shown = Def.ShowText == QStringLiteral("+") ? Text : Def.ShowText;
+    if (Shown.startsWith(u'\'')) Shown.remove(0, 1);
+    TRect T = Rect;
+    const TAlignment A = GetDataAlignment(ACol, ARow);
+    TTextFormatSet F = CellTextFlags(ACol, ARow, true);
+    F += A == taRightJustify ? tfRight : A == taCenter ? tfCenter : tfLeft;
+    C->TextRect(T, Shown, F);
+    if (Def.ImageAlignment.left(1).toUpper() == QStringLiteral("A")) {
+      if (A == taLeftJustify) Def.ImageAlignment = QStringLiteral("R");
+      else if (A == taRightJustify) Def.ImageAlignment = QStringLiteral("L");
+    }
+  }
+  TCustomImageList* IL = Col_ ? Col_->DataImageList() : nullptr;
+  if (!IL || Def.ImageIndex < 0 || Def.ImageIndex >= IL->Count()) return;
+  const TColor Back = C->Brush()->Color();
+  TBitmap B;
+  B.SetSize(IL->Width(), IL->Height());
+  B.Canvas()->Brush()->SetColor(Back);
+  B.Canvas()->Brush()->SetStyle(bsSolid);
+  B.Canvas()->FillRect(TRect(0, 0, IL->Width(), IL->Height()));
+  IL->Draw(B.Canvas(), 0, 0, Def.ImageIndex);
+  if (IL->Tag() == 0) {
+    B.SetTransparentColor(Back);
+    B.SetTransparent(true);
+  }
+  if (B.Width() > Rect.Width() || B.Height() > Rect.Height())
+    ResizeBitmap(&B, std::max(1, Rect.Width()), std::max(1, Rect.Height()), false);
+  TRect R = Rect;
+  const QChar A = Def.ImageAlignment.isEmpty() ? QChar() : Def.ImageAlignment.at(0).toUpper();
+  if (A == u'L') R.Right = std::min(R.Right, R.Left + B.Width());
+  else if (A == u'R') R.Left = std::max(R.Left, R.Right - B.Width());
+  DrawBitmapCentered(C, R, &B);
+}
+
+bool TvStringGridEd::DrawDataBarCell(int ACol, int ARow, const TRect& Rect, const TRect& TextRect,
+                                     TTextFormatSet Flags, const String& Text) {
+  const TvStringGridEdColumn* Col_ = ColumnOf(ACol);
+  if (!Col_) return false;
+  const TvDataBar* D = Col_->DataBar();
+  const String Sent = QStringList{FloatToStr(D->MinValue()), FloatToStr(D->MaxValue()),
+                                  QString::number(int(D->Text())), ColorToText(D->ColorFrom()),
+                                  ColorToText(D->ColorTo())}
+                          .join(u';');
+  DoGeneralEvent(geGetDataBarParam, ACol, Variant(Sent), nullptr, ARow);
+  const String Got = VarToStr(FGeneralEventRec.ParamValue);
+  if (Got.isEmpty()) return false;
+  double Min = D->MinValue(), Max = D->MaxValue();
+  int Mode = int(D->Text());
+  TColor From = D->ColorFrom(), To = D->ColorTo();
+  if (Got != Sent) {
+    const QStringList P = Got.split(u';');
+    auto Piece = [&](int I) { return I < P.size() ? P[I] : String(); };
+    Min = StrToFloatDef(NormalizeFloatStr(Piece(0)), 0);
+    Max = StrToFloatDef(NormalizeFloatStr(Piece(1)), 100);
+    Mode = StrToIntDef(Piece(2), 0);
+    From = TextToColor(Piece(3));
+    To = TextToColor(Piece(4));
+  }
+  const double Value = StrToFloatDef(NormalizeFloatStr(RemoveThousandSeparators(Text)), 0);
+  TCanvas* C = Canvas();
+  const double Share = DrawDataBar(C, Rect, Value, Min, Max, From, To);
+  C->Brush()->SetStyle(bsClear);
+  TRect T = TextRect;
+  if (Mode == dbtValue) C->TextRect(T, Text, Flags);
+  else if (Mode == dbtPercent) C->TextRect(T, FormatFloat(QStringLiteral("0"), Share * 100) + u'%', Flags);
+  return true;
+}
+
+bool TvStringGridEd::DrawStatusCell(int ACol, int ARow, const TRect& Rect, const String& Text) {
+  const TvStringGridEdColumn* Col_ = ColumnOf(ACol);
+  if (!Col_) return false;
+  const TvStatusBar* S = Col_->StatusBar();
+  const String Sent = QStringList{QString::number(S->Steps()), QString::number(int(S->IconType())),
+                                  ColorToText(S->ColorAll()), ColorToText(S->ColorDone())}
+                          .join(u';');
+  DoGeneralEvent(geGetStatusBarParam, ACol, Variant(Sent), nullptr, ARow);
+  const String Got = VarToStr(FGeneralEventRec.ParamValue);
+  if (Got.isEmpty()) return false;
+  int Steps = S->Steps(), Shape = int(S->IconType());
+  TColor All = S->ColorAll(), Done = S->ColorDone();
+  if (Got != Sent) {
+    const QStringList P = Got.split(u';');
+    auto Piece = [&](int I) { return I < P.size() ? P[I] : String(); };
+    Steps = StrToIntDef(Piece(0), 5);
+    Shape = StrToIntDef(Piece(1), 0);
+    if (Shape > int(sbtPie)) Shape = int(sbtPie);
+    All = TextToColor(Piece(2));
+    Done = TextToColor(Piece(3));
+  }
+  const double Value = StrToFloatDef(NormalizeFloatStr(RemoveThousandSeparators(Text)), 0);
+  DrawStatusIndicator(Canvas(), Rect, int(std::lround(Value)), Steps, TvStatusBarType(std::max(0, Shape)), All, Done);
+  return true;
+}
+
+void TvStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  if (FUpdateLock > 0) return;
+  CheckColumns();
+  if (SelRangeStart.X >= 0 &&
+      (std::min(SelRangeStart.X, SelRangeStop.X) < FixedCols() || std::min(SelRangeStart.Y, SelRangeStop.Y) < FixedRows()))
+    SelRangeStart = SelRangeStop = TGridCoord{Col(), Row()};
+  if (FAutoRowHeight && ARow > 0 && (ACol == 0 || ARow == FEditCoord.Y)) {
+    const int Needed = GetRowHeightNeeded(ARow, true);
+    if (Needed != RowHeights(ARow)) {
+      SetRowHeights(ARow, Needed);
+      return;  // the row repaints at its new height
+    }
+  }
+  if (RowHeights(ARow) <= 0) return;
+  TCanvas* C = Canvas();
+  TDataImageDef Def;
+  const TvStringGridEdEditStyle Style = GetEditStyleEx(ACol, ARow);
+  const TvStringGridEdDataType Type = GetDataType(ACol, ARow);
+  const TGridRect Range = SelectedRange();
+  const bool InRange = SelRangeStart.X >= 0 && ACol >= Range.Left && ACol <= Range.Right && ARow >= Range.Top &&
+                       ARow <= Range.Bottom && !(Range.Left == Range.Right && Range.Top == Range.Bottom);
+  const bool Selected = AState.Contains(gdSelected) &&
+                        (AState.Contains(gdFocused) || FOptionsEx.Contains(vsgrid::dgAlwaysShowSelection));
+  bool Highlight = Selected && !FOptionsEx.Contains(dgSkipCellHighlight);
+  if (FInRangeCellsBkColor == clNone && InRange) Highlight = true;
+  if (FSelectedCellBkColor != clNone) Highlight = false;
+  TGridDrawState State = AState;
+  PrepareCell(ACol, ARow, C, Highlight, State, Def);
+  TColor Background = C->Brush()->Color();
+  if (Highlight) Background = clHighlight;
+  else if (InRange && (FInRangeCellsBkColor != clNone || FSelectedCellBkColor != clNone))
+    Background = FInRangeCellsBkColor != clNone ? FInRangeCellsBkColor : FSelectedCellBkColor;
+  if (!Highlight && Selected && FSelectedCellBkColor != clNone) Background = FSelectedCellBkColor;
+  const TColor FontColor = C->Font()->Color();
+  if (Highlight && Style != sgbButton) {
+    DrawCellHighlight(ARect, State, ACol, ARow);
+  } else {
+    DrawCellBackground(ARect, Background, State, ACol, ARow);
+    C->Font()->SetColor(FontColor);
+  }
+  if (Highlight && Style != sgbButton) C->Brush()->SetColor(clHighlight);
+  else C->Brush()->SetColor(Background);
+
+  TRect R = ARect;
+  const bool IsFocused = Focused() && ARow == Row() && ACol >= FixedCols() &&
+                       (ACol == Col() || Options().Contains(goRowSelect));
+  if (Style != sgbButton && IsFocused) {
+    FrameRectColor(C, R, clWindow);
+    C->DrawFocusRect(R);
+  }
+  if (Style != sgbButton) R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+  const TvStringGridEdColumn* Column = ColumnOf(ACol);
+  const String Text = CellDisplayText(ACol, ARow);
+  if (ARow < FixedRows()) {
+    TRect T(R.Left + FInnerMargin + 1, R.Top, R.Right - FInnerMargin - 1, R.Bottom);
+    const TTextFormatSet F =
+        PrepareTextRect(ACol, ARow, Column ? Column->TitleAlignment() : taLeftJustify, Text, T);
+    C->Brush()->SetStyle(bsClear);
+    C->TextRect(T, Text, F);
+    C->Brush()->SetStyle(bsSolid);
+  } else if (!(Column && Column->CustomDraw())) {
+    const TAlignment Alignment = GetDataAlignment(ACol, ARow);
+    if (Style == sgbButton) {
+      DrawButtonCell(ACol, ARow, ARect, IsFocused);
+    } else if (Style == sgbCheckbox) {
+      DrawCheckBoxCell(ACol, ARow, R, Highlight);
+    } else if (Style == sgbRichText) {
+      DrawRichTextCell(R, Text, Background);
+    } else if (!Def.SkipTextDrawing) {
+      TRect T(R.Left + FInnerMargin + 1, R.Top, R.Right - FInnerMargin - 1, R.Bottom);
+      const TTextFormatSet F = PrepareTextRect(ACol, ARow, Alignment, Text, T);
+      bool TextDue = true;
+      if (Style == sgbDropDownColor && !Text.isEmpty()) {
+        const TColor Swatch = TextToColor(Text);
+        const int Side = T.Height();
+        if (Swatch != clNone) {
+          C->Brush()->SetStyle(bsSolid);
+          C->Brush()->SetColor(Swatch);
+          C->FillRect(TRect(T.Left + 1, T.Top + 1, T.Left + Side - 1, T.Bottom - 1));
+          C->Brush()->SetColor(Highlight ? clHighlight : Background);
+        }
+        T.Left = R.Left + Side + 2;
+      }
+      if (Style == sgbDropDownDataImage && Column && Column->DataImageList() && !Text.isEmpty()) {
+        bool Ok = false;
+        const int Index = Text.toInt(&Ok);
+        Def.ImageIndex = Ok ? Index : -1;
+        Def.UseDataImage = Def.ImageIndex >= 0 && Def.ImageIndex < Column->DataImageList()->Count();
+        Def.ImageAlignment = QStringLiteral("C");
+        Def.ShowText.clear();
+      }
+      C->Brush()->SetStyle(bsClear);
+      if (Def.UseDataImage) {
+        DrawImageCell(ACol, ARow, R, Text, Def);
+        TextDue = false;
+      } else if (Type == sgdDataBar && !Text.isEmpty()) {
+        if (DrawDataBarCell(ACol, ARow, R, T, F, Text)) TextDue = false;
+      } else if (Type == sgdStatusBar && !Text.isEmpty()) {
+        if (DrawStatusCell(ACol, ARow, R, Text)) TextDue = false;
+      }
+      C->Brush()->SetStyle(bsClear);
+      if (TextDue) C->TextRect(T, Text, F);
+      C->Brush()->SetStyle(bsSolid);
+    }
+  }
+  DrawCellAfter(ACol, ARow, IsFocused, Background, State, ARect);
+  C->Font()->SetColor(Font()->Color());
+  TStringGrid::DrawCell(ACol, ARow, ARect, AState);
+  if (State.Contains(gdFixed) && Options().Contains(goVertLine) && Options().Contains(goHorzLine) && Ctl3D() &&
+      DrawingStyle() == gdsClassic && !State.Contains(gdPressed)) {
+    TRect E = ARect;
+    DrawEdge(C, E, BDR_RAISEDINNER, BF_BOTTOMRIGHT);
+    DrawEdge(C, E, BDR_RAISEDINNER, BF_TOPLEFT);
+  }
+}
+
+void TvStringGridEd::Paint() {
+  TStringGrid::Paint();
+  if (EditorMode() && InplaceEditor() && InplaceEditor()->Visible()) {
+    const TRect R = CellRect(Col(), Row());
+    if (R.Width() > 0 && R.Height() > 0) TStringGrid::DrawCellBackground(R, Color(), TGridDrawState(), Col(), Row());
+  }
+}
+
+// ==== hints and sizing ========================================================================
+
+namespace {
+// The width of the system's vertical scroll bar.
+int VScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+}  // namespace
+
+void TvStringGridEd::GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit) {
+  Size = TPoint(0, 0);
+  const String Text = CellDisplayText(ACol, ARow);
+  if (Text.isEmpty()) return;
+  TRect R(0, 0, ColWidths(ACol), DefaultRowHeight());
+  TCanvas* C = MeasureCanvas();
+  PrepareCellFont(ACol, ARow, C);
+  R.Right -= 4 + 2 * FInnerMargin;
+  if (FRichText && ARow >= FixedRows() && GetEditStyleEx(ACol, ARow) == sgbRichText) {
+    FRichText->SetRTFText(Text);
+    FRichText->CalculateTextHeight(R);
+    R.Bottom += FRichTextTopMargin;
+  } else {
+    C->TextRect(R, Text, CellTextFlags(ACol, ARow, false) + tfCalcRect);
+  }
+  Size = TPoint(R.Width(), R.Height() + 2);
+}
+
+TCanvas* TvStringGridEd::MeasureCanvas() {
+  if (!FMeasureBmp) {
+    FMeasureBmp = std::make_unique<TBitmap>();
+    FMeasureBmp->SetSize(1, 1);
+  }
+  return FMeasureBmp->Canvas();
+}
+
+int TvStringGridEd::GetCellHeight(int ACol, int ARow, bool Limit) {
+  TPoint Size;
+  GetCellTextExtent(ACol, ARow, Size, Limit);
+  return Size.Y;
+}
+
+int TvStringGridEd::GetRowHeightNeeded(int ARow, bool Limit) {
+  int Result = DefaultRowHeight();
+  for (int C = 0; C < ColCount(); ++C) {
+    Result = std::max(Result, GetCellHeight(C, ARow, Limit));
+    if (Limit && FAutoRowMaxHeight > 0 && Result >= FAutoRowMaxHeight) return FAutoRowMaxHeight;
+  }
+  return Result;
+}
+
+void TvStringGridEd::UpdateRowHeight() {
+  if (!FAutoRowHeight) return;
+  TCanvas* C = MeasureCanvas();
+  C->Font()->Assign(Font());
+  int H = C->TextHeight(QStringLiteral("Wg")) + 2;
+  if (Options().Contains(goHorzLine)) H += 2;
+  SetDefaultRowHeight(H);
+}
+
+bool TvStringGridEd::IsCellTextTruncated(int ACol, int ARow) {
+  TPoint Size;
+  GetCellTextExtent(ACol, ARow, Size, false);
+  if (Size.X == 0 && Size.Y == 0) return false;
+  return ColWidths(ACol) < Size.X + 4 + 2 * FInnerMargin || RowHeights(ARow) < Size.Y - 4;
+}
+
+void TvStringGridEd::CellHintShow(THintInfo& Info, bool& CanShow) {
+  int ACol = -1, ARow = -1;
+  MouseToCell(Info.CursorPos.X, Info.CursorPos.Y, ACol, ARow);
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const String Text = CellDisplayText(ACol, ARow);
+  String Hint = Text;
+  if (OnGetHintText) OnGetHintText(this, ACol, ARow, Hint);
+  if (Hint == Text) {
+    if (!IsCellTextTruncated(ACol, ARow)) Hint.clear();
+    else if (FRichText && ARow >= FixedRows() && GetEditStyleEx(ACol, ARow) == sgbRichText) {
+      if (VelmCompConfig().Global_HTMLHintComponent) {
+        Hint = Text + QStringLiteral("<<HINTRICHTEXT>>");
+      } else {
+        FRichText->SetRTFText(Text);
+        Hint = FRichText->Text();
+      }
+    }
+  }
+  Info.HintStr = Hint;
+  Info.CursorRect = CellRect(ACol, ARow);
+  if (Hint.isEmpty()) CanShow = false;
+}
+
+void TvStringGridEd::SetColumnAutoFit(int ColIdx) {
+  TvStringGridEdColumn* Column = ColumnOf(ColIdx);
+  if (!Column || ColIdx < FixedCols() || Column->ButtonStyle() == sgbRichText) return;
+  TCanvas* C = MeasureCanvas();
+  C->Font()->Assign(Column->TitleFont());
+  int W = std::max(40, C->TextWidth(Column->TitleCaption()));
+  const int Limit = Width() * 2 / 3;
+  C->Font()->Assign(Column->Font());
+  bool Button = false;
+  for (int R = 0; R < RowCount(); ++R) {
+    const int TW = C->TextWidth(Cells(ColIdx, R));
+    if (TW > Limit) {
+      W = Limit;
+      break;
+    }
+    W = std::max(W, TW);
+  }
+  for (int R = FixedRows(); R < RowCount() && !Button; ++R) switch (GetEditStyleEx(ColIdx, R)) {
+      case sgbEllipsis: case sgbEllipsisOnly: case sgbDropDown: case sgbDropDownList: case sgbDropDownColor:
+      case sgbDateTimePicker: case sgbDropDownCheckList: case sgbDropDownCheckListOnly: case sgbDropDownDataImage:
+        Button = true;
+        break;
+      default:
+        break;
+    }
+  if (Button) W += VScrollBarWidth();
+  if (DoGeneralEvent(geSetColumnWidth, ColIdx, Variant(W), nullptr, 0))
+    Column->SetWidth(VarToStr(FGeneralEventRec.ParamValue).toInt() + 12);
+}
+
+void TvStringGridEd::SetColumnsAutoFit() {
+  for (int I = FixedCols(); I < ColCount(); ++I) SetColumnAutoFit(I);
+}
+
+void TvStringGridEd::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TStringGrid::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!FColumns || !FOptionsEx.Contains(dgResizeLastColumn) || FColumns->Count() != ColCount() || ColCount() < 1)
+    return;
+  int Sum = 0;
+  for (int I = 0; I < ColCount() - 1; ++I) Sum += FColumns->GetColumn(I)->Width();
+  if (ColCount() > 1) Sum += 8;
+  const int Rest = ClientWidth() - Sum;
+  if (Rest > 30) FColumns->GetColumn(ColCount() - 1)->SetWidth(Rest);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Grids.h"
+#include "Hints.h"
 #include "Graphics.h"
 #include "ImgList.h"
 #include "StdCtrls.h"
@@ -15,6 +16,7 @@
 
 #include <QHash>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TvStringGridEd;
@@ -370,6 +372,18 @@ public:
   virtual void GetCellParams(int ACol, int ARow, TFont* AFont, TColor& Background, bool& Highlight,
                              TDataImageDef& DataImageDef);
   virtual int GetColumnDataWidth(int ColIdx, int MaxRowsToTest);
+  // Prepares the canvas's font and brush as the cell would be drawn (not
+  // highlighted, empty state); for printing.
+  void GetCellStyle(int ACol, int ARow, TCanvas* ACanvas);
+  // Fits a data column's width to its title and texts (at most two thirds of the
+  // grid's width); OnGeneralEvent (geSetColumnWidth) may change or stop it.
+  void SetColumnAutoFit(int ColIdx);
+  void SetColumnsAutoFit();
+  // Whether a cell's text is cut by its column width or row height.
+  bool IsCellTextTruncated(int ACol, int ARow);
+  // The text a cell shows: row 0 of a grid with fixed rows shows the column's
+  // TitleCaption when it has one.
+  String CellDisplayText(int ACol, int ARow) const;
 
   TvStringGridEdDataState IsValidData(int ACol, int ARow);
   // False at the first invalid or out-of-limit data cell (made current with
@@ -455,6 +469,8 @@ public:
   void DBToolFieldEntries(std::vector<TvFieldListEntry>& Entries) const override;
 
   void ChangeScale(int M, int D) override;
+  // With dgResizeLastColumn the last column takes the width the others leave.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void CMFontChanged() override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -488,19 +504,22 @@ protected:
   virtual void DoFinishCellEditing(int ACol, int ARow, bool Force);
   virtual void DrawCellAfter(int ACol, int ARow, bool Focused, TColor Background, TGridDrawState State,
                              const TRect& Rect) {}
-  virtual void DrawRichTextCell(const TRect& Rect, const String& RTF, TColor Background) {}
+  virtual void DrawRichTextCell(const TRect& Rect, const String& RTF, TColor Background);
   virtual bool IsCellWordWrap(int ACol, int ARow);
   virtual void DoEditorKeyPress(QChar& Key);
-  virtual void UpdateRowHeight() {}
-  virtual int GetRowHeightNeeded(int ARow, bool Limit) { return RowHeights(ARow); }
-  virtual int GetCellHeight(int ACol, int ARow, bool Limit) { return RowHeights(ARow); }
-  virtual void GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit) {}
+  virtual void UpdateRowHeight();
+  virtual int GetRowHeightNeeded(int ARow, bool Limit);
+  virtual int GetCellHeight(int ACol, int ARow, bool Limit);
+  virtual void GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit);
   virtual void DoCellClick(int ACol, int ARow);
   virtual bool CheckAutoAddNewRow() { return false; }
   virtual Shortint CompareValues(const String& A, const String& B, Shortint EmptyOrder, TvStringGridEdColumn* Column);
   virtual Shortint CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder);
 
   // Platform overrides.
+  void Paint() override;
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
   TInplaceEdit* CreateEditor() override;
   bool SelectCell(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
@@ -521,6 +540,29 @@ protected:
   // at Index: the log's entries at or after Index move by Count; the entries of
   // deleted ones go.
   void ShiftChangeLog(bool Rows, int Index, int Count);
+
+  // Cell painting. PrepareCell sets the canvas's font and brush for a cell and
+  // may change Highlight, the state and the image record.
+  // The column's font and colours on the canvas, as a cell is prepared first.
+  void PrepareCellFont(int ACol, int ARow, TCanvas* ACanvas);
+  // A canvas for measuring texts outside painting (kept for the grid's life).
+  TCanvas* MeasureCanvas();
+  // The hint of the cell under the pointer.
+  void CellHintShow(THintInfo& Info, bool& CanShow);
+  void PrepareCell(int ACol, int ARow, TCanvas* ACanvas, bool& Highlight, TGridDrawState& State,
+                   TDataImageDef& DataImageDef);
+  // The text flags of a cell (wrapping, else one line, with end ellipsis when asked).
+  TTextFormatSet CellTextFlags(int ACol, int ARow, bool Ellipsis);
+  // Flags for the alignment, with a wrapped text moved down to the middle of R.
+  TTextFormatSet PrepareTextRect(int ACol, int ARow, TAlignment Alignment, const String& Text, TRect& R);
+  void DrawButtonCell(int ACol, int ARow, const TRect& Rect, bool Focused);
+  void DrawCheckBoxCell(int ACol, int ARow, const TRect& Rect, bool Highlight);
+  void DrawImageCell(int ACol, int ARow, const TRect& Rect, const String& Text, TDataImageDef& Def);
+  // False when the application's parameter event asked for no bar; Text then
+  // stays due.
+  bool DrawDataBarCell(int ACol, int ARow, const TRect& Rect, const TRect& TextRect, TTextFormatSet Flags,
+                       const String& Text);
+  bool DrawStatusCell(int ACol, int ARow, const TRect& Rect, const String& Text);
 
   TvCustomGlyphs* FCustomGlyphs = nullptr;
   int FCheckBoxWidth = 0;
@@ -563,4 +605,5 @@ protected:
   int FUpdateLock = 0;
   Word FStartEditKey = 0;
   TvRichEdit* FRichText = nullptr;
+  std::unique_ptr<TBitmap> FMeasureBmp;
 };
