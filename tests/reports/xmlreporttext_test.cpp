@@ -1,0 +1,90 @@
+#include "vXMLReportText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace vXMLReport;
+
+// The part text form of UTF-8 text: one character per byte.
+String Bytes(const char* Utf8) { return QString::fromLatin1(Utf8); }
+
+TEST(XmlReportText, EscapeTextPerFormat) {
+  const struct {
+    TTemplateFormat Format;
+    QString Value;
+    String Expected;
+  } Cases[] = {
+      {tfDOCX, "a<b & c>d \"q\" 'a'", "a&lt;b &amp; c&gt;d &quot;q&quot; &apos;a&apos;"},
+      {tfDOCX, "&lt;", "&amp;lt;"},
+      {tfDOCX, "x\r\ny", "x</w:t><w:br/><w:t xml:space=\"preserve\">y"},
+      {tfDOCX, "x\ny\rz", "x</w:t><w:br/><w:t xml:space=\"preserve\">y</w:t><w:br/><w:t xml:space=\"preserve\">z"},
+      {tfDOCX, "a\tb", "a</w:t><w:tab/><w:t xml:space=\"preserve\">b"},
+      {tfODT, "a\tb\r\nc", "a<text:tab/>b<text:line-break/>c"},
+      {tfXML, "a\nb", "a<text:line-break/>b"},
+      // Characters XML 1.0 forbids are dropped, not written.
+      {tfDOCX, QString::fromUtf8("a\x01" "b\x0B" "c\x1F" "d\xEF\xBF\xBF" "e"), "abcde"},
+      {tfODT, QString("a") + QChar(0xD800) + "b" + QChar(0xDC00), "ab"},
+      {tfODT, QString::fromUtf8("\xF0\x9F\x98\x80"), Bytes("\xF0\x9F\x98\x80")},
+      // Czech and Cyrillic: the UTF-8 bytes, one character each.
+      {tfDOCX, QString::fromUtf8("P\xC5\x99\xC3\xADli\xC5\xA1 & \xD0\x96"), Bytes("P\xC5\x99\xC3\xADli\xC5\xA1 &amp; \xD0\x96")},
+      // No format in use: nothing to write a tab or a break with; they stay.
+      {tfAutoDetect, "a\tb\r\nc<", "a\tb\r\nc&lt;"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Value.toStdString());
+    EXPECT_EQ(XmlEscapeText(C.Value, C.Format), C.Expected);
+  }
+}
+
+TEST(XmlReportText, UnescapeIsTheReverseInOnePass) {
+  const struct {
+    String Text;
+    QString Expected;
+  } Cases[] = {
+      {"a&lt;b &amp; c&gt;d &quot;q&quot; &apos;a&apos;", "a<b & c>d \"q\" 'a'"},
+      {"&amp;lt; &amp;amp;", "&lt; &amp;"},
+      {"&nbsp; & &am", "&nbsp; & &am"},
+      {Bytes("\xD0\x96\xC3\xAD&lt;"), QString::fromUtf8("\xD0\x96\xC3\xAD<")},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text.toStdString());
+    EXPECT_EQ(XmlUnescape(C.Text), C.Expected);
+  }
+  const QString Value = QString::fromUtf8("& < > \" ' \xC5\x99\xC5\xBE \xD0\x9A\xD0\xB8 &amp;");
+  EXPECT_EQ(XmlUnescape(XmlEscapeText(Value, tfDOCX)), Value);
+}
+
+TEST(XmlReportText, ExtractTagFindsDeletesAndFoldsAsciiOnly) {
+  String Text = "ab&lt;&lt;A.Name&gt;&gt;cd&LT;&lt;info(Printer)&GT;&gt;ef";
+  String Tag;
+  int Pos = 0;
+  ASSERT_TRUE(ExtractTag("&lt;&lt;X&gt;&gt;", Text, Tag, Pos, false));
+  EXPECT_EQ(Tag, "A.Name");
+  EXPECT_EQ(Pos, 3);
+  Pos += 1;
+  ASSERT_TRUE(ExtractTag("&lt;&lt;INFO(X)&gt;&gt;", Text, Tag, Pos, true));
+  EXPECT_EQ(Tag, "Printer");
+  EXPECT_EQ(Pos, 27);
+  EXPECT_EQ(Text, "ab&lt;&lt;A.Name&gt;&gt;cdef");
+  Pos = 4;
+  EXPECT_FALSE(ExtractTag("&lt;&lt;X&gt;&gt;", Text, Tag, Pos, true));
+  EXPECT_EQ(Pos, 0);
+  EXPECT_TRUE(Tag.isEmpty());
+  EXPECT_EQ(Text, "ab&lt;&lt;A.Name&gt;&gt;cdef");
+
+  // An opening without its end is not a tag.
+  String Open = "&lt;&lt;A.Name";
+  Pos = 0;
+  EXPECT_FALSE(ExtractTag("&lt;&lt;X&gt;&gt;", Open, Tag, Pos, true));
+  EXPECT_EQ(Open, "&lt;&lt;A.Name");
+
+  // Only ASCII letters fold: the bytes C3 89 and C3 A9 stay different.
+  String Latin = Bytes("[\xC3\x89]");
+  Pos = 0;
+  EXPECT_FALSE(ExtractTag(Bytes("[\xC3\xA9X]"), Latin, Tag, Pos, false));
+  EXPECT_EQ(IndexOfAsciiCI(Bytes("x\xC9y"), Bytes("\xE9")), -1);
+  EXPECT_EQ(IndexOfAsciiCI("xAbC", "abc"), 1);
+}
+
+}  // namespace
