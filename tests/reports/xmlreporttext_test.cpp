@@ -88,3 +88,58 @@ TEST(XmlReportText, ExtractTagFindsDeletesAndFoldsAsciiOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vXMLReport;
+
+TEST(XmlReportText, SplitTagsAreJoinedWithTheMarkupMovedOut) {
+  const struct {
+    String Text;
+    String Expected;
+  } Cases[] = {
+      {"<w:t>&lt;&lt;A.Na</w:t></w:r><w:r w:rsidR=\"00A1\"><w:t>me&gt;&gt;</w:t>",
+       "<w:t>&lt;&lt;A.Name&gt;&gt;</w:t></w:r><w:r w:rsidR=\"00A1\"><w:t></w:t>"},
+      {"x &lt;&lt;<w:proofErr/>A.Name&gt;&gt; y", QString::fromLatin1("x\xC2\xA0<w:proofErr/>&lt;&lt;A.Name&gt;&gt;\xC2\xA0y")},
+      {"&lt;&lt;A.Name&gt;&gt; &lt;&lt;B<x/>&gt;&gt;", QString::fromLatin1("&lt;&lt;A.Name&gt;&gt;\xC2\xA0&lt;&lt;B&gt;&gt;<x/>")},
+      {"&lt;&lt;A.Name&gt;&gt; stays", "&lt;&lt;A.Name&gt;&gt; stays"},
+      {"&lt;&lt;A.Na<w:r", "&lt;&lt;A.Na<w:r"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text.toStdString());
+    String T = C.Text;
+    RepairSplitTags(T);
+    EXPECT_EQ(T, C.Expected);
+  }
+}
+
+TEST(XmlReportText, BookmarksGoAndBookmarkedTextStays) {
+  const struct {
+    String Text;
+    String Expected;
+  } Cases[] = {
+      // A bookmark alone between two runs: removed and the runs joined.
+      {"<w:r><w:t>&lt;&lt;A.</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/>"
+       "<w:r><w:t>Name&gt;&gt;</w:t></w:r>",
+       "<w:r><w:t>&lt;&lt;A.Name&gt;&gt;</w:t></w:r>"},
+      // A bookmarked word: the bookmark elements go, the word stays.
+      {"<w:r><w:t>a</w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"w\"/><w:r><w:t>word</w:t></w:r>"
+       "<w:bookmarkEnd w:id=\"1\"/><w:r><w:t>b</w:t></w:r>",
+       "<w:r><w:t>awordb</w:t></w:r>"},
+      // Written with an end tag: cut through it.
+      {"<w:p><w:bookmarkStart w:id=\"2\" w:name=\"x\"></w:bookmarkStart><w:r><w:t>t</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>t</w:t></w:r></w:p>"},
+      // Other names that start alike are not bookmarks.
+      {"<w:bookmarkStartX/><w:t>k</w:t>", "<w:bookmarkStartX/><w:t>k</w:t>"},
+      // One that cannot be delimited stays, and the step ends.
+      {"<w:t>a</w:t><w:bookmarkEnd w:id=\"3\"", "<w:t>a</w:t><w:bookmarkEnd w:id=\"3\""},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text.toStdString());
+    String T = C.Text;
+    RemoveBookmarks(T);
+    EXPECT_EQ(T, C.Expected);
+  }
+}
+
+}  // namespace

@@ -184,3 +184,125 @@ bool ExtractTag(const String& Template, String& Text, String& Tag, int& Pos, boo
 }
 
 }  // namespace vXMLReport
+
+namespace vXMLReport {
+
+namespace {
+
+bool StartsWithAsciiCI(const String& Text, qsizetype At, QLatin1StringView What) {
+  if (At < 0 || At + What.size() > Text.size()) return false;
+  return QStringView(Text).mid(At, What.size()).compare(What, Qt::CaseInsensitive) == 0;
+}
+
+// Does an element named Name (e.g. "<w:bookmarkStart") start at At, its name whole?
+bool ElementAt(const String& Text, qsizetype At, QLatin1StringView Name) {
+  if (!StartsWithAsciiCI(Text, At, Name)) return false;
+  const qsizetype After = At + Name.size();
+  if (After >= Text.size()) return false;
+  const QChar C = Text[After];
+  return C == QLatin1Char(' ') || C == QLatin1Char('/') || C == QLatin1Char('>') || C == QLatin1Char('\t') ||
+         C == QLatin1Char('\r') || C == QLatin1Char('\n');
+}
+
+// End (one past) of the element starting at At: through its "/>", or through its
+// end tag; -1 when it cannot be delimited.
+qsizetype ElementEnd(const String& Text, qsizetype At, QLatin1StringView Name) {
+  const qsizetype Gt = Text.indexOf(QLatin1Char('>'), At);
+  if (Gt < 0) return -1;
+  if (Text[Gt - 1] == QLatin1Char('/')) return Gt + 1;
+  const String Close = QLatin1String("</") + QString(Name).mid(1) + QLatin1Char('>');
+  const qsizetype E = IndexOfAsciiCI(Text, Close, Gt + 1);
+  return E < 0 ? -1 : E + Close.size();
+}
+
+const QLatin1StringView BookmarkStart("<w:bookmarkStart");
+const QLatin1StringView BookmarkEnd("<w:bookmarkEnd");
+
+}  // namespace
+
+void RepairSplitTags(String& Text) {
+  const String Open = QStringLiteral("&lt;&lt;"), Close = QStringLiteral("&gt;&gt;");
+  const String Nbsp = QString::fromLatin1("\xC2\xA0");
+  qsizetype Pos = 0;
+  for (;;) {
+    const qsizetype Start = Text.indexOf(Open, Pos);
+    if (Start < 0) return;
+    const qsizetype End = Text.indexOf(Close, Start + Open.size());
+    if (End < 0) return;
+    const qsizetype OldLen = End + Close.size() - Start;
+    const String Inner = Text.mid(Start + Open.size(), End - Start - Open.size());
+    String Leading, Trailing, Clean;
+    bool Took = false;
+    qsizetype I = 0;
+    while (I < Inner.size()) {
+      const qsizetype Lt = Inner.indexOf(QLatin1Char('<'), I);
+      const qsizetype Gt = Lt < 0 ? -1 : Inner.indexOf(QLatin1Char('>'), Lt);
+      if (Gt < 0) {
+        Clean += Inner.mid(I);
+        break;
+      }
+      Clean += Inner.mid(I, Lt - I);
+      (Clean.isEmpty() ? Leading : Trailing) += Inner.mid(Lt, Gt + 1 - Lt);
+      Took = true;
+      I = Gt + 1;
+    }
+    if (Took) {
+      qsizetype S = Start, E = Start + OldLen;
+      String Before, After;
+      if (S > 0 && Text[S - 1] == QLatin1Char(' ')) {
+        --S;
+        Before = Nbsp;
+      }
+      if (E < Text.size() && Text[E] == QLatin1Char(' ')) {
+        ++E;
+        After = Nbsp;
+      }
+      Text.replace(S, E - S, Before + Leading + Open + Clean + Close + Trailing + After);
+    }
+    Pos = Start + OldLen;
+  }
+}
+
+void RemoveBookmarks(String& Text) {
+  const QLatin1StringView RunEnd("</w:t></w:r>"), TextStart("<w:t>");
+  // 1. Bookmarks alone between two runs: the runs are joined.
+  for (;;) {
+    const qsizetype S = IndexOfAsciiCI(Text, BookmarkStart);
+    if (S < 0 || !StartsWithAsciiCI(Text, S - RunEnd.size(), RunEnd)) break;
+    qsizetype P = S;
+    bool SawEnd = false;
+    while (ElementAt(Text, P, BookmarkStart) || ElementAt(Text, P, BookmarkEnd)) {
+      const bool IsEnd = ElementAt(Text, P, BookmarkEnd);
+      const qsizetype E = ElementEnd(Text, P, IsEnd ? BookmarkEnd : BookmarkStart);
+      if (E < 0) break;
+      SawEnd = SawEnd || IsEnd;
+      P = E;
+    }
+    const qsizetype T = SawEnd ? IndexOfAsciiCI(Text, TextStart, P) : -1;
+    // Between the bookmarks and the next text only the start of the next run.
+    if (T < 0 || !(T == P || (T - P == 5 && StartsWithAsciiCI(Text, P, QLatin1StringView("<w:r>"))))) break;
+    Text.remove(S - RunEnd.size(), T + TextStart.size() - (S - RunEnd.size()));
+  }
+  // 2. Every other bookmark element, in one forward pass.
+  String Out;
+  Out.reserve(Text.size());
+  qsizetype Copied = 0, P = 0;
+  for (;;) {
+    const qsizetype Lt = Text.indexOf(QLatin1StringView("<w:bookmark"), P, Qt::CaseInsensitive);
+    if (Lt < 0) break;
+    const bool IsStart = ElementAt(Text, Lt, BookmarkStart), IsEnd = ElementAt(Text, Lt, BookmarkEnd);
+    const qsizetype E = IsStart || IsEnd ? ElementEnd(Text, Lt, IsEnd ? BookmarkEnd : BookmarkStart) : -1;
+    if (E < 0) {
+      P = Lt + 1;  // not a bookmark element, or one that cannot be delimited: kept
+      continue;
+    }
+    Out += QStringView(Text).mid(Copied, Lt - Copied);
+    Copied = P = E;
+  }
+  Out += QStringView(Text).mid(Copied);
+  // 3. Empty run boundaries.
+  Out.replace(QLatin1StringView("</w:t></w:r><w:r><w:t>"), QString());
+  Text = Out;
+}
+
+}  // namespace vXMLReport

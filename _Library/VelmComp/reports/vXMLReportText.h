@@ -56,3 +56,19 @@ bool ExtractTag(const String& Template, String& Text, String& Tag, int& Pos, boo
 qsizetype IndexOfAsciiCI(const String& Text, const String& What, qsizetype From = 0);
 
 }  // namespace vXMLReport
+
+namespace vXMLReport {
+
+// Tags that a word processor split with markup ("&lt;&lt;A.Na" + run markup + "me&gt;&gt;")
+// are joined again: markup at the start of the tag text moves before the tag, all
+// other markup behind it; a blank right before or after a repaired tag becomes a
+// no-break space.
+void RepairSplitTags(String& Text);
+
+// Removes DOCX bookmarks: a bookmark standing alone between two runs is removed with
+// the run boundary (joining the runs; bookmarked text is never removed), every other
+// bookmark element is cut exactly (one that cannot be delimited stays), and every
+// empty run boundary goes.
+void RemoveBookmarks(String& Text);
+
+}  // namespace vXMLReport
