@@ -143,3 +143,71 @@ TEST(XmlReportText, BookmarksGoAndBookmarkedTextStays) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace vXMLReport;
+
+TEST(XmlReportText, EmptyParagraphsGoOutsideTables) {
+  const struct {
+    TTemplateFormat Format;
+    String Text;
+    String Expected;
+  } Cases[] = {
+      {tfDOCX, "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p><w:r><w:t></w:t></w:r></w:p>", "<w:p><w:r><w:t>a</w:t></w:r></w:p>"},
+      {tfDOCX, "<w:p><w:pPr><w:jc/></w:pPr><w:r><w:t></w:t></w:r></w:p><w:p><w:pPr></w:pPr><w:r><w:t>b</w:t></w:r></w:p>",
+       "<w:p><w:pPr></w:pPr><w:r><w:t>b</w:t></w:r></w:p>"},
+      // Inside a table (its start written with attributes) the empty paragraph stays;
+      // "<w:tblPr>" is not a table start.
+      {tfDOCX,
+       "<w:tbl w:x=\"1\"><w:tr><w:tc><w:p><w:pPr></w:pPr><w:r><w:t></w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+       "<w:tblPr/><w:p><w:pPr></w:pPr><w:r><w:t></w:t></w:r></w:p>",
+       "<w:tbl w:x=\"1\"><w:tr><w:tc><w:p><w:pPr></w:pPr><w:r><w:t></w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:tblPr/>"},
+      {tfODT, "<text:p text:style-name=\"P1\"></text:p><text:p text:style-name=\"P2\">x</text:p>",
+       "<text:p text:style-name=\"P2\">x</text:p>"},
+      {tfODT,
+       "<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p text:style-name=\"P1\"></text:p>"
+       "</table:table-cell></table:table-row></table:table>",
+       "<table:table table:name=\"T\"><table:table-row><table:table-cell><text:p text:style-name=\"P1\"></text:p>"
+       "</table:table-cell></table:table-row></table:table>"},
+      {tfAutoDetect, "<w:p><w:r><w:t></w:t></w:r></w:p>", "<w:p><w:r><w:t></w:t></w:r></w:p>"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text.toStdString());
+    String T = C.Text;
+    RemoveEmptyParagraphs(T, C.Format);
+    EXPECT_EQ(T, C.Expected);
+  }
+}
+
+TEST(XmlReportText, TouchingTablesJoinOnlyWhereTheSecondDeclaresItself) {
+  const struct {
+    TTemplateFormat Format;
+    String Text;
+    String Expected;
+  } Cases[] = {
+      {tfDOCX, "<w:tbl><w:tblPr><w:a/></w:tblPr><w:tr>1</w:tr></w:tbl><w:tbl><w:tblPr><w:b/></w:tblPr>"
+               "<w:tblGrid><w:gridCol/></w:tblGrid><w:tr>2</w:tr></w:tbl>",
+       "<w:tbl><w:tblPr><w:a/></w:tblPr><w:tr>1</w:tr><w:tr>2</w:tr></w:tbl>"},
+      {tfODT, "<table:table t=\"1\"><table:table-row>1</table:table-row></table:table><table:table t=\"2\">"
+              "<table:table-columns><table:table-column/></table:table-columns><table:table-row>2</table:table-row></table:table>",
+       "<table:table t=\"1\"><table:table-row>1</table:table-row><table:table-row>2</table:table-row></table:table>"},
+      {tfODT, "<table:table><table:table-row>1</table:table-row></table:table><table:table t=\"2\">"
+              "<table:table-column a=\"x\"/><table:table-column/><table:table-row>2</table:table-row></table:table>",
+       "<table:table><table:table-row>1</table:table-row><table:table-row>2</table:table-row></table:table>"},
+      // No column declarations after the second start: the tables stay apart and
+      // nothing of the text after them is lost.
+      {tfODT, "<table:table>A</table:table><table:table t=\"2\"><table:table-row>2</table:table-row></table:table>"
+              "<text:p>after</text:p><table:table-columns></table:table-columns>",
+       "<table:table>A</table:table><table:table t=\"2\"><table:table-row>2</table:table-row></table:table>"
+       "<text:p>after</text:p><table:table-columns></table:table-columns>"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text.toStdString());
+    String T = C.Text;
+    JoinTouchingTables(T, C.Format);
+    EXPECT_EQ(T, C.Expected);
+  }
+}
+
+}  // namespace

@@ -306,3 +306,128 @@ void RemoveBookmarks(String& Text) {
 }
 
 }  // namespace vXMLReport
+
+namespace vXMLReport {
+
+namespace {
+
+// Next start of the element whose start markup is Start ("<w:tbl>" or "<table:table"),
+// matching whole names only: "<w:tbl>" finds "<w:tbl w:x=..>" but not "<w:tblPr>".
+qsizetype FindElementStart(const String& Text, const String& Start, qsizetype From) {
+  const String Name = Start.endsWith(QLatin1Char('>')) ? Start.chopped(1) : Start;
+  for (qsizetype P = Text.indexOf(Name, From); P >= 0; P = Text.indexOf(Name, P + 1)) {
+    const qsizetype After = P + Name.size();
+    if (After < Text.size() && (Text[After] == QLatin1Char('>') || Text[After] == QLatin1Char(' ') ||
+                                Text[After] == QLatin1Char('/')))
+      return P;
+  }
+  return -1;
+}
+
+// One past the end of the table starting at At (nested tables counted); -1 when open.
+qsizetype TableEndAfter(const String& Text, const String& Start, const String& End, qsizetype At) {
+  int Depth = 0;
+  qsizetype P = At;
+  for (;;) {
+    const qsizetype S = FindElementStart(Text, Start, P);
+    const qsizetype E = Text.indexOf(End, P);
+    if (E < 0) return -1;
+    if (S >= 0 && S < E) {
+      ++Depth;
+      P = S + 1;
+    } else {
+      if (--Depth == 0) return E + End.size();
+      P = E + End.size();
+    }
+  }
+}
+
+// One past a run of elements named Name (e.g. "<w:tblPr") at At, each "/>"-closed or
+// with its end tag; At when none is there.
+qsizetype SkipElements(const String& Text, qsizetype At, QLatin1StringView Name) {
+  while (ElementAt(Text, At, Name)) {
+    const qsizetype E = ElementEnd(Text, At, Name);
+    if (E < 0) break;
+    At = E;
+  }
+  return At;
+}
+
+}  // namespace
+
+void RemoveEmptyParagraphs(String& Text, TTemplateFormat Format) {
+  const TXmlMarkup& Mk = MarkupOf(Format);
+  if (*Mk.EmptyParagraphStart)
+    Text.replace(QLatin1String(Mk.EmptyParagraphStart) + QLatin1String(Mk.ParagraphEnd), QString());
+  if (!*Mk.ParagraphWithPropertiesStart) return;
+  const String ParaStart = QLatin1String(Mk.ParagraphWithPropertiesStart);
+  const String PropsEnd = QLatin1String(Mk.EndOfParagraphProperties);
+  const String Empty = QLatin1String(Mk.RunStart) + QLatin1String(Mk.ParagraphEnd);
+  const String TblStart = QLatin1String(Mk.TableStart), TblEnd = QLatin1String(Mk.TableEnd);
+  String Out;
+  Out.reserve(Text.size());
+  qsizetype P = 0;
+  for (;;) {
+    const qsizetype Para = Text.indexOf(ParaStart, P);
+    const qsizetype Tbl = FindElementStart(Text, TblStart, P);
+    if (Para < 0) break;
+    if (Tbl >= 0 && Tbl < Para) {
+      const qsizetype E = TableEndAfter(Text, TblStart, TblEnd, Tbl);
+      if (E < 0) break;
+      Out += QStringView(Text).mid(P, E - P);
+      P = E;
+      continue;
+    }
+    const qsizetype Props = Text.indexOf(PropsEnd, Para + ParaStart.size());
+    if (Props < 0) break;
+    const qsizetype AfterProps = Props + PropsEnd.size();
+    Out += QStringView(Text).mid(P, Para - P);
+    if (QStringView(Text).mid(AfterProps, Empty.size()) == Empty) {
+      P = AfterProps + Empty.size();
+    } else {
+      Out += QStringView(Text).mid(Para, AfterProps - Para);
+      P = AfterProps;
+    }
+  }
+  Out += QStringView(Text).mid(P);
+  Text = Out;
+}
+
+void JoinTouchingTables(String& Text, TTemplateFormat Format) {
+  const TXmlMarkup& Mk = MarkupOf(Format);
+  if (!*Mk.TouchingTables) return;
+  const String Touch = QLatin1String(Mk.TouchingTables);
+  const String TblEnd = QLatin1String(Mk.TableEnd);
+  String Out;
+  Out.reserve(Text.size());
+  qsizetype P = 0;
+  for (;;) {
+    const qsizetype T = Text.indexOf(Touch, P);
+    if (T < 0) break;
+    const qsizetype Second = T + TblEnd.size();
+    qsizetype Cut = -1;  // end of what goes with the join
+    if (Format == tfDOCX) {
+      qsizetype Q = Second + QLatin1String("<w:tbl>").size();
+      Q = SkipElements(Text, Q, QLatin1StringView("<w:tblPr"));
+      Cut = SkipElements(Text, Q, QLatin1StringView("<w:tblGrid"));
+    } else if (FindElementStart(Text, QStringLiteral("<table:table"), Second) == Second) {
+      const qsizetype Gt = Text.indexOf(QLatin1Char('>'), Second);
+      if (Gt >= 0 && Text[Gt - 1] != QLatin1Char('/')) {
+        qsizetype Q = SkipElements(Text, Gt + 1, QLatin1StringView("<table:table-columns"));
+        Q = SkipElements(Text, Q, QLatin1StringView("<table:table-column"));
+        if (Q > Gt + 1) Cut = Q;
+      }
+    }
+    if (Cut < 0) {
+      Out += QStringView(Text).mid(P, Second - P);
+      P = Second;
+      continue;
+    }
+    Out += QStringView(Text).mid(P, T - P);
+    P = Cut;
+  }
+  Out += QStringView(Text).mid(P);
+  Text = Out;
+}
+
+}  // namespace vXMLReport

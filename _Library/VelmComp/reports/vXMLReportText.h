@@ -72,3 +72,16 @@ void RepairSplitTags(String& Text);
 void RemoveBookmarks(String& Text);
 
 }  // namespace vXMLReport
+
+namespace vXMLReport {
+
+// Removes the paragraphs that lost all their text: DOCX empty paragraphs anywhere, and
+// paragraphs holding only their properties outside tables.
+void RemoveEmptyParagraphs(String& Text, TTemplateFormat Format);
+
+// Joins a table to the one it touches, so the rows of the second continue the first:
+// only when the second table's declarations follow (ODT: its columns; DOCX: its
+// properties and grid, which go with it); other tables stay apart.
+void JoinTouchingTables(String& Text, TTemplateFormat Format);
+
+}  // namespace vXMLReport
