@@ -1,0 +1,433 @@
+#include "vXMLReportText.h"
+
+namespace vXMLReport {
+
+namespace {
+
+const TXmlMarkup DocxMarkup = {
+    "</w:t><w:br/><w:t xml:space=\"preserve\">",
+    "</w:t><w:br w:type=\"page\"/><w:t xml:space=\"preserve\">",
+    "</w:t><w:br w:type=\"column\"/><w:t xml:space=\"preserve\">",
+    "</w:t><w:tab/><w:t xml:space=\"preserve\">",
+    "<w:p><w:r><w:t>",
+    "<w:p><w:pPr>",
+    "</w:pPr>",
+    "<w:r><w:t>",
+    "</w:t></w:r></w:p>",
+    "</w:t></w:r><w:r><w:t>",
+    "<w:tbl>",
+    "</w:tbl>",
+    "<w:tr>",
+    "</w:tr>",
+    "<w:tc>",
+    "</w:tc>",
+    "</w:tbl><w:tbl>",
+    "<w:tbl>",
+    "</Relationships>",
+    "word/header*.xml;word/footer*.xml;word/document.xml",
+};
+
+const TXmlMarkup OdtMarkup = {
+    "<text:line-break/>",
+    "<text:soft-page-break/>",
+    "",
+    "<text:tab/>",
+    "",
+    "<text:p text:style-name=",
+    ">",
+    "",
+    "</text:p>",
+    "",
+    "<table:table",
+    "</table:table>",
+    "<table:table-row",
+    "</table:table-row>",
+    "<table:table-cell",
+    "</table:table-cell>",
+    "</table:table><table:table",
+    "</table:table-columns>",
+    "</manifest:manifest>",
+    "content.xml;styles.xml",
+};
+
+const TXmlMarkup NoMarkup = {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+
+inline char16_t FoldAscii(char16_t C) { return C >= u'A' && C <= u'Z' ? char16_t(C + 32) : C; }
+
+bool AllowedInXml(char32_t C) {
+  if (C < 0x20) return C == 0x9 || C == 0xA || C == 0xD;
+  if (C >= 0xD800 && C <= 0xDFFF) return false;
+  return C != 0xFFFE && C != 0xFFFF && C <= 0x10FFFF;
+}
+
+}  // namespace
+
+const TXmlMarkup& MarkupOf(TTemplateFormat Format) {
+  switch (Format) {
+    case tfDOCX: return DocxMarkup;
+    case tfODT:
+    case tfXML: return OdtMarkup;
+    default: return NoMarkup;
+  }
+}
+
+qsizetype IndexOfAsciiCI(const String& Text, const String& What, qsizetype From) {
+  const qsizetype N = Text.size(), M = What.size();
+  if (From < 0) From = 0;
+  if (M == 0) return From <= N ? From : -1;
+  const char16_t* T = reinterpret_cast<const char16_t*>(Text.constData());
+  const char16_t* W = reinterpret_cast<const char16_t*>(What.constData());
+  const char16_t First = FoldAscii(W[0]);
+  for (qsizetype I = From; I + M <= N; ++I) {
+    if (FoldAscii(T[I]) != First) continue;
+    qsizetype J = 1;
+    while (J < M && FoldAscii(T[I + J]) == FoldAscii(W[J])) ++J;
+    if (J == M) return I;
+  }
+  return -1;
+}
+
+String XmlEscapeText(const String& Value, TTemplateFormat Format) {
+  const TXmlMarkup& Mk = MarkupOf(Format);
+  const QLatin1StringView Tab(Mk.Tab), LineBreak(Mk.LineBreak);
+  String Out;
+  Out.reserve(Value.size() + Value.size() / 8);
+  // Code points; a lone surrogate stays a surrogate and is dropped below.
+  QList<char32_t> Code;
+  Code.reserve(Value.size());
+  for (qsizetype I = 0; I < Value.size(); ++I) {
+    const char16_t U = Value[I].unicode();
+    if (QChar::isHighSurrogate(U) && I + 1 < Value.size() && QChar::isLowSurrogate(Value[I + 1].unicode())) {
+      Code.append(QChar::surrogateToUcs4(U, Value[I + 1].unicode()));
+      ++I;
+    } else {
+      Code.append(U);
+    }
+  }
+  const qsizetype N = Code.size();
+  for (qsizetype I = 0; I < N; ++I) {
+    const char32_t C = Code[I];
+    switch (C) {
+      case '&': Out += QLatin1StringView("&amp;"); continue;
+      case '<': Out += QLatin1StringView("&lt;"); continue;
+      case '>': Out += QLatin1StringView("&gt;"); continue;
+      case '"': Out += QLatin1StringView("&quot;"); continue;
+      case '\'': Out += QLatin1StringView("&apos;"); continue;
+      case '\t':
+        if (Tab.isEmpty()) Out += QLatin1Char('\t');
+        else Out += Tab;
+        continue;
+      case '\r':
+      case '\n':
+        if (LineBreak.isEmpty()) {
+          Out += QChar(char16_t(C));
+          continue;
+        }
+        if (C == '\r' && I + 1 < N && Code[I + 1] == '\n') ++I;
+        Out += LineBreak;
+        continue;
+      default: break;
+    }
+    if (!AllowedInXml(C)) continue;
+    char32_t One[1] = {C};
+    Out += QString::fromLatin1(QString::fromUcs4(One, 1).toUtf8());
+  }
+  return Out;
+}
+
+String XmlUnescape(const String& Text) {
+  // One pass, so "&amp;lt;" gives "&lt;" and not "<".
+  static const struct {
+    QLatin1StringView Entity;
+    char Char;
+  } Entities[] = {{QLatin1StringView("&amp;"), '&'},
+                  {QLatin1StringView("&lt;"), '<'},
+                  {QLatin1StringView("&gt;"), '>'},
+                  {QLatin1StringView("&quot;"), '"'},
+                  {QLatin1StringView("&apos;"), '\''}};
+  QByteArray Bytes;
+  Bytes.reserve(Text.size());
+  const qsizetype N = Text.size();
+  for (qsizetype I = 0; I < N; ++I) {
+    const QChar C = Text[I];
+    if (C == QLatin1Char('&')) {
+      bool Done = false;
+      for (const auto& E : Entities)
+        if (QStringView(Text).mid(I, E.Entity.size()) == E.Entity) {
+          Bytes += E.Char;
+          I += E.Entity.size() - 1;
+          Done = true;
+          break;
+        }
+      if (Done) continue;
+    }
+    Bytes += char(C.unicode() & 0xFF);
+  }
+  return QString::fromUtf8(Bytes);
+}
+
+bool ExtractTag(const String& Template, String& Text, String& Tag, int& Pos, bool Delete) {
+  Tag.clear();
+  const qsizetype X = Template.indexOf(QLatin1Char('X'));
+  const String Before = X < 0 ? Template : Template.left(X);
+  const String After = X < 0 ? String() : Template.mid(X + 1);
+  const qsizetype Start = IndexOfAsciiCI(Text, Before, Pos < 1 ? 0 : Pos - 1);
+  qsizetype End = Start < 0 ? -1 : IndexOfAsciiCI(Text, After, Start + Before.size());
+  if (Start < 0 || End < 0) {
+    Pos = 0;
+    return false;
+  }
+  Tag = Text.mid(Start + Before.size(), End - Start - Before.size());
+  Pos = int(Start + 1);
+  if (Delete) Text.remove(Start, End + After.size() - Start);
+  return true;
+}
+
+}  // namespace vXMLReport
+
+namespace vXMLReport {
+
+namespace {
+
+bool StartsWithAsciiCI(const String& Text, qsizetype At, QLatin1StringView What) {
+  if (At < 0 || At + What.size() > Text.size()) return false;
+  return QStringView(Text).mid(At, What.size()).compare(What, Qt::CaseInsensitive) == 0;
+}
+
+// Does an element named Name (e.g. "<w:bookmarkStart") start at At, its name whole?
+bool ElementAt(const String& Text, qsizetype At, QLatin1StringView Name) {
+  if (!StartsWithAsciiCI(Text, At, Name)) return false;
+  const qsizetype After = At + Name.size();
+  if (After >= Text.size()) return false;
+  const QChar C = Text[After];
+  return C == QLatin1Char(' ') || C == QLatin1Char('/') || C == QLatin1Char('>') || C == QLatin1Char('\t') ||
+         C == QLatin1Char('\r') || C == QLatin1Char('\n');
+}
+
+// End (one past) of the element starting at At: through its "/>", or through its
+// end tag; -1 when it cannot be delimited.
+qsizetype ElementEnd(const String& Text, qsizetype At, QLatin1StringView Name) {
+  const qsizetype Gt = Text.indexOf(QLatin1Char('>'), At);
+  if (Gt < 0) return -1;
+  if (Text[Gt - 1] == QLatin1Char('/')) return Gt + 1;
+  const String Close = QLatin1String("</") + QString(Name).mid(1) + QLatin1Char('>');
+  const qsizetype E = IndexOfAsciiCI(Text, Close, Gt + 1);
+  return E < 0 ? -1 : E + Close.size();
+}
+
+const QLatin1StringView BookmarkStart("<w:bookmarkStart");
+const QLatin1StringView BookmarkEnd("<w:bookmarkEnd");
+
+}  // namespace
+
+void RepairSplitTags(String& Text) {
+  const String Open = QStringLiteral("&lt;&lt;"), Close = QStringLiteral("&gt;&gt;");
+  const String Nbsp = QString::fromLatin1("\xC2\xA0");
+  qsizetype Pos = 0;
+  for (;;) {
+    const qsizetype Start = Text.indexOf(Open, Pos);
+    if (Start < 0) return;
+    const qsizetype End = Text.indexOf(Close, Start + Open.size());
+    if (End < 0) return;
+    const qsizetype OldLen = End + Close.size() - Start;
+    const String Inner = Text.mid(Start + Open.size(), End - Start - Open.size());
+    String Leading, Trailing, Clean;
+    bool Took = false;
+    qsizetype I = 0;
+    while (I < Inner.size()) {
+      const qsizetype Lt = Inner.indexOf(QLatin1Char('<'), I);
+      const qsizetype Gt = Lt < 0 ? -1 : Inner.indexOf(QLatin1Char('>'), Lt);
+      if (Gt < 0) {
+        Clean += Inner.mid(I);
+        break;
+      }
+      Clean += Inner.mid(I, Lt - I);
+      (Clean.isEmpty() ? Leading : Trailing) += Inner.mid(Lt, Gt + 1 - Lt);
+      Took = true;
+      I = Gt + 1;
+    }
+    if (Took) {
+      qsizetype S = Start, E = Start + OldLen;
+      String Before, After;
+      if (S > 0 && Text[S - 1] == QLatin1Char(' ')) {
+        --S;
+        Before = Nbsp;
+      }
+      if (E < Text.size() && Text[E] == QLatin1Char(' ')) {
+        ++E;
+        After = Nbsp;
+      }
+      Text.replace(S, E - S, Before + Leading + Open + Clean + Close + Trailing + After);
+    }
+    Pos = Start + OldLen;
+  }
+}
+
+void RemoveBookmarks(String& Text) {
+  const QLatin1StringView RunEnd("</w:t></w:r>"), TextStart("<w:t>");
+  // 1. Bookmarks alone between two runs: the runs are joined.
+  for (;;) {
+    const qsizetype S = IndexOfAsciiCI(Text, BookmarkStart);
+    if (S < 0 || !StartsWithAsciiCI(Text, S - RunEnd.size(), RunEnd)) break;
+    qsizetype P = S;
+    bool SawEnd = false;
+    while (ElementAt(Text, P, BookmarkStart) || ElementAt(Text, P, BookmarkEnd)) {
+      const bool IsEnd = ElementAt(Text, P, BookmarkEnd);
+      const qsizetype E = ElementEnd(Text, P, IsEnd ? BookmarkEnd : BookmarkStart);
+      if (E < 0) break;
+      SawEnd = SawEnd || IsEnd;
+      P = E;
+    }
+    const qsizetype T = SawEnd ? IndexOfAsciiCI(Text, TextStart, P) : -1;
+    // Between the bookmarks and the next text only the start of the next run.
+    if (T < 0 || !(T == P || (T - P == 5 && StartsWithAsciiCI(Text, P, QLatin1StringView("<w:r>"))))) break;
+    Text.remove(S - RunEnd.size(), T + TextStart.size() - (S - RunEnd.size()));
+  }
+  // 2. Every other bookmark element, in one forward pass.
+  String Out;
+  Out.reserve(Text.size());
+  qsizetype Copied = 0, P = 0;
+  for (;;) {
+    const qsizetype Lt = Text.indexOf(QLatin1StringView("<w:bookmark"), P, Qt::CaseInsensitive);
+    if (Lt < 0) break;
+    const bool IsStart = ElementAt(Text, Lt, BookmarkStart), IsEnd = ElementAt(Text, Lt, BookmarkEnd);
+    const qsizetype E = IsStart || IsEnd ? ElementEnd(Text, Lt, IsEnd ? BookmarkEnd : BookmarkStart) : -1;
+    if (E < 0) {
+      P = Lt + 1;  // not a bookmark element, or one that cannot be delimited: kept
+      continue;
+    }
+    Out += QStringView(Text).mid(Copied, Lt - Copied);
+    Copied = P = E;
+  }
+  Out += QStringView(Text).mid(Copied);
+  // 3. Empty run boundaries.
+  Out.replace(QLatin1StringView("</w:t></w:r><w:r><w:t>"), QString());
+  Text = Out;
+}
+
+}  // namespace vXMLReport
+
+namespace vXMLReport {
+
+namespace {
+
+// Next start of the element whose start markup is Start ("<w:tbl>" or "<table:table"),
+// matching whole names only: "<w:tbl>" finds "<w:tbl w:x=..>" but not "<w:tblPr>".
+qsizetype FindElementStart(const String& Text, const String& Start, qsizetype From) {
+  const String Name = Start.endsWith(QLatin1Char('>')) ? Start.chopped(1) : Start;
+  for (qsizetype P = Text.indexOf(Name, From); P >= 0; P = Text.indexOf(Name, P + 1)) {
+    const qsizetype After = P + Name.size();
+    if (After < Text.size() && (Text[After] == QLatin1Char('>') || Text[After] == QLatin1Char(' ') ||
+                                Text[After] == QLatin1Char('/')))
+      return P;
+  }
+  return -1;
+}
+
+// One past the end of the table starting at At (nested tables counted); -1 when open.
+qsizetype TableEndAfter(const String& Text, const String& Start, const String& End, qsizetype At) {
+  int Depth = 0;
+  qsizetype P = At;
+  for (;;) {
+    const qsizetype S = FindElementStart(Text, Start, P);
+    const qsizetype E = Text.indexOf(End, P);
+    if (E < 0) return -1;
+    if (S >= 0 && S < E) {
+      ++Depth;
+      P = S + 1;
+    } else {
+      if (--Depth == 0) return E + End.size();
+      P = E + End.size();
+    }
+  }
+}
+
+// One past a run of elements named Name (e.g. "<w:tblPr") at At, each "/>"-closed or
+// with its end tag; At when none is there.
+qsizetype SkipElements(const String& Text, qsizetype At, QLatin1StringView Name) {
+  while (ElementAt(Text, At, Name)) {
+    const qsizetype E = ElementEnd(Text, At, Name);
+    if (E < 0) break;
+    At = E;
+  }
+  return At;
+}
+
+}  // namespace
+
+void RemoveEmptyParagraphs(String& Text, TTemplateFormat Format) {
+  const TXmlMarkup& Mk = MarkupOf(Format);
+  if (*Mk.EmptyParagraphStart)
+    Text.replace(QLatin1String(Mk.EmptyParagraphStart) + QLatin1String(Mk.ParagraphEnd), QString());
+  if (!*Mk.ParagraphWithPropertiesStart) return;
+  const String ParaStart = QLatin1String(Mk.ParagraphWithPropertiesStart);
+  const String PropsEnd = QLatin1String(Mk.EndOfParagraphProperties);
+  const String Empty = QLatin1String(Mk.RunStart) + QLatin1String(Mk.ParagraphEnd);
+  const String TblStart = QLatin1String(Mk.TableStart), TblEnd = QLatin1String(Mk.TableEnd);
+  String Out;
+  Out.reserve(Text.size());
+  qsizetype P = 0;
+  for (;;) {
+    const qsizetype Para = Text.indexOf(ParaStart, P);
+    const qsizetype Tbl = FindElementStart(Text, TblStart, P);
+    if (Para < 0) break;
+    if (Tbl >= 0 && Tbl < Para) {
+      const qsizetype E = TableEndAfter(Text, TblStart, TblEnd, Tbl);
+      if (E < 0) break;
+      Out += QStringView(Text).mid(P, E - P);
+      P = E;
+      continue;
+    }
+    const qsizetype Props = Text.indexOf(PropsEnd, Para + ParaStart.size());
+    if (Props < 0) break;
+    const qsizetype AfterProps = Props + PropsEnd.size();
+    Out += QStringView(Text).mid(P, Para - P);
+    if (QStringView(Text).mid(AfterProps, Empty.size()) == Empty) {
+      P = AfterProps + Empty.size();
+    } else {
+      Out += QStringView(Text).mid(Para, AfterProps - Para);
+      P = AfterProps;
+    }
+  }
+  Out += QStringView(Text).mid(P);
+  Text = Out;
+}
+
+void JoinTouchingTables(String& Text, TTemplateFormat Format) {
+  const TXmlMarkup& Mk = MarkupOf(Format);
+  if (!*Mk.TouchingTables) return;
+  const String Touch = QLatin1String(Mk.TouchingTables);
+  const String TblEnd = QLatin1String(Mk.TableEnd);
+  String Out;
+  Out.reserve(Text.size());
+  qsizetype P = 0;
+  for (;;) {
+    const qsizetype T = Text.indexOf(Touch, P);
+    if (T < 0) break;
+    const qsizetype Second = T + TblEnd.size();
+    qsizetype Cut = -1;  // end of what goes with the join
+    if (Format == tfDOCX) {
+      qsizetype Q = Second + QLatin1String("<w:tbl>").size();
+      Q = SkipElements(Text, Q, QLatin1StringView("<w:tblPr"));
+      Cut = SkipElements(Text, Q, QLatin1StringView("<w:tblGrid"));
+    } else if (FindElementStart(Text, QStringLiteral("<table:table"), Second) == Second) {
+      const qsizetype Gt = Text.indexOf(QLatin1Char('>'), Second);
+      if (Gt >= 0 && Text[Gt - 1] != QLatin1Char('/')) {
+        qsizetype Q = SkipElements(Text, Gt + 1, QLatin1StringView("<table:table-columns"));
+        Q = SkipElements(Text, Q, QLatin1StringView("<table:table-column"));
+        if (Q > Gt + 1) Cut = Q;
+      }
+    }
+    if (Cut < 0) {
+      Out += QStringView(Text).mid(P, Second - P);
+      P = Second;
+      continue;
+    }
+    Out += QStringView(Text).mid(P, T - P);
+    P = Cut;
+  }
+  Out += QStringView(Text).mid(P);
+  Text = Out;
+}
+
+}  // namespace vXMLReport
