@@ -289,6 +289,7 @@ bool TvDBGrid::FireGeneralEvent(TGeneralEventType EventType, TColumn* Column, TO
                                 const Variant& ParamValue, TField* Field) {
   bool Continue = true;
   FGeneralEventRec = TGeneralEventRec{Column, Field, ParamObject, ParamValue, Variant()};
+  if (Field && Field->DataSet() && Field->DataSet()->Active()) FGeneralEventRec.FieldValue = Field->Value();
   if (OnGeneralEvent) OnGeneralEvent(this, EventType, FGeneralEventRec, Continue);
   return Continue;
 }

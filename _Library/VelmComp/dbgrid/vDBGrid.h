@@ -176,6 +176,16 @@ public:
 class TFooterRow : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
+  // One line per field: name "=" content mask, then ";"-separated tokens.
+  TStrings* FieldFooterDefs() const { return FFieldFooterDefs.get(); }
+  void SetFieldFooterDefs(TStrings* Value) { FFieldFooterDefs->Assign(Value); }
+  void Assign(TPersistent* Source) override {
+    TvDBGridSubObject::Assign(Source);
+    if (auto* S = dynamic_cast<TFooterRow*>(Source)) FFieldFooterDefs->Assign(S->FFieldFooterDefs.get());
+  }
+
+private:
+  std::unique_ptr<TStringList> FFieldFooterDefs = std::make_unique<TStringList>();
 };
 
 // The grid's in-place editor and the combos of the filter text bar and panel.
@@ -253,6 +263,70 @@ public:
     return FireGeneralEvent(EventType, nullptr, nullptr, false, Field);
   }
   bool FireGeneralEventBool(vdbgrid::TGeneralEventType EventType, TField* Field, bool& Value);
+
+  // ---- field kinds: each test's default answer passes through the general event
+  bool IsBool(TField* Field);
+  bool IsMemo(TField* Field, bool CheckStringFields);
+  bool IsMemoGlyph(TField* Field);
+  bool IsMemoText(TField* Field);
+  bool IsHTMLText(TField* Field);
+  bool IsRichEdit(TField* Field);
+  bool IsGraphic(TField* Field);
+  bool IsFieldAsDate(TField* Field);
+  bool IsDate(TField* Field);
+  bool IsFieldAsTime(TField* Field);
+  bool IsTime(TField* Field);
+  bool IsColor(TField* Field);
+  bool IsLink(TField* Field);
+  bool IsPassword(TField* Field);
+  bool IsDrawDropDown(TField* Field);
+  bool IsDataBar(TField* Field);
+  bool IsStatusBar(TField* Field);
+  bool IsDataImage(TField* Field);
+  bool IsFixedColumn(TField* Field, const String& FieldName);
+  bool IsReadOnlyColumn(TColumn* Column);
+  bool IsLookupFilterColumn(TColumn* Column);
+
+  // ---- per-field settings
+  bool IsFieldAsBoolean(TField* F) { return IsBool(F); }
+  bool FieldAsBooleanValue(TField* F);
+  Variant FieldAsBooleanDefValue(TField* F, bool Value);
+  String Fields_GetBoolValues(const String& FieldName) const;
+  void Fields_SetBoolValues(const String& FieldName, const String& BoolValues);
+  TvLinkType Fields_GetLinkType(const String& FieldName) const;
+  void Fields_SetLinkType(const String& FieldName, TvLinkType LinkType);
+  // A field name starting with "*" gives the definition inline.
+  bool Fields_GetDataBarSettings(const String& FieldName, double& MinValue, double& MaxValue,
+                                 TvDataBarText& ValueType, TColor& ColorFrom, TColor& ColorTo);
+  String Fields_SetDataBarSettings(const String& FieldName, double MinValue, double MaxValue, TvDataBarText ValueType,
+                                   TColor ColorFrom, TColor ColorTo);
+  bool Fields_GetStatusBarSettings(const String& FieldName, int& Steps, TvStatusBarType& BarType, TColor& ColorAll,
+                                   TColor& ColorDone);
+  String Fields_SetStatusBarSettings(const String& FieldName, int Steps, TvStatusBarType BarType, TColor ColorAll,
+                                     TColor ColorDone);
+  // A footer definition: the content mask, then ";"-separated alignment letters
+  // and font tokens; AFont, when given, receives the font tokens too.
+  bool FooterRow_GetSettings(const String& FieldName, String& ContentMask, TAlignmentDefault& TextAlignment,
+                             TFontStylesDefault& FontStyles, TColor& FontColor, int& FontSize, TFont* AFont);
+  String FooterRow_SetSettings(const String& FieldName, const String& ContentMask, TAlignmentDefault TextAlignment,
+                               const TFontStylesDefault& FontStyles, TColor FontColor, int FontSize);
+  int Title_GetImageIndex(const String& FieldName) const;
+  void Title_SetImageIndex(const String& FieldName, int ImageIndex);
+  String Title_GetHint(const String& FieldName) const;
+  void Title_SetHint(const String& FieldName, const String& Hint);
+  // Reads the field's data-image section into ConditionList (name=value lines
+  // without the alignment, which goes to AddImageAlign); returns the lines left,
+  // or without a list 1 when the section exists.
+  int DataImages_GetSettings(const String& FieldName, TStrings* ConditionList, String& AddImageAlign);
+  void DataImages_SetSettings(const String& FieldName, TStrings* ConditionList, const String& AddImageAlign);
+  // The data image of Field's current value; returns UseDataImage.
+  bool GetDataImageDef(TField* Field, vdbgrid::TDataImageDef& DataImageDef);
+  bool GetTitleImageIndex(TField* Field, int& Index);
+  int TitleImageWidth(TField* Field, bool WithSpace);
+  // The valid title-button image indexes of Field (cached for the last field).
+  int GetTitleButtonList(TField* Field);
+  const std::vector<int>& TitleButtonIndexes() const { return FTitleButtonIndexes; }
+  int TitleButtonsWidth(TField* Field, bool WithMargins);
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -364,7 +438,11 @@ public:
   TPopupMenu* TitleMergedCellPopupMenu() const { return FTitleMergedCellPopupMenu; }
   void SetTitleMergedCellPopupMenu(TPopupMenu* Value) { SetReference(FTitleMergedCellPopupMenu, Value); }
   TCustomImageList* TitleImageList() const { return FTitleImageList; }
-  void SetTitleImageList(TCustomImageList* Value) { SetReference(FTitleImageList, Value); Invalidate(); }
+  void SetTitleImageList(TCustomImageList* Value) {
+    SetReference(FTitleImageList, Value);
+    FTitleButtonLastField = nullptr;
+    Invalidate();
+  }
   TCustomImageList* DataImageList() const { return FDataImageList; }
   void SetDataImageList(TCustomImageList* Value) { SetReference(FDataImageList, Value); Invalidate(); }
   int LookupListItemHeight() const { return FLookupListItemHeight; }
@@ -443,6 +521,11 @@ public:
 
 protected:
   friend class TOptionsFixedCell;
+  // Opening or closing the dataset re-creates its fields: cached per-field answers go.
+  void LinkActive(bool Value) override {
+    FTitleButtonLastField = nullptr;
+    TDBGrid::LinkActive(Value);
+  }
   // Until the grid paints its data cells itself, the platform's cell painting
   // stays; memo cells shown by content (Memo = obtContent) get their text.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
