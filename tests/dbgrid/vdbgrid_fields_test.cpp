@@ -364,3 +364,56 @@ TEST_F(GridTest, FooterDefinitionsReadAndWriteTheirTokens) {
   EXPECT_TRUE(Font.Style().Contains(fsBold));
   EXPECT_EQ(Font.Size(), 14);
 }
+
+// Texts holding what the line formats read as structure come back as they went in.
+TEST_F(GridTest, StoredTextsSurviveTheirSetters) {
+  const QString Values[] = {QStringLiteral("a;b=c|d"), QStringLiteral("it's \"quoted\""),
+                            QStringLiteral("tab\there"), QStringLiteral("two\r\nlines\nend"),
+                            QStringLiteral("Žluťoučký kůň"), QStringLiteral("_#10_ literal"), QStringLiteral("x_")};
+  for (const QString& V : Values) {
+    SCOPED_TRACE(V.toStdString());
+    Grid->Fields_SetBoolValues(QStringLiteral("Name"), V);
+    EXPECT_EQ(Grid->Fields_GetBoolValues(QStringLiteral("Name")), V);
+    EXPECT_EQ(Grid->FieldsAsBoolean()->Count(), 1) << "one line";
+    Grid->Title_SetHint(QStringLiteral("Name"), V);
+    EXPECT_EQ(Grid->Title_GetHint(QStringLiteral("Name")), V);
+    Grid->FooterRow_SetSettings(QStringLiteral("Name"), V, tadRight, {}, clNone, 0);
+    String Mask;
+    TAlignmentDefault Align = tadDefault;
+    TFontStylesDefault Styles;
+    TColor Color = clNone;
+    int Size = 0;
+    ASSERT_TRUE(Grid->FooterRow_GetSettings(QStringLiteral("Name"), Mask, Align, Styles, Color, Size, nullptr));
+    EXPECT_EQ(Mask, V);
+    EXPECT_EQ(Align, tadRight);
+  }
+  // Lists written before read as they stand.
+  Grid->FieldsAsBoolean()->SetText(QStringLiteral("Name=Y|es;N'o"));
+  EXPECT_EQ(Grid->Fields_GetBoolValues(QStringLiteral("Name")), QStringLiteral("Y|es;N'o"));
+}
+
+TEST_F(GridTest, DataImageRulesKeyedByAnyText) {
+  Con->Execute(QStringLiteral("INSERT INTO Texts(Name) VALUES ('[new]'), (';x'), ('a=b'), (' x ')"));
+  Open();
+  TStringList L;
+  L.Add(QStringLiteral("[new]=1"));
+  L.Add(QStringLiteral(";x=2"));
+  L.Add(QStringLiteral("a_#61_b=3"));  // a "=" in the key, in its escape form
+  L.Add(QStringLiteral(" x =4"));
+  L.Add(QStringLiteral("alpha=two\nlines"));
+  Grid->DataImages_SetSettings(QStringLiteral("Name"), &L, QStringLiteral("Left"));
+  const std::pair<int, const char*> Cases[] = {{5, "1"}, {6, "2"}, {7, "3"}, {8, "4"}, {1, "two\nlines"}};
+  for (auto [RecNo, Expected] : Cases) {
+    SCOPED_TRACE(RecNo);
+    Q->SetRecNo(RecNo);
+    TDataImageDef D;
+    ASSERT_TRUE(Grid->GetDataImageDef(Fld(Q, "Name"), D));
+    if (RecNo == 1) EXPECT_EQ(D.ShowText, QString::fromLatin1(Expected));
+    else EXPECT_EQ(D.ImageIndex, QString::fromLatin1(Expected).toInt());
+  }
+  TStringList Back;
+  String Align;
+  EXPECT_EQ(Grid->DataImages_GetSettings(QStringLiteral("Name"), &Back, Align), 5);
+  EXPECT_EQ(Align, QStringLiteral("Left"));
+  for (int I = 0; I < L.Count(); ++I) EXPECT_EQ(Back.Strings(I), L.Strings(I));
+}

@@ -316,7 +316,8 @@ public:
   void Title_SetHint(const String& FieldName, const String& Hint);
   // Reads the field's data-image section into ConditionList (name=value lines
   // without the alignment, which goes to AddImageAlign); returns the lines left,
-  // or without a list 1 when the section exists.
+  // or without a list 1 when the section exists. A "=" inside a key stays in the
+  // library's escape form "_#61_" in these lines.
   int DataImages_GetSettings(const String& FieldName, TStrings* ConditionList, String& AddImageAlign);
   void DataImages_SetSettings(const String& FieldName, TStrings* ConditionList, const String& AddImageAlign);
   // The data image of Field's current value; returns UseDataImage.

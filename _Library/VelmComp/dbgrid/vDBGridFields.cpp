@@ -33,6 +33,54 @@ TColor PartColor(const QStringList& Parts, int I) {
   return S.isEmpty() ? clNone : TextToColor(S);
 }
 
+// Stored texts use the library's escape form "_#<code>_" for the characters their
+// line format reads as structure; a "_" before "#" is escaped too, so that no
+// text reads back differently.
+String EscapeChars(const String& S, const String& Special) {
+  String R;
+  R.reserve(S.size());
+  for (qsizetype I = 0; I < S.size(); ++I) {
+    const QChar C = S[I];
+    const bool Guard = C == u'_' && I + 1 < S.size() && S[I + 1] == u'#';
+    if (Guard || C == u'\r' || C == u'\n' || Special.contains(C))
+      R += QStringLiteral("_#%1_").arg(C.unicode());
+    else
+      R += C;
+  }
+  return R;
+}
+String Unescape(const String& S) {
+  if (!S.contains(QLatin1String("_#"))) return S;
+  String R;
+  R.reserve(S.size());
+  for (qsizetype I = 0; I < S.size(); ++I) {
+    if (S[I] == u'_' && I + 2 < S.size() && S[I + 1] == u'#') {
+      qsizetype J = I + 2;
+      uint Code = 0;
+      while (J < S.size() && S[J].isDigit() && J - I < 8) Code = Code * 10 + uint(S[J++].digitValue());
+      if (J > I + 2 && J < S.size() && S[J] == u'_' && Code > 0 && Code <= 0xFFFF) {
+        R += QChar(char16_t(Code));
+        I = J;
+        continue;
+      }
+    }
+    R += S[I];
+  }
+  return R;
+}
+// A list value: line breaks escaped.
+String EscapeValue(const String& S) { return EscapeChars(S, String()); }
+// A key of the data-image ini: "=", a leading ";" or "[" and outer blanks escaped.
+String EscapeIniKey(const String& S) {
+  String R = EscapeChars(S, QStringLiteral("="));
+  auto EscapeAt = [&](qsizetype I) {
+    R = R.left(I) + QStringLiteral("_#%1_").arg(R[I].unicode()) + R.mid(I + 1);
+  };
+  if (!R.isEmpty() && R.back().isSpace()) EscapeAt(R.size() - 1);
+  if (!R.isEmpty() && (R[0] == u';' || R[0] == u'[' || R[0].isSpace())) EscapeAt(0);
+  return R;
+}
+
 bool IsNumericOrDate(TField* F) { return dynamic_cast<TNumericField*>(F) || IsDateTimeField(F); }
 }  // namespace
 
@@ -173,12 +221,14 @@ Variant TvDBGrid::FieldAsBooleanDefValue(TField* F, bool Value) {
   return Variant(Values.section(QLatin1Char(';'), Value ? 0 : 1, Value ? 0 : 1).trimmed());
 }
 
-String TvDBGrid::Fields_GetBoolValues(const String& FieldName) const { return FFieldsAsBoolean->Values(FieldName); }
+String TvDBGrid::Fields_GetBoolValues(const String& FieldName) const {
+  return Unescape(FFieldsAsBoolean->Values(FieldName));
+}
 
 void TvDBGrid::Fields_SetBoolValues(const String& FieldName, const String& BoolValues) {
   const String Name = FieldName.trimmed();
   if (Name.isEmpty()) return;
-  FFieldsAsBoolean->SetValues(Name, BoolValues);
+  FFieldsAsBoolean->SetValues(Name, EscapeValue(BoolValues));
   Invalidate();
 }
 
@@ -281,10 +331,10 @@ void TvDBGrid::Title_SetImageIndex(const String& FieldName, int ImageIndex) {
   FTitleImages->SetValues(Name, ImageIndex < 0 ? String() : String::number(ImageIndex));
   Invalidate();
 }
-String TvDBGrid::Title_GetHint(const String& FieldName) const { return FTitleHints->Values(FieldName); }
+String TvDBGrid::Title_GetHint(const String& FieldName) const { return Unescape(FTitleHints->Values(FieldName)); }
 void TvDBGrid::Title_SetHint(const String& FieldName, const String& Hint) {
   const String Name = FieldName.trimmed();
-  if (!Name.isEmpty()) FTitleHints->SetValues(Name, Hint);
+  if (!Name.isEmpty()) FTitleHints->SetValues(Name, EscapeValue(Hint));
 }
 
 bool TvDBGrid::GetTitleImageIndex(TField* Field, int& Index) {
@@ -336,6 +386,9 @@ int TvDBGrid::DataImages_GetSettings(const String& FieldName, TStrings* Conditio
   AddImageAlign.clear();
   if (!ConditionList) return FDataImagesIni->SectionExists(FieldName) ? 1 : 0;
   FDataImagesIni->ReadSectionValues(FieldName, ConditionList);
+  for (int K = 0; K < ConditionList->Count(); ++K)
+    ConditionList->SetStrings(K, EscapeChars(Unescape(ConditionList->Names(K)), QStringLiteral("=")) + u'=' +
+                                     Unescape(ConditionList->ValueFromIndex(K)));
   const int I = ConditionList->IndexOfName(QStringLiteral("Cfg_Align"));
   if (I >= 0) {
     AddImageAlign = ConditionList->ValueFromIndex(I);
@@ -348,7 +401,8 @@ void TvDBGrid::DataImages_SetSettings(const String& FieldName, TStrings* Conditi
   FDataImagesIni->EraseSection(FieldName);
   if (ConditionList) {
     for (int I = 0; I < ConditionList->Count(); ++I)
-      FDataImagesIni->WriteString(FieldName, ConditionList->Names(I), ConditionList->ValueFromIndex(I));
+      FDataImagesIni->WriteString(FieldName, EscapeIniKey(Unescape(ConditionList->Names(I))),
+                                  EscapeValue(ConditionList->ValueFromIndex(I)));
     if (!AddImageAlign.isEmpty()) FDataImagesIni->WriteString(FieldName, QStringLiteral("Cfg_Align"), AddImageAlign);
   }
   TStringList All;
@@ -386,15 +440,15 @@ bool RangeHolds(const String& Key, double Value, bool AsDate) {
 bool TvDBGrid::GetDataImageDef(TField* Field, TDataImageDef& DataImageDef) {
   if (!Field) return DataImageDef.UseDataImage;
   const String Section = Field->FieldName();
-  String Value = FDataImagesIni->ReadString(Section, Field->AsString(), String());
+  String Value = Unescape(FDataImagesIni->ReadString(Section, EscapeIniKey(Field->AsString()), String()));
   if (Value.isEmpty() && !Field->IsNull() && IsNumericOrDate(Field)) {
     TStringList Lines;
     FDataImagesIni->ReadSectionValues(Section, &Lines);
     const double V = Field->AsFloat();
     for (int I = 0; I < Lines.Count() && Value.isEmpty(); ++I)
-      if (RangeHolds(Lines.Names(I), V, IsDateTimeField(Field))) Value = Lines.ValueFromIndex(I);
+      if (RangeHolds(Lines.Names(I), V, IsDateTimeField(Field))) Value = Unescape(Lines.ValueFromIndex(I));
   }
-  if (Value.isEmpty()) Value = FDataImagesIni->ReadString(Section, QStringLiteral("*"), String());
+  if (Value.isEmpty()) Value = Unescape(FDataImagesIni->ReadString(Section, QStringLiteral("*"), String()));
   FireGeneralEvent(geGetDataImageIndex, nullptr, nullptr, Value, Field);
   Value = FGeneralEventRec.ParamValue.AsString();
   if (!Value.isEmpty()) {
@@ -421,7 +475,7 @@ bool TvDBGrid::FooterRow_GetSettings(const String& FieldName, String& ContentMas
   const String Def = FGeneralEventRec.ParamValue.AsString();
   if (Def.isEmpty()) return false;
   const QStringList P = Def.split(QLatin1Char(';'));
-  ContentMask = P[0];
+  ContentMask = Unescape(P[0]);
   TextAlignment = tadDefault;
   TFont Scratch;
   Scratch.SetStyle(TFontStyles());
@@ -454,7 +508,7 @@ String TvDBGrid::FooterRow_SetSettings(const String& FieldName, const String& Co
                                        TColor FontColor, int FontSize) {
   String Def;
   if (!ContentMask.isEmpty()) {
-    Def = ContentMask;
+    Def = EscapeChars(ContentMask, QStringLiteral(";"));
     const std::pair<TFontStyleDefault, const char*> Styles[] = {
         {fsdNormal, ";N"}, {fsdBold, ";B"}, {fsdItalic, ";I"}, {fsdUnderline, ";U"}};
     for (auto [Style, Text] : Styles)
