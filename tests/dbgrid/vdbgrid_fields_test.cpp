@@ -417,3 +417,41 @@ TEST_F(GridTest, DataImageRulesKeyedByAnyText) {
   EXPECT_EQ(Align, QStringLiteral("Left"));
   for (int I = 0; I < L.Count(); ++I) EXPECT_EQ(Back.Strings(I), L.Strings(I));
 }
+
+TEST_F(GridTest, IndicatorAndFooterSettingsAndTheirCopies) {
+  TFixedColText* T = Grid->FixedColText();
+  struct Case {
+    int Set, Stored;
+  };
+  for (Case C : {Case{5, 0}, {11, 11}, {20, 20}, {7, 0}, {8, 8}}) {
+    T->SetFixedColWidth(C.Set);
+    EXPECT_EQ(T->FixedColWidth(), C.Stored) << C.Set;
+  }
+  EXPECT_FALSE(T->HasText());
+  T->SetTextMask(QStringLiteral("<<#>>"));
+  EXPECT_TRUE(T->HasText());
+  T->SetTitleText(QStringLiteral("No."));
+  T->SetTextAlign(taRightJustify);
+  T->SetShowIndicator(false);
+  TFooterRow* F = Grid->FooterRow();
+  F->SetFooterHeight(6);
+  EXPECT_EQ(F->FooterHeight(), 0);
+  F->SetFooterHeight(24);
+  F->SetRecalculateAfterMultiselect(true);
+  F->FieldFooterDefs()->SetText(QStringLiteral("Amount=Sum: %SUM;B\nName=  "));
+  Open();
+  EXPECT_TRUE(F->IsFooterDefined(Fld(Q, "Amount")));
+  EXPECT_FALSE(F->IsFooterDefined(Fld(Q, "Name"))) << "a blank definition";
+  EXPECT_FALSE(F->IsFooterDefined(nullptr));
+
+  auto* Copy = new TvDBGrid(Form);
+  Copy->Assign(Grid);
+  EXPECT_EQ(Copy->FixedColText()->FixedColWidth(), 8);
+  EXPECT_EQ(Copy->FixedColText()->TextMask(), QStringLiteral("<<#>>"));
+  EXPECT_EQ(Copy->FixedColText()->TitleText(), QStringLiteral("No."));
+  EXPECT_EQ(Copy->FixedColText()->TextAlign(), taRightJustify);
+  EXPECT_FALSE(Copy->FixedColText()->ShowIndicator());
+  EXPECT_EQ(Copy->FooterRow()->FooterHeight(), 24);
+  EXPECT_EQ(Copy->FooterRow()->FieldFooterDefs()->Text(), F->FieldFooterDefs()->Text());
+  EXPECT_FALSE(Copy->FooterRow()->RecalculateAfterMultiselect()) << "not copied";
+}

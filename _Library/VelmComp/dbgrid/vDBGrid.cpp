@@ -19,6 +19,55 @@ void TvDBGridSubObject::Assign(TPersistent* Source) {
   FText = S->FText;
 }
 
+void TFixedColText::Assign(TPersistent* Source) {
+  TvDBGridSubObject::Assign(Source);
+  if (auto* S = dynamic_cast<TFixedColText*>(Source)) {
+    FFixedColWidth = S->FFixedColWidth;
+    FShowIndicator = S->FShowIndicator;
+    FShowCheckbox = S->FShowCheckbox;
+    FTitleText = S->FTitleText;
+    FTextMask = S->FTextMask;
+    FTextAlign = S->FTextAlign;
+    FOwner->RefreshLayout();
+  }
+}
+void TFixedColText::SetFixedColWidth(int Value) {
+  if (Value < 8) Value = 0;
+  if (Value == FFixedColWidth) return;
+  FFixedColWidth = Value;
+  FOwner->RefreshLayout();
+}
+void TFixedColText::SetShowIndicator(bool Value) { FShowIndicator = Value; FOwner->RefreshLayout(); }
+void TFixedColText::SetShowCheckbox(bool Value) { FShowCheckbox = Value; FOwner->RefreshLayout(); }
+void TFixedColText::SetTitleText(const String& Value) {
+  if (Value == FTitleText) return;
+  FTitleText = Value;
+  FOwner->RefreshLayout();
+}
+void TFixedColText::SetTextMask(const String& Value) {
+  if (Value == FTextMask) return;
+  FTextMask = Value;
+  FOwner->RefreshLayout();
+}
+void TFixedColText::SetTextAlign(TAlignment Value) { FTextAlign = Value; FOwner->RefreshLayout(); }
+
+void TFooterRow::Assign(TPersistent* Source) {
+  TvDBGridSubObject::Assign(Source);
+  if (auto* S = dynamic_cast<TFooterRow*>(Source)) {
+    FFieldFooterDefs->Assign(S->FFieldFooterDefs.get());
+    FFooterHeight = S->FFooterHeight;
+  }
+}
+void TFooterRow::SetFooterHeight(int Value) {
+  if (Value < 8) Value = 0;
+  if (Value == FFooterHeight) return;
+  FFooterHeight = Value;
+  FOwner->RefreshLayout();
+}
+bool TFooterRow::IsFooterDefined(TField* Field) const {
+  return Field && !FFieldFooterDefs->Values(Field->FieldName()).trimmed().isEmpty();
+}
+
 void TCellParamsCondList::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TCellParamsCondList*>(Source)) {
     FItems->Assign(S->FItems.get());

@@ -168,6 +168,29 @@ protected:
 class TFixedColText : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
+  void Assign(TPersistent* Source) override;
+  // Width of the indicator column; below 8 it is 0.
+  int FixedColWidth() const { return FFixedColWidth; }
+  void SetFixedColWidth(int Value);
+  bool ShowIndicator() const { return FShowIndicator; }
+  void SetShowIndicator(bool Value);
+  bool ShowCheckbox() const { return FShowCheckbox; }
+  void SetShowCheckbox(bool Value);
+  const String& TitleText() const { return FTitleText; }
+  void SetTitleText(const String& Value);
+  // Text of every data row: "<<#>>" is the record number, another tag a field's value.
+  const String& TextMask() const { return FTextMask; }
+  void SetTextMask(const String& Value);
+  TAlignment TextAlign() const { return FTextAlign; }
+  void SetTextAlign(TAlignment Value);
+  // The indicator has text to draw.
+  bool HasText() const { return FShowCheckbox || !FTextMask.isEmpty(); }
+
+private:
+  int FFixedColWidth = 11;
+  bool FShowIndicator = true, FShowCheckbox = false;
+  String FTitleText, FTextMask;
+  TAlignment FTextAlign = taLeftJustify;
 };
 class TTitleLineText : public TvDBGridSubObject {
 public:
@@ -179,13 +202,20 @@ public:
   // One line per field: name "=" content mask, then ";"-separated tokens.
   TStrings* FieldFooterDefs() const { return FFieldFooterDefs.get(); }
   void SetFieldFooterDefs(TStrings* Value) { FFieldFooterDefs->Assign(Value); }
-  void Assign(TPersistent* Source) override {
-    TvDBGridSubObject::Assign(Source);
-    if (auto* S = dynamic_cast<TFooterRow*>(Source)) FFieldFooterDefs->Assign(S->FFieldFooterDefs.get());
-  }
+  // Copies every setting except RecalculateAfterMultiselect.
+  void Assign(TPersistent* Source) override;
+  // Fixed height; below 8 it is 0 (0: the height of a data row + 2).
+  int FooterHeight() const { return FFooterHeight; }
+  void SetFooterHeight(int Value);
+  bool RecalculateAfterMultiselect() const { return FRecalculateAfterMultiselect; }
+  void SetRecalculateAfterMultiselect(bool Value) { FRecalculateAfterMultiselect = Value; }
+  // The field has a non-blank definition.
+  bool IsFooterDefined(TField* Field) const;
 
 private:
   std::unique_ptr<TStringList> FFieldFooterDefs = std::make_unique<TStringList>();
+  int FFooterHeight = 0;
+  bool FRecalculateAfterMultiselect = false;
 };
 
 // The grid's in-place editor and the combos of the filter text bar and panel.
