@@ -455,3 +455,45 @@ TEST_F(GridTest, IndicatorAndFooterSettingsAndTheirCopies) {
   EXPECT_EQ(Copy->FooterRow()->FieldFooterDefs()->Text(), F->FieldFooterDefs()->Text());
   EXPECT_FALSE(Copy->FooterRow()->RecalculateAfterMultiselect()) << "not copied";
 }
+
+TEST_F(GridTest, TitleLineAndFooterHeights) {
+  TTitleLineText* L = Grid->TitleLineText();
+  const std::pair<const char*, int> Lines[] = {{"", 0}, {"one", 1}, {"one|two", 2}, {"one||three", 1}, {"|two", 0}};
+  for (auto [Text, Count] : Lines) {
+    L->SetText(QString::fromLatin1(Text));
+    EXPECT_EQ(L->LineCount(), Count) << Text;
+  }
+  L->SetFixHeight(3);
+  EXPECT_EQ(L->FixHeight(), 0);
+  L->SetFixHeight(4);
+  EXPECT_EQ(L->FixHeight(), 4);
+
+  Open();
+  TFooterRow* F = Grid->FooterRow();
+  EXPECT_EQ(F->ActualHeight(), 0) << "hidden";
+  F->SetFooterVisible(true);
+  F->SetFooterHeight(6);
+  EXPECT_EQ(F->ActualHeight(), Grid->RowHeights(1) + 2);
+  F->SetFooterHeight(30);
+  EXPECT_EQ(F->ActualHeight(), 30);
+
+  F->SetSimpleText(QStringLiteral("total"));
+  F->SetSimpleTextAlign(taCenter);
+  F->SetShowCellLines(false);
+  F->SetCellLinesColor(clRed);
+  F->SetBoldText(true);
+  F->SetRefreshAfterScroll(true);
+  L->SetShowDesignTime(true);
+  auto* Copy = new TvDBGrid(Form);
+  Copy->Assign(Grid);
+  TFooterRow* C = Copy->FooterRow();
+  EXPECT_TRUE(C->FooterVisible());
+  EXPECT_EQ(C->SimpleText(), QStringLiteral("total"));
+  EXPECT_EQ(C->SimpleTextAlign(), taCenter);
+  EXPECT_FALSE(C->ShowCellLines());
+  EXPECT_EQ(C->CellLinesColor(), clRed);
+  EXPECT_TRUE(C->BoldText());
+  EXPECT_TRUE(C->RefreshAfterScroll());
+  EXPECT_EQ(Copy->TitleLineText()->FixHeight(), 4);
+  EXPECT_TRUE(Copy->TitleLineText()->ShowDesignTime());
+}

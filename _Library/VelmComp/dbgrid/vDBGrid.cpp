@@ -56,7 +56,52 @@ void TFooterRow::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TFooterRow*>(Source)) {
     FFieldFooterDefs->Assign(S->FFieldFooterDefs.get());
     FFooterHeight = S->FFooterHeight;
+    FBoldText = S->FBoldText;
+    FShowCellLines = S->FShowCellLines;
+    FCellLinesColor = S->FCellLinesColor;
+    FFixedColText = S->FFixedColText;
+    FSimpleText = S->FSimpleText;
+    FSimpleTextAlign = S->FSimpleTextAlign;
+    FRecalculateAfterOpen = S->FRecalculateAfterOpen;
+    FRecalculateAfterFilter = S->FRecalculateAfterFilter;
+    FRefreshAfterScroll = S->FRefreshAfterScroll;
   }
+}
+void TFooterRow::SetFooterVisible(bool Value) {
+  SetVisible(Value);
+  FOwner->RefreshLayout();
+}
+int TFooterRow::ActualHeight() const {
+  if (!Visible()) return 0;
+  if (FFooterHeight) return FFooterHeight;
+  return (FOwner->RowCount() > 1 ? FOwner->RowHeights(1) : FOwner->DefaultRowHeight()) + 2;
+}
+// Until the grid paints its footer, a redraw is a repaint of the grid.
+void TFooterRow::Refresh() { FOwner->Invalidate(); }
+
+void TTitleLineText::Assign(TPersistent* Source) {
+  TvDBGridSubObject::Assign(Source);
+  if (auto* S = dynamic_cast<TTitleLineText*>(Source)) {
+    FFixHeight = S->FFixHeight;
+    FTextAlign = S->FTextAlign;
+    FShowDesignTime = S->FShowDesignTime;
+    FOwner->RefreshLayout();
+  }
+}
+void TTitleLineText::SetFixHeight(int Value) {
+  if (Value < 4) Value = 0;
+  if (Value == FFixHeight) return;
+  FFixHeight = Value;
+  FOwner->RefreshLayout();
+}
+void TTitleLineText::SetTextAlign(TAlignment Value) { FTextAlign = Value; FOwner->RefreshLayout(); }
+int TTitleLineText::LineCount() const {
+  int N = 0;
+  for (const QString& P : FText.split(QLatin1Char('|'))) {
+    if (P.isEmpty()) break;
+    ++N;
+  }
+  return N;
 }
 void TFooterRow::SetFooterHeight(int Value) {
   if (Value < 8) Value = 0;

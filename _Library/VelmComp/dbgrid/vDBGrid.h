@@ -195,6 +195,24 @@ private:
 class TTitleLineText : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
+  void Assign(TPersistent* Source) override;
+  // Fixed height; below 4 it is 0 (0: computed from the lines).
+  int FixHeight() const { return FFixHeight; }
+  void SetFixHeight(int Value);
+  TAlignment TextAlign() const { return FTextAlign; }
+  void SetTextAlign(TAlignment Value);
+  bool ShowDesignTime() const { return FShowDesignTime; }
+  void SetShowDesignTime(bool Value) { FShowDesignTime = Value; }
+  // The lines: the leading non-empty "|"-separated parts of Text.
+  int LineCount() const;
+  // Set by the layout: the text height of one line and the line's total height;
+  // drawing positions.
+  int LineHeight = 0, SumHeight = 0, PosLeft = 0, PosRight = 0;
+
+private:
+  int FFixHeight = 0;
+  TAlignment FTextAlign = taLeftJustify;
+  bool FShowDesignTime = false;
 };
 class TFooterRow : public TvDBGridSubObject {
 public:
@@ -204,9 +222,33 @@ public:
   void SetFieldFooterDefs(TStrings* Value) { FFieldFooterDefs->Assign(Value); }
   // Copies every setting except RecalculateAfterMultiselect.
   void Assign(TPersistent* Source) override;
+  bool FooterVisible() const { return Visible(); }
+  void SetFooterVisible(bool Value);
   // Fixed height; below 8 it is 0 (0: the height of a data row + 2).
   int FooterHeight() const { return FFooterHeight; }
   void SetFooterHeight(int Value);
+  // The height the footer takes: 0 when hidden.
+  int ActualHeight() const;
+  bool BoldText() const { return FBoldText; }
+  void SetBoldText(bool Value) { FBoldText = Value; Refresh(); }
+  bool ShowCellLines() const { return FShowCellLines; }
+  void SetShowCellLines(bool Value) { FShowCellLines = Value; Refresh(); }
+  TColor CellLinesColor() const { return FCellLinesColor; }
+  void SetCellLinesColor(TColor Value) { FCellLinesColor = Value; Refresh(); }
+  const String& FixedColText() const { return FFixedColText; }
+  void SetFixedColText(const String& Value) { FFixedColText = Value; Refresh(); }
+  const String& SimpleText() const { return FSimpleText; }
+  void SetSimpleText(const String& Value) { FSimpleText = Value; Refresh(); }
+  TAlignment SimpleTextAlign() const { return FSimpleTextAlign; }
+  void SetSimpleTextAlign(TAlignment Value) { FSimpleTextAlign = Value; Refresh(); }
+  bool RecalculateAfterOpen() const { return FRecalculateAfterOpen; }
+  void SetRecalculateAfterOpen(bool Value) { FRecalculateAfterOpen = Value; }
+  bool RecalculateAfterFilter() const { return FRecalculateAfterFilter; }
+  void SetRecalculateAfterFilter(bool Value) { FRecalculateAfterFilter = Value; }
+  bool RefreshAfterScroll() const { return FRefreshAfterScroll; }
+  void SetRefreshAfterScroll(bool Value) { FRefreshAfterScroll = Value; }
+  // Asks the grid to redraw the footer.
+  void Refresh();
   bool RecalculateAfterMultiselect() const { return FRecalculateAfterMultiselect; }
   void SetRecalculateAfterMultiselect(bool Value) { FRecalculateAfterMultiselect = Value; }
   // The field has a non-blank definition.
@@ -216,6 +258,11 @@ private:
   std::unique_ptr<TStringList> FFieldFooterDefs = std::make_unique<TStringList>();
   int FFooterHeight = 0;
   bool FRecalculateAfterMultiselect = false;
+  bool FBoldText = false, FShowCellLines = true, FRecalculateAfterOpen = false, FRecalculateAfterFilter = false,
+       FRefreshAfterScroll = false;
+  TColor FCellLinesColor = clNone;
+  String FFixedColText, FSimpleText;
+  TAlignment FSimpleTextAlign = taLeftJustify;
 };
 
 // The grid's in-place editor and the combos of the filter text bar and panel.
