@@ -497,3 +497,22 @@ TEST_F(GridTest, TitleLineAndFooterHeights) {
   EXPECT_EQ(Copy->TitleLineText()->FixHeight(), 4);
   EXPECT_TRUE(Copy->TitleLineText()->ShowDesignTime());
 }
+
+TEST_F(GridTest, IndicatorRowTextAndFooterText) {
+  Con->Execute(QStringLiteral("INSERT INTO Texts(Name) VALUES ('e'), ('f'), ('<<#>>')"));
+  TFixedColText* T = Grid->FixedColText();
+  T->SetTextMask(QStringLiteral("<<#>>: <<Name>>"));
+  EXPECT_EQ(T->RowText(), QString()) << "no record of a closed dataset";
+  Open();
+  Q->SetRecNo(7);
+  EXPECT_EQ(T->RowText(), QStringLiteral("7: <<#>>")) << "a value is not expanded again";
+  Q->SetRecNo(4);
+  EXPECT_EQ(T->RowText(), QStringLiteral("4: O'Brien"));
+
+  TFooterRow* F = Grid->FooterRow();
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QString());
+  Grid->FooterRow_SetSettings(QStringLiteral("Amount"), QStringLiteral("Sum; %SUM"), tadDefault, {fsdBold}, clNone, 0);
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("Sum; %SUM"));
+  F->FieldFooterDefs()->SetText(QStringLiteral("Amount=  Sum: %SUM;B"));
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("Sum: %SUM"));
+}

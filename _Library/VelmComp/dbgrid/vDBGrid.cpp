@@ -49,6 +49,15 @@ void TFixedColText::SetTextMask(const String& Value) {
   FTextMask = Value;
   FOwner->RefreshLayout();
 }
+String TFixedColText::RowText() const {
+  if (FTextMask.isEmpty()) return String();
+  TDataSet* DS = FOwner->DataSource() ? FOwner->DataSource()->DataSet() : nullptr;
+  const int RecNo = DS && DS->Active() ? DS->RecNo() : 0;
+  String R = FTextMask;
+  R.replace(QLatin1String("<<#>>"), RecNo >= 1 ? String::number(RecNo) : String());
+  if (!R.contains(QLatin1String("<<"))) return R;
+  return ExpandFieldTags(R, DS, QStringLiteral("<<"), QStringLiteral(">>"), String(), false);
+}
 void TFixedColText::SetTextAlign(TAlignment Value) { FTextAlign = Value; FOwner->RefreshLayout(); }
 
 void TFooterRow::Assign(TPersistent* Source) {
@@ -75,6 +84,11 @@ int TFooterRow::ActualHeight() const {
   if (!Visible()) return 0;
   if (FFooterHeight) return FFooterHeight;
   return (FOwner->RowCount() > 1 ? FOwner->RowHeights(1) : FOwner->DefaultRowHeight()) + 2;
+}
+String TFooterRow::GetFooterText(TField* Field) const {
+  if (!Field) return String();
+  const String Def = FFieldFooterDefs->Values(Field->FieldName()).trimmed();
+  return TvDBGrid::DecodeStoredText(Def.section(QLatin1Char(';'), 0, 0));
 }
 // Until the grid paints its footer, a redraw is a repaint of the grid.
 void TFooterRow::Refresh() { FOwner->Invalidate(); }

@@ -185,6 +185,9 @@ public:
   void SetTextAlign(TAlignment Value);
   // The indicator has text to draw.
   bool HasText() const { return FShowCheckbox || !FTextMask.isEmpty(); }
+  // The text of the current record: TextMask with "<<#>>" as the record number
+  // (empty below 1) and the other tags as the fields' values.
+  String RowText() const;
 
 private:
   int FFixedColWidth = 11;
@@ -253,6 +256,9 @@ public:
   void SetRecalculateAfterMultiselect(bool Value) { FRecalculateAfterMultiselect = Value; }
   // The field has a non-blank definition.
   bool IsFooterDefined(TField* Field) const;
+  // The content mask of the field's definition; empty without one. (Its summary
+  // macros are expanded by the grid's summaries.)
+  String GetFooterText(TField* Field) const;
 
 private:
   std::unique_ptr<TStringList> FFieldFooterDefs = std::make_unique<TStringList>();
@@ -387,6 +393,8 @@ public:
                              TFontStylesDefault& FontStyles, TColor& FontColor, int& FontSize, TFont* AFont);
   String FooterRow_SetSettings(const String& FieldName, const String& ContentMask, TAlignmentDefault TextAlignment,
                                const TFontStylesDefault& FontStyles, TColor FontColor, int FontSize);
+  // A stored text with the library's escape form "_#<code>_" turned back.
+  static String DecodeStoredText(const String& S);
   int Title_GetImageIndex(const String& FieldName) const;
   void Title_SetImageIndex(const String& FieldName, int ImageIndex);
   String Title_GetHint(const String& FieldName) const;

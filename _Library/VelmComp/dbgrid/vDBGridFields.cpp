@@ -529,3 +529,5 @@ String TvDBGrid::FooterRow_SetSettings(const String& FieldName, const String& Co
   Invalidate();
   return Def;
 }
+
+String TvDBGrid::DecodeStoredText(const String& S) { return Unescape(S); }
