@@ -19,6 +19,114 @@ void TvDBGridSubObject::Assign(TPersistent* Source) {
   FText = S->FText;
 }
 
+void TFixedColText::Assign(TPersistent* Source) {
+  TvDBGridSubObject::Assign(Source);
+  if (auto* S = dynamic_cast<TFixedColText*>(Source)) {
+    FFixedColWidth = S->FFixedColWidth;
+    FShowIndicator = S->FShowIndicator;
+    FShowCheckbox = S->FShowCheckbox;
+    FTitleText = S->FTitleText;
+    FTextMask = S->FTextMask;
+    FTextAlign = S->FTextAlign;
+    FOwner->RefreshLayout();
+  }
+}
+void TFixedColText::SetFixedColWidth(int Value) {
+  if (Value < 8) Value = 0;
+  if (Value == FFixedColWidth) return;
+  FFixedColWidth = Value;
+  FOwner->RefreshLayout();
+}
+void TFixedColText::SetShowIndicator(bool Value) { FShowIndicator = Value; FOwner->RefreshLayout(); }
+void TFixedColText::SetShowCheckbox(bool Value) { FShowCheckbox = Value; FOwner->RefreshLayout(); }
+void TFixedColText::SetTitleText(const String& Value) {
+  if (Value == FTitleText) return;
+  FTitleText = Value;
+  FOwner->RefreshLayout();
+}
+void TFixedColText::SetTextMask(const String& Value) {
+  if (Value == FTextMask) return;
+  FTextMask = Value;
+  FOwner->RefreshLayout();
+}
+String TFixedColText::RowText() const {
+  if (FTextMask.isEmpty()) return String();
+  TDataSet* DS = FOwner->DataSource() ? FOwner->DataSource()->DataSet() : nullptr;
+  const int RecNo = DS && DS->Active() ? DS->RecNo() : 0;
+  String R = FTextMask;
+  R.replace(QLatin1String("<<#>>"), RecNo >= 1 ? String::number(RecNo) : String());
+  if (!R.contains(QLatin1String("<<"))) return R;
+  return ExpandFieldTags(R, DS, QStringLiteral("<<"), QStringLiteral(">>"), String(), false);
+}
+void TFixedColText::SetTextAlign(TAlignment Value) { FTextAlign = Value; FOwner->RefreshLayout(); }
+
+void TFooterRow::Assign(TPersistent* Source) {
+  TvDBGridSubObject::Assign(Source);
+  if (auto* S = dynamic_cast<TFooterRow*>(Source)) {
+    FFieldFooterDefs->Assign(S->FFieldFooterDefs.get());
+    FFooterHeight = S->FFooterHeight;
+    FBoldText = S->FBoldText;
+    FShowCellLines = S->FShowCellLines;
+    FCellLinesColor = S->FCellLinesColor;
+    FFixedColText = S->FFixedColText;
+    FSimpleText = S->FSimpleText;
+    FSimpleTextAlign = S->FSimpleTextAlign;
+    FRecalculateAfterOpen = S->FRecalculateAfterOpen;
+    FRecalculateAfterFilter = S->FRecalculateAfterFilter;
+    FRefreshAfterScroll = S->FRefreshAfterScroll;
+  }
+}
+void TFooterRow::SetFooterVisible(bool Value) {
+  SetVisible(Value);
+  FOwner->RefreshLayout();
+}
+int TFooterRow::ActualHeight() const {
+  if (!Visible()) return 0;
+  if (FFooterHeight) return FFooterHeight;
+  return (FOwner->RowCount() > 1 ? FOwner->RowHeights(1) : FOwner->DefaultRowHeight()) + 2;
+}
+String TFooterRow::GetFooterText(TField* Field) const {
+  if (!Field) return String();
+  const String Def = FFieldFooterDefs->Values(Field->FieldName()).trimmed();
+  return TvDBGrid::DecodeStoredText(Def.section(QLatin1Char(';'), 0, 0));
+}
+// Until the grid paints its footer, a redraw is a repaint of the grid.
+void TFooterRow::Refresh() { FOwner->Invalidate(); }
+
+void TTitleLineText::Assign(TPersistent* Source) {
+  TvDBGridSubObject::Assign(Source);
+  if (auto* S = dynamic_cast<TTitleLineText*>(Source)) {
+    FFixHeight = S->FFixHeight;
+    FTextAlign = S->FTextAlign;
+    FShowDesignTime = S->FShowDesignTime;
+    FOwner->RefreshLayout();
+  }
+}
+void TTitleLineText::SetFixHeight(int Value) {
+  if (Value < 4) Value = 0;
+  if (Value == FFixHeight) return;
+  FFixHeight = Value;
+  FOwner->RefreshLayout();
+}
+void TTitleLineText::SetTextAlign(TAlignment Value) { FTextAlign = Value; FOwner->RefreshLayout(); }
+int TTitleLineText::LineCount() const {
+  int N = 0;
+  for (const QString& P : FText.split(QLatin1Char('|'))) {
+    if (P.isEmpty()) break;
+    ++N;
+  }
+  return N;
+}
+void TFooterRow::SetFooterHeight(int Value) {
+  if (Value < 8) Value = 0;
+  if (Value == FFooterHeight) return;
+  FFooterHeight = Value;
+  FOwner->RefreshLayout();
+}
+bool TFooterRow::IsFooterDefined(TField* Field) const {
+  return Field && !FFieldFooterDefs->Values(Field->FieldName()).trimmed().isEmpty();
+}
+
 void TCellParamsCondList::Assign(TPersistent* Source) {
   if (auto* S = dynamic_cast<TCellParamsCondList*>(Source)) {
     FItems->Assign(S->FItems.get());
@@ -289,6 +397,7 @@ bool TvDBGrid::FireGeneralEvent(TGeneralEventType EventType, TColumn* Column, TO
                                 const Variant& ParamValue, TField* Field) {
   bool Continue = true;
   FGeneralEventRec = TGeneralEventRec{Column, Field, ParamObject, ParamValue, Variant()};
+  if (Field && Field->DataSet() && Field->DataSet()->Active()) FGeneralEventRec.FieldValue = Field->Value();
   if (OnGeneralEvent) OnGeneralEvent(this, EventType, FGeneralEventRec, Continue);
   return Continue;
 }

@@ -168,14 +168,107 @@ protected:
 class TFixedColText : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
+  void Assign(TPersistent* Source) override;
+  // Width of the indicator column; below 8 it is 0.
+  int FixedColWidth() const { return FFixedColWidth; }
+  void SetFixedColWidth(int Value);
+  bool ShowIndicator() const { return FShowIndicator; }
+  void SetShowIndicator(bool Value);
+  bool ShowCheckbox() const { return FShowCheckbox; }
+  void SetShowCheckbox(bool Value);
+  const String& TitleText() const { return FTitleText; }
+  void SetTitleText(const String& Value);
+  // Text of every data row: "<<#>>" is the record number, another tag a field's value.
+  const String& TextMask() const { return FTextMask; }
+  void SetTextMask(const String& Value);
+  TAlignment TextAlign() const { return FTextAlign; }
+  void SetTextAlign(TAlignment Value);
+  // The indicator has text to draw.
+  bool HasText() const { return FShowCheckbox || !FTextMask.isEmpty(); }
+  // The text of the current record: TextMask with "<<#>>" as the record number
+  // (empty below 1) and the other tags as the fields' values.
+  String RowText() const;
+
+private:
+  int FFixedColWidth = 11;
+  bool FShowIndicator = true, FShowCheckbox = false;
+  String FTitleText, FTextMask;
+  TAlignment FTextAlign = taLeftJustify;
 };
 class TTitleLineText : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
+  void Assign(TPersistent* Source) override;
+  // Fixed height; below 4 it is 0 (0: computed from the lines).
+  int FixHeight() const { return FFixHeight; }
+  void SetFixHeight(int Value);
+  TAlignment TextAlign() const { return FTextAlign; }
+  void SetTextAlign(TAlignment Value);
+  bool ShowDesignTime() const { return FShowDesignTime; }
+  void SetShowDesignTime(bool Value) { FShowDesignTime = Value; }
+  // The lines: the leading non-empty "|"-separated parts of Text.
+  int LineCount() const;
+  // Set by the layout: the text height of one line and the line's total height;
+  // drawing positions.
+  int LineHeight = 0, SumHeight = 0, PosLeft = 0, PosRight = 0;
+
+private:
+  int FFixHeight = 0;
+  TAlignment FTextAlign = taLeftJustify;
+  bool FShowDesignTime = false;
 };
 class TFooterRow : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
+  // One line per field: name "=" content mask, then ";"-separated tokens.
+  TStrings* FieldFooterDefs() const { return FFieldFooterDefs.get(); }
+  void SetFieldFooterDefs(TStrings* Value) { FFieldFooterDefs->Assign(Value); }
+  // Copies every setting except RecalculateAfterMultiselect.
+  void Assign(TPersistent* Source) override;
+  bool FooterVisible() const { return Visible(); }
+  void SetFooterVisible(bool Value);
+  // Fixed height; below 8 it is 0 (0: the height of a data row + 2).
+  int FooterHeight() const { return FFooterHeight; }
+  void SetFooterHeight(int Value);
+  // The height the footer takes: 0 when hidden.
+  int ActualHeight() const;
+  bool BoldText() const { return FBoldText; }
+  void SetBoldText(bool Value) { FBoldText = Value; Refresh(); }
+  bool ShowCellLines() const { return FShowCellLines; }
+  void SetShowCellLines(bool Value) { FShowCellLines = Value; Refresh(); }
+  TColor CellLinesColor() const { return FCellLinesColor; }
+  void SetCellLinesColor(TColor Value) { FCellLinesColor = Value; Refresh(); }
+  const String& FixedColText() const { return FFixedColText; }
+  void SetFixedColText(const String& Value) { FFixedColText = Value; Refresh(); }
+  const String& SimpleText() const { return FSimpleText; }
+  void SetSimpleText(const String& Value) { FSimpleText = Value; Refresh(); }
+  TAlignment SimpleTextAlign() const { return FSimpleTextAlign; }
+  void SetSimpleTextAlign(TAlignment Value) { FSimpleTextAlign = Value; Refresh(); }
+  bool RecalculateAfterOpen() const { return FRecalculateAfterOpen; }
+  void SetRecalculateAfterOpen(bool Value) { FRecalculateAfterOpen = Value; }
+  bool RecalculateAfterFilter() const { return FRecalculateAfterFilter; }
+  void SetRecalculateAfterFilter(bool Value) { FRecalculateAfterFilter = Value; }
+  bool RefreshAfterScroll() const { return FRefreshAfterScroll; }
+  void SetRefreshAfterScroll(bool Value) { FRefreshAfterScroll = Value; }
+  // Asks the grid to redraw the footer.
+  void Refresh();
+  bool RecalculateAfterMultiselect() const { return FRecalculateAfterMultiselect; }
+  void SetRecalculateAfterMultiselect(bool Value) { FRecalculateAfterMultiselect = Value; }
+  // The field has a non-blank definition.
+  bool IsFooterDefined(TField* Field) const;
+  // The content mask of the field's definition; empty without one. (Its summary
+  // macros are expanded by the grid's summaries.)
+  String GetFooterText(TField* Field) const;
+
+private:
+  std::unique_ptr<TStringList> FFieldFooterDefs = std::make_unique<TStringList>();
+  int FFooterHeight = 0;
+  bool FRecalculateAfterMultiselect = false;
+  bool FBoldText = false, FShowCellLines = true, FRecalculateAfterOpen = false, FRecalculateAfterFilter = false,
+       FRefreshAfterScroll = false;
+  TColor FCellLinesColor = clNone;
+  String FFixedColText, FSimpleText;
+  TAlignment FSimpleTextAlign = taLeftJustify;
 };
 
 // The grid's in-place editor and the combos of the filter text bar and panel.
@@ -253,6 +346,73 @@ public:
     return FireGeneralEvent(EventType, nullptr, nullptr, false, Field);
   }
   bool FireGeneralEventBool(vdbgrid::TGeneralEventType EventType, TField* Field, bool& Value);
+
+  // ---- field kinds: each test's default answer passes through the general event
+  bool IsBool(TField* Field);
+  bool IsMemo(TField* Field, bool CheckStringFields);
+  bool IsMemoGlyph(TField* Field);
+  bool IsMemoText(TField* Field);
+  bool IsHTMLText(TField* Field);
+  bool IsRichEdit(TField* Field);
+  bool IsGraphic(TField* Field);
+  bool IsFieldAsDate(TField* Field);
+  bool IsDate(TField* Field);
+  bool IsFieldAsTime(TField* Field);
+  bool IsTime(TField* Field);
+  bool IsColor(TField* Field);
+  bool IsLink(TField* Field);
+  bool IsPassword(TField* Field);
+  bool IsDrawDropDown(TField* Field);
+  bool IsDataBar(TField* Field);
+  bool IsStatusBar(TField* Field);
+  bool IsDataImage(TField* Field);
+  bool IsFixedColumn(TField* Field, const String& FieldName);
+  bool IsReadOnlyColumn(TColumn* Column);
+  bool IsLookupFilterColumn(TColumn* Column);
+
+  // ---- per-field settings
+  bool IsFieldAsBoolean(TField* F) { return IsBool(F); }
+  bool FieldAsBooleanValue(TField* F);
+  Variant FieldAsBooleanDefValue(TField* F, bool Value);
+  String Fields_GetBoolValues(const String& FieldName) const;
+  void Fields_SetBoolValues(const String& FieldName, const String& BoolValues);
+  TvLinkType Fields_GetLinkType(const String& FieldName) const;
+  void Fields_SetLinkType(const String& FieldName, TvLinkType LinkType);
+  // A field name starting with "*" gives the definition inline.
+  bool Fields_GetDataBarSettings(const String& FieldName, double& MinValue, double& MaxValue,
+                                 TvDataBarText& ValueType, TColor& ColorFrom, TColor& ColorTo);
+  String Fields_SetDataBarSettings(const String& FieldName, double MinValue, double MaxValue, TvDataBarText ValueType,
+                                   TColor ColorFrom, TColor ColorTo);
+  bool Fields_GetStatusBarSettings(const String& FieldName, int& Steps, TvStatusBarType& BarType, TColor& ColorAll,
+                                   TColor& ColorDone);
+  String Fields_SetStatusBarSettings(const String& FieldName, int Steps, TvStatusBarType BarType, TColor ColorAll,
+                                     TColor ColorDone);
+  // A footer definition: the content mask, then ";"-separated alignment letters
+  // and font tokens; AFont, when given, receives the font tokens too.
+  bool FooterRow_GetSettings(const String& FieldName, String& ContentMask, TAlignmentDefault& TextAlignment,
+                             TFontStylesDefault& FontStyles, TColor& FontColor, int& FontSize, TFont* AFont);
+  String FooterRow_SetSettings(const String& FieldName, const String& ContentMask, TAlignmentDefault TextAlignment,
+                               const TFontStylesDefault& FontStyles, TColor FontColor, int FontSize);
+  // A stored text with the library's escape form "_#<code>_" turned back.
+  static String DecodeStoredText(const String& S);
+  int Title_GetImageIndex(const String& FieldName) const;
+  void Title_SetImageIndex(const String& FieldName, int ImageIndex);
+  String Title_GetHint(const String& FieldName) const;
+  void Title_SetHint(const String& FieldName, const String& Hint);
+  // Reads the field's data-image section into ConditionList (name=value lines
+  // without the alignment, which goes to AddImageAlign); returns the lines left,
+  // or without a list 1 when the section exists. A "=" inside a key stays in the
+  // library's escape form "_#61_" in these lines.
+  int DataImages_GetSettings(const String& FieldName, TStrings* ConditionList, String& AddImageAlign);
+  void DataImages_SetSettings(const String& FieldName, TStrings* ConditionList, const String& AddImageAlign);
+  // The data image of Field's current value; returns UseDataImage.
+  bool GetDataImageDef(TField* Field, vdbgrid::TDataImageDef& DataImageDef);
+  bool GetTitleImageIndex(TField* Field, int& Index);
+  int TitleImageWidth(TField* Field, bool WithSpace);
+  // The valid title-button image indexes of Field (cached for the last field).
+  int GetTitleButtonList(TField* Field);
+  const std::vector<int>& TitleButtonIndexes() const { return FTitleButtonIndexes; }
+  int TitleButtonsWidth(TField* Field, bool WithMargins);
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -364,7 +524,11 @@ public:
   TPopupMenu* TitleMergedCellPopupMenu() const { return FTitleMergedCellPopupMenu; }
   void SetTitleMergedCellPopupMenu(TPopupMenu* Value) { SetReference(FTitleMergedCellPopupMenu, Value); }
   TCustomImageList* TitleImageList() const { return FTitleImageList; }
-  void SetTitleImageList(TCustomImageList* Value) { SetReference(FTitleImageList, Value); Invalidate(); }
+  void SetTitleImageList(TCustomImageList* Value) {
+    SetReference(FTitleImageList, Value);
+    FTitleButtonLastField = nullptr;
+    Invalidate();
+  }
   TCustomImageList* DataImageList() const { return FDataImageList; }
   void SetDataImageList(TCustomImageList* Value) { SetReference(FDataImageList, Value); Invalidate(); }
   int LookupListItemHeight() const { return FLookupListItemHeight; }
@@ -443,6 +607,11 @@ public:
 
 protected:
   friend class TOptionsFixedCell;
+  // Opening or closing the dataset re-creates its fields: cached per-field answers go.
+  void LinkActive(bool Value) override {
+    FTitleButtonLastField = nullptr;
+    TDBGrid::LinkActive(Value);
+  }
   // Until the grid paints its data cells itself, the platform's cell painting
   // stays; memo cells shown by content (Memo = obtContent) get their text.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
