@@ -94,6 +94,7 @@ object Translation: TTranslation
     object grDic: TvDBGrid
       OptionsEx2.FixedCell.TitleBtn = False
       OptionsEx2.FixedCell.TitlePopup = False
+      OptionsEx2.Editors.Memo = obtContent
       Left = 8
       Top = 124
       Width = 618
