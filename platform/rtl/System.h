@@ -14,6 +14,7 @@ using Int64 = long long;
 using UInt64 = unsigned long long;
 using Word = unsigned short;
 using Byte = unsigned char;
+using Shortint = signed char;
 using NativeInt = std::intptr_t;
 using Extended = double;
 using Currency = double;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -1405,3 +1406,5 @@ TCustomForm* ValidParentForm(const TControl* Control, bool TopForm) {
 }
 
 void HandleEventException(TObject* Sender) { Application->HandleException(Sender); }
+
+int VScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }

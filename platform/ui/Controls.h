@@ -563,6 +563,8 @@ TCustomForm* ValidParentForm(const TControl* Control, bool TopForm = true);
 void HandleEventException(TObject* Sender);
 // The control under the mouse now, or nullptr.
 TControl* FindDragTarget(const TPoint& ScreenPos, bool AllowDisabled);
+// The width of the desktop style's vertical scroll bar.
+int VScrollBarWidth();
 
 // The mouse's position on the screen. A position set by a test stands in for
 // the real one until it is cleared.

@@ -22,27 +22,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "../ShownForm.h"
+
 namespace {
 
-// A shown form, freed at the end of the test.
-struct FormFixture : ::testing::Test {
-  TForm* F = nullptr;
-  void SetUp() override {
-    F = new TForm(Application);
-    F->SetBounds(10, 10, 400, 300);
-  }
-  void TearDown() override { F->Free(); }
-  template <class T> T* Add(TWinControl* Parent, int L, int T0, int W, int H) {
-    auto* C = new T(F);
-    C->SetParent(Parent);
-    C->SetBounds(L, T0, W, H);
-    return C;
-  }
-  // The pixel at a client point of a control, as painted now.
-  static QColor PixelAt(TControl* C, int X, int Y) {
-    QImage Img = C->Widget()->grab().toImage();
-    return QColor(Img.pixel(X, Y));
-  }
+struct FormFixture : ShownFormTest {
+  FormFixture() : ShownFormTest(400, 300) {}
 };
 
 TEST_F(FormFixture, EditsFollowTabOrderAndKeysReachTheFormFirst) {

@@ -3,14 +3,12 @@
 #include "VelmCompGlobalCfg.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
-#include <QStyle>
 
 #include <cmath>
 
@@ -88,7 +86,7 @@ const std::vector<int>& TDisplayedItems::ColumnsWidth() {
 int TDisplayedItems::GetMaxItemWidth(int DropDownCount) {
   int W = 0;
   for (int Cw : ColumnsWidth()) W += Cw + AItemSpace;
-  if (AComboBox->Items()->Count() > DropDownCount) W += QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (AComboBox->Items()->Count() > DropDownCount) W += VScrollBarWidth();
   return std::max(W, AComboBox->Width());
 }
 

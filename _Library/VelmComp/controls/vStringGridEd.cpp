@@ -6,8 +6,6 @@
 #include "vtool.h"
 #include "vpictool.h"
 
-#include <QApplication>
-#include <QStyle>
 
 #include <cmath>
 #include <memory>
@@ -1213,10 +1211,6 @@ void TvStringGridEd::Paint() {
 
 // ==== hints and sizing ========================================================================
 
-namespace {
-// The width of the system's vertical scroll bar.
-int VScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
-}  // namespace
 
 void TvStringGridEd::GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit) {
   Size = TPoint(0, 0);

@@ -23,9 +23,6 @@ class TvStringGridEd;
 class TvStringGridEdColumn;
 class TvRichEdit;
 
-// A comparison result: -1, 0 or 1.
-using Shortint = signed char;
-
 // ---- enumerations -------------------------------------------------------------
 
 enum TvStringGridEdDataType { sgdText, sgdNumber, sgdInteger, sgdDate, sgdTime, sgdDateTime, sgdDataBar, sgdStatusBar };

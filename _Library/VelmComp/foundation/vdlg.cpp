@@ -2,10 +2,10 @@
 
 #include "VelmCompGlobalCfg.h"
 
+#include "Beep.h"
 #include "SysUtils.h"
 #include "vtool.h"
 
-#include <QApplication>
 #include <memory>
 
 namespace {
@@ -436,7 +436,7 @@ void ShowWaitMessageAbort(const String& Text, TControl* Owner, TNotifyEvent OnAb
 
 void ShowExceptionMsg(const String& Title, const Exception& E, bool Terminate) {
   if (!Application || Application->Terminated()) return;
-  QApplication::beep();
+  Beep();
   const String Text = QStringLiteral("Error description:<BR>") + HTMLLabelEscape(E.Message());
   if (!Title.isEmpty())
     DlgErrorTitle(Title, Text, true);
