@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <QFontMetrics>
+#include <QWidget>
 
 using namespace vdbgrid;
 
@@ -129,8 +130,10 @@ TRect TvDBGrid::GetDataAreaRect(const TRect& Rect) const {
 
 void TvDBGrid::PaintFooterRow() {
   if (IsDestroying() || !FFooterRow || !FFooterRow->FooterVisible()) return;
-  // Until the footer paints itself, its strip is invalidated with the grid.
-  Invalidate();
+  TRect R;
+  FFooterRow->FooterRect(R);
+  const int E = EdgeWidth();
+  if (Widget()) Widget()->update(QRect(R.Left + E, R.Top + E, R.Width(), R.Height()));
 }
 
 void TvDBGrid::CMFontChanged() {
