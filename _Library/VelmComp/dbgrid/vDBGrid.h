@@ -330,8 +330,8 @@ public:
   explicit TvDBGridCustomSorter(TComponent* AOwner) : TComponent(AOwner) {}
   // May the sorter sort this dataset? The base sorter sorts none.
   virtual bool CanSort(TDataSet*) { return false; }
-  // Sorts; false when it did not.
-  virtual bool Sort(TDataSet*, const TSortFieldNames&, const TSortDirections&) { return false; }
+  // Sorts the grid's dataset; false when it did not.
+  virtual bool DoSort(TvDBGrid*, TDataSet*, const TSortFieldNames&, const TSortDirections&) { return false; }
   // Wildcard and comparison keyword of filters; #0 and empty ask the dataset.
   virtual QChar GetFilterWildCardChar() { return QChar(0); }
   virtual String GetFilterLikeOperator() { return String(); }
@@ -440,6 +440,28 @@ public:
   // then the position in the button list of the button under P, else -1.
   bool TitleButtonAtPos(int ACol, const TRect& CellRect, int& Index, const TPoint& P);
 
+  // ---- sort requests: the grid never sorts; a sorter or the application does,
+  // and the grid stores the sorting the receiver accepted.
+  static String NormalizeSortFieldName(const String& Value);
+  static String NormalizeSortDirections(const String& Value);
+  // The 1-based position of FieldName in SortFieldName (the last match), 0 when unsorted.
+  int PosInSortField(const String& FieldName) const;
+  // Descending? SortDesc for a field that is not sorted.
+  bool GetSortDirection(const String& FieldName) const;
+  static TSortFieldNames SortFieldNamesArr(const String& Names);
+  static TSortDirections SortDirectionsArr(const String& Directions);
+  TSortFieldNames SortFieldNamesArr() const { return SortFieldNamesArr(FSortFieldName); }
+  TSortDirections SortDirectionsArr() const { return SortDirectionsArr(FSortDirections); }
+  // Sorts by the fields named, all in one direction.
+  bool ChangeSort(const String& NewSortFieldName, bool NewSortDesc);
+  bool ChangeSortEx(const String& NewSortFieldNames, const String& NewSortDirections);
+  // Applies the current sorting again.
+  bool ReSort();
+  // Names and Directions without FieldName's pair.
+  static void RemoveFromSort(String& Names, String& Directions, const String& FieldName);
+  // SortDirections with FieldName's direction turned over; empty when it is not sorted.
+  String ToggledSortDirections(const String& FieldName) const;
+
   // ---- edit permission
   // May the selected cell be edited? On success the dataset is in edit state.
   bool CanEditCurrentCell();
@@ -494,12 +516,15 @@ public:
   void SetFontColorLink(TColor Value) { FFontColorLink = Value; }
   TColor FontColorReadOnly() const { return FFontColorReadOnly; }
   void SetFontColorReadOnly(TColor Value) { FFontColorReadOnly = Value; }
+  // The sorted field names separated by ","; written normalised (items trimmed,
+  // empty ones dropped).
   const String& SortFieldName() const { return FSortFieldName; }
-  void SetSortFieldName(const String& Value) { FSortFieldName = Value.trimmed(); Invalidate(); }
+  void SetSortFieldName(const String& Value);
   bool SortDesc() const { return FSortDesc; }
   void SetSortDesc(bool Value) { FSortDesc = Value; Invalidate(); }
+  // One "A" or "D" per sorted field; written normalised (anything but "D" is "A").
   const String& SortDirections() const { return FSortDirections; }
-  void SetSortDirections(const String& Value) { FSortDirections = Value.trimmed(); Invalidate(); }
+  void SetSortDirections(const String& Value);
   TvDBGridCustomSorter* Sorter() const { return FSorter; }
   void SetSorter(TvDBGridCustomSorter* Value) { SetReference(FSorter, Value); }
   TColumnWidth ColumnWidth() const { return FColumnWidth; }
@@ -812,6 +837,12 @@ public:
 // field (128), and unless 64 (every kind) columns of none of the kinds asked for:
 // filterable (8), memo (16), graphic (32). Returns the list's count.
 int ListGridColumns(TvDBGrid* Grid, TStrings* List, Byte Flags);
+
+// Requeries Grid's dataset keeping its record (an ADO dataset; false for any
+// other), then applies the grid's sorting again; with GoFirst the dataset goes to
+// its first record.
+bool RequeryGridDataSet(TvDBGrid* Grid, bool GoFirst);
+inline bool RequeryGridDataSetFirst(TvDBGrid* Grid) { return RequeryGridDataSet(Grid, true); }
 
 // The text typed into a date cell (AsDate) or a time cell completed: the
 // characters . , ; + - * / : _ become the date (time) separator; a whole number

@@ -30,7 +30,12 @@ bool AddSortTerms(TDataSet* DataSet, const String& Name, bool Descending, QStrin
     Names << Name;
   }
   for (String N : Names) {
-    if (N.contains(QLatin1Char(' '))) N = QLatin1Char('[') + N + QLatin1Char(']');
+    // A name of anything but letters, digits and "_" is bracketed (a "]" doubled),
+    // so that it is never read as two names or as a direction.
+    bool Plain = !N.isEmpty();
+    for (QChar C : N)
+      if (!C.isLetterOrNumber() && C != u'_') Plain = false;
+    if (!Plain) N = QLatin1Char('[') + N.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
     if (Descending) N += QStringLiteral(" DESC");
     Terms << N;
   }
