@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -301,6 +302,19 @@ TEST_F(RecView, FieldListAndDataSetOfAView) {
   EXPECT_EQ(GetDataSetOf(&Bare), nullptr);
 }
 
+TEST_F(RecView, RtfMemoValuesReadAsPlainTextWhenAsked) {
+  Open({"Note"});
+  Items->Edit();
+  Fld("Note")->SetAsString("{\\rtf1\\ansi Hello \\b world\\b0\\par second\\par}");
+  Items->Post();
+  String Text;
+  View->GetValue(0, Text);
+  EXPECT_TRUE(Text.startsWith("{\\rtf1")) << "without the option the memo's text as it stands";
+  View->SetOptionsEx(TGridOptionsEx{goRTFToPlainText});
+  View->GetValue(0, Text);
+  EXPECT_EQ(Text.split(QRegularExpression("\r?\n")), QStringList({"Hello world", "second"}));
+}
+
 // ---------------------------------------------------------------- drawing
 
 TEST_F(RecView, CellsDrawLikeTheirReferences) {
@@ -374,6 +388,22 @@ TEST_F(RecView, PicturesAreCentredOrFittedAndACorruptBlobLeavesTheCellEmpty) {
 
   SetPicture("not a picture at all");
   EXPECT_TRUE(Ink(CellShot(1, 0)).isEmpty());
+
+  // A picture whose reading fails says so.
+  struct TBrokenPicture : TGraphicField {
+    using TGraphicField::TGraphicField;
+    QByteArray AsBytes() const override { throw EDatabaseError("unreadable"); }
+  };
+  Items->Close();
+  Fld("Pic")->Free();
+  auto* Broken = new TBrokenPicture(DM);
+  Broken->SetFieldName("Pic");
+  Broken->SetDataSet(Items);
+  Items->Open();
+  EXPECT_EQ(CellShot(1, 0), Reference(1, 0, [](TCanvas* C, const TRect& R) {
+              TRect X = R;
+              C->DrawText("(corrupted)", X, DT_NOPREFIX | DT_WORDBREAK | DT_VCENTER | DT_CENTER);  // a tall row wraps
+            }));
 }
 
 TEST_F(RecView, HintsShowOnlyForCutOffTexts) {
