@@ -1,5 +1,6 @@
 // Shows the record view over a table in a temporary database with text,
-// number, memo, Boolean, picture, link and date rows (tools/screenshot).
+// number, memo, Boolean, picture, link and date rows (tools/screenshot);
+// "recviewdemo date" opens the date picker of the date row.
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "vDBComponents_UDB.h"
@@ -70,5 +71,9 @@ int main(int argc, char** argv) {
   Form->Show();
   View->SetFocus();
   View->SetRow(1);
+  if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("date")) {
+    View->SetRow(4);
+    View->ShowDatePicker(View->FocusedField(), View->CellRect(1, 4));
+  }
   return App.exec();
 }
