@@ -48,6 +48,7 @@ object Translation: TTranslation
       Width = 362
       Height = 74
       DataSource = DMData.dsList
+      DefaultColWidth = 100
       Fields.Strings = (
         'FormName'
         'ComponentName'
@@ -62,6 +63,7 @@ object Translation: TTranslation
       Height = 74
       Anchors = [akLeft, akTop, akRight]
       DataSource = DMData.dsList
+      DefaultColWidth = 100
       Fields.Strings = (
         'ValueOriginal'
         'ValueTranslated'

@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -301,6 +302,19 @@ TEST_F(RecView, FieldListAndDataSetOfAView) {
   EXPECT_EQ(GetDataSetOf(&Bare), nullptr);
 }
 
+TEST_F(RecView, RtfMemoValuesReadAsPlainTextWhenAsked) {
+  Open({"Note"});
+  Items->Edit();
+  Fld("Note")->SetAsString("{\\rtf1\\ansi Hello \\b world\\b0\\par second\\par}");
+  Items->Post();
+  String Text;
+  View->GetValue(0, Text);
+  EXPECT_TRUE(Text.startsWith("{\\rtf1")) << "without the option the memo's text as it stands";
+  View->SetOptionsEx(TGridOptionsEx{goRTFToPlainText});
+  View->GetValue(0, Text);
+  EXPECT_EQ(Text.split(QRegularExpression("\r?\n")), QStringList({"Hello world", "second"}));
+}
+
 // ---------------------------------------------------------------- drawing
 
 TEST_F(RecView, CellsDrawLikeTheirReferences) {
@@ -353,6 +367,23 @@ TEST_F(RecView, CellsDrawLikeTheirReferences) {
   EXPECT_EQ(CellShot(1, RowOf("Flag")), Reference(1, RowOf("Flag"), Glyph(false)));
 }
 
+TEST_F(RecView, CellParamsChangeTheLookAndScalingScalesTheSpecialFont) {
+  Open({"Name", "Kind"});
+  Form->Show();
+  Other->SetFocus();
+  View->OnGetCellParams = [](TObject*, int ACol, int ARow, TFont* AFont, TColor& Background, bool& Highlight) {
+    if (ACol == 1 && ARow == 1) Background = clYellow;
+  };
+  const QImage Cell = CellShot(1, 1);
+  EXPECT_EQ(QColor(Cell.pixel(Cell.width() - 2, 1)), ColorToQColor(clYellow));
+  EXPECT_EQ(QColor(CellShot(1, 0).pixel(Cell.width() - 2, 1)), ColorToQColor(clWindow));
+
+  const int Height = View->SpecFont()->Height();
+  View->ChangeScale(3, 2);
+  EXPECT_DOUBLE_EQ(View->ScaleRatio(), 1.5);
+  EXPECT_EQ(View->SpecFont()->Height(), MulDiv(Height, 3, 2));
+}
+
 TEST_F(RecView, PicturesAreCentredOrFittedAndACorruptBlobLeavesTheCellEmpty) {
   Open({"Pic"});
   Form->Show();
@@ -374,6 +405,22 @@ TEST_F(RecView, PicturesAreCentredOrFittedAndACorruptBlobLeavesTheCellEmpty) {
 
   SetPicture("not a picture at all");
   EXPECT_TRUE(Ink(CellShot(1, 0)).isEmpty());
+
+  // A picture whose reading fails says so.
+  struct TBrokenPicture : TGraphicField {
+    using TGraphicField::TGraphicField;
+    QByteArray AsBytes() const override { throw EDatabaseError("unreadable"); }
+  };
+  Items->Close();
+  Fld("Pic")->Free();
+  auto* Broken = new TBrokenPicture(DM);
+  Broken->SetFieldName("Pic");
+  Broken->SetDataSet(Items);
+  Items->Open();
+  EXPECT_EQ(CellShot(1, 0), Reference(1, 0, [](TCanvas* C, const TRect& R) {
+              TRect X = R;
+              C->DrawText("(corrupted)", X, DT_NOPREFIX | DT_WORDBREAK | DT_VCENTER | DT_CENTER);  // a tall row wraps
+            }));
 }
 
 TEST_F(RecView, HintsShowOnlyForCutOffTexts) {
@@ -643,6 +690,42 @@ TEST_F(RecViewEditing, ClearCutAndPasteChangeOnlyFieldsTheViewMayEdit) {
   }
   Key(Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(Clipboard()->AsText(), "alpha") << "copying needs no editing";
+}
+
+TEST_F(RecViewEditing, DoubleClicksOpenTheEditorByItsStyle) {
+  View->EllipsisFields()->Add("Kind");
+  View->PickLists()->SetText("[Url]\none\ntwo");
+  int Buttons = 0, DblClicks = 0;
+  View->OnEditButtonClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, View);
+    ++Buttons;
+  };
+  View->OnDblClick = [&](TObject*) { ++DblClicks; };
+  Focus("Kind");
+  auto DblClick = [this](const char* Row) {
+    const TRect R = View->CellRect(1, RowOf(Row));
+    const QPoint P(R.Left + 5 + View->EdgeWidth(), R.Top + 5 + View->EdgeWidth());
+    View->SetRow(RowOf(Row));
+    QTest::mouseDClick(View->Widget(), Qt::LeftButton, {}, P);
+  };
+  DblClick("Kind");
+  EXPECT_EQ(Buttons, 1) << "an ellipsis row runs its button";
+  EXPECT_EQ(DblClicks, 1);
+  View->HideEditor();
+  // On a pick-list row the double click lands on the editor the first click showed.
+  View->SetRow(RowOf("Url"));
+  View->ShowEditor();
+  auto* Ed = dynamic_cast<TvDBRecViewInplaceEdit*>(View->InplaceEditor());
+  ASSERT_TRUE(Ed && Ed->Visible());
+  Ed->DblClick();
+  EXPECT_TRUE(Ed->ListVisible()) << "a pick-list row drops its list down";
+  EXPECT_EQ(Ed->PickList()->Count(), 2);
+  Ed->CloseUp(false);
+  View->HideEditor();
+  DblClick("Name");
+  EXPECT_TRUE(View->InplaceEditor()->Visible());
+  EXPECT_EQ(Buttons, 1);
+  Items->Cancel();
 }
 
 TEST_F(RecViewEditing, TheDatePickerKeepsTheTimeOfDay) {

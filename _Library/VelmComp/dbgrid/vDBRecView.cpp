@@ -126,6 +126,11 @@ TvDBRecView::~TvDBRecView() {
   for (TStringList* L : {FFields, FSpecFields, FBooleanFields, FEllipsisFields, FFieldsAsLink, FPickLists})
     L->OnChange = nullptr;
   FSpecFont->OnChange = nullptr;
+  if (FDateTimePicker) {
+    // The picker outlives this body (its owner frees it): it must not call back.
+    FDateTimePicker->OnChange = nullptr;
+    FDateTimePicker->OnCloseUp = nullptr;
+  }
   LastEditedField = nullptr;
   delete FDataLink;
   FDataLink = nullptr;
