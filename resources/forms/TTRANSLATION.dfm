@@ -131,7 +131,9 @@ object Translation: TTranslation
           Width = 220
         end>
     end
-    object btShowDic: TButton
+    object btShowDic: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfNotEmpty
       Left = 634
       Top = 124
       Width = 128
@@ -141,7 +143,9 @@ object Translation: TTranslation
       TabOrder = 3
       OnClick = btShowDicClick
     end
-    object btUseSelected: TButton
+    object btUseSelected: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfNotEmpty
       Left = 634
       Top = 156
       Width = 128
@@ -176,7 +180,9 @@ object Translation: TTranslation
       Height = 13
       Caption = 'Without dictionary update:'
     end
-    object btPostAllNext: TButton
+    object btPostAllNext: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 8
       Top = 28
       Width = 136
@@ -184,7 +190,9 @@ object Translation: TTranslation
       Action = actSaveAllNext
       TabOrder = 0
     end
-    object btPostAll: TButton
+    object btPostAll: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 148
       Top = 28
       Width = 136
@@ -193,7 +201,9 @@ object Translation: TTranslation
       Caption = 'Save to dictionary'
       TabOrder = 1
     end
-    object btSaveOnly: TButton
+    object btSaveOnly: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 296
       Top = 28
       Width = 100
@@ -201,7 +211,9 @@ object Translation: TTranslation
       Action = actSave
       TabOrder = 2
     end
-    object btIgnore: TButton
+    object btIgnore: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 400
       Top = 28
       Width = 100
@@ -209,7 +221,9 @@ object Translation: TTranslation
       Action = actIgnore
       TabOrder = 3
     end
-    object chException: TCheckBox
+    object chException: TvDBCheckBox
+      DataSource = dsData
+      DataField = 'Exception'
       Left = 8
       Top = 68
       Width = 100
@@ -217,7 +231,9 @@ object Translation: TTranslation
       Caption = 'Exception'
       TabOrder = 4
     end
-    object chIgnore: TCheckBox
+    object chIgnore: TvDBCheckBox
+      DataSource = dsData
+      DataField = 'Ignore'
       Left = 112
       Top = 68
       Width = 100
@@ -225,7 +241,9 @@ object Translation: TTranslation
       Caption = 'Ignore'
       TabOrder = 5
     end
-    object chTranslated: TCheckBox
+    object chTranslated: TvDBCheckBox
+      DataSource = dsData
+      DataField = 'Translated'
       Left = 216
       Top = 68
       Width = 100
@@ -233,7 +251,9 @@ object Translation: TTranslation
       Caption = 'Translated'
       TabOrder = 6
     end
-    object btPrev: TButton
+    object btPrev: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfBrowse
       Left = 558
       Top = 28
       Width = 100
@@ -242,7 +262,9 @@ object Translation: TTranslation
       Action = avtPrev
       TabOrder = 7
     end
-    object btNext: TButton
+    object btNext: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfBrowse
       Left = 558
       Top = 60
       Width = 100
@@ -251,7 +273,9 @@ object Translation: TTranslation
       Action = actNext
       TabOrder = 8
     end
-    object btClose: TButton
+    object btClose: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfBrowse
       Left = 682
       Top = 28
       Width = 80
@@ -320,7 +344,9 @@ object Translation: TTranslation
       TabOrder = 1
       WordWrap = False
     end
-    object btUseOrig: TButton
+    object btUseOrig: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfBrowse
       Left = 8
       Top = 132
       Width = 120
@@ -330,7 +356,9 @@ object Translation: TTranslation
       TabOrder = 2
       OnClick = btUseOrigClick
     end
-    object btOnlineTrans: TButton
+    object btOnlineTrans: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfBrowse
       Left = 132
       Top = 132
       Width = 120
@@ -339,7 +367,9 @@ object Translation: TTranslation
       Action = actOnlineTrans
       TabOrder = 3
     end
-    object btPaste: TButton
+    object btPaste: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfBrowse
       Left = 682
       Top = 132
       Width = 80
@@ -402,7 +432,6 @@ object Translation: TTranslation
   object dsData: TDataSource
     AutoEdit = False
     DataSet = eqData
-    OnDataChange = dsDataDataChange
     Left = 96
     Top = 224
   end
