@@ -365,7 +365,6 @@ protected:
 private:
   friend class TvDBMemoExPainter;
   void PaintHighlights(QWidget* Viewport);
-  TColor TokenColor(const String& Token, bool Font) const;
   void Repaint();
 
   TStringList* FHighlightWords;

@@ -507,31 +507,10 @@ void TvDBMemoEx::ApplyFormat(int Tag) {
   Repaint();
 }
 
-TColor TvDBMemoEx::TokenColor(const String& Token, bool Font) const {
-  const String T = Token.trimmed();
-  if (T.isEmpty()) return Font ? FHighlightedFontColor : FHighlightedBrushColor;
-  if (T == QLatin1String("-")) return Font ? this->Font()->Color() : clNone;
-  return TextToColor(T);
-}
-
 std::vector<TvDBMemoHighlight> TvDBMemoEx::VisibleHighlights() const {
-  QPlainTextEdit* E = Editor();
-  if (!E) return {};
-  const int FirstLine = FirstVisibleLine();
-  const int LastLine = E->cursorForPosition(QPoint(0, std::max(0, E->viewport()->height() - 1))).blockNumber();
-  QTextDocument* D = E->document();
-  std::vector<String> Lines;
-  for (int L = FirstLine; L <= LastLine; ++L) Lines.push_back(D->findBlockByNumber(L).text());
-  TvMemoHighlightRules Rules;
-  Rules.FromStr = FHighlightFromStr;
-  Rules.ToStr = FHighlightToStr;
-  Rules.FromToEx = FHighlightFromToEx;
-  Rules.Words = FHighlightWords;
-  Rules.WholeWords = FHighlightWholeWords;
-  Rules.FontColor = FHighlightedFontColor;
-  Rules.BrushColor = FHighlightedBrushColor;
-  Rules.FieldColor = [this](const String& Field, bool Font) { return TokenColor(Field, Font); };
-  return MemoHighlights(Lines, FirstLine, Rules);
+  int FirstLine = 0;
+  const std::vector<String> Lines = VisibleMemoLines(Editor(), FirstLine);
+  return MemoHighlights(Lines, FirstLine, HighlightRulesOf(this));
 }
 
 std::vector<int> TvDBMemoEx::ColumnMarks() const { return MemoGuideLines(Editor(), FPageBreaksCharNumber); }

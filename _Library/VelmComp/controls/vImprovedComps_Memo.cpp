@@ -181,10 +181,10 @@ void TvMemoEx::CMFontChanged() {
   UpdateHighlights();
 }
 
-TColor TvMemoEx::FieldColor(const String& Field, bool Font) const {
+TColor MemoFieldColor(const String& Field, bool Font, TColor HighlightFont, TColor HighlightBrush, TColor MemoFont) {
   const String F = Field.trimmed();
-  if (F.isEmpty()) return Font ? FHighlightedFontColor : FHighlightedBrushColor;
-  if (F == QLatin1String("-")) return Font ? this->Font()->Color() : clNone;
+  if (F.isEmpty()) return Font ? HighlightFont : HighlightBrush;
+  if (F == QLatin1String("-")) return Font ? MemoFont : clNone;
   // A name of the library's colour table or a number; anything else is no colour.
   return TextToColor(F);
 }
@@ -231,24 +231,21 @@ std::vector<TvMemoHighlight> MemoHighlights(const std::vector<String>& RawLines,
   return Out;
 }
 
-std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
-  QPlainTextEdit* E = Editor();
-  if (!E) return {};
-  const int FirstLine = E->cursorForPosition(QPoint(1, 1)).blockNumber();
+std::vector<String> VisibleMemoLines(QPlainTextEdit* E, int& FirstLine) {
+  std::vector<String> Lines;
+  FirstLine = 0;
+  if (!E) return Lines;
+  FirstLine = E->cursorForPosition(QPoint(1, 1)).blockNumber();
   const int LastLine = E->cursorForPosition(QPoint(1, std::max(1, E->viewport()->height() - 1))).blockNumber();
   QTextDocument* D = E->document();
-  std::vector<String> Lines;
   for (int L = FirstLine; L <= LastLine; ++L) Lines.push_back(D->findBlockByNumber(L).text());
-  TvMemoHighlightRules Rules;
-  Rules.FromStr = FHighlightFromStr;
-  Rules.ToStr = FHighlightToStr;
-  Rules.FromToEx = FHighlightFromToEx;
-  Rules.Words = FHighlightWords;
-  Rules.WholeWords = FHighlightWholeWords;
-  Rules.FontColor = FHighlightedFontColor;
-  Rules.BrushColor = FHighlightedBrushColor;
-  Rules.FieldColor = [this](const String& Field, bool Font) { return FieldColor(Field, Font); };
-  return MemoHighlights(Lines, FirstLine, Rules);
+  return Lines;
+}
+
+std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
+  int FirstLine = 0;
+  const std::vector<String> Lines = VisibleMemoLines(Editor(), FirstLine);
+  return MemoHighlights(Lines, FirstLine, HighlightRulesOf(this));
 }
 
 void TvMemoEx::UpdateHighlights() {

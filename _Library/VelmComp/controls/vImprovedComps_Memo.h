@@ -42,6 +42,30 @@ struct TvMemoHighlightRules {
 std::vector<TvMemoHighlight> MemoHighlights(const std::vector<String>& Lines, int FirstLine,
                                             const TvMemoHighlightRules& Rules);
 
+// The colour of a list entry's colour field: empty takes the highlight
+// colour, "-" the memo's font colour (Font) or no background, anything else
+// a colour of the library's colour table by name, or a number.
+TColor MemoFieldColor(const String& Field, bool Font, TColor HighlightFont, TColor HighlightBrush, TColor MemoFont);
+
+// The highlight settings of a memo (any class with the highlight properties).
+template <class TMemoWithHighlights> TvMemoHighlightRules HighlightRulesOf(const TMemoWithHighlights* Memo) {
+  TvMemoHighlightRules Rules;
+  Rules.FromStr = Memo->HighlightFromStr();
+  Rules.ToStr = Memo->HighlightToStr();
+  Rules.FromToEx = Memo->HighlightFromToEx();
+  Rules.Words = Memo->HighlightWords();
+  Rules.WholeWords = Memo->HighlightWholeWords();
+  Rules.FontColor = Memo->HighlightedFontColor();
+  Rules.BrushColor = Memo->HighlightedBrushColor();
+  const TColor F = Rules.FontColor, B = Rules.BrushColor, M = Memo->Font()->Color();
+  Rules.FieldColor = [F, B, M](const String& Field, bool Font) { return MemoFieldColor(Field, Font, F, B, M); };
+  return Rules;
+}
+
+// The lines shown in Editor's viewport, from the first visible one (FirstLine)
+// to the one at the client area's bottom.
+std::vector<String> VisibleMemoLines(QPlainTextEdit* Editor, int& FirstLine);
+
 // The x positions (viewport pixels) of guide lines at the ";"-separated
 // character counts of PageBreaks (up to the first empty one), where they fit;
 // and their painting (a shadow line and a highlight line beside it).
@@ -117,7 +141,6 @@ public:
 private:
   void ListChanged(TObject* Sender);
   void PaintGuideLines(QWidget* Viewport);
-  TColor FieldColor(const String& Field, bool Font) const;
 
   TPopupMenu* FPopupMenu = nullptr;
   TvMemoOptions FOptionsEx{moAllowSetFont, moAllowLoadSaveFile};
