@@ -374,7 +374,12 @@ void TPropSaveFile::ReadStrings(const String& Key, TStrings* L) {
   L->BeginUpdate();
   try {
     L->Clear();
-    for (int I = 0; I < Count; ++I) L->Add(ReadString(Key, QStringLiteral("Item%1").arg(I), String()));
+    // A damaged count is taken only as far as its entries exist.
+    for (int I = 0; I < Count; ++I) {
+      const String Ident = QStringLiteral("Item%1").arg(I);
+      if (!ValueExists(Key, Ident)) break;
+      L->Add(ReadString(Key, Ident, String()));
+    }
   } catch (...) {
     L->EndUpdate();
     throw;
