@@ -11,23 +11,11 @@ TDicEdit* DicEdit = nullptr;
 
 TDicEdit::TDicEdit(TComponent* AOwner) : TForm(AOwner) {
   InitComponents();
-  // The post, cancel and delete buttons act on the rows themselves.
-  // A row operation its handler abandoned ends silently.
-  btPost->OnClick = [this](TObject*) {
-    try {
-      if (qDic->IsEditing()) qDic->Post();
-    } catch (const EAbort&) {
-    }
-  };
-  btCancel->OnClick = [this](TObject*) {
-    if (qDic->IsEditing()) qDic->Cancel();
-  };
-  btDelete->OnClick = [this](TObject*) {
-    try {
-      if (qDic->Active() && !qDic->IsEmpty()) qDic->Delete();
-    } catch (const EAbort&) {
-    }
-  };
+  // Kinds named like the buttons themselves are given here.
+  btPost->SetButtonType(::btPost);
+  btCancel->SetButtonType(::btCancel);
+  btDuplic->SetButtonType(::btDuplic);
+  btDelete->SetButtonType(::btDelete);
 }
 
 TDicEdit::~TDicEdit() {
@@ -67,8 +55,8 @@ void TDicEdit::RequeryDic() {
   if (!F) return;
   qDic->SetSQLWhere(F);
   TDataSet* List = F->DataSet();
-  SetEnabledAll(btPrev, !List->Bof());
-  SetEnabledAll(btNext, !List->Eof());
+  btPrev->SetEnabledAll(!List->Bof());
+  btNext->SetEnabledAll(!List->Eof());
   qDic->RequeryEx(true);
 }
 
@@ -114,30 +102,4 @@ void TDicEdit::FormCloseQuery(TObject* Sender, bool& CanClose) {
     }
   }
   CanClose = !qDic->IsEditing();
-}
-
-// The memo shows the current row's TextValue and edits it.
-void TDicEdit::dsDicDataChange(TObject* Sender, TField* Field) {
-  if (FSyncing || (Field && Field != qDicTextValue)) return;
-  const String Text = (qDic->Active() && !qDic->IsEmpty()) || qDic->IsEditing() ? qDicTextValue->AsString() : String();
-  if (mTextValue->Text() == Text) return;
-  FSyncing = true;
-  mTextValue->SetText(Text);
-  FSyncing = false;
-}
-
-void TDicEdit::mTextValueChange(TObject* Sender) {
-  if (FSyncing || !qDic->Active()) return;
-  if (!qDic->IsEditing() && qDic->IsEmpty()) return;
-  const String Text = mTextValue->Text();
-  // The row's changes that follow do not fill the memo again.
-  FSyncing = true;
-  try {
-    if (!qDic->IsEditing()) qDic->Edit();
-    qDicTextValue->SetAsString(Text);
-  } catch (...) {
-    FSyncing = false;
-    throw;
-  }
-  FSyncing = false;
 }

@@ -2,6 +2,7 @@
 // (one TextID), with stepping through the caller's list.
 #pragma once
 
+#include "vDBComponents.h"
 #include "DBGrids.h"
 #include "vDBGrid.h"
 #include "ExtCtrls.h"
@@ -19,14 +20,14 @@ public:
   ~TDicEdit() override;
 
   TvGroupBox* gbBottom = nullptr;
-  TButton* btPrev = nullptr;
-  TButton* btNext = nullptr;
-  TButton* btPost = nullptr;
-  TButton* btCancel = nullptr;
-  TButton* btDuplic = nullptr;
-  TButton* btDelete = nullptr;
-  TButton* btClose = nullptr;
-  TMemo* mTextValue = nullptr;
+  TvDBMoveButton* btPrev = nullptr;
+  TvDBMoveButton* btNext = nullptr;
+  TvDBMoveButton* btPost = nullptr;
+  TvDBMoveButton* btCancel = nullptr;
+  TvDBMoveButton* btDuplic = nullptr;
+  TvDBMoveButton* btDelete = nullptr;
+  TvDBMoveButton* btClose = nullptr;
+  TvDBMemoEx* mTextValue = nullptr;
   TSplitter* Splitter1 = nullptr;
   TvDBGrid_MS* grDic = nullptr;
   TQueryUDB* qDic = nullptr;
@@ -65,13 +66,9 @@ public:
   void qDicAfterInsert(TDataSet* DataSet);
   void qDicBeforeDelete(TDataSet* DataSet);
   void qDicPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
-  void dsDicDataChange(TObject* Sender, TField* Field);
-  void mTextValueChange(TObject* Sender);
 
 private:
   TStrings* FLangItems = nullptr;
-  // The memo and the row are being brought in line (a change is not an edit).
-  bool FSyncing = false;
 };
 
 extern TDicEdit* DicEdit;

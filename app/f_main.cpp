@@ -266,8 +266,8 @@ void TMain::pcChange(TObject*) {
 
 void TMain::chUsageProcClick(TObject*) {
   const bool On = chUsageProc->Checked();
-  btUsageFilter->SetEnabled(On);
-  btUsageDelete->SetEnabled(On);
+  btUsageFilter->SetEnabledAll(On);
+  btUsageDelete->SetEnabledAll(On);
 }
 
 // ---- lists ----------------------------------------------------------------------
@@ -296,9 +296,6 @@ void TMain::RefreshDictionary(bool KeepPos) {
   if (!Q->Active()) Q->Open();
   PSDic->ReadProperties();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
-  // The row commands need a row.
-  btEditDic->SetEnabled(!Q->IsEmpty());
-  btDelDicFiltered->SetEnabled(!Q->IsEmpty());
 }
 
 void TMain::ReloadDataList() {
@@ -868,16 +865,11 @@ void TMain::btResetExcClick(TObject*) {
 }
 
 void TMain::BindMoveButtons() {
-  TDataSet* Exc = DMData->eqExc;
-  btExcPost->OnClick = [Exc](TObject*) {
-    if (Exc->State() == dsEdit || Exc->State() == dsInsert) Exc->Post();
-  };
-  btExcCancel->OnClick = [Exc](TObject*) {
-    if (Exc->State() == dsEdit || Exc->State() == dsInsert) Exc->Cancel();
-  };
-  btExcDel->OnClick = [Exc](TObject*) {
-    if (Exc->Active() && !Exc->IsEmpty()) Exc->Delete();
-  };
+  btEditDic->SetDataSource(DMData->dsDicTbl);
+  btDelDicFiltered->SetDataSource(DMData->dsDicTbl);
+  for (TvDBMoveButton* B : {btExcPost, btExcCancel, btExcDuplic, btExcDel}) B->SetDataSource(DMData->dsExc);
+  btUsageDelete->SetDataSource(DMData->dsUsage);
+  btUsageFilter->SetDataSource(DMData->dsUsage);
 }
 
 // ---------------------------------------------------------------- grid events

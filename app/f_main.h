@@ -5,6 +5,7 @@
 // the usage counts. It is the host of the data module (TDMDataHost).
 #pragma once
 
+#include "vDBComponents.h"
 #include "AppDirCfg.h"
 #include "CheckLst.h"
 #include "ComCtrls.h"
@@ -103,8 +104,8 @@ public:
   TTabSheet* tsDictionary = nullptr;
   TFrame* vDBToolBar1 = nullptr;
   TvGroupBox* gbDicBottom = nullptr;
-  TButton* btEditDic = nullptr;
-  TButton* btDelDicFiltered = nullptr;
+  TvDBMoveButton* btEditDic = nullptr;
+  TvDBMoveButton* btDelDicFiltered = nullptr;
   TButton* btExport = nullptr;
   TButton* btImport = nullptr;
   TButton* btClearDic = nullptr;
@@ -112,17 +113,17 @@ public:
   TTabSheet* tsExceptions = nullptr;
   TFrame* vDBToolBar2 = nullptr;
   TvGroupBox* gbExcBottom = nullptr;
-  TButton* btExcPost = nullptr;
-  TButton* btExcCancel = nullptr;
-  TButton* btExcDuplic = nullptr;
-  TButton* btExcDel = nullptr;
+  TvDBMoveButton* btExcPost = nullptr;
+  TvDBMoveButton* btExcCancel = nullptr;
+  TvDBMoveButton* btExcDuplic = nullptr;
+  TvDBMoveButton* btExcDel = nullptr;
   TButton* btResetExc = nullptr;
   TvDBGrid_MS* grExceptions = nullptr;
   TTabSheet* tsUsage = nullptr;
   TFrame* vDBToolBar4 = nullptr;
   TvGroupBox* gbUsageBottom = nullptr;
-  TButton* btUsageDelete = nullptr;
-  TButton* btUsageFilter = nullptr;
+  TvDBMoveButton* btUsageDelete = nullptr;
+  TvDBMoveButton* btUsageFilter = nullptr;
   TCheckBox* chResetUsage = nullptr;
   TCheckBox* chUsageProc = nullptr;
   TvDBGrid_MS* grUsage = nullptr;

@@ -87,7 +87,6 @@ void TTranslation::LoadRecord() {
   mTrans->SetText(Trans);
   if (mTrans->CanFocus()) mTrans->SetFocus();
   mTrans->SelectAll();
-  ShowRowStates();
 }
 
 bool TTranslation::SaveTranslation() {
@@ -224,12 +223,3 @@ void TTranslation::actOnlineTransExecute(TObject* Sender) {
   }
 }
 
-// The check boxes show the states of the row being translated.
-void TTranslation::ShowRowStates() {
-  const bool Have = eqData->Active() && !eqData->IsEmpty();
-  chException->SetChecked(Have && eqDataException->AsBoolean());
-  chIgnore->SetChecked(Have && eqDataIgnore->AsBoolean());
-  chTranslated->SetChecked(Have && eqDataTranslated->AsBoolean());
-}
-
-void TTranslation::dsDataDataChange(TObject* Sender, TField* Field) { ShowRowStates(); }

@@ -3,6 +3,7 @@
 // project row and optionally into the dictionary, and moves through the list.
 #pragma once
 
+#include "vDBComponents.h"
 #include "ActnList.h"
 #include "DBGrids.h"
 #include "vDBGrid.h"
@@ -29,30 +30,30 @@ public:
   TvDBRecView* vDBRecView1 = nullptr;
   TvDBRecView* vDBRecView2 = nullptr;
   TvDBGrid* grDic = nullptr;
-  TButton* btShowDic = nullptr;
-  TButton* btUseSelected = nullptr;
+  TvDBMoveButton* btShowDic = nullptr;
+  TvDBMoveButton* btUseSelected = nullptr;
   TvGroupBox* gbBottom = nullptr;
   TLabel* Label3 = nullptr;
   TLabel* Label4 = nullptr;
-  TButton* btPostAllNext = nullptr;
-  TButton* btPostAll = nullptr;
-  TButton* btSaveOnly = nullptr;
-  TButton* btIgnore = nullptr;
-  TCheckBox* chException = nullptr;
-  TCheckBox* chIgnore = nullptr;
-  TCheckBox* chTranslated = nullptr;
-  TButton* btPrev = nullptr;
-  TButton* btNext = nullptr;
-  TButton* btClose = nullptr;
+  TvDBMoveButton* btPostAllNext = nullptr;
+  TvDBMoveButton* btPostAll = nullptr;
+  TvDBMoveButton* btSaveOnly = nullptr;
+  TvDBMoveButton* btIgnore = nullptr;
+  TvDBCheckBox* chException = nullptr;
+  TvDBCheckBox* chIgnore = nullptr;
+  TvDBCheckBox* chTranslated = nullptr;
+  TvDBMoveButton* btPrev = nullptr;
+  TvDBMoveButton* btNext = nullptr;
+  TvDBMoveButton* btClose = nullptr;
   TvGroupBox* gbTrans = nullptr;
   TLabel* lblOrig = nullptr;
   TLabel* lblTrans = nullptr;
   TvURLLabel* lblSetup = nullptr;
   TvMemoEx* mOrig = nullptr;
   TvMemoEx* mTrans = nullptr;
-  TButton* btUseOrig = nullptr;
-  TButton* btOnlineTrans = nullptr;
-  TButton* btPaste = nullptr;
+  TvDBMoveButton* btUseOrig = nullptr;
+  TvDBMoveButton* btOnlineTrans = nullptr;
+  TvDBMoveButton* btPaste = nullptr;
   // The one project row being translated, read in full from the Data table.
   TQueryUDB* eqData = nullptr;
   TAutoIncField* eqDataID = nullptr;
@@ -105,15 +106,12 @@ public:
   void actOnlineTransExecute(TObject* Sender);
   void actPasteExecute(TObject* Sender);
   void lblSetupClick(TObject* Sender);
-  void dsDataDataChange(TObject* Sender, TField* Field);
 
 private:
   // Save and Save to dictionary; false when the translation is missing (the
   // steps after them do not run).
   bool SaveTranslation();
   bool SaveToDictionary();
-  // The row's states on the check boxes.
-  void ShowRowStates();
 };
 
 // The address of the online translation of Text: Template with "%orig%",

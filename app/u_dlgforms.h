@@ -1,5 +1,4 @@
-// What the localizer's dialogs share: their state saver's ini store and the
-// switches of their navigation buttons.
+// What the localizer's dialogs share: their state saver's ini store.
 #pragma once
 
 #include "StdCtrls.h"
@@ -11,6 +10,3 @@ class TPropSaveMain;
 // before the dialogs). Called from a dialog's Loaded, so the store is in place
 // when the saver reads at the dialog's creation.
 void UseMainIniStore(TPropSaveMain* Saver);
-
-// Switches a navigation button of a dialog on or off as a group.
-inline void SetEnabledAll(TButton* Button, bool Value) { Button->SetEnabled(Value); }

@@ -862,6 +862,10 @@ public:
   int MoveBy(int Distance);
   bool DataSourceFixed() const { return FDataSourceFixed; }
   void SetDataSourceFixed(bool V) { FDataSourceFixed = V; }
+  // The link serves a control that shows the data (the dataset's
+  // ControlsDisabled reaches it).
+  bool VisualControl() const { return FVisualControl; }
+  void SetVisualControl(bool V) { FVisualControl = V; }
 
 protected:
   virtual void ActiveChanged() {}
@@ -893,6 +897,7 @@ private:
   bool FReadOnly = false;
   bool FUpdating = false;
   bool FDataSourceFixed = false;
+  bool FVisualControl = false;
 };
 
 // A link to one field of the data source's dataset, for controls that show one value.

@@ -178,6 +178,8 @@ void TSpeedButton::Paint() {
     if (Sunken) Dest.Offset(1, 1);
     TBitmap Piece;
     Piece.SetImage(FGlyph->Image().copy(Part * W, 0, W, H));
+    // A glyph's bottom-left colour is its background, as for bitmap buttons.
+    Piece.SetTransparent(true);
     C->StretchDraw(Dest, &Piece);
     X = GX + W + 4;
   }

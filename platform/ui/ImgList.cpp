@@ -1,6 +1,8 @@
 // Image lists.
 #include "ImgList.h"
 
+#include <algorithm>
+
 #include "GraphicsDib.h"
 
 #include <QPainter>
@@ -51,7 +53,31 @@ void TCustomImageList::Change() {
     return;
   }
   FChanged = false;
+  for (TChangeLink* L : std::vector<TChangeLink*>(FChangeLinks))
+    if (L->OnChange) L->OnChange(this);
   if (OnChange) OnChange(this);
+}
+
+TCustomImageList::~TCustomImageList() {
+  for (TChangeLink* L : FChangeLinks) L->FSender = nullptr;
+}
+
+void TCustomImageList::RegisterChanges(TChangeLink* Value) {
+  if (!Value || std::find(FChangeLinks.begin(), FChangeLinks.end(), Value) != FChangeLinks.end()) return;
+  if (Value->FSender) Value->FSender->UnRegisterChanges(Value);
+  Value->FSender = this;
+  FChangeLinks.push_back(Value);
+}
+
+void TCustomImageList::UnRegisterChanges(TChangeLink* Value) {
+  auto It = std::find(FChangeLinks.begin(), FChangeLinks.end(), Value);
+  if (It == FChangeLinks.end()) return;
+  FChangeLinks.erase(It);
+  Value->FSender = nullptr;
+}
+
+TChangeLink::~TChangeLink() {
+  if (FSender) FSender->UnRegisterChanges(this);
 }
 
 void TCustomImageList::EndUpdate() {

@@ -12,6 +12,20 @@ enum TColorDepth { cdDeviceDependent, cd4Bit, cd8Bit, cd16Bit, cd24Bit, cd32Bit 
 // Images of Width x Height pixels, each with its transparency (from a mask, a mask
 // colour, an icon or a 32-bit bitmap's alpha). A bitmap wider than Width adds one
 // image per Width pixels.
+class TCustomImageList;
+
+// A listener of an image list's changes (several may listen to one list).
+class TChangeLink {
+public:
+  ~TChangeLink();
+  TCustomImageList* Sender() const { return FSender; }
+  TNotifyEvent OnChange;
+
+private:
+  friend class TCustomImageList;
+  TCustomImageList* FSender = nullptr;
+};
+
 class TCustomImageList : public TComponent {
 public:
   explicit TCustomImageList(TComponent* AOwner);
@@ -91,6 +105,9 @@ public:
   void EndUpdate();
 
   TNotifyEvent OnChange;
+  void RegisterChanges(TChangeLink* Value);
+  void UnRegisterChanges(TChangeLink* Value);
+  ~TCustomImageList() override;
 
 protected:
   virtual void Change();
@@ -114,6 +131,7 @@ private:
   int FUpdateCount = 0;
   bool FChanged = false;
   std::vector<QImage> FImages;  // ARGB32, FWidth x FHeight each
+  std::vector<TChangeLink*> FChangeLinks;
 };
 
 class TImageList : public TCustomImageList {

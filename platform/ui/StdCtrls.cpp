@@ -269,6 +269,8 @@ void TCustomEdit::SetText(const String& Value) {
   // The text the user typed is the edit's own: setting the text set before
   // still replaces it.
   if (LineEdit() && LineEdit()->text() != Value) ApplyTextToWidget();
+  // So for a memo (its text compared as shown, with CR LF breaks).
+  if (!LineEdit() && Text() != Value) ApplyTextToWidget();
 }
 
 void TCustomEdit::ApplyTextToWidget() {
@@ -787,6 +789,10 @@ void TCustomCheckBox::SetState(TCheckBoxState Value) {
     }
     return;
   }
+  if (!CanChangeState(Value)) {
+    SetState(FState);
+    return;
+  }
   FState = Value;
   if (B) {
     FSetting = true;
@@ -795,11 +801,12 @@ void TCustomCheckBox::SetState(TCheckBoxState Value) {
     FSetting = false;
   }
   if (auto* CA = dynamic_cast<TCustomAction*>(Action())) CA->SetChecked(Value == cbChecked);
-  if (!IsLoading()) {
-    // Without a handler of its own the action runs, as for a click.
-    if (OnClick || !Action())
-      TWinControl::Click();
-  }
+  if (!IsLoading()) StateClick();
+}
+
+void TCustomCheckBox::StateClick() {
+  // Without a handler of its own the action runs, as for a click.
+  if (OnClick || !Action()) TWinControl::Click();
 }
 
 void TCustomCheckBox::SetAllowGrayed(bool Value) {

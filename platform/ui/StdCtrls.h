@@ -353,6 +353,10 @@ public:
 protected:
   void ApplyTextToWidget() override;
   void ActionChanged(TBasicAction* A) override;
+  // Asked before the state changes (false keeps the state as it is).
+  virtual bool CanChangeState(TCheckBoxState Value) { return true; }
+  // After a change of the state: fires the click.
+  virtual void StateClick();
 
 private:
   TCheckBoxState FState = cbUnchecked;

@@ -27,7 +27,9 @@ object DicEdit: TDicEdit
     Height = 46
     Align = alBottom
     TabOrder = 2
-    object btPrev: TButton
+    object btPrev: TvDBMoveButton
+      DataSource = dsDic
+      ButtonType = btEnaIfBrowse
       Left = 8
       Top = 10
       Width = 80
@@ -36,7 +38,9 @@ object DicEdit: TDicEdit
       TabOrder = 0
       OnClick = btPrevClick
     end
-    object btNext: TButton
+    object btNext: TvDBMoveButton
+      DataSource = dsDic
+      ButtonType = btEnaIfBrowse
       Left = 92
       Top = 10
       Width = 80
@@ -45,7 +49,8 @@ object DicEdit: TDicEdit
       TabOrder = 1
       OnClick = btNextClick
     end
-    object btPost: TButton
+    object btPost: TvDBMoveButton
+      DataSource = dsDic
       Left = 176
       Top = 10
       Width = 80
@@ -53,7 +58,8 @@ object DicEdit: TDicEdit
       Caption = 'Save'
       TabOrder = 2
     end
-    object btCancel: TButton
+    object btCancel: TvDBMoveButton
+      DataSource = dsDic
       Left = 260
       Top = 10
       Width = 80
@@ -61,7 +67,8 @@ object DicEdit: TDicEdit
       Caption = 'Cancel'
       TabOrder = 3
     end
-    object btDuplic: TButton
+    object btDuplic: TvDBMoveButton
+      DataSource = dsDic
       Left = 344
       Top = 10
       Width = 80
@@ -70,7 +77,8 @@ object DicEdit: TDicEdit
       TabOrder = 4
       OnClick = btDuplicClick
     end
-    object btDelete: TButton
+    object btDelete: TvDBMoveButton
+      DataSource = dsDic
       Left = 428
       Top = 10
       Width = 80
@@ -78,7 +86,9 @@ object DicEdit: TDicEdit
       Caption = 'Delete'
       TabOrder = 5
     end
-    object btClose: TButton
+    object btClose: TvDBMoveButton
+      DataSource = dsDic
+      ButtonType = btEnaIfBrowse
       Left = 604
       Top = 10
       Width = 80
@@ -90,7 +100,9 @@ object DicEdit: TDicEdit
       TabOrder = 6
     end
   end
-  object mTextValue: TMemo
+  object mTextValue: TvDBMemoEx
+    DataSource = dsDic
+    DataField = 'TextValue'
     Left = 0
     Top = 315
     Width = 692
@@ -98,7 +110,6 @@ object DicEdit: TDicEdit
     Align = alBottom
     ScrollBars = ssVertical
     TabOrder = 1
-    OnChange = mTextValueChange
   end
   object Splitter1: TSplitter
     Left = 0
@@ -214,7 +225,6 @@ object DicEdit: TDicEdit
   end
   object dsDic: TDataSource
     DataSet = qDic
-    OnDataChange = dsDicDataChange
     Left = 96
     Top = 64
   end

@@ -539,7 +539,8 @@ object Main: TMain
         Height = 44
         Align = alBottom
         TabOrder = 2
-        object btEditDic: TButton
+        object btEditDic: TvDBMoveButton
+          ButtonType = btEnaIfNotEmpty
           Left = 8
           Top = 12
           Width = 100
@@ -548,7 +549,8 @@ object Main: TMain
           TabOrder = 0
           OnClick = btEditDicClick
         end
-        object btDelDicFiltered: TButton
+        object btDelDicFiltered: TvDBMoveButton
+          ButtonType = btEnaIfNotEmpty
           Left = 112
           Top = 12
           Width = 100
@@ -621,7 +623,8 @@ object Main: TMain
         Height = 44
         Align = alBottom
         TabOrder = 2
-        object btExcPost: TButton
+        object btExcPost: TvDBMoveButton
+          ButtonType = btPost
           Left = 8
           Top = 12
           Width = 90
@@ -629,7 +632,8 @@ object Main: TMain
           Caption = 'Save'
           TabOrder = 0
         end
-        object btExcCancel: TButton
+        object btExcCancel: TvDBMoveButton
+          ButtonType = btCancel
           Left = 102
           Top = 12
           Width = 90
@@ -637,7 +641,8 @@ object Main: TMain
           Caption = 'Cancel'
           TabOrder = 1
         end
-        object btExcDuplic: TButton
+        object btExcDuplic: TvDBMoveButton
+          ButtonType = btDuplic
           Left = 196
           Top = 12
           Width = 90
@@ -646,7 +651,8 @@ object Main: TMain
           TabOrder = 2
           OnClick = btExcDuplicClick
         end
-        object btExcDel: TButton
+        object btExcDel: TvDBMoveButton
+          ButtonType = btDelete
           Left = 290
           Top = 12
           Width = 90
@@ -710,7 +716,8 @@ object Main: TMain
         Height = 44
         Align = alBottom
         TabOrder = 2
-        object btUsageDelete: TButton
+        object btUsageDelete: TvDBMoveButton
+          ButtonType = btEnaIfBrowse
           Left = 8
           Top = 12
           Width = 110
@@ -719,7 +726,8 @@ object Main: TMain
           TabOrder = 0
           OnClick = btUsageDeleteClick
         end
-        object btUsageFilter: TButton
+        object btUsageFilter: TvDBMoveButton
+          ButtonType = btEnaIfBrowse
           Left = 122
           Top = 12
           Width = 110

@@ -110,7 +110,9 @@ object Translation: TTranslation
           Width = 220
         end>
     end
-    object btShowDic: TButton
+    object btShowDic: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfNotEmpty
       Left = 634
       Top = 124
       Width = 128
@@ -120,7 +122,9 @@ object Translation: TTranslation
       TabOrder = 3
       OnClick = btShowDicClick
     end
-    object btUseSelected: TButton
+    object btUseSelected: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfNotEmpty
       Left = 634
       Top = 156
       Width = 128
@@ -155,7 +159,9 @@ object Translation: TTranslation
       Height = 13
       Caption = 'Without dictionary update:'
     end
-    object btPostAllNext: TButton
+    object btPostAllNext: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 8
       Top = 28
       Width = 136
@@ -163,7 +169,9 @@ object Translation: TTranslation
       Action = actSaveAllNext
       TabOrder = 0
     end
-    object btPostAll: TButton
+    object btPostAll: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 148
       Top = 28
       Width = 136
@@ -172,7 +180,9 @@ object Translation: TTranslation
       Caption = 'Save to dictionary'
       TabOrder = 1
     end
-    object btSaveOnly: TButton
+    object btSaveOnly: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 296
       Top = 28
       Width = 100
@@ -180,7 +190,9 @@ object Translation: TTranslation
       Action = actSave
       TabOrder = 2
     end
-    object btIgnore: TButton
+    object btIgnore: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfNotEmpty
       Left = 400
       Top = 28
       Width = 100
@@ -188,7 +200,9 @@ object Translation: TTranslation
       Action = actIgnore
       TabOrder = 3
     end
-    object chException: TCheckBox
+    object chException: TvDBCheckBox
+      DataSource = dsData
+      DataField = 'Exception'
       Left = 8
       Top = 68
       Width = 100
@@ -196,7 +210,9 @@ object Translation: TTranslation
       Caption = 'Exception'
       TabOrder = 4
     end
-    object chIgnore: TCheckBox
+    object chIgnore: TvDBCheckBox
+      DataSource = dsData
+      DataField = 'Ignore'
       Left = 112
       Top = 68
       Width = 100
@@ -204,7 +220,9 @@ object Translation: TTranslation
       Caption = 'Ignore'
       TabOrder = 5
     end
-    object chTranslated: TCheckBox
+    object chTranslated: TvDBCheckBox
+      DataSource = dsData
+      DataField = 'Translated'
       Left = 216
       Top = 68
       Width = 100
@@ -212,7 +230,9 @@ object Translation: TTranslation
       Caption = 'Translated'
       TabOrder = 6
     end
-    object btPrev: TButton
+    object btPrev: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfBrowse
       Left = 558
       Top = 28
       Width = 100
@@ -221,7 +241,9 @@ object Translation: TTranslation
       Action = avtPrev
       TabOrder = 7
     end
-    object btNext: TButton
+    object btNext: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfBrowse
       Left = 558
       Top = 60
       Width = 100
@@ -230,7 +252,9 @@ object Translation: TTranslation
       Action = actNext
       TabOrder = 8
     end
-    object btClose: TButton
+    object btClose: TvDBMoveButton
+      DataSource = DMData.dsList
+      ButtonType = btEnaIfBrowse
       Left = 682
       Top = 28
       Width = 80
@@ -299,7 +323,9 @@ object Translation: TTranslation
       TabOrder = 1
       WordWrap = False
     end
-    object btUseOrig: TButton
+    object btUseOrig: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfBrowse
       Left = 8
       Top = 132
       Width = 120
@@ -309,7 +335,9 @@ object Translation: TTranslation
       TabOrder = 2
       OnClick = btUseOrigClick
     end
-    object btOnlineTrans: TButton
+    object btOnlineTrans: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfBrowse
       Left = 132
       Top = 132
       Width = 120
@@ -318,7 +346,9 @@ object Translation: TTranslation
       Action = actOnlineTrans
       TabOrder = 3
     end
-    object btPaste: TButton
+    object btPaste: TvDBMoveButton
+      DataSource = DMData.dsTrans
+      ButtonType = btEnaIfBrowse
       Left = 682
       Top = 132
       Width = 80
@@ -381,7 +411,6 @@ object Translation: TTranslation
   object dsData: TDataSource
     AutoEdit = False
     DataSet = eqData
-    OnDataChange = dsDataDataChange
     Left = 96
     Top = 224
   end

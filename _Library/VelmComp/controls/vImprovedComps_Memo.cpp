@@ -15,10 +15,10 @@
 
 namespace {
 
-// Upper case without changing the length (columns stay where they are).
-String UpperSameLength(const String& S) {
+// Case folded letter by letter: the length, and so every column, stays.
+String FoldSameLength(const String& S) {
   String U = S;
-  for (QChar& C : U) C = C.toUpper();
+  for (QChar& C : U) C = C.toCaseFolded();
   return U;
 }
 
@@ -83,24 +83,20 @@ template <class F> bool RangeStep(const String& Line, const String& S, const Str
 
 }  // namespace
 
-// Paints the guide lines after the memo's own painting.
-class TvMemoPainter : public QObject {
-public:
-  explicit TvMemoPainter(TvMemoEx* Memo) : FMemo(Memo) {}
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() != QEvent::Paint || FInPaint || FMemo->PageBreaksCharNumber().isEmpty()) return false;
-    auto* W = static_cast<QWidget*>(Watched);
-    FInPaint = true;
-    QCoreApplication::sendEvent(W, Event);
-    FInPaint = false;
-    FMemo->PaintGuideLines(W);
-    return true;
-  }
+TMemoOverlay::TMemoOverlay(QWidget* Viewport, std::function<bool()> Wanted, std::function<void(QWidget*)> Paint)
+    : QObject(Viewport), FWanted(std::move(Wanted)), FPaint(std::move(Paint)) {
+  Viewport->installEventFilter(this);
+}
 
-private:
-  TvMemoEx* FMemo;
-  bool FInPaint = false;
-};
+bool TMemoOverlay::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Event->type() != QEvent::Paint || FInPaint || !FWanted()) return false;
+  auto* W = static_cast<QWidget*>(Watched);
+  FInPaint = true;
+  QCoreApplication::sendEvent(W, Event);
+  FInPaint = false;
+  FPaint(W);
+  return true;
+}
 
 TvMemoEx::TvMemoEx(TComponent* AOwner) : TMemo(AOwner) {
   FHighlightWords = new TStringList;
@@ -115,9 +111,9 @@ TvMemoEx::TvMemoEx(TComponent* AOwner) : TMemo(AOwner) {
   FPopupMenu->OnPopup = [this](TObject* Sender) { PopupMenuPopup(Sender); };
   SetPopupMenu(FPopupMenu);
   QPlainTextEdit* E = Editor();
-  FPainter = new TvMemoPainter(this);
-  FPainter->setParent(E);
-  E->viewport()->installEventFilter(FPainter);
+  FPainter = new TMemoOverlay(
+      E->viewport(), [this] { return !FPageBreaksCharNumber.isEmpty(); },
+      [this](QWidget* W) { PaintGuideLines(W); });
   QObject::connect(E->verticalScrollBar(), &QScrollBar::valueChanged, E, [this] { UpdateHighlights(); });
   QObject::connect(E->horizontalScrollBar(), &QScrollBar::valueChanged, E, [this] { UpdateHighlights(); });
   QObject::connect(E, &QPlainTextEdit::updateRequest, E, [this](const QRect&, int Dy) {
@@ -185,49 +181,46 @@ void TvMemoEx::CMFontChanged() {
   UpdateHighlights();
 }
 
-TColor TvMemoEx::FieldColor(const String& Field, bool Font) const {
+TColor MemoFieldColor(const String& Field, bool Font, TColor HighlightFont, TColor HighlightBrush, TColor MemoFont) {
   const String F = Field.trimmed();
-  if (F.isEmpty()) return Font ? FHighlightedFontColor : FHighlightedBrushColor;
-  if (F == QLatin1String("-")) return Font ? this->Font()->Color() : clNone;
+  if (F.isEmpty()) return Font ? HighlightFont : HighlightBrush;
+  if (F == QLatin1String("-")) return Font ? MemoFont : clNone;
   // A name of the library's colour table or a number; anything else is no colour.
   return TextToColor(F);
 }
 
-std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
+std::vector<TvMemoHighlight> MemoHighlights(const std::vector<String>& RawLines, int FirstLine,
+                                            const TvMemoHighlightRules& Rules) {
   std::vector<TvMemoHighlight> Out;
-  QPlainTextEdit* E = Editor();
-  if (!E) return Out;
-  const int FirstLine = E->cursorForPosition(QPoint(1, 1)).blockNumber();
-  const int LastLine = E->cursorForPosition(QPoint(1, std::max(1, E->viewport()->height() - 1))).blockNumber();
-  QTextDocument* D = E->document();
   std::vector<String> Lines;
-  for (int L = FirstLine; L <= LastLine; ++L) Lines.push_back(UpperSameLength(D->findBlockByNumber(L).text()));
+  Lines.reserve(RawLines.size());
+  for (const String& L : RawLines) Lines.push_back(FoldSameLength(L));
 
   auto Ranges = [&](const String& S, const String& EndMark, TColor Fc, TColor Bc) {
     if (S.isEmpty() || EndMark.isEmpty()) return;
-    const String SU = UpperSameLength(S), EU = UpperSameLength(EndMark);
+    const String SU = FoldSameLength(S), EU = EndMark == QLatin1String("#EOL#") ? EndMark : FoldSameLength(EndMark);
     bool Inside = false;
     for (int I = 0; I < int(Lines.size()); ++I)
       Inside = RangeStep(Lines[I], SU, EU, Inside, [&](int Col, int Len) {
         Out.push_back({FirstLine + I, Col + 1, Len, Fc, Bc});
       });
   };
-  Ranges(FHighlightFromStr, FHighlightToStr, FHighlightedFontColor, FHighlightedBrushColor);
-  for (int K = 0; K < FHighlightFromToEx->Count(); ++K) {
-    QStringList F = EntryFields(FHighlightFromToEx->Strings(K), 4);
+  Ranges(Rules.FromStr, Rules.ToStr, Rules.FontColor, Rules.BrushColor);
+  for (int K = 0; Rules.FromToEx && K < Rules.FromToEx->Count(); ++K) {
+    QStringList F = EntryFields(Rules.FromToEx->Strings(K), 4);
     for (int M = 0; M < 2; ++M)
       if (F[M] == QLatin1String("#9")) F[M] = QStringLiteral("\t");
-    Ranges(F[0], F[1], FieldColor(F[2], true), FieldColor(F[3], false));
+    Ranges(F[0], F[1], Rules.FieldColor(F[2], true), Rules.FieldColor(F[3], false));
   }
-  for (int K = 0; K < FHighlightWords->Count(); ++K) {
-    const QStringList F = EntryFields(FHighlightWords->Strings(K), 3);
+  for (int K = 0; Rules.Words && K < Rules.Words->Count(); ++K) {
+    const QStringList F = EntryFields(Rules.Words->Strings(K), 3);
     if (F[0].isEmpty()) continue;
-    const String W = UpperSameLength(F[0]);
-    const TColor Fc = FieldColor(F[1], true), Bc = FieldColor(F[2], false);
+    const String W = FoldSameLength(F[0]);
+    const TColor Fc = Rules.FieldColor(F[1], true), Bc = Rules.FieldColor(F[2], false);
     for (int I = 0; I < int(Lines.size()); ++I) {
       const String& L = Lines[I];
       for (int P = int(L.indexOf(W)); P >= 0; P = int(L.indexOf(W, P + 1))) {
-        if (FHighlightWholeWords) {
+        if (Rules.WholeWords) {
           const int After = P + int(W.size());
           if ((P > 0 && !IsWordDelimiter(L[P - 1])) || (After < L.size() && !IsWordDelimiter(L[After]))) continue;
         }
@@ -236,6 +229,23 @@ std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
     }
   }
   return Out;
+}
+
+std::vector<String> VisibleMemoLines(QPlainTextEdit* E, int& FirstLine) {
+  std::vector<String> Lines;
+  FirstLine = 0;
+  if (!E) return Lines;
+  FirstLine = E->cursorForPosition(QPoint(1, 1)).blockNumber();
+  const int LastLine = E->cursorForPosition(QPoint(1, std::max(1, E->viewport()->height() - 1))).blockNumber();
+  QTextDocument* D = E->document();
+  for (int L = FirstLine; L <= LastLine; ++L) Lines.push_back(D->findBlockByNumber(L).text());
+  return Lines;
+}
+
+std::vector<TvMemoHighlight> TvMemoEx::VisibleHighlights() const {
+  int FirstLine = 0;
+  const std::vector<String> Lines = VisibleMemoLines(Editor(), FirstLine);
+  return MemoHighlights(Lines, FirstLine, HighlightRulesOf(this));
 }
 
 void TvMemoEx::UpdateHighlights() {
@@ -257,14 +267,13 @@ void TvMemoEx::UpdateHighlights() {
   E->setExtraSelections(Sel);
 }
 
-std::vector<int> TvMemoEx::GuideLines() const {
+std::vector<int> MemoGuideLines(QPlainTextEdit* E, const String& PageBreaks) {
   std::vector<int> Xs;
-  QPlainTextEdit* E = Editor();
-  if (!E || FPageBreaksCharNumber.isEmpty()) return Xs;
+  if (!E || PageBreaks.isEmpty()) return Xs;
   const QFontMetrics FM(E->font());
   // Column 0 of the first line, where the text starts (scrolled with it).
   const int Left = E->cursorRect(QTextCursor(E->document())).left();
-  for (const String& Field : FPageBreaksCharNumber.split(u';')) {
+  for (const String& Field : PageBreaks.split(u';')) {
     if (Field.isEmpty()) break;
     bool Ok = false;
     const int N = Field.trimmed().toInt(&Ok);
@@ -275,16 +284,20 @@ std::vector<int> TvMemoEx::GuideLines() const {
   return Xs;
 }
 
-void TvMemoEx::PaintGuideLines(QWidget* Viewport) {
+void PaintMemoGuideLines(QWidget* Viewport, const std::vector<int>& Xs) {
   QPainter P(Viewport);
   const int H = Viewport->height();
-  for (int X : GuideLines()) {
+  for (int X : Xs) {
     P.setPen(ColorToQColor(ColorToRGB(StyledSysColor(clBtnShadow))));
     P.drawLine(X, 2, X, H);
     P.setPen(ColorToQColor(ColorToRGB(StyledSysColor(clBtnHighlight))));
     P.drawLine(X + 1, 2, X + 1, H);
   }
 }
+
+std::vector<int> TvMemoEx::GuideLines() const { return MemoGuideLines(Editor(), FPageBreaksCharNumber); }
+
+void TvMemoEx::PaintGuideLines(QWidget* Viewport) { PaintMemoGuideLines(Viewport, GuideLines()); }
 
 bool TvMemoEx::SearchText(const String& Search, bool FromStart, bool IgnoreCase) {
   if (!TakeSearchText(Search, FSearchText)) return false;

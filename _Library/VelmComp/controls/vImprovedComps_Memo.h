@@ -7,6 +7,7 @@
 #include "Menus.h"
 #include "StdCtrls.h"
 
+#include <functional>
 #include <vector>
 
 enum TvMemoOption { moAllowSetFont, moAllowWordWrap, moAllowLoadSaveFile };
@@ -20,6 +21,68 @@ struct TvMemoHighlight {
   TColor FontColor = clNone;
   TColor BrushColor = clNone;  // clNone: transparent
   bool operator==(const TvMemoHighlight&) const = default;
+};
+
+// What a memo highlights: the main range, further ranges, words and how
+// colour fields read.
+struct TvMemoHighlightRules {
+  String FromStr, ToStr;
+  const TStrings* FromToEx = nullptr;
+  const TStrings* Words = nullptr;
+  bool WholeWords = false;
+  TColor FontColor = clWindowText;
+  TColor BrushColor = clNone;
+  // The colour of a list entry's colour field (Font: a text colour).
+  std::function<TColor(const String& Field, bool Font)> FieldColor;
+};
+
+// The highlighted parts of Lines (the lines from FirstLine on), in painting
+// order: main ranges, further ranges, words. Letters compare without case, in
+// any script, and the columns are those of the lines as they stand.
+std::vector<TvMemoHighlight> MemoHighlights(const std::vector<String>& Lines, int FirstLine,
+                                            const TvMemoHighlightRules& Rules);
+
+// The colour of a list entry's colour field: empty takes the highlight
+// colour, "-" the memo's font colour (Font) or no background, anything else
+// a colour of the library's colour table by name, or a number.
+TColor MemoFieldColor(const String& Field, bool Font, TColor HighlightFont, TColor HighlightBrush, TColor MemoFont);
+
+// The highlight settings of a memo (any class with the highlight properties).
+template <class TMemoWithHighlights> TvMemoHighlightRules HighlightRulesOf(const TMemoWithHighlights* Memo) {
+  TvMemoHighlightRules Rules;
+  Rules.FromStr = Memo->HighlightFromStr();
+  Rules.ToStr = Memo->HighlightToStr();
+  Rules.FromToEx = Memo->HighlightFromToEx();
+  Rules.Words = Memo->HighlightWords();
+  Rules.WholeWords = Memo->HighlightWholeWords();
+  Rules.FontColor = Memo->HighlightedFontColor();
+  Rules.BrushColor = Memo->HighlightedBrushColor();
+  const TColor F = Rules.FontColor, B = Rules.BrushColor, M = Memo->Font()->Color();
+  Rules.FieldColor = [F, B, M](const String& Field, bool Font) { return MemoFieldColor(Field, Font, F, B, M); };
+  return Rules;
+}
+
+// The lines shown in Editor's viewport, from the first visible one (FirstLine)
+// to the one at the client area's bottom.
+std::vector<String> VisibleMemoLines(QPlainTextEdit* Editor, int& FirstLine);
+
+// The x positions (viewport pixels) of guide lines at the ";"-separated
+// character counts of PageBreaks (up to the first empty one), where they fit;
+// and their painting (a shadow line and a highlight line beside it).
+std::vector<int> MemoGuideLines(QPlainTextEdit* Editor, const String& PageBreaks);
+void PaintMemoGuideLines(QWidget* Viewport, const std::vector<int>& Xs);
+
+// Paints over a memo's viewport after the memo has painted itself, while
+// Wanted says so. Owned by the viewport.
+class TMemoOverlay : public QObject {
+public:
+  TMemoOverlay(QWidget* Viewport, std::function<bool()> Wanted, std::function<void(QWidget*)> Paint);
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  std::function<bool()> FWanted;
+  std::function<void(QWidget*)> FPaint;
+  bool FInPaint = false;
 };
 
 class TvMemoEx : public TMemo {
@@ -76,10 +139,8 @@ public:
   void CMFontChanged() override;
 
 private:
-  friend class TvMemoPainter;
   void ListChanged(TObject* Sender);
   void PaintGuideLines(QWidget* Viewport);
-  TColor FieldColor(const String& Field, bool Font) const;
 
   TPopupMenu* FPopupMenu = nullptr;
   TvMemoOptions FOptionsEx{moAllowSetFont, moAllowLoadSaveFile};

@@ -276,11 +276,18 @@ String TPropSaveFile::EscapeValue(const String& S) {
   R.replace(u'\t', QLatin1String("_#9_"));
   R.replace(u'\r', QLatin1String("_#13_"));
   R.replace(u'\n', QLatin1String("_#10_"));
-  return R;
+  // Blanks at either end would be trimmed by the ini file: escaped as well.
+  int Lead = 0, Trail = 0;
+  while (Lead < R.size() && R.at(Lead) == u' ') ++Lead;
+  while (Trail < R.size() - Lead && R.at(R.size() - 1 - Trail) == u' ') ++Trail;
+  if (Lead == 0 && Trail == 0) return R;
+  String Blank = QStringLiteral("_#32_");
+  return Blank.repeated(Lead) + R.mid(Lead, R.size() - Lead - Trail) + Blank.repeated(Trail);
 }
 
 String TPropSaveFile::UnescapeValue(const String& S) {
   String R = S;
+  R.replace(QLatin1String("_#32_"), QLatin1String(" "));
   R.replace(QLatin1String("_#9_"), QLatin1String("\t"));
   R.replace(QLatin1String("_#13_"), QLatin1String("\r"));
   R.replace(QLatin1String("_#10_"), QLatin1String("\n"));
@@ -374,7 +381,12 @@ void TPropSaveFile::ReadStrings(const String& Key, TStrings* L) {
   L->BeginUpdate();
   try {
     L->Clear();
-    for (int I = 0; I < Count; ++I) L->Add(ReadString(Key, QStringLiteral("Item%1").arg(I), String()));
+    // A damaged count is taken only as far as its entries exist.
+    for (int I = 0; I < Count; ++I) {
+      const String Ident = QStringLiteral("Item%1").arg(I);
+      if (!ValueExists(Key, Ident)) break;
+      L->Add(ReadString(Key, Ident, String()));
+    }
   } catch (...) {
     L->EndUpdate();
     throw;
