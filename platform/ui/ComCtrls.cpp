@@ -912,15 +912,7 @@ void TMonthCalendar::SetFloating(bool Value) {
   FFloating = Value;
   QWidget* W = Widget();
   const bool WasVisible = W->isVisible();
-  if (Value) {
-    W->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    W->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    W->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* C : W->findChildren<QWidget*>()) C->setFocusPolicy(Qt::NoFocus);
-  } else {
-    W->setWindowFlags(Qt::Widget);
-    W->setAttribute(Qt::WA_ShowWithoutActivating, false);
-  }
+  SetWidgetFloating(W, Value);
   UpdateWidgetGeometry();
   W->setVisible(WasVisible && Visible());
 }

@@ -1408,3 +1408,15 @@ TCustomForm* ValidParentForm(const TControl* Control, bool TopForm) {
 void HandleEventException(TObject* Sender) { Application->HandleException(Sender); }
 
 int VScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+void SetWidgetFloating(QWidget* W, bool Value) {
+  if (Value) {
+    W->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint);
+    W->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    W->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* C : W->findChildren<QWidget*>()) C->setFocusPolicy(Qt::NoFocus);
+  } else {
+    W->setWindowFlags(Qt::Widget);
+    W->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+}

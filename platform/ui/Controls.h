@@ -565,6 +565,10 @@ void HandleEventException(TObject* Sender);
 TControl* FindDragTarget(const TPoint& ScreenPos, bool AllowDisabled);
 // The width of the desktop style's vertical scroll bar.
 int VScrollBarWidth();
+// Makes W a frameless tool window that stays on top and takes neither the
+// activation nor the focus (its geometry is then in screen coordinates), or a
+// plain child widget again.
+void SetWidgetFloating(QWidget* W, bool Value);
 
 // The mouse's position on the screen. A position set by a test stands in for
 // the real one until it is cleared.

@@ -107,6 +107,102 @@ void TInplaceEdit::UpdateWidgetGeometry() {
     const int E = FGrid->EdgeWidth();
     Widget()->move(Left() + E, Top() + E);
   }
+  UpdateStrip();
+}
+
+namespace {
+
+// The editor's right-hand strip: painted and clicked by the editor; its mouse
+// events stop here (the line edit below would move the caret).
+class TEditStripWidget : public QWidget {
+public:
+  TEditStripWidget(QWidget* Parent, std::function<void(QPainter*)> OnPaint)
+      : QWidget(Parent), FOnPaint(std::move(OnPaint)) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter P(this);
+    FOnPaint(&P);
+  }
+  void mousePressEvent(QMouseEvent* E) override { E->accept(); }
+  void mouseReleaseEvent(QMouseEvent* E) override { E->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* E) override { E->accept(); }
+  void mouseMoveEvent(QMouseEvent* E) override { E->accept(); }
+
+private:
+  std::function<void(QPainter*)> FOnPaint;
+};
+
+}  // namespace
+
+void TInplaceEdit::SetStripWidth(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FStripWidth) return;
+  FStripWidth = Value;
+  UpdateStrip();
+}
+
+TRect TInplaceEdit::StripRect() const {
+  if (FStripWidth <= 0) return TRect();
+  return TRect(std::max(0, Width() - FStripWidth), 0, Width(), Height());
+}
+
+void TInplaceEdit::InvalidateStrip() {
+  if (FStrip) FStrip->update();
+}
+
+void TInplaceEdit::SetTextRect(const TRect& R) {
+  FTextRect = R;
+  UpdateStrip();
+}
+
+TPoint TInplaceEdit::MousePosOffset(const QObject* Watched) const {
+  if (FStrip && Watched == FStrip) return TPoint(FStrip->x(), FStrip->y());
+  return TCustomEdit::MousePosOffset(Watched);
+}
+
+void TInplaceEdit::UpdateStrip() {
+  QLineEdit* E = LineEdit();
+  if (!E) return;
+  if (FStripWidth > 0 && !FStrip) {
+    FStrip = new TEditStripWidget(E, [this](QPainter* P) {
+      TCanvas* C = PaintCanvas();
+      P->save();
+      // The descendant paints in the editor's client coordinates.
+      P->translate(-FStrip->x(), -FStrip->y());
+      C->BeginPaint(P);
+      bool Failed = false;
+      try {
+        PaintStrip(C, StripRect());
+      } catch (...) {
+        Failed = true;
+      }
+      C->EndPaint();
+      P->restore();
+      if (Failed) HandleEventException(this);
+    });
+    WatchWidget(FStrip);
+  }
+  const TRect S = StripRect();
+  if (FStrip) {
+    FStrip->setGeometry(S.Left, S.Top, S.Width(), S.Height());
+    FStrip->setVisible(FStripWidth > 0);
+    FStrip->update();
+  }
+  // Margins of the text: the text rect, else the client less the strip.
+  int L = 0, T = 0, R = FStripWidth, B = 0;
+  if (!FTextRect.IsEmpty()) {
+    L = FTextRect.Left;
+    T = FTextRect.Top;
+    R = std::max(FStripWidth, Width() - FTextRect.Right);
+    B = std::max(0, Height() - FTextRect.Bottom);
+  }
+  const QMargins M(L, T, R, B);
+  if (E->textMargins() != M) E->setTextMargins(M);
 }
 
 void TInplaceEdit::Move(const TRect& Loc) {
@@ -220,9 +316,9 @@ void TInplaceEdit::DoExit() {
   TCustomEdit::DoExit();
 }
 
-// ---- TPopupListbox ----------------------------------------------------------------------
+// ---- TGridPopupList ----------------------------------------------------------------------
 
-TPopupListbox::TPopupListbox() : FList(new QListWidget) {
+TGridPopupList::TGridPopupList() : FList(new QListWidget) {
   // A tool window that never becomes active: the editor keeps the focus.
   FList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
   FList->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -233,28 +329,28 @@ TPopupListbox::TPopupListbox() : FList(new QListWidget) {
   });
 }
 
-TPopupListbox::~TPopupListbox() { delete FList; }
+TGridPopupList::~TGridPopupList() { delete FList; }
 
-int TPopupListbox::ItemIndex() const { return FList->currentRow(); }
-void TPopupListbox::SetItemIndex(int Value) { FList->setCurrentRow(Value); }
-int TPopupListbox::Count() const { return FList->count(); }
-bool TPopupListbox::Visible() const { return FList->isVisible(); }
+int TGridPopupList::ItemIndex() const { return FList->currentRow(); }
+void TGridPopupList::SetItemIndex(int Value) { FList->setCurrentRow(Value); }
+int TGridPopupList::Count() const { return FList->count(); }
+bool TGridPopupList::Visible() const { return FList->isVisible(); }
 
-void TPopupListbox::Fill() {
+void TGridPopupList::Fill() {
   FList->clear();
   for (int I = 0; I < FItems.Count(); ++I) FList->addItem(FItems[I]);
 }
 
-void TPopupListbox::ShowAt(const TPoint& ScreenPos, int Width, int Rows, int RowHeight) {
+void TGridPopupList::ShowAt(const TPoint& ScreenPos, int Width, int Rows, int RowHeight) {
   Fill();
   const int N = std::max(1, std::min(Rows, FItems.Count()));
   FList->setGeometry(ScreenPos.X, ScreenPos.Y, Width, N * RowHeight + 4);
   FList->show();
 }
 
-void TPopupListbox::Hide() { FList->hide(); }
+void TGridPopupList::Hide() { FList->hide(); }
 
-bool TPopupListbox::HandleKey(Word Key) {
+bool TGridPopupList::HandleKey(Word Key) {
   const int N = FList->count();
   if (N == 0) return false;
   int I = FList->currentRow();
@@ -272,7 +368,7 @@ bool TPopupListbox::HandleKey(Word Key) {
   return true;
 }
 
-bool TPopupListbox::SearchPrefix(const String& Prefix) {
+bool TGridPopupList::SearchPrefix(const String& Prefix) {
   for (int I = 0; I < FItems.Count(); ++I)
     if (FItems[I].startsWith(Prefix, Qt::CaseInsensitive)) {
       if (FList->count() != FItems.Count()) Fill();

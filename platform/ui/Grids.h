@@ -114,9 +114,27 @@ public:
   void Change() override;
   void DoExit() override;
 
+  // A strip at the editor's right edge that a descendant paints (PaintStrip)
+  // and clicks (its mouse events arrive as the editor's own, in editor
+  // coordinates); typing stays out of it and the pointer is an arrow over it.
+  // 0: no strip.
+  int StripWidth() const { return FStripWidth; }
+  void SetStripWidth(int Value);
+  // The strip in the editor's client coordinates (empty without one).
+  TRect StripRect() const;
+  void InvalidateStrip();
+  // The rectangle the text is laid out in (client coordinates; the text stays
+  // centred vertically in it). An empty rect: the client less the strip.
+  void SetTextRect(const TRect& R);
+  TRect TextRect() const { return FTextRect; }
+
 protected:
   friend class TCustomGrid;
   virtual void BoundsChanged();
+  // Paints the strip; R is the strip in client coordinates.
+  virtual void PaintStrip(TCanvas* ACanvas, const TRect& R) {}
+  TPoint MousePosOffset(const QObject* Watched) const override;
+  void UpdateStrip();
   // Bounds are in the grid's client; the widget sits inside the grid's frame.
   void UpdateWidgetGeometry() override;
   void SetGrid(TCustomGrid* Value) { FGrid = Value; }
@@ -126,14 +144,17 @@ protected:
   TCustomGrid* FGrid = nullptr;
   String FEditMask;
   bool FUpdatingContents = false;
+  QWidget* FStrip = nullptr;
+  int FStripWidth = 0;
+  TRect FTextRect;
 };
 
 // A list shown under a cell that never takes the focus: the editor keeps it and
 // sends it the keys that move in it.
-class TPopupListbox {
+class TGridPopupList {
 public:
-  TPopupListbox();
-  ~TPopupListbox();
+  TGridPopupList();
+  ~TGridPopupList();
   QListWidget* Widget() const { return FList; }
   TStrings* Items() { return &FItems; }
   int ItemIndex() const;
@@ -166,7 +187,7 @@ public:
   int ButtonWidth() const { return FButtonWidth; }
   void SetButtonWidth(int Value);
   TStrings* PickList() { return FPickList.Items(); }
-  TPopupListbox* ActiveList() { return &FPickList; }
+  TGridPopupList* ActiveList() { return &FPickList; }
   bool ListVisible() const { return FPickList.Visible(); }
   int DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(int Value) { FDropDownRows = Value; }
@@ -199,7 +220,7 @@ protected:
   int FDropDownRows = 7;
   bool FPressed = false;
   QWidget* FButton = nullptr;
-  TPopupListbox FPickList;
+  TGridPopupList FPickList;
 };
 
 // ---- grid base ----------------------------------------------------------------

@@ -1339,6 +1339,31 @@ bool TCustomListBox::CheckBoxAt(int X, int Y) const {
   return W->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &O, W).contains(X, Y);
 }
 
+void TCustomListBox::SetFloating(bool Value) {
+  if (Value == FFloating) return;
+  FFloating = Value;
+  QWidget* W = Widget();
+  const bool WasVisible = W->isVisible();
+  SetWidgetFloating(W, Value);
+  ListWidget()->viewport()->setFocusPolicy(Qt::NoFocus);
+  UpdateWidgetGeometry();
+  W->setVisible(WasVisible && Visible());
+}
+
+void TCustomListBox::CMVisibleChanged() {
+  TWinControl::CMVisibleChanged();
+  if (FFloating && !Visible())
+    if (QWidget* G = QWidget::mouseGrabber()) G->releaseMouse();
+}
+
+bool TCustomListBox::WidgetEvent(QEvent* Event) {
+  // A floating list never keeps the activation: it goes back to the window of
+  // the control the list serves.
+  if (FFloating && Event->type() == QEvent::WindowActivate && Parent() && Parent()->Widget())
+    Parent()->Widget()->window()->activateWindow();
+  return TWinControl::WidgetEvent(Event);
+}
+
 int TCustomListBox::MeasureItem(int Index) {
   int H = FItemHeight;
   if (FStyle == lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, Index, H);

@@ -513,6 +513,12 @@ public:
   // True when a client point lies on an item's check box (a press there toggles
   // the item when the button is released).
   bool CheckBoxAt(int X, int Y) const;
+  // A floating list is a frameless window on top of the others that takes
+  // neither the activation nor the focus; its Left and Top are screen
+  // coordinates (it still needs a parent control to be shown).
+  bool Floating() const { return FFloating; }
+  void SetFloating(bool Value);
+  void CMVisibleChanged() override;
 
   virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
 
@@ -530,6 +536,7 @@ protected:
   void PaintItem(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index);
   int MeasureItem(int Index);
   void Rebuild();
+  bool WidgetEvent(QEvent* Event) override;
   // The check box of an owner-drawn item.
   QRect CheckBoxRect(const QRect& ItemRect) const;
 
@@ -540,6 +547,7 @@ private:
   friend class TListDelegate;
   void ApplySelectionMode();
   TListBoxStyle FStyle = lbStandard;
+  bool FFloating = false;
   bool FMultiSelect = false;
   bool FExtendedSelect = true;
   int FItemHeight = 16;

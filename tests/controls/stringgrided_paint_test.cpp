@@ -21,6 +21,7 @@ class TPaintGrid : public TvStringGridEd {
 public:
   using TvStringGridEd::TvStringGridEd;
   using TvStringGridEd::CellHintShow;
+  using TvStringGridEd::FIniGroupRows;
 };
 
 class StringGridEdPaint : public ::testing::Test {
@@ -219,12 +220,31 @@ TEST_F(StringGridEdPaint, CheckBoxCellShowsItsStateInTheTextColour) {
   EXPECT_GT(Near(Render(), Part(Cell(1, 2), 0.0, 0.3), Q(clRed)), 0);
 }
 
-TEST_F(StringGridEdPaint, ButtonCellIsARaisedFaceWithItsText) {
+TEST_F(StringGridEdPaint, IniGroupRowsAreBold) {
+  G->SetIniKeyColumn(1);
+  G->SetCells(1, 2, QStringLiteral("Main"));
+  G->SetCells(1, 3, QStringLiteral("Main"));
+  const int Plain = Dark(Render(), Cell(1, 2));
+  G->FIniGroupRows->Add(QStringLiteral("main"));
+  EXPECT_TRUE(G->IsIniGroupRow(2)) << "letter case ignored";
+  EXPECT_FALSE(G->IsIniGroupRow(1));
+  const QImage Img = Render();
+  EXPECT_GT(Dark(Img, Cell(1, 2)), Plain + Plain / 5) << "the group row's text is bold";
+  EXPECT_EQ(Dark(Img, Cell(1, 2)), Dark(Img, Cell(1, 3)));
+  G->FIniGroupRows->Clear();
+  EXPECT_EQ(Dark(Render(), Cell(1, 2)), Plain);
+}
+
+TEST_F(StringGridEdPaint, ButtonCellIsAPushButtonWithItsText) {
   Col(1)->SetButtonStyle(sgbButton);
   G->SetCells(1, 2, QStringLiteral("Go"));
   const QImage Img = Render();
   const QRect R = Cell(1, 2);
-  EXPECT_EQ(Img.pixelColor(R.left() + 4, R.center().y()), Q(clBtnFace));
+  const QColor Face = Img.pixelColor(R.left() + 4, R.center().y());
+  EXPECT_NE(Face, Q(clWindow)) << "a button face, not the cell's background";
+  EXPECT_LT(std::abs(Face.lightness() - Q(clBtnFace).lightness()), 20);
+  EXPECT_GT(Count(Img, QRect(R.left(), R.top() + 3, 2, R.height() - 6), [](const QColor& C) { return C.lightness() < 200; }), 0)
+      << "the button's frame";
   EXPECT_GT(Dark(Img, R), 0);
 }
 

@@ -5,6 +5,8 @@
 //   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
 //   dlgdemo picture FILE [fit|turn|scroll]   the picture view: fitted, turned, at 100 % with scroll bars
 //   dlgdemo imageedit FILE        the image editor on the picture
+//   dlgdemo grid [list|checklist|calendar|ellipsis]   the typed string grid with every cell kind and
+//                                 the colour list (or another editor) open
 #include "Encoding.h"
 #include "Forms.h"
 #include "vImprovedComps_Combo.h"
@@ -12,11 +14,13 @@
 #include "vImprovedComps_RichEdit.h"
 #include "vImageEdit.h"
 #include "vImageZoom.h"
+#include "vStringGridEd.h"
 #include "vdlg.h"
 #include "vpictool.h"
 
 #include <QApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -29,8 +33,84 @@ TForm* DemoForm(const String& Caption, int Width, int Height) {
   return F;
 }
 
+// The typed string grid: a column of each cell kind, and the editor of one
+// cell open with its list.
+void ShowTypedGrid(TForm* F, const QString& Open) {
+  auto* G = new TvStringGridEd(F);
+  G->SetParent(F);
+  G->SetAlign(alClient);
+  G->SetColCount(12);
+  G->SetRowCount(6);
+  G->SetOptions(G->Options() + goEditing + goColSizing);
+  G->SetOptionsEx(G->OptionsEx() + dgColorChangedCells);
+  G->CheckColumns();
+  auto* Images = new TCustomImageList(F);
+  Images->SetWidth(12);
+  Images->SetHeight(12);
+  for (TColor C : {clRed, clGreen, clBlue}) {
+    TBitmap B;
+    B.SetSize(12, 12);
+    B.Canvas()->Brush()->SetColor(clWhite);
+    B.Canvas()->FillRect(TRect(0, 0, 12, 12));
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->Ellipse(1, 1, 11, 11);
+    Images->Add(&B, nullptr);
+  }
+  struct Kind {
+    const char* Title;
+    TvStringGridEdEditStyle Style;
+    TvStringGridEdDataType Type;
+    int Width;
+  } Kinds[] = {{"Pick list", sgbDropDownList, sgdText, 80},  {"Number", sgbNone, sgdNumber, 70},
+               {"Date", sgbDateTimePicker, sgdDate, 90},      {"Colour", sgbDropDownColor, sgdText, 90},
+               {"Check", sgbCheckbox, sgdText, 50},           {"Button", sgbButton, sgdText, 70},
+               {"Data bar", sgbNone, sgdDataBar, 80},         {"Status", sgbNone, sgdStatusBar, 70},
+               {"Rich text", sgbRichText, sgdText, 110},      {"Check list", sgbDropDownCheckList, sgdText, 100},
+               {"Image", sgbDropDownDataImage, sgdText, 50}};
+  for (int I = 0; I < 11; ++I) {
+    TvStringGridEdColumn* C = G->Columns()->GetColumn(I + 1);
+    C->SetTitleCaption(QString::fromLatin1(Kinds[I].Title));
+    C->SetButtonStyle(Kinds[I].Style);
+    C->SetDataType(Kinds[I].Type);
+    C->SetWidth(Kinds[I].Width);
+  }
+  G->Columns()->GetColumn(1)->PickList()->SetText(QStringLiteral("Alpha\r\nBeta\r\nGamma\r\nDelta"));
+  G->Columns()->GetColumn(2)->SetNumFormat(QStringLiteral("#,##0.00"));
+  G->Columns()->GetColumn(2)->SetAlignment(taRightJustify);
+  G->Columns()->GetColumn(10)->PickList()->SetText(QStringLiteral("red\r\ngreen\r\nblue"));
+  G->Columns()->GetColumn(11)->SetDataImageList(Images);
+  const char* Rows[][11] = {
+    {"Alpha", "1,234.50", "12/24/2026", "Red", "1", "Run", "25", "1", "", "red", "0"},
+    {"Beta", "17.00", "1/2/2027", "Lime", "0", "Run", "50", "3", "", "red,blue", "1"},
+    {"Gamma", "abc", "2/30/2027", "Money Green", "1", "Stop", "75", "5", "", "green", "2"},
+    {"Delta", "-3.25", "", "$00FF8000", "0", "Stop", "100", "2", "", "", "7"},
+    {"", "", "", "", "0", "", "", "", "", "", ""}};
+  for (int R = 0; R < 5; ++R) {
+    G->SetCells(0, R + 1, QString::number(R + 1));
+    for (int C = 0; C < 11; ++C) G->SetCells(C + 1, R + 1, QString::fromUtf8(Rows[R][C]));
+  }
+  G->SetCells(9, 1, QStringLiteral("{\\rtf1\\fs16 {\\b Bold} and {\\i italic}}"));
+  G->SetCells(9, 2, QStringLiteral("{\\rtf1\\fs16 plain text}"));
+  G->ChangedCells()->Add(QStringLiteral("2;2"));
+  F->Show();
+  G->SetFocus();
+  const int OpenCol = Open == QLatin1String("checklist") ? 10 : Open == QLatin1String("calendar") ? 3
+                      : Open == QLatin1String("ellipsis") ? 1 : 4;
+  if (Open == QLatin1String("ellipsis")) G->Columns()->GetColumn(1)->SetButtonStyle(sgbEllipsis);
+  G->SetCol(OpenCol);
+  G->SetRow(2);
+  G->SetOptions(G->Options() + goAlwaysShowEditor);
+  G->SetEditorMode(true);
+  QTimer::singleShot(300, [G] {
+    if (TvStringGridEdInplaceEdit* E = G->InplaceEditorEx()) E->DropDown();
+  });
+}
+
 void ShowControls(const QString& What, int argc, char** argv) {
-  if (What == QLatin1String("picture")) {
+  if (What == QLatin1String("grid")) {
+    TForm* F = DemoForm(QStringLiteral("Typed string grid"), 1060, 360);
+    ShowTypedGrid(F, argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("list"));
+  } else if (What == QLatin1String("picture")) {
     TForm* F = DemoForm(QStringLiteral("Picture view"), 640, 480);
     auto* V = new TvImageZoom(F);
     V->SetParent(F);
@@ -140,7 +220,7 @@ int main(int argc, char** argv) {
     if (argc > 2) LoadPictureFile(&Picture, QString::fromLocal8Bit(argv[2]), true);
     ShowImageEditor(nullptr, &Picture, nullptr, true, true);
   } else if (What == QLatin1String("picture") || What == QLatin1String("richedit") || What == QLatin1String("memo") ||
-             What == QLatin1String("combo")) {
+             What == QLatin1String("combo") || What == QLatin1String("grid")) {
     ShowControls(What, argc, argv);
   } else if (What == QLatin1String("wait")) {
     bool Aborted = false;

@@ -1,6 +1,7 @@
 #include "vStringGridEd.h"
 
 #include "Beep.h"
+#include "Themes.h"
 #include "vImprovedComps_RichEdit.h"
 #include "SysUtils.h"
 #include "vtool.h"
@@ -731,14 +732,47 @@ void TvStringGridEd::ResetChangeLog() {
 }
 
 TInplaceEdit* TvStringGridEd::CreateEditor() {
-  FStartEditKey = 0;
-  TInplaceEdit* E = TStringGrid::CreateEditor();
+  // The key that opens the editor the first time (F2 or a character) stays
+  // recorded: the editor is created while that key is handled.
+  auto* E = new TvStringGridEdInplaceEdit(this);
   if (OnEditorEvent) OnEditorEvent(E, Col(), Row(), QStringLiteral("EditorCreated"));
   return E;
 }
 
+TvStringGridEdInplaceEdit* TvStringGridEd::InplaceEditorEx() const {
+  return dynamic_cast<TvStringGridEdInplaceEdit*>(InplaceEditor());
+}
+
+bool TvStringGridEd::IsIniGroupRow(int ARow) const {
+  return FIniGroupRows->Count() > 0 && FIniGroupRows->IndexOf(Cells(FIniKeyColumn, ARow)) >= 0;
+}
+
+void TvStringGridEd::CommitOwnEditors() {
+  if (TvStringGridEdInplaceEdit* E = InplaceEditorEx()) {
+    E->HideRichEditor(true);
+    E->HideCustomEditor(true);
+  }
+}
+
+void TvStringGridEd::KeyDown(Word& Key, TShiftState Shift) {
+  // F2 opens the editor without selecting its text.
+  const Word Saved = FStartEditKey;
+  if (Key == VK_F2 && Shift.Empty()) FStartEditKey = VK_F2;
+  TStringGrid::KeyDown(Key, Shift);
+  FStartEditKey = Saved == VK_F2 ? 0 : Saved;
+}
+
+void TvStringGridEd::KeyPress(QChar& Key) {
+  // A typed character that opens the editor goes on into it.
+  const bool Typed = Options().Contains(goEditing) && (Key.unicode() == 8 || Key.unicode() >= 32);
+  if (Typed) FStartEditKey = Key.unicode();
+  TStringGrid::KeyPress(Key);
+  if (Typed) FStartEditKey = 0;
+}
+
 bool TvStringGridEd::SelectCell(int ACol, int ARow) {
   MDownCellPoint = TPoint(0, 0);
+  CommitOwnEditors();
   if (EditorMode()) UpdateText();
   if (ACol != Col() || ARow != Row()) DoFinishCellEditing(Col(), Row(), false);
   return TStringGrid::SelectCell(ACol, ARow);
@@ -892,6 +926,10 @@ void TvStringGridEd::PrepareCell(int ACol, int ARow, TCanvas* ACanvas, bool& Hig
   if (FOptionsEx.Contains(dgColorChangedCells) && FChangedCells->Contains(QStringLiteral("%1;%2").arg(ACol).arg(ARow)))
     Background = FChangedCellsBkColor;
   if (!Enabled()) ACanvas->Font()->SetColor(clGrayText);
+  if (IsIniGroupRow(ARow)) {
+    State += gdFixed;
+    ACanvas->Font()->SetStyle(ACanvas->Font()->Style() + fsBold);
+  }
   GetCellParams(ACol, ARow, ACanvas->Font(), Background, Highlight, DataImageDef);
   ACanvas->Brush()->SetColor(Background);
   if (!Highlight && IsDataCell(ACol, ARow))
@@ -944,13 +982,20 @@ void TvStringGridEd::DrawButtonCell(int ACol, int ARow, const TRect& Rect, bool 
   C->Brush()->SetStyle(bsSolid);
   C->Brush()->SetColor(clBtnFace);
   C->FillRect(R);
-  TRect E = R;
-  if (Pressed) Frame3D(C, E, clBtnShadow, clBtnShadow, 1);
-  else DrawEdge(C, E, EDGE_RAISED, BF_RECT);
+  const bool Themed = StyleServicesEnabled();
+  if (Themed) {
+    const bool IsHot = Hot.X == ACol && Hot.Y == ARow;
+    DrawThemeBackground(C, Widget(), tcButton, BP_PUSHBUTTON,
+                        !Enabled_ ? PBS_DISABLED : Pressed ? PBS_PRESSED : IsHot ? PBS_HOT : PBS_NORMAL, R);
+  } else {
+    TRect E = R;
+    if (Pressed) Frame3D(C, E, clBtnShadow, clBtnShadow, 1);
+    else DrawEdge(C, E, EDGE_RAISED, BF_RECT);
+  }
   TRect T = R;
   T.Left += 2;
   T.Right -= 2;
-  if (Pressed) T.Left += 1, T.Right += 1, T.Top += 1, T.Bottom += 1;
+  if (Pressed && !Themed) T.Left += 1, T.Right += 1, T.Top += 1, T.Bottom += 1;
   C->Brush()->SetStyle(bsClear);
   C->Font()->SetColor(Enabled_ ? clBtnText : clGrayText);
   C->TextRect(T, CellDisplayText(ACol, ARow),

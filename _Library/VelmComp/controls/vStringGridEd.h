@@ -21,7 +21,9 @@
 
 class TvStringGridEd;
 class TvStringGridEdColumn;
+class TvStringGridEdInplaceEdit;
 class TvRichEdit;
+class TvPopupMonthCalendar;
 
 // ---- enumerations -------------------------------------------------------------
 
@@ -99,9 +101,12 @@ using TGetEllipsisButtonFormat =
 using TOnProgress = std::function<void(TObject* Sender, const String& ActionType, double Percent, bool& Aborted)>;
 using TGeneralEvent = std::function<void(TObject* Sender, TvStringGridEdGeneralEventType EventType,
                                          TvStringGridEdGeneralEventRec& EventParam, bool& ContinueEvent)>;
-using TCustomEditorCreateEvent = std::function<void(TObject* Sender, int Col, int Row, TWinControl*& Editor)>;
-using TCustomEditorEvent = std::function<void(TObject* Sender, int Col, int Row, TWinControl* Editor,
-                                              const String& ActionID, String& Value)>;
+// What the custom editor event is asked to do (Done False on entry: a handler
+// that did the work sets it).
+enum TCustomEditorAction { ceaSetValue, ceaGetValue, ceaShow, ceaHide };
+using TCustomEditorCreateEvent = std::function<void(TObject* Sender, TWinControl*& Editor)>;
+using TCustomEditorEvent = std::function<void(TObject* Sender, TWinControl* CustomEditor, TCustomEditorAction Action,
+                                              String& Value, bool& Done)>;
 
 // ---- data bar and status indicator -------------------------------------------------
 
@@ -351,6 +356,9 @@ private:
 // ---- grid -----------------------------------------------------------------------------
 
 class TvStringGridEd : public TStringGrid, public IvDBToolSource {
+  friend class TvStringGridEdInplaceEdit;
+  friend class TPopupListbox;
+
 public:
   explicit TvStringGridEd(TComponent* AOwner);
   ~TvStringGridEd() override;
@@ -406,6 +414,12 @@ public:
 
   // Closes the editor and finishes the current cell.
   void FinishEditing();
+  // The in-place editor, once created.
+  TvStringGridEdInplaceEdit* InplaceEditorEx() const;
+  // Stores and closes an open rich-text or custom editor.
+  void CommitOwnEditors();
+  // A row whose key cell names a group of the INI view.
+  bool IsIniGroupRow(int ARow) const;
   void ResetChangeLog();
   String ActiveCellText() const { return Cells(Col(), Row()); }
   // The column object of a grid column; nullptr outside the columns.
@@ -473,6 +487,8 @@ public:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DoEnter() override;
   void DoExit() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
 
   // Events.
   TDrawCellEvent OnDrawCellBackground;
@@ -603,4 +619,149 @@ protected:
   Word FStartEditKey = 0;
   TvRichEdit* FRichText = nullptr;
   std::unique_ptr<TBitmap> FMeasureBmp;
+};
+
+// ---- in-place editor ------------------------------------------------------------
+
+// The drop-down list of the typed grid's editor: pick lists, colour names,
+// check lists and image indexes. A floating window that takes neither the
+// activation nor the focus; the editor hands it the keys.
+class TPopupListbox : public TCustomListBox {
+public:
+  explicit TPopupListbox(TvStringGridEdInplaceEdit* AEditor);
+
+  bool IsColor = false;
+  bool IsCheckList = false;
+  bool IsDataImage = false;
+  // The column whose values are listed.
+  TvStringGridEdColumn* AColumn = nullptr;
+  // Colour, check and image lists draw their items themselves.
+  bool IsOwnerDrawn() const { return IsColor || IsCheckList || IsDataImage; }
+  // The height of an item of an owner-drawn list ("Wg" + 2, or the image
+  // list's height + 2); 0 for other lists.
+  int OwnItemHeight();
+  const String& SearchText() const { return FSearchText; }
+  // Forgets the type-ahead text (the next character starts a new search).
+  void ResetSearch() { FSearchText.clear(), FSearchTickCount = 0; }
+
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
+
+private:
+  TvStringGridEdInplaceEdit* FEditor;
+  String FSearchText;
+  Cardinal FSearchTickCount = 0;
+};
+
+// The editor of the typed grid's cells: a button at the right end (ellipsis or
+// drop-down) for the styles that have one, the drop-down list, the popup month
+// calendar, typing shortcuts for dates, cleaned pasting, and the rich-text and
+// application editors that open over the cell.
+class TvStringGridEdInplaceEdit : public TInplaceEdit {
+public:
+  explicit TvStringGridEdInplaceEdit(TComponent* AOwner);
+  ~TvStringGridEdInplaceEdit() override;
+
+  // Opens the active list (pick list or calendar).
+  void DropDown();
+  // Closes the list (or the calendar); with Accept the chosen value is stored.
+  void CloseUp(bool Accept, bool CloseList);
+  TvStringGridEd* OwnerGrid() const;
+  void SetEditStyle(TvStringGridEdEditStyle Value);
+  TvStringGridEdEditStyle EditStyle() const { return FEditStyle; }
+
+  bool ListVisible() const { return FListVisible; }
+  bool RichEditorVisible() const { return FRichEditorVisible; }
+  bool CustomEditorVisible() const { return FCustomEditorVisible; }
+  bool Pressed() const { return FPressed; }
+  TPopupListbox* PickList() const { return FPickList; }
+  TvPopupMonthCalendar* PopupCalendar() const { return FPopupCalendar; }
+  TvRichEdit* RichEditor() const { return FRichEditor; }
+  TWinControl* CustomEditor() const { return FCustomEditor; }
+  TWinControl* ActiveList() const { return FActiveList; }
+  // The button in client coordinates (empty for styles without one).
+  TRect ButtonRect() const;
+  bool HasButton() const { return IsButtonStyle(FEditStyle); }
+  // Whether the button face is drawn (an ellipsis format of width 0 hides it).
+  bool ButtonFaceShown() const { return FButtonFace; }
+
+  static bool IsButtonStyle(TvStringGridEdEditStyle S);
+  static bool IsListStyle(TvStringGridEdEditStyle S);
+  static bool IsEllipsisStyle(TvStringGridEdEditStyle S) { return S == sgbEllipsis || S == sgbEllipsisOnly; }
+
+  void UpdateContents() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void SetFocus() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseEnter() override;
+  void CMMouseLeave() override;
+  // The platform's paste, then the clipboard text cleaned by the cell's data type.
+  void PasteFromClipboard() override;
+  // Another control went into cancel mode: the list and the calendar close
+  // unless it is one of the editor's own.
+  void CMCancelMode(TControl* Sender);
+  // Whether the list may write the text (list styles), else the grid decides.
+  bool EditCanModify();
+
+  // The editors that open over the cell; the grid commits them (Accept) when
+  // it closes the editor.
+  virtual void ShowRichEditor(const TRect& R);
+  virtual void HideRichEditor(bool Accept);
+  virtual TWinControl* CreateCustomEditor();
+  virtual void SetCustomEditorValue(const String& Value);
+  virtual void GetCustomEditorValue(String& Value);
+  virtual void ShowCustomEditor(const TRect& R);
+  virtual void HideCustomEditor(bool Accept);
+
+protected:
+  friend class TPopupListbox;
+  void BoundsChanged() override;
+  void PaintStrip(TCanvas* ACanvas, const TRect& R) override;
+
+  void CalendarDateSelected(TObject* Sender);
+  void SetDateValue(TDateTime Value);
+  // Enter, Esc and Alt+arrows of the drop-down styles; other keys go to an open list.
+  void DoDropDownKeys(Word& Key, TShiftState Shift);
+  // The button's width and glyph for the current cell (the ellipsis format
+  // event may change them); sets FActBtnWidth and the strip.
+  TBitmap* UpdateButtonFormat();
+  void SetPressed(bool Value);
+  // Shows the rich-text or custom editor when the cell asks for one.
+  void ShowOwnEditor();
+  // After the rich-text or custom editor closed: the grid takes the focus back.
+  void EndOwnEditor();
+  void StopTracking();
+  // The grid's OnEllipsisClicked for the current cell.
+  void EllipsisClicked();
+  bool CalendarShown() const;
+  bool DoCustomEditorEvent(TCustomEditorAction Action, String& Value);
+
+  int FEllipsisBtnWidth;
+  int FActBtnWidth;
+  TvStringGridEdEditStyle FEditStyle = sgbEllipsis;
+  bool FListVisible = false;
+  bool FRichEditorVisible = false;
+  bool FCustomEditorVisible = false;
+  bool FTracking = false;
+  bool FPressed = false;
+  bool FMouseInControl = false;
+  bool FButtonFace = true;
+  TvStringGridEdDataType FDataType = sgdText;
+  String FNumFormat;
+  TDateTime FOrigDateTime = 0;
+  TPopupListbox* FPickList = nullptr;
+  TvPopupMonthCalendar* FPopupCalendar = nullptr;
+  TvRichEdit* FRichEditor = nullptr;
+  TWinControl* FCustomEditor = nullptr;
+  TGridCoord FCustomEditCoord{-1, -1};
+  TWinControl* FActiveList = nullptr;
 };
