@@ -50,6 +50,11 @@ void TvExportComponent::Loaded() {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Loaded);
 }
 
+bool TvExportComponent::Execute(TCustomDBGrid* DBGrid) { return Run(stGrid, DBGrid); }
+bool TvExportComponent::Execute(TDataSet* Dataset) { return Run(stDataset, Dataset); }
+bool TvExportComponent::Execute(TTreeView* TreeView) { return Run(stTreeView, TreeView); }
+bool TvExportComponent::Execute(TvStringGridEd* vStringGridEd) { return Run(stStringGrid, vStringGridEd); }
+
 bool TvExportComponent::TakeSource(TSourceType AType, TObject* ASource) {
   SourceType = AType;
   SourceObject = ASource;
@@ -211,6 +216,24 @@ void TvExportComponent::WalkStringGrid(const std::function<void(int Row)>& Row) 
     ProgressStep();
     if (Aborted) Abort();
   }
+}
+
+bool TvExportComponent::WalkSource(const std::function<void()>& Record,
+                                   const std::function<void(TTreeNode*, int)>& Node,
+                                   const std::function<void(int)>& GridRow, int RecViewCount) {
+  switch (SourceType) {
+    case stGrid:
+    case stDataset: return WalkRecords(Record);
+    case stRecView:
+      RecIdx = 0;
+      RecCount = RecViewCount;
+      Record();
+      ProgressStep();
+      return true;
+    case stTreeView: WalkTree(Node); return true;
+    case stStringGrid: WalkStringGrid(GridRow); return true;
+  }
+  return true;
 }
 
 // ---- the run ----

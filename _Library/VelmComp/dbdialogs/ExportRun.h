@@ -3,8 +3,9 @@
 // window with its abort link, the progress event and the step after the file
 // is written (open or print it).
 //
-// A writer derives from TvExportComponent, offers one Execute per kind of
-// source, and writes its lines or cells from the walks below.
+// A writer derives from TvExportComponent and implements Run, which every
+// Execute overload calls with the kind of its source; it writes its lines or
+// cells from the walks below.
 #pragma once
 
 #include "Classes.h"
@@ -32,6 +33,13 @@ public:
   ~TvExportComponent() override;
   void Loaded() override;
 
+  // Exports the source; true when it was exported (and, with a file name,
+  // written). A record view has no overload yet: its class is not built.
+  bool Execute(TCustomDBGrid* DBGrid);
+  bool Execute(TDataSet* Dataset);
+  bool Execute(TTreeView* TreeView);
+  bool Execute(TvStringGridEd* vStringGridEd);
+
   String ExportFile() const { return FExportFile; }
   void SetExportFile(const String& Value) { FExportFile = Value; }
   bool TrimData() const { return FTrimData; }
@@ -58,6 +66,9 @@ public:
   TProgressEvent OnProgressEvent;
 
 protected:
+  // The writer's run over a source of the given kind.
+  virtual bool Run(TSourceType AType, TObject* ASource) = 0;
+
   // ---- working state of one run ----
   TSourceType SourceType = stDataset;
   TObject* SourceObject = nullptr;
@@ -107,6 +118,11 @@ protected:
   void WalkTree(const std::function<void(TTreeNode* Node, int Level)>& Row);
   // The string grid's data rows; an abort raises the silent EAbort.
   void WalkStringGrid(const std::function<void(int Row)>& Row);
+  // The rows of the source by its kind: Record per record of a grid or
+  // dataset (the record view's one record counted as RecViewCount rows), Node
+  // per tree node, GridRow per string-grid row. False when the user aborted.
+  bool WalkSource(const std::function<void()>& Record, const std::function<void(TTreeNode*, int)>& Node,
+                  const std::function<void(int)>& GridRow, int RecViewCount);
   // The current record is one of the grid's selected records.
   bool IsRecordSelected() const;
   // The text of a field in the current record as the source shows it.

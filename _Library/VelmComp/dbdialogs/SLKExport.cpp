@@ -37,10 +37,6 @@ TSLKExport::TSLKExport(TComponent* AOwner) : TvExportComponent(AOwner) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
 }
 
-bool TSLKExport::Execute(TCustomDBGrid* DBGrid) { return Run(stGrid, DBGrid); }
-bool TSLKExport::Execute(TDataSet* Dataset) { return Run(stDataset, Dataset); }
-bool TSLKExport::Execute(TTreeView* TreeView) { return Run(stTreeView, TreeView); }
-bool TSLKExport::Execute(TvStringGridEd* vStringGridEd) { return Run(stStringGrid, vStringGridEd); }
 
 void TSLKExport::ExportLine(const String& Text) {
   if (!Text.isEmpty()) ExportResult()->Add(Text);
@@ -320,19 +316,10 @@ bool TSLKExport::Run(TSourceType AType, TObject* ASource) {
       if (FSetColWidth) WriteColumnWidths();
       if (ExportFieldName() || ExportStructureOnly()) WriteTitles();
       if (!ExportStructureOnly()) {
-        switch (SourceType) {
-          case stGrid:
-          case stDataset:
-            if (!WalkRecords([this] { WriteRecord(); })) return false;
-            break;
-          case stRecView:
-            RecCount = 1;
-            WriteRecord();
-            ProgressStep();
-            break;
-          case stTreeView: WalkTree([this](TTreeNode* Node, int Level) { WriteTreeNode(Node, Level); }); break;
-          case stStringGrid: WalkStringGrid([this](int Row) { WriteStringGridRow(Row); }); break;
-        }
+        if (!WalkSource([this] { WriteRecord(); },
+                        [this](TTreeNode* Node, int Level) { WriteTreeNode(Node, Level); },
+                        [this](int Row) { WriteStringGridRow(Row); }, 1))
+          return false;
       }
       if (FMakeSumRow) WriteSumRow();
     }

@@ -20,11 +20,6 @@ class TSLKExport : public TvExportComponent {
 public:
   explicit TSLKExport(TComponent* AOwner);
 
-  // Exports the source to ExportFile; true when the file was written.
-  bool Execute(TCustomDBGrid* DBGrid);
-  bool Execute(TDataSet* Dataset);
-  bool Execute(TTreeView* TreeView);
-  bool Execute(TvStringGridEd* vStringGridEd);
 
   // Appends Text as one line of the file (an empty Text adds nothing).
   void ExportLine(const String& Text);
@@ -61,7 +56,7 @@ public:
   TOnExport OnAfterExport;
 
 private:
-  bool Run(TSourceType AType, TObject* ASource);
+  bool Run(TSourceType AType, TObject* ASource) override;
   bool WithFonts() const { return FSetFontName != QLatin1String("nil"); }
   // A value ready for a "K" field.
   String PrepareValue(const String& Text, bool Numeric, bool Quoted) const;

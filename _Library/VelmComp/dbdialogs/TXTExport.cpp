@@ -14,10 +14,6 @@ TTXTExport::TTXTExport(TComponent* AOwner) : TvExportComponent(AOwner) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
 }
 
-bool TTXTExport::Execute(TCustomDBGrid* DBGrid) { return Run(stGrid, DBGrid); }
-bool TTXTExport::Execute(TDataSet* Dataset) { return Run(stDataset, Dataset); }
-bool TTXTExport::Execute(TTreeView* TreeView) { return Run(stTreeView, TreeView); }
-bool TTXTExport::Execute(TvStringGridEd* vStringGridEd) { return Run(stStringGrid, vStringGridEd); }
 
 void TTXTExport::ExportLine(const String& Text) { ExportResult()->Add(Text); }
 
@@ -149,19 +145,13 @@ bool TTXTExport::Run(TSourceType AType, TObject* ASource) {
     if (OnBeforeExport) OnBeforeExport(this);
     if (ExportFieldName() || ExportStructureOnly()) WriteTitle();
     if (!ExportStructureOnly()) {
-      switch (SourceType) {
-        case stGrid:
-        case stDataset:
-          if (!WalkRecords([this] { WriteRecord(); })) return false;
-          break;
-        case stRecView: WriteRecord(); break;
-        case stTreeView:
-          WalkTree([this](TTreeNode* Node, int Level) {
+      const bool Done = WalkSource(
+          [this] { WriteRecord(); },
+          [this](TTreeNode* Node, int Level) {
             ExportLine(String(Level * 2, u' ') + ReplaceLineBreaks(PrepareValue(Node->Text()), FMemoEOLString));
-          });
-          break;
-        case stStringGrid: WalkStringGrid([this](int Row) { WriteStringGridRow(Row); }); break;
-      }
+          },
+          [this](int Row) { WriteStringGridRow(Row); }, 0);
+      if (!Done) return false;
     }
     if (OnAfterExport) OnAfterExport(this);
     FreeColumnList();

@@ -18,12 +18,6 @@ class TTXTExport : public TvExportComponent {
 public:
   explicit TTXTExport(TComponent* AOwner);
 
-  // Exports the source; true when the lines were produced (and, with a file
-  // name, written).
-  bool Execute(TCustomDBGrid* DBGrid);
-  bool Execute(TDataSet* Dataset);
-  bool Execute(TTreeView* TreeView);
-  bool Execute(TvStringGridEd* vStringGridEd);
   // Appends one line to ExportResult.
   void ExportLine(const String& Text);
 
@@ -47,7 +41,7 @@ public:
   TNotifyEvent OnAfterExport;
 
 private:
-  bool Run(TSourceType AType, TObject* ASource);
+  bool Run(TSourceType AType, TObject* ASource) override;
   bool FixedWidth() const { return !FFillChar.isNull(); }
   // Trimming and the memo line breaks.
   String PrepareValue(const String& Value) const;
