@@ -212,6 +212,16 @@ TEST_F(SlkExport, ACharacterTheCodePageLacksStopsTheExport) {
   EXPECT_TRUE(B.contains("C;K\"cr\xe8me\"\r\n"));
 }
 
+TEST_F(SlkExport, WithoutAFileNothingIsExported) {
+  auto D = MakeTable({{"N", ftInteger}}, {{1}});
+  int Events = 0;
+  Exp->OnBeforeExport = [&](TObject*, int, int) { ++Events; };
+  Exp->SetExportFile(String());
+  EXPECT_FALSE(Exp->Execute(D.get()));
+  EXPECT_EQ(Events, 0);
+  EXPECT_EQ(Exp->ExportResult()->Count(), 0);
+}
+
 TEST_F(SlkExport, EventsAddCustomCells) {
   auto D = MakeTable({{"N", ftInteger}}, {{1}, {2}});
   int BeforeX = 0, BeforeY = 0, AfterX = 0, AfterY = 0;
