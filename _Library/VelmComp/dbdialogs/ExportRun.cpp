@@ -1,0 +1,268 @@
+#include "ExportRun.h"
+
+#include "ComCtrls.h"
+#include "DBGrids.h"
+#include "Encoding.h"
+#include "SysUtils.h"
+#include "TreeNodes.h"
+#include "vDBGrid.h"
+#include "vStringGridEd.h"
+#include "vdbtool.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+const char* const SExporting = "Exporting";
+const char* const SOfData = " of data...";
+const char* const SCannotExport = "Error: Cannot export data.";
+
+String ReplaceLineBreaks(const String& S, const String& Replacement) {
+  if (!S.contains(u'\r') && !S.contains(u'\n')) return S;
+  String R = S;
+  R.replace(QStringLiteral("\r\n"), Replacement);
+  R.replace(u'\r', Replacement);
+  R.replace(u'\n', Replacement);
+  return R;
+}
+
+bool IsAsciiText(const String& S) {
+  for (QChar C : S)
+    if (C.unicode() >= 0x80) return false;
+  return true;
+}
+
+int FirstLineNotEncodable(TStrings* Lines, TEncoding* Encoding) {
+  for (int I = 0; I < Lines->Count(); ++I) {
+    const String& S = Lines->Strings(I);
+    if (!IsAsciiText(S) && !Encoding->CanEncode(S)) return I;
+  }
+  return -1;
+}
+
+TvExportComponent::TvExportComponent(TComponent* AOwner) : TComponent(AOwner), FExportResult(new TStringList()) {}
+
+TvExportComponent::~TvExportComponent() {
+  FreeColumnList();
+  delete FExportResult;
+}
+
+void TvExportComponent::Loaded() {
+  TComponent::Loaded();
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Loaded);
+}
+
+bool TvExportComponent::Execute(TCustomDBGrid* DBGrid) { return Run(stGrid, DBGrid); }
+bool TvExportComponent::Execute(TDataSet* Dataset) { return Run(stDataset, Dataset); }
+bool TvExportComponent::Execute(TTreeView* TreeView) { return Run(stTreeView, TreeView); }
+bool TvExportComponent::Execute(TvStringGridEd* vStringGridEd) { return Run(stStringGrid, vStringGridEd); }
+
+bool TvExportComponent::TakeSource(TSourceType AType, TObject* ASource) {
+  SourceType = AType;
+  SourceObject = ASource;
+  Dataset = nullptr;
+  DBGrid = nullptr;
+  TreeView = nullptr;
+  StringGrid = nullptr;
+  RecIdx = 0;
+  RecCount = 0;
+  Aborted = false;
+  if (!ASource) return false;
+  switch (AType) {
+    case stGrid: {
+      DBGrid = dynamic_cast<TCustomDBGrid*>(ASource);
+      if (!DBGrid || !DBGrid->DataSource()) return false;
+      Dataset = DBGrid->DataSource()->DataSet();
+      return Dataset && Dataset->Active();
+    }
+    case stDataset:
+    case stRecView:
+      Dataset = dynamic_cast<TDataSet*>(ASource);
+      if (!Dataset) Dataset = GetDataSetOf(dynamic_cast<TComponent*>(ASource));
+      return Dataset && Dataset->Active();
+    case stTreeView:
+      TreeView = dynamic_cast<TTreeView*>(ASource);
+      return TreeView != nullptr;
+    case stStringGrid:
+      StringGrid = dynamic_cast<TvStringGridEd*>(ASource);
+      return StringGrid != nullptr;
+  }
+  return false;
+}
+
+TvDBGrid* TvExportComponent::LibraryGrid() const { return dynamic_cast<TvDBGrid*>(DBGrid); }
+
+// ---- progress ----
+
+String TvExportComponent::ProgressText() const {
+  return QString::fromLatin1(SExporting) + QString::fromLatin1(SOfData);
+}
+
+void TvExportComponent::StartProgress() {
+  if (FShowProgressBar) ShowWaitMessage(ProgressText(), dynamic_cast<TControl*>(SourceObject));
+  if (OnProgressEvent) OnProgressEvent(this, psStarting, 0, false, TRect(), ProgressText());
+}
+
+void TvExportComponent::ProgressStep() {
+  if (RecCount == 0) return;
+  const int Percent = int(Round(double(RecIdx) * 100.0 / double(RecCount)));
+  if (FShowProgressBar && RecIdx % 100 == 0)
+    ShowWaitWindow(ProgressText(), dynamic_cast<TControl*>(SourceObject), Percent,
+                   [this](TObject*) { Aborted = true; });
+  if (OnProgressEvent) OnProgressEvent(this, psRunning, Byte(std::clamp(Percent, 0, 255)), false, TRect(), ProgressText());
+}
+
+void TvExportComponent::EndProgress() {
+  if (FShowProgressBar) ShowWaitWindow(String(), nullptr, -1, nullptr);
+  if (OnProgressEvent) OnProgressEvent(this, psEnding, 100, false, TRect(), String());
+}
+
+// ---- column and title lists ----
+
+TObject* TvExportComponent::ListSource() const {
+  if (DBGrid) return DBGrid;
+  if (StringGrid) return StringGrid;
+  if (SourceType == stRecView) return SourceObject;
+  return Dataset;
+}
+
+void TvExportComponent::BuildColumnList(bool WithMemo) {
+  if (!FN) FN = new TStringList();
+  FN->Clear();
+  if (SourceType == stTreeView) return;
+  GetFieldList(ListSource(), FN,
+               MakeFieldListFlags(false, FExportOnlyVisibleFields, true, WithMemo, false, false, false));
+  FNFields.clear();
+  if (Dataset)
+    for (int I = 0; I < FN->Count(); ++I) FNFields.push_back(Dataset->FindField(FN->Strings(I)));
+}
+
+void TvExportComponent::BuildTitleList(TStrings* List, bool WithMemo) const {
+  List->Clear();
+  if (SourceType == stTreeView) return;
+  const Byte Flags = MakeFieldListFlags(!FRealFieldNamesAsTitle, FExportOnlyVisibleFields, true, WithMemo, false,
+                                        false, false);
+  if (TvDBGrid* G = LibraryGrid()) {
+    ListGridColumns(G, List, Flags);
+    return;
+  }
+  GetFieldList(ListSource(), List, Flags);
+}
+
+void TvExportComponent::FreeColumnList() {
+  FNFields.clear();
+  delete FN;
+  FN = nullptr;
+}
+
+TField* TvExportComponent::ColumnField(int I) const {
+  return I >= 0 && I < int(FNFields.size()) ? FNFields[size_t(I)] : nullptr;
+}
+
+int TvExportComponent::ColumnIndex(int I) const {
+  if (!FN || I < 0 || I >= FN->Count()) return -1;
+  bool Ok = false;
+  const int C = FN->Strings(I).toInt(&Ok);
+  return Ok ? C : -1;
+}
+
+// ---- walks ----
+
+bool TvExportComponent::IsRecordSelected() const {
+  // The multi-select grid keeps its selection in the platform's bookmark list.
+  return DBGrid && DBGrid->SelectedRows()->CurrentRowSelected();
+}
+
+String TvExportComponent::FieldText(TField* Field, bool UseDisplayText) const {
+  if (!Field) return String();
+  // A memo gives its text, never the "(MEMO)" its display text stands for; the
+  // data grid shows a picture by its display text.
+  if (IsMemoField(Field)) return Field->AsString();
+  if (LibraryGrid() && IsGraphicField(Field)) return Field->DisplayText();
+  return UseDisplayText ? Field->DisplayText() : Field->AsString();
+}
+
+bool TvExportComponent::WalkRecords(const std::function<void()>& Row) {
+  if (!Dataset) return true;
+  RecCount = Dataset->RecordCount();
+  const bool SelectedOnly = FExportOnlySelectedRows && SourceType == stGrid && DBGrid;
+  return ScanDataSet(
+      Dataset, FUseDisableControl, FUseDisableControl,
+      [&](TDataSet*, int RecIndex, bool& Stop) {
+        RecIdx = RecIndex;
+        if (SelectedOnly && !IsRecordSelected()) return;
+        Row();
+        ProgressStep();
+        if (Aborted) Stop = true;
+      },
+      true);
+}
+
+void TvExportComponent::WalkTree(const std::function<void(TTreeNode* Node, int Level)>& Row) {
+  if (!TreeView) return;
+  RecCount = TreeView->Items()->Count();
+  RecIdx = 0;
+  for (TTreeNode* N = TreeView->Items()->GetFirstNode(); N; N = N->GetNext()) {
+    Row(N, N->Level());
+    ++RecIdx;
+    ProgressStep();
+  }
+}
+
+void TvExportComponent::WalkStringGrid(const std::function<void(int Row)>& Row) {
+  if (!StringGrid) return;
+  RecCount = StringGrid->RowCount() - StringGrid->FixedRows();
+  for (int R = StringGrid->FixedRows(); R < StringGrid->RowCount(); ++R) {
+    RecIdx = R;
+    Row(R);
+    ProgressStep();
+    if (Aborted) Abort();
+  }
+}
+
+bool TvExportComponent::WalkSource(const std::function<void()>& Record,
+                                   const std::function<void(TTreeNode*, int)>& Node,
+                                   const std::function<void(int)>& GridRow, int RecViewCount) {
+  switch (SourceType) {
+    case stGrid:
+    case stDataset: return WalkRecords(Record);
+    case stRecView:
+      RecIdx = 0;
+      RecCount = RecViewCount;
+      Record();
+      ProgressStep();
+      return true;
+    case stTreeView: WalkTree(Node); return true;
+    case stStringGrid: WalkStringGrid(GridRow); return true;
+  }
+  return true;
+}
+
+// ---- the run ----
+
+bool TvExportComponent::GuardedRun(const std::function<bool()>& Body) {
+  StartProgress();
+  auto Finish = [this] {
+    FreeColumnList();
+    EndProgress();
+  };
+  bool Result = false;
+  try {
+    Result = Body();
+  } catch (EAbort&) {
+    Finish();
+    throw;
+  } catch (Exception& E) {
+    Finish();
+    ShowExceptionMsg(QString::fromLatin1(SCannotExport), E);
+    return false;
+  }
+  Finish();
+  return Result;
+}
+
+void TvExportComponent::DoActionAfter() {
+  switch (FActionAfter) {
+    case aaShow: ShellOpenFile(FExportFile); break;
+    case aaPrint: ShellPrintFileDefault(FExportFile); break;
+    default: break;
+  }
+}

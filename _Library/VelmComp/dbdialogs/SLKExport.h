@@ -1,0 +1,102 @@
+// TSLKExport: the rows of a data grid, a dataset, a tree view or a typed string
+// grid as a SYLK spreadsheet file: cell records with values, a number format
+// per column, column widths, fonts, a bold title row and an optional sum row.
+//
+// SYLK is an 8-bit format that readers recognise by its leading "ID;": the file
+// is written in the legacy code page without a byte-order mark. A value holding
+// a character the code page lacks stops the export with an error naming its row
+// and column; the file is then not written. ";" is doubled wherever it stands
+// inside a field (values, number formats, font names), and line breaks in
+// every text become the format's ESC sequence.
+#pragma once
+
+#include "ExportRun.h"
+
+enum slkCellFormat { cfBold, cfItalic, cfUnderline };
+
+using TOnExport = std::function<void(TObject* Sender, int MaxX, int MaxY)>;
+
+class TSLKExport : public TvExportComponent {
+public:
+  explicit TSLKExport(TComponent* AOwner);
+
+
+  // Appends Text as one line of the file (an empty Text adds nothing).
+  void ExportLine(const String& Text);
+  // Custom cells for the events, at an absolute sheet position.
+  void ExportText(const String& Text, int X, int Y);
+  void ExportNum(Extended Num, int X, int Y);
+  void SetCellFormat(slkCellFormat CellFormat, int X, int Y);
+
+  String SLKIdHeaderLine() const { return FSLKIdHeaderLine; }
+  void SetSLKIdHeaderLine(const String& Value) { FSLKIdHeaderLine = Value; }
+  int StartRow() const { return FStartRow; }
+  void SetStartRow(int Value) {
+    if (Value >= 1) FStartRow = Value;
+  }
+  int StartCol() const { return FStartCol; }
+  void SetStartCol(int Value) {
+    if (Value >= 1) FStartCol = Value;
+  }
+  // "nil" writes no font records and no bold rows.
+  String SetFontName() const { return FSetFontName; }
+  void SetSetFontName(const String& Value) { FSetFontName = Value; }
+  String DefaultDateFormat() const { return FDefaultDateFormat; }
+  void SetDefaultDateFormat(const String& Value) { FDefaultDateFormat = Value; }
+  String DefaultTimeFormat() const { return FDefaultTimeFormat; }
+  void SetDefaultTimeFormat(const String& Value) { FDefaultTimeFormat = Value; }
+  String DefaultNumFormat() const { return FDefaultNumFormat; }
+  void SetDefaultNumFormat(const String& Value) { FDefaultNumFormat = Value; }
+  bool SetColWidth() const { return FSetColWidth; }
+  void SetSetColWidth(bool Value) { FSetColWidth = Value; }
+  bool MakeSumRow() const { return FMakeSumRow; }
+  void SetMakeSumRow(bool Value) { FMakeSumRow = Value; }
+
+  TOnExport OnBeforeExport;
+  TOnExport OnAfterExport;
+
+private:
+  bool Run(TSourceType AType, TObject* ASource) override;
+  bool WithFonts() const { return FSetFontName != QLatin1String("nil"); }
+  // A value ready for a "K" field.
+  String PrepareValue(const String& Text, bool Numeric, bool Quoted) const;
+  // A number in the file's notation ("." as the decimal point).
+  String NumberText(Extended Value) const;
+  // Raises the export error when Text holds a character the code page lacks.
+  void CheckCodePage(const String& Text, int Col, int Row) const;
+  // A record field's text with ";" doubled.
+  static String FieldPart(const String& Text);
+  String ColumnFormat(int I) const;
+  void WriteFormats();
+  void WriteColumnWidths();
+  void WriteTitles();
+  void WriteRecord();
+  void WriteTreeNode(TTreeNode* Node, int Level);
+  void WriteStringGridRow(int Row);
+  void WriteSumRow();
+  void Position(int ACol, int ARow);
+  void CustomHeader();
+
+  String FSLKIdHeaderLine;
+  int FStartRow = 1;
+  int FStartCol = 1;
+  String FSetFontName = QStringLiteral("Arial");
+  String FDefaultDateFormat;
+  String FDefaultTimeFormat;
+  String FDefaultNumFormat;
+  bool FSetColWidth = true;
+  bool FMakeSumRow = false;
+  // How a dataset column is written, decided once per run.
+  struct TColumnKind {
+    bool DateTime = false;      // a date-time format record
+    bool NumericField = false;  // its column's number format record
+    bool Numeric = false;       // the value as a number
+    bool DayCounted = false;    // a date before 1900 is written as text
+    bool Quoted = false;        // a text value is quoted
+  };
+  std::vector<TColumnKind> FKinds;
+  // The cursor and the last column of the last dataset row.
+  int X = 1;
+  int Y = 1;
+  int MaxX = 1;
+};

@@ -1,0 +1,86 @@
+// Speed of the exporters: 100,000 rows of ten columns (texts, integers,
+// floats, dates, a memo) to a text file and to a SYLK file, with the wait
+// window shown and updated every 100 rows as a user sees it.
+#include "MemDataSet.h"
+#include "SLKExport.h"
+#include "TXTExport.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class TExportRows : public TMemDataSet {
+public:
+  explicit TExportRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
+    FieldDefs()->Add("ID", ftInteger);
+    FieldDefs()->Add("Name", ftWideString, 30);
+    FieldDefs()->Add("City", ftWideString, 20);
+    FieldDefs()->Add("Qty", ftInteger);
+    FieldDefs()->Add("Price", ftFloat);
+    FieldDefs()->Add("Rate", ftFloat);
+    FieldDefs()->Add("Day", ftDate);
+    FieldDefs()->Add("Stamp", ftDateTime);
+    FieldDefs()->Add("Code", ftWideString, 10);
+    FieldDefs()->Add("Note", ftWideMemo);
+  }
+
+protected:
+  void InternalOpenRows() override {
+    ReserveRows(FRows);
+    Variant Row[10];
+    for (int I = 0; I < FRows; ++I) {
+      Row[0] = I;
+      Row[1] = QStringLiteral("Name %1; \"x\"").arg(I, 8, 10, QLatin1Char('0'));
+      Row[2] = QStringLiteral("City %1").arg(I % 97);
+      Row[3] = I % 1000;
+      Row[4] = I * 0.25;
+      Row[5] = 1.0 / (I + 1);
+      Row[6] = Variant::FromDateTime(40000 + I % 5000);
+      Row[7] = Variant::FromDateTime(40000.5 + I % 5000);
+      Row[8] = QStringLiteral("C%1").arg(I % 13);
+      Row[9] = QStringLiteral("first line\r\nsecond line of note %1").arg(I);
+      AddLoadedRow(Row);
+    }
+  }
+
+private:
+  int FRows;
+};
+
+template <class T>
+void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup) {
+  QTemporaryDir Dir;
+  TExportRows DS(int(State.range(0)));
+  DS.Open();
+  T E(nullptr);
+  E.SetActionAfter(aaNone);
+  E.SetShowProgressBar(true);
+  E.SetExportFile(Dir.filePath(QString::fromLatin1(FileName)));
+  if (Setup) Setup(&E);
+  for (auto _ : State) {
+    const bool Ok = E.Execute(&DS);
+    benchmark::DoNotOptimize(Ok);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_TextExport(benchmark::State& State) {
+  RunExport<TTXTExport>(State, "out.txt", [](TTXTExport* E) {
+    E->SetFillChar(QChar());
+    E->SetFieldSeparator(QStringLiteral(";"));
+    E->SetTextApostrophe(QStringLiteral("\""));
+    E->SetExportMemoFields(true);
+  });
+}
+BENCHMARK(BM_TextExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_TextExportFixedWidth(benchmark::State& State) { RunExport<TTXTExport>(State, "fixed.txt", nullptr); }
+BENCHMARK(BM_TextExportFixedWidth)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SylkExport(benchmark::State& State) {
+  RunExport<TSLKExport>(State, "out.slk", [](TSLKExport* E) { E->SetMakeSumRow(true); });
+}
+BENCHMARK(BM_SylkExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

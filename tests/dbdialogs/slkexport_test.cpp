@@ -1,0 +1,252 @@
+// The SYLK export: reference files of each source and option, the record
+// grammar's awkward values, the code page, and a mixed table whose reference
+// file Gnumeric read (its CSV, committed beside it, is checked here).
+
+#include "ExportFixture.h"
+#include "SLKExport.h"
+
+#include <QStringList>
+
+namespace {
+
+struct SlkCase {
+  const char* Ref;
+  std::function<std::unique_ptr<TMemDataSet>()> Table;
+  std::function<void(TSLKExport*)> Setup;
+};
+
+// The mixed table: Latin-1 texts with the separator, quotes and line breaks,
+// integers, floats, dates (one of 1850), a date-time, a 300-character text.
+std::unique_ptr<TMemDataSet> MakeMixed() {
+  const Variant N = Variant::Null();
+  auto D = MakeTable({{"Name", ftWideString, 40}, {"Qty", ftInteger}, {"Price", ftFloat}, {"Day", ftDate},
+                      {"Stamp", ftDateTime}, {"Long", ftWideMemo}},
+                     {{QString::fromLatin1("caf\xe9; cr\xe8me"), 3, 1.25, Variant::FromDateTime(ExportDay(2020, 1, 31)),
+                       Variant::FromDateTime(ExportDay(2020, 1, 31) + 0.5), "short"},
+                      {"say \"hi\"", 10, -2.5, Variant::FromDateTime(ExportDay(1850, 1, 1)), N, N},
+                      {"two\r\nlines", 7, 1000.125, Variant::FromDateTime(ExportDay(1999, 12, 31)),
+                       Variant::FromDateTime(0.25), QString(300, u'x')}});
+  D->FieldByName("Price")->SetDisplayWidth(8);
+  return D;
+}
+
+}  // namespace
+
+class SlkExport : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    Exp = NewExport();
+  }
+  void TearDown() override {
+    Exp->Free();
+    ExportTest::TearDown();
+  }
+  TSLKExport* NewExport() {
+    auto* E = new TSLKExport(nullptr);
+    E->SetActionAfter(aaNone);
+    E->SetExportFile(Path("out.slk"));
+    return E;
+  }
+  QStringList Lines() const {
+    QStringList R;
+    for (int I = 0; I < Exp->ExportResult()->Count(); ++I) R << Exp->ExportResult()->Strings(I);
+    return R;
+  }
+  TSLKExport* Exp = nullptr;
+};
+
+TEST_F(SlkExport, DatasetOptionsMatchTheirReferences) {
+  auto WorkedExample = [] {
+    return MakeTable({{"N", ftInteger}, {"S", ftWideString, 10}}, {{5, "a;b"}});
+  };
+  auto ThreeNumbers = [] { return MakeTable({{"A", ftInteger}, {"B", ftInteger}}, {{1, 10}, {2, 20}, {3, 30}}); };
+  const SlkCase Cases[] = {
+      // The worked example of the format: formats, fonts, widths, titles, one
+      // row with a bare integer and a quoted text with its ";" doubled.
+      {"slk_worked.slk", WorkedExample, nullptr},
+      // A sum row under two number columns: no label, SUM over rows 2 to 4.
+      {"slk_sum.slk", ThreeNumbers, [](TSLKExport* E) { E->SetMakeSumRow(true); }},
+      // No fonts and no bold rows; a format with sections keeps its ";" doubled.
+      {"slk_nofont.slk",
+       [] {
+         auto D = MakeTable({{"Amount", ftFloat}, {"Text", ftWideString, 8}}, {{1.5, "x"}, {-2, "y"}});
+         static_cast<TNumericField*>(D->FieldByName("Amount"))->SetDisplayFormat(QStringLiteral("0.00;-0.00"));
+         return D;
+       },
+       [](TSLKExport* E) {
+         E->SetSetFontName(QStringLiteral("nil"));
+         E->SetMakeSumRow(true);
+         E->SetDefaultDateFormat(QStringLiteral("dd.mm.yyyy"));
+       }},
+      // Structure only: formats, widths and the title row, no rows; placed
+      // at row 3, column 2 (0 keeps the previous value).
+      {"slk_structure.slk", WorkedExample,
+       [](TSLKExport* E) {
+         E->SetExportStructureOnly(true);
+         E->SetStartRow(3);
+         E->SetStartCol(2);
+         E->SetStartRow(0);
+         E->SetSLKIdHeaderLine(QStringLiteral("ID;PPolyglade"));
+       }},
+  };
+  for (const SlkCase& C : Cases) {
+    SCOPED_TRACE(C.Ref);
+    auto D = C.Table();
+    Exp->Free();
+    Exp = NewExport();
+    Exp->SetExportFile(Path(C.Ref));
+    if (C.Setup) C.Setup(Exp);
+    EXPECT_TRUE(Exp->Execute(D.get()));
+    ExpectReference(Path(C.Ref), QString::fromLatin1(C.Ref));
+  }
+}
+
+TEST_F(SlkExport, TreeAndStringGridSourcesMatchTheirReferences) {
+  TForm Form(nullptr);
+  auto* Tree = new TTreeView(&Form);
+  Tree->SetParent(&Form);
+  FillTree(Tree);
+  Exp->SetExportFile(Path("tree.slk"));
+  EXPECT_TRUE(Exp->Execute(Tree));
+  ExpectReference(Path("tree.slk"), QStringLiteral("slk_tree.slk"));
+
+  std::unique_ptr<TvStringGridEd, void (*)(TvStringGridEd*)> G(MakeStringGrid(), [](TvStringGridEd* P) { P->Free(); });
+  Exp->SetExportFile(Path("grid.slk"));
+  Exp->SetMakeSumRow(true);
+  EXPECT_TRUE(Exp->Execute(G.get()));
+  ExpectReference(Path("grid.slk"), QStringLiteral("slk_stringgrid.slk"));
+}
+
+// The mixed table's file as Gnumeric read it. The CSV files beside the
+// references were made from them with Gnumeric's converter:
+//   ssconvert --recalc slk_mixed.slk slk_mixed.csv
+//   ssconvert --recalc -O format=preserve --export-type=Gnumeric_stf:stf_assistant \
+//     slk_nofont.slk slk_nofont_formatted.csv
+// They hold the values, the evaluated sums, the ";" inside the texts and the
+// number format with sections; the test keeps the references and those files
+// together.
+TEST_F(SlkExport, MixedTableReadByASpreadsheetProgram) {
+  auto D = MakeMixed();
+  Exp->SetMakeSumRow(true);
+  Exp->SetExportFile(Path("mixed.slk"));
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  ExpectReference(Path("mixed.slk"), QStringLiteral("slk_mixed.slk"));
+
+  const QStringList Rows = QString::fromUtf8(Bytes(ReferencePath(QStringLiteral("slk_mixed.csv")))).split(u'\n');
+  ASSERT_GE(Rows.size(), 5);
+  EXPECT_EQ(Rows[0], QStringLiteral("Name,Qty,Price,Day,Stamp,Long"));
+  EXPECT_TRUE(Rows[1].startsWith(QString::fromUtf8("\"café; crème\",3,1.25,2020/01/31,\"2020/01/31 12:00:00\",short")));
+  // A date before 1900 comes back as the text it was written as.
+  EXPECT_TRUE(Rows[2].startsWith(QStringLiteral("\"say \"\"hi\"\"\",10,-2.5,1/1/1850,")));
+  EXPECT_TRUE(Rows[3].startsWith(QStringLiteral("\"two :lines\",7,1000.125,1999/12/31,")));
+  EXPECT_TRUE(Rows[3].endsWith(QString(247, u'x') + QStringLiteral("...")));
+  // The sum row: the label in the first text column, the sums evaluated.
+  EXPECT_EQ(Rows[4], QStringLiteral("Sum:,20,998.875,,,"));
+
+  const QStringList Formatted =
+      QString::fromUtf8(Bytes(ReferencePath(QStringLiteral("slk_nofont_formatted.csv")))).split(u'\n');
+  ASSERT_GE(Formatted.size(), 3);
+  EXPECT_EQ(Formatted[1], QStringLiteral("1.50,x"));
+  EXPECT_EQ(Formatted[2], QStringLiteral("-2.00,y"));
+}
+
+TEST_F(SlkExport, LongTextsAreCutAndQuotesKept) {
+  const String Esc3 = String(QChar(27)) + QStringLiteral(" :");
+  struct Case {
+    String Text;
+    String Want;
+  };
+  const Case Cases[] = {
+      {QString(300, u'a'), u'"' + QString(247, u'a') + QStringLiteral("...\"")},
+      // A line break whose ESC sequence is cut at 247 loses the partial sequence.
+      {QString(245, u'b') + QStringLiteral("\r\nrest") + QString(10, u'c'),
+       u'"' + QString(245, u'b') + QStringLiteral("...\"")},
+      {QString(246, u'b') + QStringLiteral("\nrest") + QString(10, u'c'),
+       u'"' + QString(246, u'b') + QStringLiteral("...\"")},
+      {QStringLiteral("a\rb\r\nc;d \"q\""), QStringLiteral("\"a") + Esc3 + u'b' + Esc3 + QStringLiteral("c;;d \"q\"\"")},
+  };
+  for (const Case& C : Cases) {
+    auto D = MakeTable({{"T", ftWideMemo}}, {{C.Text}});
+    ASSERT_TRUE(Exp->Execute(D.get()));
+    EXPECT_TRUE(Lines().contains(QStringLiteral("C;K") + C.Want)) << C.Want.toStdString();
+  }
+}
+
+TEST_F(SlkExport, NumbersUseAPointWhateverTheDecimalSeparator) {
+  FormatSettings.DecimalSeparator = u',';
+  FormatSettings.ThousandSeparator = u'.';
+  auto D = MakeTable({{"F", ftFloat}, {"B", ftBoolean}, {"D", ftDateTime}},
+                     {{1.5, true, Variant::FromDateTime(ExportDay(2020, 1, 31) + 0.25)}});
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  const QStringList L = Lines();
+  EXPECT_TRUE(L.contains(QStringLiteral("C;K1.5")));
+  EXPECT_TRUE(L.contains(QStringLiteral("C;K\"True\"")));  // Booleans are quoted texts
+  EXPECT_TRUE(L.contains(QStringLiteral("C;K43861.25")));
+  EXPECT_TRUE(L.contains(QStringLiteral("F;P1;X3")));
+}
+
+TEST_F(SlkExport, ACharacterTheCodePageLacksStopsTheExport) {
+  auto D = MakeTable({{"ID", ftInteger}, {"Name", ftWideString, 20}},
+                     {{1, "plain"}, {2, QString::fromUtf8("Съешь")}});
+  WriteBytes(Exp->ExportFile(), "old\r\n");
+  Exp->SetActionAfter(aaShow);
+  QStringList Texts;
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(Exp->Execute(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_EQ(Texts[0], QStringLiteral("Error: Cannot export data."));
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("row 3, column 2"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Exp->ExportFile()), QByteArray("old\r\n"));
+  EXPECT_TRUE(Opened.isEmpty());
+
+  // Latin letters of the code page are written as its bytes, without a mark.
+  D->Last();
+  D->Edit();
+  D->FieldByName("Name")->SetAsString(QString::fromLatin1("cr\xe8me"));
+  D->Post();
+  Exp->SetActionAfter(aaNone);
+  EXPECT_TRUE(Exp->Execute(D.get()));
+  const QByteArray B = Bytes(Exp->ExportFile());
+  EXPECT_TRUE(B.startsWith("ID;SLKExport\r\n"));
+  EXPECT_TRUE(B.contains("C;K\"cr\xe8me\"\r\n"));
+}
+
+TEST_F(SlkExport, WithoutAFileNothingIsExported) {
+  auto D = MakeTable({{"N", ftInteger}}, {{1}});
+  int Events = 0;
+  Exp->OnBeforeExport = [&](TObject*, int, int) { ++Events; };
+  Exp->SetExportFile(String());
+  EXPECT_FALSE(Exp->Execute(D.get()));
+  EXPECT_EQ(Events, 0);
+  EXPECT_EQ(Exp->ExportResult()->Count(), 0);
+}
+
+TEST_F(SlkExport, EventsAddCustomCells) {
+  auto D = MakeTable({{"N", ftInteger}}, {{1}, {2}});
+  int BeforeX = 0, BeforeY = 0, AfterX = 0, AfterY = 0;
+  Exp->SetStartCol(2);
+  Exp->OnBeforeExport = [&](TObject*, int MaxX, int MaxY) {
+    BeforeX = MaxX;
+    BeforeY = MaxY;
+  };
+  Exp->OnAfterExport = [&](TObject*, int MaxX, int MaxY) {
+    AfterX = MaxX;
+    AfterY = MaxY;
+    Exp->ExportText(QStringLiteral("Total; all"), 1, MaxY);
+    Exp->ExportNum(2.5, 2, MaxY);
+    Exp->SetCellFormat(cfItalic, 1, MaxY);
+    Exp->ExportLine(String());  // adds nothing
+  };
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  EXPECT_EQ(BeforeX, 2);
+  EXPECT_EQ(BeforeY, 1);
+  EXPECT_EQ(AfterX, 2);
+  EXPECT_EQ(AfterY, 4);
+  const QStringList L = Lines();
+  const int At = int(L.indexOf(QStringLiteral("C;X1;Y4;K\"Total;; all\"")));
+  ASSERT_GT(At, 1);
+  EXPECT_EQ(L.mid(At - 2, 9), (QStringList{";", "; CustomExport", "C;X1;Y4;K\"Total;; all\"", ";",
+                                           "; CustomExport", "C;X2;Y4;K2.5", ";", "; CustomExport", "F;X1;Y4;SM2"}));
+  EXPECT_EQ(L.last(), QStringLiteral("E"));
+}

@@ -1,0 +1,220 @@
+// The text export: reference files of each layout and source, the file read
+// back by a real CSV reader, failures, and the action after the file.
+
+#include "ExportFixture.h"
+#include "TXTExport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+
+namespace {
+
+struct TextCase {
+  const char* Ref;
+  std::function<void(TTXTExport*, TDataSet*)> Setup;
+};
+
+}  // namespace
+
+class TxtExport : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    Exp = new TTXTExport(nullptr);
+    Exp->SetActionAfter(aaNone);
+  }
+  void TearDown() override {
+    Exp->Free();
+    ExportTest::TearDown();
+  }
+  TTXTExport* Exp = nullptr;
+};
+
+TEST_F(TxtExport, DatasetLayoutsMatchTheirReferences) {
+  const TextCase Cases[] = {
+      // Defaults: fixed-width columns filled with blanks, one blank between,
+      // titles first; the memo is left out; a line break becomes " || ".
+      {"txt_defaults.txt", nullptr},
+      // Delimited, quoted with "'": the apostrophe inside is doubled, the
+      // separator stays inside the quotes, numbers stay bare, memos come with
+      // their CR LF as " || " and a lone LF kept within the quotes.
+      {"txt_delimited_apostrophe.txt",
+       [](TTXTExport* E, TDataSet*) {
+         E->SetFillChar(QChar());
+         E->SetFieldSeparator(QStringLiteral(";"));
+         E->SetTextApostrophe(QStringLiteral("'"));
+         E->SetExportMemoFields(true);
+       }},
+      // Delimited with '"': line breaks stay inside the quotes.
+      {"txt_delimited_quote.txt",
+       [](TTXTExport* E, TDataSet*) {
+         E->SetFillChar(QChar());
+         E->SetFieldSeparator(QStringLiteral(";"));
+         E->SetTextApostrophe(QStringLiteral("\""));
+         E->SetRealFieldNamesAsTitle(true);
+       }},
+      // Width 5: a long value is cut to three characters and "..", a centred
+      // two-character value gets one fill character before and two after.
+      {"txt_fixed_width5.txt",
+       [](TTXTExport* E, TDataSet* D) {
+         E->SetFillChar(u'_');
+         E->SetFieldSeparator(QStringLiteral("|"));
+         for (int I = 0; I < D->FieldCount(); ++I) D->Fields()->Fields(I)->SetDisplayWidth(5);
+         D->FieldByName("Name")->SetAlignment(taCenter);
+         D->First();
+         D->Edit();
+         D->FieldByName("Name")->SetAsString(QStringLiteral("ab"));
+         D->Post();
+       }},
+      // Structure only, even without titles asked for: the title line, no rows.
+      {"txt_structure.txt",
+       [](TTXTExport* E, TDataSet*) {
+         E->SetExportStructureOnly(true);
+         E->SetExportFieldName(false);
+       }},
+  };
+  for (const TextCase& C : Cases) {
+    SCOPED_TRACE(C.Ref);
+    auto D = MakeItems();
+    Exp->Free();
+    Exp = new TTXTExport(nullptr);
+    Exp->SetActionAfter(aaNone);
+    Exp->SetExportFile(Path(C.Ref));
+    if (C.Setup) C.Setup(Exp, D.get());
+    D->Last();
+    EXPECT_TRUE(Exp->Execute(D.get()));
+    EXPECT_EQ(D->FieldByName("ID")->AsInteger(), 4);  // the record is kept
+    ExpectReference(Path(C.Ref), QString::fromLatin1(C.Ref));
+  }
+}
+
+TEST_F(TxtExport, TreeAndStringGridSourcesMatchTheirReferences) {
+  TForm Form(nullptr);
+  auto* Tree = new TTreeView(&Form);
+  Tree->SetParent(&Form);
+  FillTree(Tree);
+  Exp->SetExportFile(Path("tree.txt"));
+  EXPECT_TRUE(Exp->Execute(Tree));
+  // The title line is empty; each level indents by two blanks.
+  EXPECT_EQ(Exp->ExportResult()->Strings(0), String());
+  EXPECT_EQ(Exp->ExportResult()->Strings(3), QStringLiteral("    Leaf 1"));
+  ExpectReference(Path("tree.txt"), QStringLiteral("txt_tree.txt"));
+
+  std::unique_ptr<TvStringGridEd, void (*)(TvStringGridEd*)> G(MakeStringGrid(), [](TvStringGridEd* P) { P->Free(); });
+  Exp->SetExportFile(Path("grid.txt"));
+  EXPECT_TRUE(Exp->Execute(G.get()));
+  ExpectReference(Path("grid.txt"), QStringLiteral("txt_stringgrid.txt"));
+  Exp->SetFillChar(QChar());
+  Exp->SetFieldSeparator(QStringLiteral(";"));
+  Exp->SetTextApostrophe(QStringLiteral("\""));
+  Exp->SetExportFile(Path("grid_delimited.txt"));
+  EXPECT_TRUE(Exp->Execute(G.get()));
+  ExpectReference(Path("grid_delimited.txt"), QStringLiteral("txt_stringgrid_delimited.txt"));
+}
+
+TEST_F(TxtExport, AppendKeepsTheOldLinesAndTheirEncoding) {
+  auto D = MakeItems();
+  Exp->SetFillChar(QChar());
+  Exp->SetFieldSeparator(QStringLiteral(";"));
+  Exp->SetAppendToFile(true);
+  const String File = Path("append.txt");
+  Exp->SetExportFile(File);
+  // An old file in the legacy code page: its lines come first, then this run's.
+  WriteBytes(File, QByteArray("old line 1\r\nold caf\xe9\r\n"));
+  EXPECT_TRUE(Exp->Execute(D.get()));
+  ExpectReference(File, QStringLiteral("txt_append.txt"));
+
+  // A value the code page lacks turns the whole file into UTF-8 with its mark,
+  // the old lines included, so nothing is lost.
+  D->First();
+  D->Edit();
+  D->FieldByName("Name")->SetAsString(QString::fromUtf8("Жук"));
+  D->Post();
+  EXPECT_TRUE(Exp->Execute(D.get()));
+  const QByteArray B = Bytes(File);
+  EXPECT_TRUE(B.startsWith("\xEF\xBB\xBF" "old line 1\r\nold caf\xC3\xA9\r\n"));
+  EXPECT_TRUE(B.contains("1;\xD0\x96\xD1\x83\xD0\xBA;"));
+}
+
+// A delimited file of awkward values, read back by Python's csv module, equals
+// the table, under each quote character and separator.
+TEST_F(TxtExport, DelimitedFileReadsBackWithACsvReader) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
+  struct Case {
+    const char* Quote;
+    const char* Sep;
+    QChar Decimal;
+  };
+  const Case Cases[] = {{"\"", ";", u'.'}, {"'", ",", u','}, {"\"", "\t", u'.'}};
+  const QStringList Texts = {QStringLiteral("plain"),
+                             QStringLiteral("semi;colon, comma"),
+                             QStringLiteral("say \"hi\" it's"),
+                             QStringLiteral("two\r\nlines"),
+                             QStringLiteral("tab\there"),
+                             QStringLiteral("  leading blanks"),
+                             QString::fromUtf8("Příliš žluťoučký kůň"),
+                             QString::fromUtf8("Съешь же ещё"),
+                             QString()};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Sep);
+    FormatSettings = TFormatSettings();
+    FormatSettings.DecimalSeparator = C.Decimal;
+    auto D = MakeTable({{"ID", ftInteger}, {"Text", ftWideString, 40}, {"Amount", ftFloat}}, {});
+    for (int I = 0; I < Texts.size(); ++I) D->AppendRecord({I + 1, Texts[I], 1.5 * I});
+    Exp->SetFillChar(QChar());
+    Exp->SetTextApostrophe(QString::fromLatin1(C.Quote));
+    Exp->SetFieldSeparator(QString::fromLatin1(C.Sep));
+    Exp->SetExportFile(Path("csv.txt"));
+    ASSERT_TRUE(Exp->Execute(D.get()));
+    EXPECT_TRUE(Bytes(Path("csv.txt")).startsWith("\xEF\xBB\xBF"));  // Cyrillic needs UTF-8
+
+    QProcess P;
+    P.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import csv, json, sys\n"
+                            "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                            "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], quotechar=sys.argv[3]))))"),
+             Path("csv.txt"), QString::fromLatin1(C.Sep), QString::fromLatin1(C.Quote)});
+    ASSERT_TRUE(P.waitForFinished(20000));
+    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+    const QJsonArray Rows = QJsonDocument::fromJson(P.readAllStandardOutput()).array();
+    ASSERT_EQ(Rows.size(), Texts.size() + 1);
+    EXPECT_EQ(Rows[0].toArray().size(), 3);
+    for (int I = 0; I < Texts.size(); ++I) {
+      const QJsonArray R = Rows[I + 1].toArray();
+      ASSERT_EQ(R.size(), 3) << I;
+      EXPECT_EQ(R[0].toString(), QString::number(I + 1));
+      EXPECT_EQ(R[1].toString(), Texts[I]) << I;
+      EXPECT_EQ(R[2].toString(), FloatToStr(1.5 * I)) << I;
+    }
+  }
+}
+
+TEST_F(TxtExport, WithoutAFileTheLinesStayInTheResult) {
+  auto D = MakeItems();
+  Exp->SetFillChar(QChar());
+  Exp->SetFieldSeparator(QStringLiteral(";"));
+  Exp->SetExportFieldName(false);
+  // A leading empty number keeps its place.
+  D->First();
+  D->Edit();
+  D->FieldByName("ID")->Clear();
+  D->Post();
+  EXPECT_TRUE(Exp->Execute(D.get()));
+  EXPECT_EQ(Exp->ExportResult()->Count(), 4);
+  EXPECT_TRUE(Exp->ExportResult()->Strings(0).startsWith(QStringLiteral(";alpha;1.5;")));
+  EXPECT_TRUE(Opened.isEmpty());
+}
+
+TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {
+  auto D = MakeItems();
+  Exp->SetExportFile(Path("missing/dir/out.txt"));
+  QStringList Texts;
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(Exp->Execute(D.get()));
+  ASSERT_GE(Texts.size(), 1);
+  EXPECT_EQ(Texts[0], QStringLiteral("Error: Cannot export data."));
+  EXPECT_EQ(Exp->ExportResult()->Count(), 5);
+  EXPECT_TRUE(Opened.isEmpty());
+}
