@@ -613,19 +613,24 @@ TEST_F(RTFReportTest, FixtureTemplates) {
   const QByteArray Rtf = FileBytes(Path("invoice.rtf"));
   EXPECT_TRUE(BracesBalance(Rtf));
   const String Text = PlatformText(Rtf);
-  for (const char* Part : {"Customer: Johnson, path C:\\Data", "Johnson qty 2 price 10.50 (son)", "line1\nline2",
-                           "qty 3 price 120.00", "Total: 130.50 words: One Thousand Two Hundred Thirty Four"})
+  for (const char* Part : {"Customer: Johnson, path C:\\Data photo", "Johnson qty 2.00 price 10.50 (son)",
+                           "line1\nline2", "qty 3.00 price 120.00 \n", "Record count: 2",
+                           "Total: 130.50 words: One Thousand Two Hundred Thirty Four"})
     EXPECT_TRUE(Text.contains(Part)) << Part << "\n" << Text.toStdString();
-  EXPECT_TRUE(Text.contains(QString::fromUtf8("Žluť qty 3")));
-  EXPECT_TRUE(UnrtfText(Path("invoice.rtf")).contains("Johnson qty 2 price 10.50 (son)"));
+  EXPECT_TRUE(Text.contains(QString::fromUtf8("Žluť qty 3.00")));
+  EXPECT_TRUE(UnrtfText(Path("invoice.rtf")).contains("Johnson qty 2.00 price 10.50 (son)"));
   EXPECT_TRUE(Rtf.contains("\\pngblip "));
 
-  R->ReportFile = Fixtures + "letter.txt";
-  R->OutputFile = Path("letter.txt");
-  R->Execute({A});
+  A->First();
+  TRTFReport2 Letter2(nullptr);
+  Letter2.ActionAfter = aaNone;
+  Letter2.ReportFile = Fixtures + "letter.txt";
+  Letter2.OutputFile = Path("letter.txt");
+  Letter2.Execute({A});
   const QByteArray Letter = FileBytes(Path("letter.txt"));
-  EXPECT_EQ(Letter, QString::fromUtf8("\uFEFFDear Johnson,\r\n- Johnson         2 10.50\r\n- Žluť            3 120.00\r\n"
-                                      "Total: 130.50 (sto dvacet korun)\r\nPath: C:\\Data, single \\ backslash\r\n")
+  EXPECT_EQ(Letter, "\xEF\xBB\xBF" + QString::fromUtf8("Dear Johnson,\r\nPath: C:\\Data, single \\ backslash\r\n"
+                                                         "- Johnson         2 10.50\r\n- Žluť            3 120.00\r\n"
+                                                         "Total: 130.50 (sto dvacet korun)\r\n")
                         .toUtf8());
   if (!Keep.isEmpty()) {
     QFile::copy(Path("invoice.rtf"), Keep + "/invoice.rtf");

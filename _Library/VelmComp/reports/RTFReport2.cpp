@@ -95,9 +95,20 @@ QByteArray EncodeLossless(const String& Text, TEncoding* Encoding) {
 
 bool IsCtrlWordChar(QChar C) { return C.isLetterOrNumber() && C.unicode() < 128; }
 
-// Line breaks of an RTF text go; one that ended a control word before a letter or
-// digit becomes a blank, so the control word keeps its end.
 }  // namespace
+
+bool EndsWithControlWord(const String& S) {
+  int K = int(S.size()) - 1;
+  while (K >= 0 && S[K].isDigit() && S[K].unicode() < 128) --K;
+  if (K >= 0 && S[K] == '-') --K;
+  const int LettersEnd = K;
+  while (K >= 0 && S[K].isLetter() && S[K].unicode() < 128) --K;
+  if (K == LettersEnd || K < 0 || S[K] != '\\') return false;
+  // An odd run of backslashes: the last one starts the control word.
+  int Run = 0;
+  while (K >= 0 && S[K] == '\\') ++Run, --K;
+  return Run % 2 == 1;
+}
 
 String RemoveRtfLineBreaks(const String& S) {
   String Out;
@@ -110,15 +121,10 @@ String RemoveRtfLineBreaks(const String& S) {
     }
     int J = I;
     while (J + 1 < S.size() && (S[J + 1] == '\r' || S[J + 1] == '\n')) ++J;
+    // A line break that ended a control word: a blank keeps the end, so the word
+    // neither takes the next letters nor the next blank.
     const QChar Next = J + 1 < S.size() ? S[J + 1] : QChar();
-    if (IsCtrlWordChar(Next) || Next == '-') {
-      int K = int(Out.size()) - 1;
-      while (K >= 0 && IsCtrlWordChar(Out[K])) --K;
-      while (K >= 0 && Out[K] == '-') --K;
-      if (K >= 0 && K < Out.size() - 1 && Out[K] == '\\' && Out[K + 1].isLetter() &&
-          (K == 0 || Out[K - 1] != '\\'))
-        Out += ' ';
-    }
+    if ((IsCtrlWordChar(Next) || Next == '-' || Next == ' ') && EndsWithControlWord(Out)) Out += ' ';
     I = J;
   }
   return Out;
@@ -389,7 +395,10 @@ String TRTFReport2::CleanTags(const String& Text, bool StripControls) {
     }
     const String Pieces = StripControls ? ExtractRTFControlWords(Tag) : String();
     if (FTagList) FTagList->Add(Tag);
-    Out += Pieces + Open + Tag + Open;
+    Out += Pieces;
+    // The value will stand where the tag is: a control word before it keeps its end.
+    if (!FTxtTemplate && EndsWithControlWord(Out)) Out += ' ';
+    Out += Open + Tag + Open;
     Pos = End + 2;
   }
   return Out + Text.mid(Pos);

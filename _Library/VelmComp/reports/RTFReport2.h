@@ -36,6 +36,8 @@ inline bool IsRawByte(QChar C) { return C.unicode() >= RawByteBase + 0x80 && C.u
 // An RTF text without its line breaks; one that ended a control word before a
 // letter or digit becomes a blank, so the control word keeps its end.
 String RemoveRtfLineBreaks(const String& S);
+// True when S ends with a control word that nothing has ended yet.
+bool EndsWithControlWord(const String& S);
 // The position of the last "\par" control word of S (not "\pard"), -1 without one;
 // Length receives its length with the blank that ends it.
 int LastParMark(const String& S, int& Length);
