@@ -10,6 +10,7 @@
 #include "ShellSvc.h"
 #include "SysUtils.h"
 #include "reports_fuzz_targets.h"
+#include "vXMLReportText.h"  // both engines' types of the same names side by side
 
 #include <QBuffer>
 #include <QDir>
@@ -172,6 +173,7 @@ TEST_F(RTFReportTest, LanguageThroughTheRtfDialect) {
       {"\\\\A.Name\\\\", "Johnson"},
       {"\\\\A.\\b Name\\b0 \\\\", "\\b \\b0 Johnson"},
       {"\\\\A.Gr\\'f6\\'dfe\\\\", "XL"},
+      {"\\\\A.Name\\b0\\\\x", "\\b0 Johnsonx"},
       {"\\\\=A.Qty*2\\\\", "4"},
       {"\\\\=abs[A.Price - 100]\\\\", "89.5"},
       {"\\\\A.Price:0.00\\\\", "10.50"},
@@ -409,7 +411,7 @@ TEST_F(RTFReportTest, TemplateErrorsNameTheirPlace) {
     const char* Place;
   } Cases[] = {
       {"x\r\ny \\\\scan(A)\\\\ no end", 3, "Line 2, column 3."},
-      {"\\\\if(A.Qty = 2)\\\\ no end", 3, "Line 1, column"},
+      {"\\\\if(A.Qty = 2)\\\\ no end", 3, "\"if(A.Qty = 2) no endpar }-endif\" not found.\r\nLine 1, column 78."},
       {"ab\\\\str_upper(\"x\"\\\\", 0, "Line 1, column 80."},
       {"\\\\str_part(A.Name,1,2,3)\\\\", 4, "Line 1, column 78."},
       {"\\\\scan(A); while(\"x)\\\\\\\\endscan(A)\\\\", 0, "Line 1"},
@@ -514,6 +516,17 @@ TEST_F(RTFReportTest, ModifyBeforeSaveCanCancelTheFile) {
   R->OnModifyBeforeSave = nullptr;
   R->Execute({A});
   EXPECT_EQ(Opened, QStringList{Path("out.rtf")});
+}
+
+TEST_F(RTFReportTest, TemplateFromTheApplication) {
+  R->OnGetTemplateStr = [](TObject*, String& T) { T = QString::fromUtf8("{\\rtf1 \\\\A.Name\\\\ Ž}"); };
+  R->ReportFile = Path("none.rtf");
+  R->OutputFile = Path("out.rtf");
+  R->Execute({A});
+  EXPECT_EQ(FileBytes(Path("out.rtf")), "{\\rtf1 Johnson \x8E}");
+  // The tag list always comes from the file.
+  TStringList All, Suspicious;
+  EXPECT_THROW(R->ExtractCheckTags(&All, &Suspicious, true), Exception);
 }
 
 TEST_F(RTFReportTest, SaveErrorAsksToTryAgain) {

@@ -300,16 +300,24 @@ void TRTFReport2::WriteOutput() {
 // The place of the tag that failed, as line and column of the template.
 void TRTFReport2::RaiseAtTag(const TReportException& E) {
   int At = -1;
-  // A block without its end: the first block of its kind.
-  if (E.Code() == 3 && (E.Message().contains("endif") || E.Message().contains("endiif")))
-    At = int(FTemplate.indexOf(TagOpen() + (E.Message().contains("endiif") ? "iif(" : "if("), 0, Qt::CaseInsensitive));
+  String Message = E.Message();
+  // A block without its end: named by the template from its first block of that kind.
+  const bool Iif = Message.contains("\"endiif\"");
+  if (E.Code() == 3 && (Iif || Message.contains("\"endif\""))) {
+    At = int(FTemplate.indexOf(TagOpen() + (Iif ? "iif(" : "if("), 0, Qt::CaseInsensitive));
+    if (At >= 0) {
+      String Header, Detail;
+      ErrorText(3, FTemplate.mid(At, 100) + "-" + (Iif ? "endiif" : "endif"), Header, Detail);
+      Message = Header + "\r\n" + Detail;
+    }
+  }
   if (At < 0 && !FLastTag.isEmpty()) At = int(FTemplate.indexOf(TagOpen() + FLastTag + TagClose()));
   if (At < 0 && !FLastTag.isEmpty()) At = int(FTemplate.indexOf(FLastTag));
   if (At < 0) throw E;
   const String Before = FTemplate.left(At);
   const int Line = int(Before.count('\n')) + 1;
   const int LineStart = int(Before.lastIndexOf('\n')) + 1;
-  throw TReportException(E.Message() + "\r\n" + QStringLiteral("Line %1, column %2.").arg(Line).arg(At - LineStart + 1),
+  throw TReportException(Message + "\r\n" + QStringLiteral("Line %1, column %2.").arg(Line).arg(At - LineStart + 1),
                          E.Code(), At + 1);
 }
 

@@ -506,12 +506,7 @@ void TRTFReport2::ApplySeekInfo() {
 
 void TRTFReport2::FormatText(const String& TextToFormat, TRTFTextFormats FormatTypes, bool WholeWordOnly,
                              const String& SeekFrom, const String& SeekTo) {
-  FSeekInfo = TSeekInfo();
-  FSeekInfo.Action = 1;
-  FSeekInfo.OldText = TextToFormat;
-  FSeekInfo.WholeWord = WholeWordOnly;
-  FSeekInfo.SeekFrom = SeekFrom;
-  FSeekInfo.SeekTo = SeekTo;
+  FSeekInfo = {1, TextToFormat, String(), SeekFrom, SeekTo, String(), String(), WholeWordOnly};
   if (FormatTypes.Contains(frmBold)) FSeekInfo.SetFrmStart += "\\b ", FSeekInfo.SetFrmStop += "\\b0 ";
   if (FormatTypes.Contains(frmItalic)) FSeekInfo.SetFrmStart += "\\i ", FSeekInfo.SetFrmStop += "\\i0 ";
   if (FormatTypes.Contains(frmUnderline)) FSeekInfo.SetFrmStart += "\\ul ", FSeekInfo.SetFrmStop += "\\ul0 ";
@@ -520,12 +515,7 @@ void TRTFReport2::FormatText(const String& TextToFormat, TRTFTextFormats FormatT
 
 void TRTFReport2::ReplaceText(const String& OldText, const String& NewText, bool WholeWordOnly,
                               const String& SeekFrom, const String& SeekTo) {
-  FSeekInfo = TSeekInfo();
-  FSeekInfo.Action = 2;
-  FSeekInfo.OldText = OldText;
-  FSeekInfo.WholeWord = WholeWordOnly;
-  FSeekInfo.SeekFrom = SeekFrom;
-  FSeekInfo.SeekTo = SeekTo;
+  FSeekInfo = {2, OldText, String(), SeekFrom, SeekTo, String(), String(), WholeWordOnly};
   String N = NewText;
   // "\^" raises and "\_" lowers up to "\=" (or the end).
   auto Shift = [&N](const char* Mark, const char* Word) {
