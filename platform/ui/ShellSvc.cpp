@@ -1,9 +1,16 @@
 #include "ShellSvc.h"
 
+#include "Printers.h"
+#include "RichText.h"
+
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QStandardPaths>
 
 namespace {
@@ -125,6 +132,55 @@ void ShellPrint(const String& FileName) {
                           .arg(FileName));
   // "--" ends the options, so a file name starting with "-" stays a file name.
   ShellStart(QStringLiteral("lp"), {QStringLiteral("--"), T.LocalFile});
+}
+
+void ShellPrint(const String& FileName, const String& PrinterName) {
+  TShellTarget T = ShellResolveTarget(FileName);
+  if (T.LocalFile.isEmpty() || !QFileInfo(T.LocalFile).isFile())
+    throw EShellError(QStringLiteral("Cannot print \"%1\": only existing files can be printed").arg(FileName));
+  QFile F(T.LocalFile);
+  const QByteArray Data = F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+  if (!IsRtfText(Data)) {
+    QStringList Args;
+    if (!PrinterName.isEmpty()) Args << QStringLiteral("-d") << PrinterName;
+    ShellStart(QStringLiteral("lp"), Args << QStringLiteral("--") << T.LocalFile);
+    return;
+  }
+  QTextDocument Doc;
+  const TRtfReadResult R = RtfToDocument(Data, &Doc);
+  if (!R.Ok) throw EShellError(QStringLiteral("Cannot print \"%1\": %2").arg(FileName, R.Error));
+  TPrinter* P = Printer();
+  const int OldIndex = P->PrinterIndex();
+  if (!PrinterName.isEmpty()) {
+    const int Index = int(P->Printers().indexOf(QRegularExpression(
+        "^" + QRegularExpression::escape(PrinterName) + "$", QRegularExpression::CaseInsensitiveOption)));
+    if (Index < 0) throw EShellError(QStringLiteral("Cannot print \"%1\": no printer \"%2\"").arg(FileName, PrinterName));
+    P->SetPrinterIndex(Index);
+  }
+  try {
+    P->SetTitle(QFileInfo(T.LocalFile).fileName());
+    P->BeginDoc();
+    // The document is laid out at 96 dots per inch and drawn scaled to the printer.
+    const double Scale = P->Resolution() / 96.0;
+    const QSizeF Page(P->PageWidth() / Scale, P->PageHeight() / Scale);
+    Doc.setPageSize(Page);
+    const int Pages = qMax(1, Doc.pageCount());
+    for (int I = 0; I < Pages; ++I) {
+      if (I > 0) P->NewPage();
+      QPainter* Painter = P->Canvas()->Painter();
+      Painter->save();
+      Painter->scale(Scale, Scale);
+      Painter->translate(0, -I * Page.height());
+      Doc.drawContents(Painter, QRectF(0, I * Page.height(), Page.width(), Page.height()));
+      Painter->restore();
+    }
+    P->EndDoc();
+  } catch (...) {
+    if (P->Printing()) P->Abort();
+    P->SetPrinterIndex(OldIndex);
+    throw;
+  }
+  P->SetPrinterIndex(OldIndex);
 }
 
 TShellRunResult ShellRun(const String& Program, const QStringList& Args, int TimeoutMs, const String& WorkDir) {

@@ -28,6 +28,11 @@ void ShellOpen(const String& Target);
 // Prints an existing local file on the default printer (the print spooler's
 // "lp", started with an argument list).
 void ShellPrint(const String& FileName);
+// Prints an existing local file on the printer named PrinterName (empty: the
+// default printer), which is handed to the spooler as an argument; the desktop's
+// default printer stays as it is. An RTF document is read by the platform's RTF
+// reader and printed on the program's printer, as the spooler cannot render RTF.
+void ShellPrint(const String& FileName, const String& PrinterName);
 
 struct TShellRunResult {
   int ExitCode = -1;

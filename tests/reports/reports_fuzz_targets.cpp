@@ -6,7 +6,11 @@
 #include "MemDataSet.h"
 #include "u_rtfparser.h"
 #include "vReportLang.h"
+#include "RTFReport2.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 
@@ -103,5 +107,39 @@ void FuzzTemplate(const uint8_t* Data, size_t Size) {
     Require(Out.size() <= qsizetype(ReportMaxRows) * (Template.size() + ReportMaxWidth + 64));
   } catch (const TReportException& E) {
     Require(E.Code() >= 0 && E.Code() <= 7);
+  }
+}
+
+void FuzzRtfReport(const uint8_t* Data, size_t Size) {
+  static TMemDataSet* A = [] {
+    auto* DS = new TMemDataSet(nullptr);
+    DS->FieldDefs()->Add("Name", ftWideString, 40);
+    DS->FieldDefs()->Add("Qty", ftInteger);
+    DS->FieldDefs()->Add("Note", ftMemo);
+    DS->CreateDataSet();
+    DS->AppendRecord({"{J\\o}hn", 2, "{\\rtf1 a\\par b\\par }"});
+    DS->AppendRecord({QString::fromUtf8("\xC5\xBDlu\xC5\xA5"), 3, "x\\\\A.Qty\\\\"});
+    return DS;
+  }();
+  static QTemporaryDir Dir;
+  if (Size < 1 || !Dir.isValid()) return;
+  const bool Text = (Data[0] & 1) != 0;
+  const String Template = Dir.filePath(Text ? "t.txt" : "t.rtf");
+  QFile F(Template);
+  if (!F.open(QIODevice::WriteOnly)) return;
+  F.write(reinterpret_cast<const char*>(Data + 1), qint64(Size - 1));
+  F.close();
+  TRTFReport2 R(nullptr);
+  R.ActionAfter = aaNone;
+  R.ReportFile = Template;
+  R.OutputFile = Dir.filePath("out");
+  R.Variables()->Add("v=\\\\A.Name\\\\");
+  A->First();
+  try {
+    R.Execute({A});
+    Require(QFileInfo(R.OutputFile).size() <= qint64(ReportMaxRows) * qint64(Size + ReportMaxWidth + 64) * 8);
+  } catch (const TReportException& E) {
+    Require(E.Code() >= 0 && E.Code() <= 6);
+  } catch (const Exception&) {
   }
 }

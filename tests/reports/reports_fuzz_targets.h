@@ -16,3 +16,6 @@ void FuzzBarcode(const uint8_t* Data, size_t Size);
 void FuzzAmountInWords(const uint8_t* Data, size_t Size);
 // A template (UTF-8) run as one document part over a small dataset A.
 void FuzzTemplate(const uint8_t* Data, size_t Size);
+// Byte 0: the template kind (even: RTF, odd: plain text); the rest: the template's
+// bytes, run by the RTF engine over a small dataset A into a file.
+void FuzzRtfReport(const uint8_t* Data, size_t Size);

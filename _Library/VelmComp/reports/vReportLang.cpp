@@ -296,9 +296,13 @@ String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const Stri
   } catch (const TReportException&) {
     throw;
   } catch (const Exception& E) {
-    if (!FieldNotFoundValue.isEmpty()) return FieldNotFoundValue;
-    return QStringLiteral("?%1.%2? (%3)").arg(QChar('A' + Index), FieldRef, E.Message());
+    return FieldErrorText(Index, FieldRef, E.Message());
   }
+}
+
+String TvReportLang::FieldErrorText(int Index, const String& FieldRef, const String& Message) {
+  if (!FieldNotFoundValue.isEmpty()) return FieldNotFoundValue;
+  return QStringLiteral("?%1.%2? (%3)").arg(QChar('A' + Index), FieldRef, Message);
 }
 
 String TvReportLang::PictureFieldValue(TField* Field, const String& Options) {
@@ -429,16 +433,24 @@ String TvReportLang::ReplaceTags(const String& Text) {
     const int End = int(S.indexOf(Close, Start + Open.size()));
     if (End < 0) break;
     Out += S.mid(Pos, Start - Pos);
-    const String Raw = S.mid(Start + Open.size(), End - Start - Open.size());
+    String Raw = S.mid(Start + Open.size(), End - Start - Open.size());
     bool Found = false;
-    String Value;
-    try {
-      EvaluateTag(UnescapeTag(Raw), Found, Value);
-    } catch (TReportException& E) {
-      if (E.Position() < 0) E.SetPosition(Start + 1);
-      throw;
+    String Value, Markup;
+    if (IsTagText(Raw)) {
+      try {
+        Markup = TakeTagMarkup(Raw);
+        EvaluateTag(UnescapeTag(Raw), Found, Value);
+      } catch (TReportException& E) {
+        if (E.Position() < 0) E.SetPosition(Start + 1);
+        throw;
+      }
     }
-    Out += Found ? EscapeValue(Value) : S.mid(Start, End + Close.size() - Start);
+    if (!Found && ResumeAfterOpen()) {
+      Out += Open;
+      Pos = Start + Open.size();
+      continue;
+    }
+    Out += Found ? Markup + EscapeValue(Value) : S.mid(Start, End + Close.size() - Start);
     Pos = End + Close.size();
   }
   Out += S.mid(Pos);

@@ -41,6 +41,7 @@ struct TPictureOptions {
   int Quality = 100;  // 10..100 percent of the picture's own size
   bool AutoQuality = false;
   TvGraphicType SaveAs = TvGraphicType::gtNone;  // gtJPG or gtPNG when asked
+  String Raw;  // the option text as written, for dialects with options of their own
 };
 
 // The options of one scan tag.
@@ -138,7 +139,7 @@ public:
   void ProcessIfBlocks(bool IifKind, bool All, String& Text);
   bool EvalCondition(const String& Condition);
   void EvaluateTag(const String& Tag, bool& Found, String& Value);
-  String FieldTagValue(int Index, const String& FieldRef, const String& Format);
+  virtual String FieldTagValue(int Index, const String& FieldRef, const String& Format);
   String LookupName(const String& Name, bool& Found);
   int ParseDatasetArg(const String& Tag);
   // Name "(" Args ")" Rest; error 0 for unbalanced brackets or quotes.
@@ -202,6 +203,32 @@ protected:
   // The text of an inserted file from its bytes ("insertxmlfile" when Xml): by its
   // byte-order mark, else in the legacy code page.
   virtual String DecodeInsertedFile(const QByteArray& Bytes, bool Xml) const;
+  // The result of a dialect's own operator on the operands' texts.
+  virtual bool ExtraCompare(const String& Op, const String& Left, const String& Right) const { return false; }
+  // Whether the text between two delimiters can be a tag at all.
+  virtual bool IsTagText(const String& Raw) const { return true; }
+  // Takes markup that is no part of the tag out of Raw; it goes in front of the value.
+  virtual String TakeTagMarkup(String& Raw) const { return String(); }
+  // A tag left in place: the search goes on after its opening delimiter (true) or
+  // after its closing one.
+  virtual bool ResumeAfterOpen() const { return false; }
+  // The value of a field that failed.
+  virtual String FieldErrorText(int Index, const String& FieldRef, const String& Message);
+  // The file-insertion tag whose file goes in unchanged, and its text.
+  virtual String RawInsertTag() const { return "insertxmlfile("; }
+  virtual String RawInsertedText(const String& Text) const { return Text; }
+  // The text after a scan marker that was cut out.
+  virtual void AfterScanMarker(String& Text) const {}
+  // The branch an "if" or "iif" block chose.
+  virtual String ChosenBranch(const String& Branch) { return Branch; }
+  // "*|" in a seplist separator.
+  virtual String SepListBreak() const { return "\r\n"; }
+  // The line break of "listallfields".
+  virtual String ListBreak() const { return "\r\n"; }
+  // "abs[X]": X is a calculation (true) or a tag.
+  virtual bool AbsTakesExpression() const { return false; }
+  // The number text of "numtotext" before it is read.
+  virtual String WordsNumberText(const String& Value) const { return Value; }
 
   // The RTF tokenizer's conversion of an RTF memo into text with inline format codes
   // ("\*format_begin*\" codes "\*format_end*\" text), keeping "\par" and "\line" as

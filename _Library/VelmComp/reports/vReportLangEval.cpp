@@ -182,6 +182,7 @@ double TvReportLang::EvaluateTerm(const String& Term) {
   if (SameText(Term, "Now[]")) return Now() - std::floor(Now());
   // 6. abs[X].
   if (BracketArg(Term, "abs", Arg) && !Arg.isEmpty()) {
+    if (AbsTakesExpression()) return std::fabs(Evaluate(Arg));
     if (ReadNumber(Arg.size() >= 2 ? TagValueOf(Arg) : Arg, V)) return std::fabs(V);
   }
   // 7. strlen[X].
@@ -352,7 +353,7 @@ bool TvReportLang::EvalCondition(const String& Condition) {
     double L = 0, R = 0;
     const String LT = ConditionOperand(C.left(At), LNum, L);
     const String RT = ConditionOperand(C.mid(At + Op.size()), RNum, R);
-    if (LNum && RNum) {
+    if (LNum && RNum && !ExtraOperators().contains(Op)) {
       if (Op == "==" || Op == "=") return L == R;
       if (Op == ">=") return L >= R;
       if (Op == "<=") return L <= R;
@@ -369,7 +370,7 @@ bool TvReportLang::EvalCondition(const String& Condition) {
     if (Op == "<") return Cmp < 0;
     if (Op == ">=") return Cmp >= 0;
     if (Op == "<=") return Cmp <= 0;
-    return false;
+    return ExtraCompare(Op, LT, RT);
   }
   // 6. A single word.
   if (C == "\"FALSE\"") return false;
@@ -428,7 +429,7 @@ void TvReportLang::ProcessIfBlocks(bool IifKind, bool All, String& Text) {
     const int BodyStart = OpenEnd + Close.size();
     const String Then = Text.mid(BodyStart, (Else >= 0 ? Else : End) - BodyStart);
     const String ElsePart = Else >= 0 ? Text.mid(Else + ElseTag.size(), End - Else - ElseTag.size()) : String();
-    const String Chosen = EvalCondition(Args) ? Then : ElsePart;
+    const String Chosen = ChosenBranch(EvalCondition(Args) ? Then : ElsePart);
     Text = Text.left(Start) + Chosen + Text.mid(End + EndTag.size());
     if (!All) return;
   }
@@ -562,6 +563,7 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   if (TagEnd < 0) ReportErrorRaise(5, Text.left(80));
   const String Tag = UnescapeTag(Text.mid(Open.size(), TagEnd - Open.size()));
   Text = Text.mid(TagEnd + Close.size());
+  AfterScanMarker(Text);
   TScanInfo Info;
   ParseScanTag(Tag, Info);
 
@@ -570,6 +572,7 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   if (EndAt < 0) ReportErrorRaise(3, EndTag);
   String Body = Text.left(EndAt);
   Text = Text.mid(EndAt + EndTag.size());
+  AfterScanMarker(Text);
   // Without a dataset only a while condition or a row limit ends the scan.
   if (Info.DSindex < 0 && Info.WhileCond.isEmpty() && Info.MaxRows <= 0) ReportErrorRaise(5, Tag);
 
@@ -586,11 +589,13 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   if (Entry >= 0) {
     Header = ProcessTagsPass(Body.left(Entry));
     Body = Body.mid(Entry + EntryTag.size());
+    AfterScanMarker(Body);
   }
   const String FooterTag = Open + "scanfooter(" + Info.DS + ")" + Close;
   const int FooterAt = int(Body.indexOf(FooterTag, 0, Qt::CaseInsensitive));
   if (FooterAt >= 0) {
     Footer = Body.mid(FooterAt + FooterTag.size());
+    AfterScanMarker(Footer);
     Body = Body.left(FooterAt);
   }
 

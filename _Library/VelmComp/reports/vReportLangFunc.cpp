@@ -94,7 +94,7 @@ String TvReportLang::SepList(const String& Args) {
   const int Q2 = Q1 >= 0 ? int(A.indexOf('"', Q1 + 1)) : -1;
   if (Q2 > Q1) {
     Sep = A.mid(Q1 + 1, Q2 - Q1 - 1).left(255);
-    Sep.replace("*|", "\r\n");
+    Sep.replace("*|", SepListBreak());
     A.remove(Q1, Q2 - Q1 + 1);
   }
   const QStringList Items = A.split(',');
@@ -160,8 +160,10 @@ String TvReportLang::NumToTextValue(const String& Args, const String& Format) {
   const String Currency = Parts.value(0).trimmed();
   const String SubCurrency = Parts.value(1).trimmed();
   const String Lang = Parts.value(2).trimmed();
+  const String Number = WordsNumberText(Value);
+  if (Number.isEmpty()) return String();
   Extended D;
-  if (!TryStrToFloat(Value, D)) return "?" + Value + "?";
+  if (!TryStrToFloat(Number, D)) return "?" + Value + "?";
   try {
     return Lang.isEmpty() || SameText(Lang, "CZ") ? NumToWordsCZ(" ", Currency, SubCurrency, D)
                                                   : NumToWordsEN(" ", Currency, SubCurrency, D);
@@ -253,8 +255,8 @@ String TvReportLang::ListAllFields() {
   for (int I = 0; I < 26; ++I) {
     TDataSet* DS = FSlots[I].DataSet;
     if (!DS) continue;
-    Out += "\r\n" + String(QChar('A' + I)) + " (" + DS->Name() + ")\r\n";
+    Out += ListBreak() + String(QChar('A' + I)) + " (" + DS->Name() + ")" + ListBreak();
     for (int F = 0; F < DS->FieldCount(); ++F) Out += DS->Fields()->Fields(F)->FieldName() + "; ";
   }
-  return Out + "\r\n";
+  return Out + ListBreak();
 }

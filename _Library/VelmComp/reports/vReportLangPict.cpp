@@ -47,6 +47,7 @@ String OptionsAfterColon(const String& Text) {
 
 TPictureOptions TvReportLang::ParsePictureOptions(const String& Options) {
   TPictureOptions O;
+  O.Raw = Options;
   for (const String& Raw : Options.split(';')) {
     const String Item = Raw.trimmed();
     if (Item.isEmpty()) break;
@@ -261,8 +262,8 @@ String TvReportLang::ReadInsertedFile(const String& Name, bool& Ok, bool Xml) {
 
 void TvReportLang::InsertFiles(String& Text) {
   int Count = 0;
-  for (const char* Kind : {"insertfile(", "insertxmlfile("}) {
-    const bool Xml = qstrcmp(Kind, "insertxmlfile(") == 0;
+  for (const String& Kind : {String("insertfile("), RawInsertTag()}) {
+    const bool Xml = Kind != "insertfile(";
     for (int Pos = FindTag(Text, Kind); Pos >= 0; Pos = FindTag(Text, Kind, Pos)) {
       const int End = int(Text.indexOf(TagClose(), Pos + TagOpen().size()));
       if (End < 0) ReportErrorRaise(5, Text.mid(Pos, 80));
@@ -274,6 +275,7 @@ void TvReportLang::InsertFiles(String& Text) {
       bool Ok = false;
       String Inserted = ReadInsertedFile(Args, Ok, Xml);
       if (!Xml || !Ok) Inserted = EscapeInsertedText(Inserted);
+      else Inserted = RawInsertedText(Inserted);
       Text.replace(Pos, End + TagClose().size() - Pos, Inserted);
     }
   }
