@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FuzzAmountInWords(Data, Size);
 #elif defined(POLY_FUZZ_TEMPLATE)
   FuzzTemplate(Data, Size);
+#elif defined(POLY_FUZZ_XML_PART)
+  FuzzXmlPart(Data, Size);
 #endif
   return 0;
 }

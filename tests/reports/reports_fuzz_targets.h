@@ -16,3 +16,6 @@ void FuzzBarcode(const uint8_t* Data, size_t Size);
 void FuzzAmountInWords(const uint8_t* Data, size_t Size);
 // A template (UTF-8) run as one document part over a small dataset A.
 void FuzzTemplate(const uint8_t* Data, size_t Size);
+// Byte 0: the document format; the rest: a part's text, one character per byte, run
+// through the XML engine's repair and tidy steps and its whole part pipeline.
+void FuzzXmlPart(const uint8_t* Data, size_t Size);
