@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   FuzzTemplate(Data, Size);
 #elif defined(POLY_FUZZ_RTF_REPORT)
   FuzzRtfReport(Data, Size);
+#elif defined(POLY_FUZZ_XML_PART)
+  FuzzXmlPart(Data, Size);
 #endif
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "u_rtfparser.h"
 #include "vReportLang.h"
 #include "RTFReport2.h"
+#include "vXMLReport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -141,5 +142,52 @@ void FuzzRtfReport(const uint8_t* Data, size_t Size) {
   } catch (const TReportException& E) {
     Require(E.Code() >= 0 && E.Code() <= 6);
   } catch (const Exception&) {
+  }
+}
+
+void FuzzXmlPart(const uint8_t* Data, size_t Size) {
+  using namespace vXMLReport;
+  if (Size < 1) return;
+  static TMemDataSet* A = [] {
+    auto* DS = new TMemDataSet(nullptr);
+    DS->FieldDefs()->Add("Name", ftWideString, 20);
+    DS->FieldDefs()->Add("Qty", ftInteger);
+    DS->CreateDataSet();
+    DS->AppendRecord({"A&<b>", 2});
+    DS->AppendRecord({"\xC5\x99", 3});
+    return DS;
+  }();
+  static const TTemplateFormat Formats[] = {tfDOCX, tfODT, tfXML, tfAutoDetect};
+  const TTemplateFormat Format = Formats[Data[0] % 4];
+  const String Text = QString::fromLatin1(reinterpret_cast<const char*>(Data + 1), qsizetype(Size - 1));
+  auto Bytes = [](const String& S) {
+    for (QChar C : S) Require(C.unicode() <= 0xFF);
+  };
+  // The repair and tidy steps on their own: linear, never growing without bound.
+  String T = Text;
+  RepairSplitTags(T);
+  Require(T.size() <= 2 * Text.size() + 16);
+  RemoveBookmarks(T);
+  RemoveEmptyParagraphs(T, Format);
+  JoinTouchingTables(T, Format);
+  Bytes(T);
+  // The whole pipeline as a flat file; nothing is written.
+  TvXMLReport R(nullptr);
+  R.ActionAfter = aaNone;
+  R.TemplateFormat = tfXML;
+  R.ReportFile = "/nonexistent-folder/fuzz.xml";
+  R.OutputFile = "/nonexistent-folder/out.xml";
+  R.Variables()->Add("v=<<A.Name>>");
+  String Out;
+  R.OnGetTemplateStr = [&](TObject*, const String&, String& Content) { Content = Text; };
+  R.OnModifyBeforeSave = [&](TObject*, const String&, String& Content) {
+    Out = Content;
+    Content.clear();
+  };
+  try {
+    R.Execute({A});
+    Bytes(Out);
+  } catch (const TReportException& E) {
+    Require(E.Code() >= -3 && E.Code() <= 7);
   }
 }

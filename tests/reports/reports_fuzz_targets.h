@@ -19,3 +19,6 @@ void FuzzTemplate(const uint8_t* Data, size_t Size);
 // Byte 0: the template kind (even: RTF, odd: plain text); the rest: the template's
 // bytes, run by the RTF engine over a small dataset A into a file.
 void FuzzRtfReport(const uint8_t* Data, size_t Size);
+// Byte 0: the document format; the rest: a part's text, one character per byte, run
+// through the XML engine's repair and tidy steps and its whole part pipeline.
+void FuzzXmlPart(const uint8_t* Data, size_t Size);

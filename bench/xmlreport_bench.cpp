@@ -1,0 +1,70 @@
+// Speed of the XML report engine: a DOCX table-row scan, one table row per record
+// with six field tags and an "iif" block, from template to written package.
+#include "bench_rows.h"
+#include "vXMLReport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <zip.h>
+
+namespace {
+
+void AddEntry(zip_t* Z, const char* Name, const QByteArray& Data) {
+  // libzip reads the buffer at close: keep it alive until then.
+  static std::vector<QByteArray> Kept;
+  Kept.push_back(Data);
+  zip_source_t* S = zip_source_buffer(Z, Kept.back().constData(), zip_uint64_t(Kept.back().size()), 0);
+  zip_file_add(Z, Name, S, ZIP_FL_OVERWRITE);
+}
+
+QString MakeTemplate(const QString& Folder) {
+  const QString Path = Folder + "/scan.docx";
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &Err);
+  AddEntry(Z, "[Content_Types].xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+           "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Override "
+           "PartName=\"/word/document.xml\" "
+           "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>");
+  AddEntry(Z, "_rels/.rels",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+           "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+           "Target=\"word/document.xml\"/></Relationships>");
+  QByteArray Cells;
+  for (const char* Tag : {"&lt;&lt;A.#&gt;&gt;", "&lt;&lt;A.ID&gt;&gt;", "&lt;&lt;A.Name&gt;&gt;",
+                          "&lt;&lt;A.Amount:0.00&gt;&gt;", "&lt;&lt;A.City&gt;&gt;", "&lt;&lt;A.Name:&lt;6&gt;&gt;",
+                          "&lt;&lt;iif(A.Amount&gt;100)&gt;&gt;big&lt;&lt;elseiif&gt;&gt;small&lt;&lt;endiif&gt;&gt;"})
+    Cells += QByteArray("<w:tc><w:tcPr><w:tcW w:w=\"1200\" w:type=\"dxa\"/></w:tcPr><w:p w:rsidR=\"00A1B2C3\"><w:r>"
+                        "<w:t>") + Tag + "</w:t></w:r></w:p></w:tc>";
+  AddEntry(Z, "word/document.xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+           "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>"
+           "&lt;&lt;scan(A); tblrow1(h)&gt;&gt;</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/>"
+           "</w:tblPr><w:tr w:rsidR=\"00AA0001\"><w:tc><w:p><w:r><w:t>Title</w:t></w:r></w:p></w:tc></w:tr>"
+           "<w:tr w:rsidR=\"00AA0002\"><w:trPr><w:trHeight w:val=\"300\"/></w:trPr>" +
+               Cells +
+               "</w:tr></w:tbl><w:p><w:r><w:t>&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p><w:sectPr/></w:body>"
+               "</w:document>");
+  zip_close(Z);
+  return Path;
+}
+
+void BM_DocxTableRowScan(benchmark::State& State) {
+  QTemporaryDir Dir;
+  TLoadedDataSet DS(int(State.range(0)), 50);
+  DS.Open();
+  TvXMLReport R(nullptr);
+  R.ActionAfter = aaNone;
+  R.ReportFile = MakeTemplate(Dir.path());
+  R.OutputFile = Dir.path() + "/out.docx";
+  for (auto _ : State) R.Execute({&DS});
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.counters["output_MB"] = double(QFile(R.OutputFile).size()) / 1e6;
+}
+BENCHMARK(BM_DocxTableRowScan)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
