@@ -384,6 +384,24 @@ TEST_F(RecView, CellParamsChangeTheLookAndScalingScalesTheSpecialFont) {
   EXPECT_EQ(View->SpecFont()->Height(), MulDiv(Height, 3, 2));
 }
 
+TEST_F(RecView, AutoHeightRowsFollowTheirText) {
+  View->SetOptions(View->Options() + goRowSizing);
+  View->SetOptionsEx(TGridOptionsEx{goAutoHeight});
+  EXPECT_FALSE(View->Options().Contains(goRowSizing)) << "rows are not sized by mouse";
+  Items->Open();
+  Items->Edit();
+  Fld("Note")->SetAsString("one\ntwo\nthree\nfour\nfive\nsix");
+  Items->Post();
+  Open({"Name", "Note"});
+  Form->Show();
+  Shot();
+  Shot();
+  View->Canvas()->Font()->Assign(View->Font());
+  const int TH = View->Canvas()->TextHeight("Wg");
+  EXPECT_GE(View->RowHeights(RowOf("Note")), 6 * TH) << "six lines, more than a memo row's four";
+  EXPECT_EQ(View->RowHeights(RowOf("Name")), std::max(TH + 4, 16));
+}
+
 TEST_F(RecView, PicturesAreCentredOrFittedAndACorruptBlobLeavesTheCellEmpty) {
   Open({"Pic"});
   Form->Show();
