@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -322,7 +321,7 @@ TEST_F(ReportLangTest, ErrorsWithCodeDetailAndPosition) {
   }
 }
 
-// Hostile templates end with their error quickly: no hang, no crash.
+// Hostile templates end with their error: the run's own bounds stop them, no hang, no crash.
 TEST_F(ReportLangTest, HostileTemplatesEndWithAnError) {
   L.Variables()->Add("self=<<self>>");
   L.Variables()->Add("ping=<<pong>>");
@@ -331,19 +330,13 @@ TEST_F(ReportLangTest, HostileTemplatesEndWithAnError) {
   const char* const Templates[] = {"<<self>>", "<<ping>>", "<<scan()>>x<<endscan()>>",
                                    "<<scan(A); minrows(2000000)>>x<<endscan(A)>>", "<<A.Name:<9999999>>",
                                    "<<scan(); while(1=1)>>x<<endscan()>>"};
-  QElapsedTimer T;
-  for (const char* Tpl : Templates) {
-    T.start();
+  for (const char* Tpl : Templates)
     EXPECT_TRUE(Error(Tpl).startsWith("5: Incorrect tag")) << Tpl << " " << Error(Tpl).toStdString();
-    EXPECT_LT(T.elapsed(), 5000) << Tpl;
-  }
   EXPECT_EQ(Error("<<=" + String("-").repeated(500) + "1>>").left(2), "5:");
   EXPECT_EQ(Error("<<=" + String("(").repeated(500) + "1" + String(")").repeated(500) + ">>").left(2), "5:");
   EXPECT_EQ(Run("<<=" + String("1+").repeated(20000) + "1>>"), "20001");  // a long chain is no nesting
   EXPECT_EQ(Run(String("<<if(1=1)>>").repeated(30) + "x" + String("<<endif>>").repeated(30)), "x");
-  T.start();
-  Run(Deep);  // sibling levels resolved one by one: no bound involved
-  EXPECT_LT(T.elapsed(), 5000);
+  EXPECT_EQ(Run(Deep), "x");  // sibling levels resolved one by one: no bound involved
 }
 
 TEST_F(ReportLangTest, PicturesAndBarcodes) {

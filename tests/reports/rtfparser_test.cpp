@@ -3,7 +3,6 @@
 
 #include "Encoding.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <random>
 #include <gtest/gtest.h>
