@@ -5,6 +5,7 @@
 //   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
 //   dlgdemo picture FILE [fit|turn|scroll]   the picture view: fitted, turned, at 100 % with scroll bars
 //   dlgdemo imageedit FILE        the image editor on the picture
+//   dlgdemo filter | find | storedfilters   the dataset dialogs over a small table
 #include "Encoding.h"
 #include "Forms.h"
 #include "vImprovedComps_Combo.h"
@@ -19,6 +20,8 @@
 #include <QThread>
 
 #include <cstdio>
+
+bool ShowDBDialogDemo(const QString& What);  // dbdialogs_demo.cpp
 
 namespace {
 
@@ -134,6 +137,10 @@ int main(int argc, char** argv) {
     const int Result = OpenPicture(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     Application->DestroyComponents();
     return Result;
+  }
+  if (ShowDBDialogDemo(What)) {
+    Application->DestroyComponents();
+    return 0;
   }
   if (What == QLatin1String("imageedit")) {
     TPicture Picture;
