@@ -341,10 +341,10 @@ inherited vDBFilterForm: TvDBFilterForm
       Anchors = [akLeft, akTop, akRight]
       Caption = ' Logical operator '
       Columns = 2
-      ItemIndex = 0
       Items.Strings = (
         'AND'
         'OR')
+      ItemIndex = 0
       TabOrder = 10
     end
     object btAdd: TvButton

@@ -62,11 +62,11 @@ inherited vDBFindForm: TvDBFindForm
     Hint = 'Type of comparison'
     Anchors = [akTop, akRight]
     Caption = ' Compare: '
-    ItemIndex = 2
     Items.Strings = (
       'Whole field'
       'Beginning of field'
       'Any part of field')
+    ItemIndex = 2
     TabOrder = 1
   end
   object cbCase: TCheckBox

@@ -20,7 +20,7 @@ bool ShowDBDialogDemo(const QString& What) {
   auto* F = new TForm(Application);
   F->SetName(QStringLiteral("GoodsForm"));
   F->SetCaption(QStringLiteral("Goods"));
-  F->SetBounds(20, 20, 500, 300);
+  F->SetBounds(0, 0, 900, 700);
   auto* Con = new TADOConnection(F);
   Con->SetConnectionString(
       QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("g.mdb"))));
