@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include <QKeyEvent>
+
 #include "Dialogs.h"
 #include "EventGuard.h"
 
@@ -9,6 +11,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -497,8 +500,29 @@ void TCustomForm::Loaded() {
 
 // ---- Qt events ----
 
+bool TCustomForm::HelpRequest(Word Command, NativeInt Data) {
+  if (!OnHelp) return false;
+  bool CallHelp = true;
+  return OnHelp(Command, Data, CallHelp);
+}
+
 bool TCustomForm::WidgetEvent(QEvent* Event) {
   switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+      auto* K = static_cast<QKeyEvent*>(Event);
+      if (K->key() == Qt::Key_F1 && OnHelp) {
+        if (Event->type() == QEvent::ShortcutOverride) {
+          Event->accept();
+          return true;
+        }
+        const int Context = FFocusedControl && FFocusedControl->HelpContext() ? FFocusedControl->HelpContext()
+                                                                              : HelpContext();
+        HelpRequest(8, Context);  // the context-popup command
+        return true;
+      }
+      break;
+    }
     case QEvent::Close: {
       if (Parent()) break;
       Event->ignore();

@@ -26,6 +26,9 @@ using TFormState = TSet<TFormStateFlag>;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
+// A help request of a form: Command (8: context-popup help), Data (the help
+// context); a handler that sets CallHelp false keeps the platform's own help away.
+using THelpEvent = std::function<bool(Word Command, NativeInt Data, bool& CallHelp)>;
 
 // Runs a modal form instead of a modal loop when set (the dialog runner, tests):
 // it gets the shown form and returns its result (mrNone: the form's ModalResult,
@@ -117,6 +120,12 @@ public:
   TNotifyEvent OnPaint;
   TCloseEvent OnClose;
   TCloseQueryEvent OnCloseQuery;
+  // Window managers here show no caption help button: with a handler, F1 on the
+  // form raises the context-popup request (command 8 with the help
+  // context of the focused control, else the form's).
+  THelpEvent OnHelp;
+  // Hands a help request to OnHelp; false without a handler.
+  bool HelpRequest(Word Command, NativeInt Data);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

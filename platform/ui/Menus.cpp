@@ -527,3 +527,8 @@ bool IsMenuKey(TControl* Control, TShortCut Value) {
   }
   return false;
 }
+
+void TMenuItem::SetParentComponent(TComponent* Parent) {
+  if (auto* Item = dynamic_cast<TMenuItem*>(Parent)) Item->Add(this);
+  else if (auto* Menu = dynamic_cast<TMenu*>(Parent)) Menu->Items()->Add(this);
+}

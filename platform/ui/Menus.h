@@ -64,6 +64,8 @@ public:
   TMenuItem* operator[](int Index) const { return Items(Index); }
   void Add(TMenuItem* Item);
   void Insert(int Index, TMenuItem* Item);
+  // A form file's nesting: the item joins the menu item or menu it is written in.
+  void SetParentComponent(TComponent* Parent);
   // Removes the item at Index from this item and frees it.
   void Delete(int Index);
   // Takes Item out of this item without freeing it.

@@ -7,6 +7,7 @@
 //   dlgdemo imageedit FILE        the image editor on the picture
 //   dlgdemo grid [list|checklist|calendar|ellipsis]   the typed string grid with every cell kind and
 //                                 the colour list (or another editor) open
+//   dlgdemo filter | find | storedfilters   the dataset dialogs over a small table
 #include "Encoding.h"
 #include "Forms.h"
 #include "vImprovedComps_Combo.h"
@@ -23,6 +24,8 @@
 #include <QTimer>
 
 #include <cstdio>
+
+bool ShowDBDialogDemo(const QString& What);  // dbdialogs_demo.cpp
 
 namespace {
 
@@ -214,6 +217,10 @@ int main(int argc, char** argv) {
     const int Result = OpenPicture(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     Application->DestroyComponents();
     return Result;
+  }
+  if (ShowDBDialogDemo(What)) {
+    Application->DestroyComponents();
+    return 0;
   }
   if (What == QLatin1String("imageedit")) {
     TPicture Picture;

@@ -1,3 +1,4 @@
+// With the argument "dbdlg": the glyphs of the dataset dialogs (TVDBDLGBASEFORM.dfm).
 // With the argument "base": the glyphs of the base dialog form and the tip
 // picture (TVDLGBASEFORM.dfm, TVTIPFORM.dfm). Without:
 // Draws the four 48 x 48 kind pictures (information, warning, question, error)
@@ -121,6 +122,209 @@ QImage DlgGlyph(int Index) {
   return Img;
 }
 
+// The 16 x 16 glyphs of the dataset dialogs (TVDBDLGBASEFORM.dfm), at the
+// indexes the dialogs' buttons use; indexes without a role stay empty.
+QImage DBDlgGlyph(int Index) {
+  QImage Img = NewImage(16);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  const QColor Green(0x20, 0x90, 0x30), Red(0xC0, 0x20, 0x20), Blue(0x1E, 0x5A, 0xC8), Ink(0x30, 0x50, 0x80),
+      Yellow(0xF0, 0xC0, 0x10), Gray(0x70, 0x70, 0x70);
+  auto Pen = [&](const QColor& C, double W) { P.setPen(QPen(C, W, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); };
+  auto Tick = [&](double X, double Y, double S) {
+    Pen(Green, 2.5);
+    P.drawPolyline(QPolygonF({QPointF(X, Y + 4 * S), QPointF(X + 3.5 * S, Y + 8 * S), QPointF(X + 10 * S, Y)}));
+  };
+  auto Cross = [&](const QRectF& R, const QColor& C) {
+    Pen(C, 2.5);
+    P.drawLine(R.topLeft(), R.bottomRight());
+    P.drawLine(R.topRight(), R.bottomLeft());
+  };
+  auto Arrow = [&](QPointF From, QPointF To, const QColor& C) {
+    Pen(C, 2.2);
+    P.drawLine(From, To);
+    const QLineF L(To, From);
+    QLineF A = L;
+    A.setLength(5);
+    A.setAngle(L.angle() + 40);
+    P.drawLine(A);
+    A.setAngle(L.angle() - 40);
+    P.drawLine(A);
+  };
+  auto Funnel = [&](const QColor& Fill) {
+    Pen(Ink, 1);
+    P.setBrush(Fill);
+    P.drawPolygon(QPolygonF({QPointF(1.5, 2.5), QPointF(12.5, 2.5), QPointF(8.5, 7.5), QPointF(8.5, 13.5),
+                             QPointF(5.5, 11.5), QPointF(5.5, 7.5)}));
+  };
+  auto Sheet = [&](const QColor& Fill) {
+    Pen(Gray, 1);
+    P.setBrush(Fill);
+    P.drawRect(QRectF(2.5, 1.5, 10, 13));
+  };
+  auto Lens = [&](double X, double Y) {
+    Pen(Ink, 1.5);
+    P.setBrush(QColor(0xE8, 0xF0, 0xFF));
+    P.drawEllipse(QRectF(X, Y, 8, 8));
+    Pen(Ink, 2.5);
+    P.drawLine(QPointF(X + 7.5, Y + 7.5), QPointF(X + 11, Y + 11));
+  };
+  switch (Index) {
+    case 0: Tick(3, 4, 1); break;
+    case 1: Cross(QRectF(4, 4, 8, 8), Red); break;
+    case 2:
+      Pen(Gray, 1);
+      P.setBrush(QColor(0xD8, 0xB0, 0x80));
+      P.drawRect(QRectF(3.5, 1.5, 8, 13));
+      P.setBrush(Gray);
+      P.drawEllipse(QRectF(8.5, 7.5, 2, 2));
+      break;
+    case 3: Tick(1, 2, 0.8); Tick(5, 6, 0.8); break;
+    case 4:
+      Pen(Red, 1);
+      P.setBrush(Red);
+      P.drawRoundedRect(QRectF(3.5, 3.5, 9, 9), 1.5, 1.5);
+      break;
+    case 5:
+    case 33:
+      Pen(Ink, 1);
+      P.setBrush(Blue);
+      P.drawRect(QRectF(1.5, 1.5, 13, 13));
+      P.setBrush(Qt::white);
+      P.drawRect(QRectF(4.5, 1.5, 7, 5));
+      P.drawRect(QRectF(3.5, 9.5, 9, 5));
+      break;
+    case 7: Arrow(QPointF(8, 14), QPointF(8, 2), Blue); break;
+    case 8: Arrow(QPointF(8, 2), QPointF(8, 14), Blue); break;
+    case 11: case 13: Arrow(QPointF(14, 8), QPointF(2, 8), Blue); break;
+    case 12: case 14: Arrow(QPointF(2, 8), QPointF(14, 8), Blue); break;
+    case 15: {
+      QFont F(QStringLiteral("DejaVu Serif"));
+      F.setBold(true);
+      F.setPixelSize(14);
+      P.setFont(F);
+      P.setPen(Ink);
+      P.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("A"));
+      break;
+    }
+    case 16: Lens(1.5, 1.5); break;
+    case 17:
+      Pen(Gray, 1);
+      P.setBrush(Qt::white);
+      for (int C = 0; C < 3; ++C) P.drawRect(QRectF(1.5 + C * 4.5, 2.5, 4, 11));
+      P.fillRect(QRectF(2, 3, 3.5, 2.5), Blue);
+      break;
+    case 18: case 29:
+      Pen(Green, 3);
+      P.drawLine(QPointF(8, 3), QPointF(8, 13));
+      P.drawLine(QPointF(3, 8), QPointF(13, 8));
+      break;
+    case 19:
+      Pen(Red, 3);
+      P.drawLine(QPointF(3, 8), QPointF(13, 8));
+      break;
+    case 20: Sheet(Qt::white); Cross(QRectF(5, 5, 6, 6), Red); break;
+    case 21: Sheet(Qt::white); Cross(QRectF(4, 3, 8, 10), Red); break;
+    case 23:
+      Pen(Green, 1);
+      P.setBrush(Green);
+      P.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(13, 8), QPointF(4, 14)}));
+      break;
+    case 24:
+      Arrow(QPointF(8, 8), QPointF(1, 8), Ink);
+      Arrow(QPointF(8, 8), QPointF(15, 8), Ink);
+      break;
+    case 27: Funnel(Yellow); break;
+    case 28: Funnel(Yellow); Tick(6, 7, 0.8); break;
+    case 30:
+      Pen(Gray, 1);
+      P.setBrush(QColor(0xD0, 0xD0, 0xD0));
+      P.drawRect(QRectF(3.5, 4.5, 9, 10));
+      P.drawLine(QPointF(2, 3), QPointF(14, 3));
+      P.drawLine(QPointF(6, 1.5), QPointF(10, 1.5));
+      Cross(QRectF(6, 7, 4, 5), Red);
+      break;
+    case 31: Sheet(Qt::white); Pen(Gray, 1); for (int Y = 4; Y <= 11; Y += 3) P.drawLine(QPointF(4, Y), QPointF(11, Y)); Cross(QRectF(8, 8, 6, 6), Red); break;
+    case 32: case 40:
+      Pen(QColor(0xA0, 0x78, 0x00), 1);
+      P.setBrush(Yellow);
+      P.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6.5, 3.5), QPointF(7.5, 5.5), QPointF(14.5, 5.5),
+                               QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+      break;
+    case 34:
+      Pen(Ink, 1);
+      P.setBrush(QColor(0xC8, 0xE8, 0xFF));
+      P.drawPolygon(QPolygonF({QPointF(6, 1.5), QPointF(10, 1.5), QPointF(10, 6), QPointF(14, 14.5),
+                               QPointF(2, 14.5), QPointF(6, 6)}));
+      P.fillRect(QRectF(4, 10, 8, 4), Green);
+      break;
+    case 35: case 36:
+      Pen(Gray, 1);
+      P.setBrush(Qt::white);
+      P.drawRect(QRectF(4.5, 1.5, 7, 5));
+      P.setBrush(QColor(0xB0, 0xB0, 0xB8));
+      P.drawRect(QRectF(1.5, 6.5, 13, 6));
+      P.setBrush(Qt::white);
+      P.drawRect(QRectF(4.5, 10.5, 7, 4));
+      if (Index == 36) {
+        P.setBrush(Ink);
+        P.drawEllipse(QRectF(10, 9, 5, 5));
+      }
+      break;
+    case 38:
+      Pen(Ink, 1.2);
+      P.setBrush(Qt::white);
+      P.drawEllipse(QRectF(1, 4, 14, 8));
+      P.setBrush(Blue);
+      P.drawEllipse(QRectF(5.5, 5.5, 5, 5));
+      break;
+    case 39: Sheet(QColor(0xFF, 0xFF, 0xE8)); Pen(Blue, 1); for (int Y = 4; Y <= 12; Y += 2) P.drawLine(QPointF(4, Y), QPointF(11, Y)); break;
+    case 41:
+      Pen(Gray, 1.5);
+      P.setBrush(QColor(0xB0, 0xB0, 0xB8));
+      P.drawRoundedRect(QRectF(4, 5, 8, 6), 2, 2);
+      P.drawLine(QPointF(6, 2), QPointF(6, 5));
+      P.drawLine(QPointF(10, 2), QPointF(10, 5));
+      P.drawLine(QPointF(8, 11), QPointF(8, 15));
+      break;
+    case 43:
+      Pen(Ink, 1.5);
+      P.drawRect(QRectF(2.5, 2.5, 11, 11));
+      P.drawLine(QPointF(5, 8), QPointF(11, 8));
+      break;
+    case 44: case 45:
+      Lens(1.5, 1.5);
+      Pen(Ink, 1.5);
+      P.drawLine(QPointF(3.5, 5.5), QPointF(7.5, 5.5));
+      if (Index == 44) P.drawLine(QPointF(5.5, 3.5), QPointF(5.5, 7.5));
+      break;
+    case 46:
+      Pen(Gray, 1);
+      P.setBrush(Qt::white);
+      P.drawRect(QRectF(1.5, 2.5, 13, 12));
+      P.fillRect(QRectF(2, 3, 12, 3), Red);
+      for (int R = 0; R < 2; ++R)
+        for (int C = 0; C < 3; ++C) P.fillRect(QRectF(3.5 + C * 3.5, 8 + R * 3, 2, 2), Gray);
+      break;
+    default: break;
+  }
+  return Img;
+}
+
+constexpr int DBDlgGlyphCount = 47;
+
+// The disabled look of a dataset-dialog glyph: gray, half transparent.
+QImage DBDlgGlyphDisabled(int Index) {
+  QImage Img = DBDlgGlyph(Index).convertToFormat(QImage::Format_ARGB32);
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = 0; X < Img.width(); ++X) {
+      const QColor C = Img.pixelColor(X, Y);
+      const int G = 96 + qGray(C.rgb()) / 2;
+      Img.setPixelColor(X, Y, QColor(G, G, G, C.alpha() / 2));
+    }
+  return Img;
+}
+
 // The 16 x 16 zoom glyphs of the picture dialogs: 0 zoom in, 1 zoom out,
 // 2 fit to the window, 3 actual size.
 QImage ZoomGlyph(int Index) {
@@ -209,6 +413,13 @@ int main(int argc, char** argv) {
   QGuiApplication App(argc, argv);
   // "base": the glyphs of the base dialog form (TVDLGBASEFORM.dfm) and the tip
   // picture of the tip form (TVTIPFORM.dfm).
+  // "dbdlg": the enabled and disabled glyphs of the dataset dialogs' base form
+  // (TVDBDLGBASEFORM.dfm).
+  if (argc > 1 && QByteArray(argv[1]) == "dbdlg") {
+    PrintImageList("vDlgImgEna", 16, DBDlgGlyphCount, DBDlgGlyph);
+    PrintImageList("vDlgImgDis", 16, DBDlgGlyphCount, DBDlgGlyphDisabled);
+    return 0;
+  }
   if (argc > 1 && QByteArray(argv[1]) == "base") {
     PrintImageList("ImgDlgEna", 16, 2, DlgGlyph);
     PrintImageList("ImgZoomEna", 16, 4, ZoomGlyph);

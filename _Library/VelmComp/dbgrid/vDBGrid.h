@@ -356,6 +356,12 @@ public:
   bool IsFiltered() const;
   bool IsEmpty() const;
   bool IsNotEmpty() const;
+  // Code outside the grid changed its dataset's filter: the filtered fields are
+  // read again (ReadFilteredFields), then DoFilterChanged fires.
+  void FilterChangedNotification() {
+    ReadFilteredFields();
+    DoFilterChanged();
+  }
 
   // ---- general event
   bool FireGeneralEvent(vdbgrid::TGeneralEventType EventType, TColumn* Column, TObject* ParamObject,
@@ -711,6 +717,7 @@ protected:
   virtual void DoPasteData() {}
   virtual void DoShowFunnelFilter() {}
   virtual void DoFilterChanged() { if (OnFilterChanged) OnFilterChanged(this); }
+  virtual void ReadFilteredFields() {}
   virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
 

@@ -442,30 +442,65 @@ String BuildFieldFilterBasic(TField* Field, const String& Value, bool IsNull, co
 
 bool ApplyDataSetFilter(TDataSet* DataSet, const String& Filter, bool ShowError) {
   if (!DataSet) return false;
+  return ApplyDataSetFilter(DataSet, Filter, DataSet->FilterOptions(), ShowError);
+}
+
+void RestoreDataSetFilter(TDataSet* DataSet, const String& Filter, bool Filtered, TFilterOptions Options) {
+  if (!DataSet) return;
+  // Unfiltered first, so neither the options nor the text are parsed on the way.
+  DataSet->SetFiltered(false);
+  DataSet->SetFilterOptions(Options);
+  DataSet->SetFilter(Filter);
+  if (Filtered) {
+    try {
+      DataSet->SetFiltered(true);
+    } catch (const Exception&) {
+      // The text no longer parses: it stays, unfiltered.
+    }
+  }
+}
+
+bool ApplyDataSetFilter(TDataSet* DataSet, const String& Filter, TFilterOptions Options, bool ShowError) {
+  if (!DataSet) return false;
+  const String F = Filter.trimmed();
+  const String OldText = DataSet->Filter();
+  const bool OldFiltered = DataSet->Filtered();
+  const TFilterOptions OldOptions = DataSet->FilterOptions();
+  TCursorRestorer Cursor(CursorSQLWait());
+  TBookmark B = DataSet->GetBookmark();
+  DataSet->DisableControls();
+  struct TEnable {
+    TDataSet* DS;
+    TBookmark B;
+    ~TEnable() {
+      DS->FreeBookmark(B);
+      DS->EnableControls();
+    }
+  } Enable{DataSet, B};
   bool Result = false;
   try {
-    TCursorRestorer Cursor(CursorSQLWait());
-    TBookmark B = DataSet->GetBookmark();
-    DataSet->DisableControls();
-    struct TEnable {
-      TDataSet* DS;
-      ~TEnable() { DS->EnableControls(); }
-    } Enable{DataSet};
-    const String F = Filter.trimmed();
+    // The text is read before the dataset changes, so a rejected one changes nothing.
+    if (!F.isEmpty() && DataSet->Active()) {
+      TFilterExpr Check(DataSet, F, Options);
+    }
+    if (Options != OldOptions && OldFiltered) DataSet->SetFiltered(false);
+    DataSet->SetFilterOptions(Options);
     if (!F.isEmpty()) DataSet->SetFilter(F);
     DataSet->SetFiltered(!F.isEmpty());
     Result = true;
-    if (DataSet->Active() && !DataSet->IsEmpty()) {
-      try {
-        if (B && DataSet->BookmarkValid(B)) DataSet->GotoBookmark(B);
-        else DataSet->First();
-      } catch (...) {
-      }
-    }
-    DataSet->FreeBookmark(B);
   } catch (const Exception& E) {
+    try {
+      RestoreDataSetFilter(DataSet, OldText, OldFiltered, OldOptions);
+    } catch (...) {
+    }
     if (ShowError) ShowExceptionMsg(QString::fromLatin1(SErrorInExpression), E);
-    Result = false;
+  }
+  if (DataSet->Active() && !DataSet->IsEmpty()) {
+    try {
+      if (B && DataSet->BookmarkValid(B)) DataSet->GotoBookmark(B);
+      else DataSet->First();
+    } catch (...) {
+    }
   }
   return Result;
 }

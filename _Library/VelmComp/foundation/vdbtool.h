@@ -143,6 +143,13 @@ String BuildFieldFilterBasic(TField* Field, const String& Value, bool IsNull, co
 // current record when it stays in view. A rejected expression is reported with
 // the exception dialog when ShowError; the result is then false.
 bool ApplyDataSetFilter(TDataSet* DataSet, const String& Filter, bool ShowError = true);
+// The same with the filter options set together with the text. A text the
+// dataset rejects is reported once and leaves Filter, Filtered, FilterOptions
+// and the current record as they were.
+bool ApplyDataSetFilter(TDataSet* DataSet, const String& Filter, TFilterOptions Options, bool ShowError);
+// Puts back a filter state saved before (Filter, Filtered, FilterOptions), also
+// one whose text the dataset would not accept now (it then stays unfiltered).
+void RestoreDataSetFilter(TDataSet* DataSet, const String& Filter, bool Filtered, TFilterOptions Options);
 bool ClearDataSetFilter(TComponent* AComponent);
 // Filters the field's dataset by the field's current value. Combine: 0 replaces
 // the filter, 1 joins it by AND, 2 by OR.

@@ -1,0 +1,518 @@
+#include "vDBFilter.h"
+
+#include "DB.h"
+#include "DBGrids.h"
+#include "PropSaveFile.h"
+#include "SysUtils.h"
+#include "VelmCompGlobalCfg.h"
+#include "vDBGrid.h"
+#include "vdbtool.h"
+#include "vdlg.h"
+#include "vtool.h"
+
+#include <QRegularExpression>
+
+#include "TVDBFILTERFORM_dfm.inc"
+
+TvDBFilterForm* vDBFilterForm = nullptr;
+std::function<TDateTime()> vDBFilterToday;
+
+namespace {
+
+TDateTime Today() { return vDBFilterToday ? vDBFilterToday() : Date(); }
+
+TDateTime FirstOfMonth(Word Y, int M) {
+  // M may run past the year either way.
+  int Months = int(Y) * 12 + (M - 1);
+  return EncodeDate(Word(Months / 12), Word(Months % 12 + 1), 1);
+}
+
+TDateTime EndOfMonth(TDateTime D) {
+  Word Y, M, Dd;
+  DecodeDate(D, Y, M, Dd);
+  return EncodeDate(Y, M, DaysInAMonth(Y, M));
+}
+
+// The record count of a filtered dataset, counted by a walk.
+int CountRecords(TDataSet* DS) {
+  int Count = 0;
+  ScanDataSet(DS, true, true, [&Count](TDataSet*, int, bool&) { ++Count; }, true);
+  return Count;
+}
+
+// Value kinds of the sign list.
+constexpr int skText = 1, skNumber = 2, skBoolean = 3;
+
+int FieldKind(TField* F) {
+  if (!F) return skText;
+  if (dynamic_cast<TNumericField*>(F) || IsDateTimeField(F)) return skNumber;
+  if (F->DataType() == ftBoolean) return skBoolean;
+  return skText;
+}
+
+}  // namespace
+
+// ---- free functions -------------------------------------------------------------------------
+
+String FilterFieldName(const String& Name) {
+  const String Q = QuoteFieldName(Name);
+  if (Q != Name) return Q;
+  // What the filter language reads as a bare name: a letter or "_" first, then
+  // letters, digits, "_" and "."; none of its words.
+  static const QRegularExpression Bare(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.]*$"));
+  static const QStringList Words = {QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("NOT"),
+                                    QStringLiteral("LIKE"), QStringLiteral("IS"),   QStringLiteral("NULL"),
+                                    QStringLiteral("TRUE"), QStringLiteral("FALSE")};
+  if (Bare.match(Name).hasMatch() && !Words.contains(Name.toUpper())) return Name;
+  const TvDBFilterCfg& Cfg = VelmCompConfig().vDBFilterCfg;
+  const QChar Start = Cfg.FieldQuoteStart.isNull() ? QChar(u'[') : Cfg.FieldQuoteStart;
+  const QChar Stop = Cfg.FieldQuoteStop.isNull() ? QChar(u']') : Cfg.FieldQuoteStop;
+  String Inner = Name;
+  Inner.replace(String(Stop), String(Stop) + Stop);
+  return Start + Inner + Stop;
+}
+
+bool PeriodDates(const String& ItemName, int T, TDateTime TodayDate, TDateTime& D1, TDateTime& D2) {
+  const TDateTime Now = std::floor(TodayDate);
+  Word Y, M, D;
+  DecodeDate(Now, Y, M, D);
+  const int Quarter = (M - 1) / 3 * 3 + 1, Half = (M - 1) / 6 * 6 + 1;
+  auto Is = [&ItemName](const char* P) { return ItemName.startsWith(QLatin1String(P)); };
+  if (Is("rDay")) {
+    D1 = Now + T;
+    D2 = D1;
+  } else if (Is("aDay")) {
+    D1 = T == 1 ? FirstOfMonth(Y, M) : EndOfMonth(Now);
+    D2 = D1;
+  } else if (Is("rWeek")) {
+    // DayOfWeek counts from Sunday = 1; weeks begin on Monday.
+    const int FromMonday = (DayOfWeek(Now) + 5) % 7;
+    D1 = Now - FromMonday + 7 * T;
+    D2 = D1 + 6;
+  } else if (Is("rMonth")) {
+    D1 = FirstOfMonth(Y, M + T);
+    D2 = EndOfMonth(D1);
+  } else if (Is("aMonth")) {
+    D1 = FirstOfMonth(Y, T);
+    D2 = EndOfMonth(D1);
+  } else if (Is("rQuarter")) {
+    D1 = FirstOfMonth(Y, Quarter + 3 * T);
+    D2 = EndOfMonth(IncMonth(D1, 2));
+  } else if (Is("aQuarter")) {
+    D1 = FirstOfMonth(Y, 3 * (T - 1) + 1);
+    D2 = EndOfMonth(IncMonth(D1, 2));
+  } else if (Is("rHalf")) {
+    D1 = FirstOfMonth(Y, Half + 6 * T);
+    D2 = EndOfMonth(IncMonth(D1, 5));
+  } else if (Is("aHalf")) {
+    D1 = FirstOfMonth(Y, 6 * (T - 1) + 1);
+    D2 = EndOfMonth(IncMonth(D1, 5));
+  } else if (Is("rYear")) {
+    D1 = FirstOfMonth(Y, 1 + 12 * T);
+    Word Y1, M1, Dd1;
+    DecodeDate(D1, Y1, M1, Dd1);
+    D2 = EncodeDate(Y1, 12, 31);
+  } else if (Is("aYear")) {
+    D1 = EncodeDate(Word(Y + T), 1, 1);
+    D2 = EncodeDate(Word(Y + T), 12, 31);
+  } else if (Is("rOther")) {
+    const int Start[] = {M, Quarter, Half, 1};
+    const int Len[] = {1, 3, 6, 12};
+    const int K = std::abs(T) - 1;
+    if (K < 0 || K > 3) return false;
+    const TDateTime First = FirstOfMonth(Y, Start[K]);
+    if (T < 0) {
+      D1 = First;
+      D2 = Now;
+    } else {
+      D1 = Now;
+      D2 = EndOfMonth(IncMonth(First, Len[K] - 1));
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool SetDatasetFilter(TDataSet* DataSet, const String& Filter, bool) {
+  return ApplyDataSetFilter(DataSet, Filter, true);
+}
+
+bool FilterBySelectedField(TCustomDBGrid* Grid, int Mode) { return FilterByGridSelectedField(Grid, Byte(Mode)); }
+
+bool ShowFilterDialog(TComponent* Component, bool Sorted) {
+  if (!IsDatasetActive(Component)) return false;
+  return RunDBDlgForm<TvDBFilterForm>(vDBFilterForm, [&](TvDBFilterForm* F) {
+    F->GDS = Component;
+    F->eRes->SetText(GetDataSetOf(Component)->Filter());
+    F->cbDelQuotes->SetVisible(VelmCompConfig().vDBFilterCfg.ShowDelQuotes);
+    if (!F->cbDelQuotes->Visible()) F->cbDelQuotes->SetChecked(false);
+    F->Sorted = Sorted;
+  });
+}
+
+bool ShowFilterDialog(TCustomDBGrid* Grid, bool Sorted) { return ShowFilterDialog(static_cast<TComponent*>(Grid), Sorted); }
+bool ShowFilterDialog(TDataSet* DataSet, bool Sorted) { return ShowFilterDialog(static_cast<TComponent*>(DataSet), Sorted); }
+
+// ---- the form -------------------------------------------------------------------------------
+
+TvDBFilterForm::TvDBFilterForm(TComponent* AOwner) : TvDBDlgBaseForm(AOwner, false) { InitComponents(); }
+
+TDataSet* TvDBFilterForm::DataSet() const { return GetDataSetOf(GDS); }
+
+void TvDBFilterForm::AddTextToFieldList(const String& Caption, const String& FieldName) {
+  const bool Empty = sgPol->RowCount() == 1 && sgPol->Cells(0, 0).isEmpty() && sgPol->Cells(1, 0).isEmpty();
+  const int Row = Empty ? 0 : sgPol->RowCount();
+  if (!Empty) sgPol->SetRowCount(Row + 1);
+  sgPol->SetCells(0, Row, Caption);
+  sgPol->SetCells(1, Row, FieldName);
+}
+
+void TvDBFilterForm::AddTextToValueList(const String& Text) {
+  if (eValue->Items()->IndexOf(Text) < 0) eValue->Items()->Add(Text);
+}
+
+void TvDBFilterForm::FormShow(TObject* Sender) {
+  inherited::FormShow(Sender);
+  const TvDBFilterCfg& Cfg = VelmCompConfig().vDBFilterCfg;
+  sgPol->SetDrawingStyle(VelmCompConfig().vDBToolCfg.vDlg_GridDrawingStyle);
+  sgSign->SetDrawingStyle(VelmCompConfig().vDBToolCfg.vDlg_GridDrawingStyle);
+  if (Cfg.HideFieldNames) {
+    sgPol->SetColWidths(1, 0);
+    lFName->SetVisible(false);
+  }
+  lCond->Font()->SetStyle(TFontStyles{fsBold});
+
+  // One row per visible field of a simple or memo type.
+  TStringList Caps, Names;
+  const Byte Flags = MakeFieldListFlags(false, true, true, true, false, false, false);
+  GetFieldList(DlgFieldListSource(GDS), &Caps, Byte(Flags | flfCaptions));
+  GetFieldList(DlgFieldListSource(GDS), &Names, Flags);
+  sgPol->SetRowCount(1);
+  sgPol->SetCells(0, 0, String());
+  sgPol->SetCells(1, 0, String());
+  for (int I = 0; I < Names.Count() && I < Caps.Count(); ++I) AddTextToFieldList(Caps.Strings(I), Names.Strings(I));
+  lTest->SetCaption(String());
+  eRes->SetSelStart(int(eRes->Text().size()));
+
+  TDataSet* DS = DataSet();
+  chCase->SetChecked(DS && !DS->FilterOptions().Contains(foCaseInsensitive));
+  chCase->SetVisible(Cfg.ShowCaseSensitive);
+
+  OpenDlg->SetFilter(OpenDlg->Filter() + QStringLiteral("|All files (*.*)|*.*"));
+  SaveDlg->SetFilter(OpenDlg->Filter());
+
+  if (Sorted) SortFieldRows();
+
+  // Period menu: one handler; this year's neighbours and the month names.
+  Word Y, M, D;
+  DecodeDate(Today(), Y, M, D);
+  for (int I = 0; I < pmPeriod->Items()->Count(); ++I) {
+    TMenuItem* Sub = pmPeriod->Items()->Items(I);
+    for (int J = 0; J < Sub->Count(); ++J) {
+      TMenuItem* It = Sub->Items(J);
+      if (It->Caption() == QLatin1String("-")) continue;
+      It->OnClick = [this](TObject* S) { mnPeriodClick(S); };
+      if (It->Name().startsWith(QLatin1String("aYear"))) It->SetCaption(QString::number(int(Y) + It->Tag()));
+      if (It->Name().startsWith(QLatin1String("aMonth")) && It->Tag() >= 1 && It->Tag() <= 12)
+        It->SetCaption(FormatSettings.LongMonthNames[size_t(It->Tag() - 1)]);
+    }
+  }
+
+  SelFld = nullptr;
+  eValDate1->SetDate(Today());
+  eValDate2->SetDate(Today());
+
+  // Saved state: shared controls under the form key, the picks per grid.
+  vDlgPropSave->ReadProperties();
+  int FieldRow = 0;
+  int SignRow = 0;
+  if (TPropSaveFile* PS = vDlgPropSave->PropSaveFile()) {
+    const String Key = ComponentKey(GDS);
+    String Saved;
+    if (!VelmCompConfig().vDBToolCfg.vDlg_BlockStoringGridFields)
+      Saved = PS->ReadString(Key, QStringLiteral("SelectedField"), String());
+    int Found = -1;
+    for (int R = 0; R < sgPol->RowCount() && !Saved.isEmpty(); ++R)
+      if (sgPol->Cells(1, R).compare(Saved, Qt::CaseInsensitive) == 0) Found = R;
+    if (Found < 0) {
+      if (auto* G = dynamic_cast<TCustomDBGrid*>(GDS); G && G->SelectedField())
+        for (int R = 0; R < sgPol->RowCount(); ++R)
+          if (sgPol->Cells(1, R) == G->SelectedField()->FieldName()) Found = R;
+    }
+    FieldRow = std::max(Found, 0);
+    SignRow = PS->ReadInteger(Key, QStringLiteral("SelectedOperator"), 0);
+  } else if (auto* G = dynamic_cast<TCustomDBGrid*>(GDS); G && G->SelectedField()) {
+    for (int R = 0; R < sgPol->RowCount(); ++R)
+      if (sgPol->Cells(1, R) == G->SelectedField()->FieldName()) FieldRow = R;
+  }
+  sgPol->SetRow(FieldRow);
+  eValue->SetText(String());
+  sgPolClick(sgPol);
+  if (SignRow > 0 && SignRow < sgSign->RowCount()) {
+    sgSign->SetRow(SignRow);
+    sgSignClick(sgSign);
+  }
+  for (TWinControl* C : {static_cast<TWinControl*>(eValue), static_cast<TWinControl*>(eValNum1),
+                         static_cast<TWinControl*>(eValDate1)})
+    if (C->Visible() && C->CanFocus()) {
+      C->SetFocus();
+      break;
+    }
+  eValueChange(eValue);
+}
+
+void TvDBFilterForm::SortFieldRows() {
+  const int N = sgPol->RowCount();
+  for (int I = 0; I < N; ++I) {
+    int Min = I;
+    for (int J = I + 1; J < N; ++J)
+      if (AnsiCompareText(sgPol->Cells(0, J), sgPol->Cells(0, Min)) < 0) Min = J;
+    if (Min == I) continue;
+    const String C = sgPol->Cells(0, Min), F = sgPol->Cells(1, Min);
+    for (int J = Min; J > I; --J) {
+      sgPol->SetCells(0, J, sgPol->Cells(0, J - 1));
+      sgPol->SetCells(1, J, sgPol->Cells(1, J - 1));
+    }
+    sgPol->SetCells(0, I, C);
+    sgPol->SetCells(1, I, F);
+  }
+  sgPol->SetRow(0);
+}
+
+void TvDBFilterForm::FillSignList(int Kind) {
+  TListBox* Signs = Kind == skText ? lbSignText : lbSignNum;
+  TListBox* Ops = Kind == skText ? lbOperText : lbOperNum;
+  int Count = Signs->Items()->Count();
+  if (Kind == skBoolean) Count = 2;
+  const bool Ads = IsAdsDataSet(DataSet());
+  sgSign->SetRowCount(std::max(Count, 1));
+  for (int R = 0; R < Count; ++R) {
+    sgSign->SetCells(0, R, Signs->Items()->Strings(R));
+    String Op = R < Ops->Items()->Count() ? Ops->Items()->Strings(R) : String();
+    if (Kind == skText && Ads && R <= 1) Op = QStringLiteral("$");
+    sgSign->SetCells(1, R, Op);
+  }
+  sgSign->SetRow(0);
+}
+
+void TvDBFilterForm::sgPolClick(TObject*) {
+  TDataSet* DS = DataSet();
+  const int Row = sgPol->Row();
+  SelFld = DS && Row >= 0 && Row < sgPol->RowCount() ? DS->FindField(sgPol->Cells(1, Row)) : nullptr;
+  const int Kind = FieldKind(SelFld);
+  if (Kind != SelFldType) {
+    FillSignList(Kind);
+    SelFldType = Kind;
+  }
+  UpdateValueControls();
+}
+
+void TvDBFilterForm::sgSignClick(TObject*) { UpdateValueControls(); }
+
+void TvDBFilterForm::UpdateValueControls() {
+  const bool Num = SelFld && dynamic_cast<TNumericField*>(SelFld);
+  const bool Dt = SelFld && IsDateTimeField(SelFld);
+  const bool Bool = SelFld && SelFld->DataType() == ftBoolean;
+  const bool Between = sgSign->Row() == 6;
+  eValNum1->SetVisible(Num);
+  eValDate1->SetVisible(Dt);
+  rbValTrue->SetVisible(Bool);
+  rbValFalse->SetVisible(Bool);
+  eValNum2->SetVisible(Num && Between);
+  eValDate2->SetVisible(Dt && Between);
+  const bool Text = !Num && !Dt && !Bool;
+  eValue->SetVisible(Text);
+  lblClearHist->SetVisible(Text);
+  ToolBarPeriod->SetVisible(eValDate2->Visible());
+  const bool Two = eValNum2->Visible() || eValDate2->Visible();
+  lValue1->SetVisible(Two);
+  lValue2->SetVisible(Two);
+  lValue->SetVisible(!Two);
+}
+
+void TvDBFilterForm::eResChange(TObject*) {
+  btTest->SetEnabled(true);
+  lTest->SetCaption(String());
+}
+
+void TvDBFilterForm::eValueChange(TObject*) {
+  const bool HasText = !eValue->Text().isEmpty();
+  btAdd->SetDefault(HasText);
+  btOk->SetDefault(!HasText);
+}
+
+void TvDBFilterForm::btClearClick(TObject*) { eRes->Clear(); }
+
+void TvDBFilterForm::lblClearHistAnchorClick(TObject*, const String&) { eValue->Items()->Clear(); }
+
+void TvDBFilterForm::sgPolDragOver(TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; }
+
+void TvDBFilterForm::InsertAtCaret(const String& Text) { eRes->SetSelText(Text); }
+
+void TvDBFilterForm::sgPolDblClick(TObject*) {
+  const int Row = sgPol->Row();
+  if (Row >= 0 && Row < sgPol->RowCount() && !sgPol->Cells(1, Row).isEmpty())
+    InsertAtCaret(FilterFieldName(sgPol->Cells(1, Row)));
+}
+
+void TvDBFilterForm::sgSignDblClick(TObject*) {
+  const int Row = sgSign->Row();
+  if (Row >= 0 && Row < sgSign->RowCount()) InsertAtCaret(sgSign->Cells(1, Row));
+}
+
+String TvDBFilterForm::OfferText(int EventID, const String& Text) {
+  if (!VelmCompConfig().Global_OnVelmCompGeneralEvent) return Text;
+  Variant V(Text);
+  VelmCompConfig().DoVelmCompGeneralEvent(this, EventID, SelFld, nullptr, V);
+  return V.AsString();
+}
+
+String TvDBFilterForm::BuildPickedCondition() {
+  if (!SelFld) return String();
+  TDataSet* DS = DataSet();
+  const bool Quoted = IsQuotedField(SelFld);
+  const String Q = Quoted ? QStringLiteral("'") : String();
+  const String W = String(GetWildCardChar(DS, false));
+  const String L = GetLikeOperator(DS, false);
+  const String N = FilterFieldName(SelFld->FieldName());
+  const int Sign = sgSign->Row();
+  // A value offered to the general event as the user typed it, then made one literal.
+  auto Literal = [&](const String& Typed) {
+    String V = OfferText(VCGE_FilterValueText, Typed);
+    if (Quoted) V.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return V;
+  };
+  String C, V;
+  const bool Num = dynamic_cast<TNumericField*>(SelFld) != nullptr;
+  const bool Dt = IsDateTimeField(SelFld);
+  if (Num || Dt) {
+    auto Text = [&](int I) {
+      return Num ? FloatToFilterText((I == 1 ? eValNum1 : eValNum2)->Value())
+                 : DateToFilterText(std::floor((I == 1 ? eValDate1 : eValDate2)->Date()));
+    };
+    if (Sign == 6) {
+      const String A = Literal(Text(1)), B = Literal(Text(2));
+      C = BuildBetweenCondition(N, A, B, Q);
+    } else {
+      V = Literal(Text(1));
+    }
+  } else if (SelFld->DataType() == ftBoolean) {
+    V = Literal(VelmCompConfig().vDBFilterCfg.BooleanString[rbValTrue->Checked() ? 1 : 0]);
+  } else if (SelFldType == skText && Sign <= 1 && IsAdsDataSet(DS)) {
+    C = u'(' + Q + Literal(eValue->Text()) + Q + QStringLiteral(" $ ") + N + u')';
+  }
+  if (C.isEmpty()) {
+    String Op = Sign >= 0 && Sign < sgSign->RowCount() ? sgSign->Cells(1, Sign) : QStringLiteral("=");
+    String Name = N;
+    if (V.isEmpty() && !(SelFld->DataType() == ftBoolean) && !Num && !Dt) {
+      String T = eValue->Text();
+      if (SelFldType == skText && Sign == 0) T = W + T + W;
+      else if (SelFldType == skText && Sign == 1) T = T + W;
+      V = Literal(T);
+    }
+    if (SelFldType == skText && Sign <= 1) Op = L;
+    if (IsMemoField(SelFld) && IsClientDataSet(DS) && SelFldType == skText && (Sign == 2 || Sign == 3)) {
+      if (Sign == 3) Name = QStringLiteral(" NOT ") + N;
+      Op = QStringLiteral("LIKE");
+    }
+    C = BuildCondition(Name, Op, V, Q);
+  }
+  return OfferText(VCGE_FilterCondition, C);
+}
+
+void TvDBFilterForm::btAddClick(TObject* Sender) {
+  const String Typed = eValue->Text().trimmed();
+  if (eValue->Visible() && !Typed.isEmpty()) AddToDlgHistory(eValue, Typed);
+  if (Sender == btAddOk) eRes->Clear();
+  const String C = BuildPickedCondition();
+  if (C.isEmpty()) return;
+  if (!eRes->Text().trimmed().isEmpty())
+    InsertAtCaret(rgAndOr->ItemIndex() == 1 ? QStringLiteral(" OR ") : QStringLiteral(" AND "));
+  InsertAtCaret(C);
+  eValue->SetText(String());
+  if (sgPol->CanFocus()) sgPol->SetFocus();
+  if (Sender == btAddOk) btOkClick(btOk);
+}
+
+bool TvDBFilterForm::ApplyFilter() {
+  TDataSet* DS = DataSet();
+  if (!DS) return false;
+  String F = eRes->Text();
+  if (cbDelQuotes->Checked()) F.remove(QLatin1Char('"'));
+  // A typed value is compared whole: "= '50*'" is no prefix match here.
+  TFilterOptions Options{foNoPartialCompare};
+  if (!chCase->Checked()) Options += foCaseInsensitive;
+  if (!ApplyDataSetFilter(DS, F, Options, true)) return false;
+  if (F.trimmed().isEmpty()) DS->SetFilter(String());
+  return true;
+}
+
+void TvDBFilterForm::btOkClick(TObject*) {
+  if (!ApplyFilter()) return;
+  if (chShowRecCount->Checked()) {
+    RecCount = CountRecords(DataSet());
+    DlgInfo(QStringLiteral("Selected %1 records.").arg(RecCount));
+  }
+  if (auto* G = dynamic_cast<TvDBGrid*>(GDS)) G->FilterChangedNotification();
+  SetModalResult(mrOk);
+}
+
+void TvDBFilterForm::btTestClick(TObject*) {
+  TDataSet* DS = DataSet();
+  if (!DS) return;
+  const TFilterOptions OldOptions = DS->FilterOptions();
+  const String OldText = DS->Filter();
+  const bool OldFiltered = DS->Filtered();
+  TBookmark B = DS->GetBookmark();
+  if (ApplyFilter()) {
+    lTest->SetCaption(QStringLiteral("All OK.") + u' ' + QStringLiteral("Selected %1 records.").arg(DS->RecordCount()));
+    btTest->SetEnabled(false);
+  } else {
+    lTest->SetCaption(String());
+  }
+  DS->DisableControls();
+  RestoreDataSetFilter(DS, OldText, OldFiltered, OldOptions);
+  if (B && DS->BookmarkValid(B)) DS->GotoBookmark(B);
+  DS->FreeBookmark(B);
+  DS->EnableControls();
+}
+
+void TvDBFilterForm::btLoadClick(TObject*) {
+  if (!OpenDlg->Execute()) return;
+  try {
+    eRes->Lines()->LoadFromFile(OpenDlg->FileName());
+  } catch (const Exception& E) {
+    ShowExceptionMsg(QStringLiteral("Cannot read the file \"%1\".").arg(OpenDlg->FileName()), E);
+  }
+}
+
+void TvDBFilterForm::btSaveClick(TObject*) {
+  if (!SaveDlg->Execute()) return;
+  try {
+    eRes->Lines()->SaveToFile(SaveDlg->FileName(), TEncoding::UTF8());
+  } catch (const Exception& E) {
+    ShowExceptionMsg(QStringLiteral("Cannot write the file \"%1\".").arg(SaveDlg->FileName()), E);
+  }
+}
+
+void TvDBFilterForm::mnPeriodClick(TObject* Sender) {
+  auto* It = dynamic_cast<TMenuItem*>(Sender);
+  if (!It) return;
+  TDateTime D1 = 0, D2 = 0;
+  if (!PeriodDates(It->Name(), It->Tag(), Today(), D1, D2)) return;
+  eValDate1->SetDate(D1);
+  eValDate2->SetDate(D2);
+}
+
+void TvDBFilterForm::FormClose(TObject* Sender, TCloseAction& Action) {
+  vDlgPropSave->SaveProperties();
+  if (TPropSaveFile* PS = vDlgPropSave->PropSaveFile()) {
+    const String Key = ComponentKey(GDS);
+    const int Row = sgPol->Row();
+    if (!VelmCompConfig().vDBToolCfg.vDlg_BlockStoringGridFields && Row >= 0 && Row < sgPol->RowCount())
+      PS->WriteString(Key, QStringLiteral("SelectedField"), sgPol->Cells(1, Row));
+    PS->WriteInteger(Key, QStringLiteral("SelectedOperator"), sgSign->Row());
+  }
+  inherited::FormClose(Sender, Action);
+}

@@ -1,0 +1,71 @@
+// The dataset dialogs over a small goods table (a temporary SQLite file):
+//   dlgdemo filter | find | storedfilters
+#include "ADODB.h"
+#include "DB.h"
+#include "Forms.h"
+#include "PropSaveFile.h"
+#include "vDBFilter.h"
+#include "vDBFilterSaver.h"
+#include "vDBFind.h"
+#include "vDBGrid.h"
+#include "VelmCompGlobalCfg.h"
+#include "vdbtool.h"
+
+#include <QTemporaryDir>
+
+bool ShowDBDialogDemo(const QString& What) {
+  if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters"))
+    return false;
+  QTemporaryDir Dir;
+  auto* F = new TForm(Application);
+  F->SetName(QStringLiteral("GoodsForm"));
+  F->SetCaption(QStringLiteral("Goods"));
+  F->SetBounds(0, 0, 900, 700);
+  auto* Con = new TADOConnection(F);
+  Con->SetConnectionString(
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("g.mdb"))));
+  Con->SetLoginPrompt(false);
+  Con->SetCreateIfMissing(true);
+  Con->Open();
+  Con->Execute(QStringLiteral(
+      "CREATE TABLE Goods(ID INTEGER PRIMARY KEY, Name TEXT(40), City TEXT(20), Unit_Price DOUBLE, "
+      "\"Ship Date\" DATETIME, Active YESNO NOT NULL DEFAULT 0, Note LONGTEXT);"
+      "INSERT INTO Goods VALUES (1, 'O''Brien', 'Oslo', 12.5, '2026-05-15 00:00:00', 1, 'first note'),"
+      "(2, 'Ærø Čech', 'Praha', 20, '2026-05-15 13:30:00', 0, 'druhá poznámka'),"
+      "(3, '50*', 'Oslo', 7, '2026-01-31 00:00:00', 1, NULL);"));
+  auto* Q = new TADOQuery(F);
+  Q->SetConnection(Con);
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
+  auto* Src = new TDataSource(F);
+  Src->SetDataSet(Q);
+  auto* Grid = new TvDBGrid(F);
+  Grid->SetName(QStringLiteral("gGoods"));
+  Grid->SetParent(F);
+  Grid->SetAlign(alClient);
+  Grid->SetDataSource(Src);
+  Q->Open();
+  auto* PS = new TPropSaveFile(F);
+  PS->SetFileName(Dir.filePath(QStringLiteral("state.ini")));
+  PS->LoadFile();
+  PS->SetUseAsGlobalFile(true);
+  F->Show();
+  if (What == QLatin1String("filter")) {
+    ApplyDataSetFilter(Q, QStringLiteral("(City = 'Oslo') AND ([Unit_Price]>=5)"), false);
+    ShowFilterDialog(Grid);
+  } else if (What == QLatin1String("find")) {
+    VelmCompConfig().vDBFindCfg.ShowIgnoreDiacritics = true;
+    VelmCompConfig().vDBFindCfg.LastFindStr = QStringLiteral("oslo");
+    ShowFindDialog(Grid);
+  } else {
+    Q->SetFilter(QStringLiteral("(City = 'Oslo')"));
+    PS->WriteInteger(QStringLiteral("vDBFilterSaverForm.GoodsForm.gGoods"), QStringLiteral("RowCount"), 3);
+    TStringList Names, Conds;
+    Names.SetText(QStringLiteral("\nOslo goods\nCheap"));
+    Conds.SetText(QStringLiteral("\n(City = 'Oslo')\n([Unit_Price]<10)"));
+    PS->WriteStrings(QStringLiteral("vDBFilterSaverForm.GoodsForm.gGoods.Column1"), &Names);
+    PS->WriteStrings(QStringLiteral("vDBFilterSaverForm.GoodsForm.gGoods.Column2"), &Conds);
+    ShowStoredFilters(Grid);
+  }
+  VelmCompConfig().Global_PropSaveFile = nullptr;
+  return true;
+}
