@@ -69,6 +69,8 @@ void BM_RepaintHighlightedMemo20000Lines(benchmark::State& State) {
     benchmark::DoNotOptimize(Target.constBits());
   }
   State.counters["pieces"] = double(Memo->VisibleHighlights().size());
+  State.counters["first_line"] = Memo->FirstVisibleLine();
+  State.counters["viewport_h"] = Viewport->height();
 }
 BENCHMARK(BM_RepaintHighlightedMemo20000Lines)->Unit(benchmark::kMillisecond);
 

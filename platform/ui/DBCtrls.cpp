@@ -96,7 +96,8 @@ void TDBMemo::UpdateData(TObject*) {
 }
 
 void TDBMemo::Change() {
-  if (!FLoading) {
+  // Without a field the text is the memo's own.
+  if (!FLoading && FDataLink->Field()) {
     // A change that did not go through a command (dropped text, input
     // methods) still needs the record in edit state; refused, it is undone.
     if (!FDataLink->Editing()) {

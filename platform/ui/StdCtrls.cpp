@@ -587,7 +587,10 @@ void TCustomMemo::SetCaretPos(const TPoint& Value) {
 }
 
 TPoint TCustomMemo::PosFromChar(int Index) const {
-  if (Index < 0 || Index > int(Text().size())) return TPoint(-1, -1);
+  // The length of Text (a line break counts CR LF) without building it.
+  const QTextDocument* D = Editor()->document();
+  const int Length = D->characterCount() - 1 + (D->blockCount() - 1);
+  if (Index < 0 || Index > Length) return TPoint(-1, -1);
   QTextCursor C(Editor()->document());
   C.setPosition(ToQt(Index));
   QRect R = Editor()->cursorRect(C);

@@ -86,6 +86,11 @@ TEST_F(DBMemoTest, ColourFollowsTheEditState) {
   EXPECT_EQ(QColor(Shot().pixel(300, 200)), QColor(Qt::yellow));
   Q->Cancel();
   EXPECT_EQ(Memo->Color(), Memo->ReadOnlyColor());
+  // Bound again while browsing, it still knows its own colour.
+  Memo->SetDataSource(Src, QStringLiteral("Note"));
+  Q->Edit();
+  EXPECT_EQ(Memo->Color(), clYellow);
+  Q->Cancel();
   Memo->SetReadOnly(true);
   Q->Edit();
   Memo->UpdateState(Memo);

@@ -269,6 +269,7 @@ protected:
 
 private:
   TColor FReadOnlyColor;
+  bool FOldColorTaken = false;
   TDBBoundLabel* FDBEditLabel = nullptr;
   String FDefaultPrefix;
   TPopupMenu* FPopupMenu = nullptr;

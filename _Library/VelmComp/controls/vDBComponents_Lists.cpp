@@ -7,6 +7,7 @@
 #include "vtool.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 bool VarEqualNoRaise(const Variant& A, const Variant& B) {
@@ -51,17 +52,19 @@ int TvPopupDataList::GetMaxItemWidth() {
   if (!DS || !DS->Active()) return 0;
   const int Cols = ListFieldCount();
   FColWidth.assign(size_t(Cols), 0);
-  TCanvas* C = Canvas();
-  C->Font()->Assign(Font());
+  // Measured in the list's font (one set of metrics for all rows).
+  const QFontMetrics FM(Font()->ToQFont());
   const TBookmark Mark = DS->GetBookmark();
   int Result = 0;
   DS->DisableControls();
+  std::vector<TField*> Fields;
+  for (int I = 0; I < Cols; ++I) Fields.push_back(ListFieldObj(I));
   try {
     DS->First();
     while (!DS->Eof()) {
       for (int I = 0; I < Cols; ++I)
-        if (TField* F = ListFieldObj(I)) {
-          const int W = C->TextWidth(F->DisplayText()) + ItemIncreaseWidth + 8;
+        if (TField* F = Fields[size_t(I)]) {
+          const int W = FM.horizontalAdvance(F->DisplayText()) + ItemIncreaseWidth + 8;
           if (W > FColWidth[size_t(I)]) FColWidth[size_t(I)] = W;
         }
       DS->Next();

@@ -42,7 +42,10 @@ void TvDBMemo::SetDataSource(TDataSource* ADataSource, const String& ADataField)
     TDBMemo::SetDataSource(ADataSource);
     return;
   }
-  FOldColor = Color();
+  // Bound again while showing the read-only colour, the memo keeps the colour
+  // it had when it was first bound.
+  if (!FOldColorTaken || Color() != FReadOnlyColor) FOldColor = Color();
+  FOldColorTaken = true;
   if (ADataSource != DataSource()) TDBMemo::SetDataSource(ADataSource);
   if (ADataField != DataField()) SetDataField(ADataField);
   FDataLink->SetDataSource(ADataSource);
