@@ -6,6 +6,7 @@
 #include "ActnList.h"
 #include "DBGrids.h"
 #include "vDBGrid.h"
+#include "vDBRecView.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "PropSaveMain.h"
@@ -25,8 +26,8 @@ public:
   TvGroupBox* gbTop = nullptr;
   TLabel* Label1 = nullptr;
   TLabel* Label2 = nullptr;
-  TDBGrid* vDBRecView1 = nullptr;
-  TDBGrid* vDBRecView2 = nullptr;
+  TvDBRecView* vDBRecView1 = nullptr;
+  TvDBRecView* vDBRecView2 = nullptr;
   TvDBGrid* grDic = nullptr;
   TButton* btShowDic = nullptr;
   TButton* btUseSelected = nullptr;

@@ -8,6 +8,8 @@
 #include "Forms.h"
 #include "MemDataSet.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -38,7 +40,8 @@ private:
   int FRows;
 };
 
-template <class TGrid> void BM_PaintVisibleWindow(benchmark::State& State) {
+// Paints the grid over a dataset of State.range(0) rows, Setup having set it up.
+template <class TGrid> void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup) {
   const int Rows = int(State.range(0));
   TForm Form(nullptr);
   Form.SetBounds(0, 0, 640, 480);
@@ -50,6 +53,7 @@ template <class TGrid> void BM_PaintVisibleWindow(benchmark::State& State) {
   auto* Grid = new TGrid(&Form);
   Grid->SetParent(&Form);
   Grid->SetBounds(0, 0, 620, 460);
+  if (Setup) Setup(Grid);
   Grid->SetDataSource(Src);
   Form.Show();
   QImage Target(Grid->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
@@ -62,8 +66,22 @@ template <class TGrid> void BM_PaintVisibleWindow(benchmark::State& State) {
   Grid->SetDataSource(nullptr);
   delete DS;
 }
+template <class TGrid> void BM_PaintVisibleWindow(benchmark::State& State) { PaintGrid<TGrid>(State, {}); }
 BENCHMARK(BM_PaintVisibleWindow<TDBGrid>)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintVisibleWindow<TvDBGrid>)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The library's grid with a visible footer, an indicator text of the record
+// number and a data-image rule: still only the rows on screen are read.
+void BM_PaintGridWithBands(benchmark::State& State) {
+  PaintGrid<TvDBGrid>(State, [](TvDBGrid* Grid) {
+    Grid->FooterRow()->SetFooterVisible(true);
+    Grid->FooterRow()->FieldFooterDefs()->SetText(QStringLiteral("Amount=Sum: %SUM;B"));
+    Grid->FixedColText()->SetFixedColWidth(60);
+    Grid->FixedColText()->SetTextMask(QStringLiteral("<<#>>"));
+    Grid->DataImages()->SetText(QStringLiteral("[Amount]\n<100=0\n>~100=1\n"));
+  });
+}
+BENCHMARK(BM_PaintGridWithBands)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintTypedGrid(benchmark::State& State) {
   const int Rows = int(State.range(0));

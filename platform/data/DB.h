@@ -207,6 +207,10 @@ public:
   bool IsBlob() const { return IsBlobType(FDataType); }
   static bool IsBlobType(TFieldType T);
   bool CanModify() const;
+  // Whether a typed character may go into the field's text: digits and signs
+  // for integers, also the decimal separator and an exponent for the other
+  // numbers; anything for the other types.
+  virtual bool IsValidChar(QChar InputChar) const;
   TAutoRefreshFlag AutoGenerateValue() const { return FAutoGenerateValue; }
   void SetAutoGenerateValue(TAutoRefreshFlag V) { FAutoGenerateValue = V; }
 

@@ -257,6 +257,19 @@ bool TField::IsBlobType(TFieldType T) {
   }
 }
 
+bool TField::IsValidChar(QChar InputChar) const {
+  switch (FDataType) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftLongWord:
+    case ftShortint: case ftByte:
+      return (InputChar >= u'0' && InputChar <= u'9') || InputChar == u'+' || InputChar == u'-';
+    case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: case ftExtended: case ftSingle:
+      return (InputChar >= u'0' && InputChar <= u'9') || InputChar == u'+' || InputChar == u'-' || InputChar == u'e' ||
+             InputChar == u'E' || InputChar == FormatSettings.DecimalSeparator;
+    default:
+      return true;
+  }
+}
+
 bool TField::CanModify() const {
   if (FReadOnly || !FDataSet) return false;
   if (FFieldKind != fkData) return FFieldKind == fkCalculated && FDataSet->State() == dsCalcFields;

@@ -803,6 +803,49 @@ TDateTime TDateTimePicker::Time() const { return DateTime() - std::trunc(DateTim
 
 void TDateTimePicker::SetTime(TDateTime Value) { SetDateTime(Date() + (Value - std::trunc(Value))); }
 
+namespace {
+// Fires the picker's close-up event when its calendar pop-up hides.
+class TCalendarCloseWatcher : public QObject {
+public:
+  TCalendarCloseWatcher(TDateTimePicker* Picker, QObject* Parent) : QObject(Parent), FPicker(Picker) {}
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Hide && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow())
+      Guarded(FPicker, [&] {
+        if (FPicker->OnCloseUp) FPicker->OnCloseUp(FPicker);
+      });
+    return false;
+  }
+
+private:
+  TDateTimePicker* FPicker;
+};
+}  // namespace
+
+void TDateTimePicker::DropDown() {
+  QDateTimeEdit* E = Editor();
+  if (!E->calendarPopup() || DroppedDown()) return;
+  QCalendarWidget* Cal = E->calendarWidget();
+  QWidget* Popup = Cal->window();
+  if (!FCloseUpWatched) {
+    Popup->installEventFilter(new TCalendarCloseWatcher(this, E));
+    FCloseUpWatched = true;
+  }
+  Cal->setSelectedDate(E->date());
+  Popup->adjustSize();
+  Popup->move(E->mapToGlobal(QPoint(0, E->height())));
+  Popup->show();
+}
+
+bool TDateTimePicker::DroppedDown() const {
+  QDateTimeEdit* E = Editor();
+  QCalendarWidget* Cal = E->calendarPopup() ? E->calendarWidget() : nullptr;
+  return Cal && Cal->window() != E->window() && Cal->window()->isVisible();
+}
+
+void TDateTimePicker::CloseUp() {
+  if (DroppedDown()) Editor()->calendarWidget()->window()->hide();
+}
+
 void TDateTimePicker::SetKind(TDateTimeKind Value) {
   FKind = Value;
   ApplyFormat();

@@ -388,8 +388,18 @@ public:
   TNotifyEvent OnChange;
   QDateTimeEdit* Editor() const;
 
+  // Opens the calendar under the control, on its date; picking a day there
+  // sets the date (OnChange) and closes the calendar again.
+  void DropDown();
+  bool DroppedDown() const;
+  // Closes the calendar without picking.
+  void CloseUp();
+  // The calendar has closed (a day picked or not).
+  TNotifyEvent OnCloseUp;
+
 private:
   void ApplyFormat();
+  bool FCloseUpWatched = false;
   TDateTimeKind FKind = dtkDate;
   TDTDateFormat FDateFormat = dfShort;
   String FFormat;

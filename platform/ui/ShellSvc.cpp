@@ -114,10 +114,22 @@ void ShellOpen(const String& Target) {
   if (!Ok) Refuse(Target, QStringLiteral("the desktop has no program for it"));
 }
 
+// Document kinds the print spooler cannot render: it would print their raw bytes.
+static bool SpoolerCannotRender(const String& File) {
+  static const char* const Kinds[] = {"docx", "odt", "xml"};
+  const String Ext = QFileInfo(File).suffix();
+  for (const char* K : Kinds)
+    if (Ext.compare(QLatin1String(K), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
 void ShellPrint(const String& FileName) {
   TShellTarget T = ShellResolveTarget(FileName);
   if (T.LocalFile.isEmpty() || !QFileInfo(T.LocalFile).isFile())
     throw EShellError(QStringLiteral("Cannot print \"%1\": only existing files can be printed").arg(FileName));
+  if (SpoolerCannotRender(T.LocalFile))
+    throw EShellError(QStringLiteral("Cannot print \"%1\": the print spooler cannot render this kind of document")
+                          .arg(FileName));
   // "--" ends the options, so a file name starting with "-" stays a file name.
   ShellStart(QStringLiteral("lp"), {QStringLiteral("--"), T.LocalFile});
 }
@@ -129,6 +141,9 @@ void ShellPrint(const String& FileName, const String& PrinterName) {
   QFile F(T.LocalFile);
   const QByteArray Data = F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
   if (!IsRtfText(Data)) {
+    if (SpoolerCannotRender(T.LocalFile))
+      throw EShellError(QStringLiteral("Cannot print \"%1\": the print spooler cannot render this kind of document")
+                            .arg(FileName));
     QStringList Args;
     if (!PrinterName.isEmpty()) Args << QStringLiteral("-d") << PrinterName;
     ShellStart(QStringLiteral("lp"), Args << QStringLiteral("--") << T.LocalFile);

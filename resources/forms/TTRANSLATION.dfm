@@ -42,54 +42,31 @@ object Translation: TTranslation
       Height = 13
       Caption = 'Existing values in dictionary:'
     end
-    object vDBRecView1: TDBGrid
+    object vDBRecView1: TvDBRecView
       Left = 8
       Top = 28
       Width = 362
       Height = 74
       DataSource = DMData.dsList
-      Options = [dgTitles, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection]
-      ReadOnly = True
+      Fields.Strings = (
+        'FormName'
+        'ComponentName'
+        'ComponentType'
+        'PropertyName')
       TabOrder = 0
-      Columns = <
-        item
-          FieldName = 'FormName'
-          Width = 80
-        end
-        item
-          FieldName = 'ComponentName'
-          Width = 90
-        end
-        item
-          FieldName = 'ComponentType'
-          Width = 80
-        end
-        item
-          FieldName = 'PropertyName'
-        end>
     end
-    object vDBRecView2: TDBGrid
+    object vDBRecView2: TvDBRecView
       Left = 376
       Top = 28
       Width = 386
       Height = 74
       Anchors = [akLeft, akTop, akRight]
       DataSource = DMData.dsList
-      Options = [dgTitles, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection]
-      ReadOnly = True
+      Fields.Strings = (
+        'ValueOriginal'
+        'ValueTranslated'
+        'AsMemo')
       TabOrder = 1
-      Columns = <
-        item
-          FieldName = 'ValueOriginal'
-          Width = 150
-        end
-        item
-          FieldName = 'ValueTranslated'
-          Width = 150
-        end
-        item
-          FieldName = 'AsMemo'
-        end>
     end
     object grDic: TvDBGrid
       OptionsEx2.FixedCell.TitleBtn = False

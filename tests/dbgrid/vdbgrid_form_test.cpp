@@ -1,5 +1,6 @@
 // A grid read from a form file by the form compiler: nested option values, the
 // look given while loading, the created and loaded notifications.
+#include "OddTexts.h"
 #include "vDBGrid.h"
 
 #include "Forms.h"
@@ -70,6 +71,18 @@ TEST_F(GridForm, TheLookIsIgnoredWhileLoadingAndNoticesComeInOrder) {
   EXPECT_TRUE(G->ColumnStoredProps()[0].Visible);
   EXPECT_EQ(G->ColumnStoredProps()[1].Width, 70);
   EXPECT_FALSE(G->ColumnStoredProps()[1].Visible);
+}
+
+// The per-field lists stored in the form as the setters write them read back as
+// the texts that went in.
+TEST_F(GridForm, StoredListsReadBackTheirTexts) {
+  TvDBGrid* G = Form->grMain;
+  oddtexts::ExpectOddTexts(G, nullptr);
+  auto* Fresh = new TvDBGrid(Form);
+  oddtexts::SetOddTexts(Fresh);
+  const auto Stored = oddtexts::TextLists(G), Written = oddtexts::TextLists(Fresh);
+  for (size_t I = 0; I < Stored.size(); ++I)
+    EXPECT_EQ(Stored[I].second->Text(), Written[I].second->Text()) << Stored[I].first;
 }
 
 TEST_F(GridForm, NamedLooksGiveTheirColours) {

@@ -6,14 +6,42 @@
 using namespace vdbgrid;
 
 // ---- sub-objects ----
-TvDBGridSubObject::TvDBGridSubObject(TvDBGrid* AOwner) : FOwner(AOwner), FFont(new TFont) {}
-TvDBGridSubObject::~TvDBGridSubObject() { delete FFont; }
+TvDBGridSubObject::TvDBGridSubObject(TvDBGrid* AOwner) : FOwner(AOwner), FFont(new TFont) {
+  TakeParentFont();
+  FFont->OnChange = [this](TObject*) {
+    if (FTakingParentFont) return;
+    FParentFont = false;
+    FOwner->RefreshLayout();
+  };
+}
+TvDBGridSubObject::~TvDBGridSubObject() {
+  FFont->OnChange = nullptr;
+  delete FFont;
+}
 TPersistent* TvDBGridSubObject::GetOwner() const { return FOwner; }
+void TvDBGridSubObject::TakeParentFont() {
+  FTakingParentFont = true;
+  try {
+    FFont->Assign(FOwner->Font());
+  } catch (...) {
+    FTakingParentFont = false;
+    throw;
+  }
+  FTakingParentFont = false;
+}
+void TvDBGridSubObject::SetParentFont(bool Value) {
+  if (Value) TakeParentFont();
+  FParentFont = Value;
+  ParentFontSet();
+}
+void TvDBGridSubObject::ParentFontSet() { FOwner->RefreshLayout(); }
 void TvDBGridSubObject::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TvDBGridSubObject*>(Source);
   if (!S) return;
   FFont->Assign(S->FFont);
   FParentFont = S->FParentFont;
+  // A copy that follows its grid's font follows its own grid's.
+  if (FParentFont) TakeParentFont();
   FColor = S->FColor;
   FVisible = S->FVisible;
   FText = S->FText;
@@ -60,6 +88,21 @@ String TFixedColText::RowText() const {
 }
 void TFixedColText::SetTextAlign(TAlignment Value) { FTextAlign = Value; FOwner->RefreshLayout(); }
 
+TFooterRow::TFooterRow(TvDBGrid* AOwner) : TvDBGridSubObject(AOwner) {
+  FFieldFooterDefs->OnChange = [this](TObject*) { Refresh(); };
+}
+void TFooterRow::FooterRect(TRect& Rect) const {
+  Rect = FOwner->ClientRect();
+  Rect.Top = Rect.Bottom;
+  Rect.Bottom = Rect.Top + ActualHeight();
+}
+void TFooterRow::FooterCellRect(int ACol, TRect& Rect) const {
+  TRect Footer;
+  FooterRect(Footer);
+  const TRect Cell = FOwner->CellRect(ACol, 1);
+  Rect = TRect(Cell.Left, Footer.Top + 1, Cell.Right, Footer.Bottom - 1);
+  if (Rect.Left != 0 || Rect.Right != 0) Rect = TRect(Rect.Left - 1, Rect.Top - 1, Rect.Right + 1, Rect.Bottom + 1);
+}
 void TFooterRow::Assign(TPersistent* Source) {
   TvDBGridSubObject::Assign(Source);
   if (auto* S = dynamic_cast<TFooterRow*>(Source)) {
@@ -90,8 +133,7 @@ String TFooterRow::GetFooterText(TField* Field) const {
   const String Def = FFieldFooterDefs->Values(Field->FieldName()).trimmed();
   return TvDBGrid::DecodeStoredText(Def.section(QLatin1Char(';'), 0, 0));
 }
-// Until the grid paints its footer, a redraw is a repaint of the grid.
-void TFooterRow::Refresh() { FOwner->Invalidate(); }
+void TFooterRow::Refresh() { FOwner->PaintFooterRow(); }
 
 void TTitleLineText::Assign(TPersistent* Source) {
   TvDBGridSubObject::Assign(Source);
@@ -101,6 +143,15 @@ void TTitleLineText::Assign(TPersistent* Source) {
     FShowDesignTime = S->FShowDesignTime;
     FOwner->RefreshLayout();
   }
+}
+void TTitleLineText::SetText(const String& Value) {
+  if (Value == FText) return;
+  FText = Value;
+  FOwner->RefreshLayout();
+}
+void TTitleLineText::SetColor(TColor Value) {
+  FColor = Value;
+  FOwner->RefreshLayout();
 }
 void TTitleLineText::SetFixHeight(int Value) {
   if (Value < 4) Value = 0;

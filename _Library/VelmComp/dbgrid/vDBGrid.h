@@ -144,10 +144,14 @@ public:
   explicit TvDBGridSubObject(TvDBGrid* AOwner);
   ~TvDBGridSubObject() override;
   TvDBGrid* Grid() const { return FOwner; }
+  // Its own font; any change of it turns ParentFont off and lays the grid out again.
   TFont* Font() const { return FFont; }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
+  // The font follows the grid's; setting it on copies the grid's font first.
   bool ParentFont() const { return FParentFont; }
-  void SetParentFont(bool Value) { FParentFont = Value; }
+  void SetParentFont(bool Value);
+  // The grid's font changed: a sub-object following it takes it.
+  void ParentFontChanged() { if (FParentFont) TakeParentFont(); }
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
   bool Visible() const { return FVisible; }
@@ -158,9 +162,13 @@ public:
 
 protected:
   TPersistent* GetOwner() const override;
+  // After ParentFont was set: the indicator and the title line lay the grid out again.
+  virtual void ParentFontSet();
+  void TakeParentFont();
   TvDBGrid* FOwner;
   TFont* FFont;
   bool FParentFont = true;
+  bool FTakingParentFont = false;
   TColor FColor = clNone;
   bool FVisible = false;
   String FText;
@@ -199,6 +207,9 @@ class TTitleLineText : public TvDBGridSubObject {
 public:
   using TvDBGridSubObject::TvDBGridSubObject;
   void Assign(TPersistent* Source) override;
+  // The text lays the grid out again when it changes, the colour always.
+  void SetText(const String& Value);
+  void SetColor(TColor Value);
   // Fixed height; below 4 it is 0 (0: computed from the lines).
   int FixHeight() const { return FFixHeight; }
   void SetFixHeight(int Value);
@@ -219,10 +230,17 @@ private:
 };
 class TFooterRow : public TvDBGridSubObject {
 public:
-  using TvDBGridSubObject::TvDBGridSubObject;
-  // One line per field: name "=" content mask, then ";"-separated tokens.
+  explicit TFooterRow(TvDBGrid* AOwner);
+  // One line per field: name "=" content mask, then ";"-separated tokens. A
+  // change, also in place, redraws the footer.
   TStrings* FieldFooterDefs() const { return FFieldFooterDefs.get(); }
   void SetFieldFooterDefs(TStrings* Value) { FFieldFooterDefs->Assign(Value); }
+  void SetColor(TColor Value) { TvDBGridSubObject::SetColor(Value); Refresh(); }
+  // The footer's strip below the grid's client rectangle (which excludes it).
+  void FooterRect(TRect& Rect) const;
+  // The footer cell of grid column ACol: the column's left and right, the
+  // footer's top + 1 and bottom - 1, widened by 1 on every side for a shown column.
+  void FooterCellRect(int ACol, TRect& Rect) const;
   // Copies every setting except RecalculateAfterMultiselect.
   void Assign(TPersistent* Source) override;
   bool FooterVisible() const { return Visible(); }
@@ -261,6 +279,7 @@ public:
   String GetFooterText(TField* Field) const;
 
 private:
+  void ParentFontSet() override {}
   std::unique_ptr<TStringList> FFieldFooterDefs = std::make_unique<TStringList>();
   int FFooterHeight = 0;
   bool FRecalculateAfterMultiselect = false;
@@ -413,9 +432,31 @@ public:
   int GetTitleButtonList(TField* Field);
   const std::vector<int>& TitleButtonIndexes() const { return FTitleButtonIndexes; }
   int TitleButtonsWidth(TField* Field, bool WithMargins);
+  // The rectangle of the title buttons of grid column ACol (the indicator counts)
+  // within Rect, its title cell; with AdjustToTitle the bands above and below
+  // the titles are taken off first. False when the column has no buttons.
+  bool GetTitleButtonsRect(int ACol, TRect& Rect, bool AdjustToTitle);
+  // Whether P lies on the title buttons of ACol's title cell CellRect; Index is
+  // then the position in the button list of the button under P, else -1.
+  bool TitleButtonAtPos(int ACol, const TRect& CellRect, int& Index, const TPoint& P);
+
+  // ---- edit permission
+  // May the selected cell be edited? On success the dataset is in edit state.
+  bool CanEditCurrentCell();
 
   // ---- layout and pixel sizes
   void RefreshLayout();
+  // The cells' part of the client: the footer row and the filter panel take
+  // their strips off its bottom.
+  TRect GetClientRect() const override;
+  // Rect without the title line, the top text bar and the group band at its top
+  // and the bottom text bar at its bottom.
+  TRect GetDataAreaRect(const TRect& Rect) const;
+  // Redraws the footer's strip.
+  void PaintFooterRow();
+  void CMFontChanged() override;
+  void DoEnter() override;
+  void DoExit() override;
   int ScaleValue(int Value) const;
   double ScaleRatio() const { return FScaleRatio; }
   TGridCoord MouseDownCoord() const { return MDownCoord; }
@@ -612,6 +653,24 @@ protected:
     FTitleButtonLastField = nullptr;
     TDBGrid::LinkActive(Value);
   }
+  // The grid's own layout runs once per platform layout pass, after the platform
+  // has built the columns: row and header heights from the fonts and the bands.
+  void InternalLayout() override;
+  void SetColumnAttributes() override;
+  bool CanEditShow() override;
+  bool CanEditModify() override;
+  TEditStyle GetEditStyle(int ACol, int ARow) override;
+  String GetEditText(int ACol, int ARow) override;
+  // Partly typed dates and times are completed before the platform stores them.
+  void SetEditText(int ACol, int ARow, const String& Value) override;
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
+                       TGridDrawInfo& FixedInfo) override;
+  void ColWidthsChanged() override;
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void ColEnter() override;
+  void ColExit() override;
+  void Scroll(int Distance) override;
+  void UpdateScrollBar() override;
   // Until the grid paints its data cells itself, the platform's cell painting
   // stays; memo cells shown by content (Memo = obtContent) get their text.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
@@ -753,6 +812,12 @@ public:
 // field (128), and unless 64 (every kind) columns of none of the kinds asked for:
 // filterable (8), memo (16), graphic (32). Returns the list's count.
 int ListGridColumns(TvDBGrid* Grid, TStrings* List, Byte Flags);
+
+// The text typed into a date cell (AsDate) or a time cell completed: the
+// characters . , ; + - * / : _ become the date (time) separator; a whole number
+// of one or two digits is a day of Today's month (an hour); a date's text after
+// its first blank is its time. A part that cannot be completed stays as typed.
+String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today);
 
 // Text-drawing flags of a cell (DT_ flags of Graphics.h).
 Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);

@@ -34,15 +34,20 @@ TColor PartColor(const QStringList& Parts, int I) {
 }
 
 // Stored texts use the library's escape form "_#<code>_" for the characters their
-// line format reads as structure; a "_" before "#" is escaped too, so that no
-// text reads back differently.
-String EscapeChars(const String& S, const String& Special) {
+// line format reads as structure. A "#" right after a "_" is escaped too, so that
+// no text reads back differently, here or through the ini store (which turns its
+// own escapes of tabs and line breaks back wherever they appear). An ini key also
+// escapes a leading ";" or "[" and its outer blanks.
+String EscapeChars(const String& S, const String& Special, bool IniKey = false) {
   String R;
   R.reserve(S.size());
+  const qsizetype Last = S.size() - 1;
   for (qsizetype I = 0; I < S.size(); ++I) {
     const QChar C = S[I];
-    const bool Guard = C == u'_' && I + 1 < S.size() && S[I + 1] == u'#';
-    if (Guard || C == u'\r' || C == u'\n' || Special.contains(C))
+    bool Escape = C == u'\r' || C == u'\n' || Special.contains(C) || (C == u'#' && !R.isEmpty() && R.back() == u'_');
+    if (IniKey && !Escape)
+      Escape = ((I == 0 || I == Last) && C.isSpace()) || (I == 0 && (C == u';' || C == u'['));
+    if (Escape)
       R += QStringLiteral("_#%1_").arg(C.unicode());
     else
       R += C;
@@ -71,15 +76,7 @@ String Unescape(const String& S) {
 // A list value: line breaks escaped.
 String EscapeValue(const String& S) { return EscapeChars(S, String()); }
 // A key of the data-image ini: "=", a leading ";" or "[" and outer blanks escaped.
-String EscapeIniKey(const String& S) {
-  String R = EscapeChars(S, QStringLiteral("="));
-  auto EscapeAt = [&](qsizetype I) {
-    R = R.left(I) + QStringLiteral("_#%1_").arg(R[I].unicode()) + R.mid(I + 1);
-  };
-  if (!R.isEmpty() && R.back().isSpace()) EscapeAt(R.size() - 1);
-  if (!R.isEmpty() && (R[0] == u';' || R[0] == u'[' || R[0].isSpace())) EscapeAt(0);
-  return R;
-}
+String EscapeIniKey(const String& S) { return EscapeChars(S, QStringLiteral("="), true); }
 
 bool IsNumericOrDate(TField* F) { return dynamic_cast<TNumericField*>(F) || IsDateTimeField(F); }
 }  // namespace

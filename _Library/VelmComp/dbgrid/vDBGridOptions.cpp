@@ -90,8 +90,9 @@ void TOptionsEditors::SetDateTimePicker(bool Value) {
     TColumn* C = Cols->Items(I);
     TField* F = C->Field();
     if (!F) continue;
-    if (FOwner->FieldsAsDate()->IndexOf(F->FieldName()) >= 0 || IsDateField(F))
-      C->SetButtonStyle(Value ? cbsEllipsis : cbsAuto);
+    const TColumnButtonStyle Style = Value ? cbsEllipsis : cbsAuto;
+    if ((FOwner->FieldsAsDate()->IndexOf(F->FieldName()) >= 0 || IsDateField(F)) && C->ButtonStyle() != Style)
+      C->SetButtonStyle(Style);
   }
 }
 
@@ -217,7 +218,7 @@ int TOptionsFilters::TextBarBottomHeight() const {
 }
 void TOptionsFilters::FilterPanelRect(TRect& Rect) const {
   Rect = FOwner->ClientRect();
-  Rect.Top = Rect.Bottom;
+  Rect.Top = Rect.Bottom + FOwner->FooterRow()->ActualHeight();
   Rect.Bottom = Rect.Top + FilterPanelHeight();
 }
 TField* TOptionsFilters::EditedColumnField() const {

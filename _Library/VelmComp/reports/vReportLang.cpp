@@ -146,6 +146,7 @@ void TvReportLang::EvaluateTag(const String& Tag, bool& Found, String& Value) {
     Found = false;
     return;
   }
+  if (DialectTag(Tag, Found, Value)) return;
   static const char* const Navigation[] = {"next(", "prev(", "first(", "last(", "getbookmark(", "gotobookmark("};
   for (const char* N : Navigation)
     if (StartsText(Tag, N)) {

@@ -522,18 +522,18 @@ void TvReportLang::ScanTableRows(const String& Body, const TScanInfo& Info, Stri
                                  String& Suffix) {
   String RowStart, RowEnd, TableEnd;
   if (!TableMarkup(RowStart, RowEnd, TableEnd)) ReportErrorRaise(5, "tblrow");
-  const int First = int(Body.indexOf(RowStart));
-  const int TEnd = int(Body.indexOf(TableEnd));
+  const int First = int(FindTableMarkup(Body, RowStart, 0));
+  const int TEnd = int(FindTableMarkup(Body, TableEnd, 0));
   if (TEnd < 0) ReportErrorRaise(5, TableEnd);
   if (First < 0 || First > TEnd) ReportErrorRaise(5, RowStart);
   Prefix = Body.left(First);
   Suffix = Body.mid(TEnd);
   int Pos = First;
   while (Pos >= 0 && Pos < TEnd) {
-    const int E = int(Body.indexOf(RowEnd, Pos));
+    const int E = int(FindTableMarkup(Body, RowEnd, Pos));
     if (E < 0 || E > TEnd) ReportErrorRaise(5, RowEnd);
     Rows.push_back(Body.mid(Pos, E + RowEnd.size() - Pos));
-    Pos = int(Body.indexOf(RowStart, E));
+    Pos = int(FindTableMarkup(Body, RowStart, E));
   }
 }
 
@@ -619,7 +619,7 @@ void TvReportLang::RunScan(String& Text, String& Output) {
         Acc += TableRows(Rows, Info, 1);
       } else {
         Acc += Separator + ProcessTagsPass(Body);
-        Separator = Info.Sep + (Info.NewPage  ? BreakMarkup(0)
+        Separator = SeparatorText(Info.Sep) + (Info.NewPage  ? BreakMarkup(0)
                                 : Info.NewCol ? BreakMarkup(1)
                                 : Info.NewLine ? BreakMarkup(2)
                                 : Info.NewPar  ? BreakMarkup(3)

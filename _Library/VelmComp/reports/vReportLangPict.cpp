@@ -219,7 +219,14 @@ void TvReportLang::ApplyInfo() {
 
 // The text of an inserted file, read only from the template's folder or a configured
 // folder: an absolute name or one that leads out (through ".." or a link) is refused.
-String TvReportLang::ReadInsertedFile(const String& Name, bool& Ok) {
+String TvReportLang::DecodeInsertedFile(const QByteArray& Bytes, bool Xml) const {
+  (void)Xml;
+  TEncoding* Enc = nullptr;
+  const int Mark = TEncoding::Detect(Bytes, Enc);
+  return Mark > 0 ? Enc->GetString(Bytes.mid(Mark)) : TEncoding::ANSI()->GetString(Bytes);
+}
+
+String TvReportLang::ReadInsertedFile(const String& Name, bool& Ok, bool Xml) {
   Ok = false;
   String Rel = Name.trimmed();
   Rel.replace('\\', '/');
@@ -241,10 +248,7 @@ String TvReportLang::ReadInsertedFile(const String& Name, bool& Ok) {
     }
     QFile F(Real);
     if (!F.open(QIODevice::ReadOnly)) continue;
-    const QByteArray Bytes = F.readAll();
-    TEncoding* Enc = nullptr;
-    const int Mark = TEncoding::Detect(Bytes, Enc);
-    String Text = Mark > 0 ? Enc->GetString(Bytes.mid(Mark)) : TEncoding::ANSI()->GetString(Bytes);
+    String Text = DecodeInsertedFile(F.readAll(), Xml);
     Text.replace("\r\n", "\n");
     String Joined;
     for (const String& Line : Text.split('\n')) Joined += Line + "\r\n";
@@ -269,9 +273,8 @@ void TvReportLang::InsertFiles(String& Text) {
       String Name, Args, Rest;
       SplitFunctionCall(Tag, Name, Args, Rest);
       bool Ok = false;
-      String Inserted = ReadInsertedFile(Args, Ok);
+      String Inserted = ReadInsertedFile(Args, Ok, Xml);
       if (!Xml || !Ok) Inserted = EscapeInsertedText(Inserted);
-      else Inserted = RawInsertedText(Inserted);
       Text.replace(Pos, End + TagClose().size() - Pos, Inserted);
     }
   }

@@ -223,14 +223,17 @@ const QLatin1StringView BookmarkEnd("<w:bookmarkEnd");
 void RepairSplitTags(String& Text) {
   const String Open = QStringLiteral("&lt;&lt;"), Close = QStringLiteral("&gt;&gt;");
   const String Nbsp = QString::fromLatin1("\xC2\xA0");
-  qsizetype Pos = 0;
+  // One forward pass: Out holds the text before Copied, already repaired.
+  String Out;
+  qsizetype Copied = 0, Pos = 0;
+  bool Changed = false;
   for (;;) {
     const qsizetype Start = Text.indexOf(Open, Pos);
-    if (Start < 0) return;
+    if (Start < 0) break;
     const qsizetype End = Text.indexOf(Close, Start + Open.size());
-    if (End < 0) return;
+    if (End < 0) break;
     const qsizetype OldLen = End + Close.size() - Start;
-    const String Inner = Text.mid(Start + Open.size(), End - Start - Open.size());
+    const QStringView Inner = QStringView(Text).mid(Start + Open.size(), End - Start - Open.size());
     String Leading, Trailing, Clean;
     bool Took = false;
     qsizetype I = 0;
@@ -247,41 +250,65 @@ void RepairSplitTags(String& Text) {
       I = Gt + 1;
     }
     if (Took) {
+      if (!Changed) {
+        Out.reserve(Text.size() + 64);
+        Changed = true;
+      }
       qsizetype S = Start, E = Start + OldLen;
       String Before, After;
-      if (S > 0 && Text[S - 1] == QLatin1Char(' ')) {
+      if (S > Copied && Text[S - 1] == QLatin1Char(' ')) {
         --S;
+        Before = Nbsp;
+      } else if (S == Copied && S > 0 && Out.endsWith(QLatin1Char(' '))) {
+        Out.chop(1);
         Before = Nbsp;
       }
       if (E < Text.size() && Text[E] == QLatin1Char(' ')) {
         ++E;
         After = Nbsp;
       }
-      Text.replace(S, E - S, Before + Leading + Open + Clean + Close + Trailing + After);
+      Out += QStringView(Text).mid(Copied, S - Copied);
+      Out += Before + Leading + Open + Clean + Close + Trailing + After;
+      Copied = E;
     }
-    Pos = Start + OldLen;
+    Pos = qMax(Start + OldLen, Copied);
   }
+  if (!Changed) return;
+  Out += QStringView(Text).mid(Copied);
+  Text = Out;
 }
 
 void RemoveBookmarks(String& Text) {
   const QLatin1StringView RunEnd("</w:t></w:r>"), TextStart("<w:t>");
-  // 1. Bookmarks alone between two runs: the runs are joined.
-  for (;;) {
-    const qsizetype S = IndexOfAsciiCI(Text, BookmarkStart);
-    if (S < 0 || !StartsWithAsciiCI(Text, S - RunEnd.size(), RunEnd)) break;
-    qsizetype P = S;
-    bool SawEnd = false;
-    while (ElementAt(Text, P, BookmarkStart) || ElementAt(Text, P, BookmarkEnd)) {
-      const bool IsEnd = ElementAt(Text, P, BookmarkEnd);
-      const qsizetype E = ElementEnd(Text, P, IsEnd ? BookmarkEnd : BookmarkStart);
-      if (E < 0) break;
-      SawEnd = SawEnd || IsEnd;
-      P = E;
+  // 1. Bookmarks alone between two runs: the runs are joined, in one forward pass
+  //    that ends at the first bookmark standing anywhere else.
+  {
+    String Joined;
+    qsizetype Copied = 0, From = 0;
+    for (;;) {
+      const qsizetype S = IndexOfAsciiCI(Text, BookmarkStart, From);
+      if (S < 0 || S - RunEnd.size() < Copied || !StartsWithAsciiCI(Text, S - RunEnd.size(), RunEnd)) break;
+      qsizetype P = S;
+      bool SawEnd = false;
+      while (ElementAt(Text, P, BookmarkStart) || ElementAt(Text, P, BookmarkEnd)) {
+        const bool IsEnd = ElementAt(Text, P, BookmarkEnd);
+        const qsizetype E = ElementEnd(Text, P, IsEnd ? BookmarkEnd : BookmarkStart);
+        if (E < 0) break;
+        SawEnd = SawEnd || IsEnd;
+        P = E;
+      }
+      // Between the bookmarks and the next text only the start of the next run.
+      const bool Next = SawEnd && (StartsWithAsciiCI(Text, P, TextStart) ||
+                                   StartsWithAsciiCI(Text, P, QLatin1StringView("<w:r><w:t>")));
+      if (!Next) break;
+      const qsizetype T = IndexOfAsciiCI(Text, TextStart, P);
+      Joined += QStringView(Text).mid(Copied, S - RunEnd.size() - Copied);
+      Copied = From = T + TextStart.size();
     }
-    const qsizetype T = SawEnd ? IndexOfAsciiCI(Text, TextStart, P) : -1;
-    // Between the bookmarks and the next text only the start of the next run.
-    if (T < 0 || !(T == P || (T - P == 5 && StartsWithAsciiCI(Text, P, QLatin1StringView("<w:r>"))))) break;
-    Text.remove(S - RunEnd.size(), T + TextStart.size() - (S - RunEnd.size()));
+    if (Copied > 0) {
+      Joined += QStringView(Text).mid(Copied);
+      Text = Joined;
+    }
   }
   // 2. Every other bookmark element, in one forward pass.
   String Out;
@@ -309,10 +336,6 @@ void RemoveBookmarks(String& Text) {
 
 namespace vXMLReport {
 
-namespace {
-
-// Next start of the element whose start markup is Start ("<w:tbl>" or "<table:table"),
-// matching whole names only: "<w:tbl>" finds "<w:tbl w:x=..>" but not "<w:tblPr>".
 qsizetype FindElementStart(const String& Text, const String& Start, qsizetype From) {
   const String Name = Start.endsWith(QLatin1Char('>')) ? Start.chopped(1) : Start;
   for (qsizetype P = Text.indexOf(Name, From); P >= 0; P = Text.indexOf(Name, P + 1)) {
@@ -324,17 +347,30 @@ qsizetype FindElementStart(const String& Text, const String& Start, qsizetype Fr
   return -1;
 }
 
+namespace {
+
+// Does the element whose start markup is Start begin exactly at At (whole name)?
+bool ElementStartsAt(const String& Text, const String& Start, qsizetype At) {
+  const String Name = Start.endsWith(QLatin1Char('>')) ? Start.chopped(1) : Start;
+  if (At < 0 || QStringView(Text).mid(At, Name.size()) != Name) return false;
+  const qsizetype After = At + Name.size();
+  return After < Text.size() &&
+         (Text[After] == QLatin1Char('>') || Text[After] == QLatin1Char(' ') || Text[After] == QLatin1Char('/'));
+}
+
 // One past the end of the table starting at At (nested tables counted); -1 when open.
+// Each start and end is found once, so a table costs the length it spans.
 qsizetype TableEndAfter(const String& Text, const String& Start, const String& End, qsizetype At) {
   int Depth = 0;
   qsizetype P = At;
+  qsizetype S = FindElementStart(Text, Start, P);
   for (;;) {
-    const qsizetype S = FindElementStart(Text, Start, P);
     const qsizetype E = Text.indexOf(End, P);
     if (E < 0) return -1;
     if (S >= 0 && S < E) {
       ++Depth;
       P = S + 1;
+      S = FindElementStart(Text, Start, P);
     } else {
       if (--Depth == 0) return E + End.size();
       P = E + End.size();
@@ -367,9 +403,12 @@ void RemoveEmptyParagraphs(String& Text, TTemplateFormat Format) {
   String Out;
   Out.reserve(Text.size());
   qsizetype P = 0;
+  // The next paragraph and table starts from P, each sought again only once P passed it.
+  qsizetype Tbl = FindElementStart(Text, TblStart, 0);
+  qsizetype Para = Text.indexOf(ParaStart, 0);
   for (;;) {
-    const qsizetype Para = Text.indexOf(ParaStart, P);
-    const qsizetype Tbl = FindElementStart(Text, TblStart, P);
+    if (Para >= 0 && Para < P) Para = Text.indexOf(ParaStart, P);
+    if (Tbl >= 0 && Tbl < P) Tbl = FindElementStart(Text, TblStart, P);
     if (Para < 0) break;
     if (Tbl >= 0 && Tbl < Para) {
       const qsizetype E = TableEndAfter(Text, TblStart, TblEnd, Tbl);
@@ -410,7 +449,7 @@ void JoinTouchingTables(String& Text, TTemplateFormat Format) {
       qsizetype Q = Second + QLatin1String("<w:tbl>").size();
       Q = SkipElements(Text, Q, QLatin1StringView("<w:tblPr"));
       Cut = SkipElements(Text, Q, QLatin1StringView("<w:tblGrid"));
-    } else if (FindElementStart(Text, QStringLiteral("<table:table"), Second) == Second) {
+    } else if (ElementStartsAt(Text, QStringLiteral("<table:table"), Second)) {
       const qsizetype Gt = Text.indexOf(QLatin1Char('>'), Second);
       if (Gt >= 0 && Text[Gt - 1] != QLatin1Char('/')) {
         qsizetype Q = SkipElements(Text, Gt + 1, QLatin1StringView("<table:table-columns"));

@@ -52,6 +52,11 @@ String XmlUnescape(const String& Text);
 // start (0 when not found). With Delete the whole found text is removed from Text.
 bool ExtractTag(const String& Template, String& Text, String& Tag, int& Pos, bool Delete);
 
+// Position (0-based) of the next element whose start markup is Start ("<w:tr>",
+// "<table:table-row") from From, matching whole names: "<w:tr>" finds "<w:tr w:x="1">"
+// but not "<w:trPr>"; -1 when absent.
+qsizetype FindElementStart(const String& Text, const String& Start, qsizetype From);
+
 // Position (0-based) of What in Text from From, ASCII letters folded; -1 when absent.
 qsizetype IndexOfAsciiCI(const String& Text, const String& What, qsizetype From = 0);
 

@@ -123,7 +123,7 @@ bool TvZipArchive::Locate(const String& EntryName, Int64& Index) {
   return true;
 }
 
-bool TvZipArchive::ReadEntry(Int64 Index, const String& EntryName, TBytes& Data) {
+bool TvZipArchive::ReadEntry(Int64 Index, const String& EntryName, TBytes& Data, Int64 MaxSize) {
   Data.clear();
   zip_stat_t St;
   zip_stat_init(&St);
@@ -135,11 +135,11 @@ bool TvZipArchive::ReadEntry(Int64 Index, const String& EntryName, TBytes& Data)
     Fail(QStringLiteral("Entry \"%1\" of \"%2\" has no known size").arg(EntryName, FFileName));
     return false;
   }
-  if (St.size > zip_uint64_t(VZipMaxEntrySize)) {
+  if (St.size > zip_uint64_t(MaxSize)) {
     Fail(QStringLiteral("Entry \"%1\" of \"%2\" is too large to read: %3 bytes (at most %4)")
              .arg(EntryName, FFileName)
              .arg(qulonglong(St.size))
-             .arg(qulonglong(VZipMaxEntrySize)));
+             .arg(qulonglong(MaxSize)));
     return false;
   }
   zip_file_t* F = zip_fopen_index(FZip, zip_uint64_t(Index), 0);
@@ -262,14 +262,55 @@ int TvZipArchive::ExtractToBuffer(const String& EntryName, TBytes& Buffer) {
   Buffer.clear();
   Int64 Index = 0;
   if (!Locate(EntryName, Index)) return 1;
-  return ReadEntry(Index, EntryName, Buffer) ? 0 : 1;
+  return ReadEntry(Index, EntryName, Buffer, VZipMaxEntrySize) ? 0 : 1;
 }
 
 int TvZipArchive::ExtractContent(const String& EntryName, String& Text) {
   Text.clear();
   TBytes Data;
-  if (ExtractToBuffer(EntryName, Data) != 0) return 1;
+  Int64 Index = 0;
+  if (!Locate(EntryName, Index) || !ReadEntry(Index, EntryName, Data, VZipMaxTextSize)) return 1;
   Text = QString::fromLatin1(Data);
+  return 0;
+}
+
+int TvZipArchive::CheckArchive() {
+  if (!CheckOpen()) return 1;
+  const zip_int64_t N = zip_get_num_entries(FZip, 0);
+  zip_uint64_t Total = 0;
+  for (zip_int64_t I = 0; I < N; ++I) {
+    zip_stat_t St;
+    zip_stat_init(&St);
+    if (zip_stat_index(FZip, zip_uint64_t(I), 0, &St) != 0) continue;  // deleted in this session
+    const String Name = St.valid & ZIP_STAT_NAME ? QString::fromUtf8(St.name) : QStringLiteral("#%1").arg(I);
+    if (!(St.valid & ZIP_STAT_SIZE)) return Fail(QStringLiteral("Entry \"%1\" of \"%2\" has no known size").arg(Name, FFileName));
+    Total += St.size;
+    if (St.size > zip_uint64_t(VZipMaxEntrySize) || Total > zip_uint64_t(VZipMaxPackageSize))
+      return Fail(QStringLiteral("Zip archive \"%1\" is too large to read: entry \"%2\" brings it to %3 bytes (at most %4 "
+                                 "in all, %5 per entry)")
+                      .arg(FFileName, Name)
+                      .arg(qulonglong(Total))
+                      .arg(qulonglong(VZipMaxPackageSize))
+                      .arg(qulonglong(VZipMaxEntrySize)));
+    zip_file_t* F = zip_fopen_index(FZip, zip_uint64_t(I), 0);
+    if (!F) return FailZip(QStringLiteral("Cannot read entry \"%1\" of \"%2\"").arg(Name, FFileName));
+    zip_uint64_t Got = 0;
+    String Why;
+    char Chunk[65536];
+    for (;;) {
+      const zip_int64_t R = zip_fread(F, Chunk, sizeof Chunk);
+      if (R < 0) {
+        Why = QString::fromUtf8(zip_error_strerror(zip_file_get_error(F)));
+        break;
+      }
+      if (R == 0) break;
+      Got += zip_uint64_t(R);
+      if (Got > St.size) break;
+    }
+    zip_fclose(F);
+    if (Why.isEmpty() && Got != St.size) Why = QStringLiteral("size differs from the archive's directory");
+    if (!Why.isEmpty()) return Fail(QStringLiteral("Cannot read entry \"%1\" of \"%2\": %3").arg(Name, FFileName, Why));
+  }
   return 0;
 }
 

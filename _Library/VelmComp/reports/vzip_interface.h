@@ -19,6 +19,10 @@ void UnloadZipLibrary();
 // Largest entry that ExtractContent and ExtractToBuffer read into memory. An entry
 // claiming more is refused before anything is read or allocated.
 constexpr Int64 VZipMaxEntrySize = Int64(512) * 1024 * 1024;
+// Largest entry that ExtractContent reads as text (a document part).
+constexpr Int64 VZipMaxTextSize = Int64(64) * 1024 * 1024;
+// Largest sum of the entries' sizes that CheckArchive reads through.
+constexpr Int64 VZipMaxPackageSize = Int64(2) * 1024 * 1024 * 1024;
 
 // One open package. Every operation returns 0 on success and a non-zero value on
 // failure; GetLastErrorMsg then gives the text, naming the archive or the entry.
@@ -38,6 +42,11 @@ public:
   int CloseArchive(bool Save);
   bool IsOpen() const { return FZip != nullptr; }
   String FileName() const { return FFileName; }
+
+  // Reads every entry through without keeping it: 0 when each one decompresses to
+  // its recorded size with its recorded CRC; a damaged entry, an entry or a package
+  // larger than the bounds fail naming the entry.
+  int CheckArchive();
 
   // The names of all entries (paths with "/"), each ending with a line break.
   int GetFileList(String& List);
@@ -70,7 +79,7 @@ private:
   int FailZip(const String& What);
   bool CheckOpen();
   bool Locate(const String& EntryName, Int64& Index);
-  bool ReadEntry(Int64 Index, const String& EntryName, TBytes& Data);
+  bool ReadEntry(Int64 Index, const String& EntryName, TBytes& Data, Int64 MaxSize);
   bool WriteEntryFile(Int64 Index, const String& EntryName, const String& Folder);
   int AddBytes(const String& EntryName, TBytes Data);
 

@@ -1,0 +1,175 @@
+// Editing in the grid through synthesized keys: which cells get an editor, the
+// completion of partly typed dates and times, and memos shown as text.
+#include "GridFixture.h"
+
+#include "DateUtils.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+class GridEdit : public GridTest {
+protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    FormatSettings.DateSeparator = u'.';
+    FormatSettings.ShortDateFormat = QStringLiteral("d.M.yyyy");
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.ShortTimeFormat = QStringLiteral("h:mm");
+    Grid->SetAlign(alClient);
+    Open();
+    Form->Show();
+    QApplication::setActiveWindow(Form->Widget());
+    Grid->SetFocus();
+  }
+  // Puts the cell of Field on record RecNo in editor mode (F2); the editor when shown.
+  QLineEdit* EditCell(int RecNo, const char* Field) {
+    Q->SetRecNo(RecNo);
+    Grid->SetSelectedField(Q->FieldByName(QString::fromLatin1(Field)));
+    QTest::keyClick(Grid->Widget(), Qt::Key_F2);
+    TInplaceEdit* E = Grid->InplaceEditor();
+    if (!E || !E->Visible()) return nullptr;
+    return qobject_cast<QLineEdit*>(E->Widget());
+  }
+  // Types Text over the cell's text and leaves the row, which posts it.
+  void TypeAndLeave(QLineEdit* LE, const char* Text) {
+    LE->selectAll();
+    QTest::keyClicks(LE, QString::fromUtf8(Text));
+    QTest::keyClick(LE, Qt::Key_Down);
+  }
+};
+
+}  // namespace
+
+TEST_F(GridEdit, PartlyTypedDatesAndTimesAreCompleted) {
+  Grid->FieldsAsTime()->SetText(QStringLiteral("Form Name"));
+  Word Y = 0, M = 0, D = 0;
+  DecodeDate(Date(), Y, M, D);
+  struct Case {
+    const char* Field;
+    const char* Typed;
+    Variant Stored;
+  };
+  const Case Cases[] = {
+      {"Created", "5", Variant::FromDateTime(EncodeDate(Y, M, 5))},
+      {"Created", "5 14", Variant::FromDateTime(EncodeDate(Y, M, 5) + EncodeTime(14, 0, 0, 0))},
+      {"Created", "7-3-2025 9_30", Variant::FromDateTime(EncodeDate(2025, 3, 7) + EncodeTime(9, 30, 0, 0))},
+      {"Form Name", "7", Variant(String(QStringLiteral("7:00")))},
+      {"Form Name", "7.45", Variant(String(QStringLiteral("7:45")))},
+      {"Form Name", "123", Variant(String(QStringLiteral("123")))},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Field) + " " + C.Typed);
+    QLineEdit* LE = EditCell(2, C.Field);
+    ASSERT_NE(LE, nullptr);
+    TypeAndLeave(LE, C.Typed);
+    EXPECT_EQ(Q->State(), dsBrowse);
+    Q->SetRecNo(2);
+    TField* F = Q->FieldByName(QString::fromLatin1(C.Field));
+    if (C.Stored.Type() == varDate) EXPECT_DOUBLE_EQ(F->AsDateTime(), C.Stored.AsDateTime());
+    else EXPECT_EQ(F->AsString(), C.Stored.AsString());
+  }
+}
+
+TEST(CompleteDateTimeText, DaysOfTodaysMonthAndHours) {
+  FormatSettings = TFormatSettings();
+  FormatSettings.DateSeparator = u'.';
+  FormatSettings.ShortDateFormat = QStringLiteral("d.M.yyyy");
+  const TDateTime November = EncodeDate(2026, 11, 20), December = EncodeDate(2026, 12, 20);
+  struct Case {
+    const char* Value;
+    bool AsDate;
+    TDateTime Today;
+    const char* Expected;
+  };
+  const Case Cases[] = {
+      {"5", true, November, "5.11.2026"},      {"31", true, November, "31"},  // November has 30 days
+      {"31", true, December, "31.12.2026"},    {"31 7", true, November, "31 7:00"},
+      {"1/2/2026", true, November, "1.2.2026"}, {"0", true, November, "0"},
+      {"", true, November, ""},                {"5  14 ", true, November, "5.11.2026 14:00"},
+      {"7", false, November, "7:00"},          {"7,5", false, November, "7:5"},
+      {"123", false, November, "123"},         {"x", false, November, "x"},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(CompleteDateTimeText(QString::fromLatin1(C.Value), C.AsDate, C.Today), QString::fromLatin1(C.Expected))
+        << C.Value;
+  FormatSettings = TFormatSettings();
+}
+
+TEST_F(GridEdit, WhichCellsGetAnEditor) {
+  TOptionsEditors* E = Grid->OptionsEx2()->Editors();
+  // Boolean fields toggle, memos shown as a glyph open their dialog.
+  EXPECT_NE(EditCell(1, "Name"), nullptr);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(EditCell(1, "Active"), nullptr);
+  EXPECT_EQ(EditCell(1, "Note"), nullptr);
+  E->SetMemo(obtContent);
+  EXPECT_NE(EditCell(1, "Note"), nullptr);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+
+  // The application may refuse.
+  int Asked = 0;
+  Grid->OnCanEdit = [&](TObject*, TField* F, TColumn* C, bool& CanEdit) {
+    ++Asked;
+    EXPECT_EQ(C->Field(), F);
+    CanEdit = F->FieldName() != QStringLiteral("Name");
+  };
+  EXPECT_EQ(EditCell(1, "Name"), nullptr);
+  Q->SetRecNo(1);
+  EXPECT_FALSE(Grid->CanEditCurrentCell());
+  EXPECT_EQ(Q->State(), dsBrowse);
+  EXPECT_GT(Asked, 0);
+  Grid->SetSelectedField(Q->FieldByName(QStringLiteral("Amount")));
+  EXPECT_TRUE(Grid->CanEditCurrentCell());
+  EXPECT_EQ(Q->State(), dsEdit);
+  Q->Cancel();
+  Grid->OnCanEdit = nullptr;
+
+  // A read-only column keeps an ellipsis button usable with AllowReadOnlyButton,
+  // but its text cannot be changed.
+  TColumn* Name = Grid->Columns()->Items(1);
+  Name->SetReadOnly(true);
+  EXPECT_EQ(EditCell(1, "Name"), nullptr);
+  EXPECT_FALSE(Grid->CanEditCurrentCell());
+  Name->SetButtonStyle(cbsEllipsis);
+  EXPECT_EQ(EditCell(1, "Name"), nullptr);
+  E->SetAllowReadOnlyButton(true);
+  QLineEdit* LE = EditCell(2, "Name");
+  ASSERT_NE(LE, nullptr);
+  int Clicked = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++Clicked; };
+  static_cast<TInplaceEditList*>(Grid->InplaceEditor())->ButtonClick();
+  EXPECT_EQ(Clicked, 1);
+  LE->selectAll();
+  QTest::keyClicks(LE, "changed");
+  EXPECT_EQ(LE->text(), QStringLiteral("beta"));
+  EXPECT_EQ(Q->State(), dsBrowse);
+}
+
+TEST_F(GridEdit, DateCellsGetTheCalendarButton) {
+  QLineEdit* LE = EditCell(1, "Created");
+  ASSERT_NE(LE, nullptr);
+  EXPECT_EQ(static_cast<TInplaceEditList*>(Grid->InplaceEditor())->EditStyle(), esEllipsis);
+  QTest::keyClick(LE, Qt::Key_Escape);
+  Grid->OptionsEx2()->Editors()->SetDateTimePicker(false);
+  ASSERT_NE(EditCell(1, "Created"), nullptr);
+  EXPECT_EQ(static_cast<TInplaceEditList*>(Grid->InplaceEditor())->EditStyle(), esSimple);
+}
+
+TEST_F(GridEdit, AMemoShownAsTextEditsItsWholeText) {
+  Con->Execute(QStringLiteral("UPDATE Texts SET Note = 'first line' || char(10) || 'second line' WHERE TextID = 1"));
+  Q->Close();
+  Q->Open();
+  Grid->OptionsEx2()->Editors()->SetMemo(obtContent);
+  QLineEdit* LE = EditCell(1, "Note");
+  ASSERT_NE(LE, nullptr);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("first line\nsecond line"));
+  LE->end(false);
+  QTest::keyClicks(LE, "!");
+  QTest::keyClick(LE, Qt::Key_Down);
+  EXPECT_EQ(Q->State(), dsBrowse);
+  Q->SetRecNo(1);
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("first line\nsecond line!"));
+}

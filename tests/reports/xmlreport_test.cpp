@@ -1,0 +1,519 @@
+#include "vXMLReport.h"
+
+#include "Controls.h"
+#include "Dialogs.h"
+#include "MemDataSet.h"
+#include "ShellSvc.h"
+#include "SysUtils.h"
+#include "vHTMLLabel.h"
+#include "vdlg.h"
+#include "vtool.h"
+#include "vzip_interface.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using namespace vXMLReport;
+
+String Fixture(const char* Name) { return qEnvironmentVariable("POLY_FIXTURES") + "/reports/" + Name; }
+
+QByteArray ReadAll(const QString& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& Path, const QByteArray& Data) {
+  QFile F(Path);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
+  F.write(Data);
+}
+
+// Every entry of a package: name -> bytes, in the package's order.
+std::vector<std::pair<String, QByteArray>> Entries(const QString& Package) {
+  std::vector<std::pair<String, QByteArray>> Out;
+  TvZipArchive Zip;
+  if (Zip.OpenArchive(Package) != 0) return Out;
+  String List;
+  Zip.GetFileList(List);
+  for (const String& Name : List.split('\n', Qt::SkipEmptyParts)) {
+    TBytes B;
+    Zip.ExtractToBuffer(Name, B);
+    Out.emplace_back(Name, B);
+  }
+  Zip.CloseArchive(false);
+  return Out;
+}
+
+// Replaces one entry of a package by Text (hand-edited parts).
+void PatchEntry(const QString& Package, const String& Name, const QByteArray& Text) {
+  TvZipArchive Zip;
+  ASSERT_EQ(Zip.OpenArchive(Package), 0);
+  ASSERT_EQ(Zip.AddContent(Name, QString::fromLatin1(Text)), 0);
+  ASSERT_EQ(Zip.CloseArchive(true), 0) << Zip.LastError().toStdString();
+}
+
+// The XML parses with namespaces; empty when it does, else the reader's error.
+String XmlError(const QByteArray& Xml) {
+  QXmlStreamReader R(Xml);
+  R.setNamespaceProcessing(true);
+  while (!R.atEnd()) R.readNext();
+  return R.hasError() ? QStringLiteral("%1 at line %2").arg(R.errorString()).arg(R.lineNumber()) : String();
+}
+
+// What a real reader (python3-docx, python3-odf) sees of a document.
+QStringList ReaderLines(const QString& Document) {
+  QProcess P;
+  P.start(QStringLiteral("/usr/bin/python3"), {Fixture("read_document.py"), Document});
+  if (!P.waitForFinished(60000) || P.exitCode() != 0)
+    return {QStringLiteral("reader failed: ") + QString::fromUtf8(P.readAllStandardError())};
+  return QString::fromUtf8(P.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+String FilesIn(const QString& Folder) {
+  QStringList Out;
+  QDirIterator It(Folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (It.hasNext()) Out << QDir(Folder).relativeFilePath(It.next());
+  Out.sort();
+  return Out.join(' ');
+}
+
+// The message of a run's failure ("" when it succeeded).
+template <class F>
+String Failure(F&& Run) {
+  try {
+    Run();
+  } catch (const EAbort&) {
+    return "silent abort";
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return String();
+}
+
+class XmlReportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    A = new TMemDataSet(&Owner);
+    A->FieldDefs()->Add("Name", ftWideString, 60);
+    A->FieldDefs()->Add("Qty", ftInteger);
+    A->FieldDefs()->Add("Price", ftFloat);
+    A->FieldDefs()->Add("Note", ftMemo);
+    A->CreateDataSet();
+    A->AppendRecord({"Anna & <Co>", 2, 10.5, "line1\r\nline2\tend"});
+    A->AppendRecord({QString::fromUtf8("P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd"), 1, 0.25,
+                     QString::fromUtf8("\"q\" 'a' \u0416\u0443\u043a")});
+    A->AppendRecord({QString::fromUtf8("Ctl\x01\x0b" "char"), 3, 7, "<w:r><w:drawing><wp:inline>x"});
+    A->First();
+    R = new TvXMLReport(&Owner);
+    R->ActionAfter = aaNone;
+    R->Variables()->Add("Title=Quarterly");
+    R->Variables()->Add("Total=42");
+    R->Variables()->Add("Empty=");
+    FormatSettings.DecimalSeparator = '.';
+  }
+
+  String Path(const char* Name) const { return Dir.filePath(QString::fromLatin1(Name)); }
+
+  // Copies a fixture template into the test folder.
+  String Template(const char* Fixture_, const char* Name) {
+    const String P = Path(Name);
+    QFile::remove(P);
+    EXPECT_TRUE(QFile::copy(Fixture(Fixture_), P));
+    return P;
+  }
+
+  void Run(const String& Template_, const String& Output) {
+    R->ReportFile = Template_;
+    R->OutputFile = Output;
+    R->Execute({A});
+  }
+
+  // One part processed in a format, through the whole pipeline; nothing is written.
+  // Text is written with plain "<<" and ">>"; a DOCX part stores them escaped.
+  String Part(TTemplateFormat Format, String Text) {
+    R->TemplateFormat = Format;
+    const bool Docx = Format == tfDOCX;
+    R->ReportFile = Docx ? Template("template.docx", "part.docx") : Path("part.xml");
+    R->OutputFile = Path(Docx ? "part-out.docx" : "part-out.xml");
+    if (Docx) Text.replace("<<", "&lt;&lt;").replace(">>", "&gt;&gt;");
+    const String Part_ = Docx ? "word/document.xml" : R->OutputFile;
+    String Result;
+    R->OnGetTemplateStr = [&](TObject*, const String& Name, String& Content) {
+      if (Name == Part_ || !Docx) Content = Text;
+    };
+    R->OnModifyBeforeSave = [&](TObject*, const String& Name, String& Content) {
+      if (Name == Part_) Result = Content;
+      Content.clear();
+    };
+    R->Execute({A});
+    R->OnGetTemplateStr = nullptr;
+    R->OnModifyBeforeSave = nullptr;
+    R->TemplateFormat = tfAutoDetect;
+    return Result;
+  }
+
+  QTemporaryDir Dir;
+  TComponent Owner{nullptr};
+  TMemDataSet* A = nullptr;
+  TvXMLReport* R = nullptr;
+};
+
+// ---- documents read by real readers --------------------------------------------------
+
+TEST_F(XmlReportTest, DocxIsFilledInBodyHeaderAndFooterAndReadByPythonDocx) {
+  const String T = Template("template.docx", "REPORT.DOCX");  // the extension in capitals
+  const String Out = Path("out.docx");
+  Run(T, Out);
+  const auto Before = Entries(T), After = Entries(Out);
+  ASSERT_EQ(Before.size(), After.size());
+  for (size_t I = 0; I < After.size(); ++I) {
+    SCOPED_TRACE(After[I].first.toStdString());
+    EXPECT_EQ(After[I].first, Before[I].first) << "entry order kept";
+    if (After[I].first.endsWith(".xml") || After[I].first.endsWith(".rels")) {
+      EXPECT_EQ(XmlError(After[I].second), "");
+    }
+    const bool Part = After[I].first == "word/document.xml" || After[I].first.startsWith("word/header") ||
+                      After[I].first.startsWith("word/footer");
+    if (!Part) {
+      EXPECT_EQ(After[I].second, Before[I].second) << "left alone";
+    }
+  }
+  const QStringList Expected = {
+      "H:Header Quarterly",
+      "F:Footer 6",
+      "P:Customer: Anna & <Co>",
+      "P:many",
+      "P:Total: 42",
+      "T:Name|Qty|Price|Note",
+      "T:Anna & <Co>|2|10.50|line1\\nline2\tend",
+      QString::fromUtf8("T:P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd|1|0.25|\"q\" 'a' \u0416\u0443\u043a"),
+      "T:Ctlchar|3|7.00|<w:r><w:drawing><wp:inline>x",
+  };
+  EXPECT_EQ(ReaderLines(Out), Expected);
+  // The paragraphs left empty by the scan and by an empty value are gone.
+  for (const auto& E : After) {
+    if (E.first == "word/document.xml") {
+      EXPECT_FALSE(E.second.contains("<w:p><w:r><w:t></w:t></w:r></w:p>"));
+    }
+  }
+}
+
+TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
+  const String Out = Path("out.odt");
+  Run(Template("template.odt", "t.odt"), Out);
+  for (const auto& E : Entries(Out)) {
+    if (E.first.endsWith(".xml")) {
+      EXPECT_EQ(XmlError(E.second), "") << E.first.toStdString();
+    }
+  }
+  const QStringList Expected = {
+      "P:Customer: Anna & <Co>",
+      "P:many",
+      "P:",
+      "P:",
+      "P:Total: 42",
+      "T:Name|Qty|Note",
+      "T:Anna & <Co>|2|line1\\nline2\tend",
+      QString::fromUtf8("T:P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd|1|\"q\" 'a' \u0416\u0443\u043a"),
+      "T:Ctlchar|3|<w:r><w:drawing><wp:inline>x",
+  };
+  EXPECT_EQ(ReaderLines(Out), Expected);
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Out).constData(), ZIP_RDONLY, &Err);
+  ASSERT_NE(Z, nullptr);
+  zip_stat_t St;
+  ASSERT_EQ(zip_stat_index(Z, 0, 0, &St), 0);
+  EXPECT_STREQ(St.name, "mimetype");
+  EXPECT_EQ(St.comp_method, ZIP_CM_STORE);
+  zip_close(Z);
+}
+
+TEST_F(XmlReportTest, HandEditedDocxPartsSplitTagsBookmarksAndRowsWithAttributes) {
+  const String T = Template("template.docx", "hand.docx");
+  const QByteArray Head =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+  const QByteArray Body =
+      // A tag Word split over runs with revision ids.
+      "<w:p w:rsidR=\"00A1B2C3\"><w:r><w:t>Split &lt;&lt;A.Na</w:t></w:r><w:r w:rsidR=\"00D4E5F6\"><w:rPr><w:b/>"
+      "</w:rPr><w:t>me&gt;&gt; end</w:t></w:r></w:p>"
+      // The cursor bookmark between two runs, and a bookmarked word.
+      "<w:p><w:r><w:t>Go</w:t></w:r><w:bookmarkStart w:id=\"0\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"0\"/>"
+      "<w:r><w:t>Back &lt;&lt;Title&gt;&gt;</w:t></w:r></w:p>"
+      "<w:p><w:r><w:t xml:space=\"preserve\">A </w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"Mark\"/><w:r>"
+      "<w:t>kept</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:r><w:t xml:space=\"preserve\"> word</w:t></w:r></w:p>"
+      // A table-row scan over rows written with attributes and row properties.
+      "<w:p><w:r><w:t>&lt;&lt;scan(A);tblrow1(h)&gt;&gt;</w:t></w:r></w:p>"
+      "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid>"
+      "<w:tr w:rsidR=\"00AA0001\"><w:trPr><w:tblHeader/></w:trPr><w:tc><w:p><w:r><w:t>Qty</w:t></w:r></w:p></w:tc>"
+      "</w:tr><w:tr w:rsidR=\"00AA0002\" w:rsidTr=\"00AA0003\"><w:trPr><w:trHeight w:val=\"300\"/></w:trPr><w:tc>"
+      "<w:p><w:r><w:t>&lt;&lt;A.Qty&gt;&gt;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+      "<w:p><w:r><w:t>&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p>"
+      "<w:sectPr/></w:body></w:document>";
+  PatchEntry(T, "word/document.xml", Head + Body);
+  const String Out = Path("hand-out.docx");
+  Run(T, Out);
+  for (const auto& E : Entries(Out))
+    if (E.first == "word/document.xml") {
+      EXPECT_EQ(XmlError(E.second), "");
+      EXPECT_TRUE(E.second.contains("<w:bookmarkStart") == false);
+    }
+  const QStringList Lines = ReaderLines(Out);
+  EXPECT_TRUE(Lines.contains("P:Split\u00a0Anna & <Co>\u00a0end")) << Lines.join('\n').toStdString();
+  EXPECT_TRUE(Lines.contains("P:GoBack Quarterly")) << Lines.join('\n').toStdString();
+  EXPECT_TRUE(Lines.contains("P:A kept word")) << Lines.join('\n').toStdString();
+  EXPECT_EQ(Lines.filter(QRegularExpression("^T:")), (QStringList{"T:Qty", "T:2", "T:1", "T:3"}));
+}
+
+// ---- the language through the XML dialect -------------------------------------------------
+
+TEST_F(XmlReportTest, LanguageThroughTheXmlDialect) {
+  const struct {
+    TTemplateFormat Format;
+    const char* Template;  // flat text: "<<" and ">>" are stored escaped by the run
+    const char* Expected;
+  } Cases[] = {
+      {tfXML, "<<A.Name>>|<<A.Qty:0.00>>|<<A.#>>/<<A.##>>", "Anna &amp; &lt;Co&gt;|2.00|1/3"},
+      {tfXML, "<<scan(A); sep(, )>><<A.Qty>><<endscan(A)>>", "2, 1, 3"},
+      {tfXML, "<<scan(A); sep( & )>><<A.Qty>><<endscan(A)>>", "2 &amp; 1 &amp; 3"},
+      {tfXML, "<<scan(A); newpar>><<A.Qty>><<endscan(A)>>", "2<text:line-break/>1<text:line-break/>3"},
+      {tfDOCX, "<<scan(A); newpage>><<A.Qty>><<endscan(A)>>",
+       "2</w:t><w:br w:type=\"page\"/><w:t xml:space=\"preserve\">1</w:t><w:br w:type=\"page\"/><w:t "
+       "xml:space=\"preserve\">3"},
+      {tfXML, "<<scan(A); newcol>><<A.Qty>><<endscan(A)>>", "213"},
+      {tfXML, "<<scan(A)>><<iif(A.Qty>1)>>big<<elseiif>>small<<endiif>>,<<endscan(A)>>", "big,small,big,"},
+      {tfXML, "<<if(A.Name=\"x\")>>yes<<elseif>>no<<endif>>", "no"},
+      {tfXML, "<<if(A.Name=&quot;x&quot;)>>yes<<elseif>>no<<endif>>", "no"},
+      {tfXML, "<<seplist(\"*|\", A.Qty, A.Price)>>", "2<text:line-break/>10.5"},
+      {tfDOCX, "a\r\nb<<Nope>>c", "ab&lt;&lt;Nope&gt;&gt;c"},  // CR LF dropped; unknown tags stay
+      {tfXML, "a\r\nb", "a\r\nb"},                               // the flat file's line breaks stay
+      {tfXML, "<<=Sum[Q]>>", "Bad format of template file.\r\nCalculation error in database field \"Q\"."},
+      {tfXML, "<<scan(A); calc(Qty)>><<endscan(A)>><<=Sum[A.QTY]>>", "6"},
+      // Table-row scans: rows found by whole element names, attributes and all.
+      {tfXML,
+       "<<scan(A); tblrow1(h)>><table:table table:name=\"T\"><table:table-column/>"
+       "<table:table-row><table:table-cell><text:p>H</text:p></table:table-cell></table:table-row>"
+       "<table:table-row table:style-name=\"r\"><table:table-cell><text:p><<A.Qty>></text:p></table:table-cell>"
+       "</table:table-row></table:table><<endscan(A)>>",
+       "<table:table table:name=\"T\"><table:table-column/><table:table-row><table:table-cell><text:p>H</text:p>"
+       "</table:table-cell></table:table-row><table:table-row table:style-name=\"r\"><table:table-cell><text:p>2"
+       "</text:p></table:table-cell></table:table-row><table:table-row table:style-name=\"r\"><table:table-cell>"
+       "<text:p>1</text:p></table:table-cell></table:table-row><table:table-row table:style-name=\"r\">"
+       "<table:table-cell><text:p>3</text:p></table:table-cell></table:table-row></table:table>"},
+      {tfDOCX,
+       "<<scan(A)>><w:tbl><w:tr w:rsidR=\"1\"><w:trPr/><w:tc><<A.Qty>></w:tc></w:tr></w:tbl><<endscan(A)>>",
+       "<w:tbl><w:tr w:rsidR=\"1\"><w:trPr/><w:tc>2</w:tc></w:tr></w:tbl><w:tbl><w:tr w:rsidR=\"1\"><w:trPr/>"
+       "<w:tc>1</w:tc></w:tr></w:tbl><w:tbl><w:tr w:rsidR=\"1\"><w:trPr/><w:tc>3</w:tc></w:tr></w:tbl>"},
+      {tfDOCX, "<<scan(A);tblrow1(1)>><w:tbl><w:trPr/><w:tc>x</w:tc></w:tbl><<endscan(A)>>",
+       "Bad format of template file.\r\nIncorrect tag \"<w:tr>\"."},
+      // Pictures cannot be stored in a flat file; a field that looks like markup is text.
+      {tfXML, "<<barcode(\"123\"):type=Code128B>>",
+       "Error during creating of report.<text:line-break/>Unknown template type."},
+      {tfXML, "<<next(A)>><<next(A)>><<A.Note>>", "&lt;w:r&gt;&lt;w:drawing&gt;&lt;wp:inline&gt;x"},
+      {tfXML, "<<inserttable(A); id(x)>>",
+       "Bad format of template file.\r\nTag \"inserttable(A)\" is not supproted in this template format."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Template);
+    A->First();
+    String Got;
+    const String Err = Failure([&] { Got = Part(C.Format, QString::fromLatin1(C.Template)); });
+    EXPECT_EQ(Err.isEmpty() ? Got : Err.section("\r\nPart", 0, 0), QString::fromLatin1(C.Expected));
+  }
+}
+
+TEST_F(XmlReportTest, InsertedFilesEscapedOrByteForByte) {
+  const QByteArray Utf8 = "<text:span>\xC5\x99\xC3\xAD \x81?</text:span>";  // 0x81 is no cp1252 character
+  WriteAll(Path("piece.xml"), Utf8);
+  WriteAll(Path("piece.txt"), "a & b\r\nc");
+  const String Got = Part(tfXML, "<<insertxmlfile(piece.xml)>>|<<insertfile(piece.txt)>>");
+  EXPECT_EQ(Got.toStdString(), (QString::fromLatin1(Utf8) + "\r\n|a &amp; b<text:line-break/>c<text:line-break/>").toStdString());
+}
+
+// ---- failures leave the output as it was -----------------------------------------------------
+
+TEST_F(XmlReportTest, DamagedTemplatesAndUnwritableOutputsLeaveTheOldOutput) {
+  const QByteArray Good = ReadAll(Fixture("template.docx"));
+  QByteArray Crc = Good;
+  {
+    // Flip a byte inside the compressed data of the styles part (not a processed part).
+    const int At = Crc.indexOf("word/styles.xml");
+    ASSERT_GT(At, 0);
+    Crc[At + 40] = char(Crc[At + 40] ^ 0x55);
+  }
+  const struct {
+    const char* Name;
+    QByteArray Template;
+    const char* Output;  // relative to the test folder
+    const char* Message;
+  } Cases[] = {
+      {"not a zip", "just text", "out.docx", "Not a zip archive"},
+      {"truncated", Good.left(Good.size() / 2), "out.docx", "zip"},
+      {"crc error", Crc, "out.docx", "styles.xml"},
+      {"missing folder", Good, "nofolder/out.docx", "Error during saving file"},
+      {"folder in the output's place", Good, "isdir.docx", "Error during saving file"},
+  };
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("isdir.docx"));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String T = Path("bad.docx");
+    WriteAll(T, C.Template);
+    const String Out = Path(C.Output);
+    WriteAll(Path("out.docx"), "old output");
+    const String Before = FilesIn(Dir.path());
+    const String Msg = Failure([&] { Run(T, Out); });
+    EXPECT_TRUE(Msg.contains(QLatin1String(C.Message), Qt::CaseInsensitive)) << Msg.toStdString();
+    EXPECT_EQ(ReadAll(Path("out.docx")), "old output");
+    EXPECT_EQ(FilesIn(Dir.path()), Before) << "no temporary file left";
+  }
+  // The template itself as output, and a missing template.
+  const String T = Template("template.docx", "same.docx");
+  EXPECT_TRUE(Failure([&] { Run(T, T); }).contains("cannot be the template file"));
+  EXPECT_EQ(ReadAll(T), Good);
+  EXPECT_EQ(Failure([&] { Run(Path("none.docx"), Path("o.docx")); }),
+            QStringLiteral("Cannot open file \"%1\".\r\nFile not exist (probably).").arg(Path("none.docx")));
+  EXPECT_FALSE(QFile::exists(Path("o.docx")));
+}
+
+TEST_F(XmlReportTest, SaveErrorAsksToTryAgain) {
+  const String T = Template("template.docx", "t.docx");
+  const String Out = Path("busy.docx");
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("busy.docx"));
+  R->ShowSaveErrorDialog = true;
+  DialogRunner().BeginScript();
+  // Yes after the folder went away: the second attempt writes the output.
+  String Question;
+  DialogRunner().Answer([&](TComponent* C) {
+    if (auto* F = dynamic_cast<TvDlgForm*>(C))
+      for (auto* L : F->DlgLabels) Question += String(L->Caption()).remove(QChar(0x2060));
+    QDir(Dir.path()).rmdir("busy.docx");
+    return int(mrYes);
+  });
+  EXPECT_EQ(Failure([&] { Run(T, Out); }), "");
+  EXPECT_TRUE(QFileInfo(Out).isFile());
+  EXPECT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_TRUE(Question.contains("busy.docx") && Question.contains("Try again?")) << Question.toStdString();
+  // No ends the run silently; the flat file keeps its old text.
+  WriteAll(Path("flat.xml"), "<doc><<A.Qty>></doc>");
+  QDir(Dir.path()).mkdir("flatout.xml");
+  DialogRunner().Answer(int(mrNo));
+  EXPECT_EQ(Failure([&] { Run(Path("flat.xml"), Path("flatout.xml")); }), "silent abort");
+  EXPECT_TRUE(QFileInfo(Path("flatout.xml")).isDir());
+  EXPECT_EQ(DialogRunner().EndScript(), 0);
+  // Without the dialog: error -1 with the saving message.
+  R->ShowSaveErrorDialog = false;
+  const String Msg = Failure([&] { Run(Path("flat.xml"), Path("flatout.xml")); });
+  EXPECT_TRUE(Msg.startsWith("Error during creating of report.\r\nError during saving file")) << Msg.toStdString();
+}
+
+TEST_F(XmlReportTest, AbortAndASecondExecuteLeaveNoOutput) {
+  const String T = Template("template.docx", "t.docx");
+  WriteAll(Path("out.docx"), "old");
+  R->OnReportProcess = [](TObject*, int RecNbr, bool& Abort) { Abort = RecNbr == 2; };
+  EXPECT_EQ(Failure([&] { Run(T, Path("out.docx")); }), "Action aborted.");
+  EXPECT_EQ(ReadAll(Path("out.docx")), "old");
+  String Nested;
+  R->OnReportProcess = [&](TObject*, int RecNbr, bool&) {
+    if (RecNbr == 1 && Nested.isEmpty()) Nested = Failure([&] { R->Execute({A}); });
+  };
+  Run(T, Path("out.docx"));
+  EXPECT_TRUE(Nested.contains("already being created")) << Nested.toStdString();
+  EXPECT_EQ(FilesIn(Dir.path()), "out.docx t.docx");
+  std::vector<TDataSet*> Many(27, A);
+  EXPECT_EQ(Failure([&] { R->Execute(Many); }), "Too many datasets.");
+}
+
+TEST_F(XmlReportTest, CraftedEntriesAreCarriedNeverWrittenOutside) {
+  // Names a careless extractor would write outside its folder; the engine only
+  // rewrites its parts inside the package.
+  const String T = Path("crafted.docx");
+  {
+    int Err = 0;
+    zip_t* Z = zip_open(QFile::encodeName(T).constData(), ZIP_CREATE | ZIP_TRUNCATE, &Err);
+    ASSERT_NE(Z, nullptr);
+    static const char Doc[] = "<w:document xmlns:w=\"urn:w\"><w:t>&lt;&lt;Title&gt;&gt;</w:t></w:document>";
+    static const char Evil[] = "evil";
+    for (const char* Name : {"word/document.xml", "../evil.xml", "/abs.xml", "word/link.xml"}) {
+      const bool IsDoc = qstrcmp(Name, "word/document.xml") == 0;
+      zip_source_t* S = zip_source_buffer(Z, IsDoc ? Doc : Evil, IsDoc ? sizeof Doc - 1 : 4, 0);
+      const zip_int64_t I = zip_file_add(Z, Name, S, 0);
+      ASSERT_GE(I, 0) << Name;
+      if (qstrcmp(Name, "word/link.xml") == 0)
+        zip_file_set_external_attributes(Z, zip_uint64_t(I), 0, ZIP_OPSYS_UNIX, zip_uint32_t(0120777) << 16);
+    }
+    ASSERT_EQ(zip_close(Z), 0);
+  }
+  QDir(Dir.path()).mkdir("sub");
+  Run(T, Path("sub/out.docx"));
+  EXPECT_EQ(FilesIn(Dir.path()), "crafted.docx sub sub/out.docx");
+  EXPECT_FALSE(QFile::exists("/abs.xml"));
+  const auto E = Entries(Path("sub/out.docx"));
+  ASSERT_EQ(E.size(), 4u);
+  EXPECT_TRUE(E[0].second.contains("Quarterly"));
+  EXPECT_EQ(E[1].second, "evil");
+}
+
+// ---- what happens with the written document -------------------------------------------------
+
+TEST_F(XmlReportTest, ShowAndPrintGoThroughTheShell) {
+  QStringList Opened, Started;
+  auto OldOpen = SetShellOpenHandler([&](const QUrl& U) {
+    Opened << U.toLocalFile();
+    return true;
+  });
+  auto OldStart = SetShellStartHandler([&](const String& P, const QStringList& Args) {
+    Started << P;
+    return true;
+  });
+  const String T = Template("template.odt", "t.odt");
+  R->ActionAfter = aaShow;
+  Run(T, Path("shown.odt"));
+  EXPECT_EQ(Opened, QStringList{Path("shown.odt")});
+
+  // The spooler cannot render ODT: printing offers to open the document instead.
+  R->ActionAfter = aaPrint;
+  DialogRunner().BeginScript();
+  DialogRunner().Answer(int(mrYes));
+  Run(T, Path("printed.odt"));
+  EXPECT_EQ(DialogRunner().EndScript(), 0);
+  EXPECT_TRUE(Started.isEmpty());
+  EXPECT_EQ(Opened.last(), Path("printed.odt"));
+
+  // A printer named by the template that does not exist: error 6, the default kept.
+  const String Default = GetDefaultPrinterName();
+  WriteAll(Path("flat.xml"), "<doc><<info(SetPrinterName=No Such Printer)>><<A.Qty>></doc>");
+  A->First();
+  EXPECT_EQ(Failure([&] { Run(Path("flat.xml"), Path("flat-out.xml")); }),
+            "Bad format of template file.\r\nPrinter \"No Such Printer\" not found.");
+  EXPECT_EQ(GetDefaultPrinterName(), Default);
+  EXPECT_EQ(ReadAll(Path("flat-out.xml")), "<doc>2</doc>");
+  SetShellOpenHandler(OldOpen);
+  SetShellStartHandler(OldStart);
+}
+
+TEST_F(XmlReportTest, UnknownFormatCopiesTheTemplateUnfilled) {
+  const String T = Template("template.docx", "t.zip");
+  TvXMLReport Fresh(nullptr);
+  Fresh.ActionAfter = aaNone;
+  Fresh.ReportFile = T;
+  Fresh.OutputFile = Path("copy.zip");
+  Fresh.Execute({A});
+  EXPECT_EQ(Fresh.XMLFormat(), tfAutoDetect);
+  EXPECT_EQ(ReadAll(Path("copy.zip")), ReadAll(T));
+}
+
+}  // namespace
