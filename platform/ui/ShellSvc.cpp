@@ -141,6 +141,9 @@ void ShellPrint(const String& FileName, const String& PrinterName) {
   QFile F(T.LocalFile);
   const QByteArray Data = F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
   if (!IsRtfText(Data)) {
+    if (SpoolerCannotRender(T.LocalFile))
+      throw EShellError(QStringLiteral("Cannot print \"%1\": the print spooler cannot render this kind of document")
+                            .arg(FileName));
     QStringList Args;
     if (!PrinterName.isEmpty()) Args << QStringLiteral("-d") << PrinterName;
     ShellStart(QStringLiteral("lp"), Args << QStringLiteral("--") << T.LocalFile);

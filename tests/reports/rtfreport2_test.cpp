@@ -10,7 +10,7 @@
 #include "ShellSvc.h"
 #include "SysUtils.h"
 #include "reports_fuzz_targets.h"
-#include "vXMLReportText.h"  // both engines' types of the same names side by side
+#include "vXMLReport.h"  // both engines' types of the same names side by side
 
 #include <QBuffer>
 #include <QDir>

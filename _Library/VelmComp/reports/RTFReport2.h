@@ -128,7 +128,7 @@ protected:
   String FieldTagValue(int Index, const String& FieldRef, const String& Format) override;
   String FieldErrorText(int Index, const String& FieldRef, const String& Message) override;
   String RawInsertTag() const override { return "insertrtffile("; }
-  String RawInsertedText(const String& Text) const override { return EscapeRTF(Text); }
+  String DecodeInsertedFile(const QByteArray& Bytes, bool Raw) const override;
   void AfterScanMarker(String& Text) const override { RemoveLeadingParMark(Text, true); }
   String ChosenBranch(const String& Branch) override;
   String SepListBreak() const override { return "\\"; }

@@ -283,6 +283,12 @@ int LastParMark(const String& S, int& Length) {
   return -1;
 }
 
+// An RTF file goes into an RTF template byte for byte, as the template's own text.
+String TRTFReport2::DecodeInsertedFile(const QByteArray& Bytes, bool Raw) const {
+  if (!Raw || FTxtTemplate) return TvReportLang::DecodeInsertedFile(Bytes, Raw);
+  return String::fromLatin1(Bytes.startsWith("\xEF\xBB\xBF") ? Bytes.mid(3) : Bytes);
+}
+
 // ---- memo texts ----------------------------------------------------------------------------
 
 String TRTFReport2::MemoFieldValue(TField* Field) { return MemoToText(Field->AsString(), FMemoFormat); }

@@ -191,18 +191,6 @@ protected:
   virtual String EscapeInsertedText(const String& Text) const { return Text; }
   // Extra comparison operators of a dialect, tried after the common ones.
   virtual QStringList ExtraOperators() const { return {}; }
-  // A tag the dialect handles itself, asked before any other meaning: true when handled.
-  virtual bool DialectTag(const String& Tag, bool& Found, String& Value) { return false; }
-  // Where the table markup What (a row start, a row end, a table end) next occurs in
-  // Text from From; -1 when it does not.
-  virtual qsizetype FindTableMarkup(const String& Text, const String& What, qsizetype From) const {
-    return Text.indexOf(What, From);
-  }
-  // A scan's "sep" text in the form the document stores.
-  virtual String SeparatorText(const String& Sep) const { return Sep; }
-  // The text of an inserted file from its bytes ("insertxmlfile" when Xml): by its
-  // byte-order mark, else in the legacy code page.
-  virtual String DecodeInsertedFile(const QByteArray& Bytes, bool Xml) const;
   // The result of a dialect's own operator on the operands' texts.
   virtual bool ExtraCompare(const String& Op, const String& Left, const String& Right) const { return false; }
   // Whether the text between two delimiters can be a tag at all.
@@ -214,9 +202,8 @@ protected:
   virtual bool ResumeAfterOpen() const { return false; }
   // The value of a field that failed.
   virtual String FieldErrorText(int Index, const String& FieldRef, const String& Message);
-  // The file-insertion tag whose file goes in unchanged, and its text.
+  // The file-insertion tag whose file goes in unchanged.
   virtual String RawInsertTag() const { return "insertxmlfile("; }
-  virtual String RawInsertedText(const String& Text) const { return Text; }
   // The text after a scan marker that was cut out.
   virtual void AfterScanMarker(String& Text) const {}
   // The branch an "if" or "iif" block chose.
@@ -229,6 +216,18 @@ protected:
   virtual bool AbsTakesExpression() const { return false; }
   // The number text of "numtotext" before it is read.
   virtual String WordsNumberText(const String& Value) const { return Value; }
+  // A tag the dialect handles itself, asked before any other meaning: true when handled.
+  virtual bool DialectTag(const String& Tag, bool& Found, String& Value) { return false; }
+  // Where the table markup What (a row start, a row end, a table end) next occurs in
+  // Text from From; -1 when it does not.
+  virtual qsizetype FindTableMarkup(const String& Text, const String& What, qsizetype From) const {
+    return Text.indexOf(What, From);
+  }
+  // A scan's "sep" text in the form the document stores.
+  virtual String SeparatorText(const String& Sep) const { return Sep; }
+  // The text of an inserted file from its bytes ("insertxmlfile" when Xml): by its
+  // byte-order mark, else in the legacy code page.
+  virtual String DecodeInsertedFile(const QByteArray& Bytes, bool Xml) const;
 
   // The RTF tokenizer's conversion of an RTF memo into text with inline format codes
   // ("\*format_begin*\" codes "\*format_end*\" text), keeping "\par" and "\line" as

@@ -275,7 +275,6 @@ void TvReportLang::InsertFiles(String& Text) {
       bool Ok = false;
       String Inserted = ReadInsertedFile(Args, Ok, Xml);
       if (!Xml || !Ok) Inserted = EscapeInsertedText(Inserted);
-      else Inserted = RawInsertedText(Inserted);
       Text.replace(Pos, End + TagClose().size() - Pos, Inserted);
     }
   }
