@@ -104,49 +104,42 @@ QString MakeTemplate(const QString& Folder, const QByteArray& Body = QByteArray(
   return Path;
 }
 
-void BM_DocxTableRowScan(benchmark::State& State) {
+// Runs the engine over DS into a package made from Body (the table-row scan's
+// template when empty), as often as the benchmark asks.
+void RunReport(benchmark::State& State, TDataSet* DS, const QByteArray& Body,
+               vXMLReport::TRtfSupportedFormats Formats = {}) {
   QTemporaryDir Dir;
-  TLoadedDataSet DS(int(State.range(0)), 50);
-  DS.Open();
+  DS->Open();
   TvXMLReport R(nullptr);
   R.ActionAfter = aaNone;
-  R.ReportFile = MakeTemplate(Dir.path());
+  R.RtfSupportedFormats = Formats;
+  R.ReportFile = MakeTemplate(Dir.path(), Body);
   R.OutputFile = Dir.path() + "/out.docx";
-  for (auto _ : State) R.Execute({&DS});
+  for (auto _ : State) R.Execute({DS});
   State.SetItemsProcessed(State.iterations() * State.range(0));
   State.counters["output_MB"] = double(QFile(R.OutputFile).size()) / 1e6;
+}
+
+void BM_DocxTableRowScan(benchmark::State& State) {
+  TLoadedDataSet DS(int(State.range(0)), 50);
+  RunReport(State, &DS, QByteArray());
 }
 BENCHMARK(BM_DocxTableRowScan)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DocxInsertTable(benchmark::State& State) {
-  QTemporaryDir Dir;
   TBenchRows DS(int(State.range(0)), false);
-  DS.Open();
-  TvXMLReport R(nullptr);
-  R.ActionAfter = aaNone;
-  R.ReportFile = MakeTemplate(Dir.path(), "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"9000\"/></w:tblGrid><w:tr><w:tc>"
-                                          "<w:p><w:r><w:t>&lt;&lt;inserttable(A); datawidth&gt;&gt;</w:t></w:r></w:p>"
-                                          "</w:tc></w:tr></w:tbl>");
-  R.OutputFile = Dir.path() + "/out.docx";
-  for (auto _ : State) R.Execute({&DS});
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  RunReport(State, &DS,
+            "<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"9000\"/></w:tblGrid><w:tr><w:tc><w:p><w:r><w:t>"
+            "&lt;&lt;inserttable(A); datawidth&gt;&gt;</w:t></w:r></w:p></w:tc></w:tr></w:tbl>");
 }
 BENCHMARK(BM_DocxInsertTable)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DocxRtfMemoScan(benchmark::State& State) {
-  QTemporaryDir Dir;
   TBenchRows DS(int(State.range(0)), true);
-  DS.Open();
-  TvXMLReport R(nullptr);
-  R.ActionAfter = aaNone;
-  R.RtfSupportedFormats = {vXMLReport::rtfFontName, vXMLReport::rtfFontSize, vXMLReport::rtfBold,
-                           vXMLReport::rtfItalic};
-  R.ReportFile = MakeTemplate(Dir.path(), "<w:p><w:r><w:t>&lt;&lt;scan(A)&gt;&gt;</w:t></w:r></w:p><w:p><w:r><w:t>"
-                                          "&lt;&lt;A.ID&gt;&gt;: &lt;&lt;A.Memo&gt;&gt;</w:t></w:r></w:p><w:p><w:r>"
-                                          "<w:t>&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p>");
-  R.OutputFile = Dir.path() + "/out.docx";
-  for (auto _ : State) R.Execute({&DS});
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  RunReport(State, &DS,
+            "<w:p><w:r><w:t>&lt;&lt;scan(A)&gt;&gt;</w:t></w:r></w:p><w:p><w:r><w:t>&lt;&lt;A.ID&gt;&gt;: "
+            "&lt;&lt;A.Memo&gt;&gt;</w:t></w:r></w:p><w:p><w:r><w:t>&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p>",
+            {vXMLReport::rtfFontName, vXMLReport::rtfFontSize, vXMLReport::rtfBold, vXMLReport::rtfItalic});
 }
 BENCHMARK(BM_DocxRtfMemoScan)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -9,6 +9,7 @@
 #include "vdlg.h"
 #include "vtool.h"
 #include "vzip_interface.h"
+#include "ReportTestImages.h"
 #include "reports_fuzz_targets.h"
 #include "../RandomInput.h"
 
@@ -590,15 +591,7 @@ TEST(XmlReportRandom, MutatedPackages) {
 
 // ---- pictures in packages -------------------------------------------------------------------
 
-QByteArray ImageFile(const char* Format, int W, int H) {
-  QImage Img(W, H, QImage::Format_RGB32);
-  Img.fill(Qt::blue);
-  QByteArray B;
-  QBuffer Buf(&B);
-  Buf.open(QIODevice::WriteOnly);
-  Img.save(&Buf, Format);
-  return B;
-}
+QByteArray ImageFile(const char* Format, int W, int H) { return ReportImageBytes(Format, W, H, Qt::blue); }
 
 // What check_package.py says of a package: "ok" or its problems, then the sizes of
 // the pictures as the readers see them.
