@@ -884,6 +884,13 @@ TEST_F(XmlReportTest, InlineCodesLeaveNoMarkerTextAndStayLinear) {
   EXPECT_EQ(Got.count("<w:b/>"), 50001);
   EXPECT_EQ(Got.count("<w:r>"), 100001 + 1);
   EXPECT_EQ(Got.count(QLatin1Char('x')) - Got.count("xml:space"), 100000);
+  // Blocks and formatted text outside any run: removed, and the passes stay linear.
+  String Outside = "<w:p>";
+  for (int I = 0; I < 100000; ++I) Outside += "\\*format_begin*\\\\b;\\*format_end*\\x ";
+  Got = Part(tfDOCX, Outside + "</w:p><w:p><w:r><w:t>x</w:t></w:r></w:p>", [&] { R->FormatText("x", {frmBold}, true); });
+  EXPECT_FALSE(Got.contains("format_"));
+  EXPECT_EQ(Got.count("x "), 100000);
+  EXPECT_EQ(Got.count("<w:b/>"), 1);
   // In ODT the memo is plain text.
   EXPECT_EQ(Part(tfXML, "<<A.Memo>>").left(6), "xyxyxy");
 }
@@ -933,6 +940,51 @@ TEST_F(XmlReportTables, NamedTablesDefinedLoadedAndApplied) {
   EXPECT_EQ(Doc.count("a&amp;b"), 1);
   EXPECT_TRUE(Doc.contains("<w:tcW w:w=\"3000\"/></w:tcPr><w:p/></w:tc></w:tr>")) << "the second cell kept";
   EXPECT_TRUE(ReaderLines(Path("named-out.docx")).contains("T:a&b|"));
+}
+
+TEST_F(XmlReportPictures, ListsWrittenAsWordProcessorsDoAreExtendedNotDuplicated) {
+  // A content-type Default written in another attribute order and letter case, and
+  // an empty relationship list written as one element.
+  const String T = Template("template.docx", "lists.docx");
+  TBytes Types;
+  {
+    TvZipArchive Zip;
+    ASSERT_EQ(Zip.OpenArchive(T), 0);
+    ASSERT_EQ(Zip.ExtractToBuffer("[Content_Types].xml", Types), 0);
+  }
+  Types.replace("</Types>", "<Default ContentType=\"image/png\" Extension=\"PNG\"/></Types>");
+  PatchEntry(T, "[Content_Types].xml", Types);
+  PatchEntry(T, "word/_rels/document.xml.rels",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
+  PatchEntry(T, "word/document.xml", DocxHead + Para("&lt;&lt;picture(Png)&gt;&gt;") + "<w:sectPr/></w:body></w:document>");
+  const String Out = Path("lists-out.docx");
+  Run(T, Out);
+  for (const auto& [Name, Bytes] : Entries(Out)) {
+    if (Name == "[Content_Types].xml") {
+      EXPECT_EQ(Bytes.count("image/png"), 1) << Bytes.toStdString();
+    }
+    if (Name == "word/_rels/document.xml.rels") {
+      EXPECT_EQ(XmlError(Bytes), "");
+      EXPECT_TRUE(Bytes.contains("Id=\"xRepId000001\"")) << Bytes.toStdString();
+    }
+  }
+  const QStringList Check = PackageCheck(Out);
+  EXPECT_EQ(Check, (QStringList{"ok", "1905000 952500"}));
+}
+
+TEST_F(XmlReportTables, MemoCellsAreTextWithTheirFormats) {
+  TMemDataSet M(nullptr);
+  M.FieldDefs()->Add("Memo", ftMemo);
+  M.CreateDataSet();
+  M.AppendRecord({"{\\rtf1\\ansi line1\\par \\b bold\\b0  line2}"});
+  B = &M;
+  R->RtfSupportedFormats = {rtfBold};
+  const QByteArray Doc = RunTable("<<inserttable(A)>>");
+  EXPECT_EQ(XmlError(Doc), "");
+  EXPECT_FALSE(Doc.contains("format_"));
+  EXPECT_TRUE(Doc.contains("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">bold")) << Doc.toStdString();
+  EXPECT_TRUE(ReaderLines(Path("table-out.docx")).contains("T:line1\\nbold line2"));
 }
 
 }  // namespace

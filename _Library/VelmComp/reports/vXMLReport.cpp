@@ -527,7 +527,7 @@ String TvXMLReport::InsertTableValue(const String& Tag) {
         for (size_t C = 0; C < Fields.size(); ++C) {
           TField* F = Fields[C];
           String Text = IsMemoField(F) ? F->AsString() : F->DisplayText();
-          if (IsMemoField(F) && Text.startsWith("{\\rtf1")) Text = RtfMemoToText(Text, {});
+          if (IsMemoField(F) && Text.startsWith("{\\rtf1")) Text = RtfMemoToText(Text, MemoFormatCodes());
           const String HAlign = !Def.DataHAlign.isEmpty() ? Def.DataHAlign : AlignmentName(F->Alignment());
           if (Def.DataWidth) Info[C].DataLen = qMax(Info[C].DataLen, int(Text.size()));
           Cells += TableCell(Def, Text, Count, int(C) + 1, F, HAlign, Def.DataVAlign);

@@ -39,11 +39,28 @@ String ElementIn(const String& Props, QLatin1StringView Name) {
   return String();
 }
 
-// Is Pos inside markup (between a "<" and its ">")?
-bool InsideMarkup(const String& Text, qsizetype Pos) {
-  const qsizetype Lt = Text.lastIndexOf(QLatin1Char('<'), Pos);
-  return Lt >= 0 && Text.lastIndexOf(QLatin1Char('>'), Pos) < Lt;
-}
+// Is a place inside markup (between a "<" and its ">")? Places are met in rising
+// order, and the text is read forward once.
+class TMarkupState {
+public:
+  explicit TMarkupState(const String& Text) : FText(Text) {}
+  bool Inside(qsizetype Pos) {
+    if (Pos < FRead) {
+      const qsizetype Lt = FText.lastIndexOf(QLatin1Char('<'), Pos);
+      return Lt >= 0 && FText.lastIndexOf(QLatin1Char('>'), Pos) < Lt;
+    }
+    const QStringView Stretch = QStringView(FText).mid(FRead, Pos - FRead);
+    const qsizetype Lt = Stretch.lastIndexOf(QLatin1Char('<')), Gt = Stretch.lastIndexOf(QLatin1Char('>'));
+    if (Lt >= 0) FLastLt = FRead + Lt;
+    if (Gt >= 0) FLastGt = FRead + Gt;
+    FRead = Pos;
+    return FLastLt > FLastGt;
+  }
+
+private:
+  const String& FText;
+  qsizetype FRead = 0, FLastLt = -1, FLastGt = -1;
+};
 
 bool WordDelimiter(QChar C) { return QStringLiteral("\\ .,;()[]_?!\"'<>+-*/=").contains(C); }
 
@@ -56,20 +73,42 @@ String FontProps(const TRunInfo& Run, const String& FontOverride, const String& 
          (SizeOverride.isEmpty() ? Run.RunPrFormatFontSize : SizeOverride);
 }
 
-// The run around places met in rising order: a run found once serves every later
-// place inside it, so a pass over many places in one long run stays linear.
+// The run around places met in rising order, as GetRunInfo finds it: the text is
+// read forward once (the last run start and run end before the place), and a run
+// found once serves every later place inside it, so a pass stays linear however
+// many places it meets, inside runs or outside them.
 class TRunCache {
 public:
   explicit TRunCache(const String& Text) : FText(Text) {}
   const TRunInfo& At(qsizetype Pos) {
-    if (!(FRun.RunBeginPos >= 0 && Pos > FRun.RunBeginPos && Pos <= FRun.RunEndPos))
+    if (Pos < FRead) {  // not in rising order: asked afresh
       FRun = TvXMLReport::GetRunInfo(int(Pos), FText);
+      return FRun;
+    }
+    if (FRun.RunBeginPos >= 0 && Pos > FRun.RunBeginPos && Pos <= FRun.RunEndPos) return FRun;
+    // Only the stretch read since the last place is looked at.
+    const QStringView Stretch = QStringView(FText).mid(FRead, Pos - FRead);
+    for (qsizetype I = Stretch.indexOf(QLatin1Char('<')); I >= 0; I = Stretch.indexOf(QLatin1Char('<'), I + 1)) {
+      const qsizetype P = FRead + I;
+      if (NameAt(FText, P, QLatin1StringView("<w:r"))) FLastStart = P;
+      else if (QStringView(FText).mid(P, 6).compare(QLatin1String("</w:r>"), Qt::CaseInsensitive) == 0) FLastEnd = P;
+    }
+    FRead = Pos;
+    FRun = TRunInfo();
+    if (FLastStart < 0 || FLastEnd > FLastStart || FNoEndAfter >= 0) return FRun;
+    const qsizetype End = FText.indexOf(QLatin1String("</w:r>"), Pos, Qt::CaseInsensitive);
+    if (End < 0) {
+      FNoEndAfter = Pos;  // no run ends after here: no later place is inside one
+      return FRun;
+    }
+    FRun = TvXMLReport::GetRunInfo(int(Pos), FText);
     return FRun;
   }
 
 private:
   const String& FText;
   TRunInfo FRun;
+  qsizetype FRead = 0, FLastStart = -1, FLastEnd = -1, FNoEndAfter = -1;
 };
 
 }  // namespace
@@ -277,12 +316,13 @@ void TvXMLReport::ApplyFormatRequest(String& Text) {
   qsizetype Copied = 0, From = RangeStart;
   int Count = 0;
   TRunCache Runs(Text);
+  TMarkupState Markup(Text);
   for (;;) {
     const qsizetype P = IndexOfAsciiCI(Text, Old, From);
     if (P < 0 || P + Old.size() > RangeEnd || Count > MaxApplications) break;
     From = P + Old.size();
     // Occurrences inside markup (the "t" of "<w:t>") are not text.
-    if (InsideMarkup(Text, P)) continue;
+    if (Markup.Inside(P)) continue;
     if (SeekInfo.WholeWord && ((P > 0 && !WordDelimiter(Text[P - 1])) ||
                                (P + Old.size() < Text.size() && !WordDelimiter(Text[P + Old.size()]))))
       continue;
