@@ -62,6 +62,13 @@ std::vector<std::pair<String, QByteArray>> Entries(const QString& Package) {
   return Out;
 }
 
+// One entry of a package (empty when absent).
+QByteArray EntryOf(const QString& Package, const String& Name) {
+  for (const auto& [N, Bytes] : Entries(Package))
+    if (N == Name) return Bytes;
+  return QByteArray();
+}
+
 // Replaces one entry of a package by Text (hand-edited parts).
 void PatchEntry(const QString& Package, const String& Name, const QByteArray& Text) {
   TvZipArchive Zip;
@@ -540,13 +547,8 @@ TEST_F(XmlReportTest, UnknownFormatCopiesTheTemplateUnfilled) {
 // Parts of the fixtures, mutated: a document or a clear error, never a crash or a hang.
 TEST(XmlReportRandom, MutatedParts) {
   QByteArray Seeds[3];
-  for (int I = 0; I < 2; ++I) {
-    TvZipArchive Zip;
-    ASSERT_EQ(Zip.OpenArchive(Fixture(I == 0 ? "template.docx" : "template.odt")), 0);
-    TBytes B;
-    Zip.ExtractToBuffer(I == 0 ? "word/document.xml" : "content.xml", B);
-    Seeds[I] = B;
-  }
+  Seeds[0] = EntryOf(Fixture("template.docx"), "word/document.xml");
+  Seeds[1] = EntryOf(Fixture("template.odt"), "content.xml");
   Seeds[2] = "<w:p><w:pPr/><w:r><w:t>&lt;&lt;A.Na</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:bookmarkEnd/>"
              "<w:r><w:t>me&gt;&gt;</w:t></w:r></w:p></w:tbl><w:tbl><w:tblPr/><w:tblGrid/></w:tbl>"
              "<table:table><table:table-columns></table:table-columns></table:table><table:table>";
@@ -669,12 +671,8 @@ TEST_F(XmlReportPictures, DocxPicturesSizedStoredAndListedOnce) {
 
 TEST_F(XmlReportPictures, OdtPicturesInCentimetresAndTheManifest) {
   const String T = Template("template.odt", "pict.odt");
-  TBytes Content;
-  {
-    TvZipArchive Zip;
-    ASSERT_EQ(Zip.OpenArchive(T), 0);
-    ASSERT_EQ(Zip.ExtractToBuffer("content.xml", Content), 0);
-  }
+  QByteArray Content = EntryOf(T, "content.xml");
+  ASSERT_FALSE(Content.isEmpty());
   Content.replace("Total: &lt;&lt;Total&gt;&gt;",
                   "&lt;&lt;picture(Png):hcm=1&gt;&gt;&lt;&lt;picture(Jpg)&gt;&gt;&lt;&lt;picture(Png):w=400&gt;&gt;"
                   "&lt;&lt;picture(Png):w=400;enlarge&gt;&gt;");
@@ -730,9 +728,7 @@ protected:
     R->ReportFile = T;
     R->OutputFile = Out;
     R->Execute({B, Empty});
-    for (const auto& [Name, Bytes] : Entries(Out))
-      if (Name == "word/document.xml") return Bytes;
-    return QByteArray();
+    return EntryOf(Out, "word/document.xml");
   }
 
   static QStringList Grid(const QByteArray& Doc) {
@@ -933,9 +929,7 @@ TEST_F(XmlReportTables, NamedTablesDefinedLoadedAndApplied) {
   const String T = Template("template.docx", "named.docx");
   PatchEntry(T, "word/document.xml", DocxHead + CaptionedTable("T1", "<w:p/>") + DocxTail);
   Run(T, Path("named-out.docx"));
-  QByteArray Doc;
-  for (const auto& [Name, Bytes] : Entries(Path("named-out.docx")))
-    if (Name == "word/document.xml") Doc = Bytes;
+  const QByteArray Doc = EntryOf(Path("named-out.docx"), "word/document.xml");
   EXPECT_EQ(XmlError(Doc), "");
   EXPECT_EQ(Doc.count("a&amp;b"), 1);
   EXPECT_TRUE(Doc.contains("<w:tcW w:w=\"3000\"/></w:tcPr><w:p/></w:tc></w:tr>")) << "the second cell kept";
@@ -946,12 +940,8 @@ TEST_F(XmlReportPictures, ListsWrittenAsWordProcessorsDoAreExtendedNotDuplicated
   // A content-type Default written in another attribute order and letter case, and
   // an empty relationship list written as one element.
   const String T = Template("template.docx", "lists.docx");
-  TBytes Types;
-  {
-    TvZipArchive Zip;
-    ASSERT_EQ(Zip.OpenArchive(T), 0);
-    ASSERT_EQ(Zip.ExtractToBuffer("[Content_Types].xml", Types), 0);
-  }
+  QByteArray Types = EntryOf(T, "[Content_Types].xml");
+  ASSERT_FALSE(Types.isEmpty());
   Types.replace("</Types>", "<Default ContentType=\"image/png\" Extension=\"PNG\"/></Types>");
   PatchEntry(T, "[Content_Types].xml", Types);
   PatchEntry(T, "word/_rels/document.xml.rels",
