@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "MemDataSet.h"
 #include "SysUtils.h"
+#include "ReportTestImages.h"
 #include "reports_fuzz_targets.h"
 
 #include <QBuffer>
@@ -30,15 +31,7 @@ protected:
   }
 };
 
-QByteArray ImageBytes(const char* Format, int W, int H) {
-  QImage Img(W, H, QImage::Format_RGB32);
-  Img.fill(Qt::red);
-  QByteArray B;
-  QBuffer Buf(&B);
-  Buf.open(QIODevice::WriteOnly);
-  Img.save(&Buf, Format);
-  return B;
-}
+QByteArray ImageBytes(const char* Format, int W, int H) { return ReportImageBytes(Format, W, H); }
 
 void WriteFile(const String& Name, const QByteArray& Bytes) {
   QFile F(Name);

@@ -9,8 +9,13 @@
 #include "vdlg.h"
 #include "vtool.h"
 #include "vzip_interface.h"
+#include "ReportTestImages.h"
+#include "reports_fuzz_targets.h"
+#include "../RandomInput.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -57,6 +62,13 @@ std::vector<std::pair<String, QByteArray>> Entries(const QString& Package) {
   return Out;
 }
 
+// One entry of a package (empty when absent).
+QByteArray EntryOf(const QString& Package, const String& Name) {
+  for (const auto& [N, Bytes] : Entries(Package))
+    if (N == Name) return Bytes;
+  return QByteArray();
+}
+
 // Replaces one entry of a package by Text (hand-edited parts).
 void PatchEntry(const QString& Package, const String& Name, const QByteArray& Text) {
   TvZipArchive Zip;
@@ -74,12 +86,23 @@ String XmlError(const QByteArray& Xml) {
 }
 
 // What a real reader (python3-docx, python3-odf) sees of a document.
-QStringList ReaderLines(const QString& Document) {
+QStringList ReaderLines(const QString& Document, bool Runs = false) {
   QProcess P;
-  P.start(QStringLiteral("/usr/bin/python3"), {Fixture("read_document.py"), Document});
+  QStringList Args = {Fixture("read_document.py"), Document};
+  if (Runs) Args.insert(1, QStringLiteral("--runs"));
+  P.start(QStringLiteral("/usr/bin/python3"), Args);
   if (!P.waitForFinished(60000) || P.exitCode() != 0)
     return {QStringLiteral("reader failed: ") + QString::fromUtf8(P.readAllStandardError())};
   return QString::fromUtf8(P.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Keeps a produced document for looking at it (POLY_REPORT_OUT names a folder).
+void Keep(const QString& Document) {
+  const QString Folder = qEnvironmentVariable("POLY_REPORT_OUT");
+  if (Folder.isEmpty()) return;
+  const QString Target = Folder + "/" + QFileInfo(Document).fileName();
+  QFile::remove(Target);
+  QFile::copy(Document, Target);
 }
 
 String FilesIn(const QString& Folder) {
@@ -144,7 +167,7 @@ protected:
 
   // One part processed in a format, through the whole pipeline; nothing is written.
   // Text is written with plain "<<" and ">>"; a DOCX part stores them escaped.
-  String Part(TTemplateFormat Format, String Text) {
+  String Part(TTemplateFormat Format, String Text, const std::function<void()>& BeforeSave = nullptr) {
     R->TemplateFormat = Format;
     const bool Docx = Format == tfDOCX;
     R->ReportFile = Docx ? Template("template.docx", "part.docx") : Path("part.xml");
@@ -156,6 +179,7 @@ protected:
       if (Name == Part_ || !Docx) Content = Text;
     };
     R->OnModifyBeforeSave = [&](TObject*, const String& Name, String& Content) {
+      if (Name == Part_ && BeforeSave) BeforeSave();
       if (Name == Part_) Result = Content;
       Content.clear();
     };
@@ -204,6 +228,7 @@ TEST_F(XmlReportTest, DocxIsFilledInBodyHeaderAndFooterAndReadByPythonDocx) {
       "T:Ctlchar|3|7.00|<w:r><w:drawing><wp:inline>x",
   };
   EXPECT_EQ(ReaderLines(Out), Expected);
+  Keep(Out);
   // The paragraphs left empty by the scan and by an empty value are gone.
   for (const auto& E : After) {
     if (E.first == "word/document.xml") {
@@ -232,6 +257,7 @@ TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
       "T:Ctlchar|3|<w:r><w:drawing><wp:inline>x",
   };
   EXPECT_EQ(ReaderLines(Out), Expected);
+  Keep(Out);
   int Err = 0;
   zip_t* Z = zip_open(QFile::encodeName(Out).constData(), ZIP_RDONLY, &Err);
   ASSERT_NE(Z, nullptr);
@@ -514,6 +540,441 @@ TEST_F(XmlReportTest, UnknownFormatCopiesTheTemplateUnfilled) {
   Fresh.Execute({A});
   EXPECT_EQ(Fresh.XMLFormat(), tfAutoDetect);
   EXPECT_EQ(ReadAll(Path("copy.zip")), ReadAll(T));
+}
+
+// ---- robustness ---------------------------------------------------------------------------
+
+// Parts of the fixtures, mutated: a document or a clear error, never a crash or a hang.
+TEST(XmlReportRandom, MutatedParts) {
+  QByteArray Seeds[3];
+  Seeds[0] = EntryOf(Fixture("template.docx"), "word/document.xml");
+  Seeds[1] = EntryOf(Fixture("template.odt"), "content.xml");
+  Seeds[2] = "<w:p><w:pPr/><w:r><w:t>&lt;&lt;A.Na</w:t></w:r><w:bookmarkStart w:id=\"0\"/><w:bookmarkEnd/>"
+             "<w:r><w:t>me&gt;&gt;</w:t></w:r></w:p></w:tbl><w:tbl><w:tblPr/><w:tblGrid/></w:tbl>"
+             "<table:table><table:table-columns></table:table-columns></table:table><table:table>";
+  std::mt19937 Rng(randominput::Seed(47));
+  for (int I = 0, N = randominput::Iterations(600); I < N; ++I) {
+    QByteArray In = randominput::Mutate(Rng, Seeds[I % 3]);
+    In.prepend(char(I % 4));
+    randominput::Dump(In);
+    FuzzXmlPart(reinterpret_cast<const uint8_t*>(In.constData()), size_t(In.size()));
+  }
+}
+
+// Damaged packages: an output or an error, and never a temporary file left behind.
+TEST(XmlReportRandom, MutatedPackages) {
+  QTemporaryDir Dir;
+  const QByteArray Good = ReadAll(Fixture("template.odt"));  // small: the mutations reach every part
+  TMemDataSet A(nullptr);
+  A.FieldDefs()->Add("Name", ftWideString, 20);
+  A.FieldDefs()->Add("Qty", ftInteger);
+  A.FieldDefs()->Add("Note", ftMemo);
+  A.CreateDataSet();
+  A.AppendRecord({"x", 1, "n"});
+  TvXMLReport R(nullptr);
+  R.ActionAfter = aaNone;
+  R.ReportFile = Dir.filePath("t.odt");
+  R.OutputFile = Dir.filePath("out.odt");
+  std::mt19937 Rng(randominput::Seed(48));
+  for (int I = 0, N = randominput::Iterations(60); I < N; ++I) {
+    const QByteArray In = randominput::Mutate(Rng, Good);
+    randominput::Dump(In);
+    WriteAll(R.ReportFile, In);
+    QFile::remove(R.OutputFile);
+    const String Msg = Failure([&] { R.Execute({&A}); });
+    if (Msg.isEmpty()) {
+      EXPECT_TRUE(QFileInfo(R.OutputFile).isFile());
+    } else {
+      EXPECT_FALSE(QFile::exists(R.OutputFile)) << Msg.toStdString();
+    }
+    EXPECT_EQ(FilesIn(Dir.path()), Msg.isEmpty() ? "out.odt t.odt" : "t.odt") << Msg.toStdString();
+  }
+}
+
+// ---- pictures in packages -------------------------------------------------------------------
+
+QByteArray ImageFile(const char* Format, int W, int H) { return ReportImageBytes(Format, W, H, Qt::blue); }
+
+// What check_package.py says of a package: "ok" or its problems, then the sizes of
+// the pictures as the readers see them.
+QStringList PackageCheck(const QString& Package) {
+  QProcess P;
+  P.start(QStringLiteral("/usr/bin/python3"), {Fixture("check_package.py"), Package});
+  if (!P.waitForFinished(60000) || P.exitCode() != 0)
+    return {QStringLiteral("check failed: ") + QString::fromUtf8(P.readAllStandardError())};
+  return QString::fromUtf8(P.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+const QByteArray DocxHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body>";
+const QByteArray DocxTail = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId9\"/></w:sectPr></w:body></w:document>";
+
+QByteArray Para(const char* Text) { return QByteArray("<w:p><w:r><w:t>") + Text + "</w:t></w:r></w:p>"; }
+
+class XmlReportPictures : public XmlReportTest {
+protected:
+  void SetUp() override {
+    XmlReportTest::SetUp();
+    WriteAll(Path("wide.png"), ImageFile("PNG", 200, 100));
+    WriteAll(Path("photo.jpg"), ImageFile("JPG", 40, 30));
+    WriteAll(Path("old.bmp"), ImageFile("BMP", 20, 10));
+    // A 1 x 1 GIF.
+    WriteAll(Path("dot.gif"), QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00"
+                                         "\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                         35));
+    for (const char* V : {"Png=wide.png", "Jpg=photo.jpg", "Bmp=old.bmp", "Gif=dot.gif"}) R->Variables()->Add(V);
+  }
+};
+
+TEST_F(XmlReportPictures, DocxPicturesSizedStoredAndListedOnce) {
+  const String T = Template("template.docx", "pict.docx");
+  PatchEntry(T, "word/document.xml",
+             DocxHead + Para("&lt;&lt;picture(Png):w=100&gt;&gt;") + Para("a&lt;&lt;picture(Png)&gt;&gt;b") +
+                 Para("&lt;&lt;picture(Jpg)&gt;&gt;") + Para("&lt;&lt;picture(Bmp)&gt;&gt;") +
+                 Para("&lt;&lt;picture(Gif)&gt;&gt;") + Para("&lt;&lt;barcode(\"12345\"):type=Code128B&gt;&gt;") +
+                 DocxTail);
+  PatchEntry(T, "word/header1.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr "
+             "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+                 Para("&lt;&lt;picture(Png):w=50&gt;&gt;") + "</w:hdr>");
+  FormatSettings.DecimalSeparator = ',';
+  const String Out = Path("pict-out.docx");
+  Run(T, Out);
+  std::map<String, QByteArray> E;
+  for (const auto& [Name, Bytes] : Entries(Out)) {
+    E[Name] = Bytes;
+    if (Name.endsWith(".xml") || Name.endsWith(".rels")) {
+      EXPECT_EQ(XmlError(Bytes), "") << Name.toStdString();
+    }
+  }
+  // Body pictures first (the part comes first in the package), then the header's.
+  for (const char* N : {"word/media/image000001.png", "word/media/image000002.png", "word/media/image000003.jpg",
+                        "word/media/image000004.png", "word/media/image000005.png", "word/media/image000006.png",
+                        "word/media/image000007.png"})
+    EXPECT_EQ(E.count(N), 1u) << N;
+  EXPECT_TRUE(E["word/media/image000004.png"].startsWith("\x89PNG")) << "BMP stored as PNG";
+  EXPECT_TRUE(E["word/media/image000003.jpg"].startsWith("\xFF\xD8")) << "JPEG kept";
+  EXPECT_TRUE(E["word/_rels/header1.xml.rels"].contains("Id=\"xRepId000007\"")) << "a list made for the header";
+  EXPECT_TRUE(E["word/_rels/document.xml.rels"].contains("Target=\"media/image000006.png\""));
+  const QStringList Check = PackageCheck(Out);
+  ASSERT_FALSE(Check.isEmpty());
+  EXPECT_EQ(Check[0], "ok") << Check.join('\n').toStdString();
+  // python-docx's inline shapes of the body, in EMU: 200 x 100 pixels limited to
+  // 100 pixels wide, then its natural size, 40 x 30, 20 x 10, 1 x 1.
+  EXPECT_EQ(Check.mid(1, 5), (QStringList{"952500 476250", "1905000 952500", "381000 285750", "190500 95250",
+                                          "9525 9525"}));
+  EXPECT_EQ(ReaderLines(Out).filter("P:a").value(0), "P:ab");
+  Keep(Out);
+}
+
+TEST_F(XmlReportPictures, OdtPicturesInCentimetresAndTheManifest) {
+  const String T = Template("template.odt", "pict.odt");
+  QByteArray Content = EntryOf(T, "content.xml");
+  ASSERT_FALSE(Content.isEmpty());
+  Content.replace("Total: &lt;&lt;Total&gt;&gt;",
+                  "&lt;&lt;picture(Png):hcm=1&gt;&gt;&lt;&lt;picture(Jpg)&gt;&gt;&lt;&lt;picture(Png):w=400&gt;&gt;"
+                  "&lt;&lt;picture(Png):w=400;enlarge&gt;&gt;");
+  PatchEntry(T, "content.xml", Content);
+  FormatSettings.DecimalSeparator = ',';
+  const String Out = Path("pict-out.odt");
+  Run(T, Out);
+  const QStringList Check = PackageCheck(Out);
+  ASSERT_FALSE(Check.isEmpty());
+  EXPECT_EQ(Check[0], "ok") << Check.join('\n').toStdString();
+  EXPECT_EQ(Check.mid(1), (QStringList{"2.000cm 1.000cm", "1.058cm 0.794cm", "5.292cm 2.646cm", "10.583cm 5.292cm"}));
+  for (const auto& [Name, Bytes] : Entries(Out))
+    if (Name == "content.xml" || Name == "META-INF/manifest.xml") {
+      EXPECT_EQ(XmlError(Bytes), "") << Name.toStdString();
+    }
+  Keep(Out);
+}
+
+// ---- inserttable --------------------------------------------------------------------------------
+
+class XmlReportTables : public XmlReportTest {
+protected:
+  void SetUp() override {
+    XmlReportTest::SetUp();
+    B = new TMemDataSet(&Owner);
+    B->FieldDefs()->Add("Code", ftWideString, 10);
+    B->FieldDefs()->Add("Description", ftWideString, 40);
+    B->FieldDefs()->Add("City", ftWideString, 20);
+    B->FieldDefs()->Add("Hidden", ftWideString, 20);
+    B->CreateDataSet();
+    B->FieldByName("Hidden")->SetVisible(false);
+    B->AppendRecord({"A1", "a long description text", "Praha", "x"});
+    B->AppendRecord({"B2", "short", "Brno", "x"});
+    B->AppendRecord({"C3", "R&D <lab>", "Plzen", "x"});
+    B->AppendRecord({"D4", "", "Olomouc", "x"});
+    Empty = new TMemDataSet(&Owner);
+    Empty->FieldDefs()->Add("Code", ftWideString, 10);
+    Empty->CreateDataSet();
+  }
+
+  // Runs a document whose body is a one-column table holding Tag (and Extra rows).
+  QByteArray RunTable(const char* Tag, const QByteArray& ExtraRows = QByteArray()) {
+    const String T = Template("template.docx", "table.docx");
+    PatchEntry(T, "word/document.xml",
+               DocxHead + Para("before") +
+                   "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"6000\"/>"
+                   "<w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr w:rsidR=\"00AB\"><w:trPr><w:trHeight w:val=\"200\"/>"
+                   "</w:trPr><w:tc><w:p><w:r><w:t>" +
+                   QByteArray(Tag).replace("<", "&lt;").replace(">", "&gt;") + "</w:t></w:r></w:p></w:tc></w:tr>" +
+                   ExtraRows + "</w:tbl>" + Para("after") + DocxTail);
+    const String Out = Path("table-out.docx");
+    QFile::remove(Out);
+    R->ReportFile = T;
+    R->OutputFile = Out;
+    R->Execute({B, Empty});
+    return EntryOf(Out, "word/document.xml");
+  }
+
+  static QStringList Grid(const QByteArray& Doc) {
+    QStringList Out;
+    QRegularExpression Re("<w:gridCol w:w=\"(\\d+)\"/>");
+    for (auto It = Re.globalMatch(QString::fromLatin1(Doc)); It.hasNext();) Out << It.next().captured(1);
+    return Out;
+  }
+
+  TMemDataSet* B = nullptr;
+  TMemDataSet* Empty = nullptr;
+};
+
+TEST_F(XmlReportTables, DatasetTableWithTitleRowsAndProportionalGrid) {
+  const QByteArray Doc = RunTable("<<inserttable(A); id(T1); datawidth>>");
+  EXPECT_EQ(XmlError(Doc), "");
+  // Code: data 2, title 4 -> 3 + 3 = 6; Description: 23 + 3 = 26; City: 7 + 3 = 10;
+  // shared out of the template's 9000 twips.
+  EXPECT_EQ(Grid(Doc), (QStringList{"1286", "5571", "2143"}));
+  const QStringList Lines = ReaderLines(Path("table-out.docx"));
+  EXPECT_EQ(Lines.filter(QRegularExpression("^T:")),
+            (QStringList{"T:Code|Description|City", "T:A1|a long description text|Praha", "T:B2|short|Brno",
+                         "T:C3|R&D <lab>|Plzen", "T:D4| |Olomouc"}));
+  EXPECT_TRUE(Lines.contains("P:before") && Lines.contains("P:after")) << Lines.join('\n').toStdString();
+}
+
+TEST_F(XmlReportTables, OptionsEventsAndErrors) {
+  // Empty rows up to minrows, then the sum rows.
+  B->First();
+  QByteArray Doc = RunTable("<<inserttable(A); minrows(10); addsumrows(2)>>");
+  EXPECT_EQ(Doc.count("<w:tr>"), 13);
+  // noifempty on an empty dataset removes the table.
+  Doc = RunTable("<<inserttable(B); noifempty>>");
+  EXPECT_FALSE(Doc.contains("<w:tbl>"));
+  EXPECT_TRUE(Doc.contains("before"));
+  // titlerotate: 2 mm per character of the longest label, written bottom to top.
+  Doc = RunTable("<<inserttable(A); titlerotate>>");
+  EXPECT_TRUE(Doc.contains("<w:trHeight w:val=\"1245\"/>")) << Doc.toStdString();
+  EXPECT_EQ(Doc.count("<w:textDirection w:val=\"btLr\"/>"), 3);
+  // A column made absolute; no column below 283 twips; cell formats from the event.
+  R->OnGetColumnWidth = [](TObject*, const String& ID, TField* F, int Col, int& W, bool& Abs) {
+    if (Col == 1) {
+      W = 20;
+      Abs = true;
+    }
+    if (Col == 3) W = 0;
+  };
+  R->OnGetCellParams = [](TObject*, const String&, TField*, int Row, int Col, String& Text,
+                          TTableCellFormatRec& F) {
+    if (Row == 1 && Col == 2) {
+      F.Font->SetName("A&\"B");
+      F.Font->SetStyle({fsBold});
+      F.BkColor = TColor(0x0000FF);
+      Text = "x < y";
+    }
+  };
+  Doc = RunTable("<<inserttable(A)>>");
+  EXPECT_EQ(XmlError(Doc), "");
+  EXPECT_EQ(Grid(Doc).value(0), "1132");
+  EXPECT_EQ(Grid(Doc).value(2), "283");
+  EXPECT_TRUE(Doc.contains("w:ascii=\"A&amp;&quot;B\"")) << "the font name escaped";
+  EXPECT_TRUE(Doc.contains("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FF0000\"/>"));
+  EXPECT_TRUE(ReaderLines(Path("table-out.docx")).contains("T:A1|x < y|Praha"));
+  R->OnGetColumnWidth = nullptr;
+  R->OnGetCellParams = nullptr;
+
+  const struct {
+    const char* Tag;
+    const char* Extra;
+    const char* Error;
+  } Errors[] = {
+      {"<<inserttable(A)>>", "<w:tr><w:tc><w:p/></w:tc></w:tr>",
+       "Tag \"inserttable(A)\" can be used only inside table with one row."},
+      {"<<inserttable(A); colour(red)>>", "", "Incorrect tag \"colour(red)\"."},
+      {"<<inserttable(A); minrows(5)x>>", "", "Incorrect tag \"minrows(5)x\"."},
+      {"<<inserttable()>>", "", "Incorrect dataset"},
+  };
+  for (const auto& C : Errors) {
+    SCOPED_TRACE(C.Tag);
+    const String Msg = Failure([&] { RunTable(C.Tag, C.Extra); });
+    EXPECT_TRUE(Msg.contains(QLatin1String(C.Error))) << Msg.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("table-out.docx")));
+  }
+  // Outside a table.
+  const String T = Template("template.docx", "notable.docx");
+  PatchEntry(T, "word/document.xml", DocxHead + Para("&lt;&lt;inserttable(A)&gt;&gt;") + DocxTail);
+  EXPECT_TRUE(Failure([&] { Run(T, Path("x.docx")); }).contains("can be used only inside table with one row"));
+}
+
+// ---- run formatting ---------------------------------------------------------------------------
+
+TEST_F(XmlReportTest, RunFormattingReadByPythonDocx) {
+  A->FieldDefs();
+  TMemDataSet M(nullptr);
+  M.FieldDefs()->Add("Memo", ftMemo);
+  M.CreateDataSet();
+  M.AppendRecord({"{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0 \\b Bold\\b0  normal}"});
+  const String T = Template("template.docx", "runs.docx");
+  PatchEntry(T, "word/document.xml",
+             DocxHead + Para("&lt;&lt;A.Memo&gt;&gt;") + Para("a [[x]] y") + Para("Total Totals") +
+                 Para("m2 area") + Para("&lt;&lt;=0.00000015:0.0E-00&gt;&gt; &lt;&lt;=2:0.00 EUR&gt;&gt;") +
+                 Para("R&amp;D test") + Para("S\xC3\xB8u\xC4\x8D" "et") + DocxTail);
+  R->RtfSupportedFormats = {rtfBold};
+  R->InlineFormatting()->Add("[[\t]]\t<w:b/>");
+  R->ConvertScientificFormat = true;
+  R->OnModifyBeforeSave = [&](TObject*, const String& Name, String&) {
+    if (Name != "word/document.xml") return;
+    R->FormatText("Total", {frmBold}, true);
+    R->ReplaceText("m2", "m\\^2\\=", false);
+    R->FormatText("&", {frmBold}, false);
+    R->FormatText(QString::fromUtf8("S\u00f8u\u010det"), {frmItalic}, false);
+    R->FormatText("t", {frmBold}, true);  // the "t" of "<w:t>" is markup, the word "t" absent
+    R->FormatText("w:", {frmBold}, false);
+    R->FormatText("", {frmBold}, false);
+  };
+  const String Out = Path("runs-out.docx");
+  R->ReportFile = T;
+  R->OutputFile = Out;
+  R->Execute({&M});
+  for (const auto& [Name, Bytes] : Entries(Out))
+    if (Name == "word/document.xml") {
+      EXPECT_EQ(XmlError(Bytes), "");
+      EXPECT_FALSE(Bytes.contains("format_")) << "no marker text";
+      EXPECT_TRUE(Bytes.contains("<w:i/>")) << "found in the part's UTF-8 form";
+    }
+  const QStringList Runs = ReaderLines(Out, true);
+  // Blanks before a formatted stretch keep a run of their own.
+  const QStringList Expected = {"R:Bold*| normal", "R:a| |x*| y", "R:Total*| Totals", "R:m|2^| area",
+                                "R:1.5 x 10|-7^| 2.00 EUR", "R:R|&*|D test", QString::fromUtf8("R:S\u00f8u\u010det_")};
+  EXPECT_EQ(Runs, Expected);
+  Keep(Out);
+}
+
+TEST_F(XmlReportTest, InlineCodesLeaveNoMarkerTextAndStayLinear) {
+  // A memo of 200 000 format blocks: past the bound the blocks go, their text stays.
+  QByteArray Rtf = "{\\rtf1\\ansi ";
+  for (int I = 0; I < 100000; ++I) Rtf += "\\b x\\b0 y";
+  Rtf += "}";
+  TMemDataSet M(nullptr);
+  M.FieldDefs()->Add("Memo", ftMemo);
+  M.CreateDataSet();
+  M.AppendRecord({QString::fromLatin1(Rtf)});
+  R->RtfSupportedFormats = {rtfBold};
+  String Got;
+  A = &M;
+  Got = Part(tfDOCX, "<w:p><w:r><w:t><<A.Memo>></w:t></w:r></w:p>");
+  EXPECT_FALSE(Got.contains("format_"));
+  // 100 001 blocks applied, alternately bold and plain; the later ones removed.
+  EXPECT_EQ(Got.count("<w:b/>"), 50001);
+  EXPECT_EQ(Got.count("<w:r>"), 100001 + 1);
+  EXPECT_EQ(Got.count(QLatin1Char('x')) - Got.count("xml:space"), 100000);
+  // Blocks and formatted text outside any run: removed, and the passes stay linear.
+  String Outside = "<w:p>";
+  for (int I = 0; I < 100000; ++I) Outside += "\\*format_begin*\\\\b;\\*format_end*\\x ";
+  Got = Part(tfDOCX, Outside + "</w:p><w:p><w:r><w:t>x</w:t></w:r></w:p>", [&] { R->FormatText("x", {frmBold}, true); });
+  EXPECT_FALSE(Got.contains("format_"));
+  EXPECT_EQ(Got.count("x "), 100000);
+  EXPECT_EQ(Got.count("<w:b/>"), 1);
+  // In ODT the memo is plain text.
+  EXPECT_EQ(Part(tfXML, "<<A.Memo>>").left(6), "xyxyxy");
+}
+
+// ---- named tables --------------------------------------------------------------------------------
+
+TEST_F(XmlReportTables, NamedTablesDefinedLoadedAndApplied) {
+  auto CaptionedTable = [](const char* Caption, const QByteArray& FirstCell) {
+    return QByteArray("<w:tbl><w:tblPr><w:tblCaption w:val=\"") + Caption +
+           "\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid><w:tr><w:tc>"
+           "<w:tcPr><w:tcW w:w=\"3000\"/></w:tcPr>" +
+           FirstCell + "</w:tc><w:tc><w:tcPr><w:tcW w:w=\"3000\"/></w:tcPr>" + FirstCell + "</w:tc></w:tr></w:tbl>";
+  };
+  // A source document with captioned tables in its body and in its header.
+  const String Source = Template("template.docx", "source.docx");
+  PatchEntry(Source, "word/document.xml",
+             DocxHead + CaptionedTable("Price list", "<w:p><w:r><w:t>A &amp; B</w:t></w:r></w:p><w:p><w:r><w:t>two</w:t></w:r></w:p>") +
+                 CaptionedTable("Other", "<w:p/>") + DocxTail);
+  PatchEntry(Source, "word/header1.xml",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr "
+             "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">" +
+                 CaptionedTable("Price head", "<w:p><w:r><w:t>H</w:t></w:r></w:p>") + "</w:hdr>");
+  const QByteArray SourceBytes = ReadAll(Source);
+  EXPECT_EQ(R->NamedTables_LoadContent(Source, "Price"), 2);
+  EXPECT_EQ(ReadAll(Source), SourceBytes) << "read only";
+  ASSERT_EQ(R->NamedTables_Content.size(), 2u);
+  EXPECT_EQ(R->NamedTables_Content[0].TableName, "Price list");
+  EXPECT_EQ(R->NamedTables_Content[0].PlainText, "A & B\r\ntwo");
+  EXPECT_EQ(R->NamedTables_Content[1].TableName, "Price head") << "the header's tables kept too";
+  EXPECT_EQ(R->NamedTables_LoadContent(Source, ""), 3);
+  EXPECT_EQ(R->NamedTables_LoadContent(Path("missing.docx"), ""), 0);
+  EXPECT_EQ(Failure([&] { R->NamedTables_LoadContent(Path("x.odt"), ""); }),
+            "Bad format of template file.\r\nTag \"TableContent\" is not supproted in this template format.");
+
+  // Applied: the first cell of the first row only, even where other cells match.
+  R->NamedTables_ClearContent();
+  R->NamedTables_DefineContent("T1", "", "a&b");
+  R->NamedTables_DefineContent("t1", "", "a&b");  // the same name: updated
+  EXPECT_EQ(R->NamedTables_Content.size(), 1u);
+  const String T = Template("template.docx", "named.docx");
+  PatchEntry(T, "word/document.xml", DocxHead + CaptionedTable("T1", "<w:p/>") + DocxTail);
+  Run(T, Path("named-out.docx"));
+  const QByteArray Doc = EntryOf(Path("named-out.docx"), "word/document.xml");
+  EXPECT_EQ(XmlError(Doc), "");
+  EXPECT_EQ(Doc.count("a&amp;b"), 1);
+  EXPECT_TRUE(Doc.contains("<w:tcW w:w=\"3000\"/></w:tcPr><w:p/></w:tc></w:tr>")) << "the second cell kept";
+  EXPECT_TRUE(ReaderLines(Path("named-out.docx")).contains("T:a&b|"));
+}
+
+TEST_F(XmlReportPictures, ListsWrittenAsWordProcessorsDoAreExtendedNotDuplicated) {
+  // A content-type Default written in another attribute order and letter case, and
+  // an empty relationship list written as one element.
+  const String T = Template("template.docx", "lists.docx");
+  QByteArray Types = EntryOf(T, "[Content_Types].xml");
+  ASSERT_FALSE(Types.isEmpty());
+  Types.replace("</Types>", "<Default ContentType=\"image/png\" Extension=\"PNG\"/></Types>");
+  PatchEntry(T, "[Content_Types].xml", Types);
+  PatchEntry(T, "word/_rels/document.xml.rels",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>");
+  PatchEntry(T, "word/document.xml", DocxHead + Para("&lt;&lt;picture(Png)&gt;&gt;") + "<w:sectPr/></w:body></w:document>");
+  const String Out = Path("lists-out.docx");
+  Run(T, Out);
+  for (const auto& [Name, Bytes] : Entries(Out)) {
+    if (Name == "[Content_Types].xml") {
+      EXPECT_EQ(Bytes.count("image/png"), 1) << Bytes.toStdString();
+    }
+    if (Name == "word/_rels/document.xml.rels") {
+      EXPECT_EQ(XmlError(Bytes), "");
+      EXPECT_TRUE(Bytes.contains("Id=\"xRepId000001\"")) << Bytes.toStdString();
+    }
+  }
+  const QStringList Check = PackageCheck(Out);
+  EXPECT_EQ(Check, (QStringList{"ok", "1905000 952500"}));
+}
+
+TEST_F(XmlReportTables, MemoCellsAreTextWithTheirFormats) {
+  TMemDataSet M(nullptr);
+  M.FieldDefs()->Add("Memo", ftMemo);
+  M.CreateDataSet();
+  M.AppendRecord({"{\\rtf1\\ansi line1\\par \\b bold\\b0  line2}"});
+  B = &M;
+  R->RtfSupportedFormats = {rtfBold};
+  const QByteArray Doc = RunTable("<<inserttable(A)>>");
+  EXPECT_EQ(XmlError(Doc), "");
+  EXPECT_FALSE(Doc.contains("format_"));
+  EXPECT_TRUE(Doc.contains("<w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">bold")) << Doc.toStdString();
+  EXPECT_TRUE(ReaderLines(Path("table-out.docx")).contains("T:line1\\nbold line2"));
 }
 
 }  // namespace

@@ -355,7 +355,7 @@ String TvReportLang::RtfMemoToText(const String& Rtf, const QStringList& Codes) 
 
 String TvReportLang::MemoFieldValue(TField* Field) {
   String Text = Field->AsString();
-  if (Text.startsWith("{\\rtf1")) Text = RtfMemoToText(Text, {});
+  if (Text.startsWith("{\\rtf1")) Text = RtfMemoToText(Text, MemoFormatCodes());
   while (Text.endsWith(QChar(0))) Text.chop(1);
   for (int I = 0; I < FMemoReplaces->Count(); ++I) {
     const String Line = FMemoReplaces->Strings(I);

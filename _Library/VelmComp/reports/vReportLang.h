@@ -223,6 +223,8 @@ protected:
   virtual qsizetype FindTableMarkup(const String& Text, const String& What, qsizetype From) const {
     return Text.indexOf(What, From);
   }
+  // The RTF codes a memo's conversion keeps as inline format codes (none by default).
+  virtual QStringList MemoFormatCodes() const { return {}; }
   // A scan's "sep" text in the form the document stores.
   virtual String SeparatorText(const String& Sep) const { return Sep; }
   // The text of an inserted file from its bytes ("insertxmlfile" when Xml): by its

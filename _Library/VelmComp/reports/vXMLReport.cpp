@@ -4,14 +4,19 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "vdlg.h"
+#include "vdbtool.h"
+#include "vpictool.h"
 #include "vtool.h"
 #include "vzip_interface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QXmlStreamReader>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <cstdio>
 
 namespace vXMLReport {
@@ -160,7 +165,32 @@ void TvXMLReport::Loaded() {
 
 String TvXMLReport::UnescapeTag(const String& Raw) const { return XmlUnescape(Raw).trimmed(); }
 
-String TvXMLReport::EscapeValue(const String& Value) const { return XmlEscapeText(Value, FXMLFormat); }
+String TvXMLReport::MarkupToken(const String& Markup) const {
+  // The token holds characters no part text can hold (the text is one byte per
+  // character), and a random key: no value can forge it.
+  if (FPictureToken.isEmpty())
+    FPictureToken = QString(QChar(0xFDD0)) + QString::number(QRandomGenerator::system()->generate64(), 36) + ":";
+  const String Token = FPictureToken + QString::number(FPictureMarkups.size() + 1) + QChar(0xFDD1);
+  FPictureMarkups[Token] = Markup;
+  return Token;
+}
+
+String TvXMLReport::EscapeValue(const String& Value) const {
+  if (FPictureToken.isEmpty() || !Value.contains(FPictureToken)) return XmlEscapeText(Value, FXMLFormat);
+  // Markup the engine made (pictures, exponents, tables) goes in as it is; the text
+  // around it is escaped.
+  String Out;
+  qsizetype P = 0;
+  for (qsizetype T = Value.indexOf(FPictureToken); T >= 0; T = Value.indexOf(FPictureToken, P)) {
+    const qsizetype E = Value.indexOf(QChar(0xFDD1), T);
+    if (E < 0) break;
+    const auto It = FPictureMarkups.find(Value.mid(T, E + 1 - T));
+    if (It == FPictureMarkups.end()) break;
+    Out += XmlEscapeText(Value.mid(P, T - P), FXMLFormat) + It->second;
+    P = E + 1;
+  }
+  return Out + XmlEscapeText(Value.mid(P), FXMLFormat);
+}
 
 String TvXMLReport::BreakMarkup(int Kind) const {
   const TXmlMarkup& Mk = MarkupOf(FXMLFormat);
@@ -210,25 +240,565 @@ void TvXMLReport::ErrorText(int Code, const String& Text, String& Header, String
 }
 
 String TvXMLReport::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const TPictureOptions& Options) {
-  (void)Picture;
-  (void)StoreAs;
-  (void)Options;
-  // No package to store the picture in: the picture insertion shows this message.
-  String Header, Detail;
-  ErrorText(-2, String(), Header, Detail);
-  throw Exception(Header + "\r\n" + Detail);
+  if ((FXMLFormat != tfDOCX && FXMLFormat != tfODT) || !FZip) {
+    // No package to store the picture in: the picture insertion shows this message.
+    String Header, Detail;
+    ErrorText(-2, String(), Header, Detail);
+    throw Exception(Header + "\r\n" + Detail);
+  }
+  return MarkupToken(BuildPictureMarkup(Picture, StoreAs, Options));
+}
+
+namespace {
+
+const char* const NsWp = "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing";
+const char* const NsA = "http://schemas.openxmlformats.org/drawingml/2006/main";
+const char* const NsPic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+const char* const NsR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char* const RelImage = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+const char* const NsRels = "http://schemas.openxmlformats.org/package/2006/relationships";
+// Drawing ids of inserted pictures start here, above the ids a word processor gives
+// the drawings of a template.
+constexpr qint64 PictureIdBase = 0x10000000;
+
+qint64 MulDivRound(qint64 A, qint64 B, qint64 C) { return C == 0 ? 0 : qint64(std::llround(double(A) * B / C)); }
+
+}  // namespace
+
+String TvXMLReport::BuildPictureMarkup(TPicture* Picture, TvGraphicType StoreAs, const TPictureOptions& O) {
+  const bool Docx = FXMLFormat == tfDOCX;
+  const double UnitsPerPixel = Docx ? 9525.0 : 9525.0 / 360.0;
+  const qint64 ReqW = std::llround(O.Width * UnitsPerPixel), ReqH = std::llround(O.Height * UnitsPerPixel);
+  if (O.AutoQuality)
+    ResizePicture(Picture, int(std::llround(ReqW / UnitsPerPixel)), int(std::llround(ReqH / UnitsPerPixel)), O.Enlarge);
+  else if (O.Quality < 100)
+    ResizePicture(Picture, qMax(1, Picture->Width() * O.Quality / 100), qMax(1, Picture->Height() * O.Quality / 100),
+                  false);
+  const int Wpx = Picture->Width(), Hpx = Picture->Height();
+  if (Wpx <= 0 || Hpx <= 0) throw Exception("Bad picture format.");
+  const qint64 Natural = std::llround(Wpx * UnitsPerPixel);
+  qint64 W = Natural;
+  if (ReqW > 0 && Natural > ReqW) W = ReqW;
+  if (O.Enlarge && Natural < ReqW) W = ReqW;
+  qint64 H = MulDivRound(W, Hpx, Wpx);
+  if (ReqH > 0 && (H > ReqH || (O.Enlarge && H < ReqH))) {
+    H = ReqH;
+    W = MulDivRound(H, Wpx, Hpx);
+  }
+  String Ref;
+  AddPictureToPackage(Picture, StoreAs, Ref);
+  if (Docx) {
+    const String Cx = QString::number(W), Cy = QString::number(H);
+    return QStringLiteral(
+               "</w:t></w:r><w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+               "xmlns:wp=\"%1\"><wp:extent cx=\"%5\" cy=\"%6\"/><wp:docPr id=\"%7\" name=\"Pic%8\"/>"
+               "<wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"%2\" noChangeAspect=\"1\"/>"
+               "</wp:cNvGraphicFramePr><a:graphic xmlns:a=\"%2\"><a:graphicData uri=\"%3\"><pic:pic xmlns:pic=\"%3\">"
+               "<pic:nvPicPr><pic:cNvPr id=\"0\" name=\"Image\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+               "<a:blip xmlns:r=\"%4\" r:embed=\"%9\"></a:blip><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+               "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%5\" cy=\"%6\"/></a:xfrm><a:prstGeom "
+               "prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline>"
+               "</w:drawing></w:r><w:r><w:t xml:space=\"preserve\">")
+        .arg(QLatin1String(NsWp), QLatin1String(NsA), QLatin1String(NsPic), QLatin1String(NsR), Cx, Cy,
+             QString::number(PictureIdBase + FPicCount), QString::number(FPicCount), Ref);
+  }
+  // Thousandths of a centimetre as centimetres, in invariant notation ("1.050").
+  auto Cm = [](qint64 V) { return QString::number(double(V) / 1000.0, 'f', 3); };
+  return QStringLiteral(
+             "<draw:frame xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+             "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+             "xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+             "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+             "draw:style-name=\"a0\" draw:name=\"Img%1\" text:anchor-type=\"as-char\" svg:x=\"0cm\" "
+             "svg:y=\"0cm\" svg:width=\"%2cm\" svg:height=\"%3cm\" style:rel-width=\"scale\" "
+             "style:rel-height=\"scale\"><draw:image xlink:href=\"%4\" xlink:type=\"simple\" xlink:show=\"embed\" "
+             "xlink:actuate=\"onLoad\"/><svg:title/><svg:desc/></draw:frame>")
+      .arg(QString::number(FPicCount), Cm(W), Cm(H), Ref);
+}
+
+void TvXMLReport::AddPictureToPackage(TPicture* Picture, TvGraphicType StoreAs, String& Ref) {
+  const bool Docx = FXMLFormat == tfDOCX;
+  if (!FZip || (!Docx && FXMLFormat != tfODT)) ReportErrorRaise(-2, String());
+  // Pictures are stored as PNG, or as JPEG when that was asked for or loaded.
+  TBytesStream Stream;
+  const TvGraphicType Kind =
+      SavePictureToStream(Picture, &Stream, StoreAs == TvGraphicType::gtJPG ? TvGraphicType::gtJPG : TvGraphicType::gtPNG);
+  if (Kind != TvGraphicType::gtJPG && Kind != TvGraphicType::gtPNG) throw Exception("Bad picture format.");
+  const TBytes Bytes = Stream.Bytes();
+  ++FPicCount;
+  const String N = QStringLiteral("%1").arg(FPicCount, 6, 10, QLatin1Char('0'));
+  const String Ext = GraphicTypeExt(Kind).mid(1);
+  const String Entry = "media/image" + N + "." + Ext;
+  // An entry that cannot be added gets no relationship; the tag shows the error.
+  if (FZip->AddFromBuffer(Docx ? "word/" + Entry : Entry, Bytes.constData(), Bytes.size()) != 0)
+    throw Exception(FZip->LastError());
+  const String MediaType = Kind == TvGraphicType::gtJPG ? "image/jpeg" : "image/png";
+  if (Docx) {
+    Ref = "xRepId" + N;
+    FRelItemStr += QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"%3\"/>")
+                       .arg(Ref, QLatin1String(RelImage), Entry);
+  } else {
+    Ref = Entry;
+    FRelItemStr += QStringLiteral("<manifest:file-entry manifest:full-path=\"%1\" manifest:media-type=\"%2\"/>")
+                       .arg(Entry, MediaType);
+  }
+  if (!FPartPictureKinds.contains(Ext)) FPartPictureKinds << Ext;
+}
+
+namespace {
+
+// Puts Items before the end tag Close of the list whose root element starts with
+// Root; a root written as an empty element ("<Relationships .../>") is opened for
+// them. False when the list has neither.
+bool InsertIntoList(String& Text, const char* Root, const char* Close, const String& Items) {
+  const qsizetype End = IndexOfAsciiCI(Text, QLatin1String(Close));
+  if (End >= 0) {
+    Text.insert(End, Items);
+    return true;
+  }
+  const qsizetype Start = FindElementStart(Text, QLatin1String(Root), 0);
+  const qsizetype Gt = Start < 0 ? -1 : Text.indexOf(QLatin1Char('>'), Start);
+  if (Gt < 1 || Text[Gt - 1] != QLatin1Char('/')) return false;
+  Text.replace(Gt - 1, 2, ">" + Items + QLatin1String(Close));
+  return true;
+}
+
+}  // namespace
+
+void TvXMLReport::WritePackageRelations() {
+  const bool Docx = FXMLFormat == tfDOCX;
+  if (!FZip || (!Docx && FXMLFormat != tfODT)) ReportErrorRaise(-2, String());
+  const String ListName = Docx ? "word/_rels/" + FXMLFileName.mid(5) + ".rels" : String("META-INF/manifest.xml");
+  String List;
+  if (FZip->ExtractContent(ListName, List) != 0) {
+    if (!Docx) ReportErrorRaise(-1, FZip->LastError());
+    List = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<Relationships xmlns=\"%1\">"
+                          "</Relationships>")
+               .arg(QLatin1String(NsRels));
+  }
+  if (!InsertIntoList(List, Docx ? "<Relationships" : "<manifest:manifest",
+                      Docx ? "</Relationships>" : "</manifest:manifest>", FRelItemStr))
+    ReportErrorRaise(-1, QStringLiteral("The list \"%1\" of \"%2\" has no end.").arg(ListName, ReportFile));
+  if (FZip->AddContent(ListName, List) != 0) ReportErrorRaise(-1, FZip->LastError());
+  FRelItemStr.clear();
+  if (!Docx) return;
+  // A Default per stored kind, only when none exists for the extension (in whatever
+  // attribute order it was written): duplicates break the package.
+  String Types;
+  if (FZip->ExtractContent("[Content_Types].xml", Types) != 0) ReportErrorRaise(-1, FZip->LastError());
+  QStringList Known;
+  QXmlStreamReader R(Types.toLatin1());
+  while (!R.atEnd())
+    if (R.readNext() == QXmlStreamReader::StartElement && R.name() == QLatin1String("Default"))
+      Known << R.attributes().value(QLatin1String("Extension")).toString().toLower();
+  String Add;
+  for (const String& Ext : FPartPictureKinds)
+    if (!Known.contains(Ext))
+      Add += QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>")
+                 .arg(Ext, Ext == "jpg" ? QStringLiteral("image/jpeg") : QStringLiteral("image/png"));
+  FPartPictureKinds.clear();
+  if (Add.isEmpty()) return;
+  if (!InsertIntoList(Types, "<Types", "</Types>", Add))
+    ReportErrorRaise(-1, QStringLiteral("The list \"[Content_Types].xml\" of \"%1\" has no end.").arg(ReportFile));
+  if (FZip->AddContent("[Content_Types].xml", Types) != 0) ReportErrorRaise(-1, FZip->LastError());
 }
 
 bool TvXMLReport::DialectTag(const String& Tag, bool& Found, String& Value) {
   if (!ReportLangText::StartsText(Tag, "inserttable(")) return false;
+  Found = true;
+  Value = InsertTableValue(Tag);
+  return true;
+}
+
+// ---- tables -----------------------------------------------------------------------------
+
+namespace {
+
+// Millimetres as twips, to the nearest.
+int MmToTwips(double Mm) { return int(std::lround(Mm * 566 / 10)); }
+
+String RgbHex(TColor Color) {
+  const TColor C = ColorToRGB(Color);
+  return QStringLiteral("%1%2%3")
+      .arg(C & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg((C >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+      .arg((C >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+String AlignmentName(TAlignment A) {
+  return A == taRightJustify ? String("right") : A == taCenter ? String("center") : String();
+}
+
+// One past the whole "<w:tbl>" element start before At, or -1.
+qsizetype TableStartBefore(const String& Text, qsizetype At) {
+  for (qsizetype P = Text.lastIndexOf(QLatin1String("<w:tbl"), At); P >= 0;
+       P = P == 0 ? -1 : Text.lastIndexOf(QLatin1String("<w:tbl"), P - 1))
+    if (FindElementStart(Text, QStringLiteral("<w:tbl>"), P) == P) return P;
+  return -1;
+}
+
+}  // namespace
+
+String TvXMLReport::InsertTableValue(const String& Tag) {
   String Name, Args, Rest;
   SplitFunctionCall(Tag, Name, Args, Rest);
-  ReportErrorRaise(-3, Name.trimmed() + "(" + Args.section(';', 0, 0).trimmed() + ")");
+  const String Short = Name.trimmed() + "(" + Args.section(';', 0, 0).trimmed() + ")";
+  if (FXMLFormat != tfDOCX) ReportErrorRaise(-3, Short);
+  const int L = ParseDatasetArg(Name + "(" + Args + ")");
+  if (L < 0) ReportErrorRaise(2, Tag);
+  TDefineFormat Def;
+  const int Semi = int(Tag.indexOf(';'));
+  for (const String& Raw : Semi < 0 ? QStringList() : Tag.mid(Semi + 1).split(';')) {
+    const String Piece = Raw.trimmed();
+    if (Piece.isEmpty()) break;
+    String OName, OArgs, ORest;
+    SplitFunctionCall(Piece, OName, OArgs, ORest);
+    OName = OName.trimmed();
+    if (!ORest.trimmed().isEmpty() || OName.isEmpty()) ReportErrorRaise(5, Piece);
+    auto Number = [&] {
+      bool Ok = false;
+      const int N = OArgs.trimmed().toInt(&Ok);
+      if (Ok && (N < 0 || N > ReportMaxRows)) ReportErrorRaise(5, Piece);
+      return Ok ? N : 0;
+    };
+    const String O = OName.toLower();
+    if (O == "titleheight") Def.TitleHeight = Number();
+    else if (O == "rowheight") Def.RowHeight = Number();
+    else if (O == "minrows") Def.MinRows = Number();
+    else if (O == "maxrows") Def.MaxRows = Number();
+    else if (O == "addsumrows") Def.AddSumRows = Number();
+    else if (O == "noifempty") Def.NoIfEmpty = true;
+    else if (O == "nofirst") Def.NoFirst = true;
+    else if (O == "titlerotate") Def.TitleRotate = true;
+    else if (O == "datawidth") Def.DataWidth = true;
+    else if (O == "sizewidth") Def.SizeWidth = true;
+    else if (O == "id") Def.ID = OArgs;
+    else if (O == "titlehalign") Def.TitleHAlign = OArgs.trimmed();
+    else if (O == "titlevalign") Def.TitleVAlign = OArgs.trimmed();
+    else if (O == "datahalign") Def.DataHAlign = OArgs.trimmed();
+    else if (O == "datavalign") Def.DataVAlign = OArgs.trimmed();
+    else if (O == "while") Def.WhileCond = OArgs.trimmed();
+    else if (O == "skipif") Def.SkipCond = OArgs.trimmed();
+    else ReportErrorRaise(5, Piece);
+  }
+  TBuiltTable Built;
+  Built.Tag = Short;
+  TDataSet* DS = DataSetOf(L);
+  if (!DS || !DS->Active()) {
+    Built.Mode = 1;
+    Built.Rows = TableRow(Def, TableCell(Def, DS ? "closed dataset" : "unknown dataset", -1, 1, nullptr, String(),
+                                         String()),
+                          -1);
+  } else if (Def.NoIfEmpty && DS->IsEmpty()) {
+    Built.Mode = 2;
+  } else {
+    if (!Def.NoFirst) DS->First();
+    std::vector<TField*> Fields;
+    for (int I = 0; I < DS->FieldCount(); ++I) {
+      TField* F = DS->Fields()->Fields(I);
+      if (F->Visible() && (IsFilterableField(F) || IsMemoField(F))) Fields.push_back(F);
+    }
+    struct TColumnInfo {
+      int TitleLen = 0, DataLen = 0;
+    };
+    std::vector<TColumnInfo> Info(Fields.size());
+    String Cells;
+    int TitleLen = 0;
+    for (size_t C = 0; C < Fields.size(); ++C) {
+      TField* F = Fields[C];
+      const String HAlign = !Def.TitleHAlign.isEmpty() ? Def.TitleHAlign
+                            : Def.TitleRotate          ? String("center")
+                                                       : AlignmentName(F->Alignment());
+      Cells += TableCell(Def, F->DisplayLabel(), 0, int(C) + 1, F, HAlign, Def.TitleVAlign);
+      Info[C].TitleLen = Def.SizeWidth ? F->DisplayWidth() : int(F->DisplayLabel().size());
+      Info[C].DataLen = Def.SizeWidth ? F->DisplayWidth() : 1;
+      TitleLen = qMax(TitleLen, int(F->DisplayLabel().size()));
+    }
+    if (Def.TitleRotate && Def.TitleHeight == 0) Def.TitleHeight = 2 * TitleLen;
+    Built.Rows = TableRow(Def, Cells, 0);
+    int Count = 0;
+    while (!DS->Eof()) {
+      if (!Def.WhileCond.isEmpty() && !EvalCondition(Def.WhileCond)) break;
+      if (Def.SkipCond.isEmpty() || !EvalCondition(Def.SkipCond)) {
+        if ((Def.MaxRows > 0 && Count >= Def.MaxRows) || Count >= ReportMaxRows) break;
+        ++Count;
+        Cells.clear();
+        for (size_t C = 0; C < Fields.size(); ++C) {
+          TField* F = Fields[C];
+          String Text = IsMemoField(F) ? F->AsString() : F->DisplayText();
+          if (IsMemoField(F) && Text.startsWith("{\\rtf1")) Text = RtfMemoToText(Text, MemoFormatCodes());
+          const String HAlign = !Def.DataHAlign.isEmpty() ? Def.DataHAlign : AlignmentName(F->Alignment());
+          if (Def.DataWidth) Info[C].DataLen = qMax(Info[C].DataLen, int(Text.size()));
+          Cells += TableCell(Def, Text, Count, int(C) + 1, F, HAlign, Def.DataVAlign);
+        }
+        Built.Rows += TableRow(Def, Cells, Count);
+      }
+      DS->Next();
+    }
+    if (Def.MinRows > 0 || Def.AddSumRows > 0) {
+      const int Total = qMax(Def.MinRows, Count) + Def.AddSumRows;
+      while (Count < Total) {
+        ++Count;
+        Cells.clear();
+        for (size_t C = 0; C < Fields.size(); ++C)
+          Cells += TableCell(Def, String(), Count, int(C) + 1, Fields[C],
+                             !Def.DataHAlign.isEmpty() ? Def.DataHAlign : AlignmentName(Fields[C]->Alignment()),
+                             Def.DataVAlign);
+        Built.Rows += TableRow(Def, Cells, Count);
+      }
+    }
+    for (size_t C = 0; C < Fields.size(); ++C) {
+      int W = Info[C].DataLen;
+      if (!Def.TitleRotate && Info[C].TitleLen > W) W += (Info[C].TitleLen - W) / 2;
+      W = qBound(6, W + 3, 50);
+      bool Absolute = false;
+      if (OnGetColumnWidth) OnGetColumnWidth(this, Def.ID, Fields[C], int(C) + 1, W, Absolute);
+      Built.Columns.emplace_back(W, Absolute);
+    }
+  }
+  // The token stays in the part (as its own markup) until InsertTables puts the table there.
+  String Token = QString(QChar(0xFDD2)) + QString::number(FBuiltTables.size() + 1) + QChar(0xFDD1);
+  Token = MarkupToken(Token);
+  FBuiltTables[FPictureMarkups[Token]] = std::move(Built);
+  return Token;
+}
+
+String TvXMLReport::TableCell(const TDefineFormat& Def, String Text, int Row, int Col, TField* Field,
+                              const String& HAlign, const String& VAlign) {
+  TFont Font;
+  Font.SetName("default");
+  Font.SetSize(0);
+  Font.SetColor(clNone);
+  TTableCellFormatRec F;
+  F.HAlign = HAlign;
+  F.VAlign = VAlign;
+  F.RotateText = Row == 0 && Def.TitleRotate;
+  F.BkColor = clNone;
+  F.Font = &Font;
+  if (OnGetCellParams) OnGetCellParams(this, Def.ID, Field, Row, Col, Text, F);
+  if (Text.isEmpty()) Text = " ";
+  const String Escaped = XmlEscapeText(Text, FXMLFormat);
+  const String VA = F.VAlign.isEmpty() ? String("center") : F.VAlign;
+  const String VSource = F.RotateText ? F.HAlign : VA;
+  const String Vertical = SameText(VSource, "center")                                  ? "center"
+                          : SameText(VSource, "bottom") || SameText(VSource, "right") ? "bottom"
+                                                                                       : "top";
+  String CellPr = QStringLiteral("<w:vAlign w:val=\"%1\"/>").arg(Vertical);
+  if (F.RotateText) CellPr += "<w:textDirection w:val=\"btLr\"/>";
+  if (F.BkColor != clNone)
+    CellPr += QStringLiteral("<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"%1\"/>").arg(RgbHex(F.BkColor));
+  const String HSource = F.RotateText ? VA : F.HAlign;
+  const String Horizontal = SameText(HSource, "center")                              ? "center"
+                            : SameText(HSource, "right") || SameText(HSource, "top") ? "right"
+                                                                                     : "";
+  const String Para =
+      Horizontal.isEmpty() ? String("<w:p>") : QStringLiteral("<w:p><w:pPr><w:jc w:val=\"%1\"/></w:pPr>").arg(Horizontal);
+  String RunPr;
+  if (!SameText(Font.Name(), "default")) {
+    const String N = XmlEscapeText(Font.Name(), FXMLFormat);
+    RunPr += QStringLiteral("<w:rFonts w:ascii=\"%1\" w:hAnsi=\"%1\" w:cs=\"%1\"/>").arg(N);
+  }
+  if (Font.Size() != 0) RunPr += QStringLiteral("<w:sz w:val=\"%1\"/><w:szCs w:val=\"%1\"/>").arg(2 * Font.Size());
+  if (Font.Color() != clNone) RunPr += QStringLiteral("<w:color w:val=\"%1\"/>").arg(RgbHex(Font.Color()));
+  if (Font.Style().Contains(fsBold)) RunPr += "<w:b/>";
+  if (Font.Style().Contains(fsItalic)) RunPr += "<w:i/>";
+  if (Font.Style().Contains(fsUnderline)) RunPr += "<w:u w:val=\"single\"/>";
+  if (Font.Style().Contains(fsStrikeOut)) RunPr += "<w:strike/>";
+  const String Run = RunPr.isEmpty() ? String("<w:r><w:t xml:space=\"preserve\">")
+                                     : "<w:r><w:rPr>" + RunPr + "</w:rPr><w:t xml:space=\"preserve\">";
+  return "<w:tc><w:tcPr>" + CellPr + "</w:tcPr>" + Para + Run + Escaped + "</w:t></w:r></w:p></w:tc>";
+}
+
+String TvXMLReport::TableRow(const TDefineFormat& Def, const String& Cells, int Row) {
+  int Height = Row > 0 ? Def.RowHeight : Def.TitleHeight;
+  if (OnGetRowHeight) OnGetRowHeight(this, Def.ID, Row, Height);
+  String Out = "<w:tr>";
+  if (Height > 0) Out += QStringLiteral("<w:trPr><w:trHeight w:val=\"%1\"/></w:trPr>").arg(MmToTwips(Height));
+  return Out + Cells + "</w:tr>";
+}
+
+void TvXMLReport::InsertTables(String& Text) {
+  if (FBuiltTables.empty()) return;
+  for (auto& [Token, Built] : FBuiltTables) {
+    const qsizetype At = Text.indexOf(Token);
+    if (At < 0) continue;  // its tag was inside text that did not reach the part
+    const qsizetype Start = TableStartBefore(Text, At);
+    const qsizetype EndTag = Text.indexOf(QLatin1String("</w:tbl>"), At);
+    if (Start < 0 || EndTag < 0) ReportErrorRaise(7, Built.Tag);
+    const qsizetype End = EndTag + 8;
+    if (Built.Mode == 2) {
+      Text.remove(Start, End - Start);
+      continue;
+    }
+    String Table = Text.mid(Start, End - Start);
+    const qsizetype RowStart = FindElementStart(Table, QStringLiteral("<w:tr>"), 0);
+    const qsizetype RowEnd = Table.indexOf(QLatin1String("</w:tr>"));
+    if (RowStart < 0 || RowEnd < RowStart) ReportErrorRaise(7, Built.Tag);
+    Table.remove(RowStart, RowEnd + 7 - RowStart);
+    if (FindElementStart(Table, QStringLiteral("<w:tr>"), 0) >= 0 || Table.contains(QLatin1String("</w:tr>")))
+      ReportErrorRaise(7, Built.Tag);
+    Table.insert(RowStart, Built.Rows);
+    if (Built.Mode == 0) {
+      // The column grid: the template's total width shared out by the columns.
+      const qsizetype G = Table.indexOf(QLatin1String("<w:tblGrid>"));
+      const qsizetype GE = G < 0 ? -1 : Table.indexOf(QLatin1String("</w:tblGrid>"), G);
+      if (GE > G) {
+        const String Grid = Table.mid(G + 11, GE - G - 11);
+        qint64 Total = 0;
+        for (qsizetype P = Grid.indexOf(QLatin1String("w:w=\"")); P >= 0; P = Grid.indexOf(QLatin1String("w:w=\""), P + 1)) {
+          const qsizetype Q = Grid.indexOf(QLatin1Char('"'), P + 5);
+          if (Q > P) Total += Grid.mid(P + 5, Q - P - 5).toLongLong();
+        }
+        if (Total > 0) {
+          qint64 AbsSum = 0, RelSum = 0;
+          for (const auto& [W, Abs] : Built.Columns) (Abs ? AbsSum : RelSum) += W;
+          const qint64 AbsWidth = MmToTwips(double(AbsSum));
+          String Cols;
+          for (const auto& [W, Abs] : Built.Columns) {
+            qint64 Width = Abs ? MmToTwips(W) : RelSum == 0 ? 0 : qint64(std::llround(double(W) * (Total - AbsWidth) / RelSum));
+            Cols += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(qMax<qint64>(Width, 283));
+          }
+          Table.replace(G + 11, GE - G - 11, Cols);
+        }
+      }
+    }
+    Text.replace(Start, End - Start, Table);
+  }
+  FBuiltTables.clear();
 }
 
 // ---- the part pipeline ------------------------------------------------------------------
 
-void TvXMLReport::ProcessContent() { ProcessReportPart(); }
+void TvXMLReport::ProcessContent() {
+  if (!FLoadTableNamePrefix.isEmpty()) {
+    LoadNamedTables(FRepStr);
+    return;
+  }
+  ProcessReportPart();
+  if (!NamedTables_Content.empty()) ApplyNamedTables(FRepStr);
+}
+
+// ---- named tables -------------------------------------------------------------------------
+
+namespace {
+
+const QLatin1StringView CaptionMark("<w:tblCaption w:val=\"");
+
+// The inner markup of the first cell of the first row of Table (after the cell's
+// properties): its start and end in Table, false when the markup is missing.
+bool FirstCell(const String& Table, qsizetype& Start, qsizetype& End) {
+  const qsizetype Row = FindElementStart(Table, QStringLiteral("<w:tr>"), 0);
+  const qsizetype Cell = Row < 0 ? -1 : FindElementStart(Table, QStringLiteral("<w:tc>"), Row);
+  const qsizetype Gt = Cell < 0 ? -1 : Table.indexOf(QLatin1Char('>'), Cell);
+  if (Gt < 0) return false;
+  Start = Gt + 1;
+  if (FindElementStart(Table, QStringLiteral("<w:tcPr>"), Start) == Start) {
+    const qsizetype PrEnd = Table.indexOf(QLatin1String("</w:tcPr>"), Start);
+    if (PrEnd < 0) return false;
+    Start = PrEnd + 9;
+  }
+  End = Table.indexOf(QLatin1String("</w:tc>"), Start);
+  return End >= 0;
+}
+
+}  // namespace
+
+int TvXMLReport::NamedTables_LoadContent(const String& FileName, const String& TableNamePrefix) {
+  const String Ext = QFileInfo(LocalPath(FileName)).suffix();
+  if (Ext.compare(QLatin1String("docx"), Qt::CaseInsensitive) != 0) ReportErrorRaise(-3, "TableContent");
+  // A load may come from an event of a run: the run's state is kept aside.
+  const TTemplateFormat SavedFormat = FXMLFormat;
+  const String SavedRep = FRepStr, SavedName = FXMLFileName, SavedRel = FRelItemStr;
+  const QStringList SavedKinds = FPartPictureKinds;
+  FXMLFormat = tfDOCX;
+  FLoadTableNamePrefix = TableNamePrefix.isEmpty() ? String("*") : TableNamePrefix;
+  NamedTables_Content.clear();
+  int Result = 0;
+  try {
+    ProcessPackage(LocalPath(FileName), true);
+    Result = int(NamedTables_Content.size());
+  } catch (const Exception&) {
+    NamedTables_Content.clear();
+  }
+  FLoadTableNamePrefix.clear();
+  FXMLFormat = SavedFormat;
+  FRepStr = SavedRep;
+  FXMLFileName = SavedName;
+  FRelItemStr = SavedRel;
+  FPartPictureKinds = SavedKinds;
+  return Result;
+}
+
+void TvXMLReport::NamedTables_DefineContent(const String& TableNameID, const String& CellXMLContent,
+                                            const String& PlainText) {
+  for (TTableContentRec& R : NamedTables_Content)
+    if (SameText(R.TableName, TableNameID)) {
+      R.CellXMLContent = CellXMLContent;
+      R.PlainText = PlainText;
+      return;
+    }
+  NamedTables_Content.push_back({TableNameID, String(), CellXMLContent, PlainText});
+}
+
+void TvXMLReport::LoadNamedTables(const String& Text) {
+  // Every part's tables are kept (the list is emptied once, when the load starts).
+  for (qsizetype P = Text.indexOf(CaptionMark); P >= 0; P = Text.indexOf(CaptionMark, P + 1)) {
+    const qsizetype NameStart = P + CaptionMark.size();
+    const qsizetype Quote = Text.indexOf(QLatin1Char('"'), NameStart);
+    if (Quote < 0) break;
+    const String Caption = XmlUnescape(Text.mid(NameStart, Quote - NameStart));
+    if (FLoadTableNamePrefix != "*" && !Caption.startsWith(FLoadTableNamePrefix)) continue;
+    const qsizetype Start = TableStartBefore(Text, P);
+    const qsizetype End = Text.indexOf(QLatin1String("</w:tbl>"), P);
+    if (Start < 0 || End < 0) continue;
+    TTableContentRec R;
+    R.TableName = Caption;
+    R.TableXMLContent = Text.mid(Start, End + 8 - Start);
+    qsizetype CS, CE;
+    if (FirstCell(R.TableXMLContent, CS, CE)) R.CellXMLContent = R.TableXMLContent.mid(CS, CE - CS);
+    // The cell's text: what lies outside markup, a line break before the text of
+    // each further paragraph.
+    String Plain;
+    bool AfterParagraph = false, InTag = false;
+    for (qsizetype I = 0; I < R.CellXMLContent.size(); ++I) {
+      const QChar C = R.CellXMLContent[I];
+      if (C == QLatin1Char('<')) {
+        InTag = true;
+        if (QStringView(R.CellXMLContent).mid(I, 6) == QLatin1String("</w:p>")) AfterParagraph = true;
+      } else if (C == QLatin1Char('>')) {
+        InTag = false;
+      } else if (!InTag) {
+        if (AfterParagraph && !Plain.isEmpty()) Plain += "\r\n";
+        AfterParagraph = false;
+        Plain += C;
+      }
+    }
+    R.PlainText = XmlUnescape(Plain);
+    NamedTables_Content.push_back(R);
+    P = End;
+  }
+}
+
+void TvXMLReport::ApplyNamedTables(String& Text) {
+  for (const TTableContentRec& R : NamedTables_Content) {
+    const qsizetype P = Text.indexOf(CaptionMark + XmlEscapeText(R.TableName, tfDOCX));
+    if (P < 0) continue;
+    const qsizetype Start = TableStartBefore(Text, P);
+    const qsizetype End = Text.indexOf(QLatin1String("</w:tbl>"), P);
+    if (Start < 0 || End < 0) ReportErrorRaise(-3, String());
+    const String Table = Text.mid(Start, End + 8 - Start);
+    qsizetype CS, CE;
+    if (!FirstCell(Table, CS, CE)) ReportErrorRaise(-3, String());
+    const String Content = !R.CellXMLContent.isEmpty()
+                               ? R.CellXMLContent
+                               : "<w:p><w:r><w:t xml:space=\"preserve\">" + XmlEscapeText(R.PlainText, tfDOCX) +
+                                     "</w:t></w:r></w:p>";
+    // Only the first cell of the first row: other cells holding the same markup
+    // (every empty one, say) keep theirs.
+    Text.replace(Start + CS, CE - CS, Content);
+  }
+}
 
 void TvXMLReport::ProcessReportPart() {
   String Joined;
@@ -239,7 +809,14 @@ void TvXMLReport::ProcessReportPart() {
   RemoveBookmarks(FRepStr);
   // Settings, file insertion, "if" blocks and the main pass; the calculated variables
   // and the stored bookmarks end with the part.
-  FRepStr = ProcessPart(FRepStr);
+  FBuiltTables.clear();
+  try {
+    FRepStr = ProcessPart(FRepStr);
+  } catch (...) {
+    FBuiltTables.clear();
+    throw;
+  }
+  InsertTables(FRepStr);
   RemoveEmptyParagraphs(FRepStr, FXMLFormat);
   if (JoinTouchingTables) vXMLReport::JoinTouchingTables(FRepStr, FXMLFormat);
   ApplyInlineFormatting(FRepStr);
@@ -375,15 +952,23 @@ void TvXMLReport::ProcessPackage(const String& PackageFile, bool ReadOnly) {
   } Unload;
   if (!Loaded) Abort();
   TvZipArchive Zip;
+  struct TCurrent {
+    TvXMLReport* Self;
+    TvZipArchive* Saved;
+    ~TCurrent() { Self->FZip = Saved; }
+  } Current{this, FZip};
+  FZip = &Zip;
   String List;
   // A damaged package (not a zip, truncated, a CRC error) fails before anything changes.
-  if (Zip.OpenArchive(PackageFile) != 0 || Zip.CheckArchive() != 0 || Zip.GetFileList(List) != 0)
+  if (Zip.OpenArchive(PackageFile, ReadOnly) != 0 || Zip.CheckArchive() != 0 || Zip.GetFileList(List) != 0)
     ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, ReportFile));
   FFileList->SetText(List);
   for (int I = 0; I < FFileList->Count(); ++I) {
     const String Name = FFileList->Strings(I);
     FXMLFileName = Name;
     FRelItemStr.clear();
+    FPartPictureKinds.clear();
+    FPictureMarkups.clear();
     if (!IsPart(Name, FXMLFormat)) continue;
     String Text;
     if (OnGetTemplateStr) OnGetTemplateStr(this, Name, Text);
@@ -403,6 +988,7 @@ void TvXMLReport::ProcessPackage(const String& PackageFile, bool ReadOnly) {
     if (FRepStr.isEmpty()) continue;
     if (Zip.AddContent(Name, FRepStr) != 0)
       ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, OutputFile));
+    if (!FRelItemStr.isEmpty()) WritePackageRelations();
   }
   if (Zip.CloseArchive(!ReadOnly) != 0) ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, OutputFile));
 }

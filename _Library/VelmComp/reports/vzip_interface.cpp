@@ -65,14 +65,15 @@ bool TvZipArchive::CheckOpen() {
   return false;
 }
 
-int TvZipArchive::OpenArchive(const String& FileName) {
+int TvZipArchive::OpenArchive(const String& FileName, bool ReadOnly) {
   if (FZip) return Fail(QStringLiteral("Zip archive \"%1\" is already open").arg(FFileName));
   FBuffers.clear();
+  FAdded.clear();
   FFileName = FileName;
   if (!QFileInfo(FileName).isFile())
     return Fail(QStringLiteral("Cannot open zip archive \"%1\": the file does not exist").arg(FileName));
   int Err = 0;
-  FZip = zip_open(NativeName(FileName).constData(), ZIP_CHECKCONS, &Err);
+  FZip = zip_open(NativeName(FileName).constData(), ZIP_CHECKCONS | (ReadOnly ? ZIP_RDONLY : 0), &Err);
   if (!FZip) {
     zip_error_t Error;
     zip_error_init_with_code(&Error, Err);
@@ -96,6 +97,7 @@ int TvZipArchive::CloseArchive(bool Save) {
     zip_discard(FZip);
   }
   FZip = nullptr;
+  FAdded.clear();
   FBuffers.clear();
   return Result;
 }
@@ -258,8 +260,19 @@ int TvZipArchive::ExtractFile(const String& EntryName, const String& Folder) {
   return WriteEntryFile(Index, EntryName, Folder) ? 0 : 1;
 }
 
+const TBytes* TvZipArchive::Added(const String& EntryName) const {
+  const auto It = FAdded.find(EntryName);
+  return It == FAdded.end() ? nullptr : It->second;
+}
+
 int TvZipArchive::ExtractToBuffer(const String& EntryName, TBytes& Buffer) {
   Buffer.clear();
+  if (FZip) {
+    if (const TBytes* A = Added(EntryName)) {
+      Buffer = *A;
+      return 0;
+    }
+  }
   Int64 Index = 0;
   if (!Locate(EntryName, Index)) return 1;
   return ReadEntry(Index, EntryName, Buffer, VZipMaxEntrySize) ? 0 : 1;
@@ -267,6 +280,17 @@ int TvZipArchive::ExtractToBuffer(const String& EntryName, TBytes& Buffer) {
 
 int TvZipArchive::ExtractContent(const String& EntryName, String& Text) {
   Text.clear();
+  if (FZip) {
+    if (const TBytes* A = Added(EntryName)) {
+      if (A->size() > VZipMaxTextSize)
+        return Fail(QStringLiteral("Entry \"%1\" of \"%2\" is too large to read: %3 bytes (at most %4)")
+                        .arg(EntryName, FFileName)
+                        .arg(A->size())
+                        .arg(VZipMaxTextSize));
+      Text = QString::fromLatin1(*A);
+      return 0;
+    }
+  }
   TBytes Data;
   Int64 Index = 0;
   if (!Locate(EntryName, Index) || !ReadEntry(Index, EntryName, Data, VZipMaxTextSize)) return 1;
@@ -319,6 +343,7 @@ int TvZipArchive::AddBytes(const String& EntryName, TBytes Data) {
   if (EntryName.isEmpty()) return Fail(QStringLiteral("Empty entry name for zip archive \"%1\"").arg(FFileName));
   FBuffers.push_back(std::move(Data));
   const TBytes& Kept = FBuffers.back();
+  FAdded[EntryName] = &Kept;
   zip_source_t* Src = zip_source_buffer(FZip, Kept.constData(), zip_uint64_t(Kept.size()), 0);
   if (!Src) return FailZip(QStringLiteral("Cannot add entry \"%1\" to \"%2\"").arg(EntryName, FFileName));
   if (zip_file_add(FZip, EntryBytes(EntryName).constData(), Src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {

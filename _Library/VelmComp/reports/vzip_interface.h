@@ -6,6 +6,7 @@
 #include "System.h"
 
 #include <list>
+#include <map>
 
 struct zip;
 
@@ -35,8 +36,9 @@ public:
   TvZipArchive& operator=(const TvZipArchive&) = delete;
   ~TvZipArchive();  // discards unsaved changes
 
-  // Opens an existing zip file for reading and changing its entries.
-  int OpenArchive(const String& FileName);
+  // Opens an existing zip file for reading and changing its entries (ReadOnly: for
+  // reading only; the file is never written).
+  int OpenArchive(const String& FileName, bool ReadOnly = false);
   // Save True writes all changes into the file (through a temporary file beside it)
   // and closes it; False closes it unchanged. The archive is closed either way.
   int CloseArchive(bool Save);
@@ -88,6 +90,11 @@ private:
   String FLastError;
   // Buffers handed to the archive library, kept until the archive is closed.
   std::list<TBytes> FBuffers;
+  // The latest content of each entry added in this session: the archive library
+  // cannot read an entry back before the archive is written.
+  std::map<String, const TBytes*> FAdded;
+  // The content added in this session for EntryName, or nullptr.
+  const TBytes* Added(const String& EntryName) const;
 };
 
 // Empty when Name may be written under a folder; else why not.
