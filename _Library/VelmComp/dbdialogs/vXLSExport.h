@@ -1,0 +1,119 @@
+// TvXLSExport: the spreadsheet component. It keeps the interface of a
+// component that drives a spreadsheet program, over the workbook model of
+// vXLSModel instead: every operation is the same step on the model, in the
+// same order, and the model's errors take the program's error paths
+// ("MSExcel application error." with the message, and a False result).
+//
+// No program is attached or driven: IsAppExist is always True; "showing" the
+// workbook saves it and opens the file with the desktop's program.
+#pragma once
+
+#include "Classes.h"
+#include "Variants.h"
+#include "vXLSModel.h"
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+// The SYLK export has cell formats of the same names: these live in a
+// namespace so that one file can include both units.
+namespace vxls {
+enum TXLSCellFormat { cfNone, cfBold, cfItalic, cfUnderline };
+}
+using TXLSCellFormat = vxls::TXLSCellFormat;
+using TXLSCellFormats = std::set<TXLSCellFormat>;
+
+// File formats of SaveCloseFile.
+constexpr int xlOpenXMLWorkbook = 51;
+constexpr int xlOpenXMLWorkbookMacroEnabled = 52;
+constexpr int xlWorkbookNormal = -4143;
+
+class TvXLSExport : public TComponent {
+public:
+  explicit TvXLSExport(TComponent* AOwner);
+  ~TvXLSExport() override;
+  void Loaded() override;
+
+  // ---- connection and workbook ----
+  bool IsAppExist() const { return true; }
+  bool AppOpened() const { return FAppOpened; }
+  // A new workbook (NewFile, or the file does not exist) or the file's.
+  bool OpenFile(bool NewFile, const String& OpenFileName, bool CanReadOnly);
+  // Saves (SaveFile) under SaveFileName or the workbook's own name; closes
+  // the workbook with CloseApp. A format the model cannot write (-4143) is
+  // saved as .xlsx under the name with that extension; SavedFileName tells it.
+  bool SaveCloseFile(bool CloseApp, bool SaveFile, const String& SaveFileName, int FileFormat);
+  void Disconnect();
+  int GetSheetsCount() const;
+  void RememberActiveSheet();
+  void SelectRememberSheet();
+  bool SelectSheet(bool NewSheet, const String& SheetName, int SheetIndex);
+  bool DeleteSheet(bool AllUnselected, const String& SheetName);
+  bool ActivateRangeSheet(String& RangeName);
+
+  // ---- ranges, cells and the data array ----
+  void SetCurrentRange(int Row, int Col, int RowCount, int ColCount);
+  void SetStartPos(bool ClearExistingRows, bool AddToExistingRows);
+  Variant GetCellValue(int Row, int Col);
+  void SetCellValue(int Row, int Col, const Variant& Value, const String& NumberFormat);
+  void SetRangeValue(const String& RangeName, const Variant& Value, const String& NumberFormat);
+  void SetDataSize(int RowCount, int ColCount);
+  Variant& Data(int Row, int Col);  // from 1
+  bool CopyCellsToData();
+  bool PasteDataToCells(bool SetAutoFilter);
+  bool CopyUsedRangeToData();
+
+  // ---- layout and formatting ----
+  void FreezePanes(int Row, int Col);
+  void SetColumnWidth(int Col, int ColWidth);
+  void FormatCells(int Row, int Col, int RowCount, int ColCount, const String& NumberFormat, const String& FontName,
+                   int FontSize, const TXLSCellFormats& Frm);
+
+  int StartRow() const { return FStartRow; }
+  void SetStartRow(int Value) {
+    if (Value >= 1) FStartRow = Value;
+  }
+  int StartCol() const { return FStartCol; }
+  void SetStartCol(int Value) {
+    if (Value >= 1) FStartCol = Value;
+  }
+  int DataRowCount() const { return FDataRowCount; }
+  int DataColCount() const { return FDataColCount; }
+  TXLSWorkbook* Workbook() const { return FWorkbook.get(); }
+  TXLSWorksheet* Worksheet() const { return FWorksheet; }
+  // The current range: first row and column, row and column counts.
+  int RangeRow() const { return FRange[0]; }
+  int RangeCol() const { return FRange[1]; }
+  int RangeRowCount() const { return FRange[2]; }
+  int RangeColCount() const { return FRange[3]; }
+  // The file the last save wrote.
+  const String& SavedFileName() const { return FSavedFileName; }
+
+private:
+  // The sheet in use; raises when no workbook is open.
+  TXLSWorksheet* Sheet() const;
+  // Runs Op; an error shows "MSExcel application error." and gives false.
+  bool Guard(const std::function<void()>& Op);
+  // The current range, raising when it does not fit the sheet.
+  void SetRange(int Row, int Col, int RowCount, int ColCount);
+  // The cells from StartRow, StartCol into the data array.
+  void CopyToData();
+  // "B2" or "B2:D5" to the current range.
+  void ParseRange(const String& RangeName, int Range[4]) const;
+
+  bool FAppOpened = false;
+  std::unique_ptr<TXLSWorkbook> FWorkbook;
+  TXLSWorksheet* FWorksheet = nullptr;
+  TXLSWorksheet* FOrigWorksheet = nullptr;
+  int FRange[4] = {1, 1, 1, 1};
+  int FStartRow = 1;
+  int FStartCol = 1;
+  int FDataRowCount = 0;
+  int FDataColCount = 0;
+  std::vector<Variant> FData;
+  String FSavedFileName;
+};
+
+extern const char* const SExcelError;  // "MSExcel application error."
