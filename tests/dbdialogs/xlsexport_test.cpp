@@ -142,3 +142,159 @@ TEST_F(XlsExport, TheDataArrayGoesToTheCellsAndBack) {
   ExpectExcelError();
   X->SetRangeValue(QStringLiteral("nonsense"), Variant(1), String());
 }
+
+// ---- ExportDBTable, the files read back by openpyxl ----
+
+#include "DBGrids.h"
+#include "OpenpyxlReader.h"
+
+namespace {
+
+QJsonObject SheetCells(const QJsonObject& Book, int Index = 0) {
+  return Book[QStringLiteral("sheets")].toArray()[Index].toObject()[QStringLiteral("cells")].toObject();
+}
+QJsonValue V(const QJsonObject& Cells, const char* Ref, const char* Key = "v") {
+  return Cells[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
+}
+
+}  // namespace
+
+class XlsTable : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
+    X = new TvXLSExport(nullptr);
+    X->SetActionAfter(aaNone);
+    X->SetExportFile(Path("t.xlsx"));
+  }
+  void TearDown() override {
+    if (X) X->Free();
+    ExportTest::TearDown();
+  }
+  TvXLSExport* X = nullptr;
+};
+
+TEST_F(XlsTable, DefaultOptionsWriteTitlesTypedValuesAndASumRow) {
+  const Variant N = Variant::Null();
+  auto D = MakeTable({{"Name", ftWideString, 20}, {"Qty", ftInteger}, {"Price", ftBCD}, {"Day", ftDate},
+                      {"At", ftTime}, {"Stamp", ftDateTime}},
+                     {{"=x", 3, 1.25, Variant::FromDateTime(ExportDay(1899, 12, 31)), Variant::FromDateTime(0.25),
+                       Variant::FromDateTime(ExportDay(1900, 2, 28))},
+                      {"007", 4, N, Variant::FromDateTime(ExportDay(1900, 1, 1)), N, Variant::FromDateTime(ExportDay(1900, 3, 1))},
+                      {"12/5", N, -2.5, N, N, N}});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject Book = ReadWithOpenpyxl(Path("t.xlsx"));
+  const QJsonObject C = SheetCells(Book);
+  // Titles bold in row 1, records in rows 2 to 4, the sum row bold in row 5.
+  EXPECT_EQ(V(C, "A1"), QJsonValue(QStringLiteral("Name")));
+  EXPECT_TRUE(V(C, "A1", "b").toBool());
+  EXPECT_FALSE(V(C, "A2", "b").toBool());
+  EXPECT_EQ(V(C, "A2"), QJsonValue(QStringLiteral("=x")));  // text, not a formula
+  EXPECT_EQ(V(C, "A2", "t"), QJsonValue(QStringLiteral("s")));
+  EXPECT_EQ(V(C, "A3"), QJsonValue(QStringLiteral("007")));
+  EXPECT_EQ(V(C, "A4"), QJsonValue(QStringLiteral("12/5")));
+  EXPECT_EQ(V(C, "B2"), QJsonValue(3));
+  EXPECT_EQ(V(C, "C2"), QJsonValue(1.25));  // BCD as a float
+  EXPECT_TRUE(V(C, "B4").isNull());          // null: an empty cell
+  EXPECT_EQ(V(C, "D2", "t"), QJsonValue(QStringLiteral("s")));  // 31.12.1899 as its text
+  EXPECT_EQ(V(C, "D3"), QJsonValue(QStringLiteral("1900-01-01T00:00:00")));
+  EXPECT_EQ(V(C, "E2"), QJsonValue(QStringLiteral("06:00:00")));
+  EXPECT_EQ(V(C, "F2"), QJsonValue(QStringLiteral("1900-02-28T00:00:00")));
+  EXPECT_EQ(V(C, "F3"), QJsonValue(QStringLiteral("1900-03-01T00:00:00")));
+  EXPECT_EQ(V(C, "A5"), QJsonValue(QStringLiteral("Sum:")));
+  EXPECT_TRUE(V(C, "A5", "b").toBool());
+  EXPECT_EQ(V(C, "B5"), QJsonValue(QStringLiteral("=SUM(B2:B4)")));
+  EXPECT_EQ(V(C, "B5", "cached"), QJsonValue(7));
+  EXPECT_EQ(V(C, "C5", "cached"), QJsonValue(-1.25));
+  EXPECT_TRUE(V(C, "D5").isNull());  // later text columns stay empty
+  const double Width = Book[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("widthA")].toDouble();
+  EXPECT_GT(Width, 5);
+  EXPECT_LE(Width, 100);
+}
+
+TEST_F(XlsTable, SourcesStartColumnSelectionAndStructure) {
+  // Column 3 on: the data starts in column C.
+  auto D = MakeTable({{"ID", ftInteger}, {"Name", ftWideString, 10}}, {});
+  for (int I = 1; I <= 10; ++I) D->AppendRecord({I, QStringLiteral("r%1").arg(I)});
+  X->SetStartCol(3);
+  X->SetOptions({xleExportTitles, xleOnlySelectedRows, xleFreezeTitles, xleSetAutoFilter});
+  TForm Form(nullptr);
+  auto* Src = new TDataSource(&Form);
+  Src->SetDataSet(D.get());
+  auto* Grid = new TDBGrid(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetOptions(Grid->Options() + dgMultiSelect);
+  Grid->SetDataSource(Src);
+  for (int Id : {3, 7}) {
+    D->First();
+    D->MoveBy(Id - 1);
+    Grid->SelectedRows()->SetCurrentRowSelected(true);
+  }
+  ASSERT_TRUE(X->ExportDBTable(Grid));
+  QJsonObject Book = ReadWithOpenpyxl(Path("t.xlsx"));
+  QJsonObject C = SheetCells(Book);
+  EXPECT_EQ(V(C, "C1"), QJsonValue(QStringLiteral("ID")));
+  EXPECT_EQ(V(C, "D2"), QJsonValue(QStringLiteral("r3")));
+  EXPECT_EQ(V(C, "D3"), QJsonValue(QStringLiteral("r7")));
+  EXPECT_TRUE(V(C, "C4").isNull());
+  const QJsonObject Sheet = Book[QStringLiteral("sheets")].toArray()[0].toObject();
+  EXPECT_EQ(Sheet[QStringLiteral("panes")], QJsonValue(QStringLiteral("A2")));
+  EXPECT_EQ(Sheet[QStringLiteral("filter")], QJsonValue(QStringLiteral("C1:D3")));
+
+  // A tree of depth 2: each level one column further right.
+  X->SetStartCol(1);
+  X->SetOptions({xleAddSumRow});
+  auto* Tree = new TTreeView(&Form);
+  Tree->SetParent(&Form);
+  FillTree(Tree);
+  X->SetExportFile(Path("tree.xlsx"));
+  ASSERT_TRUE(X->ExportDBTable(Tree));
+  C = SheetCells(ReadWithOpenpyxl(Path("tree.xlsx")));
+  EXPECT_EQ(V(C, "A1"), QJsonValue(QStringLiteral("Root")));
+  EXPECT_EQ(V(C, "B2"), QJsonValue(QStringLiteral("Child A")));
+  EXPECT_EQ(V(C, "C3"), QJsonValue(QStringLiteral("Leaf 1")));
+  EXPECT_EQ(V(C, "A6"), QJsonValue(QStringLiteral("Sum:")));
+
+  // A typed string grid: numbers and dates typed, texts as texts.
+  std::unique_ptr<TvStringGridEd, void (*)(TvStringGridEd*)> G(MakeStringGrid(), [](TvStringGridEd* P) { P->Free(); });
+  X->SetOptions({xleExportTitles, xleAddSumRow, xleSetCellFormat});
+  X->SetExportFile(Path("grid.xlsx"));
+  ASSERT_TRUE(X->ExportDBTable(G.get()));
+  C = SheetCells(ReadWithOpenpyxl(Path("grid.xlsx")));
+  EXPECT_EQ(V(C, "B2"), QJsonValue(2.5));
+  EXPECT_EQ(V(C, "B2", "f"), QJsonValue(QStringLiteral("0.00")));
+  EXPECT_EQ(V(C, "C2"), QJsonValue(QStringLiteral("2020-01-31T00:00:00")));
+  EXPECT_EQ(V(C, "A3"), QJsonValue(QStringLiteral("ink; blue")));
+  EXPECT_EQ(V(C, "B5", "cached"), QJsonValue(-1.5));
+
+  // Structure only: the title row alone.
+  X->SetExportStructureOnly(true);
+  X->SetExportFile(Path("structure.xlsx"));
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  C = SheetCells(ReadWithOpenpyxl(Path("structure.xlsx")));
+  EXPECT_EQ(V(C, "A1"), QJsonValue(QStringLiteral("ID")));
+  EXPECT_FALSE(C.contains(QStringLiteral("A2")));
+}
+
+TEST_F(XlsTable, ShownThroughTheShellOrClosedAfterwards) {
+  auto D = MakeTable({{"N", ftInteger}}, {{1}, {2}});
+  X->SetActionAfter(aaShow);
+  X->SetExportFile(String());
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  ASSERT_EQ(Opened.size(), 1);
+  EXPECT_TRUE(Opened[0].endsWith(QStringLiteral(".xlsx")));
+  EXPECT_TRUE(Bytes(Opened[0]).startsWith("PK"));
+  QFile::remove(Opened[0]);
+
+  // Closed after the export, nothing saved.
+  X->SetActionAfter(aaNone);
+  ASSERT_TRUE(X->ExportDBTable(D.get(), true));
+  EXPECT_FALSE(X->AppOpened());
+
+  // A missing dataset touches nothing; a closed one neither.
+  EXPECT_FALSE(X->ExportDBTable(static_cast<TDataSet*>(nullptr)));
+  D->Close();
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  EXPECT_FALSE(X->AppOpened());
+}

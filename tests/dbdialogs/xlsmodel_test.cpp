@@ -4,6 +4,7 @@
 // early 1900.
 
 #include "SysUtils.h"
+#include "OpenpyxlReader.h"
 #include "vXLSModel.h"
 
 #include <QDate>
@@ -19,40 +20,6 @@
 namespace {
 
 TDateTime Day(int Y, int M, int D) { return double(QDate(1899, 12, 30).daysTo(QDate(Y, M, D))); }
-
-// The workbook as openpyxl reads it: per sheet its cells (value, type, number
-// format, bold, font colour, fill), column A's width, panes and auto filter;
-// formulas as written and, read again with data_only, their stored results.
-QJsonObject ReadWithOpenpyxl(const String& FileName) {
-  QProcess P;
-  P.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral("-c"), QStringLiteral(R"PY(
-import json, sys, datetime, openpyxl
-wb = openpyxl.load_workbook(sys.argv[1])
-cached = openpyxl.load_workbook(sys.argv[1], data_only=True)
-out = {"active": wb.active.title, "sheets": []}
-for ws in wb.worksheets:
-    cells = {}
-    for row in ws.iter_rows():
-        for c in row:
-            if c.value is None and not c.font.b:
-                continue
-            v = c.value
-            if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
-                v = v.isoformat()
-            cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "b": bool(c.font.b),
-                                   "color": c.font.color.rgb if c.font.color is not None else None,
-                                   "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
-                                   "cached": cached[ws.title][c.coordinate].value}
-    out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
-                          "panes": ws.freeze_panes, "filter": ws.auto_filter.ref})
-print(json.dumps(out, default=str))
-)PY"),
-           FileName});
-  P.waitForFinished(30000);
-  EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
-}
 
 }  // namespace
 

@@ -3,22 +3,26 @@
 #include "SysUtils.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdlg.h"
+#include "ComCtrls.h"
+#include "DBGrids.h"
+#include "TreeNodes.h"
+#include "vStringGridEd.h"
+#include "vdbtool.h"
+#include "vtool.h"
+
+#include <QDir>
+#include <QTemporaryFile>
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 const char* const SExcelError = "MSExcel application error.";
 
-TvXLSExport::TvXLSExport(TComponent* AOwner) : TComponent(AOwner) {
+TvXLSExport::TvXLSExport(TComponent* AOwner) : TvExportComponent(AOwner) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
 }
 
 TvXLSExport::~TvXLSExport() = default;
-
-void TvXLSExport::Loaded() {
-  TComponent::Loaded();
-  VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Loaded);
-}
 
 bool TvXLSExport::Guard(const std::function<void()>& Op) {
   try {
@@ -298,4 +302,270 @@ void TvXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
         }
       }
   });
+}
+
+// ---- showing, widths, locale formats ----
+
+void TvXLSExport::SetVisibility(bool Visible) {
+  if (!Visible || !FAppOpened || !FWorkbook) return;
+  String Name = ExportFile();
+  if (Name.isEmpty()) {
+    QTemporaryFile Temp(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx")));
+    Temp.setAutoRemove(false);
+    if (!Temp.open()) throw EXLSModelError(QStringLiteral("No temporary file: %1").arg(Temp.errorString()));
+    Name = Temp.fileName();
+  }
+  if (SaveCloseFile(false, true, Name, 0)) ShellOpenFile(FSavedFileName);
+}
+
+void TvXLSExport::ColumnAutoFit(int Col, int MaxColWidth) {
+  TXLSWorksheet* S = Sheet();
+  int Width = 0;
+  for (const auto& [Key, C] : S->Cells()) {
+    if (Key.second != Col || C.Value.IsClear()) continue;
+    int Len;
+    if (C.Value.IsDate()) Len = 10;
+    else if (C.Value.IsString()) Len = int(C.Value.AsString().section(u'\n', 0, 0).size());
+    else Len = int(C.Value.AsString().size());
+    Width = std::max(Width, Len);
+  }
+  double W = Width + 2;
+  if (MaxColWidth > 0 && W > MaxColWidth) W = MaxColWidth;
+  S->SetColumnWidth(Col, W);
+}
+
+String TvXLSExport::GetShortDateFormat() const {
+  const String F = FormatSettings.ShortDateFormat.toLower();
+  const String Sep(FormatSettings.DateSeparator);
+  return (F.contains(QLatin1String("dd")) ? QStringLiteral("dd") : QStringLiteral("d")) + Sep +
+         (F.contains(QLatin1String("mm")) ? QStringLiteral("mm") : QStringLiteral("m")) + Sep +
+         (F.contains(QLatin1String("yyyy")) ? QStringLiteral("yyyy") : QStringLiteral("yy"));
+}
+
+String TvXLSExport::ConvertDateFormat(const String& FieldDateFormat) const {
+  String R = FieldDateFormat;
+  R.replace(u'/', FormatSettings.DateSeparator);
+  return R;
+}
+
+String TvXLSExport::ConvertTimeFormat(const String& FieldTimeFormat) const {
+  // The platform's minutes are "n", the sheet's "m".
+  String R = FieldTimeFormat;
+  R.replace(u'n', u'm').replace(u'N', u'm');
+  R.replace(u':', FormatSettings.TimeSeparator);
+  return R;
+}
+
+// ---- export of a source ----
+
+bool TvXLSExport::ExportDBTable(TCustomDBGrid* DBGrid, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stGrid, DBGrid, AutoCloseApp, ExportToSheetName);
+}
+bool TvXLSExport::ExportDBTable(TDataSet* Dataset, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stDataset, Dataset, AutoCloseApp, ExportToSheetName);
+}
+bool TvXLSExport::ExportDBTable(TTreeView* TreeView, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stTreeView, TreeView, AutoCloseApp, ExportToSheetName);
+}
+bool TvXLSExport::ExportDBTable(TvStringGridEd* vStringGridEd, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stStringGrid, vStringGridEd, AutoCloseApp, ExportToSheetName);
+}
+
+String TvXLSExport::PrepareText(const String& S) const { return Has(xleTrimData) ? Trim(S) : S; }
+
+namespace {
+
+// A text the sheet would take for a formula, or whose leading apostrophe it
+// would eat, is kept as text by an apostrophe of its own.
+Variant TextCell(const String& S, bool AsText) {
+  if (!S.isEmpty() && (AsText || S.startsWith(u'=') || S.startsWith(u'\''))) return Variant(u'\'' + S);
+  return Variant(S);
+}
+
+}  // namespace
+
+void TvXLSExport::WriteDataRow() {
+  TXLSWorksheet* S = Sheet();
+  const int Row = FStartRow + FRowIdx;
+  for (int C = 1; C <= FDataColCount; ++C) {
+    const Variant& V = Data(1, C);
+    if (!V.IsClear()) S->SetValue(Row, FStartCol + C - 1, V);
+  }
+  FTableCols = std::max(FTableCols, FDataColCount);
+  ++FRowIdx;
+}
+
+void TvXLSExport::FillRecordRow() {
+  SetDataSize(1, std::max(1, FN->Count()));
+  for (int I = 0; I < FN->Count(); ++I) {
+    TField* F = ColumnField(I);
+    if (!F || F->IsNull()) continue;
+    Variant& Cell = Data(1, I + 1);
+    const String Text = FieldText(F, false);
+    const bool IsString = dynamic_cast<TStringField*>(F) != nullptr;
+    if (!Text.isEmpty() && ((Has(xleStringFieldAsText) && IsString) || Text.startsWith(u'='))) {
+      Cell = Variant(u'\'' + PrepareText(Text));
+    } else if (IsDateTimeField(F)) {
+      const TDateTime V = F->AsDateTime();
+      // The sheet has no days before 1 January 1900: those dates stay text.
+      Cell = V >= 1.0 && V < 2.0 ? Variant(Text) : Variant::FromDateTime(V);
+    } else if (dynamic_cast<TBCDField*>(F) || F->DataType() == ftFMTBcd) {
+      Cell = Variant(F->AsFloat());
+    } else if (IsString || IsMemoField(F)) {
+      Cell = TextCell(PrepareText(Text), false);
+    } else if (Has(xleNumericFieldAsFloat) && dynamic_cast<TNumericField*>(F)) {
+      Cell = Variant(F->AsFloat());
+    } else {
+      Cell = F->Value();
+      if (Cell.IsString()) Cell = TextCell(Cell.AsString(), false);
+    }
+  }
+  WriteDataRow();
+  ++FRecExported;
+}
+
+void TvXLSExport::FillStringGridRow(int Row) {
+  SetDataSize(1, std::max(1, FN->Count()));
+  for (int I = 0; I < FN->Count(); ++I) {
+    const int C = ColumnIndex(I);
+    if (C < 0 || C >= StringGrid->ColCount()) continue;
+    const String Text = StringGrid->Cells(C, Row);
+    if (Text.isEmpty()) continue;
+    switch (StringGrid->GetDataType(C, Row)) {
+      case sgdNumber:
+      case sgdInteger: Data(1, I + 1) = Variant(StringGrid->GetNumCells(C, Row)); break;
+      case sgdDate:
+      case sgdTime: Data(1, I + 1) = Variant::FromDateTime(StringGrid->GetDateTimeCells(C, Row)); break;
+      default: Data(1, I + 1) = TextCell(PrepareText(Text), false); break;
+    }
+  }
+  WriteDataRow();
+  ++FRecExported;
+}
+
+bool TvXLSExport::IsTextColumn(int I) const {
+  if (TreeView) return true;
+  if (StringGrid) {
+    const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
+    return C && C->DataType() == sgdText;
+  }
+  return IsQuotedField(ColumnField(I));
+}
+
+void TvXLSExport::FillSumRow() {
+  const int N = TreeView ? std::max(1, FTableCols) : std::max(1, FN->Count());
+  SetDataSize(1, N);
+  bool Labelled = false;
+  for (int I = 0; I < N; ++I) {
+    if (IsTextColumn(I)) {
+      if (!Labelled) Data(1, I + 1) = Variant(QStringLiteral("Sum:"));
+      Labelled = true;
+    } else {
+      Data(1, I + 1) = Variant(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(FRecExported));
+    }
+  }
+  WriteDataRow();
+}
+
+String TvXLSExport::ColumnNumberFormat(int I) const {
+  if (StringGrid) {
+    const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
+    if (!C) return String();
+    switch (C->DataType()) {
+      case sgdNumber:
+      case sgdInteger: return C->NumFormat().isEmpty() ? FDefaultNumFormat : C->NumFormat();
+      case sgdDate: return ConvertDateFormat(FDefaultDateFormat);
+      case sgdTime: return FDefaultTimeFormat;
+      default: return String();
+    }
+  }
+  TField* F = ColumnField(I);
+  // Number formats stay in the file's invariant notation ("." decimal, ","
+  // thousands), which is the platform's format syntax as well.
+  if (auto* N = dynamic_cast<TNumericField*>(F))
+    return N->DisplayFormat().isEmpty() && dynamic_cast<TFloatField*>(F) ? FDefaultNumFormat : N->DisplayFormat();
+  if (auto* D = dynamic_cast<TDateTimeField*>(F)) {
+    if (dynamic_cast<TTimeField*>(F))
+      return D->DisplayFormat().isEmpty() ? FDefaultTimeFormat : ConvertTimeFormat(D->DisplayFormat());
+    if (!D->DisplayFormat().isEmpty()) return ConvertDateFormat(D->DisplayFormat());
+    if (!FDefaultDateFormat.isEmpty()) return ConvertDateFormat(FDefaultDateFormat);
+    return GetShortDateFormat();
+  }
+  return String();
+}
+
+bool TvXLSExport::ExportTable(TSourceType AType, TObject* ASource, bool AutoCloseApp, const String& SheetName) {
+  SetTrimData(Has(xleTrimData));
+  SetRealFieldNamesAsTitle(Has(xleRealFieldNamesAsTitle));
+  SetExportOnlyVisibleFields(Has(xleOnlyVisibleFields));
+  SetExportOnlySelectedRows(Has(xleOnlySelectedRows));
+  if (!TakeSource(AType, ASource)) return false;
+  const bool Result = GuardedRun([&] { return WriteTable(AutoCloseApp, SheetName); });
+  if (!Result && FAppOpened) SaveCloseFile(true, false, String(), 0);
+  return Result;
+}
+
+bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
+  // The workbook: the one in use for a new sheet, else a new one (or the file's).
+  if (!(FAppOpened && FWorkbook && Has(xleAddAsNewSheet) && ExportFile().isEmpty())) {
+    if (!OpenFile(ExportFile().isEmpty(), ExportFile(), true)) return false;
+    if (!SheetName.isEmpty()) FWorksheet->SetName(SheetName);
+  } else if (SheetName.isEmpty()) {
+    if (!SelectSheet(true, String(), 0)) return false;
+  }
+  if (!SheetName.isEmpty() && !SelectSheet(false, SheetName, 0) && !SelectSheet(true, SheetName, 0)) return false;
+
+  BuildColumnList(true);
+  TXLSWorksheet* S = Sheet();
+  if (Has(xleAddToExistingRows)) SetStartPos(false, true);
+  else S->Clear();
+  if (OnBeforeExport) OnBeforeExport(this);
+  SetDataSize(1, std::max(1, FN->Count()));
+  FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = 0;
+
+  if (Has(xleExportTitles) || ExportStructureOnly()) {
+    TStringList Titles;
+    BuildTitleList(&Titles, true);
+    for (int I = 0; I < Titles.Count() && I < FDataColCount; ++I)
+      Data(1, I + 1) = TextCell(PrepareText(Titles.Strings(I)), false);
+    WriteDataRow();
+  }
+  if (!ExportStructureOnly()) {
+    FFirstDataRow = FStartRow + FRowIdx;
+    const bool Done = WalkSource(
+        [this] { FillRecordRow(); },
+        [this](TTreeNode* Node, int Level) {
+          SetDataSize(1, Level + 1);
+          Data(1, Level + 1) = TextCell(PrepareText(Node->Text()), false);
+          WriteDataRow();
+          ++FRecExported;
+        },
+        [this](int Row) { FillStringGridRow(Row); }, 1);
+    if (!Done) return false;
+    FLastDataRow = FStartRow + FRowIdx - 1;
+    if (Has(xleAddSumRow) && FRecExported > 0) FillSumRow();
+  }
+  // Table-wide steps over the widest row written.
+  const int Cols = std::max(1, FTableCols);
+  if (Has(xleSetCellFormat) && FRowIdx > 0) {
+    for (int I = 0; I < Cols; ++I) {
+      const String Fmt = TreeView ? String() : ColumnNumberFormat(I);
+      if (!Fmt.isEmpty()) FormatCells(FStartRow, FStartCol + I, FRowIdx, 1, Fmt, String(), 0, {vxls::cfNone});
+    }
+    FormatCells(FStartRow, FStartCol, FRowIdx, Cols, String(), FSetFontName, FSetFontSize, {vxls::cfNone});
+  }
+  if (Has(xleExportTitles) && Has(xleBoldTitles))
+    FormatCells(FStartRow, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
+  if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly())
+    FormatCells(FStartRow + FRowIdx - 1, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
+  if (Has(xleSetColumnWidth))
+    for (int I = 0; I < Cols; ++I) ColumnAutoFit(FStartCol + I, FMaxColWidth);
+  if (Has(xleExportTitles) && Has(xleFreezeTitles)) FreezePanes(FStartRow, 0);
+  if (Has(xleSetAutoFilter) && FRowIdx > 0) S->SetAutoFilter(FStartRow, FStartCol, FRowIdx, Cols);
+  if (FRowIdx > 0) SetRange(FStartRow, FStartCol, FRowIdx, Cols);
+  if (OnAfterExport) OnAfterExport(this);
+  if (!ExportFile().isEmpty() && !SaveCloseFile(false, true, ExportFile(), 0)) return false;
+  if (ActionAfter() == aaShow) SetVisibility(true);
+  else if (AutoCloseApp) SaveCloseFile(true, false, String(), 0);
+  return true;
 }

@@ -8,7 +8,7 @@
 // workbook saves it and opens the file with the desktop's program.
 #pragma once
 
-#include "Classes.h"
+#include "ExportRun.h"
 #include "Variants.h"
 #include "vXLSModel.h"
 
@@ -25,16 +25,59 @@ enum TXLSCellFormat { cfNone, cfBold, cfItalic, cfUnderline };
 using TXLSCellFormat = vxls::TXLSCellFormat;
 using TXLSCellFormats = std::set<TXLSCellFormat>;
 
+enum TXLSExportOption {
+  xleExportTitles, xleRealFieldNamesAsTitle, xleBoldTitles, xleAddSumRow, xleStringFieldAsText, xleSetCellFormat,
+  xleSetCellBorders, xleWrapMemoField, xleSetColumnWidth, xleSetRowHeight, xleFreezeTitles, xleSetAutoFilter,
+  xleSetPageSetup, xleOnlyVisibleFields, xleOnlySelectedRows, xleExportPictures, xleAddAsNewSheet,
+  xleAddToExistingRows, xleTrimData, xleNumericFieldAsFloat
+};
+using TXLSExportOptions = std::set<TXLSExportOption>;
+
 // File formats of SaveCloseFile.
 constexpr int xlOpenXMLWorkbook = 51;
 constexpr int xlOpenXMLWorkbookMacroEnabled = 52;
 constexpr int xlWorkbookNormal = -4143;
 
-class TvXLSExport : public TComponent {
+class TvXLSExport : public TvExportComponent {
 public:
   explicit TvXLSExport(TComponent* AOwner);
   ~TvXLSExport() override;
-  void Loaded() override;
+
+  // ---- export of a source into a sheet ----
+  // True when the sheet was written (and saved, with ExportFile). AutoCloseApp
+  // closes the workbook afterwards unless it is shown; ExportToSheetName names
+  // the target sheet. A record view has no overload yet: its class is not built.
+  bool ExportDBTable(TCustomDBGrid* DBGrid, bool AutoCloseApp = false, const String& ExportToSheetName = String());
+  bool ExportDBTable(TDataSet* Dataset, bool AutoCloseApp = false, const String& ExportToSheetName = String());
+  bool ExportDBTable(TTreeView* TreeView, bool AutoCloseApp = false, const String& ExportToSheetName = String());
+  bool ExportDBTable(TvStringGridEd* vStringGridEd, bool AutoCloseApp = false,
+                     const String& ExportToSheetName = String());
+  // Saves the workbook (to ExportFile, else a new temporary .xlsx) and opens the
+  // file with the desktop's program; False cannot close it again.
+  void SetVisibility(bool Visible);
+  // Fits a column's width to its texts, at most MaxColWidth when that is above 0.
+  void ColumnAutoFit(int Col, int MaxColWidth);
+  // The platform's short date format in the sheet's codes, day, month, year.
+  String GetShortDateFormat() const;
+  String ConvertDateFormat(const String& FieldDateFormat) const;
+  String ConvertTimeFormat(const String& FieldTimeFormat) const;
+
+  TXLSExportOptions Options() const { return FOptions; }
+  void SetOptions(const TXLSExportOptions& Value) { FOptions = Value; }
+  String SetFontName() const { return FSetFontName; }
+  void SetSetFontName(const String& Value) { FSetFontName = Value; }
+  int SetFontSize() const { return FSetFontSize; }
+  void SetSetFontSize(int Value) { FSetFontSize = Value; }
+  int MaxColWidth() const { return FMaxColWidth; }
+  void SetMaxColWidth(int Value) { FMaxColWidth = Value; }
+  String DefaultDateFormat() const { return FDefaultDateFormat; }
+  void SetDefaultDateFormat(const String& Value) { FDefaultDateFormat = Value; }
+  String DefaultTimeFormat() const { return FDefaultTimeFormat; }
+  void SetDefaultTimeFormat(const String& Value) { FDefaultTimeFormat = Value; }
+  String DefaultNumFormat() const { return FDefaultNumFormat; }
+  void SetDefaultNumFormat(const String& Value) { FDefaultNumFormat = Value; }
+  TNotifyEvent OnBeforeExport;
+  TNotifyEvent OnAfterExport;
 
   // ---- connection and workbook ----
   bool IsAppExist() const { return true; }
@@ -91,7 +134,23 @@ public:
   // The file the last save wrote.
   const String& SavedFileName() const { return FSavedFileName; }
 
+protected:
+  bool Run(TSourceType AType, TObject* ASource) override { return ExportTable(AType, ASource, false, String()); }
+
 private:
+  // The export goes through ExportDBTable.
+  using TvExportComponent::Execute;
+  bool Has(TXLSExportOption O) const { return FOptions.count(O) > 0; }
+  bool ExportTable(TSourceType AType, TObject* ASource, bool AutoCloseApp, const String& SheetName);
+  bool WriteTable(bool AutoCloseApp, const String& SheetName);
+  // One sheet row from the data array.
+  void WriteDataRow();
+  void FillRecordRow();
+  void FillStringGridRow(int Row);
+  void FillSumRow();
+  bool IsTextColumn(int I) const;
+  String ColumnNumberFormat(int I) const;
+  String PrepareText(const String& S) const;
   // The sheet in use; raises when no workbook is open.
   TXLSWorksheet* Sheet() const;
   // Runs Op; an error shows "MSExcel application error." and gives false.
@@ -114,6 +173,17 @@ private:
   int FDataColCount = 0;
   std::vector<Variant> FData;
   String FSavedFileName;
+  TXLSExportOptions FOptions = {xleExportTitles, xleBoldTitles, xleAddSumRow, xleSetCellFormat, xleSetColumnWidth,
+                                xleSetRowHeight, xleOnlyVisibleFields};
+  String FSetFontName;
+  int FSetFontSize = 0;
+  int FMaxColWidth = 100;
+  String FDefaultDateFormat, FDefaultTimeFormat, FDefaultNumFormat;
+  // The run: rows written from StartRow, records written, widest row.
+  int FRowIdx = 0;
+  int FRecExported = 0;
+  int FTableCols = 0;
+  int FFirstDataRow = 0, FLastDataRow = 0;
 };
 
 extern const char* const SExcelError;  // "MSExcel application error."

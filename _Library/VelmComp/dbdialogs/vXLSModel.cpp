@@ -37,6 +37,24 @@ bool ParseCellRef(const String& Ref, int& Row, int& Col) {
   return Row > 0;
 }
 
+// R[-n]C references (rows relative to the formula's cell, its own column)
+// written in the A1 notation.
+String RelativeToA1(const String& Formula, int Row, int Col) {
+  static const QRegularExpression Re(QStringLiteral("R\\[(-?[0-9]+)\\]C(?![0-9\\[])"));
+  String R;
+  qsizetype Last = 0;
+  auto It = Re.globalMatch(Formula);
+  while (It.hasNext()) {
+    const auto M = It.next();
+    R += Formula.mid(Last, M.capturedStart() - Last);
+    const int Target = Row + M.captured(1).toInt();
+    if (Target < 1) throw EXLSModelError(QStringLiteral("The formula %1 refers above the sheet.").arg(Formula));
+    R += XLSColumnName(Col) + QString::number(Target);
+    Last = M.capturedEnd();
+  }
+  return R + Formula.mid(Last);
+}
+
 }  // namespace
 
 // ---- sheet ----
@@ -65,8 +83,8 @@ void TXLSWorksheet::SetValue(int Row, int Col, const Variant& Value) {
     if (S.startsWith(u'\'')) {
       C.Value = Variant(S.mid(1));
     } else if (S.startsWith(u'=') && S.size() > 1) {
-      C.Formula = S;
-      C.Value = Variant(FormulaResult(S));
+      C.Formula = RelativeToA1(S, Row, Col);
+      C.Value = Variant(FormulaResult(C.Formula));
     } else {
       C.Value = Value;
     }
