@@ -23,6 +23,7 @@
 #include "vImprovedComps_Lists.h"
 #include "vImprovedComps_Memo.h"
 #include "vImprovedComps_Tabs.h"
+#include "vXLSExport.h"
 
 #include <QStringList>
 
@@ -109,6 +110,8 @@ public:
   TButton* btImport = nullptr;
   TButton* btClearDic = nullptr;
   TvDBGrid_MS* grDictionary = nullptr;
+  // The dictionary's spreadsheet export (made when the window is created).
+  TvXLSExport* XLSExp = nullptr;
   TTabSheet* tsExceptions = nullptr;
   TFrame* vDBToolBar2 = nullptr;
   TvGroupBox* gbExcBottom = nullptr;
@@ -222,6 +225,7 @@ public:
   void btEditDicClick(TObject* Sender);
   void btClearDicClick(TObject* Sender);
   void btDelDicFilteredClick(TObject* Sender);
+  void btExportClick(TObject* Sender);
   void btExcDuplicClick(TObject* Sender);
   void btResetExcClick(TObject* Sender);
   void btUsageDeleteClick(TObject* Sender);
