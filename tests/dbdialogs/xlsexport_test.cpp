@@ -298,3 +298,20 @@ TEST_F(XlsTable, ShownThroughTheShellOrClosedAfterwards) {
   EXPECT_FALSE(X->ExportDBTable(D.get()));
   EXPECT_FALSE(X->AppOpened());
 }
+
+#include "Printers.h"
+
+TEST_F(XlsTable, PrintedIntoAPdfPrinter) {
+  auto D = MakeTable({{"Name", ftWideString, 20}, {"Qty", ftInteger}, {"Price", ftFloat}},
+                     {{"pen", 3, 1.25}, {"ink", 10, 2.5}, {"paper", 500, 0.01}});
+  static_cast<TNumericField*>(D->FieldByName("Price"))->SetDisplayFormat(QStringLiteral("0.00"));
+  const String Pdf = Path("sheet.pdf");
+  Printer()->SetOutputFileName(Pdf);
+  X->SetActionAfter(aaPrint);
+  const bool Ok = X->ExportDBTable(D.get());
+  Printer()->SetOutputFileName(String());
+  ASSERT_TRUE(Ok);
+  EXPECT_TRUE(Bytes(Pdf).startsWith("%PDF"));
+  if (!qEnvironmentVariableIsEmpty("POLY_KEEP_PRINTOUT")) QFile::copy(Pdf, qEnvironmentVariable("POLY_KEEP_PRINTOUT"));
+  EXPECT_TRUE(Opened.isEmpty());
+}

@@ -10,6 +10,8 @@
 #include "vdbtool.h"
 #include "vtool.h"
 
+#include "Printers.h"
+
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -318,6 +320,75 @@ void TvXLSExport::SetVisibility(bool Visible) {
   if (SaveCloseFile(false, true, Name, 0)) ShellOpenFile(FSavedFileName);
 }
 
+namespace {
+
+// The text a printed cell shows.
+String PrintedText(const TXLSCell& C) {
+  if (C.Value.IsClear()) return String();
+  if (C.Value.IsDate()) {
+    const TDateTime D = C.Value.AsDateTime();
+    return std::floor(D) == 0 ? TimeToStr(D) : (D - std::floor(D) == 0 ? DateToStr(D) : DateTimeToStr(D));
+  }
+  if (C.Value.Type() == varBoolean) return C.Value.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  if (C.Value.IsNumeric() && !C.NumberFormat.isEmpty() && C.NumberFormat != QLatin1String("General")) {
+    try {
+      return FormatFloat(C.NumberFormat, C.Value.AsDouble());
+    } catch (...) {
+    }
+  }
+  return C.Value.AsString();
+}
+
+}  // namespace
+
+void TvXLSExport::PrintOut() {
+  TXLSWorksheet* S = Sheet();
+  int Row0, Col0, Rows, Cols;
+  S->UsedRange(Row0, Col0, Rows, Cols);
+  TPrinter* P = Printer();
+  P->SetTitle(S->Name());
+  P->BeginDoc();
+  try {
+    TCanvas* Cv = P->Canvas();
+    Cv->Font()->SetName(FSetFontName.isEmpty() ? QStringLiteral("DejaVu Sans") : FSetFontName);
+    Cv->Font()->SetSize(FSetFontSize > 0 ? FSetFontSize : 9);
+    const int Margin = P->Resolution() / 2;
+    const int CharW = Cv->TextWidth(QStringLiteral("0"));
+    const int LineH = Cv->TextHeight(QStringLiteral("Ag")) * 14 / 10;
+    // Column edges from the widths (in characters), the default width 8.43.
+    std::vector<int> X(size_t(std::max(0, Cols)) + 1, Margin);
+    for (int C = 0; C < Cols; ++C) {
+      const double W = S->ColumnWidth(Col0 + C);
+      X[size_t(C) + 1] = X[size_t(C)] + int((W > 0 ? W : 8.43) * CharW) + CharW;
+    }
+    int Y = Margin;
+    for (int R = 0; R < Rows; ++R) {
+      if (Y + LineH > P->PageHeight() - Margin) {
+        P->NewPage();
+        Y = Margin;
+      }
+      for (int C = 0; C < Cols; ++C) {
+        const TXLSCell* Cell = S->FindCell(Row0 + R, Col0 + C);
+        if (!Cell) continue;
+        TFontStyles Style;
+        Style.Set(fsBold, Cell->Bold).Set(fsItalic, Cell->Italic).Set(fsUnderline, Cell->Underline);
+        Cv->Font()->SetStyle(Style);
+        const String Text = PrintedText(*Cell);
+        const bool Right = Cell->Formula.size() || (Cell->Value.IsNumeric() && Cell->Value.Type() != varBoolean) ||
+                           Cell->Value.IsDate();
+        const TRect Box(X[size_t(C)], Y, X[size_t(C) + 1] - CharW / 2, Y + LineH);
+        const int TX = Right ? Box.Right - Cv->TextWidth(Text) : Box.Left;
+        Cv->TextRect(Box, std::max(Box.Left, TX), Y, Text);
+      }
+      Y += LineH;
+    }
+  } catch (...) {
+    P->Abort();
+    throw;
+  }
+  P->EndDoc();
+}
+
 void TvXLSExport::ColumnAutoFit(int Col, int MaxColWidth) {
   TXLSWorksheet* S = Sheet();
   int Width = 0;
@@ -564,6 +635,7 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
   if (Has(xleSetAutoFilter) && FRowIdx > 0) S->SetAutoFilter(FStartRow, FStartCol, FRowIdx, Cols);
   if (FRowIdx > 0) SetRange(FStartRow, FStartCol, FRowIdx, Cols);
   if (OnAfterExport) OnAfterExport(this);
+  if (ActionAfter() == aaPrint) PrintOut();
   if (!ExportFile().isEmpty() && !SaveCloseFile(false, true, ExportFile(), 0)) return false;
   if (ActionAfter() == aaShow) SetVisibility(true);
   else if (AutoCloseApp) SaveCloseFile(true, false, String(), 0);

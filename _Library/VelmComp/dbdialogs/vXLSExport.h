@@ -55,6 +55,9 @@ public:
   // Saves the workbook (to ExportFile, else a new temporary .xlsx) and opens the
   // file with the desktop's program; False cannot close it again.
   void SetVisibility(bool Visible);
+  // Prints the sheet in use on the platform's printer: its used range as a
+  // table, the cells' texts with their bold, italic and underline, page by page.
+  void PrintOut();
   // Fits a column's width to its texts, at most MaxColWidth when that is above 0.
   void ColumnAutoFit(int Col, int MaxColWidth);
   // The platform's short date format in the sheet's codes, day, month, year.
