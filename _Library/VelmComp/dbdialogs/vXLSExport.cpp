@@ -291,6 +291,7 @@ void TvXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
   Guard([&] {
     TXLSWorksheet* S = Sheet();
     SetRange(Row, Col, RowCount, ColCount);
+    if (NumberFormat.isEmpty() && FontName.isEmpty() && FontSize == 0 && Frm.count(vxls::cfNone)) return;
     for (int R = Row; R < Row + RowCount; ++R)
       for (int C = Col; C < Col + ColCount; ++C) {
         TXLSCell& Cell = S->Cell(R, C);
@@ -389,20 +390,26 @@ void TvXLSExport::PrintOut() {
   P->EndDoc();
 }
 
-void TvXLSExport::ColumnAutoFit(int Col, int MaxColWidth) {
+void TvXLSExport::ColumnAutoFit(int Col, int MaxColWidth) { ColumnsAutoFit(Col, 1, MaxColWidth); }
+
+void TvXLSExport::ColumnsAutoFit(int Col, int ColCount, int MaxColWidth) {
   TXLSWorksheet* S = Sheet();
-  int Width = 0;
+  std::vector<int> Widths(size_t(std::max(0, ColCount)), 0);
   for (const auto& [Key, C] : S->Cells()) {
-    if (Key.second != Col || C.Value.IsClear()) continue;
+    if (Key.second < Col || Key.second >= Col + ColCount || C.Value.IsClear()) continue;
     int Len;
     if (C.Value.IsDate()) Len = 10;
-    else if (C.Value.IsString()) Len = int(C.Value.AsString().section(u'\n', 0, 0).size());
-    else Len = int(C.Value.AsString().size());
-    Width = std::max(Width, Len);
+    else if (C.Value.IsString()) Len = int(C.Value.StringView().size());
+    else if (C.Value.IsFloat()) Len = int(QString::number(C.Value.AsDouble(), 'g', 15).size());
+    else Len = int(QString::number(C.Value.AsInt64()).size());
+    int& W = Widths[size_t(Key.second - Col)];
+    W = std::max(W, Len);
   }
-  double W = Width + 2;
-  if (MaxColWidth > 0 && W > MaxColWidth) W = MaxColWidth;
-  S->SetColumnWidth(Col, W);
+  for (int I = 0; I < ColCount; ++I) {
+    double W = Widths[size_t(I)] + 2;
+    if (MaxColWidth > 0 && W > MaxColWidth) W = MaxColWidth;
+    S->SetColumnWidth(Col + I, W);
+  }
 }
 
 String TvXLSExport::GetShortDateFormat() const {
@@ -629,8 +636,7 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
     FormatCells(FStartRow, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
   if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly())
     FormatCells(FStartRow + FRowIdx - 1, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
-  if (Has(xleSetColumnWidth))
-    for (int I = 0; I < Cols; ++I) ColumnAutoFit(FStartCol + I, FMaxColWidth);
+  if (Has(xleSetColumnWidth)) ColumnsAutoFit(FStartCol, Cols, FMaxColWidth);
   if (Has(xleExportTitles) && Has(xleFreezeTitles)) FreezePanes(FStartRow, 0);
   if (Has(xleSetAutoFilter) && FRowIdx > 0) S->SetAutoFilter(FStartRow, FStartCol, FRowIdx, Cols);
   if (FRowIdx > 0) SetRange(FStartRow, FStartCol, FRowIdx, Cols);

@@ -60,6 +60,8 @@ public:
   void PrintOut();
   // Fits a column's width to its texts, at most MaxColWidth when that is above 0.
   void ColumnAutoFit(int Col, int MaxColWidth);
+  // The same for ColCount columns from Col, in one pass over the cells.
+  void ColumnsAutoFit(int Col, int ColCount, int MaxColWidth);
   // The platform's short date format in the sheet's codes, day, month, year.
   String GetShortDateFormat() const;
   String ConvertDateFormat(const String& FieldDateFormat) const;

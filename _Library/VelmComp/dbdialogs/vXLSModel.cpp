@@ -9,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <tuple>
 #include <xlsxwriter.h>
 
 // ---- helpers ----
@@ -179,16 +180,10 @@ class TFormatCache {
 public:
   explicit TFormatCache(lxw_workbook* W) : FWorkbook(W) {}
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
-    const String Key = QStringLiteral("%1|%2%3%4|%5|%6|%7|%8")
-                           .arg(NumberFormat)
-                           .arg(int(C.Bold))
-                           .arg(int(C.Italic))
-                           .arg(int(C.Underline))
-                           .arg(C.FontName)
-                           .arg(C.FontSize)
-                           .arg(int(C.FontColor))
-                           .arg(int(C.FillColor));
-    if (Key == QStringLiteral("|000||0|%1|%1").arg(int(clNone))) return nullptr;
+    if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
+        C.FontColor == clNone && C.FillColor == clNone)
+      return nullptr;
+    const TKey Key{NumberFormat, C.Bold, C.Italic, C.Underline, C.FontName, C.FontSize, int(C.FontColor), int(C.FillColor)};
     auto It = FFormats.find(Key);
     if (It != FFormats.end()) return It->second;
     lxw_format* F = workbook_add_format(FWorkbook);
@@ -209,8 +204,9 @@ public:
   }
 
 private:
+  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int>;
   lxw_workbook* FWorkbook;
-  std::map<String, lxw_format*> FFormats;
+  std::map<TKey, lxw_format*> FFormats;
 };
 
 void Check(lxw_error E, const String& FileName, const String& Step) {
