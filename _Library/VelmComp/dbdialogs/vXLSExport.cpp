@@ -20,7 +20,7 @@
 
 const char* const SExcelError = "MSExcel application error.";
 
-TvXLSExport::TvXLSExport(TComponent* AOwner) : TvExportComponent(AOwner) {
+TvXLSExport::TvXLSExport(TComponent* AOwner) : TvSheetExportComponent(AOwner) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
 }
 

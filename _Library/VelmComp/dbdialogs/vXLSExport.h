@@ -38,7 +38,7 @@ constexpr int xlOpenXMLWorkbook = 51;
 constexpr int xlOpenXMLWorkbookMacroEnabled = 52;
 constexpr int xlWorkbookNormal = -4143;
 
-class TvXLSExport : public TvExportComponent {
+class TvXLSExport : public TvSheetExportComponent {
 public:
   explicit TvXLSExport(TComponent* AOwner);
   ~TvXLSExport() override;
@@ -69,18 +69,10 @@ public:
 
   TXLSExportOptions Options() const { return FOptions; }
   void SetOptions(const TXLSExportOptions& Value) { FOptions = Value; }
-  String SetFontName() const { return FSetFontName; }
-  void SetSetFontName(const String& Value) { FSetFontName = Value; }
   int SetFontSize() const { return FSetFontSize; }
   void SetSetFontSize(int Value) { FSetFontSize = Value; }
   int MaxColWidth() const { return FMaxColWidth; }
   void SetMaxColWidth(int Value) { FMaxColWidth = Value; }
-  String DefaultDateFormat() const { return FDefaultDateFormat; }
-  void SetDefaultDateFormat(const String& Value) { FDefaultDateFormat = Value; }
-  String DefaultTimeFormat() const { return FDefaultTimeFormat; }
-  void SetDefaultTimeFormat(const String& Value) { FDefaultTimeFormat = Value; }
-  String DefaultNumFormat() const { return FDefaultNumFormat; }
-  void SetDefaultNumFormat(const String& Value) { FDefaultNumFormat = Value; }
   TNotifyEvent OnBeforeExport;
   TNotifyEvent OnAfterExport;
 
@@ -119,14 +111,6 @@ public:
   void FormatCells(int Row, int Col, int RowCount, int ColCount, const String& NumberFormat, const String& FontName,
                    int FontSize, const TXLSCellFormats& Frm);
 
-  int StartRow() const { return FStartRow; }
-  void SetStartRow(int Value) {
-    if (Value >= 1) FStartRow = Value;
-  }
-  int StartCol() const { return FStartCol; }
-  void SetStartCol(int Value) {
-    if (Value >= 1) FStartCol = Value;
-  }
   int DataRowCount() const { return FDataRowCount; }
   int DataColCount() const { return FDataColCount; }
   TXLSWorkbook* Workbook() const { return FWorkbook.get(); }
@@ -172,18 +156,14 @@ private:
   TXLSWorksheet* FWorksheet = nullptr;
   TXLSWorksheet* FOrigWorksheet = nullptr;
   int FRange[4] = {1, 1, 1, 1};
-  int FStartRow = 1;
-  int FStartCol = 1;
   int FDataRowCount = 0;
   int FDataColCount = 0;
   std::vector<Variant> FData;
   String FSavedFileName;
   TXLSExportOptions FOptions = {xleExportTitles, xleBoldTitles, xleAddSumRow, xleSetCellFormat, xleSetColumnWidth,
                                 xleSetRowHeight, xleOnlyVisibleFields};
-  String FSetFontName;
   int FSetFontSize = 0;
   int FMaxColWidth = 100;
-  String FDefaultDateFormat, FDefaultTimeFormat, FDefaultNumFormat;
   // The run: rows written from StartRow, records written, widest row.
   int FRowIdx = 0;
   int FRecExported = 0;
