@@ -32,6 +32,7 @@ for ws in wb.worksheets:
             cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "b": bool(c.font.b),
                                    "color": c.font.color.rgb if c.font.color is not None else None,
                                    "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
+                                   "border": c.border.left.style, "wrap": bool(c.alignment.wrap_text),
                                    "cached": cached[ws.title][c.coordinate].value}
     out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
                           "panes": ws.freeze_panes, "filter": ws.auto_filter.ref})

@@ -315,3 +315,14 @@ TEST_F(XlsTable, PrintedIntoAPdfPrinter) {
   if (!qEnvironmentVariableIsEmpty("POLY_KEEP_PRINTOUT")) QFile::copy(Pdf, qEnvironmentVariable("POLY_KEEP_PRINTOUT"));
   EXPECT_TRUE(Opened.isEmpty());
 }
+
+TEST_F(XlsTable, BordersAroundTheTableAndWrappedMemos) {
+  auto D = MakeTable({{"Name", ftWideString, 20}, {"Note", ftWideMemo}}, {{"a", "two\nlines"}, {"b", "x"}});
+  X->SetOptions({xleExportTitles, xleSetCellBorders, xleWrapMemoField});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject C = SheetCells(ReadWithOpenpyxl(Path("t.xlsx")));
+  for (const char* Ref : {"A1", "B1", "A3", "B3"}) EXPECT_EQ(V(C, Ref, "border"), QJsonValue(QStringLiteral("thin"))) << Ref;
+  EXPECT_TRUE(V(C, "B2", "wrap").toBool());
+  EXPECT_FALSE(V(C, "A2", "wrap").toBool());
+  EXPECT_EQ(V(C, "B2"), QJsonValue(QStringLiteral("two\nlines")));
+}

@@ -286,6 +286,18 @@ void TvXLSExport::FreezePanes(int Row, int Col) {
 
 void TvXLSExport::SetColumnWidth(int Col, int ColWidth) { Sheet()->SetColumnWidth(Col, ColWidth); }
 
+void TvXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int, TColor, int, int) {
+  TXLSWorksheet* S = Sheet();
+  SetRange(Row, Col, RowCount, ColCount);
+  for (int R = Row; R < Row + RowCount; ++R)
+    for (int C = Col; C < Col + ColCount; ++C) S->Cell(R, C).Borders = true;
+}
+
+void TvXLSExport::WrapColumn(int Col, int FirstRow, int RowCount) {
+  TXLSWorksheet* S = Sheet();
+  for (int R = FirstRow; R < FirstRow + RowCount; ++R) S->Cell(R, Col).WrapText = true;
+}
+
 void TvXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, const String& NumberFormat,
                               const String& FontName, int FontSize, const TXLSCellFormats& Frm) {
   Guard([&] {
@@ -632,6 +644,10 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
     }
     FormatCells(FStartRow, FStartCol, FRowIdx, Cols, String(), FSetFontName, FSetFontSize, {vxls::cfNone});
   }
+  if (Has(xleSetCellBorders) && FRowIdx > 0) BorderCells(FStartRow, FStartCol, FRowIdx, Cols, 0, clNone, 2, 1);
+  if (Has(xleWrapMemoField) && IsDatasetSource() && FRowIdx > 0)
+    for (int I = 0; I < FN->Count(); ++I)
+      if (IsMemoField(ColumnField(I))) WrapColumn(FStartCol + I, FStartRow, FRowIdx);
   if (Has(xleExportTitles) && Has(xleBoldTitles))
     FormatCells(FStartRow, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
   if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly())

@@ -108,6 +108,12 @@ public:
   // ---- layout and formatting ----
   void FreezePanes(int Row, int Col);
   void SetColumnWidth(int Col, int ColWidth);
+  // Thin continuous lines around every cell of the range (the model keeps one
+  // border kind: Border, LineColor, LineWidth and LineStyle are not told apart).
+  void BorderCells(int Row, int Col, int RowCount, int ColCount, int Border, TColor LineColor, int LineWidth,
+                   int LineStyle);
+  // Wraps the texts of a column's written cells.
+  void WrapColumn(int Col, int FirstRow, int RowCount);
   void FormatCells(int Row, int Col, int RowCount, int ColCount, const String& NumberFormat, const String& FontName,
                    int FontSize, const TXLSCellFormats& Frm);
 

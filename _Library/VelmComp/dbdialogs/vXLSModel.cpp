@@ -181,9 +181,10 @@ public:
   explicit TFormatCache(lxw_workbook* W) : FWorkbook(W) {}
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
     if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-        C.FontColor == clNone && C.FillColor == clNone)
+        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText)
       return nullptr;
-    const TKey Key{NumberFormat, C.Bold, C.Italic, C.Underline, C.FontName, C.FontSize, int(C.FontColor), int(C.FillColor)};
+    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName,
+                   C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText};
     auto It = FFormats.find(Key);
     if (It != FFormats.end()) return It->second;
     lxw_format* F = workbook_add_format(FWorkbook);
@@ -199,12 +200,14 @@ public:
       format_set_pattern(F, LXW_PATTERN_SOLID);
       format_set_bg_color(F, LxwColor(C.FillColor));
     }
+    if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
+    if (C.WrapText) format_set_text_wrap(F);
     FFormats.emplace(Key, F);
     return F;
   }
 
 private:
-  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int>;
+  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
 };

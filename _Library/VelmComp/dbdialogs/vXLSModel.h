@@ -34,6 +34,8 @@ struct TXLSCell {
   int FontSize = 0;
   TColor FontColor = clNone;
   TColor FillColor = clNone;
+  bool Borders = false;   // thin continuous lines on all four sides
+  bool WrapText = false;
 };
 
 class TXLSWorksheet {
