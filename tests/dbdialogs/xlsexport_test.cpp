@@ -5,6 +5,8 @@
 #include "ExportFixture.h"
 #include "vXLSExport.h"
 
+#include <QTest>
+
 class XlsExport : public ExportTest {
 protected:
   void SetUp() override {
@@ -325,4 +327,31 @@ TEST_F(XlsTable, BordersAroundTheTableAndWrappedMemos) {
   EXPECT_TRUE(V(C, "B2", "wrap").toBool());
   EXPECT_FALSE(V(C, "A2", "wrap").toBool());
   EXPECT_EQ(V(C, "B2"), QJsonValue(QStringLiteral("two\nlines")));
+}
+
+TEST_F(XlsTable, AnEarlyAbortClosesTheWorkbookUnsaved) {
+  auto D = MakeTable({{"N", ftInteger}}, {});
+  for (int I = 1; I <= 250; ++I) D->AppendRecord({I});
+  std::unique_ptr<TvStringGridEd, void (*)(TvStringGridEd*)> G(new TvStringGridEd(nullptr),
+                                                               [](TvStringGridEd* P) { P->Free(); });
+  G->SetColCount(1);
+  G->SetRowCount(251);
+  for (int R = 1; R <= 250; ++R) G->SetCells(0, R, QStringLiteral("r%1").arg(R));
+  X->SetShowProgressBar(true);
+  int Running = 0;
+  X->OnProgressEvent = [&](TObject*, TProgressStage Stage, Byte, bool, const TRect&, const String&) {
+    if (Stage == psRunning && ++Running == 100) {
+      auto* Link = dynamic_cast<TControl*>(WaitWindow()->FindComponent(QStringLiteral("Abort")));
+      QTest::mouseClick(Link->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    }
+  };
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(Running, 100);
+  EXPECT_FALSE(QFile::exists(X->ExportFile()));
+  EXPECT_FALSE(X->AppOpened());
+  Running = 0;
+  EXPECT_THROW(X->ExportDBTable(G.get()), EAbort);
+  EXPECT_FALSE(QFile::exists(X->ExportFile()));
+  EXPECT_FALSE(X->AppOpened());
+  EXPECT_EQ(WaitWindow(), nullptr);
 }

@@ -590,7 +590,14 @@ bool TvXLSExport::ExportTable(TSourceType AType, TObject* ASource, bool AutoClos
   SetExportOnlyVisibleFields(Has(xleOnlyVisibleFields));
   SetExportOnlySelectedRows(Has(xleOnlySelectedRows));
   if (!TakeSource(AType, ASource)) return false;
-  const bool Result = GuardedRun([&] { return WriteTable(AutoCloseApp, SheetName); });
+  bool Result = false;
+  try {
+    Result = GuardedRun([&] { return WriteTable(AutoCloseApp, SheetName); });
+  } catch (EAbort&) {
+    // A string grid's abort: the workbook is closed unsaved all the same.
+    if (FAppOpened) SaveCloseFile(true, false, String(), 0);
+    throw;
+  }
   if (!Result && FAppOpened) SaveCloseFile(true, false, String(), 0);
   return Result;
 }
