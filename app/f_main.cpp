@@ -188,6 +188,10 @@ void TMain::FormCreate(TObject*) {
   LoadState = 0;
   CanConvert = false;
   VelmCompConfig().Global_PropSaveFile = PSFile;
+  XLSExp = new TvXLSExport(this);
+  XLSExp->SetName(QStringLiteral("XLSExp"));
+  XLSExp->SetOptions({xleExportTitles, xleBoldTitles, xleSetCellFormat, xleSetColumnWidth});
+  XLSExp->SetShowProgressBar(true);
   if (DMData) {
     grTranslation->SetDataSource(DMData->dsList);
     grDictionary->SetDataSource(DMData->dsDicTbl);
@@ -837,6 +841,8 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
   RefreshDictionary(true);
   Info(QStringLiteral("Done."));
 }
+
+void TMain::btExportClick(TObject*) { XLSExp->ExportDBTable(grDictionary, true, String()); }
 
 void TMain::btDelDicFilteredClick(TObject*) {
   TBusyGuard Busy(this);

@@ -24,6 +24,7 @@
 #include "vImprovedComps_Lists.h"
 #include "vImprovedComps_Memo.h"
 #include "vImprovedComps_Tabs.h"
+#include "vXLSExport.h"
 
 #include <QStringList>
 
@@ -110,6 +111,8 @@ public:
   TButton* btImport = nullptr;
   TButton* btClearDic = nullptr;
   TvDBGrid_MS* grDictionary = nullptr;
+  // The dictionary's spreadsheet export (made when the window is created).
+  TvXLSExport* XLSExp = nullptr;
   TTabSheet* tsExceptions = nullptr;
   TFrame* vDBToolBar2 = nullptr;
   TvGroupBox* gbExcBottom = nullptr;
@@ -223,6 +226,7 @@ public:
   void btEditDicClick(TObject* Sender);
   void btClearDicClick(TObject* Sender);
   void btDelDicFilteredClick(TObject* Sender);
+  void btExportClick(TObject* Sender);
   void btExcDuplicClick(TObject* Sender);
   void btResetExcClick(TObject* Sender);
   void btUsageDeleteClick(TObject* Sender);

@@ -1,9 +1,11 @@
 // Speed of the exporters: 100,000 rows of ten columns (texts, integers,
-// floats, dates, a memo) to a text file and to a SYLK file, with the wait
-// window shown and updated every 100 rows as a user sees it.
+// floats, dates, a memo) to a text file, a SYLK file and an .xlsx workbook
+// (with the main window's options), with the wait window shown and updated
+// every 100 rows as a user sees it.
 #include "MemDataSet.h"
 #include "SLKExport.h"
 #include "TXTExport.h"
+#include "vXLSExport.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -82,5 +84,23 @@ void BM_SylkExport(benchmark::State& State) {
   RunExport<TSLKExport>(State, "out.slk", [](TSLKExport* E) { E->SetMakeSumRow(true); });
 }
 BENCHMARK(BM_SylkExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_XlsxExport(benchmark::State& State) {
+  QTemporaryDir Dir;
+  TExportRows DS(int(State.range(0)));
+  DS.Open();
+  TvXLSExport E(nullptr);
+  E.SetActionAfter(aaNone);
+  E.SetShowProgressBar(true);
+  E.SetOptions({xleExportTitles, xleBoldTitles, xleSetCellFormat, xleSetColumnWidth});
+  int N = 0;
+  for (auto _ : State) {
+    E.SetExportFile(Dir.filePath(QStringLiteral("out%1.xlsx").arg(++N)));
+    const bool Ok = E.ExportDBTable(&DS, true);
+    benchmark::DoNotOptimize(Ok);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_XlsxExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -565,8 +565,8 @@ object Main: TMain
           Width = 90
           Height = 25
           Caption = 'Export'
-          Enabled = False
           TabOrder = 2
+          OnClick = btExportClick
         end
         object btImport: TButton
           Left = 394

@@ -150,6 +150,36 @@ private:
   TStringList* FExportResult;
 };
 
+// The base of the exports into a sheet: where the table starts, its font and
+// the formats of columns without their own.
+class TvSheetExportComponent : public TvExportComponent {
+public:
+  using TvExportComponent::TvExportComponent;
+
+  int StartRow() const { return FStartRow; }
+  void SetStartRow(int Value) {
+    if (Value >= 1) FStartRow = Value;
+  }
+  int StartCol() const { return FStartCol; }
+  void SetStartCol(int Value) {
+    if (Value >= 1) FStartCol = Value;
+  }
+  String SetFontName() const { return FSetFontName; }
+  void SetSetFontName(const String& Value) { FSetFontName = Value; }
+  String DefaultDateFormat() const { return FDefaultDateFormat; }
+  void SetDefaultDateFormat(const String& Value) { FDefaultDateFormat = Value; }
+  String DefaultTimeFormat() const { return FDefaultTimeFormat; }
+  void SetDefaultTimeFormat(const String& Value) { FDefaultTimeFormat = Value; }
+  String DefaultNumFormat() const { return FDefaultNumFormat; }
+  void SetDefaultNumFormat(const String& Value) { FDefaultNumFormat = Value; }
+
+protected:
+  int FStartRow = 1;
+  int FStartCol = 1;
+  String FSetFontName;
+  String FDefaultDateFormat, FDefaultTimeFormat, FDefaultNumFormat;
+};
+
 // Replaces every CR LF, then every CR, then every LF of S by Replacement.
 String ReplaceLineBreaks(const String& S, const String& Replacement);
 // S is plain ASCII (fits every legacy code page).

@@ -33,7 +33,8 @@ constexpr double kFirstSheetDay = 2.0;
 
 }  // namespace
 
-TSLKExport::TSLKExport(TComponent* AOwner) : TvExportComponent(AOwner) {
+TSLKExport::TSLKExport(TComponent* AOwner) : TvSheetExportComponent(AOwner) {
+  FSetFontName = QStringLiteral("Arial");
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
 }
 

@@ -16,7 +16,7 @@ enum slkCellFormat { cfBold, cfItalic, cfUnderline };
 
 using TOnExport = std::function<void(TObject* Sender, int MaxX, int MaxY)>;
 
-class TSLKExport : public TvExportComponent {
+class TSLKExport : public TvSheetExportComponent {
 public:
   explicit TSLKExport(TComponent* AOwner);
 
@@ -30,23 +30,7 @@ public:
 
   String SLKIdHeaderLine() const { return FSLKIdHeaderLine; }
   void SetSLKIdHeaderLine(const String& Value) { FSLKIdHeaderLine = Value; }
-  int StartRow() const { return FStartRow; }
-  void SetStartRow(int Value) {
-    if (Value >= 1) FStartRow = Value;
-  }
-  int StartCol() const { return FStartCol; }
-  void SetStartCol(int Value) {
-    if (Value >= 1) FStartCol = Value;
-  }
-  // "nil" writes no font records and no bold rows.
-  String SetFontName() const { return FSetFontName; }
-  void SetSetFontName(const String& Value) { FSetFontName = Value; }
-  String DefaultDateFormat() const { return FDefaultDateFormat; }
-  void SetDefaultDateFormat(const String& Value) { FDefaultDateFormat = Value; }
-  String DefaultTimeFormat() const { return FDefaultTimeFormat; }
-  void SetDefaultTimeFormat(const String& Value) { FDefaultTimeFormat = Value; }
-  String DefaultNumFormat() const { return FDefaultNumFormat; }
-  void SetDefaultNumFormat(const String& Value) { FDefaultNumFormat = Value; }
+  // SetFontName "nil" writes no font records and no bold rows.
   bool SetColWidth() const { return FSetColWidth; }
   void SetSetColWidth(bool Value) { FSetColWidth = Value; }
   bool MakeSumRow() const { return FMakeSumRow; }
@@ -78,12 +62,6 @@ private:
   void CustomHeader();
 
   String FSLKIdHeaderLine;
-  int FStartRow = 1;
-  int FStartCol = 1;
-  String FSetFontName = QStringLiteral("Arial");
-  String FDefaultDateFormat;
-  String FDefaultTimeFormat;
-  String FDefaultNumFormat;
   bool FSetColWidth = true;
   bool FMakeSumRow = false;
   // How a dataset column is written, decided once per run.

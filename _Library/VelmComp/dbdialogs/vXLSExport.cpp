@@ -1,0 +1,672 @@
+#include "vXLSExport.h"
+
+#include "SysUtils.h"
+#include "VelmCompGlobalCfg.h"
+#include "vdlg.h"
+#include "ComCtrls.h"
+#include "DBGrids.h"
+#include "TreeNodes.h"
+#include "vStringGridEd.h"
+#include "vdbtool.h"
+#include "vtool.h"
+
+#include "Printers.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+const char* const SExcelError = "MSExcel application error.";
+
+TvXLSExport::TvXLSExport(TComponent* AOwner) : TvSheetExportComponent(AOwner) {
+  VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
+}
+
+TvXLSExport::~TvXLSExport() = default;
+
+bool TvXLSExport::Guard(const std::function<void()>& Op) {
+  try {
+    Op();
+    return true;
+  } catch (EAbort&) {
+    throw;
+  } catch (Exception& E) {
+    ShowExceptionMsg(QString::fromLatin1(SExcelError), E);
+    return false;
+  }
+}
+
+TXLSWorksheet* TvXLSExport::Sheet() const {
+  if (!FWorksheet) throw EXLSModelError(QStringLiteral("No workbook is open."));
+  return FWorksheet;
+}
+
+// ---- connection and workbook ----
+
+bool TvXLSExport::OpenFile(bool NewFile, const String& OpenFileName, bool /*CanReadOnly*/) {
+  FAppOpened = true;
+  return Guard([&] {
+    if (!NewFile && !OpenFileName.isEmpty() && FileExists(OpenFileName))
+      throw EXLSModelError(QStringLiteral("Cannot open \"%1\": reading workbooks is not available yet.").arg(OpenFileName));
+    FWorkbook = std::make_unique<TXLSWorkbook>();
+    FWorksheet = FWorkbook->ActiveSheet();
+    RememberActiveSheet();
+  });
+}
+
+bool TvXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const String& SaveFileName, int FileFormat) {
+  if (!FAppOpened) return false;
+  const bool Ok = Guard([&] {
+    if (SaveFile) {
+      if (!FWorkbook) throw EXLSModelError(QStringLiteral("No workbook is open."));
+      String Name = SaveFileName.isEmpty() ? FWorkbook->FileName() : SaveFileName;
+      if (Name.isEmpty()) throw EXLSModelError(QStringLiteral("The workbook has no file name to be saved under."));
+      const String Ext = QFileInfo(Name).suffix().toLower();
+      if (FileFormat == 0) FileFormat = Ext == QLatin1String("xlsx") ? xlOpenXMLWorkbook
+                                        : Ext == QLatin1String("xlsm") ? xlOpenXMLWorkbookMacroEnabled
+                                                                       : xlWorkbookNormal;
+      // Only .xlsx can be written: any other name gets that extension.
+      if (FileFormat != xlOpenXMLWorkbook || Ext != QLatin1String("xlsx"))
+        Name = ChangeFileExt(Name, QStringLiteral(".xlsx"));
+      FWorkbook->SaveAs(Name);
+      FSavedFileName = Name;
+    }
+  });
+  if (Ok && CloseApp) Disconnect();
+  return Ok;
+}
+
+void TvXLSExport::Disconnect() {
+  FAppOpened = false;
+  FWorkbook.reset();
+  FWorksheet = nullptr;
+  FOrigWorksheet = nullptr;
+}
+
+int TvXLSExport::GetSheetsCount() const { return FAppOpened && FWorkbook ? FWorkbook->Count() : 0; }
+
+void TvXLSExport::RememberActiveSheet() { FOrigWorksheet = FWorkbook ? FWorkbook->ActiveSheet() : nullptr; }
+
+void TvXLSExport::SelectRememberSheet() {
+  if (FWorkbook && FOrigWorksheet) {
+    FWorkbook->SetActiveSheet(FOrigWorksheet);
+    FWorksheet = FOrigWorksheet;
+  }
+}
+
+bool TvXLSExport::SelectSheet(bool NewSheet, const String& SheetName, int SheetIndex) {
+  bool Found = false;
+  const bool Ok = Guard([&] {
+    if (!FWorkbook) throw EXLSModelError(QStringLiteral("No workbook is open."));
+    if (NewSheet) {
+      FWorksheet = FWorkbook->Add();
+      if (!SheetName.isEmpty()) {
+        if (FWorkbook->SheetByName(SheetName))
+          throw EXLSModelError(QStringLiteral("A sheet named \"%1\" exists already.").arg(SheetName));
+        FWorksheet->SetName(SheetName);
+      }
+      Found = true;
+      return;
+    }
+    // Every match is taken in turn: the last one stays.
+    for (int K = 1; K <= FWorkbook->Count(); ++K) {
+      TXLSWorksheet* S = FWorkbook->Sheet(K);
+      if (S->Name().compare(SheetName, Qt::CaseInsensitive) == 0 || K == SheetIndex) {
+        FWorksheet = S;
+        FWorkbook->SetActiveSheet(S);
+        Found = true;
+      }
+    }
+  });
+  return Ok && Found;
+}
+
+bool TvXLSExport::DeleteSheet(bool AllUnselected, const String& SheetName) {
+  bool Deleted = false;
+  const bool Ok = Guard([&] {
+    if (!FWorkbook) throw EXLSModelError(QStringLiteral("No workbook is open."));
+    for (int K = FWorkbook->Count(); K >= 1; --K) {
+      TXLSWorksheet* S = FWorkbook->Sheet(K);
+      const bool Named = S->Name().compare(SheetName, Qt::CaseInsensitive) == 0;
+      if (Named || (AllUnselected && S != FWorksheet)) {
+        if (S == FOrigWorksheet) FOrigWorksheet = nullptr;
+        const int Before = FWorkbook->Count();
+        FWorkbook->Delete(K);
+        Deleted = Deleted || FWorkbook->Count() < Before;
+      }
+    }
+    FWorksheet = FWorkbook->ActiveSheet();
+  });
+  return Ok && Deleted;
+}
+
+bool TvXLSExport::ActivateRangeSheet(String& RangeName) {
+  const int P = int(RangeName.indexOf(u'!'));
+  if (P < 0) return true;
+  const String Part = RangeName.left(P);
+  RangeName = RangeName.mid(P + 1);
+  return SelectSheet(false, Part, 0);
+}
+
+// ---- ranges, cells and the data array ----
+
+void TvXLSExport::SetRange(int Row, int Col, int RowCount, int ColCount) {
+  Sheet();
+  if (Row < 1 || Col < 1 || RowCount < 1 || ColCount < 1 || Row + RowCount - 1 > 1048576 ||
+      Col + ColCount - 1 > 16384)
+    throw EXLSModelError(QStringLiteral("The range at row %1, column %2 of %3 x %4 cells lies outside the sheet.")
+                             .arg(Row)
+                             .arg(Col)
+                             .arg(RowCount)
+                             .arg(ColCount));
+  FRange[0] = Row, FRange[1] = Col, FRange[2] = RowCount, FRange[3] = ColCount;
+}
+
+void TvXLSExport::SetCurrentRange(int Row, int Col, int RowCount, int ColCount) {
+  Guard([&] { SetRange(Row, Col, RowCount, ColCount); });
+}
+
+void TvXLSExport::CopyToData() {
+  TXLSWorksheet* S = Sheet();
+  SetRange(FStartRow, FStartCol, FDataRowCount, FDataColCount);
+  for (int R = 1; R <= FDataRowCount; ++R)
+    for (int C = 1; C <= FDataColCount; ++C) Data(R, C) = S->Value(FStartRow + R - 1, FStartCol + C - 1);
+}
+
+void TvXLSExport::SetStartPos(bool ClearExistingRows, bool AddToExistingRows) {
+  Guard([&] {
+    TXLSWorksheet* S = Sheet();
+    FStartRow = 1;
+    int R, C, RC, CC;
+    S->UsedRange(R, C, RC, CC);
+    if (ClearExistingRows) {
+      S->Clear();
+    } else if (AddToExistingRows && RC > 0) {
+      FStartRow = R + RC;
+    }
+  });
+}
+
+Variant TvXLSExport::GetCellValue(int Row, int Col) {
+  Variant V;
+  Guard([&] { V = Sheet()->Value(Row, Col); });
+  return V;
+}
+
+void TvXLSExport::SetCellValue(int Row, int Col, const Variant& Value, const String& NumberFormat) {
+  Guard([&] {
+    Sheet()->SetValue(Row, Col, Value);
+    if (!NumberFormat.isEmpty()) Sheet()->Cell(Row, Col).NumberFormat = NumberFormat;
+  });
+}
+
+void TvXLSExport::ParseRange(const String& RangeName, int Range[4]) const {
+  static const QRegularExpression Re(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})(?::\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7}))?$"));
+  const auto M = Re.match(RangeName.trimmed());
+  if (!M.hasMatch()) throw EXLSModelError(QStringLiteral("\"%1\" names no range of cells.").arg(RangeName));
+  auto ColOf = [](const String& Letters) {
+    int C = 0;
+    for (QChar Ch : Letters.toUpper()) C = C * 26 + (Ch.unicode() - u'A' + 1);
+    return C;
+  };
+  const int R1 = M.captured(2).toInt(), C1 = ColOf(M.captured(1));
+  const int R2 = M.captured(4).isEmpty() ? R1 : M.captured(4).toInt();
+  const int C2 = M.captured(3).isEmpty() ? C1 : ColOf(M.captured(3));
+  Range[0] = std::min(R1, R2), Range[1] = std::min(C1, C2);
+  Range[2] = std::abs(R2 - R1) + 1, Range[3] = std::abs(C2 - C1) + 1;
+}
+
+void TvXLSExport::SetRangeValue(const String& RangeName, const Variant& Value, const String& NumberFormat) {
+  Guard([&] {
+    int R[4];
+    ParseRange(RangeName, R);
+    for (int Row = R[0]; Row < R[0] + R[2]; ++Row)
+      for (int Col = R[1]; Col < R[1] + R[3]; ++Col) {
+        Sheet()->SetValue(Row, Col, Value);
+        if (!NumberFormat.isEmpty()) Sheet()->Cell(Row, Col).NumberFormat = NumberFormat;
+      }
+  });
+}
+
+void TvXLSExport::SetDataSize(int RowCount, int ColCount) {
+  FDataRowCount = std::max(0, RowCount);
+  FDataColCount = std::max(0, ColCount);
+  FData.assign(size_t(FDataRowCount) * size_t(FDataColCount), Variant());
+}
+
+Variant& TvXLSExport::Data(int Row, int Col) {
+  if (Row < 1 || Row > FDataRowCount || Col < 1 || Col > FDataColCount)
+    throw EXLSModelError(QStringLiteral("Data [%1, %2] lies outside %3 x %4.")
+                             .arg(Row)
+                             .arg(Col)
+                             .arg(FDataRowCount)
+                             .arg(FDataColCount));
+  return FData[size_t(Row - 1) * size_t(FDataColCount) + size_t(Col - 1)];
+}
+
+bool TvXLSExport::CopyCellsToData() {
+  return Guard([&] { CopyToData(); });
+}
+
+bool TvXLSExport::PasteDataToCells(bool SetAutoFilter) {
+  return Guard([&] {
+    TXLSWorksheet* S = Sheet();
+    if (FDataRowCount < 1 || FDataColCount < 1) return;
+    if (FStartRow + FDataRowCount - 1 > 1048576 || FStartCol + FDataColCount - 1 > 16384)
+      throw EXLSModelError(QStringLiteral("%1 rows from row %2 do not fit on the sheet.").arg(FDataRowCount).arg(FStartRow));
+    SetRange(FStartRow, FStartCol, FDataRowCount, FDataColCount);
+    for (int R = 1; R <= FDataRowCount; ++R)
+      for (int C = 1; C <= FDataColCount; ++C) {
+        const Variant& V = Data(R, C);
+        if (!V.IsEmpty() || S->FindCell(FStartRow + R - 1, FStartCol + C - 1))
+          S->SetValue(FStartRow + R - 1, FStartCol + C - 1, V);
+      }
+    if (SetAutoFilter) S->SetAutoFilter(FStartRow, FStartCol, FDataRowCount, FDataColCount);
+  });
+}
+
+bool TvXLSExport::CopyUsedRangeToData() {
+  return Guard([&] {
+    int R, C, RC, CC;
+    Sheet()->UsedRange(R, C, RC, CC);
+    FStartRow = std::max(1, R);
+    FStartCol = std::max(1, C);
+    SetDataSize(RC, CC);
+    if (RC > 0) CopyToData();
+  });
+}
+
+// ---- layout and formatting ----
+
+void TvXLSExport::FreezePanes(int Row, int Col) {
+  Guard([&] { Sheet()->SetFreezePanes(std::max(0, Row), std::max(0, Col)); });
+}
+
+void TvXLSExport::SetColumnWidth(int Col, int ColWidth) { Sheet()->SetColumnWidth(Col, ColWidth); }
+
+void TvXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int, TColor, int, int) {
+  TXLSWorksheet* S = Sheet();
+  SetRange(Row, Col, RowCount, ColCount);
+  for (int R = Row; R < Row + RowCount; ++R)
+    for (int C = Col; C < Col + ColCount; ++C) S->Cell(R, C).Borders = true;
+}
+
+void TvXLSExport::WrapColumn(int Col, int FirstRow, int RowCount) {
+  TXLSWorksheet* S = Sheet();
+  for (int R = FirstRow; R < FirstRow + RowCount; ++R) S->Cell(R, Col).WrapText = true;
+}
+
+void TvXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, const String& NumberFormat,
+                              const String& FontName, int FontSize, const TXLSCellFormats& Frm) {
+  Guard([&] {
+    TXLSWorksheet* S = Sheet();
+    SetRange(Row, Col, RowCount, ColCount);
+    if (NumberFormat.isEmpty() && FontName.isEmpty() && FontSize == 0 && Frm.count(vxls::cfNone)) return;
+    for (int R = Row; R < Row + RowCount; ++R)
+      for (int C = Col; C < Col + ColCount; ++C) {
+        TXLSCell& Cell = S->Cell(R, C);
+        if (!NumberFormat.isEmpty()) Cell.NumberFormat = NumberFormat;
+        if (!FontName.isEmpty()) Cell.FontName = FontName;
+        if (FontSize != 0) Cell.FontSize = FontSize;
+        if (!Frm.count(vxls::cfNone)) {
+          Cell.Bold = Frm.count(vxls::cfBold) > 0;
+          Cell.Italic = Frm.count(vxls::cfItalic) > 0;
+          Cell.Underline = Frm.count(vxls::cfUnderline) > 0;
+        }
+      }
+  });
+}
+
+// ---- showing, widths, locale formats ----
+
+void TvXLSExport::SetVisibility(bool Visible) {
+  if (!Visible || !FAppOpened || !FWorkbook) return;
+  String Name = ExportFile();
+  if (Name.isEmpty()) {
+    QTemporaryFile Temp(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx")));
+    Temp.setAutoRemove(false);
+    if (!Temp.open()) throw EXLSModelError(QStringLiteral("No temporary file: %1").arg(Temp.errorString()));
+    Name = Temp.fileName();
+  }
+  if (SaveCloseFile(false, true, Name, 0)) ShellOpenFile(FSavedFileName);
+}
+
+namespace {
+
+// The text a printed cell shows.
+String PrintedText(const TXLSCell& C) {
+  if (C.Value.IsClear()) return String();
+  if (C.Value.IsDate()) {
+    const TDateTime D = C.Value.AsDateTime();
+    return std::floor(D) == 0 ? TimeToStr(D) : (D - std::floor(D) == 0 ? DateToStr(D) : DateTimeToStr(D));
+  }
+  if (C.Value.Type() == varBoolean) return C.Value.AsBoolean() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  if (C.Value.IsNumeric() && !C.NumberFormat.isEmpty() && C.NumberFormat != QLatin1String("General")) {
+    try {
+      return FormatFloat(C.NumberFormat, C.Value.AsDouble());
+    } catch (...) {
+    }
+  }
+  return C.Value.AsString();
+}
+
+}  // namespace
+
+void TvXLSExport::PrintOut() {
+  TXLSWorksheet* S = Sheet();
+  int Row0, Col0, Rows, Cols;
+  S->UsedRange(Row0, Col0, Rows, Cols);
+  TPrinter* P = Printer();
+  P->SetTitle(S->Name());
+  P->BeginDoc();
+  try {
+    TCanvas* Cv = P->Canvas();
+    Cv->Font()->SetName(FSetFontName.isEmpty() ? QStringLiteral("DejaVu Sans") : FSetFontName);
+    Cv->Font()->SetSize(FSetFontSize > 0 ? FSetFontSize : 9);
+    const int Margin = P->Resolution() / 2;
+    const int CharW = Cv->TextWidth(QStringLiteral("0"));
+    const int LineH = Cv->TextHeight(QStringLiteral("Ag")) * 14 / 10;
+    // Column edges from the widths (in characters), the default width 8.43.
+    std::vector<int> X(size_t(std::max(0, Cols)) + 1, Margin);
+    for (int C = 0; C < Cols; ++C) {
+      const double W = S->ColumnWidth(Col0 + C);
+      X[size_t(C) + 1] = X[size_t(C)] + int((W > 0 ? W : 8.43) * CharW) + CharW;
+    }
+    int Y = Margin;
+    for (int R = 0; R < Rows; ++R) {
+      if (Y + LineH > P->PageHeight() - Margin) {
+        P->NewPage();
+        Y = Margin;
+      }
+      for (int C = 0; C < Cols; ++C) {
+        const TXLSCell* Cell = S->FindCell(Row0 + R, Col0 + C);
+        if (!Cell) continue;
+        TFontStyles Style;
+        Style.Set(fsBold, Cell->Bold).Set(fsItalic, Cell->Italic).Set(fsUnderline, Cell->Underline);
+        Cv->Font()->SetStyle(Style);
+        const String Text = PrintedText(*Cell);
+        const bool Right = Cell->Formula.size() || (Cell->Value.IsNumeric() && Cell->Value.Type() != varBoolean) ||
+                           Cell->Value.IsDate();
+        const TRect Box(X[size_t(C)], Y, X[size_t(C) + 1] - CharW / 2, Y + LineH);
+        const int TX = Right ? Box.Right - Cv->TextWidth(Text) : Box.Left;
+        Cv->TextRect(Box, std::max(Box.Left, TX), Y, Text);
+      }
+      Y += LineH;
+    }
+  } catch (...) {
+    P->Abort();
+    throw;
+  }
+  P->EndDoc();
+}
+
+void TvXLSExport::ColumnAutoFit(int Col, int MaxColWidth) { ColumnsAutoFit(Col, 1, MaxColWidth); }
+
+void TvXLSExport::ColumnsAutoFit(int Col, int ColCount, int MaxColWidth) {
+  TXLSWorksheet* S = Sheet();
+  std::vector<int> Widths(size_t(std::max(0, ColCount)), 0);
+  for (const auto& [Key, C] : S->Cells()) {
+    if (Key.second < Col || Key.second >= Col + ColCount || C.Value.IsClear()) continue;
+    int Len;
+    if (C.Value.IsDate()) Len = 10;
+    else if (C.Value.IsString()) Len = int(C.Value.StringView().size());
+    else if (C.Value.IsFloat()) Len = int(QString::number(C.Value.AsDouble(), 'g', 15).size());
+    else Len = int(QString::number(C.Value.AsInt64()).size());
+    int& W = Widths[size_t(Key.second - Col)];
+    W = std::max(W, Len);
+  }
+  for (int I = 0; I < ColCount; ++I) {
+    double W = Widths[size_t(I)] + 2;
+    if (MaxColWidth > 0 && W > MaxColWidth) W = MaxColWidth;
+    S->SetColumnWidth(Col + I, W);
+  }
+}
+
+String TvXLSExport::GetShortDateFormat() const {
+  const String F = FormatSettings.ShortDateFormat.toLower();
+  const String Sep(FormatSettings.DateSeparator);
+  return (F.contains(QLatin1String("dd")) ? QStringLiteral("dd") : QStringLiteral("d")) + Sep +
+         (F.contains(QLatin1String("mm")) ? QStringLiteral("mm") : QStringLiteral("m")) + Sep +
+         (F.contains(QLatin1String("yyyy")) ? QStringLiteral("yyyy") : QStringLiteral("yy"));
+}
+
+String TvXLSExport::ConvertDateFormat(const String& FieldDateFormat) const {
+  String R = FieldDateFormat;
+  R.replace(u'/', FormatSettings.DateSeparator);
+  return R;
+}
+
+String TvXLSExport::ConvertTimeFormat(const String& FieldTimeFormat) const {
+  // The platform's minutes are "n", the sheet's "m".
+  String R = FieldTimeFormat;
+  R.replace(u'n', u'm').replace(u'N', u'm');
+  R.replace(u':', FormatSettings.TimeSeparator);
+  return R;
+}
+
+// ---- export of a source ----
+
+bool TvXLSExport::ExportDBTable(TCustomDBGrid* DBGrid, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stGrid, DBGrid, AutoCloseApp, ExportToSheetName);
+}
+bool TvXLSExport::ExportDBTable(TDataSet* Dataset, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stDataset, Dataset, AutoCloseApp, ExportToSheetName);
+}
+bool TvXLSExport::ExportDBTable(TTreeView* TreeView, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stTreeView, TreeView, AutoCloseApp, ExportToSheetName);
+}
+bool TvXLSExport::ExportDBTable(TvStringGridEd* vStringGridEd, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stStringGrid, vStringGridEd, AutoCloseApp, ExportToSheetName);
+}
+
+String TvXLSExport::PrepareText(const String& S) const { return Has(xleTrimData) ? Trim(S) : S; }
+
+namespace {
+
+// A text the sheet would take for a formula, or whose leading apostrophe it
+// would eat, is kept as text by an apostrophe of its own.
+Variant TextCell(const String& S, bool AsText) {
+  if (!S.isEmpty() && (AsText || S.startsWith(u'=') || S.startsWith(u'\''))) return Variant(u'\'' + S);
+  return Variant(S);
+}
+
+}  // namespace
+
+void TvXLSExport::WriteDataRow() {
+  TXLSWorksheet* S = Sheet();
+  const int Row = FStartRow + FRowIdx;
+  for (int C = 1; C <= FDataColCount; ++C) {
+    const Variant& V = Data(1, C);
+    if (!V.IsClear()) S->SetValue(Row, FStartCol + C - 1, V);
+  }
+  FTableCols = std::max(FTableCols, FDataColCount);
+  ++FRowIdx;
+}
+
+void TvXLSExport::FillRecordRow() {
+  SetDataSize(1, std::max(1, FN->Count()));
+  for (int I = 0; I < FN->Count(); ++I) {
+    TField* F = ColumnField(I);
+    if (!F || F->IsNull()) continue;
+    Variant& Cell = Data(1, I + 1);
+    const String Text = FieldText(F, false);
+    const bool IsString = dynamic_cast<TStringField*>(F) != nullptr;
+    if (!Text.isEmpty() && ((Has(xleStringFieldAsText) && IsString) || Text.startsWith(u'='))) {
+      Cell = Variant(u'\'' + PrepareText(Text));
+    } else if (IsDateTimeField(F)) {
+      const TDateTime V = F->AsDateTime();
+      // The sheet has no days before 1 January 1900: those dates stay text.
+      Cell = V >= 1.0 && V < 2.0 ? Variant(Text) : Variant::FromDateTime(V);
+    } else if (dynamic_cast<TBCDField*>(F) || F->DataType() == ftFMTBcd) {
+      Cell = Variant(F->AsFloat());
+    } else if (IsString || IsMemoField(F)) {
+      Cell = TextCell(PrepareText(Text), false);
+    } else if (Has(xleNumericFieldAsFloat) && dynamic_cast<TNumericField*>(F)) {
+      Cell = Variant(F->AsFloat());
+    } else {
+      Cell = F->Value();
+      if (Cell.IsString()) Cell = TextCell(Cell.AsString(), false);
+    }
+  }
+  WriteDataRow();
+  ++FRecExported;
+}
+
+void TvXLSExport::FillStringGridRow(int Row) {
+  SetDataSize(1, std::max(1, FN->Count()));
+  for (int I = 0; I < FN->Count(); ++I) {
+    const int C = ColumnIndex(I);
+    if (C < 0 || C >= StringGrid->ColCount()) continue;
+    const String Text = StringGrid->Cells(C, Row);
+    if (Text.isEmpty()) continue;
+    switch (StringGrid->GetDataType(C, Row)) {
+      case sgdNumber:
+      case sgdInteger: Data(1, I + 1) = Variant(StringGrid->GetNumCells(C, Row)); break;
+      case sgdDate:
+      case sgdTime: Data(1, I + 1) = Variant::FromDateTime(StringGrid->GetDateTimeCells(C, Row)); break;
+      default: Data(1, I + 1) = TextCell(PrepareText(Text), false); break;
+    }
+  }
+  WriteDataRow();
+  ++FRecExported;
+}
+
+bool TvXLSExport::IsTextColumn(int I) const {
+  if (TreeView) return true;
+  if (StringGrid) {
+    const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
+    return C && C->DataType() == sgdText;
+  }
+  return IsQuotedField(ColumnField(I));
+}
+
+void TvXLSExport::FillSumRow() {
+  const int N = TreeView ? std::max(1, FTableCols) : std::max(1, FN->Count());
+  SetDataSize(1, N);
+  bool Labelled = false;
+  for (int I = 0; I < N; ++I) {
+    if (IsTextColumn(I)) {
+      if (!Labelled) Data(1, I + 1) = Variant(QStringLiteral("Sum:"));
+      Labelled = true;
+    } else {
+      Data(1, I + 1) = Variant(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(FRecExported));
+    }
+  }
+  WriteDataRow();
+}
+
+String TvXLSExport::ColumnNumberFormat(int I) const {
+  if (StringGrid) {
+    const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
+    if (!C) return String();
+    switch (C->DataType()) {
+      case sgdNumber:
+      case sgdInteger: return C->NumFormat().isEmpty() ? FDefaultNumFormat : C->NumFormat();
+      case sgdDate: return ConvertDateFormat(FDefaultDateFormat);
+      case sgdTime: return FDefaultTimeFormat;
+      default: return String();
+    }
+  }
+  TField* F = ColumnField(I);
+  // Number formats stay in the file's invariant notation ("." decimal, ","
+  // thousands), which is the platform's format syntax as well.
+  if (auto* N = dynamic_cast<TNumericField*>(F))
+    return N->DisplayFormat().isEmpty() && dynamic_cast<TFloatField*>(F) ? FDefaultNumFormat : N->DisplayFormat();
+  if (auto* D = dynamic_cast<TDateTimeField*>(F)) {
+    if (dynamic_cast<TTimeField*>(F))
+      return D->DisplayFormat().isEmpty() ? FDefaultTimeFormat : ConvertTimeFormat(D->DisplayFormat());
+    if (!D->DisplayFormat().isEmpty()) return ConvertDateFormat(D->DisplayFormat());
+    if (!FDefaultDateFormat.isEmpty()) return ConvertDateFormat(FDefaultDateFormat);
+    return GetShortDateFormat();
+  }
+  return String();
+}
+
+bool TvXLSExport::ExportTable(TSourceType AType, TObject* ASource, bool AutoCloseApp, const String& SheetName) {
+  SetTrimData(Has(xleTrimData));
+  SetRealFieldNamesAsTitle(Has(xleRealFieldNamesAsTitle));
+  SetExportOnlyVisibleFields(Has(xleOnlyVisibleFields));
+  SetExportOnlySelectedRows(Has(xleOnlySelectedRows));
+  if (!TakeSource(AType, ASource)) return false;
+  bool Result = false;
+  try {
+    Result = GuardedRun([&] { return WriteTable(AutoCloseApp, SheetName); });
+  } catch (EAbort&) {
+    // A string grid's abort: the workbook is closed unsaved all the same.
+    if (FAppOpened) SaveCloseFile(true, false, String(), 0);
+    throw;
+  }
+  if (!Result && FAppOpened) SaveCloseFile(true, false, String(), 0);
+  return Result;
+}
+
+bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
+  // The workbook: the one in use for a new sheet, else a new one (or the file's).
+  if (!(FAppOpened && FWorkbook && Has(xleAddAsNewSheet) && ExportFile().isEmpty())) {
+    if (!OpenFile(ExportFile().isEmpty(), ExportFile(), true)) return false;
+    if (!SheetName.isEmpty()) FWorksheet->SetName(SheetName);
+  } else if (SheetName.isEmpty()) {
+    if (!SelectSheet(true, String(), 0)) return false;
+  }
+  if (!SheetName.isEmpty() && !SelectSheet(false, SheetName, 0) && !SelectSheet(true, SheetName, 0)) return false;
+
+  BuildColumnList(true);
+  TXLSWorksheet* S = Sheet();
+  if (Has(xleAddToExistingRows)) SetStartPos(false, true);
+  else S->Clear();
+  if (OnBeforeExport) OnBeforeExport(this);
+  SetDataSize(1, std::max(1, FN->Count()));
+  FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = 0;
+
+  if (Has(xleExportTitles) || ExportStructureOnly()) {
+    TStringList Titles;
+    BuildTitleList(&Titles, true);
+    for (int I = 0; I < Titles.Count() && I < FDataColCount; ++I)
+      Data(1, I + 1) = TextCell(PrepareText(Titles.Strings(I)), false);
+    WriteDataRow();
+  }
+  if (!ExportStructureOnly()) {
+    FFirstDataRow = FStartRow + FRowIdx;
+    const bool Done = WalkSource(
+        [this] { FillRecordRow(); },
+        [this](TTreeNode* Node, int Level) {
+          SetDataSize(1, Level + 1);
+          Data(1, Level + 1) = TextCell(PrepareText(Node->Text()), false);
+          WriteDataRow();
+          ++FRecExported;
+        },
+        [this](int Row) { FillStringGridRow(Row); }, 1);
+    if (!Done) return false;
+    FLastDataRow = FStartRow + FRowIdx - 1;
+    if (Has(xleAddSumRow) && FRecExported > 0) FillSumRow();
+  }
+  // Table-wide steps over the widest row written.
+  const int Cols = std::max(1, FTableCols);
+  if (Has(xleSetCellFormat) && FRowIdx > 0) {
+    for (int I = 0; I < Cols; ++I) {
+      const String Fmt = TreeView ? String() : ColumnNumberFormat(I);
+      if (!Fmt.isEmpty()) FormatCells(FStartRow, FStartCol + I, FRowIdx, 1, Fmt, String(), 0, {vxls::cfNone});
+    }
+    FormatCells(FStartRow, FStartCol, FRowIdx, Cols, String(), FSetFontName, FSetFontSize, {vxls::cfNone});
+  }
+  if (Has(xleSetCellBorders) && FRowIdx > 0) BorderCells(FStartRow, FStartCol, FRowIdx, Cols, 0, clNone, 2, 1);
+  if (Has(xleWrapMemoField) && IsDatasetSource() && FRowIdx > 0)
+    for (int I = 0; I < FN->Count(); ++I)
+      if (IsMemoField(ColumnField(I))) WrapColumn(FStartCol + I, FStartRow, FRowIdx);
+  if (Has(xleExportTitles) && Has(xleBoldTitles))
+    FormatCells(FStartRow, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
+  if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly())
+    FormatCells(FStartRow + FRowIdx - 1, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
+  if (Has(xleSetColumnWidth)) ColumnsAutoFit(FStartCol, Cols, FMaxColWidth);
+  if (Has(xleExportTitles) && Has(xleFreezeTitles)) FreezePanes(FStartRow, 0);
+  if (Has(xleSetAutoFilter) && FRowIdx > 0) S->SetAutoFilter(FStartRow, FStartCol, FRowIdx, Cols);
+  if (FRowIdx > 0) SetRange(FStartRow, FStartCol, FRowIdx, Cols);
+  if (OnAfterExport) OnAfterExport(this);
+  if (ActionAfter() == aaPrint) PrintOut();
+  if (!ExportFile().isEmpty() && !SaveCloseFile(false, true, ExportFile(), 0)) return false;
+  if (ActionAfter() == aaShow) SetVisibility(true);
+  else if (AutoCloseApp) SaveCloseFile(true, false, String(), 0);
+  return true;
+}

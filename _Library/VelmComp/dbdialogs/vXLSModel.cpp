@@ -1,0 +1,285 @@
+#include "vXLSModel.h"
+
+#include "SysUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <tuple>
+#include <xlsxwriter.h>
+
+// ---- helpers ----
+
+double XLSSerialOfDateTime(TDateTime Value) {
+  // 1 March 1900 is day 61 on both counts; a time alone (no day part) stays.
+  return Value >= 1.0 && Value < 61.0 ? Value - 1.0 : Value;
+}
+
+String XLSColumnName(int Col) {
+  String R;
+  for (int C = Col; C > 0; C = (C - 1) / 26) R.prepend(QChar(u'A' + (C - 1) % 26));
+  return R;
+}
+
+namespace {
+
+// "B12" -> (12, 2); false when the text is no cell reference.
+bool ParseCellRef(const String& Ref, int& Row, int& Col) {
+  static const QRegularExpression Re(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
+  const auto M = Re.match(Ref.trimmed());
+  if (!M.hasMatch()) return false;
+  Col = 0;
+  for (QChar C : M.captured(1).toUpper()) Col = Col * 26 + (C.unicode() - u'A' + 1);
+  Row = M.captured(2).toInt();
+  return Row > 0;
+}
+
+// R[-n]C references (rows relative to the formula's cell, its own column)
+// written in the A1 notation.
+String RelativeToA1(const String& Formula, int Row, int Col) {
+  static const QRegularExpression Re(QStringLiteral("R\\[(-?[0-9]+)\\]C(?![0-9\\[])"));
+  String R;
+  qsizetype Last = 0;
+  auto It = Re.globalMatch(Formula);
+  while (It.hasNext()) {
+    const auto M = It.next();
+    R += Formula.mid(Last, M.capturedStart() - Last);
+    const int Target = Row + M.captured(1).toInt();
+    if (Target < 1) throw EXLSModelError(QStringLiteral("The formula %1 refers above the sheet.").arg(Formula));
+    R += XLSColumnName(Col) + QString::number(Target);
+    Last = M.capturedEnd();
+  }
+  return R + Formula.mid(Last);
+}
+
+}  // namespace
+
+// ---- sheet ----
+
+TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
+  if (Row < 1 || Col < 1 || Row > 1048576 || Col > 16384)
+    throw EXLSModelError(QStringLiteral("The cell at row %1, column %2 lies outside the sheet.").arg(Row).arg(Col));
+  return FCells[{Row, Col}];
+}
+
+const TXLSCell* TXLSWorksheet::FindCell(int Row, int Col) const {
+  const auto It = FCells.find({Row, Col});
+  return It == FCells.end() ? nullptr : &It->second;
+}
+
+Variant TXLSWorksheet::Value(int Row, int Col) const {
+  const TXLSCell* C = FindCell(Row, Col);
+  return C ? C->Value : Variant();
+}
+
+void TXLSWorksheet::SetValue(int Row, int Col, const Variant& Value) {
+  TXLSCell& C = Cell(Row, Col);
+  C.Formula.clear();
+  if (Value.IsString()) {
+    const String S = Value.AsString();
+    if (S.startsWith(u'\'')) {
+      C.Value = Variant(S.mid(1));
+    } else if (S.startsWith(u'=') && S.size() > 1) {
+      C.Formula = RelativeToA1(S, Row, Col);
+      C.Value = Variant(FormulaResult(C.Formula));
+    } else {
+      C.Value = Value;
+    }
+    return;
+  }
+  C.Value = Value;
+}
+
+double TXLSWorksheet::FormulaResult(const String& Formula) const {
+  static const QRegularExpression Sum(QStringLiteral("^=\\s*SUM\\(\\s*([A-Za-z$0-9]+)\\s*:\\s*([A-Za-z$0-9]+)\\s*\\)\\s*$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const auto M = Sum.match(Formula);
+  int R1, C1, R2, C2;
+  if (!M.hasMatch() || !ParseCellRef(M.captured(1), R1, C1) || !ParseCellRef(M.captured(2), R2, C2)) return 0;
+  double Total = 0;
+  for (const auto& [Key, Cell] : FCells) {
+    if (Key.first < std::min(R1, R2) || Key.first > std::max(R1, R2) || Key.second < std::min(C1, C2) ||
+        Key.second > std::max(C1, C2))
+      continue;
+    // Texts and Booleans do not count, as in the spreadsheet.
+    if (Cell.Value.IsDate() || (Cell.Value.IsNumeric() && Cell.Value.Type() != varBoolean))
+      Total += Cell.Value.AsDouble();
+  }
+  return Total;
+}
+
+void TXLSWorksheet::UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const {
+  Row = Col = RowCount = ColCount = 0;
+  if (FCells.empty()) return;
+  int R1 = INT_MAX, C1 = INT_MAX, R2 = 0, C2 = 0;
+  for (const auto& [Key, Cell] : FCells) {
+    R1 = std::min(R1, Key.first);
+    R2 = std::max(R2, Key.first);
+    C1 = std::min(C1, Key.second);
+    C2 = std::max(C2, Key.second);
+  }
+  Row = R1, Col = C1, RowCount = R2 - R1 + 1, ColCount = C2 - C1 + 1;
+}
+
+double TXLSWorksheet::ColumnWidth(int Col) const {
+  const auto It = FColWidths.find(Col);
+  return It == FColWidths.end() ? 0 : It->second;
+}
+
+void TXLSWorksheet::SetAutoFilter(int Row, int Col, int RowCount, int ColCount) {
+  FFilterRow = Row, FFilterCol = Col, FFilterRows = RowCount, FFilterCols = ColCount;
+}
+
+// ---- workbook ----
+
+TXLSWorkbook::TXLSWorkbook() { Add(); }
+
+TXLSWorksheet* TXLSWorkbook::Sheet(int Index) const {
+  return Index >= 1 && Index <= Count() ? FSheets[size_t(Index - 1)].get() : nullptr;
+}
+
+TXLSWorksheet* TXLSWorkbook::SheetByName(const String& Name) const {
+  for (const auto& S : FSheets)
+    if (S->Name().compare(Name, Qt::CaseInsensitive) == 0) return S.get();
+  return nullptr;
+}
+
+void TXLSWorkbook::SetActiveSheet(TXLSWorksheet* Sheet) {
+  for (int I = 0; I < Count(); ++I)
+    if (FSheets[size_t(I)].get() == Sheet) FActive = I + 1;
+}
+
+TXLSWorksheet* TXLSWorkbook::Add(const String& Name) {
+  String N = Name;
+  for (int I = Count() + 1; N.isEmpty() || SheetByName(N); ++I) N = QStringLiteral("Sheet%1").arg(I);
+  FSheets.push_back(std::make_unique<TXLSWorksheet>(N));
+  FActive = Count();
+  return FSheets.back().get();
+}
+
+void TXLSWorkbook::Delete(int Index) {
+  if (Count() <= 1 || Index < 1 || Index > Count()) return;
+  FSheets.erase(FSheets.begin() + (Index - 1));
+  FActive = std::min(FActive, Count());
+}
+
+namespace {
+
+lxw_color_t LxwColor(TColor C) {
+  // TColor is $00BBGGRR; the file wants RRGGBB.
+  const unsigned V = unsigned(C) & 0xFFFFFF;
+  return lxw_color_t(((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF));
+}
+
+// Formats are shared by equal cell styles.
+class TFormatCache {
+public:
+  explicit TFormatCache(lxw_workbook* W) : FWorkbook(W) {}
+  lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
+    if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
+        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText)
+      return nullptr;
+    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName,
+                   C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText};
+    auto It = FFormats.find(Key);
+    if (It != FFormats.end()) return It->second;
+    lxw_format* F = workbook_add_format(FWorkbook);
+    if (!F) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
+    if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
+    if (C.Bold) format_set_bold(F);
+    if (C.Italic) format_set_italic(F);
+    if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+    if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
+    if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
+    if (C.FontColor != clNone) format_set_font_color(F, LxwColor(C.FontColor));
+    if (C.FillColor != clNone) {
+      format_set_pattern(F, LXW_PATTERN_SOLID);
+      format_set_bg_color(F, LxwColor(C.FillColor));
+    }
+    if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
+    if (C.WrapText) format_set_text_wrap(F);
+    FFormats.emplace(Key, F);
+    return F;
+  }
+
+private:
+  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool>;
+  lxw_workbook* FWorkbook;
+  std::map<TKey, lxw_format*> FFormats;
+};
+
+void Check(lxw_error E, const String& FileName, const String& Step) {
+  if (E != LXW_NO_ERROR)
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2 (%3).")
+                             .arg(FileName, Step, QString::fromUtf8(lxw_strerror(E))));
+}
+
+}  // namespace
+
+void TXLSWorkbook::SaveAs(const String& FileName) {
+  const QFileInfo Target(FileName);
+  QTemporaryFile Temp(Target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
+  if (!Temp.open())
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Temp.errorString()));
+  Temp.close();
+  const QByteArray TempName = QFile::encodeName(Temp.fileName());
+  lxw_workbook* W = workbook_new(TempName.constData());
+  if (!W) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
+  try {
+    TFormatCache Formats(W);
+    for (const auto& S : FSheets) {
+      lxw_worksheet* WS = workbook_add_worksheet(W, S->Name().toUtf8().constData());
+      if (!WS) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, S->Name()));
+      for (const auto& [Col, Width] : S->ColumnWidths())
+        Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
+              QStringLiteral("column width"));
+      for (const auto& [Key, C] : S->Cells()) {
+        const lxw_row_t R = lxw_row_t(Key.first - 1);
+        const lxw_col_t Cl = lxw_col_t(Key.second - 1);
+        String NumFmt = C.NumberFormat;
+        if (NumFmt.isEmpty() && C.Value.IsDate())
+          NumFmt = std::floor(C.Value.AsDateTime()) == 0 ? QStringLiteral("h:mm:ss") : QStringLiteral("d.m.yyyy");
+        lxw_format* F = Formats.Get(C, NumFmt);
+        const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
+        lxw_error E = LXW_NO_ERROR;
+        if (!C.Formula.isEmpty()) {
+          E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, C.Value.AsDouble());
+        } else if (C.Value.IsString()) {
+          E = worksheet_write_string(WS, R, Cl, C.Value.AsString().toUtf8().constData(), F);
+        } else if (C.Value.Type() == varBoolean) {
+          E = worksheet_write_boolean(WS, R, Cl, C.Value.AsBoolean(), F);
+        } else if (C.Value.IsDate()) {
+          E = worksheet_write_number(WS, R, Cl, XLSSerialOfDateTime(C.Value.AsDateTime()), F);
+        } else if (C.Value.IsNumeric()) {
+          E = worksheet_write_number(WS, R, Cl, C.Value.AsDouble(), F);
+        } else if (F) {
+          E = worksheet_write_blank(WS, R, Cl, F);
+        }
+        Check(E, FileName, Where);
+      }
+      if (S->FreezeRow() > 0 || S->FreezeCol() > 0)
+        worksheet_freeze_panes(WS, lxw_row_t(S->FreezeRow()), lxw_col_t(S->FreezeCol()));
+      if (S->HasAutoFilter()) {
+        int R, Cl, RC, CC;
+        S->AutoFilter(R, Cl, RC, CC);
+        Check(worksheet_autofilter(WS, lxw_row_t(R - 1), lxw_col_t(Cl - 1), lxw_row_t(R + RC - 2),
+                                   lxw_col_t(Cl + CC - 2)),
+              FileName, QStringLiteral("auto filter"));
+      }
+      if (S.get() == ActiveSheet()) worksheet_activate(WS);
+    }
+  } catch (...) {
+    workbook_close(W);
+    throw;
+  }
+  Check(workbook_close(W), FileName, QStringLiteral("closing the workbook"));
+  QFile::remove(FileName);
+  if (!QFile::rename(Temp.fileName(), FileName))
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced.").arg(FileName));
+  Temp.setAutoRemove(false);
+  FFileName = FileName;
+}

@@ -1,0 +1,142 @@
+// The workbook model and its .xlsx file, opened by a real reader (openpyxl):
+// values and their types, formulas with stored results, number formats, bold
+// and coloured cells, widths, panes, the auto filter, and the day numbers of
+// early 1900.
+
+#include "SysUtils.h"
+#include "OpenpyxlReader.h"
+#include "vXLSModel.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TDateTime Day(int Y, int M, int D) { return double(QDate(1899, 12, 30).daysTo(QDate(Y, M, D))); }
+
+}  // namespace
+
+TEST(XLSModel, WorkbookReadBackByARealReader) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
+  FormatSettings = TFormatSettings();
+  QTemporaryDir Dir;
+  TXLSWorkbook W;
+  TXLSWorksheet* S = W.ActiveSheet();
+  S->SetName(QStringLiteral("Data"));
+  const char* Titles[] = {"Name", "Qty", "Day"};
+  for (int C = 1; C <= 3; ++C) {
+    S->SetValue(1, C, Variant(Titles[C - 1]));
+    S->Cell(1, C).Bold = true;
+  }
+  S->SetValue(2, 1, Variant("'=x"));  // the apostrophe makes the rest text
+  S->SetValue(3, 1, Variant("007"));  // strings stay text, no number guessed
+  S->SetValue(4, 1, Variant("12/5"));
+  S->SetValue(2, 2, Variant(3));
+  S->SetValue(3, 2, Variant(4.5));
+  S->Cell(3, 2).NumberFormat = QStringLiteral("0.00");
+  S->SetValue(4, 2, Variant(true));
+  S->SetValue(5, 2, Variant("=SUM(B2:B4)"));  // the result is stored with it
+  S->SetValue(2, 3, Variant::FromDateTime(Day(2020, 1, 31)));
+  S->SetValue(3, 3, Variant::FromDateTime(0.25));
+  S->SetValue(4, 3, Variant::FromDateTime(Day(1900, 2, 28)));
+  S->SetValue(5, 3, Variant::FromDateTime(Day(1900, 3, 1)));
+  S->Cell(2, 1).FontColor = clRed;
+  S->Cell(3, 1).FillColor = clYellow;
+  S->SetColumnWidth(1, 20);
+  S->SetFreezePanes(1, 0);
+  S->SetAutoFilter(1, 1, 5, 3);
+  TXLSWorksheet* Other = W.Add(QStringLiteral("Other"));
+  Other->SetValue(1, 1, Variant(QString::fromUtf8("Příliš žluťoučký")));
+  W.SetActiveSheet(S);
+  const String File = Dir.filePath(QStringLiteral("book.xlsx"));
+  W.SaveAs(File);
+  EXPECT_EQ(W.FileName(), File);
+
+  const QJsonObject Book = ReadWithOpenpyxl(File);
+  EXPECT_EQ(Book[QStringLiteral("active")].toString(), QStringLiteral("Data"));
+  const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Sheets.size(), 2);
+  const QJsonObject Data = Sheets[0].toObject();
+  const QJsonObject Cells = Data[QStringLiteral("cells")].toObject();
+  auto Cell = [&](const char* Ref) { return Cells[QString::fromLatin1(Ref)].toObject(); };
+  for (const char* T : {"A1", "B1", "C1"}) EXPECT_TRUE(Cell(T)[QStringLiteral("b")].toBool()) << T;
+  EXPECT_FALSE(Cell("A2")[QStringLiteral("b")].toBool());
+
+  struct Want {
+    const char* Ref;
+    const char* Type;
+    QJsonValue Value;
+  };
+  const Want Values[] = {
+      {"A2", "s", QStringLiteral("=x")},
+      {"A3", "s", QStringLiteral("007")},
+      {"A4", "s", QStringLiteral("12/5")},
+      {"B2", "n", 3},
+      {"B3", "n", 4.5},
+      {"B4", "b", true},
+      {"B5", "f", QStringLiteral("=SUM(B2:B4)")},
+      {"C2", "d", QStringLiteral("2020-01-31T00:00:00")},
+      {"C3", "d", QStringLiteral("06:00:00")},
+      {"C4", "d", QStringLiteral("1900-02-28T00:00:00")},
+      {"C5", "d", QStringLiteral("1900-03-01T00:00:00")},
+  };
+  for (const Want& V : Values) {
+    SCOPED_TRACE(V.Ref);
+    EXPECT_EQ(Cell(V.Ref)[QStringLiteral("t")].toString(), QString::fromLatin1(V.Type));
+    EXPECT_EQ(Cell(V.Ref)[QStringLiteral("v")], V.Value)
+        << Cell(V.Ref)[QStringLiteral("v")].toVariant().toString().toStdString();
+  }
+  EXPECT_EQ(Cell("B5")[QStringLiteral("cached")].toDouble(), 7.5);  // Booleans do not count
+  EXPECT_EQ(Cell("B3")[QStringLiteral("f")].toString(), QStringLiteral("0.00"));
+  EXPECT_EQ(Cell("C2")[QStringLiteral("f")].toString(), QStringLiteral("d.m.yyyy"));
+  EXPECT_EQ(Cell("C3")[QStringLiteral("f")].toString(), QStringLiteral("h:mm:ss"));
+  EXPECT_EQ(Cell("A2")[QStringLiteral("color")].toString(), QStringLiteral("FFFF0000"));
+  EXPECT_EQ(Cell("A3")[QStringLiteral("fill")].toString(), QStringLiteral("FFFFFF00"));
+  EXPECT_NEAR(Data[QStringLiteral("widthA")].toDouble(), 20, 1);
+  EXPECT_EQ(Data[QStringLiteral("panes")].toString(), QStringLiteral("A2"));
+  EXPECT_EQ(Data[QStringLiteral("filter")].toString(), QStringLiteral("A1:C5"));
+  const QJsonObject Second = Sheets[1].toObject();
+  EXPECT_EQ(Second[QStringLiteral("name")].toString(), QStringLiteral("Other"));
+  EXPECT_EQ(Second[QStringLiteral("cells")].toObject()[QStringLiteral("A1")].toObject()[QStringLiteral("v")].toString(),
+            QString::fromUtf8("Příliš žluťoučký"));
+}
+
+TEST(XLSModel, FailuresNameTheFileAndLeaveItAsItWas) {
+  QTemporaryDir Dir;
+  TXLSWorkbook W;
+  W.ActiveSheet()->SetValue(1, 1, Variant(1));
+  const String Missing = Dir.filePath(QStringLiteral("no/such/dir/book.xlsx"));
+  try {
+    W.SaveAs(Missing);
+    ADD_FAILURE() << "saved";
+  } catch (const EXLSModelError& E) {
+    EXPECT_TRUE(E.Message().contains(Missing)) << E.Message().toStdString();
+  }
+  EXPECT_TRUE(W.FileName().isEmpty());
+
+  // A sheet name the file cannot hold stops the save; the old file stays.
+  const String File = Dir.filePath(QStringLiteral("book.xlsx"));
+  {
+    QFile F(File);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("old");
+  }
+  W.ActiveSheet()->SetName(QStringLiteral("bad[name]"));
+  EXPECT_THROW(W.SaveAs(File), EXLSModelError);
+  QFile F(File);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  EXPECT_EQ(F.readAll(), QByteArray("old"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no temporary left
+
+  EXPECT_THROW(W.ActiveSheet()->SetValue(1048577, 1, Variant(1)), EXLSModelError);
+  EXPECT_EQ(XLSColumnName(1), QStringLiteral("A"));
+  EXPECT_EQ(XLSColumnName(28), QStringLiteral("AB"));
+  EXPECT_EQ(XLSColumnName(16384), QStringLiteral("XFD"));
+}
