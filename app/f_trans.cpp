@@ -85,7 +85,10 @@ void TTranslation::LoadRecord() {
     Trans = Trans.mid(sp1.size(), Trans.size() - sp1.size() - sp2.size());
 
   mTrans->SetText(Trans);
-  if (mTrans->CanFocus()) mTrans->SetFocus();
+  if (mTrans->CanFocus())
+    mTrans->SetFocus();
+  else if (!Visible())
+    SetActiveControl(mTrans);  // while the form is being shown: focused once it is
   mTrans->SelectAll();
 }
 

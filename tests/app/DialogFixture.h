@@ -89,7 +89,9 @@ protected:
     DM->qList->SetSQLWhere(QStringLiteral("1=1"));
     DM->qList->RequeryEx(false);
     DM->qList->First();
-    if (ID) ASSERT_TRUE(DM->qList->Locate(QStringLiteral("ID"), Variant(ID), {}));
+    if (ID) {
+      ASSERT_TRUE(DM->qList->Locate(QStringLiteral("ID"), Variant(ID), {}));
+    }
   }
   // Shows the translation dialog; Script runs while it is shown.
   void ShowTranslation(const std::function<void()>& Script) {

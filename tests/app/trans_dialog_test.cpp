@@ -45,6 +45,7 @@ TEST_F(TransDialogTest, StripsTheOriginalAndCarriesPrefixAndSuffixIntoTheSavedRo
     EXPECT_FALSE(Translation->TransExist);
     EXPECT_EQ(Translation->lblOrig->Caption(), QStringLiteral("Value to translate:  (en)"));
     EXPECT_EQ(Translation->lblTrans->Caption(), QStringLiteral("Translation:  (cs)"));
+    EXPECT_EQ(Translation->ActiveControl(), Translation->mTrans) << "the translation takes the focus on showing";
     Translation->actSaveExecute(nullptr);
   });
   EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("  Otevřít..."));

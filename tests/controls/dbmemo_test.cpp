@@ -149,8 +149,9 @@ TEST_F(DBMemoTest, ARecordThatCannotChangeKeepsItsText) {
   TMenuItem* Items = Memo->SearchPopupMenu()->Items();
   for (int I = 0; I < Items->Count(); ++I) {
     const int Tag = int(Items->Items(I)->Tag());
-    if (Tag == EditTag::LoadFromFile || Tag == EditTag::Paste || Tag == EditTag::Cut || Tag == EditTag::Delete)
+    if (Tag == EditTag::LoadFromFile || Tag == EditTag::Paste || Tag == EditTag::Cut || Tag == EditTag::Delete) {
       EXPECT_FALSE(Items->Items(I)->Enabled()) << Tag;
+    }
   }
   EXPECT_EQ(Q->State(), dsBrowse);
   EXPECT_EQ(StoredNote(1), QStringLiteral("long a"));
@@ -214,7 +215,9 @@ TEST_F(DBMemoTest, ApplyFormat) {
     Memo->ApplyFormat(C.Tag);
     EXPECT_EQ(Memo->Text(), QString::fromUtf8(C.Expected));
     EXPECT_EQ(Memo->SelLength(), 0);
-    if (C.Tag != 23 && C.Tag != 99) EXPECT_EQ(Memo->SelStart(), C.Caret);
+    if (C.Tag != 23 && C.Tag != 99) {
+      EXPECT_EQ(Memo->SelStart(), C.Caret);
+    }
   }
   EXPECT_EQ(Q->State(), dsEdit);
   Q->Cancel();

@@ -86,7 +86,9 @@ TEST_F(FindDialogTest, ButtonStatesAfterEachSearch) {
                     : QLatin1String(S.Button) == QLatin1String("Next") ? F->btFindNext
                                                                        : F->btFindPrev;
       B->Click();
-      if (S.Id) EXPECT_EQ(Id(Q), S.Id);
+      if (S.Id) {
+        EXPECT_EQ(Id(Q), S.Id);
+      }
       EXPECT_EQ(F->btFindNext->Enabled(), S.Next);
       EXPECT_EQ(F->btFindPrev->Enabled(), S.Prev);
       EXPECT_TRUE(F->btFind->Enabled());
