@@ -462,6 +462,48 @@ public:
   // SortDirections with FieldName's direction turned over; empty when it is not sorted.
   String ToggledSortDirections(const String& FieldName) const;
 
+  // ---- the record scan and its services
+  // Remembers the current record's row and number; with AExUpdateLock the cell
+  // painting and the footer hold still until RestoreRowPos.
+  void SaveRowPos(bool AExUpdateLock);
+  // Shows the current record in the row it held, when it is still the same record.
+  void RestoreRowPos();
+  // Parks the data source's OnDataChange and the dataset's scroll events (nested;
+  // BeforeScanDataset and AfterScanDataset around the outermost pair).
+  void SaveResetDatasetEvents(int Reason);
+  void RestoreDatasetEvents(int Reason);
+  bool DatasetEventsIsReset() const { return FResetDatasetEventCount != 0; }
+  // With Current, whether the current record is selected; else, in a multi-select
+  // grid, whether the record of data row Row is.
+  virtual bool IsRecordSelected(bool Current, int Row);
+  using TScanCallback = std::function<void(TObject* Obj, TDataSet* DataSet, int Index)>;
+  // Calls Callback for the records (from the first with FromFirst, else the
+  // current one only; at most MaxCount + 1 when MaxCount is 1 or more), the
+  // filter off with Unfilter; position, filter, events and controls come back
+  // also when Callback raises.
+  void ScanAllRecords(TObject* Obj, int Reason, const TScanCallback& Callback, bool Unfilter, bool FromFirst,
+                      int MaxCount);
+
+  // ---- column widths
+  void SetColumnWidth(TColumnWidth Mode, int AdditionalSpace);
+  void SetOneColumnWidth(TColumnWidth Mode, TColumn* Column, int AdditionalSpace);
+  // The widths (and visibility, and places) the columns had when the grid was loaded.
+  void RestoreColumnsWidth(bool RestoreVisibility, bool RestorePosition);
+  // The width a column's title asks for: its text (wrapped over TitleLines), its
+  // buttons, image and glyphs, within the width limits.
+  int GetTitleWidth(TColumn* Column);
+  // Cuts the first line piece off a title; Text keeps the rest. True while text is left.
+  bool SplitTitleText(String& Text, int Width, String& Piece, bool SeparatorsOnly);
+  int TitleTextWidth(const String& Text, TFont* Font) const;
+  // Can column ColIndex be filtered (-999: any)?
+  bool CanFilterColumn(int ColIndex, bool AllowLookup);
+  int LimitColumnWidth(int W, bool ApplyMin, bool ApplyMax) const;
+  // Gives Column width W unless the general event stops it (or changes W).
+  void ApplyColumnWidth(TColumn* Column, int W);
+  // The grid column whose width the grid set last, or -1.
+  int ColumnWidthSetIndex() const { return FColumnWidthSetIdx; }
+  void Resize() override;
+
   // ---- edit permission
   // May the selected cell be edited? On success the dataset is in edit state.
   bool CanEditCurrentCell();
@@ -528,7 +570,9 @@ public:
   TvDBGridCustomSorter* Sorter() const { return FSorter; }
   void SetSorter(TvDBGridCustomSorter* Value) { SetReference(FSorter, Value); }
   TColumnWidth ColumnWidth() const { return FColumnWidth; }
-  void SetColumnWidth(TColumnWidth Value) { FColumnWidth = Value; }
+  // Applies the mode; the one-shot modes (default, data, data and label widths)
+  // then read back cwNone, the others stay and apply again on resizing and opening.
+  void SetColumnWidth(TColumnWidth Value);
   TColumnWidth ColumnWidthAfterDblClick() const { return FColumnWidthAfterDblClick; }
   void SetColumnWidthAfterDblClick(TColumnWidth Value) { FColumnWidthAfterDblClick = Value; }
   int TextAsMemoSize() const { return FTextAsMemoSize_old; }
@@ -674,10 +718,7 @@ public:
 protected:
   friend class TOptionsFixedCell;
   // Opening or closing the dataset re-creates its fields: cached per-field answers go.
-  void LinkActive(bool Value) override {
-    FTitleButtonLastField = nullptr;
-    TDBGrid::LinkActive(Value);
-  }
+  void LinkActive(bool Value) override;
   // The grid's own layout runs once per platform layout pass, after the platform
   // has built the columns: row and header heights from the fonts and the bands.
   void InternalLayout() override;
@@ -706,7 +747,7 @@ protected:
   virtual bool SearchTextColumn(const String&) { return false; }
   virtual bool SearchLookupColumn(const String&) { return false; }
   virtual bool SearchPickListColumn(const String&) { return false; }
-  virtual bool IsRecordSelected() { return false; }
+
   virtual void DoCopyData() {}
   virtual void DoPasteData() {}
   virtual void DoShowFunnelFilter() {}
@@ -738,7 +779,7 @@ protected:
   int MMoveFilterPanelBtnIndex = -1;
   int oldWidth = 0, oldRowPos = 0, oldRecNo = 0;
   TDataSetNotifyEvent oldAfterScroll, oldBeforeScroll;
-  TNotifyEvent oldDataChange;
+  TDataChangeEvent oldDataChange;
   bool ExUpdateLock = false;
   TStrings* FHintFieldValues = nullptr;
   int oldHintPause = 0;
@@ -817,6 +858,7 @@ protected:
   double FScaleRatio = 1.0;
   TvRichEdit* FRichText = nullptr;
   bool SkipFilterCaseSensitivity = false;
+  int FColumnWidthSetIdx = -1;
 
 private:
   // The string lists the grid owns and copies one to one.
@@ -824,6 +866,9 @@ private:
   void FieldsGroupsChanged(TObject* Sender);
   void DataImagesChanged(TObject* Sender);
   void UpdateComboHeights();
+  // The width a cell's text asks for in the current record (0 for none).
+  int CellTextWidth(TColumn* Column);
+  void FitColumns(TColumnWidth Mode, int AdditionalSpace);
 };
 
 // The multi-select grid; for now the platform's multi-select.
