@@ -77,11 +77,16 @@ struct TGroupInfo {
   bool GroupLocked = false;
 };
 
+// The summaries of one column over the grid's records and over its selected ones.
 struct TSummaryResults {
-  Variant Sum, Min, Max, Avg;
-  int Count = 0;
-  int DistinctCount = 0;
-  bool Calculated = false;
+  TField* Field = nullptr;
+  double Sum = 0, Min = 0, Max = 0, Avg = 0;
+  int CountValues = 0, CountEmpty = 0;
+  double SelSum = 0, SelMin = 0, SelMax = 0, SelAvg = 0;
+  int SelCountValues = 0, SelCountEmpty = 0;
+  int DistinctValueCount = 0;
+  // The most frequent display texts (at most 25) with their counts.
+  std::vector<std::pair<String, int>> DistinctValues;
 };
 
 // ---- event types of the unit ----------------------------------------------------------
@@ -483,6 +488,19 @@ public:
   // also when Callback raises.
   void ScanAllRecords(TObject* Obj, int Reason, const TScanCallback& Callback, bool Unfilter, bool FromFirst,
                       int MaxCount);
+
+  // ---- summaries
+  // Recomputes every column's summaries in one scan (or through
+  // OnRecalculateSummaryResult) and redraws the footer.
+  void RecalculateSummaryResults(bool UseCalculatedSummaryForPopup);
+  // The summaries of Fld's column (recalculated first when asked); cleared for none.
+  TSummaryResults SummaryResults(TField* Fld, bool Recalculate);
+  TSummaryResults SummaryResults(TColumn* Column, bool Recalculate) {
+    return SummaryResults(Column ? Column->Field() : nullptr, Recalculate);
+  }
+  // Expands the macros of Text ("%SUM", "%COUNTALL" ...) from Results; Values
+  // receives the replaced values joined by "; ".
+  void ParseSummaryMacro(String& Text, TField* F, const TSummaryResults& Results, bool ForFooter, String& Values);
 
   // ---- column widths
   void SetColumnWidth(TColumnWidth Mode, int AdditionalSpace);
