@@ -502,6 +502,12 @@ public:
   // receives the replaced values joined by "; ".
   void ParseSummaryMacro(String& Text, TField* F, const TSummaryResults& Results, bool ForFooter, String& Values);
 
+  // ---- title popup
+  // A right click on a column title opens the title popup, on the corner the
+  // corner's menu; other cells go to the grid's PopupMenu.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  TPopupMenu* TitlePopupMenu() const { return FTitlePopup; }
+
   // ---- column widths
   void SetColumnWidth(TColumnWidth Mode, int AdditionalSpace);
   void SetOneColumnWidth(TColumnWidth Mode, TColumn* Column, int AdditionalSpace);
@@ -772,6 +778,9 @@ protected:
   virtual void DoFilterChanged() { if (OnFilterChanged) OnFilterChanged(this); }
   virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
+  // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
+  // above 1 copies its hint to the clipboard.
+  virtual void TitlePopupItemClick(TObject* Sender);
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {
@@ -887,6 +896,7 @@ private:
   // The width a cell's text asks for in the current record (0 for none).
   int CellTextWidth(TColumn* Column);
   void FitColumns(TColumnWidth Mode, int AdditionalSpace);
+  void ShowTitlePopup(TColumn* Column, const TPoint& At);
 };
 
 // The multi-select grid; for now the platform's multi-select.
