@@ -20,6 +20,18 @@ double RoundAverage(double V) {
   return std::round(V * Scale) / Scale;
 }
 
+// A text as a key of the distinct values: letter case does not count (hashed
+// and compared case-folded, without building the folded text).
+struct TFoldedKey {
+  String Text;
+  bool operator==(const TFoldedKey& Other) const { return Text.compare(Other.Text, Qt::CaseInsensitive) == 0; }
+};
+size_t qHash(const TFoldedKey& Key, size_t Seed = 0) {
+  size_t H = Seed;
+  for (QChar C : Key.Text) H = H * 31 + C.toCaseFolded().unicode();
+  return H;
+}
+
 // A value into the running sum, minimum and maximum (First: the first value).
 void AddValue(double V, double& Sum, double& Min, double& Max, bool First) {
   if (First || V < Min) Min = V;
@@ -38,13 +50,16 @@ void TvDBGrid::RecalculateSummaryResults(bool UseCalculatedSummaryForPopup) {
   if (OnRecalculateSummaryResult) {
     for (TSummaryResults& R : FSummaryResultsArr) OnRecalculateSummaryResult(this, R.Field, R);
   } else if (IsActive()) {
-    // Distinct texts by their case-folded form, the first text seen kept.
-    struct TDistinct {
-      String Text;
-      int Count = 0;
-    };
-    std::vector<QHash<String, TDistinct>> Distinct(static_cast<size_t>(Count));
+    // Distinct texts counted regardless of case, the first text seen kept.
+    std::vector<QHash<TFoldedKey, int>> Distinct(static_cast<size_t>(Count));
     const bool AnySelected = SelectedRows()->Count() > 0;
+    // What each column's values add up to, decided once for the scan.
+    enum TKind { kNumber, kBoolean, kOther };
+    std::vector<TKind> Kinds;
+    for (const TSummaryResults& R : FSummaryResultsArr)
+      Kinds.push_back(dynamic_cast<TNumericField*>(R.Field) || IsDateTimeField(R.Field) ? kNumber
+                      : dynamic_cast<TBooleanField*>(R.Field)                          ? kBoolean
+                                                                                        : kOther);
     ScanAllRecords(nullptr, 2, [&](TObject*, TDataSet*, int) {
       const bool Selected = AnySelected && IsRecordSelected(true, 0);
       for (size_t I = 0; I < FSummaryResultsArr.size(); ++I) {
@@ -56,20 +71,18 @@ void TvDBGrid::RecalculateSummaryResults(bool UseCalculatedSummaryForPopup) {
           if (Selected) ++R.SelCountEmpty;
           continue;
         }
-        if (dynamic_cast<TNumericField*>(F) || IsDateTimeField(F)) {
+        if (Kinds[I] == kNumber) {
           const double V = F->AsFloat();
           AddValue(V, R.Sum, R.Min, R.Max, R.CountValues == 0);
           if (Selected) AddValue(V, R.SelSum, R.SelMin, R.SelMax, R.SelCountValues == 0);
-        } else if (dynamic_cast<TBooleanField*>(F) && F->AsBoolean()) {
+        } else if (Kinds[I] == kBoolean && F->AsBoolean()) {
           R.Sum += 1;
           if (Selected) R.SelSum += 1;
         }
         ++R.CountValues;
         if (Selected) ++R.SelCountValues;
         if (FCalculateDistinctValues) {
-          const String Text = F->DisplayText();
-          TDistinct& D = Distinct[I][Text.toCaseFolded()];
-          if (D.Count++ == 0) D.Text = Text;
+          ++Distinct[I][TFoldedKey{F->DisplayText()}];
         }
       }
     }, false, true, 0);
@@ -80,7 +93,7 @@ void TvDBGrid::RecalculateSummaryResults(bool UseCalculatedSummaryForPopup) {
       R.DistinctValueCount = int(Distinct[I].size());
       std::vector<std::pair<String, int>> All;
       All.reserve(Distinct[I].size());
-      for (const TDistinct& D : std::as_const(Distinct[I])) All.emplace_back(D.Text, D.Count);
+      for (auto D = Distinct[I].cbegin(); D != Distinct[I].cend(); ++D) All.emplace_back(D.key().Text, D.value());
       const size_t Top = std::min<size_t>(25, All.size());
       std::partial_sort(All.begin(), All.begin() + qsizetype(Top), All.end(), [](const auto& A, const auto& B) {
         if (A.second != B.second) return A.second > B.second;
