@@ -42,8 +42,11 @@ private:
   int FRows;
 };
 
-// Paints the grid over a dataset of State.range(0) rows, Setup having set it up.
-template <class TGrid> void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup) {
+// Paints the grid over a dataset of State.range(0) rows, Setup having set it up
+// (or, given Step, runs Step on it in place of painting).
+template <class TGrid>
+void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup,
+               const std::function<void(TGrid*)>& Step = {}) {
   const int Rows = int(State.range(0));
   TForm Form(nullptr);
   Form.SetBounds(0, 0, 640, 480);
@@ -60,6 +63,10 @@ template <class TGrid> void PaintGrid(benchmark::State& State, const std::functi
   Form.Show();
   QImage Target(Grid->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : State) {
+    if (Step) {
+      Step(Grid);
+      continue;
+    }
     Grid->Widget()->render(&Target);
     benchmark::DoNotOptimize(Target.bits());
   }
@@ -84,6 +91,13 @@ void BM_PaintGridWithBands(benchmark::State& State) {
   });
 }
 BENCHMARK(BM_PaintGridWithBands)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A resize in an automatic width mode fits the columns without reading records.
+void BM_ResizeAutoWidth(benchmark::State& State) {
+  PaintGrid<TvDBGrid>(State, [](TvDBGrid* Grid) { Grid->SetColumnWidth(cwAutoWidth); },
+                      [](TvDBGrid* Grid) { Grid->SetWidth(Grid->Width() == 620 ? 500 : 620); });
+}
+BENCHMARK(BM_ResizeAutoWidth)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The summaries of every column (integer, text, float, date) of 1,000,000 records
 // in one scan, or with the argument 1 the distinct texts of the text column;
