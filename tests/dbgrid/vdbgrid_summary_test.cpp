@@ -126,3 +126,20 @@ TEST_F(GridTest, DistinctValuesAndTheSummaryEvents) {
   EXPECT_EQ(Computed, Grid->Columns()->Count());
   EXPECT_EQ(Expand(Grid, Fld(Q, "Amount"), "%SUM"), QStringLiteral("<42>"));
 }
+
+TEST_F(GridTest, AVisibleFooterRecalculatesOnOpeningWhenAsked) {
+  TFooterRow* F = Grid->FooterRow();
+  F->FieldFooterDefs()->SetText(QStringLiteral("Amount=%SUM"));
+  F->SetFooterVisible(true);
+  Open();
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QString()) << "not asked to";
+  Q->Close();
+  F->SetRecalculateAfterOpen(true);
+  Q->Open();
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("10.5"));
+  F->SetFooterVisible(false);
+  Con->Execute(QStringLiteral("UPDATE Texts SET Amount = 1"));
+  Q->Close();
+  Q->Open();
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QString()) << "a hidden footer is left alone";
+}

@@ -775,7 +775,11 @@ protected:
   virtual void DoCopyData() {}
   virtual void DoPasteData() {}
   virtual void DoShowFunnelFilter() {}
-  virtual void DoFilterChanged() { if (OnFilterChanged) OnFilterChanged(this); }
+  // After a filter change: a visible footer's summaries when asked to, then OnFilterChanged.
+  virtual void DoFilterChanged() {
+    if (FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterFilter()) RecalculateSummaryResults(true);
+    if (OnFilterChanged) OnFilterChanged(this);
+  }
   virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
   // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag

@@ -224,11 +224,16 @@ void TvDBGrid::RestoreColumnsWidth(bool RestoreVisibility, bool RestorePosition)
   }
 }
 
-// Opening the dataset and resizing apply a lasting width mode again.
+// Opening the dataset and resizing apply a lasting width mode again; opening
+// recalculates a visible footer's summaries when asked to.
 void TvDBGrid::LinkActive(bool Value) {
+  // Cached per-field answers go with the fields, which the dataset may re-create.
   FTitleButtonLastField = nullptr;
+  FSummaryResultsArr.clear();
   TDBGrid::LinkActive(Value);
-  if (Value && FColumnWidth != cwNone && !IsLoading() && Parent()) SetColumnWidth(FColumnWidth, 0);
+  if (!Value || IsLoading()) return;
+  if (FColumnWidth != cwNone && Parent()) SetColumnWidth(FColumnWidth, 0);
+  if (FFooterRow && FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterOpen()) RecalculateSummaryResults(true);
 }
 void TvDBGrid::Resize() {
   TDBGrid::Resize();
