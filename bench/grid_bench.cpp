@@ -22,16 +22,18 @@ public:
     FieldDefs()->Add("ID", ftInteger);
     FieldDefs()->Add("Name", ftWideString, 30);
     FieldDefs()->Add("Amount", ftFloat);
+    FieldDefs()->Add("Day", ftDateTime);
   }
 
 protected:
   void InternalOpenRows() override {
     ReserveRows(FRows);
-    Variant Row[3];
+    Variant Row[4];
     for (int I = 0; I < FRows; ++I) {
       Row[0] = I + 1;
-      Row[1] = QStringLiteral("Name %1").arg(I);
+      Row[1] = QStringLiteral("Name %1").arg(I % 1000);
       Row[2] = I * 1.5;
+      Row[3] = Variant::FromDateTime(45000.0 + I % 3650);
       AddLoadedRow(Row);
     }
   }
@@ -40,8 +42,11 @@ private:
   int FRows;
 };
 
-// Paints the grid over a dataset of State.range(0) rows, Setup having set it up.
-template <class TGrid> void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup) {
+// Paints the grid over a dataset of State.range(0) rows, Setup having set it up
+// (or, given Step, runs Step on it in place of painting).
+template <class TGrid>
+void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup,
+               const std::function<void(TGrid*)>& Step = {}) {
   const int Rows = int(State.range(0));
   TForm Form(nullptr);
   Form.SetBounds(0, 0, 640, 480);
@@ -58,6 +63,10 @@ template <class TGrid> void PaintGrid(benchmark::State& State, const std::functi
   Form.Show();
   QImage Target(Grid->Widget()->size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : State) {
+    if (Step) {
+      Step(Grid);
+      continue;
+    }
     Grid->Widget()->render(&Target);
     benchmark::DoNotOptimize(Target.bits());
   }
@@ -82,6 +91,61 @@ void BM_PaintGridWithBands(benchmark::State& State) {
   });
 }
 BENCHMARK(BM_PaintGridWithBands)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A resize in an automatic width mode fits the columns without reading records.
+void BM_ResizeAutoWidth(benchmark::State& State) {
+  PaintGrid<TvDBGrid>(State, [](TvDBGrid* Grid) { Grid->SetColumnWidth(cwAutoWidth); },
+                      [](TvDBGrid* Grid) { Grid->SetWidth(Grid->Width() == 620 ? 500 : 620); });
+}
+BENCHMARK(BM_ResizeAutoWidth)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The summaries of every column (integer, text, float, date) of 1,000,000 records
+// in one scan, or with the argument 1 the distinct texts of the text column;
+// against a bare walk reading the same values (or the text column's display texts).
+void BM_SummaryResults(benchmark::State& State) {
+  TForm Form(nullptr);
+  auto* DS = new TLoadedDataSet(1000000);
+  DS->Open();
+  auto* Src = new TDataSource(&Form);
+  Src->SetDataSet(DS);
+  auto* Grid = new TvDBGrid(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetDataSource(Src);
+  if (State.range(0)) {
+    // The distinct values of the text column.
+    Grid->Columns()->Add()->SetFieldName(QStringLiteral("Name"));
+    Grid->OptionsEx2()->FixedCell()->SetTitlePopupDistinctValues(true);
+    Grid->TitlePopupItems()->SetText(QStringLiteral("Distinct = %DISTINCTVALUES"));
+  }
+  for (auto _ : State) Grid->RecalculateSummaryResults(false);
+  Grid->SetDataSource(nullptr);
+  delete DS;
+}
+BENCHMARK(BM_SummaryResults)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_BareWalk(benchmark::State& State) {
+  auto* DS = new TLoadedDataSet(1000000);
+  DS->Open();
+  DS->DisableControls();
+  std::vector<TField*> Fields;
+  for (int I = 0; I < DS->FieldCount(); ++I) Fields.push_back(DS->Fields()->Fields(I));
+  TField* Name = DS->FieldByName(QStringLiteral("Name"));
+  for (auto _ : State) {
+    double Sum = 0;
+    for (DS->First(); !DS->Eof(); DS->Next()) {
+      if (State.range(0)) {
+        benchmark::DoNotOptimize(Name->DisplayText());
+        continue;
+      }
+      for (TField* F : Fields)
+        if (!F->IsNull() && F != Name) Sum += F->AsFloat();
+    }
+    benchmark::DoNotOptimize(Sum);
+  }
+  DS->EnableControls();
+  delete DS;
+}
+BENCHMARK(BM_BareWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PaintTypedGrid(benchmark::State& State) {
   const int Rows = int(State.range(0));

@@ -512,7 +512,8 @@ TEST_F(GridTest, IndicatorRowTextAndFooterText) {
   TFooterRow* F = Grid->FooterRow();
   EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QString());
   Grid->FooterRow_SetSettings(QStringLiteral("Amount"), QStringLiteral("Sum; %SUM"), tadDefault, {fsdBold}, clNone, 0);
-  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("Sum; %SUM"));
+  Grid->RecalculateSummaryResults(false);
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("Sum; 10.5"));
   F->FieldFooterDefs()->SetText(QStringLiteral("Amount=  Sum: %SUM;B"));
-  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("Sum: %SUM"));
+  EXPECT_EQ(F->GetFooterText(Fld(Q, "Amount")), QStringLiteral("Sum: 10.5"));
 }

@@ -131,7 +131,12 @@ int TFooterRow::ActualHeight() const {
 String TFooterRow::GetFooterText(TField* Field) const {
   if (!Field) return String();
   const String Def = FFieldFooterDefs->Values(Field->FieldName()).trimmed();
-  return TvDBGrid::DecodeStoredText(Def.section(QLatin1Char(';'), 0, 0));
+  String Text = TvDBGrid::DecodeStoredText(Def.section(QLatin1Char(';'), 0, 0));
+  if (!FOwner->IsDesigning() && Text.contains(u'%')) {
+    String Values;
+    FOwner->ParseSummaryMacro(Text, Field, FOwner->SummaryResults(Field, false), true, Values);
+  }
+  return Text;
 }
 void TFooterRow::Refresh() { FOwner->PaintFooterRow(); }
 

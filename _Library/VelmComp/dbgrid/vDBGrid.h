@@ -77,11 +77,16 @@ struct TGroupInfo {
   bool GroupLocked = false;
 };
 
+// The summaries of one column over the grid's records and over its selected ones.
 struct TSummaryResults {
-  Variant Sum, Min, Max, Avg;
-  int Count = 0;
-  int DistinctCount = 0;
-  bool Calculated = false;
+  TField* Field = nullptr;
+  double Sum = 0, Min = 0, Max = 0, Avg = 0;
+  int CountValues = 0, CountEmpty = 0;
+  double SelSum = 0, SelMin = 0, SelMax = 0, SelAvg = 0;
+  int SelCountValues = 0, SelCountEmpty = 0;
+  int DistinctValueCount = 0;
+  // The most frequent display texts (at most 25) with their counts.
+  std::vector<std::pair<String, int>> DistinctValues;
 };
 
 // ---- event types of the unit ----------------------------------------------------------
@@ -468,6 +473,67 @@ public:
   // SortDirections with FieldName's direction turned over; empty when it is not sorted.
   String ToggledSortDirections(const String& FieldName) const;
 
+  // ---- the record scan and its services
+  // Remembers the current record's row and number; with AExUpdateLock the cell
+  // painting and the footer hold still until RestoreRowPos.
+  void SaveRowPos(bool AExUpdateLock);
+  // Shows the current record in the row it held, when it is still the same record.
+  void RestoreRowPos();
+  // Parks the data source's OnDataChange and the dataset's scroll events (nested;
+  // BeforeScanDataset and AfterScanDataset around the outermost pair).
+  void SaveResetDatasetEvents(int Reason);
+  void RestoreDatasetEvents(int Reason);
+  bool DatasetEventsIsReset() const { return FResetDatasetEventCount != 0; }
+  // With Current, whether the current record is selected; else, in a multi-select
+  // grid, whether the record of data row Row is.
+  virtual bool IsRecordSelected(bool Current, int Row);
+  using TScanCallback = std::function<void(TObject* Obj, TDataSet* DataSet, int Index)>;
+  // Calls Callback for the records (from the first with FromFirst, else the
+  // current one only; at most MaxCount + 1 when MaxCount is 1 or more), the
+  // filter off with Unfilter; position, filter, events and controls come back
+  // also when Callback raises.
+  void ScanAllRecords(TObject* Obj, int Reason, const TScanCallback& Callback, bool Unfilter, bool FromFirst,
+                      int MaxCount);
+
+  // ---- summaries
+  // Recomputes every column's summaries in one scan (or through
+  // OnRecalculateSummaryResult) and redraws the footer.
+  void RecalculateSummaryResults(bool UseCalculatedSummaryForPopup);
+  // The summaries of Fld's column (recalculated first when asked); cleared for none.
+  TSummaryResults SummaryResults(TField* Fld, bool Recalculate);
+  TSummaryResults SummaryResults(TColumn* Column, bool Recalculate) {
+    return SummaryResults(Column ? Column->Field() : nullptr, Recalculate);
+  }
+  // Expands the macros of Text ("%SUM", "%COUNTALL" ...) from Results; Values
+  // receives the replaced values joined by "; ".
+  void ParseSummaryMacro(String& Text, TField* F, const TSummaryResults& Results, bool ForFooter, String& Values);
+
+  // ---- title popup
+  // A right click on a column title opens the title popup, on the corner the
+  // corner's menu; other cells go to the grid's PopupMenu.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  TPopupMenu* TitlePopupMenu() const { return FTitlePopup; }
+
+  // ---- column widths
+  void SetColumnWidth(TColumnWidth Mode, int AdditionalSpace);
+  void SetOneColumnWidth(TColumnWidth Mode, TColumn* Column, int AdditionalSpace);
+  // The widths (and visibility, and places) the columns had when the grid was loaded.
+  void RestoreColumnsWidth(bool RestoreVisibility, bool RestorePosition);
+  // The width a column's title asks for: its text (wrapped over TitleLines), its
+  // buttons, image and glyphs, within the width limits.
+  int GetTitleWidth(TColumn* Column);
+  // Cuts the first line piece off a title; Text keeps the rest. True while text is left.
+  bool SplitTitleText(String& Text, int Width, String& Piece, bool SeparatorsOnly);
+  int TitleTextWidth(const String& Text, TFont* Font) const;
+  // Can column ColIndex be filtered (-999: any)?
+  bool CanFilterColumn(int ColIndex, bool AllowLookup);
+  int LimitColumnWidth(int W, bool ApplyMin, bool ApplyMax) const;
+  // Gives Column width W unless the general event stops it (or changes W).
+  void ApplyColumnWidth(TColumn* Column, int W);
+  // The grid column whose width the grid set last, or -1.
+  int ColumnWidthSetIndex() const { return FColumnWidthSetIdx; }
+  void Resize() override;
+
   // ---- edit permission
   // May the selected cell be edited? On success the dataset is in edit state.
   bool CanEditCurrentCell();
@@ -534,7 +600,9 @@ public:
   TvDBGridCustomSorter* Sorter() const { return FSorter; }
   void SetSorter(TvDBGridCustomSorter* Value) { SetReference(FSorter, Value); }
   TColumnWidth ColumnWidth() const { return FColumnWidth; }
-  void SetColumnWidth(TColumnWidth Value) { FColumnWidth = Value; }
+  // Applies the mode; the one-shot modes (default, data, data and label widths)
+  // then read back cwNone, the others stay and apply again on resizing and opening.
+  void SetColumnWidth(TColumnWidth Value);
   TColumnWidth ColumnWidthAfterDblClick() const { return FColumnWidthAfterDblClick; }
   void SetColumnWidthAfterDblClick(TColumnWidth Value) { FColumnWidthAfterDblClick = Value; }
   int TextAsMemoSize() const { return FTextAsMemoSize_old; }
@@ -680,10 +748,7 @@ public:
 protected:
   friend class TOptionsFixedCell;
   // Opening or closing the dataset re-creates its fields: cached per-field answers go.
-  void LinkActive(bool Value) override {
-    FTitleButtonLastField = nullptr;
-    TDBGrid::LinkActive(Value);
-  }
+  void LinkActive(bool Value) override;
   // The grid's own layout runs once per platform layout pass, after the platform
   // has built the columns: row and header heights from the fonts and the bands.
   void InternalLayout() override;
@@ -712,14 +777,21 @@ protected:
   virtual bool SearchTextColumn(const String&) { return false; }
   virtual bool SearchLookupColumn(const String&) { return false; }
   virtual bool SearchPickListColumn(const String&) { return false; }
-  virtual bool IsRecordSelected() { return false; }
+
   virtual void DoCopyData() {}
   virtual void DoPasteData() {}
   virtual void DoShowFunnelFilter() {}
-  virtual void DoFilterChanged() { if (OnFilterChanged) OnFilterChanged(this); }
+  // After a filter change: a visible footer's summaries when asked to, then OnFilterChanged.
+  virtual void DoFilterChanged() {
+    if (FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterFilter()) RecalculateSummaryResults(true);
+    if (OnFilterChanged) OnFilterChanged(this);
+  }
   virtual void ReadFilteredFields() {}
   virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
+  // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
+  // above 1 copies its hint to the clipboard.
+  virtual void TitlePopupItemClick(TObject* Sender);
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {
@@ -745,7 +817,7 @@ protected:
   int MMoveFilterPanelBtnIndex = -1;
   int oldWidth = 0, oldRowPos = 0, oldRecNo = 0;
   TDataSetNotifyEvent oldAfterScroll, oldBeforeScroll;
-  TNotifyEvent oldDataChange;
+  TDataChangeEvent oldDataChange;
   bool ExUpdateLock = false;
   TStrings* FHintFieldValues = nullptr;
   int oldHintPause = 0;
@@ -824,6 +896,7 @@ protected:
   double FScaleRatio = 1.0;
   TvRichEdit* FRichText = nullptr;
   bool SkipFilterCaseSensitivity = false;
+  int FColumnWidthSetIdx = -1;
 
 private:
   // The string lists the grid owns and copies one to one.
@@ -831,6 +904,10 @@ private:
   void FieldsGroupsChanged(TObject* Sender);
   void DataImagesChanged(TObject* Sender);
   void UpdateComboHeights();
+  // The width a cell's text asks for in the current record (0 for none).
+  int CellTextWidth(TColumn* Column);
+  void FitColumns(TColumnWidth Mode, int AdditionalSpace);
+  void ShowTitlePopup(TColumn* Column, const TPoint& At);
 };
 
 // The multi-select grid; for now the platform's multi-select.

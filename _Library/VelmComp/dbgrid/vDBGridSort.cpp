@@ -23,6 +23,18 @@ String DirectionsText(qsizetype Count, const TSortDirections& Directions) {
     R << (I < qsizetype(Directions.size()) && Directions[size_t(I)] ? QStringLiteral("D") : QStringLiteral("A"));
   return R.join(QLatin1Char(','));
 }
+// Hands a request to the sorter, else to Handler; a receiver that raises refused it.
+bool AskToSort(TvDBGridCustomSorter* Sorter, TvDBGrid* Grid, const TSortFieldNames& Names,
+               const TSortDirections& Directions, const std::function<void(bool& Accept)>& Handler) {
+  try {
+    if (Sorter) return Sorter->DoSort(Grid, Grid->DataSource()->DataSet(), Names, Directions);
+    bool Accept = true;
+    Handler(Accept);
+    return Accept;
+  } catch (...) {
+    return false;
+  }
+}
 }  // namespace
 
 String TvDBGrid::NormalizeSortFieldName(const String& Value) { return SortItems(Value).join(QLatin1Char(',')); }
@@ -76,18 +88,9 @@ bool TvDBGrid::ChangeSort(const String& NewSortFieldName, bool NewSortDesc) {
   const TSortDirections Directions(Names.size(), NewSortDesc);
   if (!IsDatasetLinked() || (!FSorter && !OnChangeSort))
     return ChangeSortEx(NewSortFieldName, DirectionsText(qsizetype(Names.size()), Directions));
-  TDataSet* DS = DataSource()->DataSet();
-  bool Result = false;
-  try {
-    if (FSorter) Result = FSorter->DoSort(this, DS, Names, Directions);
-    else {
-      bool Accept = true;
-      OnChangeSort(this, DS, NewSortFieldName, NewSortDesc, Accept);
-      Result = Accept;
-    }
-  } catch (...) {
-    Result = false;
-  }
+  const bool Result = AskToSort(FSorter, this, Names, Directions, [&](bool& Accept) {
+    OnChangeSort(this, DataSource()->DataSet(), NewSortFieldName, NewSortDesc, Accept);
+  });
   if (Result) {
     FSortDesc = NewSortDesc;
     FSortFieldName = NormalizeSortFieldName(NewSortFieldName);
@@ -99,20 +102,11 @@ bool TvDBGrid::ChangeSort(const String& NewSortFieldName, bool NewSortDesc) {
 
 bool TvDBGrid::ChangeSortEx(const String& NewSortFieldNames, const String& NewSortDirections) {
   if (!IsDatasetLinked() || (!FSorter && !OnChangeSortEx)) return false;
-  TDataSet* DS = DataSource()->DataSet();
   const TSortFieldNames Names = SortFieldNamesArr(NewSortFieldNames);
   const TSortDirections Directions = SortDirectionsArr(NewSortDirections);
-  bool Result = false;
-  try {
-    if (FSorter) Result = FSorter->DoSort(this, DS, Names, Directions);
-    else {
-      bool Accept = true;
-      OnChangeSortEx(this, DS, Names, Directions, Accept);
-      Result = Accept;
-    }
-  } catch (...) {
-    Result = false;
-  }
+  const bool Result = AskToSort(FSorter, this, Names, Directions, [&](bool& Accept) {
+    OnChangeSortEx(this, DataSource()->DataSet(), Names, Directions, Accept);
+  });
   if (Result) {
     // The directions as the receiver got them, one per stored name.
     FSortDirections = DirectionsText(qsizetype(Names.size()), Directions);
@@ -123,15 +117,8 @@ bool TvDBGrid::ChangeSortEx(const String& NewSortFieldNames, const String& NewSo
 }
 
 bool TvDBGrid::ReSort() {
-  if (FSorter) {
-    if (!IsDatasetLinked()) return false;
-    try {
-      return FSorter->DoSort(this, DataSource()->DataSet(), SortFieldNamesArr(FSortFieldName),
-                             SortDirectionsArr(FSortDirections));
-    } catch (...) {
-      return false;
-    }
-  }
+  if (FSorter)
+    return IsDatasetLinked() && AskToSort(FSorter, this, SortFieldNamesArr(), SortDirectionsArr(), nullptr);
   if (OnChangeSortEx) return ChangeSortEx(FSortFieldName, FSortDirections);
   return ChangeSort(FSortFieldName, FSortDesc);
 }
