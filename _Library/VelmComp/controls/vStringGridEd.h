@@ -15,6 +15,7 @@
 #include "vdbtool.h"
 
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ class TvStringGridEdColumn;
 class TvStringGridEdInplaceEdit;
 class TvRichEdit;
 class TvPopupMonthCalendar;
+class TEncoding;
 
 // ---- enumerations -------------------------------------------------------------
 
@@ -420,6 +422,53 @@ public:
   void CommitOwnEditors();
   // A row whose key cell names a group of the INI view.
   bool IsIniGroupRow(int ARow) const;
+
+  // Delimited text: rows joined by CR LF, cells by the separator (tab for the
+  // clipboard); a cell that is empty or holds a line break, the quote
+  // character (TextApostrophe) or the separator is quoted, its quotes doubled
+  // and its CR LF written as LF. Reading is quote-aware: a line break inside a
+  // quoted cell belongs to the cell.
+  // The whole table (fixed rows and columns when asked), also put on the clipboard.
+  String CopyEntireTable(bool IncludingFixedRows, bool IncludingFixedColumns, const String& Separator);
+  // The selected range (the current cell without one), also put on the clipboard.
+  String CopySelRange();
+  // Empties the editable cells of the selected range (finishing each).
+  void ClearSelRange();
+  // Empties every cell (the data cells only unless IncludingFixedCells), directly.
+  void ClearEntireTable(bool IncludingFixedCells);
+  // Pastes tab-separated text (the clipboard's when empty) at the current cell
+  // and selects it, or at cell (0, 0). EConvertError naming the line for an
+  // unclosed quote, before anything changes.
+  void PasteSelRange(bool CanExpandGrid, const String& PasteData = String());
+  void PasteEntireTable(bool CanExpandGrid, const String& PasteData = String());
+  // The whole table as delimited text (the clipboard stays as it was).
+  void SaveToFile(const String& FileName, TEncoding* Encoding, const String& Separator);
+  // The file's whole text pasted at (0, 0), growing the grid; SkipAllChecks
+  // writes the cells directly (no permission, finishing or change log).
+  void LoadFromFile(const String& FileName, bool SkipAllChecks, TEncoding* Encoding, const String& Separator);
+  const String& LastRangeText() const { return SelRangeText; }
+
+  // The INI view of the key and value columns: "key=value" lines and "[group]"
+  // lines. Saving refuses (EConvertError naming the row) a key or value that
+  // INI text cannot hold; loading refuses a line that is neither blank, nor a
+  // group, nor holds "=" (naming the line), before anything changes, and
+  // empties the key and value cells below the last line.
+  String SaveToIniFile(const String& IniFileName, TEncoding* Encoding);
+  void LoadFromIniFile(const String& IniFileName, const String& IniFileContent, TEncoding* Encoding);
+  // The values of the rows whose keys the text names; no rows are added.
+  void LoadValuesFromIniFile(const String& IniFileName, const String& IniFileContent, TEncoding* Encoding);
+  int FindIniRow(const String& IniKey) const;
+  String GetIniValue(const String& IniKey) const;
+  void SetIniValue(const String& IniKey, const String& Value);
+  String IniValues(const String& IniKey) const { return GetIniValue(IniKey); }
+
+  // True unless the column is read-only or the cell a check box (then OnCanEdit).
+  bool CanEditCell(int ACol, int ARow);
+  // Finishes editing, makes (MinCol, MinRow) (within the data cells) current
+  // and collapses the range to it.
+  void SelectFirstCell(int MinCol, int MinRow);
+  // The rows of delimited text (see above).
+  static std::vector<QStringList> ReadDelimitedText(const String& Text, const String& Sep, QChar Quote);
   void ResetChangeLog();
   String ActiveCellText() const { return Cells(Col(), Row()); }
   // The column object of a grid column; nullptr outside the columns.
@@ -544,6 +593,12 @@ protected:
 
   // A data cell: inside the grid and not fixed.
   bool IsDataCell(int ACol, int ARow) const;
+  // Delimited text of a block of cells (kept in SelRangeText).
+  String WriteRange(const TGridRect& R, const String& Separator);
+  void ClearRange(const TGridRect& R);
+  TGridRect RangeOrCurrentCell() const;
+  void PasteTextAt(int ACol, int ARow, bool CanExpandGrid, bool SkipAllChecks, bool SelectPasted, const String& Text,
+                   const String& Separator);
   // The cell's text read as a number; EConvertError when it is none.
   double ReadNumber(const String& Text, bool AsInteger) const;
   // Makes a cell current and passes the conversion error on.
