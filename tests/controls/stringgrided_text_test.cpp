@@ -4,6 +4,7 @@
 
 #include "Clipbrd.h"
 #include "Encoding.h"
+#include "LocaleCompare.h"
 #include "SysUtils.h"
 
 #include <QDir>
@@ -202,6 +203,106 @@ TEST_F(StringGridEdText, IniErrorsNameTheLineOrRowAndChangeNothing) {
   } catch (const EConvertError& E) {
     EXPECT_TRUE(E.Message().contains("Row 2")) << E.Message().toStdString();
   }
+}
+
+}  // namespace
+
+// ---- sorting
+
+namespace {
+
+class StringGridEdSort : public ::testing::Test {
+protected:
+  void SetUp() override {
+    G = new TTextGrid(nullptr);
+    G->SetColCount(3);
+    G->CheckColumns();
+  }
+  void TearDown() override {
+    G->Free();
+    SetCompareLocale(String());
+  }
+  void Fill(const QStringList& Values) {
+    G->SetRowCount(1 + Values.size());
+    for (int I = 0; I < Values.size(); ++I) {
+      G->SetCells(1, I + 1, Values[I]);
+      G->SetCells(2, I + 1, QString::number(I));  // the row travels with its cell
+    }
+  }
+  QStringList Column(int C = 1) {
+    QStringList L;
+    for (int R = 1; R < G->RowCount(); ++R) L << G->Cells(C, R);
+    return L;
+  }
+  TTextGrid* G = nullptr;
+};
+
+TEST_F(StringGridEdSort, NumbersByValueEmptiesLastBothWays) {
+  G->Columns()->GetColumn(1)->SetDataType(sgdNumber);
+  Fill({"10", "", "2", "1,000", "-3", ""});
+  G->SortData(1, false, true);
+  EXPECT_EQ(Column(), (QStringList{"-3", "2", "10", "1,000", "", ""}));
+  EXPECT_EQ(Column(2).mid(0, 4), (QStringList{"4", "2", "0", "3"})) << "whole rows move";
+  G->SortData(1, true, true);
+  EXPECT_EQ(Column().mid(0, 4), (QStringList{"1,000", "10", "2", "-3"}));
+  EXPECT_EQ(Column().mid(4), (QStringList{"", ""}));
+  EXPECT_EQ(G->Col(), 1);
+  EXPECT_EQ(G->Row(), 1);
+}
+
+TEST_F(StringGridEdSort, TextsByTheLocaleWithCase) {
+  SetCompareLocale("en_US");
+  Fill({"cherry", "Banana", "apple", "banana"});
+  G->SortData(1, false, false);
+  const QStringList L = Column();
+  EXPECT_EQ(L.first(), QStringLiteral("apple")) << "not ordinal (B before a)";
+  EXPECT_EQ(L.last(), QStringLiteral("cherry"));
+  EXPECT_EQ(L.indexOf("banana") + L.indexOf("Banana"), 3) << "both bananas in the middle";
+}
+
+TEST_F(StringGridEdSort, UnreadableValueAndTheAutomaticRow) {
+  G->Columns()->GetColumn(1)->SetDataType(sgdNumber);
+  Fill({"5", "abc", "1", "3", ""});
+  G->SetAutoAddNewRow(true);
+  G->SetCells(2, 5, "last");
+  EXPECT_NO_THROW(G->SortData(1, false, false));
+  EXPECT_EQ(G->Cells(2, 5), QStringLiteral("last")) << "the trailing row stays last";
+  const QStringList L = Column().mid(0, 4);
+  EXPECT_EQ(L.size(), 4);
+  EXPECT_TRUE(L.contains("abc"));
+  EXPECT_LT(L.indexOf("1"), L.indexOf("5"));
+}
+
+TEST_F(StringGridEdSort, ProgressEventsAndAbort) {
+  QStringList Values;
+  for (int I = 0; I < 5000; ++I) Values << QString::number((I * 7919) % 5000);
+  Fill(Values);
+  G->Columns()->GetColumn(1)->SetDataType(sgdInteger);
+  G->SetOptionsEx(G->OptionsEx() + vsgrid::dgSortShowProgress);
+  int Sorts = 0, Ends = 0;
+  double EndPercent = 0;
+  G->OnProgress = [&](TObject*, const String& Action, double Percent, bool&) {
+    if (Action == "sort") ++Sorts;
+    if (Action == "end") ++Ends, EndPercent = Percent;
+  };
+  G->SortData(1, false, false);
+  EXPECT_GT(Sorts, 1000);
+  EXPECT_EQ(Ends, 1);
+  EXPECT_EQ(EndPercent, 100);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("0"));
+  EXPECT_EQ(G->Cells(1, 5000), QStringLiteral("4999"));
+
+  // Aborting stops at once; the current cell still moves to the sorted column.
+  G->FocusCell(2, 3, true);
+  Sorts = 0;
+  G->OnProgress = [&](TObject*, const String& Action, double, bool& Aborted) {
+    if (Action == "sort" && ++Sorts == 10) Aborted = true;
+  };
+  G->SortData(1, true, false);
+  EXPECT_EQ(Sorts, 10);
+  EXPECT_FALSE(G->Sorting());
+  EXPECT_EQ(G->Col(), 1);
+  EXPECT_EQ(G->Row(), 1);
 }
 
 }  // namespace

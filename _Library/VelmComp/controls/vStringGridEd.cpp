@@ -528,13 +528,6 @@ void TvStringGridEd::DoCellClick(int ACol, int ARow) {
   if (OnCellClick) OnCellClick(this, ACol, ARow);
 }
 
-Shortint TvStringGridEd::CompareValues(const String& A, const String& B, Shortint EmptyOrder,
-                                       TvStringGridEdColumn* Column) {
-  // The typed comparison and the order of empty values come with sorting.
-  const int C = CompareText(A, B);
-  return Shortint(C < 0 ? -1 : C > 0 ? 1 : 0);
-}
-
 Shortint TvStringGridEd::CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder) {
   return CompareValues(Cells(ACol, ARow1), Cells(ACol, ARow2), EmptyOrder, ColumnOf(ACol));
 }
@@ -755,6 +748,10 @@ void TvStringGridEd::CommitOwnEditors() {
 }
 
 void TvStringGridEd::KeyDown(Word& Key, TShiftState Shift) {
+  if (FSorting) {
+    Key = 0;
+    return;
+  }
   // F2 opens the editor without selecting its text.
   const Word Saved = FStartEditKey;
   if (Key == VK_F2 && Shift.Empty()) FStartEditKey = VK_F2;
@@ -763,11 +760,20 @@ void TvStringGridEd::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TvStringGridEd::KeyPress(QChar& Key) {
+  if (FSorting) {
+    Key = QChar();
+    return;
+  }
   // A typed character that opens the editor goes on into it.
   const bool Typed = Options().Contains(goEditing) && (Key.unicode() == 8 || Key.unicode() >= 32);
   if (Typed) FStartEditKey = Key.unicode();
   TStringGrid::KeyPress(Key);
   if (Typed) FStartEditKey = 0;
+}
+
+void TvStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FSorting) return;
+  TStringGrid::MouseDown(Button, Shift, X, Y);
 }
 
 bool TvStringGridEd::SelectCell(int ACol, int ARow) {

@@ -462,6 +462,14 @@ public:
   void SetIniValue(const String& IniKey, const String& Value);
   String IniValues(const String& IniKey) const { return GetIniValue(IniKey); }
 
+  // Sorts the rows by a column, by its data type (texts by the locale, with
+  // case; unreadable values compare equal), empty cells last in both
+  // directions; with AutoAddNewRow the last row stays last. With
+  // dgSortShowProgress and more than 1000 rows the wait window shows progress
+  // and can abort. The sorted column's first data cell becomes current.
+  void SortData(int ColIndex, bool Desc, bool ResetSelection);
+  bool Sorting() const { return FSorting; }
+
   // True unless the column is read-only or the cell a check box (then OnCanEdit).
   bool CanEditCell(int ACol, int ARow);
   // Finishes editing, makes (MinCol, MinRow) (within the data cells) current
@@ -538,6 +546,7 @@ public:
   void DoExit() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
   // Events.
   TDrawCellEvent OnDrawCellBackground;
@@ -597,6 +606,8 @@ protected:
   String WriteRange(const TGridRect& R, const String& Separator);
   void ClearRange(const TGridRect& R);
   TGridRect RangeOrCurrentCell() const;
+  void SortRowsQuick(QStringList& L, int Lo, int Hi, int Direction, TvStringGridEdColumn* Column);
+  void SortProgressStep();
   void PasteTextAt(int ACol, int ARow, bool CanExpandGrid, bool SkipAllChecks, bool SelectPasted, const String& Text,
                    const String& Separator);
   // The cell's text read as a number; EConvertError when it is none.
@@ -669,6 +680,9 @@ protected:
   bool LastSortDescend = false;
   double FScaleRatio = 1.0;
   bool FAborted = false;
+  bool FSorting = false;
+  bool FSortProgress = false;
+  int FSortSwaps = 0;
   int FCellChanged = -1;
   int FUpdateLock = 0;
   Word FStartEditKey = 0;

@@ -5,6 +5,7 @@
 #include "Clipbrd.h"
 #include "Encoding.h"
 #include "SysUtils.h"
+#include "LocaleCompare.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -379,5 +380,108 @@ void TvStringGridEd::SelectFirstCell(int MinCol, int MinRow) {
   const int R = std::clamp(MinRow, FixedRows(), std::max(FixedRows(), RowCount() - 1));
   if (C < ColCount() && R < RowCount()) FocusCell(C, R, true);
   SelRangeStart = SelRangeStop = TGridCoord{Col(), Row()};
+  InvalidateGrid();
+}
+
+// ---- sorting -------------------------------------------------------------------------
+
+Shortint TvStringGridEd::CompareValues(const String& A, const String& B, Shortint EmptyOrder,
+                                       TvStringGridEdColumn* Column) {
+  if (A == B) return 0;
+  if (A.isEmpty()) return EmptyOrder;
+  if (B.isEmpty()) return Shortint(-EmptyOrder);
+  auto Sign = [](double D) { return Shortint(D < 0 ? -1 : D > 0 ? 1 : 0); };
+  try {
+    switch (Column ? Column->DataType() : sgdText) {
+      case sgdText:
+        return Shortint(LocaleCompareStr(A, B));
+      case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar:
+        return Sign(ReadNumber(A, false) - ReadNumber(B, false));
+      case sgdDate:
+        return Sign(TextToDateTime(A, Column->NumFormat(), true, 0) - TextToDateTime(B, Column->NumFormat(), true, 0));
+      case sgdTime:
+        return Sign(StrToTime(A) - StrToTime(B));
+      case sgdDateTime:
+        return Sign(TextToDateTime(A, Column->NumFormat(), false, 0) - TextToDateTime(B, Column->NumFormat(), false, 0));
+    }
+  } catch (const Exception&) {
+    // A text the data type cannot read compares equal: the sort never fails on cells.
+  }
+  return 0;
+}
+
+void TvStringGridEd::SortProgressStep() {
+  if (!FSortProgress) return;
+  const int Percent = int(Int64(FSortSwaps) * 50 / std::max(1, RowCount()));
+  if (FSortSwaps % 1000 == 0)
+    ShowWaitWindow(QStringLiteral("Loading") + QStringLiteral(" of data..."), this, Percent,
+                   [this](TObject*) { FAborted = true; });
+  if (OnProgress) OnProgress(this, QStringLiteral("sort"), Percent, FAborted);
+  ++FSortSwaps;
+}
+
+void TvStringGridEd::SortRowsQuick(QStringList& L, int Lo, int Hi, int Direction, TvStringGridEdColumn* Column) {
+  const Shortint Dir = Shortint(Direction);
+  while (Lo < Hi && !FAborted) {
+    int I = Lo, J = Hi, P = (Lo + Hi) / 2;
+    do {
+      while (Dir * CompareValues(L[I], L[P], Dir, Column) < 0) ++I;
+      while (Dir * CompareValues(L[J], L[P], Dir, Column) > 0) --J;
+      if (I <= J) {
+        if (I != J) {
+          L.swapItemsAt(I, J);
+          ExchangeRows(I, J);
+          SortProgressStep();
+          if (P == I) P = J;
+          else if (P == J) P = I;
+        }
+        ++I;
+        --J;
+      }
+    } while (!FAborted && I <= J);
+    if (FAborted) break;
+    // The smaller part by recursion, the larger in this loop: the depth stays logarithmic.
+    if (J - Lo < Hi - I) {
+      if (Lo < J) SortRowsQuick(L, Lo, J, Direction, Column);
+      Lo = I;
+    } else {
+      if (I < Hi) SortRowsQuick(L, I, Hi, Direction, Column);
+      Hi = J;
+    }
+  }
+}
+
+void TvStringGridEd::SortData(int ColIndex, bool Desc, bool ResetSelection) {
+  FinishEditing();
+  if (ColIndex >= 0 && ColIndex < ColCount()) {
+    CheckColumns();
+    const int Last = RowCount() - 1 - (FAutoAddNewRow ? 1 : 0);
+    FSortProgress = FOptionsEx.Contains(dgSortShowProgress) && Last > 1000;
+    FSortSwaps = 0;
+    FAborted = false;
+    QStringList L;
+    L.reserve(RowCount());
+    for (int R = 0; R < RowCount(); ++R) L << Cells(ColIndex, R);
+    BeginUpdate(false);
+    // While it runs (the wait window lets messages through) the grid takes no
+    // keys or clicks.
+    FSorting = true;
+    auto Finish = [&] {
+      FSorting = false;
+      EndUpdate();
+      if (FSortProgress) ShowWaitMessage(String(), nullptr);
+      FSortProgress = false;
+      if (OnProgress) OnProgress(this, QStringLiteral("end"), 100, FAborted);
+    };
+    try {
+      SortRowsQuick(L, FixedRows(), Last, Desc ? -1 : 1, ColumnOf(ColIndex));
+    } catch (...) {
+      Finish();
+      throw;
+    }
+    Finish();
+    if (ColIndex >= FixedCols() && FixedRows() < RowCount()) FocusCell(ColIndex, FixedRows(), true);
+  }
+  if (ResetSelection) SelRangeStart = SelRangeStop = TGridCoord{Col(), Row()};
   InvalidateGrid();
 }
