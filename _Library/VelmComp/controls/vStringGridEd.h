@@ -470,6 +470,18 @@ public:
   void SortData(int ColIndex, bool Desc, bool ResetSelection);
   bool Sorting() const { return FSorting; }
 
+  // Rows outside the data rows are empty; otherwise a cell not blank after
+  // trimming (from FixedCols with SkipFixedCol, of ColumnGroup unless 0) is not.
+  bool IsRowEmpty(int ARow, bool SkipFixedCol, int ColumnGroup);
+  // Whether the editor may change the current cell's text (read-only columns,
+  // the list-only styles unless skipped, INI group rows), then goEditing
+  // without goRowSelect.
+  bool CanEditCurrentCell(bool SkipDropDownCheck);
+  // A check-box cell: the column's true value for an unchecked one, else its false value.
+  void ToggleCheckBox();
+  // A button cell's click: OnEllipsisClicked when the grid is enabled and OnCanEdit agrees.
+  void ButtonCellClick();
+
   // True unless the column is read-only or the cell a check box (then OnCanEdit).
   bool CanEditCell(int ACol, int ARow);
   // Finishes editing, makes (MinCol, MinRow) (within the data cells) current
@@ -583,7 +595,9 @@ protected:
   virtual int GetCellHeight(int ACol, int ARow, bool Limit);
   virtual void GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit);
   virtual void DoCellClick(int ACol, int ARow);
-  virtual bool CheckAutoAddNewRow() { return false; }
+  // One step towards exactly one empty row at the end (AutoAddNewRow); true
+  // when the row count changed.
+  virtual bool CheckAutoAddNewRow();
   virtual Shortint CompareValues(const String& A, const String& B, Shortint EmptyOrder, TvStringGridEdColumn* Column);
   virtual Shortint CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder);
 
@@ -592,6 +606,11 @@ protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
   TInplaceEdit* CreateEditor() override;
+  bool CanEditModify() override;
+  bool CanEditShow() override;
+  // Copy, cut, paste, delete, Space and F4 on the current cell, after the
+  // platform handled the key.
+  void GridKeyAction(Word Key, TShiftState Shift);
   bool SelectCell(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
