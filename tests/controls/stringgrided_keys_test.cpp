@@ -18,6 +18,7 @@ public:
   using TvStringGridEd::CanEditModify;
   using TvStringGridEd::FocusCell;
   using TvStringGridEd::SetEditText;
+  using TvStringGridEd::FixedCellClick;
 };
 
 class StringGridEdKeys : public ShownFormTest {
@@ -130,6 +131,57 @@ TEST_F(StringGridEdKeys, OneEmptyRowStaysAtTheEnd) {
   EXPECT_TRUE(G->IsRowEmpty(3, true, 0));
   EXPECT_FALSE(G->IsRowEmpty(3, false, 0));
   EXPECT_FALSE(G->IsRowEmpty(2, true, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StringGridEdKeys, InsertedAndDeletedRowsAndColumnsMoveTheChangeLog) {
+  G->SetRowCount(7);
+  for (int R = 1; R < 7; ++R) G->SetCells(1, R, QString::number(R));
+  for (const char* K : {"1;2", "1;3", "1;5", "2;5"}) G->ChangedCells()->Add(K);
+  for (const char* K : {"2", "3", "5"}) G->ChangedRows()->Add(K);
+  G->DeleteRowEx(3, 1);
+  EXPECT_EQ(G->RowCount(), 6);
+  EXPECT_EQ(G->Cells(1, 3), QStringLiteral("4"));
+  EXPECT_EQ(G->ChangedRows()->CommaText(), QStringLiteral("2,4"));
+  G->InsertRowEx(2, 2, true);
+  EXPECT_EQ(G->RowCount(), 8);
+  EXPECT_EQ(G->Cells(1, 2), String());
+  EXPECT_EQ(G->Cells(1, 3), String());
+  EXPECT_EQ(G->Cells(1, 4), QStringLiteral("2"));
+  EXPECT_EQ(G->Row(), 2) << "activated";
+  EXPECT_EQ(G->ChangedRows()->CommaText(), QStringLiteral("4,6"));
+
+  G->InsertColumnEx(1, 2, false);
+  EXPECT_EQ(G->ColCount(), 5);
+  EXPECT_EQ(G->Cells(3, 4), QStringLiteral("2"));
+  EXPECT_TRUE(G->ChangedCells()->Contains("3;4"));
+  EXPECT_TRUE(G->ChangedCells()->Contains("4;6"));
+  G->DeleteColumnEx(1, 2);
+  EXPECT_EQ(G->ColCount(), 3);
+  EXPECT_EQ(G->Cells(1, 4), QStringLiteral("2"));
+  EXPECT_TRUE(G->ChangedCells()->Contains("1;4"));
+}
+
+TEST_F(StringGridEdKeys, TitleClicksSortUpThenDown) {
+  G->SetOptionsEx(G->OptionsEx() + dgSortAfterTitleClick);
+  G->SetOptions(G->Options() + goFixedRowClick);
+  G->Columns()->GetColumn(1)->SetDataType(sgdNumber);
+  G->SetCells(1, 1, "10");
+  G->SetCells(1, 2, "2");
+  G->SetCells(1, 3, "7");
+  G->SetCells(2, 1, "b");
+  G->SetCells(2, 2, "c");
+  G->SetCells(2, 3, "a");
+  auto ClickTitle = [&](int C) { G->FixedCellClick(C, 0); };  // as the platform reports a title click
+  ClickTitle(1);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("2"));
+  ClickTitle(1);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("10"));
+  ClickTitle(2);
+  EXPECT_EQ(G->Cells(2, 1), QStringLiteral("a")) << "another column: ascending again";
 }
 
 }  // namespace

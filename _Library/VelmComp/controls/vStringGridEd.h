@@ -470,6 +470,14 @@ public:
   void SortData(int ColIndex, bool Desc, bool ResetSelection);
   bool Sorting() const { return FSorting; }
 
+  // Inserted rows and columns are empty and land at the index (not before the
+  // fixed ones); deleted ones go. The change log moves with them; with
+  // Activate the first inserted row or column becomes current.
+  void InsertRowEx(int RowIndex, int NumberOfRows, bool Activate);
+  void DeleteRowEx(int RowIndex, int NumberOfRows);
+  void InsertColumnEx(int ColIndex, int NumberOfCols, bool Activate);
+  void DeleteColumnEx(int ColIndex, int NumberOfCols);
+
   // Rows outside the data rows are empty; otherwise a cell not blank after
   // trimming (from FixedCols with SkipFixedCol, of ColumnGroup unless 0) is not.
   bool IsRowEmpty(int ARow, bool SkipFixedCol, int ColumnGroup);
@@ -608,6 +616,9 @@ protected:
   TInplaceEdit* CreateEditor() override;
   bool CanEditModify() override;
   bool CanEditShow() override;
+  // With dgSortAfterTitleClick a title click sorts by the column (a second
+  // click on it the other way).
+  void FixedCellClick(int ACol, int ARow) override;
   // Copy, cut, paste, delete, Space and F4 on the current cell, after the
   // platform handled the key.
   void GridKeyAction(Word Key, TShiftState Shift);

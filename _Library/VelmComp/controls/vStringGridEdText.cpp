@@ -485,3 +485,88 @@ void TvStringGridEd::SortData(int ColIndex, bool Desc, bool ResetSelection) {
   if (ResetSelection) SelRangeStart = SelRangeStop = TGridCoord{Col(), Row()};
   InvalidateGrid();
 }
+
+// ---- rows and columns ----------------------------------------------------------------
+
+void TvStringGridEd::InsertRowEx(int RowIndex, int NumberOfRows, bool Activate) {
+  if (NumberOfRows < 1) return;
+  FinishEditing();
+  RowIndex = std::max(RowIndex, FixedRows());
+  int OldRow = Row();
+  SetRowCount(RowCount() + NumberOfRows);
+  // The new (empty) last rows move to the index.
+  for (int I = 0; I < NumberOfRows; ++I) MoveRow(RowCount() - 1, RowIndex);
+  if (RowIndex <= OldRow) OldRow += NumberOfRows;
+  FocusCell(Col(), std::min(RowIndex, RowCount() - 1), true);
+  if (!Activate) FocusCell(Col(), std::min(OldRow, RowCount() - 1), true);
+  ShiftChangeLog(true, RowIndex, NumberOfRows);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::DeleteRowEx(int RowIndex, int NumberOfRows) {
+  if (NumberOfRows < 1 || RowIndex < FixedRows() || RowIndex >= RowCount()) return;
+  FinishEditing();
+  NumberOfRows = std::min(NumberOfRows, RowCount() - RowIndex);
+  const int OldRow = Row();
+  for (int I = 0; I < NumberOfRows; ++I) {
+    MoveRow(RowIndex, RowCount() - 1);
+    for (int C = 0; C < ColCount(); ++C) {
+      TStringGrid::SetCells(C, RowCount() - 1, String());
+      SetObjects(C, RowCount() - 1, nullptr);
+    }
+  }
+  SetRowCount(std::max(FixedRows() + 1, RowCount() - NumberOfRows));
+  FocusCell(Col(), std::min(OldRow, RowCount() - 1), true);
+  while (CheckAutoAddNewRow()) {
+  }
+  ShiftChangeLog(true, RowIndex, -NumberOfRows);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::InsertColumnEx(int ColIndex, int NumberOfCols, bool Activate) {
+  if (NumberOfCols < 1) return;
+  FinishEditing();
+  ColIndex = std::max(ColIndex, FixedCols());
+  int OldCol = Col();
+  SetColCount(ColCount() + NumberOfCols);
+  CheckColumns();
+  for (int I = 0; I < NumberOfCols; ++I) MoveColumn(ColCount() - 1, ColIndex);
+  if (OldCol >= ColIndex) OldCol += NumberOfCols;
+  FocusCell(std::min(ColIndex, ColCount() - 1), Row(), true);
+  if (!Activate) FocusCell(std::min(OldCol, ColCount() - 1), Row(), true);
+  ShiftChangeLog(false, ColIndex, NumberOfCols);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::DeleteColumnEx(int ColIndex, int NumberOfCols) {
+  if (NumberOfCols < 1 || ColIndex < FixedCols() || ColIndex >= ColCount()) return;
+  FinishEditing();
+  NumberOfCols = std::min(NumberOfCols, ColCount() - ColIndex);
+  const int OldCol = Col();
+  for (int I = 0; I < NumberOfCols; ++I) {
+    MoveColumn(ColIndex, ColCount() - 1);
+    for (int R = 0; R < RowCount(); ++R) {
+      TStringGrid::SetCells(ColCount() - 1, R, String());
+      SetObjects(ColCount() - 1, R, nullptr);
+    }
+  }
+  SetColCount(std::max(FixedCols() + 1, ColCount() - NumberOfCols));
+  CheckColumns();
+  FocusCell(std::min(OldCol, ColCount() - 1), Row(), true);
+  ShiftChangeLog(false, ColIndex, -NumberOfCols);
+  InvalidateGrid();
+}
+
+void TvStringGridEd::FixedCellClick(int ACol, int ARow) {
+  if (FOptionsEx.Contains(dgSortAfterTitleClick) && ARow < FixedRows() &&
+      !(ACol < FixedCols() && !FOptionsEx.Contains(dgSortFixedCol))) {
+    if (ACol != LastSortColIndex) {
+      LastSortColIndex = ACol;
+      LastSortDescend = false;
+    } else {
+      LastSortDescend = !LastSortDescend;
+    }
+    SortData(ACol, LastSortDescend, false);
+  }
+  TStringGrid::FixedCellClick(ACol, ARow);
+}
