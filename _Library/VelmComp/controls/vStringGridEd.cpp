@@ -777,12 +777,7 @@ void TvStringGridEd::GridKeyAction(Word Key, TShiftState Shift) {
       PasteSelRange(FAutoAddNewRow);
       return;
     }
-    String Text = Clipboard()->AsText();
-    switch (GetDataType(C, R)) {
-      case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar: Text = CleanNumberText(Text); break;
-      case sgdDate: case sgdTime: case sgdDateTime: Text = CleanDateText(Text); break;
-      default: Text = RemoveTrailingLineBreaks(Text); break;
-    }
+    const String Text = CleanByDataType(GetDataType(C, R), Clipboard()->AsText(), true);
     SetEditText(C, R, Text);
     DoFinishCellEditing(C, R, true);
     if (InplaceEditor() && EditorMode()) InplaceEditor()->UpdateContents();

@@ -495,6 +495,9 @@ public:
   // Finishes editing, makes (MinCol, MinRow) (within the data cells) current
   // and collapses the range to it.
   void SelectFirstCell(int MinCol, int MinRow);
+  // Pasted text cleaned for a cell of the data type: numbers (and data and
+  // status bars) and dates as such; text loses trailing line breaks when asked.
+  static String CleanByDataType(TvStringGridEdDataType DataType, const String& Text, bool TrimTextBreaks);
   // The rows of delimited text (see above).
   static std::vector<QStringList> ReadDelimitedText(const String& Text, const String& Sep, QChar Quote);
   void ResetChangeLog();

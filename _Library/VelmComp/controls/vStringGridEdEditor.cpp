@@ -751,18 +751,7 @@ void TvStringGridEdInplaceEdit::PasteFromClipboard() {
   if (OwnerGrid() && !EditCanModify()) return;
   TInplaceEdit::PasteFromClipboard();
   const String Clip = Clipboard()->AsText();
-  String Clean;
-  switch (FDataType) {
-    case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar:
-      Clean = CleanNumberText(Clip);
-      break;
-    case sgdDate: case sgdTime: case sgdDateTime:
-      Clean = CleanDateText(Clip);
-      break;
-    default:
-      Clean = RemoveTrailingLineBreaks(Clip);
-      break;
-  }
+  const String Clean = TvStringGridEd::CleanByDataType(FDataType, Clip, true);
   if (Clean != Clip) {
     SetText(Clean);
     SetSelStart(Clean.size());

@@ -202,17 +202,7 @@ void TvStringGridEd::PasteTextAt(int ACol, int ARow, bool CanExpandGrid, bool Sk
           }
         }
         if (C < ColCount() && Row < RowCount()) {
-          String Value = Raw;
-          switch (GetDataType(C, Row)) {
-            case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar:
-              Value = CleanNumberText(Value);
-              break;
-            case sgdDate: case sgdTime: case sgdDateTime:
-              Value = CleanDateText(Value);
-              break;
-            default:
-              break;
-          }
+          const String Value = CleanByDataType(GetDataType(C, Row), Raw, false);
           if (SkipAllChecks) {
             TStringGrid::SetCells(C, Row, Value);
           } else if (CanEditCell(C, Row)) {
@@ -569,4 +559,15 @@ void TvStringGridEd::FixedCellClick(int ACol, int ARow) {
     SortData(ACol, LastSortDescend, false);
   }
   TStringGrid::FixedCellClick(ACol, ARow);
+}
+
+String TvStringGridEd::CleanByDataType(TvStringGridEdDataType DataType, const String& Text, bool TrimTextBreaks) {
+  switch (DataType) {
+    case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar:
+      return CleanNumberText(Text);
+    case sgdDate: case sgdTime: case sgdDateTime:
+      return CleanDateText(Text);
+    default:
+      return TrimTextBreaks ? RemoveTrailingLineBreaks(Text) : Text;
+  }
 }
