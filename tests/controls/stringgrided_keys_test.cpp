@@ -5,6 +5,7 @@
 
 #include "../ShownForm.h"
 #include "Clipbrd.h"
+#include "ExtCtrls.h"
 #include "SysUtils.h"
 
 #include <QApplication>
@@ -182,6 +183,42 @@ TEST_F(StringGridEdKeys, TitleClicksSortUpThenDown) {
   EXPECT_EQ(G->Cells(1, 1), QStringLiteral("10"));
   ClickTitle(2);
   EXPECT_EQ(G->Cells(2, 1), QStringLiteral("a")) << "another column: ascending again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StringGridEdKeys, CheckBoxClicksAndTheDeferredEllipsisAction) {
+  Column(1)->SetButtonStyle(sgbCheckbox);
+  G->Widget()->repaint();  // the check box's size is known once drawn
+  QApplication::processEvents();
+  G->FocusCell(1, 1, true);
+  const TRect R = G->CellRect(1, 1);
+  const int E = G->EdgeWidth();
+  const QPoint Middle(R.Left + R.Width() / 2 + E, R.Top + R.Height() / 2 + E);
+  const QPoint Edge(R.Left + 2 + E, R.Top + R.Height() / 2 + E);
+  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, Middle);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("1")) << "a click in the box toggles";
+  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, Edge);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("1")) << "a click beside it does not";
+  Column(1)->SetCheckBoxDblClick(true);
+  QTest::mouseClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, Middle);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("1")) << "a single click no longer toggles";
+  QTest::mouseDClick(G->Widget(), Qt::LeftButton, Qt::NoModifier, Middle);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("0"));
+
+  int Clicks = 0;
+  G->OnEllipsisClicked = [&](TObject*, int, int) { ++Clicks; };
+  InstallTestClock();
+  G->DoEllipsisClick();
+  AdvanceTestClock(119);
+  EXPECT_EQ(Clicks, 0);
+  AdvanceTestClock(1);
+  EXPECT_EQ(Clicks, 1) << "120 ms later";
+  AdvanceTestClock(1000);
+  EXPECT_EQ(Clicks, 1) << "once";
+  RemoveTestClock();
 }
 
 }  // namespace

@@ -908,7 +908,15 @@ void TvStringGridEd::KeyPress(QChar& Key) {
 
 void TvStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FSorting) return;
+  const TGridCoord Cell = MouseCoord(X, Y);
+  MDownCoord = Cell;
+  // Another cell: the editor closes (committing the editors over the cell).
+  if ((Cell.X != Col() || Cell.Y != Row()) && EditorMode()) {
+    CommitOwnEditors();
+    FinishEditing();
+  }
   TStringGrid::MouseDown(Button, Shift, X, Y);
+  CellMouseAction(Button, Shift, X, Y);
 }
 
 bool TvStringGridEd::SelectCell(int ACol, int ARow) {

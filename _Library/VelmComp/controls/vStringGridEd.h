@@ -489,6 +489,8 @@ public:
   void ToggleCheckBox();
   // A button cell's click: OnEllipsisClicked when the grid is enabled and OnCanEdit agrees.
   void ButtonCellClick();
+  // OnEllipsisClicked for the current cell 120 ms later, once.
+  void DoEllipsisClick();
 
   // True unless the column is read-only or the cell a check box (then OnCanEdit).
   bool CanEditCell(int ACol, int ARow);
@@ -640,6 +642,11 @@ protected:
   void ClearRange(const TGridRect& R);
   TGridRect RangeOrCurrentCell() const;
   void SortRowsQuick(QStringList& L, int Lo, int Hi, int Direction, TvStringGridEdColumn* Column);
+  // The check box's area of a check-box cell (client coordinates).
+  TRect CheckBoxRect(int ACol, int ARow) const;
+  // A left press on the current data cell: cell click, check-box toggle (single
+  // or double click as the column asks), list or deferred ellipsis on a double click.
+  void CellMouseAction(TMouseButton Button, TShiftState Shift, int X, int Y);
   void SortProgressStep();
   void PasteTextAt(int ACol, int ARow, bool CanExpandGrid, bool SkipAllChecks, bool SelectPasted, const String& Text,
                    const String& Separator);
@@ -714,6 +721,7 @@ protected:
   double FScaleRatio = 1.0;
   bool FAborted = false;
   bool FSorting = false;
+  TTimer* FEllipsisTimer = nullptr;
   bool FSortProgress = false;
   int FSortSwaps = 0;
   int FCellChanged = -1;

@@ -571,3 +571,53 @@ String TvStringGridEd::CleanByDataType(TvStringGridEdDataType DataType, const St
       return TrimTextBreaks ? RemoveTrailingLineBreaks(Text) : Text;
   }
 }
+
+// ---- mouse ---------------------------------------------------------------------------
+
+void TvStringGridEd::DoEllipsisClick() {
+  // One shot, 120 ms later: the click that started it has ended by then.
+  if (!FEllipsisTimer) {
+    FEllipsisTimer = new TTimer(this);
+    FEllipsisTimer->SetInterval(120);
+    FEllipsisTimer->OnTimer = [this](TObject*) {
+      FEllipsisTimer->SetEnabled(false);
+      if (OnEllipsisClicked) OnEllipsisClicked(this, Col(), Row());
+    };
+  }
+  FEllipsisTimer->SetEnabled(false);
+  FEllipsisTimer->SetEnabled(true);
+}
+
+TRect TvStringGridEd::CheckBoxRect(int ACol, int ARow) const {
+  TRect R = CellRect(ACol, ARow);
+  const int W = FCheckBoxWidth + 4;
+  const TvStringGridEdColumn* Column = ColumnOf(ACol);
+  switch (Column ? Column->CheckboxAlignment() : taCenter) {
+    case taLeftJustify: R.Right = std::min(R.Right, R.Left + W); break;
+    case taRightJustify: R.Left = std::max(R.Left, R.Right - W); break;
+    default:
+      while (R.Width() > W) R.Left += 1, R.Right -= 1;
+      break;
+  }
+  while (R.Height() > W) R.Top += 1, R.Bottom -= 1;
+  return R;
+}
+
+void TvStringGridEd::CellMouseAction(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TGridCoord Cell = MouseCoord(X, Y);
+  if (Button != mbLeft || !IsDataCell(Cell.X, Cell.Y) || Cell.X != Col() || Cell.Y != Row()) return;
+  DoCellClick(Cell.X, Cell.Y);
+  if (!CanEditCurrentCell(true)) return;
+  const TvStringGridEdEditStyle Style = GetEditStyleEx(Cell.X, Cell.Y);
+  const bool Double = Shift.Contains(ssDouble);
+  if (Style == sgbCheckbox) {
+    const TvStringGridEdColumn* Column = ColumnOf(Cell.X);
+    const bool WantDouble = Column && Column->CheckBoxDblClick();
+    if (Double == WantDouble && PtInRect(CheckBoxRect(Cell.X, Cell.Y), TPoint(X, Y))) ToggleCheckBox();
+  } else if (Double && (Style == sgbEllipsis || Style == sgbEllipsisOnly)) {
+    DoEllipsisClick();
+  } else if (Double && TvStringGridEdInplaceEdit::IsListStyle(Style)) {
+    ShowEditor();
+    if (TvStringGridEdInplaceEdit* E = InplaceEditorEx(); E && !E->ListVisible()) E->DropDown();
+  }
+}
