@@ -522,6 +522,18 @@ bool TvStringGridEd::IsCellWordWrap(int ACol, int ARow) {
 }
 
 void TvStringGridEd::DoEditorKeyPress(QChar& Key) {
+  if (!CanEditShow()) {
+    Key = QChar();
+    return;
+  }
+  if (Key.unicode() == 27) {
+    // Esc: the text the cell had when editing began.
+    const String Old = FOldEditedValue;
+    HideEditor();
+    SetEditText(Col(), Row(), Old);
+    FCellChanged = 0;
+    if (Options().Contains(goAlwaysShowEditor)) ShowEditor();
+  }
   if (OnEditorKeyPress) OnEditorKeyPress(this, Key);
 }
 

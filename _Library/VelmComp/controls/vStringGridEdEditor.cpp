@@ -661,6 +661,13 @@ void TvStringGridEdInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     DoDropDownKeys(Key, Shift);
     if (Key == 0) return;
   }
+  if (Key == VK_ESCAPE && Shift.Empty() && G) {
+    // The grid's Esc: the cell's text from before the editing.
+    QChar Esc(27);
+    G->DoEditorKeyPress(Esc);
+    Key = 0;
+    return;
+  }
   if (Key == VK_F4 && Shift.Empty() && IsButtonStyle(FEditStyle)) {
     if (IsEllipsisStyle(FEditStyle)) {
       EllipsisClicked();
