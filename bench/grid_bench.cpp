@@ -11,6 +11,10 @@
 #include <functional>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include "Encoding.h"
 #include <QImage>
 #include <benchmark/benchmark.h>
 
@@ -180,5 +184,48 @@ void BM_PaintTypedGrid(benchmark::State& State) {
   Form.Hide();
 }
 BENCHMARK(BM_PaintTypedGrid)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The typed grid's table operations on 100,000 rows x 10 columns: sorting a
+// text and a number column, writing the table, saving and loading it (with
+// and without checks) and pasting it.
+TvStringGridEd* TableGrid(TComponent* Owner) {
+  auto* G = new TvStringGridEd(Owner);
+  G->SetColCount(10);
+  G->SetRowCount(100001);
+  G->SetOptions(G->Options() + goEditing);
+  G->CheckColumns();
+  G->Columns()->GetColumn(2)->SetDataType(sgdNumber);
+  for (int R = 1; R <= 100000; ++R) {
+    const int K = int((R * 7919LL) % 100000);
+    G->SetCells(1, R, QStringLiteral("Name %1").arg(K));
+    G->SetCells(2, R, QString::number(K * 1.5));
+    for (int C = 3; C < 10; ++C) G->SetCells(C, R, QStringLiteral("c%1").arg(C));
+  }
+  return G;
+}
+
+void BM_TypedGridTable(benchmark::State& State) {
+  const int What = int(State.range(0));
+  TComponent Owner(nullptr);
+  TvStringGridEd* G = TableGrid(&Owner);
+  const String File = QDir::temp().filePath(QStringLiteral("grid_bench_%1.txt").arg(QCoreApplication::applicationPid()));
+  const String Text = G->CopyEntireTable(true, true, QStringLiteral("\t"));
+  if (What >= 4) G->SaveToFile(File, TEncoding::UTF8(), QStringLiteral("\t"));
+  for (auto _ : State) {
+    switch (What) {
+      case 0: G->SortData(1, false, false); G->SortData(1, true, false); break;
+      case 1: G->SortData(2, false, false); G->SortData(2, true, false); break;
+      case 2: benchmark::DoNotOptimize(G->CopyEntireTable(true, true, QStringLiteral("\t"))); break;
+      case 3: G->SaveToFile(File, TEncoding::UTF8(), QStringLiteral("\t")); break;
+      case 4: G->LoadFromFile(File, true, TEncoding::UTF8(), QStringLiteral("\t")); break;
+      case 5: G->LoadFromFile(File, false, TEncoding::UTF8(), QStringLiteral("\t")); break;
+      case 6: G->PasteEntireTable(false, Text); break;
+    }
+  }
+  if (What == 0 || What == 1) State.SetLabel("two sorts per iteration");
+  QFile::remove(File);
+}
+// 0 sort text, 1 sort number, 2 copy, 3 save, 4 load unchecked, 5 load checked, 6 paste checked
+BENCHMARK(BM_TypedGridTable)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

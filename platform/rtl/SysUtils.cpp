@@ -1,6 +1,8 @@
 // Strings, integers, format settings and rounding.
 #include "SysUtils.h"
+#include "LocaleCompare.h"
 
+#include <QCollator>
 #include <QLocale>
 #include <cerrno>
 #include <climits>
@@ -218,6 +220,24 @@ int AnsiCompareText(const String& S1, const String& S2) {
 
 bool AnsiSameText(const String& S1, const String& S2) { return S1.compare(S2, Qt::CaseInsensitive) == 0; }
 int AnsiCompareStr(const String& S1, const String& S2) { return CompareStr(S1, S2); }
+
+namespace {
+QCollator& CompareCollator() {
+  static QCollator C{QLocale()};
+  return C;
+}
+}  // namespace
+
+int LocaleCompareStr(const String& S1, const String& S2) {
+  const int R = CompareCollator().compare(S1, S2);
+  return R < 0 ? -1 : R > 0 ? 1 : 0;
+}
+
+void SetCompareLocale(const String& LocaleName) {
+  QCollator& C = CompareCollator();
+  C.setLocale(LocaleName.isEmpty() ? QLocale() : QLocale(LocaleName));
+  C.setCaseSensitivity(Qt::CaseSensitive);
+}
 bool AnsiSameStr(const String& S1, const String& S2) { return S1 == S2; }
 int AnsiPos(const String& SubStr, const String& S) { return Pos(SubStr, S); }
 

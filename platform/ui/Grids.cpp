@@ -2048,6 +2048,19 @@ void TStringGrid::RowMoved(int FromIndex, int ToIndex) {
   TDrawGrid::RowMoved(FromIndex, ToIndex);
 }
 
+void TStringGrid::ExchangeRows(int Row1, int Row2) {
+  if (Row1 == Row2 || Row1 < 0 || Row2 < 0 || Row1 >= RowCount() || Row2 >= RowCount()) return;
+  const int Need = std::max(Row1, Row2) + 1;
+  if (int(FData.size()) < Need) FData.resize(Need);
+  std::swap(FData[Row1], FData[Row2]);
+  const int H1 = RowHeights(Row1), H2 = RowHeights(Row2);
+  if (H1 != H2) {
+    SetRowHeights(Row1, H2);
+    SetRowHeights(Row2, H1);
+  }
+  InvalidateGrid();
+}
+
 void TStringGrid::DeleteColumnData(int ACol) {
   for (auto& R : FData)
     if (ACol < int(R.size())) R.resize(ACol);

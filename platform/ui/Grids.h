@@ -559,6 +559,8 @@ public:
   void SetCols(int Index, TStrings* Value) { Cols(Index)->Assign(Value); }
   TStrings* Rows(int Index);
   void SetRows(int Index, TStrings* Value) { Rows(Index)->Assign(Value); }
+  // Exchanges two rows (texts, objects and heights) in constant time.
+  void ExchangeRows(int Row1, int Row2);
 
 protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;

@@ -379,3 +379,20 @@ TEST_F(StringGridEdEditor, TypeAheadTakesEveryPrintableCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StringGridEdEditor, EscRestoresTheTextFromBeforeEditing) {
+  G->SetCells(1, 1, "original");
+  TvStringGridEdInplaceEdit* E = Edit(1, 1);
+  E->SelectAll();
+  QTest::keyClicks(E->Widget(), "first");
+  QTest::keyClicks(E->Widget(), " second");
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("first second"));
+  Key(E->Widget(), Qt::Key_Escape);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("original"));
+  EXPECT_FALSE(E->Visible());
+  EXPECT_FALSE(G->ChangedCells()->Contains("1;1"));
+}
+
+}  // namespace

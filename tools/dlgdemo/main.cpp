@@ -5,8 +5,8 @@
 //   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
 //   dlgdemo picture FILE [fit|turn|scroll]   the picture view: fitted, turned, at 100 % with scroll bars
 //   dlgdemo imageedit FILE        the image editor on the picture
-//   dlgdemo grid [list|checklist|calendar|ellipsis]   the typed string grid with every cell kind and
-//                                 the colour list (or another editor) open
+//   dlgdemo grid [list|checklist|calendar|ellipsis|sorted]   the typed string grid with every cell kind
+//                                 and the colour list (or another editor) open, or sorted and pasted into
 //   dlgdemo filter | find | storedfilters   the dataset dialogs over a small table
 #include "Encoding.h"
 #include "Forms.h"
@@ -97,6 +97,15 @@ void ShowTypedGrid(TForm* F, const QString& Open) {
   G->ChangedCells()->Add(QStringLiteral("2;2"));
   F->Show();
   G->SetFocus();
+  if (Open == QLatin1String("sorted")) {
+    // Sorted by the number column as a title click does, then a table pasted below.
+    G->SetOptionsEx(G->OptionsEx() + dgSortAfterTitleClick + dgSelectRange);
+    G->SortData(2, false, true);
+    G->SetCol(1);
+    G->SetRow(5);
+    G->PasteSelRange(true, QStringLiteral("Pasted\t\"9 876.5\"\t3/4/2027\tNavy\r\nTwo\t1.5\t\t\"$000080FF\""));
+    return;
+  }
   const int OpenCol = Open == QLatin1String("checklist") ? 10 : Open == QLatin1String("calendar") ? 3
                       : Open == QLatin1String("ellipsis") ? 1 : 4;
   if (Open == QLatin1String("ellipsis")) G->Columns()->GetColumn(1)->SetButtonStyle(sgbEllipsis);

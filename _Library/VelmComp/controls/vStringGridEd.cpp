@@ -2,6 +2,7 @@
 
 #include "Beep.h"
 #include "Themes.h"
+#include "Clipbrd.h"
 #include "vImprovedComps_RichEdit.h"
 #include "SysUtils.h"
 #include "vtool.h"
@@ -521,18 +522,23 @@ bool TvStringGridEd::IsCellWordWrap(int ACol, int ARow) {
 }
 
 void TvStringGridEd::DoEditorKeyPress(QChar& Key) {
+  if (!CanEditShow()) {
+    Key = QChar();
+    return;
+  }
+  if (Key.unicode() == 27) {
+    // Esc: the text the cell had when editing began.
+    const String Old = FOldEditedValue;
+    HideEditor();
+    SetEditText(Col(), Row(), Old);
+    FCellChanged = 0;
+    if (Options().Contains(goAlwaysShowEditor)) ShowEditor();
+  }
   if (OnEditorKeyPress) OnEditorKeyPress(this, Key);
 }
 
 void TvStringGridEd::DoCellClick(int ACol, int ARow) {
   if (OnCellClick) OnCellClick(this, ACol, ARow);
-}
-
-Shortint TvStringGridEd::CompareValues(const String& A, const String& B, Shortint EmptyOrder,
-                                       TvStringGridEdColumn* Column) {
-  // The typed comparison and the order of empty values come with sorting.
-  const int C = CompareText(A, B);
-  return Shortint(C < 0 ? -1 : C > 0 ? 1 : 0);
 }
 
 Shortint TvStringGridEd::CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder) {
@@ -755,19 +761,174 @@ void TvStringGridEd::CommitOwnEditors() {
 }
 
 void TvStringGridEd::KeyDown(Word& Key, TShiftState Shift) {
+  if (FSorting) {
+    Key = 0;
+    return;
+  }
   // F2 opens the editor without selecting its text.
   const Word Saved = FStartEditKey;
+  const Word Pressed = Key;
   if (Key == VK_F2 && Shift.Empty()) FStartEditKey = VK_F2;
   TStringGrid::KeyDown(Key, Shift);
   FStartEditKey = Saved == VK_F2 ? 0 : Saved;
+  GridKeyAction(Pressed, Shift);
+}
+
+void TvStringGridEd::GridKeyAction(Word Key, TShiftState Shift) {
+  const bool Ctrl = Shift == TShiftState{ssCtrl};
+  const int C = Col(), R = Row();
+  if (!IsDataCell(C, R)) return;
+  const TvStringGridEdEditStyle Style = GetEditStyleEx(C, R);
+  if ((Ctrl && (Key == 'C' || Key == VK_INSERT)) || (Ctrl && Key == 'X')) {
+    if (FOptionsEx.Contains(dgSelectRange)) CopySelRange();
+    else Clipboard()->SetAsText(Cells(C, R));
+    if (Key == 'X') GridKeyAction(VK_DELETE, TShiftState{});
+  } else if ((Ctrl && Key == 'V') || (Key == VK_INSERT && Shift == TShiftState{ssShift})) {
+    if (!CanEditCurrentCell(false)) return;
+    if (FOptionsEx.Contains(dgSelectRange)) {
+      PasteSelRange(FAutoAddNewRow);
+      return;
+    }
+    const String Text = CleanByDataType(GetDataType(C, R), Clipboard()->AsText(), true);
+    SetEditText(C, R, Text);
+    DoFinishCellEditing(C, R, true);
+    if (InplaceEditor() && EditorMode()) InplaceEditor()->UpdateContents();
+  } else if (Key == VK_DELETE && Shift.Empty()) {
+    const TvStringGridEdColumn* Column = ColumnOf(C);
+    if (!CanEditCurrentCell(Column && Column->DropDownListCanDelete())) return;
+    if (FOptionsEx.Contains(dgSelectRange) && (SelectedRange().Left != SelectedRange().Right ||
+                                               SelectedRange().Top != SelectedRange().Bottom)) {
+      ClearSelRange();
+      return;
+    }
+    SetEditText(C, R, String());
+    DoFinishCellEditing(C, R, true);
+    if (InplaceEditor() && EditorMode()) InplaceEditor()->UpdateContents();
+  } else if (Key == VK_SPACE && Shift.Empty()) {
+    if (Style == sgbCheckbox) ToggleCheckBox();
+    else if (Style == sgbButton) ButtonCellClick();
+  } else if (Key == VK_F4 && Shift.Empty() && CanEditCurrentCell(true)) {
+    if (Style == sgbEllipsis || Style == sgbEllipsisOnly) {
+      ShowEditor();
+      if (OnEllipsisClicked) OnEllipsisClicked(this, C, R);
+    } else if (TvStringGridEdInplaceEdit::IsButtonStyle(Style)) {
+      ShowEditor();
+      if (TvStringGridEdInplaceEdit* E = InplaceEditorEx(); E && !E->ListVisible()) E->DropDown();
+    }
+  }
+}
+
+bool TvStringGridEd::CanEditModify() {
+  CheckColumns();
+  bool Result = TStringGrid::CanEditModify();
+  const TvStringGridEdColumn* Column = ColumnOf(Col());
+  if (Column && Column->ReadOnly()) Result = false;
+  if (Result && !FSkipCheckDropDownList) {
+    switch (GetEditStyleEx(Col(), Row())) {
+      case sgbEllipsisOnly: case sgbDropDownList: case sgbDropDownColor: case sgbDropDownCheckListOnly: case sgbButton:
+        Result = false;
+        break;
+      default:
+        break;
+    }
+  }
+  if (Result && IsIniGroupRow(Row())) Result = false;
+  if (Result && OnCanEdit) OnCanEdit(this, Col(), Row(), Result);
+  return Result;
+}
+
+bool TvStringGridEd::CanEditShow() {
+  bool Result = FirstInvalidateEditor || TStringGrid::CanEditShow();
+  if (Result && !FirstInvalidateEditor) {
+    const TvStringGridEdColumn* Column = ColumnOf(Col());
+    const TvStringGridEdEditStyle Style = GetEditStyleEx(Col(), Row());
+    if ((Column && Column->ReadOnly()) || Style == sgbCheckbox || Style == sgbButton || IsIniGroupRow(Row()))
+      Result = false;
+    if (Result && OnCanEdit) OnCanEdit(this, Col(), Row(), Result);
+  }
+  if (!Result && InplaceEditor() && InplaceEditor()->Visible()) InplaceEditor()->Hide();
+  return Result;
+}
+
+bool TvStringGridEd::CanEditCurrentCell(bool SkipDropDownCheck) {
+  const bool Saved = FSkipCheckDropDownList;
+  if (SkipDropDownCheck) FSkipCheckDropDownList = true;
+  const bool Result = CanEditModify();
+  FSkipCheckDropDownList = Saved;
+  return Result && Options().Contains(goEditing) && !Options().Contains(goRowSelect);
+}
+
+void TvStringGridEd::ToggleCheckBox() {
+  if (!CanEditCurrentCell(false) && !CanEditCurrentCell(true)) return;
+  const TvStringGridEdColumn* Column = ColumnOf(Col());
+  const String True = Column ? Column->CheckBoxTrueValue() : QStringLiteral("1");
+  const String False = Column ? Column->CheckBoxFalseValue() : QStringLiteral("0");
+  SetEditText(Col(), Row(), GetBoolCells(Col(), Row()) ? False : True);
+  if (EditorMode()) HideEditor();
+  ++FCellChanged;
+  DoFinishCellEditing(Col(), Row(), false);
+  InvalidateCell(Col(), Row());
+}
+
+void TvStringGridEd::ButtonCellClick() {
+  bool Allowed = Enabled();
+  if (Allowed && OnCanEdit) OnCanEdit(this, Col(), Row(), Allowed);
+  if (Allowed && OnEllipsisClicked) OnEllipsisClicked(this, Col(), Row());
+}
+
+bool TvStringGridEd::IsRowEmpty(int ARow, bool SkipFixedCol, int ColumnGroup) {
+  if (ARow < FixedRows() || ARow >= RowCount()) return true;
+  for (int C = SkipFixedCol ? FixedCols() : 0; C < ColCount(); ++C) {
+    if (Cells(C, ARow).trimmed().isEmpty()) continue;
+    const TvStringGridEdColumn* Column = ColumnOf(C);
+    if (ColumnGroup == 0 || (Column && Column->ColumnGroup() == ColumnGroup)) return false;
+  }
+  return true;
+}
+
+bool TvStringGridEd::CheckAutoAddNewRow() {
+  if (!FAutoAddNewRow || FUpdateLock > 0) return false;
+  const int Last = RowCount() - 1;
+  if (Last < FixedRows()) {
+    SetRowCount(RowCount() + 1);
+    return true;
+  }
+  const bool LastEmpty = IsRowEmpty(Last, true, 0);
+  if (!LastEmpty) {
+    SetRowCount(RowCount() + 1);
+    return true;
+  }
+  if (Last - FixedRows() >= 1 && IsRowEmpty(Last - 1, true, 0)) {
+    if (Row() == Last) FocusCell(Col(), Last - 1, true);
+    SetRowCount(RowCount() - 1);
+    return true;
+  }
+  return false;
 }
 
 void TvStringGridEd::KeyPress(QChar& Key) {
+  if (FSorting) {
+    Key = QChar();
+    return;
+  }
   // A typed character that opens the editor goes on into it.
   const bool Typed = Options().Contains(goEditing) && (Key.unicode() == 8 || Key.unicode() >= 32);
   if (Typed) FStartEditKey = Key.unicode();
   TStringGrid::KeyPress(Key);
   if (Typed) FStartEditKey = 0;
+}
+
+void TvStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (FSorting) return;
+  const TGridCoord Cell = MouseCoord(X, Y);
+  MDownCoord = Cell;
+  // Another cell: the editor closes (committing the editors over the cell).
+  if ((Cell.X != Col() || Cell.Y != Row()) && EditorMode()) {
+    CommitOwnEditors();
+    FinishEditing();
+  }
+  TStringGrid::MouseDown(Button, Shift, X, Y);
+  CellMouseAction(Button, Shift, X, Y);
 }
 
 bool TvStringGridEd::SelectCell(int ACol, int ARow) {

@@ -15,6 +15,7 @@
 #include "vdbtool.h"
 
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,7 @@ class TvStringGridEdColumn;
 class TvStringGridEdInplaceEdit;
 class TvRichEdit;
 class TvPopupMonthCalendar;
+class TEncoding;
 
 // ---- enumerations -------------------------------------------------------------
 
@@ -420,6 +422,86 @@ public:
   void CommitOwnEditors();
   // A row whose key cell names a group of the INI view.
   bool IsIniGroupRow(int ARow) const;
+
+  // Delimited text: rows joined by CR LF, cells by the separator (tab for the
+  // clipboard); a cell that is empty or holds a line break, the quote
+  // character (TextApostrophe) or the separator is quoted, its quotes doubled
+  // and its CR LF written as LF. Reading is quote-aware: a line break inside a
+  // quoted cell belongs to the cell.
+  // The whole table (fixed rows and columns when asked), also put on the clipboard.
+  String CopyEntireTable(bool IncludingFixedRows, bool IncludingFixedColumns, const String& Separator);
+  // The selected range (the current cell without one), also put on the clipboard.
+  String CopySelRange();
+  // Empties the editable cells of the selected range (finishing each).
+  void ClearSelRange();
+  // Empties every cell (the data cells only unless IncludingFixedCells), directly.
+  void ClearEntireTable(bool IncludingFixedCells);
+  // Pastes tab-separated text (the clipboard's when empty) at the current cell
+  // and selects it, or at cell (0, 0). EConvertError naming the line for an
+  // unclosed quote, before anything changes.
+  void PasteSelRange(bool CanExpandGrid, const String& PasteData = String());
+  void PasteEntireTable(bool CanExpandGrid, const String& PasteData = String());
+  // The whole table as delimited text (the clipboard stays as it was).
+  void SaveToFile(const String& FileName, TEncoding* Encoding, const String& Separator);
+  // The file's whole text pasted at (0, 0), growing the grid; SkipAllChecks
+  // writes the cells directly (no permission, finishing or change log).
+  void LoadFromFile(const String& FileName, bool SkipAllChecks, TEncoding* Encoding, const String& Separator);
+  const String& LastRangeText() const { return SelRangeText; }
+
+  // The INI view of the key and value columns: "key=value" lines and "[group]"
+  // lines. Saving refuses (EConvertError naming the row) a key or value that
+  // INI text cannot hold; loading refuses a line that is neither blank, nor a
+  // group, nor holds "=" (naming the line), before anything changes, and
+  // empties the key and value cells below the last line.
+  String SaveToIniFile(const String& IniFileName, TEncoding* Encoding);
+  void LoadFromIniFile(const String& IniFileName, const String& IniFileContent, TEncoding* Encoding);
+  // The values of the rows whose keys the text names; no rows are added.
+  void LoadValuesFromIniFile(const String& IniFileName, const String& IniFileContent, TEncoding* Encoding);
+  int FindIniRow(const String& IniKey) const;
+  String GetIniValue(const String& IniKey) const;
+  void SetIniValue(const String& IniKey, const String& Value);
+  String IniValues(const String& IniKey) const { return GetIniValue(IniKey); }
+
+  // Sorts the rows by a column, by its data type (texts by the locale, with
+  // case; unreadable values compare equal), empty cells last in both
+  // directions; with AutoAddNewRow the last row stays last. With
+  // dgSortShowProgress and more than 1000 rows the wait window shows progress
+  // and can abort. The sorted column's first data cell becomes current.
+  void SortData(int ColIndex, bool Desc, bool ResetSelection);
+  bool Sorting() const { return FSorting; }
+
+  // Inserted rows and columns are empty and land at the index (not before the
+  // fixed ones); deleted ones go. The change log moves with them; with
+  // Activate the first inserted row or column becomes current.
+  void InsertRowEx(int RowIndex, int NumberOfRows, bool Activate);
+  void DeleteRowEx(int RowIndex, int NumberOfRows);
+  void InsertColumnEx(int ColIndex, int NumberOfCols, bool Activate);
+  void DeleteColumnEx(int ColIndex, int NumberOfCols);
+
+  // Rows outside the data rows are empty; otherwise a cell not blank after
+  // trimming (from FixedCols with SkipFixedCol, of ColumnGroup unless 0) is not.
+  bool IsRowEmpty(int ARow, bool SkipFixedCol, int ColumnGroup);
+  // Whether the editor may change the current cell's text (read-only columns,
+  // the list-only styles unless skipped, INI group rows), then goEditing
+  // without goRowSelect.
+  bool CanEditCurrentCell(bool SkipDropDownCheck);
+  // A check-box cell: the column's true value for an unchecked one, else its false value.
+  void ToggleCheckBox();
+  // A button cell's click: OnEllipsisClicked when the grid is enabled and OnCanEdit agrees.
+  void ButtonCellClick();
+  // OnEllipsisClicked for the current cell 120 ms later, once.
+  void DoEllipsisClick();
+
+  // True unless the column is read-only or the cell a check box (then OnCanEdit).
+  bool CanEditCell(int ACol, int ARow);
+  // Finishes editing, makes (MinCol, MinRow) (within the data cells) current
+  // and collapses the range to it.
+  void SelectFirstCell(int MinCol, int MinRow);
+  // Pasted text cleaned for a cell of the data type: numbers (and data and
+  // status bars) and dates as such; text loses trailing line breaks when asked.
+  static String CleanByDataType(TvStringGridEdDataType DataType, const String& Text, bool TrimTextBreaks);
+  // The rows of delimited text (see above).
+  static std::vector<QStringList> ReadDelimitedText(const String& Text, const String& Sep, QChar Quote);
   void ResetChangeLog();
   String ActiveCellText() const { return Cells(Col(), Row()); }
   // The column object of a grid column; nullptr outside the columns.
@@ -489,6 +571,7 @@ public:
   void DoExit() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
   // Events.
   TDrawCellEvent OnDrawCellBackground;
@@ -525,7 +608,9 @@ protected:
   virtual int GetCellHeight(int ACol, int ARow, bool Limit);
   virtual void GetCellTextExtent(int ACol, int ARow, TPoint& Size, bool Limit);
   virtual void DoCellClick(int ACol, int ARow);
-  virtual bool CheckAutoAddNewRow() { return false; }
+  // One step towards exactly one empty row at the end (AutoAddNewRow); true
+  // when the row count changed.
+  virtual bool CheckAutoAddNewRow();
   virtual Shortint CompareValues(const String& A, const String& B, Shortint EmptyOrder, TvStringGridEdColumn* Column);
   virtual Shortint CompareCells(int ACol, int ARow1, int ARow2, Shortint EmptyOrder);
 
@@ -534,6 +619,14 @@ protected:
   void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
   TInplaceEdit* CreateEditor() override;
+  bool CanEditModify() override;
+  bool CanEditShow() override;
+  // With dgSortAfterTitleClick a title click sorts by the column (a second
+  // click on it the other way).
+  void FixedCellClick(int ACol, int ARow) override;
+  // Copy, cut, paste, delete, Space and F4 on the current cell, after the
+  // platform handled the key.
+  void GridKeyAction(Word Key, TShiftState Shift);
   bool SelectCell(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
@@ -544,6 +637,19 @@ protected:
 
   // A data cell: inside the grid and not fixed.
   bool IsDataCell(int ACol, int ARow) const;
+  // Delimited text of a block of cells (kept in SelRangeText).
+  String WriteRange(const TGridRect& R, const String& Separator);
+  void ClearRange(const TGridRect& R);
+  TGridRect RangeOrCurrentCell() const;
+  void SortRowsQuick(QStringList& L, int Lo, int Hi, int Direction, TvStringGridEdColumn* Column);
+  // The check box's area of a check-box cell (client coordinates).
+  TRect CheckBoxRect(int ACol, int ARow) const;
+  // A left press on the current data cell: cell click, check-box toggle (single
+  // or double click as the column asks), list or deferred ellipsis on a double click.
+  void CellMouseAction(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void SortProgressStep();
+  void PasteTextAt(int ACol, int ARow, bool CanExpandGrid, bool SkipAllChecks, bool SelectPasted, const String& Text,
+                   const String& Separator);
   // The cell's text read as a number; EConvertError when it is none.
   double ReadNumber(const String& Text, bool AsInteger) const;
   // Makes a cell current and passes the conversion error on.
@@ -614,6 +720,10 @@ protected:
   bool LastSortDescend = false;
   double FScaleRatio = 1.0;
   bool FAborted = false;
+  bool FSorting = false;
+  TTimer* FEllipsisTimer = nullptr;
+  bool FSortProgress = false;
+  int FSortSwaps = 0;
   int FCellChanged = -1;
   int FUpdateLock = 0;
   Word FStartEditKey = 0;

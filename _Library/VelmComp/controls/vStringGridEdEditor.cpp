@@ -661,6 +661,13 @@ void TvStringGridEdInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     DoDropDownKeys(Key, Shift);
     if (Key == 0) return;
   }
+  if (Key == VK_ESCAPE && Shift.Empty() && G) {
+    // The grid's Esc: the cell's text from before the editing.
+    QChar Esc(27);
+    G->DoEditorKeyPress(Esc);
+    Key = 0;
+    return;
+  }
   if (Key == VK_F4 && Shift.Empty() && IsButtonStyle(FEditStyle)) {
     if (IsEllipsisStyle(FEditStyle)) {
       EllipsisClicked();
@@ -751,18 +758,7 @@ void TvStringGridEdInplaceEdit::PasteFromClipboard() {
   if (OwnerGrid() && !EditCanModify()) return;
   TInplaceEdit::PasteFromClipboard();
   const String Clip = Clipboard()->AsText();
-  String Clean;
-  switch (FDataType) {
-    case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar:
-      Clean = CleanNumberText(Clip);
-      break;
-    case sgdDate: case sgdTime: case sgdDateTime:
-      Clean = CleanDateText(Clip);
-      break;
-    default:
-      Clean = RemoveTrailingLineBreaks(Clip);
-      break;
-  }
+  const String Clean = TvStringGridEd::CleanByDataType(FDataType, Clip, true);
   if (Clean != Clip) {
     SetText(Clean);
     SetSelStart(Clean.size());
