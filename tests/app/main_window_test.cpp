@@ -406,7 +406,9 @@ TEST_F(MainFixture, HelpOpensTheHelpFileBesideTheProgramElseTheOnlinePage) {
   SetShellOpenHandler(Old);
   ASSERT_GE(Opened.size(), 1);
   EXPECT_EQ(Opened[0], QLatin1String(TMain::OnlineHelpURL));
-  if (Made) EXPECT_EQ(Opened.value(1), QUrl::fromLocalFile(HelpHtml).toString());
+  if (Made) {
+    EXPECT_EQ(Opened.value(1), QUrl::fromLocalFile(HelpHtml).toString());
+  }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(SlkExport, TreeAndStringGridSourcesMatchTheirReferences) {
 // The mixed table's file as Gnumeric read it. The CSV files beside the
 // references were made from them with Gnumeric's converter:
 //   ssconvert --recalc slk_mixed.slk slk_mixed.csv
-//   ssconvert --recalc -O format=preserve --export-type=Gnumeric_stf:stf_assistant \
+//   ssconvert --recalc -O format=preserve --export-type=Gnumeric_stf:stf_assistant
 //     slk_nofont.slk slk_nofont_formatted.csv
 // They hold the values, the evaluated sums, the ";" inside the texts and the
 // number format with sections; the test keeps the references and those files

@@ -47,7 +47,9 @@ String EscapeChars(const String& S, const String& Special, bool IniKey = false) 
     bool Escape = C == u'\r' || C == u'\n' || Special.contains(C) || (C == u'#' && !R.isEmpty() && R.back() == u'_');
     if (IniKey && !Escape)
       Escape = ((I == 0 || I == Last) && C.isSpace()) || (I == 0 && (C == u';' || C == u'['));
-    if (Escape)
+    if (Escape && C == u' ')
+      R += QLatin1String("_#032_");  // the ini store turns "_#32_" into a blank wherever it stands
+    else if (Escape)
       R += QStringLiteral("_#%1_").arg(C.unicode());
     else
       R += C;
