@@ -527,3 +527,8 @@ bool IsMenuKey(TControl* Control, TShortCut Value) {
   }
   return false;
 }
+
+void TMenuItem::SetParentComponent(TComponent* AParent) {
+  if (auto* Item = dynamic_cast<TMenuItem*>(AParent)) Item->Add(this);
+  else if (auto* Menu = dynamic_cast<TMenu*>(AParent)) Menu->Items()->Add(this);
+}

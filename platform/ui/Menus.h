@@ -63,6 +63,8 @@ public:
   TMenuItem* Items(int Index) const;
   TMenuItem* operator[](int Index) const { return Items(Index); }
   void Add(TMenuItem* Item);
+  // Read from a form file: becomes an item of AParent (a menu item or a menu).
+  void SetParentComponent(TComponent* AParent);
   void Insert(int Index, TMenuItem* Item);
   // Removes the item at Index from this item and frees it.
   void Delete(int Index);
