@@ -18,6 +18,7 @@
 
 class TvDBGrid;
 class TvRichEdit;
+class TvPopupMonthCalendar;
 class TForm;
 
 // ---- types of the unit ---------------------------------------------------------------
@@ -299,6 +300,25 @@ private:
 class TvDBGridInplaceEditEx : public TDBGridInplaceEdit {
 public:
   using TDBGridInplaceEdit::TDBGridInplaceEdit;
+  ~TvDBGridInplaceEditEx() override;
+  // The grid's cell editor (vDBGridInplace.cpp): date and time keys, the popup
+  // calendar of date cells, F4 and Ctrl+Enter, cleaned pasting.
+  TvDBGrid* DBGrid() const;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void DoExit() override;
+  // Steps or sets the date or time of the selected cell by a key; true when it did.
+  virtual bool ProcessDateTimeKey(Word Key, TShiftState Shift);
+  // Pastes Text over the selection, cleaned by the field's type.
+  void PasteText(const String& Text);
+  // The date popup, created on first use.
+  TvPopupMonthCalendar* PopupCalendar();
+  bool CalendarShown() const;
+
+private:
+  void CalendarDateSelected(TObject* Sender);
+  TvPopupMonthCalendar* FPopupCalendar = nullptr;
 };
 class TvComboBoxExFilter : public TComboBox {
 public:
@@ -537,6 +557,35 @@ public:
   // ---- edit permission
   // May the selected cell be edited? On success the dataset is in edit state.
   bool CanEditCurrentCell();
+
+  // ---- cell actions (vDBGridCellActions.cpp)
+  // Toggles (or with SetFalse sets false, with SetNull clears) the selected
+  // field of a check-box cell; false when the cell may not be edited.
+  bool ToggleBoolCell(bool SetFalse, bool SetNull);
+  // Dates and times of fields that hold them as text or numbers (FieldsAsDate,
+  // FieldsAsTime); other fields through AsDateTime.
+  TDateTime GetFieldDateValue(TField* Field);
+  void SetFieldDateValue(TField* Field, TDateTime Value);
+  TDateTime GetFieldTimeValue(TField* Field);
+  void SetFieldTimeValue(TField* Field, TDateTime Value);
+  // The hint of the cell under the mouse (MouseMoveCoord); true when there is one.
+  bool GetCellHintText(TColumn*& Column, String& Hint, bool& Rich);
+  void GetGraphicHint(TField* Field, String& Hint);
+  // The field values handed to OnGetHintStringEx with the last hint.
+  TStrings* HintFieldValues() const { return FHintFieldValues; }
+  // The cell the mouse is over (grid coordinates); set by the mouse handling.
+  void SetMouseMoveCoord(const TGridCoord& Value) { MMoveCoord = Value; }
+
+  // ---- column filters (vDBGridColumnFilter.cpp)
+  // Stores Filter as Fld's column filter (without MultiFieldFilter the other
+  // columns' filters go) and with SetFilter applies all of them, joined by AND,
+  // to the dataset. False when the dataset refused the filter.
+  bool SetFilterForField(TField* Fld, const String& Filter, bool MultiFieldFilter, bool SetFilter, bool ShowError);
+  // Drops down the value list of grid column Col (the funnel button).
+  void ShowFunnelFilter(int Col) { DoShowFunnelFilter(Col); }
+  // The drop-down of the column filter, once created.
+  TForm* FilterDropDown() const { return FFilterDlg; }
+  int FilterDropDownCol() const { return FFilterDlgLastColIdx; }
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -792,6 +841,12 @@ protected:
   // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
   // above 1 copies its hint to the clipboard.
   virtual void TitlePopupItemClick(TObject* Sender);
+  virtual void DoShowFunnelFilter(int Col);
+  TInplaceEdit* CreateEditor() override;
+  // Opens the calendar of a date cell, else the platform's handling.
+  void EditButtonClick() override;
+  virtual bool DoSetFilterForField(TField* Fld, const String& Filter, bool MultiFieldFilter, bool SetFilter,
+                                   bool ShowError);
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {

@@ -373,7 +373,17 @@ String QuoteTableName(const String& Name) {
 }
 
 String QuoteFieldName(const String& Name) {
-  return QuoteName(Name, FilterCfg().FieldQuoteStart, FilterCfg().FieldQuoteStop);
+  const String Q = QuoteName(Name, FilterCfg().FieldQuoteStart, FilterCfg().FieldQuoteStop);
+  if (Q != Name || Name.isEmpty()) return Q;
+  // A name the filter language would not read as one word is bracketed too.
+  bool Plain = !Name.at(0).isDigit();
+  for (QChar C : Name)
+    if (!C.isLetterOrNumber() && C != u'_' && C != u'.') Plain = false;
+  if (Plain) return Q;
+  const QChar Stop = FilterCfg().FieldQuoteStop;
+  String Inner = Name;
+  Inner.replace(String(Stop), String(Stop) + Stop);
+  return FilterCfg().FieldQuoteStart + Inner + Stop;
 }
 
 String FloatToFilterText(Extended Value) {

@@ -126,7 +126,7 @@ String GetIsNotOperator(TDataSet* DataSet);
 // Name in the configured quotes when it holds a blank or "_" (or a quote
 // character) or is a reserved word; a quote-stop character inside is doubled.
 String QuoteTableName(const String& Name);
-String QuoteFieldName(const String& Name);
+String QuoteFieldName(const String& Name);  // also any name that is not one plain word
 // The number with the user's settings and "." as the decimal point.
 String FloatToFilterText(Extended Value);
 // The date in the configured filter date format, else the short date format.

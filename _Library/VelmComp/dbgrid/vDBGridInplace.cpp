@@ -1,0 +1,206 @@
+// The data grid's cell editor: date and time keys, the popup calendar of date
+// cells, the edit-button keys and pasting cleaned by the field's type.
+#include "vDBGrid.h"
+#include "vDBGridOptions.h"
+
+#include "Keyboard.h"
+#include "SysUtils.h"
+#include "vImprovedComps_Edits.h"
+#include "vtool.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <cmath>
+
+namespace {
+
+TDateTime StartOfMonth(TDateTime D) {
+  Word Y, M, Dd;
+  DecodeDate(D, Y, M, Dd);
+  return EncodeDate(Y, M, 1);
+}
+TDateTime EndOfMonth(TDateTime D) {
+  Word Y, M, Dd;
+  DecodeDate(D, Y, M, Dd);
+  return EncodeDate(Y, M, DaysInAMonth(Y, M));
+}
+bool ShiftIs(TShiftState Shift, TShiftState Want) { return Shift * TShiftState{ssShift, ssAlt, ssCtrl} == Want; }
+
+}  // namespace
+
+TvDBGridInplaceEditEx::~TvDBGridInplaceEditEx() = default;
+
+TvDBGrid* TvDBGridInplaceEditEx::DBGrid() const { return dynamic_cast<TvDBGrid*>(Grid()); }
+
+TvPopupMonthCalendar* TvDBGridInplaceEditEx::PopupCalendar() {
+  if (!FPopupCalendar)
+    FPopupCalendar = TvPopupMonthCalendar::CreateEx(this, [this](TObject* S) { CalendarDateSelected(S); });
+  return FPopupCalendar;
+}
+
+bool TvDBGridInplaceEditEx::CalendarShown() const { return FPopupCalendar && FPopupCalendar->IsShown(); }
+
+void TvDBGridInplaceEditEx::CalendarDateSelected(TObject*) {
+  TvDBGrid* G = DBGrid();
+  if (!G || !FPopupCalendar || !G->SelectedField()) return;
+  if (!G->CanEditCurrentCell()) return;
+  G->SetFieldDateValue(G->SelectedField(), std::floor(FPopupCalendar->Date()));
+  UpdateContents();
+}
+
+bool TvDBGridInplaceEditEx::ProcessDateTimeKey(Word Key, TShiftState Shift) {
+  TvDBGrid* G = DBGrid();
+  TField* F = G ? G->SelectedField() : nullptr;
+  if (!F) return false;
+  const int Dir = Key == VK_UP ? 1 : -1;
+  const QChar C = QChar(Key);
+  const bool Ctrl = ShiftIs(Shift, {ssCtrl});
+  if (G->IsDate(F)) {
+    if (!G->CanEditCurrentCell()) return false;
+    TDateTime D = F->IsNull() ? Date() : G->GetFieldDateValue(F);
+    if (C == u'E' || C == u'e') D = EndOfMonth(D);
+    else if (C == u'S' || C == u's') D = StartOfMonth(D);
+    else if (C == u'T' || C == u't' || C == u'*' || C == u';') D = Date();
+    else if (F->IsNull()) return false;
+    else if (Ctrl) D += Dir;
+    else D = IncMonth(D, Dir);
+    G->SetFieldDateValue(F, std::floor(D));
+  } else if (G->IsTime(F)) {
+    if (!G->CanEditCurrentCell()) return false;
+    TDateTime T;
+    if (C == u'*') {
+      T = Now();
+      T -= std::floor(T);
+    } else {
+      if (F->IsNull()) return false;
+      T = G->GetFieldTimeValue(F);
+      int Step = 60;
+      if (Ctrl) {
+        bool Ok = false;
+        Step = G->FieldsAsTime()->Values(F->FieldName()).trimmed().toInt(&Ok);
+        if (!Ok || Step == 0) Step = 1;
+      }
+      T += Dir * Step / double(MinsPerDay);
+    }
+    G->SetFieldTimeValue(F, T);
+  } else {
+    return false;
+  }
+  UpdateContents();
+  SelectAll();
+  return true;
+}
+
+void TvDBGridInplaceEditEx::KeyDown(Word& Key, TShiftState Shift) {
+  if (CalendarShown()) {
+    int Days = 0;
+    switch (Key) {
+      case VK_LEFT: Days = -1; break;
+      case VK_RIGHT: Days = 1; break;
+      case VK_UP: Days = -7; break;
+      case VK_DOWN: Days = 7; break;
+      default: break;
+    }
+    if (Days != 0) {
+      FPopupCalendar->SetDate(FPopupCalendar->Date() + Days);
+      Key = 0;
+    } else if (Key == VK_ESCAPE) {
+      FPopupCalendar->HideCalendar();
+      Key = 0;
+    }
+  }
+  if (Key == VK_RETURN && ShiftIs(Shift, {ssCtrl}) && EditStyle() == esEllipsis) {
+    ButtonClick();
+    Key = 0;
+  }
+  if (Key == VK_F4 && ShiftIs(Shift, TShiftState())) {
+    if (EditStyle() == esEllipsis) {
+      ButtonClick();
+      Key = 0;
+    } else if (EditStyle() == esPickList) {
+      DropDown();
+      Key = 0;
+    }
+  }
+  if ((Key == VK_UP || Key == VK_DOWN) && (ShiftIs(Shift, {ssCtrl}) || ShiftIs(Shift, {ssCtrl, ssShift})))
+    if (ProcessDateTimeKey(Key, Shift)) Key = 0;
+  // Pasting goes through the field's cleaning.
+  if ((Key == Word('V') && ShiftIs(Shift, {ssCtrl})) || (Key == VK_INSERT && ShiftIs(Shift, {ssShift}))) {
+    if (!ReadOnly()) PasteText(QApplication::clipboard()->text());
+    Key = 0;
+  }
+  if (Key != 0) TDBGridInplaceEdit::KeyDown(Key, Shift);
+}
+
+void TvDBGridInplaceEditEx::KeyUp(Word& Key, TShiftState Shift) {
+  if (CalendarShown() && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN)) {
+    Key = 0;
+    return;
+  }
+  TDBGridInplaceEdit::KeyUp(Key, Shift);
+}
+
+void TvDBGridInplaceEditEx::KeyPress(QChar& Key) {
+  if (CalendarShown()) {
+    if (Key == QChar(u'\r')) {
+      CalendarDateSelected(FPopupCalendar);
+      FPopupCalendar->HideCalendar();
+      Key = QChar(0);
+      return;
+    }
+    FPopupCalendar->HideCalendar();
+  }
+  static const QString DateKeys = QStringLiteral("*;ESTest");
+  if (DateKeys.contains(Key) && ProcessDateTimeKey(Key.unicode(), TShiftState())) {
+    Key = QChar(0);
+    return;
+  }
+  TDBGridInplaceEdit::KeyPress(Key);
+}
+
+void TvDBGridInplaceEditEx::DoExit() {
+  if (FPopupCalendar) FPopupCalendar->HideCalendar();
+  TDBGridInplaceEdit::DoExit();
+}
+
+void TvDBGridInplaceEditEx::PasteText(const String& Text) {
+  SetSelText(Text);
+  TvDBGrid* G = DBGrid();
+  TField* F = G ? G->SelectedField() : nullptr;
+  if (!F) return;
+  const String Old = this->Text();
+  String Clean;
+  if (dynamic_cast<TNumericField*>(F)) Clean = CleanNumberText(Old);
+  else if (F->DataType() == ftDate || F->DataType() == ftTime || F->DataType() == ftDateTime)
+    Clean = CleanDateText(Old);
+  else Clean = RemoveTrailingLineBreaks(Old);
+  if (Clean != Old) {
+    SetText(Clean);
+    SetSelStart(int(Clean.length()));
+    SetSelLength(0);
+  }
+}
+
+// ---- the grid's side -----------------------------------------------------------------------
+
+TInplaceEdit* TvDBGrid::CreateEditor() { return new TvDBGridInplaceEditEx(this); }
+
+void TvDBGrid::EditButtonClick() {
+  TField* F = SelectedField();
+  auto* E = dynamic_cast<TvDBGridInplaceEditEx*>(InplaceEditor());
+  if (E && F && IsDate(F) && CanEditCurrentCell()) {
+    TvPopupMonthCalendar* Cal = E->PopupCalendar();
+    if (Cal->IsShown()) {
+      Cal->HideCalendar();
+      return;
+    }
+    TDateTime D = Date();
+    try {
+      if (!F->IsNull()) D = GetFieldDateValue(F);
+    } catch (...) {
+    }
+    Cal->ShowCalendar(std::floor(D));
+    return;
+  }
+  TDBGrid::EditButtonClick();
+}

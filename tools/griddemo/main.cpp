@@ -1,0 +1,79 @@
+// Shows the data grid over a table in a temporary database with one of its
+// windows open: "values" the value drop-down of a column, "cond-num",
+// "cond-text", "cond-date" the condition dialog's pages, "calendar" the
+// calendar of a date cell (tools/screenshot).
+#include "Forms.h"
+#include "vDBComponents_UDB.h"
+#include "vDBGrid.h"
+#include "vDBGridFilterForms.h"
+#include "vImprovedComps_Edits.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+  QApplication App(argc, argv);
+  Application->Initialize();
+  const String Mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("values");
+  QTemporaryDir Dir;
+  auto* Form = new TForm(nullptr);
+  Form->SetCaption("Data grid");
+  Form->SetClientSize(520, 300);
+  auto* Con = new TConnectionUDB(Form);
+  Con->SetConnectionString(
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("demo.mdb"))));
+  Con->SetLoginPrompt(false);
+  Con->SetCreateIfMissing(true);
+  Con->Open();
+  Con->Execute(QStringLiteral(
+      "CREATE TABLE Items(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(40), City TEXT(30), Amount DOUBLE, "
+      "Born DATETIME);"
+      "INSERT INTO Items(Name, City, Amount, Born) VALUES ('Anna', 'Prague', 12.5, '2024-05-17'),"
+      "('Bob', 'Brno', 3, '2023-01-02'), ('O''Brien', 'Dublin', 7.25, '2022-11-30'),"
+      "('Eva', 'Prague', 1, NULL), ('Jan', NULL, 44, '2025-03-07');"));
+  auto* Q = new TQueryUDB(Form);
+  Q->SetConnection(Con);
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Items"));
+  Q->Open();
+  auto* Src = new TDataSource(Form);
+  Src->SetDataSet(Q);
+  auto* Grid = new TvDBGrid(Form);
+  Grid->SetParent(Form);
+  Grid->SetAlign(alClient);
+  Grid->SetDataSource(Src);
+  Form->Show();
+  const auto ColOf = [&](const char* Name) {
+    for (int I = 0; I < Grid->Columns()->Count(); ++I)
+      if (Grid->Columns()->Items(I)->FieldName() == QLatin1String(Name)) return Grid->DataToRawColumn(I);
+    return 1;
+  };
+  QTimer::singleShot(300, [&] {
+    if (Mode == QLatin1String("values")) {
+      Grid->ShowFunnelFilter(ColOf("City"));
+    } else if (Mode.startsWith(QLatin1String("cond"))) {
+      const char* Field = Mode == QLatin1String("cond-num") ? "Amount" : Mode == QLatin1String("cond-date") ? "Born" : "City";
+      auto* D = new TvDBGridFilterCondForm(Form);
+      D->InitCond(Grid, Q->FieldByName(QString::fromLatin1(Field)));
+      D->cbValText1_nostore->Items()->SetText(QStringLiteral("Brno\nDublin\nPrague"));
+      if (Mode == QLatin1String("cond-date")) {
+        D->lbSignDate_nostore->SetItemIndex(3);
+      } else if (Mode == QLatin1String("cond-num")) {
+        D->lbSignNum_nostore->SetItemIndex(6);
+      }
+      D->Show();
+      D->lbSignNum_nostoreClick(nullptr);
+      D->lbSignDate_nostoreClick(nullptr);
+    } else if (Mode == QLatin1String("calendar")) {
+      Grid->SetOptions(Grid->Options() + dgEditing);
+      Grid->SetFocus();
+      Grid->SetSelectedField(Q->FieldByName(QStringLiteral("Born")));
+      Grid->SetEditorMode(true);
+      if (auto* E = dynamic_cast<TvDBGridInplaceEditEx*>(Grid->InplaceEditor())) {
+        Q->Edit();
+        E->PopupCalendar()->ShowCalendar(Q->FieldByName(QStringLiteral("Born"))->AsDateTime());
+      }
+    }
+  });
+  return App.exec();
+}
