@@ -54,23 +54,7 @@ int FieldKind(TField* F) {
 
 // ---- free functions -------------------------------------------------------------------------
 
-String FilterFieldName(const String& Name) {
-  const String Q = QuoteFieldName(Name);
-  if (Q != Name) return Q;
-  // What the filter language reads as a bare name: a letter or "_" first, then
-  // letters, digits, "_" and "."; none of its words.
-  static const QRegularExpression Bare(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_.]*$"));
-  static const QStringList Words = {QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("NOT"),
-                                    QStringLiteral("LIKE"), QStringLiteral("IS"),   QStringLiteral("NULL"),
-                                    QStringLiteral("TRUE"), QStringLiteral("FALSE")};
-  if (Bare.match(Name).hasMatch() && !Words.contains(Name.toUpper())) return Name;
-  const TvDBFilterCfg& Cfg = VelmCompConfig().vDBFilterCfg;
-  const QChar Start = Cfg.FieldQuoteStart.isNull() ? QChar(u'[') : Cfg.FieldQuoteStart;
-  const QChar Stop = Cfg.FieldQuoteStop.isNull() ? QChar(u']') : Cfg.FieldQuoteStop;
-  String Inner = Name;
-  Inner.replace(String(Stop), String(Stop) + Stop);
-  return Start + Inner + Stop;
-}
+String FilterFieldName(const String& Name) { return QuoteFieldName(Name); }
 
 bool PeriodDates(const String& ItemName, int T, TDateTime TodayDate, TDateTime& D1, TDateTime& D2) {
   const TDateTime Now = std::floor(TodayDate);

@@ -375,8 +375,12 @@ String QuoteTableName(const String& Name) {
 String QuoteFieldName(const String& Name) {
   const String Q = QuoteName(Name, FilterCfg().FieldQuoteStart, FilterCfg().FieldQuoteStop);
   if (Q != Name || Name.isEmpty()) return Q;
-  // A name the filter language would not read as one word is bracketed too.
-  bool Plain = !Name.at(0).isDigit();
+  // A name the filter language would not read as one plain name (not one word, or
+  // one of its own words) is bracketed too.
+  static const QStringList Words = {QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("NOT"),
+                                    QStringLiteral("LIKE"), QStringLiteral("IS"),   QStringLiteral("NULL"),
+                                    QStringLiteral("TRUE"), QStringLiteral("FALSE")};
+  bool Plain = !Name.at(0).isDigit() && !Words.contains(Name.toUpper());
   for (QChar C : Name)
     if (!C.isLetterOrNumber() && C != u'_' && C != u'.') Plain = false;
   if (Plain) return Q;
