@@ -199,13 +199,7 @@ TEST_F(SortDialogTest, SavedSortingsKeepTheirSlotsPerGrid) {
   EXPECT_TRUE(Saved(Grid2).isEmpty());
 
   // Saved to disk and read by a fresh store: listed by name, applied silently.
-  ASSERT_TRUE(PS->SaveFile());
-  VelmCompConfig().Global_PropSaveFile = nullptr;
-  delete PS;
-  PS = new TPropSaveFile(nullptr);
-  PS->SetFileName(Dir.filePath(QStringLiteral("state.ini")));
-  PS->LoadFile();
-  PS->SetUseAsGlobalFile(true);
+  ASSERT_TRUE(ReloadStore());
   TStringList L;
   ASSERT_TRUE(GetSavedSortings(Grid, &L));
   EXPECT_EQ(Items(&L), QStringList({"a, b = c; \"d\" 'e' & f", "b", "c", "City, Name", "new", "X"}));
