@@ -6,6 +6,10 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "TVDBGRIDCELLPARAMSVALUESFORM_dfm.inc"
 
 TvDBGridCellParamsValuesForm* vDBGridCellParamsValuesForm = nullptr;
@@ -25,33 +29,68 @@ void CondFieldValues(TField* Field, TStrings* List) {
     return;
   }
   TDataSet* DS = Field->DataSet();
-  TStringList Values;
+  const bool IsDate = dynamic_cast<TDateTimeField*>(Field) != nullptr;
+  const bool ByValue = IsDate || dynamic_cast<TNumericField*>(Field);
+  std::vector<String> Values;
   if (DS && DS->Active()) {
+    // Texts are made distinct after sorting (equal ones are then neighbours);
+    // numbers and dates here, as equal values need not sort next to each other.
     QSet<String> Seen;
+    if (ByValue) Seen.reserve(std::max(0, DS->RecordCount()));
     TBookmark B = DS->GetBookmark();
     DS->DisableControls();
-    try {
-      for (DS->First(); !DS->Eof(); DS->Next()) {
-        const String Text = Field->DisplayText();
-        const String Key = Text.toLower();
-        if (Seen.contains(Key)) continue;
-        Seen.insert(Key);
-        Values.Add(Text);
-      }
-    } catch (...) {
+    auto Restore = [&] {
       if (B && DS->BookmarkValid(B)) DS->GotoBookmark(B);
       DS->FreeBookmark(B);
       DS->EnableControls();
+    };
+    try {
+      for (DS->First(); !DS->Eof(); DS->Next()) {
+        String Text = Field->DisplayText();
+        if (ByValue) {
+          const qsizetype Before = Seen.size();
+          Seen.insert(Text.toLower());
+          if (Seen.size() == Before) continue;
+        }
+        Values.push_back(std::move(Text));
+      }
+    } catch (...) {
+      Restore();
       throw;
     }
-    if (B && DS->BookmarkValid(B)) DS->GotoBookmark(B);
-    DS->FreeBookmark(B);
-    DS->EnableControls();
+    Restore();
   }
-  if (dynamic_cast<TDateTimeField*>(Field)) Values.CustomSort(CompareItemsAsDates);
-  else if (dynamic_cast<TNumericField*>(Field)) Values.CustomSort(CompareItemsAsNumbers);
-  else Values.CustomSort([](TStringList* L, int A, int B) { return AnsiCompareText(L->Strings(A), L->Strings(B)); });
-  List->Assign(&Values);
+  if (ByValue) {
+    // Empty texts first, then by value (as the list comparers of numbers and dates order them).
+    struct TKeyed {
+      double Key;
+      String Text;
+    };
+    std::vector<TKeyed> Keyed;
+    Keyed.reserve(Values.size());
+    for (String& T : Values) {
+      double K = 0;
+      if (IsDate) {
+        TDateTime V = 0;
+        K = TryStrToDateTime(T, V) ? V : 0.0;
+      } else {
+        K = StrToFloatDef(String(T).remove(u' '), 0);
+      }
+      Keyed.push_back({T.isEmpty() ? -std::numeric_limits<double>::infinity() : K, std::move(T)});
+    }
+    std::stable_sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) { return A.Key < B.Key; });
+    for (size_t I = 0; I < Keyed.size(); ++I) Values[I] = std::move(Keyed[I].Text);
+  } else {
+    // Stable: of texts equal but for letter case the first spelling comes first and stays.
+    std::stable_sort(Values.begin(), Values.end(),
+                     [](const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) < 0; });
+    Values.erase(std::unique(Values.begin(), Values.end(),
+                             [](const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }),
+                 Values.end());
+  }
+  TStringList Sorted;
+  for (const String& T : Values) Sorted.Add(T);
+  List->Assign(&Sorted);
 }
 
 bool EditCellCondValue(TField* Field, const String& Caption, const String& Sign, const TStrings* FieldNames,
