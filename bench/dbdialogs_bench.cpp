@@ -1,8 +1,10 @@
 // The find dialog's search: "Any part of field" in two text columns of
-// 500,000 rows, matching only the last row.
+// 500,000 rows, matching only the last row; the cell-condition value
+// dialog's distinct values of a text column.
 #include "bench_rows.h"
 
 #include "vDBFind.h"
+#include "vDBGridCellParamsValues.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,3 +26,16 @@ static void BM_FindAnyPartLastRow(benchmark::State& State) {
   F->Free();
 }
 BENCHMARK(BM_FindAnyPartLastRow)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The value dialog's fixed values: the distinct texts of a text column of
+// 500,000 rows, all of them different, sorted.
+static void BM_CondValueDistinctTexts(benchmark::State& State) {
+  TLoadedDataSet DS(int(State.range(0)), 50);
+  DS.Open();
+  TStringList L;
+  for (auto _ : State) {
+    CondFieldValues(DS.FieldByName(QStringLiteral("Name")), &L);
+    if (L.Count() != State.range(0)) State.SkipWithError("values lost");
+  }
+}
+BENCHMARK(BM_CondValueDistinctTexts)->Arg(500000)->Iterations(3)->Unit(benchmark::kMillisecond);

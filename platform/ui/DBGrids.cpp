@@ -257,9 +257,9 @@ void TColumn::SetIndex(int Value) {
     TDataSet* DS = G->DataLink()->DataSet();
     TField* Target = nullptr;
     if (Value >= 0 && Value < G->Columns()->Count()) Target = G->Columns()->Items(Value)->Field();
-    if (Target && Target != Field()) {
+    if (TField* Own = Field(); Target && Target != Own) {
       TCollectionItem::SetIndex(Value);
-      Field()->SetIndex(Target->Index());
+      Own->SetIndex(Target->Index());
       (void)DS;
       return;
     }

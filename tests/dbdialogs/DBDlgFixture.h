@@ -88,6 +88,18 @@ protected:
     Form->Free();
   }
 
+  // Saves the store to disk and replaces it by a fresh store read from the
+  // file, registered as the global property-save file.
+  bool ReloadStore() {
+    if (!PS->SaveFile()) return false;
+    VelmCompConfig().Global_PropSaveFile = nullptr;
+    delete PS;
+    PS = new TPropSaveFile(nullptr);
+    PS->SetFileName(Dir.filePath(QStringLiteral("state.ini")));
+    PS->LoadFile();
+    PS->SetUseAsGlobalFile(true);
+    return true;
+  }
   static int Id(TDataSet* D) { return D->FieldByName(QStringLiteral("ID"))->AsInteger(); }
   // The IDs the dataset shows now, its position kept.
   static std::set<int> Ids(TDataSet* D) {

@@ -58,14 +58,8 @@ TEST_F(FilterSaverTest, FirstStoreFillsTheEmptyRowAndOddTextsSurviveTheDisk) {
     ASSERT_TRUE(Store(Names[I]));
   }
   Q->SetFilter(String());
-  ASSERT_TRUE(PS->SaveFile());
   // A fresh store read from the file.
-  VelmCompConfig().Global_PropSaveFile = nullptr;
-  delete PS;
-  PS = new TPropSaveFile(nullptr);
-  PS->SetFileName(Dir.filePath(QStringLiteral("state.ini")));
-  PS->LoadFile();
-  PS->SetUseAsGlobalFile(true);
+  ASSERT_TRUE(ReloadStore());
   QStringList Expected = Names;
   Expected.last() = QStringLiteral("padded");
   EXPECT_EQ(List(), Expected);

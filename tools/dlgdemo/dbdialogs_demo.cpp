@@ -1,5 +1,5 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
-//   dlgdemo filter | find | storedfilters
+//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue
 #include "ADODB.h"
 #include "DB.h"
 #include "Forms.h"
@@ -7,6 +7,10 @@
 #include "vDBFilter.h"
 #include "vDBFilterSaver.h"
 #include "vDBFind.h"
+#include "vDBSort2.h"
+#include "vDBFields.h"
+#include "vDBGridProps.h"
+#include "vDBGridCellParamsValues.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -14,7 +18,9 @@
 #include <QTemporaryDir>
 
 bool ShowDBDialogDemo(const QString& What) {
-  if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters"))
+  if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
+      What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
+      What != QLatin1String("condvalue"))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -56,6 +62,27 @@ bool ShowDBDialogDemo(const QString& What) {
     VelmCompConfig().vDBFindCfg.ShowIgnoreDiacritics = true;
     VelmCompConfig().vDBFindCfg.LastFindStr = QStringLiteral("oslo");
     ShowFindDialog(Grid);
+  } else if (What == QLatin1String("sort")) {
+    Grid->OnChangeSortEx = [](TObject*, TDataSet*, const TSortFieldNames&, const TSortDirections&, bool& Accept) {
+      Accept = true;
+    };
+    Grid->ChangeSortEx(QStringLiteral("City,Unit_Price"), QStringLiteral("A,D"));
+    for (int N = 0; N < 2; ++N) {
+      const String K = SavedSortingKey(Grid, N);
+      PS->WriteString(K, QStringLiteral("SortName"), N ? QStringLiteral("Newest first") : QStringLiteral("By city"));
+      PS->WriteInteger(K, QStringLiteral("RowCount"), 3);
+    }
+    ShowSortDialog(Grid);
+  } else if (What == QLatin1String("fields")) {
+    ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
+  } else if (What == QLatin1String("gridprops")) {
+    ShowGridPropsDialog(Grid, true, true, true, true);
+  } else if (What == QLatin1String("condvalue")) {
+    TStringList Names;
+    GetFieldList(Q, &Names, MakeFieldListFlags(false, false, true, true, false, false, false));
+    String Value = QStringLiteral("=SUM(Unit_Price)");
+    EditCellCondValue(Q->FieldByName(QStringLiteral("Unit_Price")), QStringLiteral("Unit_Price"), QStringLiteral(">="),
+                      &Names, Value);
   } else {
     Q->SetFilter(QStringLiteral("(City = 'Oslo')"));
     PS->WriteInteger(QStringLiteral("vDBFilterSaverForm.GoodsForm.gGoods"), QStringLiteral("RowCount"), 3);
