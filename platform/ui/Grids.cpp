@@ -1983,6 +1983,9 @@ void TStringGrid::SetCells(int ACol, int ARow, const String& Value) {
   if (C.Text == Value) return;
   C.Text = Value;
   InvalidateCell(ACol, ARow);
+  // The editor over this cell shows the new text; else leaving the cell would write
+  // its stale text back over it.
+  if (ACol == FInplaceCol && ARow == FInplaceRow && FInplaceEdit && FInplaceEdit->Text() != Value) InvalidateEditor();
 }
 
 TObject* TStringGrid::Objects(int ACol, int ARow) const {

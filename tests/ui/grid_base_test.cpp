@@ -209,6 +209,27 @@ TEST_F(GridFixture, EditorTextRoundTripsThroughCellsAndEvents) {
   EXPECT_FALSE(G->EditorMode());
 }
 
+// A cell set by code while the editor is over it: the editor shows the new text,
+// and leaving the cell keeps it (the editor's older text is not written back).
+TEST_F(GridFixture, TextSetUnderTheEditorSurvivesLeavingTheCell) {
+  G->SetColCount(3);
+  G->SetRowCount(4);
+  G->SetOptions(G->Options() + goEditing);
+  G->SetCells(1, 1, QStringLiteral("old"));
+  F->Show();
+  QApplication::setActiveWindow(F->Widget());
+  G->SetFocus();
+  G->SetCol(1);
+  G->SetRow(1);
+  G->SetEditorMode(true);
+  ASSERT_NE(G->InplaceEditor(), nullptr);
+  ASSERT_EQ(G->InplaceEditor()->Text(), QStringLiteral("old"));
+  G->SetCells(1, 1, QStringLiteral("set by code"));
+  EXPECT_EQ(G->InplaceEditor()->Text(), QStringLiteral("set by code"));
+  G->SetRow(2);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("set by code"));
+}
+
 TEST_F(GridFixture, MovingColumnsAndRowsCarriesTextObjectsAndWidths) {
   G->SetColCount(4);
   G->SetRowCount(4);
