@@ -3,6 +3,7 @@
 
 #include "ExportFixture.h"
 #include "TXTExport.h"
+#include "vDBRecView.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -205,6 +206,31 @@ TEST_F(TxtExport, WithoutAFileTheLinesStayInTheResult) {
   EXPECT_EQ(Exp->ExportResult()->Count(), 4);
   EXPECT_TRUE(Exp->ExportResult()->Strings(0).startsWith(QStringLiteral(";alpha;1.5;")));
   EXPECT_TRUE(Opened.isEmpty());
+}
+
+// A record view gives its current record, with its rows' captions as titles.
+TEST_F(TxtExport, RecordViewExportsItsCurrentRecord) {
+  auto D = MakeItems();
+  TForm Form(nullptr);
+  auto* Src = new TDataSource(&Form);
+  Src->SetDataSet(D.get());
+  auto* View = new TvDBRecView(&Form);
+  View->SetParent(&Form);
+  TStringList Shown;
+  Shown.Add(QStringLiteral("Name"));
+  Shown.Add(QStringLiteral("Amount"));
+  View->SetFields(&Shown);
+  View->SetDataSource(Src);
+  D->Locate(QStringLiteral("ID"), Variant(3), {});
+  Exp->SetFillChar(QChar());
+  Exp->SetFieldSeparator(QStringLiteral(";"));
+  Exp->SetTextApostrophe(String());
+  ASSERT_TRUE(Exp->Execute(View));
+  ASSERT_EQ(Exp->ExportResult()->Count(), 2);
+  EXPECT_EQ(Exp->ExportResult()->Strings(0), QStringLiteral("Name;Sum total"));
+  EXPECT_EQ(Exp->ExportResult()->Strings(1), QStringLiteral("O'Brien;2.25"));
+  Src->SetDataSet(nullptr);
+  EXPECT_FALSE(Exp->Execute(View)) << "no dataset: nothing exported";
 }
 
 TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "vDBGrid.h"
+#include "vDBRecView.h"
 #include "vStringGridEd.h"
 #include "vdbtool.h"
 #include "vdlg.h"
@@ -52,6 +53,7 @@ void TvExportComponent::Loaded() {
 
 bool TvExportComponent::Execute(TCustomDBGrid* DBGrid) { return Run(stGrid, DBGrid); }
 bool TvExportComponent::Execute(TDataSet* Dataset) { return Run(stDataset, Dataset); }
+bool TvExportComponent::Execute(TvDBRecView* vDBRecView) { return Run(stRecView, vDBRecView); }
 bool TvExportComponent::Execute(TTreeView* TreeView) { return Run(stTreeView, TreeView); }
 bool TvExportComponent::Execute(TvStringGridEd* vStringGridEd) { return Run(stStringGrid, vStringGridEd); }
 

@@ -20,6 +20,7 @@ class TCustomDBGrid;
 class TTreeView;
 class TTreeNode;
 class TvStringGridEd;
+class TvDBRecView;
 class TvDBGrid;
 
 // The wait window's text: the two library messages joined.
@@ -34,9 +35,10 @@ public:
   void Loaded() override;
 
   // Exports the source; true when it was exported (and, with a file name,
-  // written). A record view has no overload yet: its class is not built.
+  // written). A record view gives its current record.
   bool Execute(TCustomDBGrid* DBGrid);
   bool Execute(TDataSet* Dataset);
+  bool Execute(TvDBRecView* vDBRecView);
   bool Execute(TTreeView* TreeView);
   bool Execute(TvStringGridEd* vStringGridEd);
 
