@@ -15,9 +15,15 @@
 // A chain of ANDs or ORs is one node holding its operands, read and evaluated in
 // a loop, so a column filter of thousands of values joined by OR costs no stack.
 // Parentheses and NOT nest by recursion and are refused beyond MaxFilterDepth.
+// A chain of ORs whose every operand tests one data column for equality with a
+// constant (or for NULL) is also indexed by value, so a row costs one hash
+// look-up; a hit is confirmed by evaluating the operand it found.
 #include "DB.h"
 
 #include "DBImpl.h"
+
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -40,9 +46,9 @@ constexpr int MaxQuotedText = 200;
 }  // namespace
 
 struct TFilterExpr::Node {
-  enum Kind { nAnd, nOr, nNot, nCmp, nLike, nIsNull, nTruth, nConst } K = nConst;
+  enum Kind { nAnd, nOr, nNot, nCmp, nLike, nIsNull, nTruth, nConst, nSet } K = nConst;
   std::unique_ptr<Node> A;                   // nNot
-  std::vector<std::unique_ptr<Node>> Items;  // nAnd, nOr: the operands in order
+  std::vector<std::unique_ptr<Node>> Items;  // nAnd, nOr, nSet: the operands in order
   // Operands: a field (Col >= 0 for a data column) or a constant.
   TField* LF = nullptr;
   int LCol = -1;
@@ -55,6 +61,11 @@ struct TFilterExpr::Node {
   bool Negate = false;   // NOT LIKE, IS NOT NULL
   String Pattern;        // case-folded LIKE pattern
   bool Value = false;    // nConst
+  // nSet: an nOr of tests of the column LCol (field LF) against constants.
+  enum ValueClass { vcText, vcNumber, vcOther };
+  ValueClass SetClass = vcOther;        // the kind of every constant
+  bool SetHasNull = false;              // one operand is "IS NULL"
+  std::unordered_multimap<std::size_t, int> SetIndex;  // value key -> operand
 };
 
 namespace {
@@ -489,9 +500,105 @@ bool LikeMatch(QStringView Text, QStringView Pattern) {
 
 }  // namespace
 
+namespace {
+
+using TNode = TFilterExpr::Node;
+
+TNode::ValueClass ClassOf(const Variant& V) {
+  if (V.IsString()) return TNode::vcText;
+  if (V.IsNumeric() || V.IsDate()) return TNode::vcNumber;
+  return TNode::vcOther;
+}
+
+// A key equal for any two values of class C that VarCompare finds equal (text
+// ignoring case); false when V has no such key and the row is tested operand
+// by operand. Text folds case code point by code point, as VarCompare does.
+bool ValueKey(const Variant& V, TNode::ValueClass C, std::size_t& Key) {
+  if (ClassOf(V) != C) return false;
+  if (C == TNode::vcText) {
+    const QStringView S = V.StringView();
+    std::uint64_t H = 1469598103934665603ull;
+    const qsizetype N = S.size();
+    for (qsizetype I = 0; I < N; ++I) {
+      char32_t Ch = S[I].unicode();
+      if (QChar::isHighSurrogate(Ch) && I + 1 < N && S[I + 1].isLowSurrogate()) {
+        Ch = QChar::surrogateToUcs4(S[I], S[I + 1]);
+        ++I;
+      }
+      H = (H ^ std::uint64_t(QChar::toCaseFolded(Ch))) * 1099511628211ull;
+    }
+    Key = std::size_t(H);
+    return true;
+  }
+  if (C == TNode::vcNumber) {
+    double D = V.Type() == varBoolean ? (V.AsBoolean() ? 1.0 : 0.0) : V.AsDouble();
+    if (std::isnan(D)) return false;  // a NaN compares equal to every number
+    if (D == 0) D = 0;                // -0 and 0 alike
+    Key = std::hash<double>()(D);
+    return true;
+  }
+  return false;
+}
+
+// Turns N into an nSet when it is an nOr of "Field = constant" and "Field IS
+// NULL" tests of one data column, the constants all text or all numbers.
+void IndexOrChain(TNode& N) {
+  if (N.K != TNode::nOr || N.Items.size() < 2) return;
+  TField* Field = nullptr;
+  int Col = -1;
+  TNode::ValueClass Class = TNode::vcOther;
+  bool HasNull = false, HasValue = false;
+  for (const auto& I : N.Items) {
+    TField* F = nullptr;
+    int C = -1;
+    if (I->K == TNode::nIsNull && !I->Negate && I->LF) {
+      F = I->LF;
+      C = I->LCol;
+      HasNull = true;
+    } else if (I->K == TNode::nCmp && I->Op == opEq && !I->Partial && (I->LF != nullptr) != (I->RF != nullptr)) {
+      F = I->LF ? I->LF : I->RF;
+      C = I->LF ? I->LCol : I->RCol;
+      const Variant& V = I->LF ? I->RV : I->LV;
+      const TNode::ValueClass VC = ClassOf(V);
+      std::size_t Key = 0;
+      if (VC == TNode::vcOther || (HasValue && VC != Class) || !ValueKey(V, VC, Key)) return;
+      Class = VC;
+      HasValue = true;
+    } else {
+      return;
+    }
+    if (C < 0 || (Field && (F != Field || C != Col))) return;
+    Field = F;
+    Col = C;
+  }
+  N.K = TNode::nSet;
+  N.LF = Field;
+  N.LCol = Col;
+  N.SetClass = Class;
+  N.SetHasNull = HasNull;
+  N.SetIndex.reserve(N.Items.size());
+  for (int I = 0; I < int(N.Items.size()); ++I) {
+    const TNode& It = *N.Items[size_t(I)];
+    if (It.K != TNode::nCmp) continue;
+    std::size_t Key = 0;
+    ValueKey(It.LF ? It.RV : It.LV, Class, Key);
+    N.SetIndex.emplace(Key, I);
+  }
+}
+
+void IndexOrChains(TNode* N) {
+  if (!N) return;
+  IndexOrChains(N->A.get());
+  for (auto& I : N->Items) IndexOrChains(I.get());
+  IndexOrChain(*N);
+}
+
+}  // namespace
+
 TFilterExpr::TFilterExpr(TDataSet* DataSet, const String& Text, TFilterOptions Options) : FDataSet(DataSet) {
   TParser P(DataSet, Text, Options);
   FRoot = P.Parse();
+  IndexOrChains(FRoot.get());
 }
 
 TFilterExpr::~TFilterExpr() = default;
@@ -554,6 +661,21 @@ struct TEval {
         for (const auto& I : N->Items)
           if (Eval(I.get())) return true;
         return false;
+      case Node::nSet: {
+        const Variant& V = (*Rows)[size_t(Row)][N->LCol];
+        if (V.IsClear()) return N->SetHasNull;
+        std::size_t Key = 0;
+        if (!ValueKey(V, N->SetClass, Key)) {
+          // text against numbers and the like: compared the slow way
+          for (const auto& I : N->Items)
+            if (Eval(I.get())) return true;
+          return false;
+        }
+        const auto Hits = N->SetIndex.equal_range(Key);
+        for (auto It = Hits.first; It != Hits.second; ++It)
+          if (Eval(N->Items[size_t(It->second)].get())) return true;
+        return false;
+      }
       case Node::nNot: return !Eval(N->A.get());
       case Node::nIsNull: return Get(N->LF, N->LCol, N->LV).IsClear() != N->Negate;
       case Node::nTruth: {
