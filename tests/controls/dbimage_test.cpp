@@ -422,6 +422,17 @@ TEST_F(DBImageTest, BarStandsBesideTheViewByPosition) {
     EXPECT_EQ(Bar->Top(), C.Y + 1);
     EXPECT_EQ(Bar->Width(), C.W);
     EXPECT_EQ(Bar->Height(), C.H);
+    // The buttons stand in their order, all inside the bar.
+    const bool Horizontal = C.Pos <= bpBottomRight;
+    for (int Tag = 1; Tag <= 4; ++Tag) {
+      TToolButton* B = Img->BarButton(Tag);
+      EXPECT_LE(B->Left() + B->Width(), Bar->Width()) << Tag;
+      EXPECT_LE(B->Top() + B->Height(), Bar->Height()) << Tag;
+      if (Tag > 1) {
+        TToolButton* Prev = Img->BarButton(Tag - 1);
+        EXPECT_GT(Horizontal ? B->Left() : B->Top(), Horizontal ? Prev->Left() : Prev->Top()) << Tag;
+      }
+    }
   }
   Img->SetReduceToFit(true);
   EXPECT_TRUE(Img->BarButton(1)->Down());

@@ -339,9 +339,11 @@ void TvDBImage::RefreshToolBar(TObject*) {
   FBoundToolBar->SetImages(FBoundButtons->ShowGlyphs() ? FBoundButtons->Images() : nullptr);
   FBoundToolBar->SetShowCaptions(!FBoundButtons->ShowGlyphs());
   const QStringList Captions = FBoundButtons->Captions().split(QLatin1Char(';'));
+  // The bar keeps its buttons in the order they joined it: 1 to 4.
+  for (TToolButton* B : FBtnArr)
+    if (B->Parent() != FBoundToolBar) B->SetParent(FBoundToolBar);
   for (int I = 3; I >= 0; --I) {
     TToolButton* B = FBtnArr[I];
-    if (B->Parent() != FBoundToolBar) B->SetParent(FBoundToolBar);
     if (FBoundButtons->ShowGlyphs())
       B->SetImageIndex(I);
     else
@@ -353,6 +355,15 @@ void TvDBImage::RefreshToolBar(TObject*) {
   int Count = 0;
   for (TToolButton* B : FBtnArr)
     if (B->Visible()) ++Count;
+  // All buttons as wide as the widest caption needs, so that the bar's size
+  // below holds them all.
+  FBoundToolBar->SetButtonWidth(23);
+  FBoundToolBar->Realign();
+  int Widest = 23;
+  for (TToolButton* B : FBtnArr)
+    if (B->Visible()) Widest = std::max(Widest, B->Width());
+  FBoundToolBar->SetButtonWidth(Widest);
+  FBoundToolBar->Realign();
   const int BW = FBtnArr[0]->Width(), BH = FBtnArr[0]->Height();
   const TBtnPos P = FBoundButtons->Position();
   const bool Horizontal = P <= bpBottomRight;
