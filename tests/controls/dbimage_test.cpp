@@ -9,6 +9,7 @@
 #include "Jpeg.h"
 #include "Menus.h"
 #include "PngImage.h"
+#include "vImageEdit.h"
 #include "vdlg.h"
 
 #include <QFile>
@@ -463,4 +464,41 @@ TEST_F(DBImageTest, AFailedPostStopsConvertingAllRecords) {
   EXPECT_EQ(KindOf(Stored(1)), TvGraphicType::gtJPG);
   EXPECT_EQ(Stored(2), Bmp);
   EXPECT_EQ(Stored(3), Bmp);
+}
+
+// What the editor window changes is written into the field in the field's kind.
+TEST_F(DBImageTest, EditorChangesAreStored) {
+  QImage Grey(6, 6, QImage::Format_RGB32);
+  Grey.fill(QColor(0x40, 0x40, 0x40));
+  Fill({EncodePng(Grey)});
+  Img->SetShowEditor(ieEditModal);
+  DialogRunner().Answer([](TComponent* D) {
+    auto* F = dynamic_cast<TvImageEditForm*>(D);
+    if (!F) return int(mrCancel);
+    F->trBrAll->SetPosition(16);
+    return int(mrOk);
+  });
+  ASSERT_TRUE(Img->ShowEditorWindow());
+  P->Post();
+  const QByteArray B = Stored(1);
+  ASSERT_EQ(KindOf(B), TvGraphicType::gtPNG);
+  EXPECT_EQ(Decoded(B).pixelColor(1, 1).red(), 0x40 + 16);
+  // Only shown: the record is not edited, the field keeps its bytes.
+  Img->SetShowEditor(ieShowModal);
+  DialogRunner().Answer(mrOk);
+  Img->ShowEditorWindow();
+  EXPECT_EQ(P->State(), dsBrowse);
+  EXPECT_EQ(Stored(1), B);
+}
+
+// A data source freed under the view leaves it unbound, not dangling.
+TEST_F(DBImageTest, FreedDataSourceUnbinds) {
+  Fill({BmpBytes(Sample(4, 4))});
+  Src->Free();
+  Src = nullptr;
+  EXPECT_EQ(Img->DataSource(), nullptr);
+  P->Next();
+  P->First();
+  Clipboard()->SetImage(Sample(2, 2));
+  EXPECT_FALSE(Img->PasteImageFromClipboard());
 }

@@ -232,10 +232,13 @@ bool TvDBImage::ResizePic(double Ratio) {
 
 bool TvDBImage::ShowEditorWindow() {
   const bool Modal = ShowEditor() == ieShowModal || ShowEditor() == ieEditModal;
-  const bool CanEdit = ShowEditor() == ieEditModal && CanModify();
+  // The record goes into edit state before the editor opens: starting it
+  // afterwards would reload the field's picture over the edited one.
+  const bool CanEdit = ShowEditor() == ieEditModal && MayEdit();
   if (!ShowImageEditor(nullptr, Picture(), nullptr, CanEdit, Modal)) return false;
   Picture()->Assign(Picture());  // announces the change
-  StorePicture(ImgGraphicType);
+  // A picture only looked at is not written back (nor the record edited).
+  if (CanEdit) StorePicture(ImgGraphicType);
   return true;
 }
 
