@@ -502,3 +502,19 @@ TEST_F(DBImageTest, FreedDataSourceUnbinds) {
   Clipboard()->SetImage(Sample(2, 2));
   EXPECT_FALSE(Img->PasteImageFromClipboard());
 }
+
+// Aborting through the wait window stops after the record at hand; what was
+// converted stays converted.
+TEST_F(DBImageTest, AbortedConversionKeepsWhatIsDone) {
+  const QByteArray Bmp = BmpBytes(Sample(10, 10));
+  Fill({Bmp, Bmp, Bmp});
+  P->AfterPost = [this](TDataSet*) { Img->Aborted = true; };
+  DialogRunner().Answer(mrYes);
+  Img->ConvertRecords(TvGraphicType::gtJPG, true);
+  P->AfterPost = nullptr;
+  EXPECT_EQ(KindOf(Stored(1)), TvGraphicType::gtJPG);
+  EXPECT_EQ(Stored(2), Bmp);
+  EXPECT_EQ(Stored(3), Bmp);
+  EXPECT_EQ(WaitWindow(), nullptr);
+  EXPECT_EQ(P->State(), dsBrowse);
+}
