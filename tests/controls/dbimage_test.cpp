@@ -339,12 +339,17 @@ TEST_F(DBImageTest, NothingChangesAFieldThatCannotBeEdited) {
     EXPECT_EQ(Stored(1), Before);
     EXPECT_EQ(Img->ImgGraphicType, TvGraphicType::gtBMP);
   }
-  P->FieldByName(QStringLiteral("Pic"))->SetReadOnly(true);
-  String Told;
-  AnswerAndRead(mrOk, Told);
-  Img->ConvertRecords(TvGraphicType::gtJPG, false);
-  EXPECT_TRUE(Told.contains(QStringLiteral("Error: Cannot edit record."))) << Told.toStdString();
-  EXPECT_EQ(Stored(1), Before);
+  for (bool FieldReadOnly : {true, false}) {
+    SCOPED_TRACE(FieldReadOnly ? "field read-only" : "view read-only");
+    P->FieldByName(QStringLiteral("Pic"))->SetReadOnly(FieldReadOnly);
+    Img->SetReadOnly(!FieldReadOnly);
+    String Told;
+    AnswerAndRead(mrOk, Told);
+    Img->ConvertRecords(TvGraphicType::gtJPG, false);
+    EXPECT_TRUE(Told.contains(QStringLiteral("Error: Cannot edit record."))) << Told.toStdString();
+    EXPECT_EQ(P->State(), dsBrowse);
+    EXPECT_EQ(Stored(1), Before);
+  }
 }
 
 TEST_F(DBImageTest, StoreInJpgStoresAPictureReadFromTheFieldAgain) {

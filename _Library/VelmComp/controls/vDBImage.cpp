@@ -281,7 +281,8 @@ bool TvDBImage::ConvertCurrent(TvGraphicType Target) {
 void TvDBImage::ConvertRecords(TvGraphicType Target, bool AllRecords) {
   TField* F = FDataLink->Field();
   TDataSet* D = FDataLink->DataSet();
-  if (!F || !D || F->ReadOnly() || FDataLink->ReadOnly() || !F->CanModify()) {
+  // A read-only view converts nothing either.
+  if (!F || !D || ReadOnly() || F->ReadOnly() || FDataLink->ReadOnly() || !F->CanModify()) {
     DlgError(QStringLiteral("Error: Cannot edit record."));
     return;
   }
