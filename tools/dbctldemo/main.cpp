@@ -1,10 +1,14 @@
 // The data-aware memo, check boxes, move buttons, bound labels and the lookup
-// list over an in-memory table. "edit" starts with the record in edit state.
+// list over an in-memory table, and the picture view on a blob field. "edit"
+// starts with the record in edit state.
 #include "Forms.h"
 #include "MemDataSet.h"
 #include "vDBComponents.h"
+#include "vDBImage.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -14,6 +18,7 @@ TMemDataSet* Table(TComponent* Owner) {
   T->FieldDefs()->Add("Name", ftWideString, 20, true);
   T->FieldDefs()->Add("Note", ftWideMemo);
   T->FieldDefs()->Add("Active", ftBoolean);
+  T->FieldDefs()->Add("Photo", ftBlob);
   T->CreateDataSet();
   const char* Names[] = {"Alpha", "Beta", "Gamma", "Delta", "Epsilon"};
   for (int I = 0; I < 5; ++I) {
@@ -24,6 +29,22 @@ TMemDataSet* Table(TComponent* Owner) {
         QStringLiteral("Caption = 'Open {file}'\r\nHint = \"Opens a <b>file</b>\"\r\n{ comment over\r\ntwo lines }\r\n"
                        "key\tvalue; the key word"));
     T->FieldByName("Active")->SetAsBoolean(I % 2 == 0);
+    // A picture in every other record, a damaged one in the last.
+    if (I % 2 == 1) {
+      QImage Img(240, 160, QImage::Format_RGB32);
+      Img.fill(QColor(250, 240, 200));
+      QPainter P(&Img);
+      P.setBrush(QColor(40, 90, 200));
+      P.drawEllipse(30, 20, 120, 120);
+      P.setBrush(QColor(220, 60, 40));
+      P.drawRect(130, 60, 90, 80);
+      P.end();
+      TBitmap Bmp;
+      Bmp.SetImage(Img);
+      T->FieldByName("Photo")->SetAsBytes(Bmp.SaveToBytes());
+    } else if (I == 4) {
+      T->FieldByName("Photo")->SetAsBytes(QByteArray("not a picture"));
+    }
     T->Post();
   }
   T->First();
@@ -129,6 +150,22 @@ int main(int argc, char** argv) {
     Btn->SetDataSource(Src);
     X += 78;
   }
+  auto* Photo = new TvDBImage(F);
+  Photo->SetParent(F);
+  Photo->SetBounds(16, 350, 180, 110);
+  Photo->SetAutoFit(true);
+  Photo->BoundButtons()->SetPosition(bpRightBottom);
+  Photo->BoundButtons()->SetVisible(true);
+  Photo->SetDataSource(Src);
+  Photo->SetDataField(QStringLiteral("Photo"));
+  auto* Small = new TvDBImage(F);
+  Small->SetParent(F);
+  Small->SetBounds(260, 350, 120, 80);
+  Small->SetDataSource(Src);
+  Small->SetDataField(QStringLiteral("Photo"));
+  Small->BoundButtons()->SetPosition(bpBottomLeft);
+  Small->BoundButtons()->SetVisible(true);
+
   T->Next();
   if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("edit")) T->Edit();
   F->SetPosition(poScreenCenter);
