@@ -29,7 +29,10 @@ struct TFoldedKey {
 };
 size_t qHash(const TFoldedKey& Key, size_t Seed = 0) {
   size_t H = Seed;
-  for (QChar C : Key.Text) H = H * 31 + C.toCaseFolded().unicode();
+  for (QChar C : Key.Text) {
+    const char16_t U = C.unicode();  // ASCII folded inline, the rest by Qt's tables
+    H = H * 31 + (U < 0x80 ? (U >= u'A' && U <= u'Z' ? U + 32 : U) : C.toCaseFolded().unicode());
+  }
   return H;
 }
 
