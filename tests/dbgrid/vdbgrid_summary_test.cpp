@@ -107,6 +107,15 @@ TEST_F(GridTest, DistinctValuesAndTheSummaryEvents) {
   EXPECT_EQ(R.DistinctValues.back().second, 6);
   EXPECT_EQ(Expand(Grid, Fld(Q, "Name"), "%DISTINCTVALUES"), QStringLiteral("30"));
 
+  // The texts counted are those shown: through the field's OnGetText when it has one.
+  Fld(Q, "Name")->OnGetText = [](TField* F, String& Text, bool) { Text = F->AsString().left(2); };
+  Grid->RecalculateSummaryResults(false);
+  R = Grid->SummaryResults(Fld(Q, "Name"), false);
+  EXPECT_EQ(R.DistinctValueCount, 9);
+  ASSERT_FALSE(R.DistinctValues.empty());
+  EXPECT_EQ(R.DistinctValues.front(), std::make_pair(String(QStringLiteral("t2")), 247));
+  Fld(Q, "Name")->OnGetText = nullptr;
+
   // Without the popup's distinct line nothing is collected.
   Grid->TitlePopupItems()->SetText(QStringLiteral("Sum = %sum"));
   Grid->RecalculateSummaryResults(false);

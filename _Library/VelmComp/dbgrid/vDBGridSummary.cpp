@@ -6,6 +6,7 @@
 #include "vdbtool.h"
 
 #include <QHash>
+#include <typeinfo>
 #include <cmath>
 
 using namespace vdbgrid;
@@ -28,7 +29,10 @@ struct TFoldedKey {
 };
 size_t qHash(const TFoldedKey& Key, size_t Seed = 0) {
   size_t H = Seed;
-  for (QChar C : Key.Text) H = H * 31 + C.toCaseFolded().unicode();
+  for (QChar C : Key.Text) {
+    const char16_t U = C.unicode();  // ASCII folded inline, the rest by Qt's tables
+    H = H * 31 + (U < 0x80 ? (U >= u'A' && U <= u'Z' ? U + 32 : U) : C.toCaseFolded().unicode());
+  }
   return H;
 }
 
@@ -53,36 +57,70 @@ void TvDBGrid::RecalculateSummaryResults(bool UseCalculatedSummaryForPopup) {
     // Distinct texts counted regardless of case, the first text seen kept.
     std::vector<QHash<TFoldedKey, int>> Distinct(static_cast<size_t>(Count));
     const bool AnySelected = SelectedRows()->Count() > 0;
-    // What each column's values add up to, decided once for the scan.
+    // What each column's values add up to, and how its values are read, decided
+    // once for the scan. The library's own field classes take their numbers and
+    // texts straight from the stored value (as AsFloat and DisplayText would),
+    // one value read per field and record; other fields go through the field.
     enum TKind { kNumber, kBoolean, kOther };
-    std::vector<TKind> Kinds;
-    for (const TSummaryResults& R : FSummaryResultsArr)
-      Kinds.push_back(dynamic_cast<TNumericField*>(R.Field) || IsDateTimeField(R.Field) ? kNumber
-                      : dynamic_cast<TBooleanField*>(R.Field)                          ? kBoolean
-                                                                                        : kOther);
+    struct TColumnScan {
+      TKind Kind = kOther;
+      bool Plain = false;      // a library field class: the stored value is read once
+      bool PlainText = false;  // its display text is the stored text itself
+    };
+    std::vector<TColumnScan> Scans;
+    Scans.reserve(FSummaryResultsArr.size());
+    for (const TSummaryResults& R : FSummaryResultsArr) {
+      TColumnScan S;
+      S.Kind = dynamic_cast<TNumericField*>(R.Field) || IsDateTimeField(R.Field) ? kNumber
+               : dynamic_cast<TBooleanField*>(R.Field)                          ? kBoolean
+                                                                                 : kOther;
+      if (R.Field) {
+        const std::type_info& T = typeid(*R.Field);
+        const bool Text = T == typeid(TStringField) || T == typeid(TWideStringField);
+        S.Plain = Text || T == typeid(TIntegerField) || T == typeid(TSmallintField) || T == typeid(TWordField) ||
+                  T == typeid(TAutoIncField) || T == typeid(TLargeintField) || T == typeid(TFloatField) ||
+                  T == typeid(TCurrencyField) || T == typeid(TBCDField) || T == typeid(TBooleanField) ||
+                  T == typeid(TDateTimeField) || T == typeid(TDateField) || T == typeid(TTimeField);
+        S.PlainText = Text && !R.Field->OnGetText;
+      }
+      Scans.push_back(S);
+    }
     ScanAllRecords(nullptr, 2, [&](TObject*, TDataSet*, int) {
       const bool Selected = AnySelected && IsRecordSelected(true, 0);
       for (size_t I = 0; I < FSummaryResultsArr.size(); ++I) {
         TSummaryResults& R = FSummaryResultsArr[I];
         TField* F = R.Field;
         if (!F) continue;
-        if (F->IsNull()) {
+        const TColumnScan& S = Scans[I];
+        const Variant V = S.Plain ? F->AsVariant() : Variant();
+        if (S.Plain ? V.IsClear() : F->IsNull()) {
           ++R.CountEmpty;
           if (Selected) ++R.SelCountEmpty;
           continue;
         }
-        if (Kinds[I] == kNumber) {
-          const double V = F->AsFloat();
-          AddValue(V, R.Sum, R.Min, R.Max, R.CountValues == 0);
-          if (Selected) AddValue(V, R.SelSum, R.SelMin, R.SelMax, R.SelCountValues == 0);
-        } else if (Kinds[I] == kBoolean && F->AsBoolean()) {
+        if (S.Kind == kNumber) {
+          // A number or date as stored converts without fail; anything else is
+          // left to the field, which reports a value it cannot read.
+          const double D = S.Plain && (V.IsFloat() || V.IsDate() || V.IsOrdinal()) ? V.AsDouble() : F->AsFloat();
+          AddValue(D, R.Sum, R.Min, R.Max, R.CountValues == 0);
+          if (Selected) AddValue(D, R.SelSum, R.SelMin, R.SelMax, R.SelCountValues == 0);
+        } else if (S.Kind == kBoolean && F->AsBoolean()) {
           R.Sum += 1;
           if (Selected) R.SelSum += 1;
         }
         ++R.CountValues;
         if (Selected) ++R.SelCountValues;
         if (FCalculateDistinctValues) {
-          ++Distinct[I][TFoldedKey{F->DisplayText()}];
+          QHash<TFoldedKey, int>& Counts = Distinct[I];
+          if (S.PlainText && V.IsString()) {
+            // Looked up over the stored text; copied only when first seen.
+            const QStringView Stored = V.StringView();
+            const auto Found = Counts.find(TFoldedKey{String::fromRawData(Stored.data(), Stored.size())});
+            if (Found != Counts.end()) ++Found.value();
+            else Counts.insert(TFoldedKey{Stored.toString()}, 1);
+          } else {
+            ++Counts[TFoldedKey{F->DisplayText()}];
+          }
         }
       }
     }, false, true, 0);
