@@ -12,7 +12,10 @@ TEST(PropSaveValues, ComeBackAsWritten) {
       QStringLiteral("[Section]"),     QStringLiteral("tab\there"), QStringLiteral("two\r\nlines"),
       QStringLiteral("Příliš žluťoučký"), QStringLiteral("  leading"), QStringLiteral("trailing  "),
       QStringLiteral(" both "),        QStringLiteral("   "),      QStringLiteral("in  the  middle"),
-      QStringLiteral(";comment"),      String()};
+      QStringLiteral(";comment"),      String(),
+      // Texts that look like the store's own escapes.
+      QStringLiteral("_#32_x_#32_"),   QStringLiteral("a_#9_b"),    QStringLiteral("_#95_"),
+      QStringLiteral("__#10__"),       QStringLiteral("x_#")};
   QTemporaryDir Dir;
   const String File = Dir.filePath(QStringLiteral("values.ini"));
   {

@@ -35,9 +35,8 @@ TColor PartColor(const QStringList& Parts, int I) {
 
 // Stored texts use the library's escape form "_#<code>_" for the characters their
 // line format reads as structure. A "#" right after a "_" is escaped too, so that
-// no text reads back differently, here or through the ini store (which turns its
-// own escapes of tabs and line breaks back wherever they appear). An ini key also
-// escapes a leading ";" or "[" and its outer blanks.
+// no text reads back as an escape. An ini key also escapes a leading ";" or "[" and
+// its outer blanks.
 String EscapeChars(const String& S, const String& Special, bool IniKey = false) {
   String R;
   R.reserve(S.size());
@@ -47,9 +46,7 @@ String EscapeChars(const String& S, const String& Special, bool IniKey = false) 
     bool Escape = C == u'\r' || C == u'\n' || Special.contains(C) || (C == u'#' && !R.isEmpty() && R.back() == u'_');
     if (IniKey && !Escape)
       Escape = ((I == 0 || I == Last) && C.isSpace()) || (I == 0 && (C == u';' || C == u'['));
-    if (Escape && C == u' ')
-      R += QLatin1String("_#032_");  // the ini store turns "_#32_" into a blank wherever it stands
-    else if (Escape)
+    if (Escape)
       R += QStringLiteral("_#%1_").arg(C.unicode());
     else
       R += C;

@@ -271,8 +271,12 @@ String TPropSaveFile::GetSectionFromLine(const String& Line) const {
 
 // ---- typed values ----------------------------------------------------------------------
 
+// Escapes are "_#<code>_" for a tab, CR, LF and the blanks at either end. A "_" that
+// starts "_#" in the text itself is written "_#95_", so every text reads back as it
+// went in, also one holding such sequences (the grid's own escaped lists do).
 String TPropSaveFile::EscapeValue(const String& S) {
   String R = S;
+  R.replace(QLatin1String("_#"), QLatin1String("_#95_#"));
   R.replace(u'\t', QLatin1String("_#9_"));
   R.replace(u'\r', QLatin1String("_#13_"));
   R.replace(u'\n', QLatin1String("_#10_"));
@@ -286,11 +290,25 @@ String TPropSaveFile::EscapeValue(const String& S) {
 }
 
 String TPropSaveFile::UnescapeValue(const String& S) {
-  String R = S;
-  R.replace(QLatin1String("_#32_"), QLatin1String(" "));
-  R.replace(QLatin1String("_#9_"), QLatin1String("\t"));
-  R.replace(QLatin1String("_#13_"), QLatin1String("\r"));
-  R.replace(QLatin1String("_#10_"), QLatin1String("\n"));
+  if (!S.contains(QLatin1String("_#"))) return S;
+  // One pass from the left: what an escape gives back is never read again.
+  static const std::pair<QLatin1String, QChar> Escapes[] = {
+      {QLatin1String("_#9_"), u'\t'}, {QLatin1String("_#10_"), u'\n'}, {QLatin1String("_#13_"), u'\r'},
+      {QLatin1String("_#32_"), u' '}, {QLatin1String("_#95_"), u'_'}};
+  String R;
+  R.reserve(S.size());
+  for (qsizetype I = 0; I < S.size();) {
+    bool Done = false;
+    if (S[I] == u'_')
+      for (const auto& [Code, Char] : Escapes)
+        if (QStringView(S).mid(I).startsWith(Code)) {
+          R += Char;
+          I += Code.size();
+          Done = true;
+          break;
+        }
+    if (!Done) R += S[I++];
+  }
   return R;
 }
 
