@@ -2,7 +2,7 @@ object Translation: TTranslation
   Left = 0
   Top = 0
   Caption = 'Text Translation'
-  ClientHeight = 470
+  ClientHeight = 476
   ClientWidth = 770
   Color = clBtnFace
   Constraints.MinHeight = 440
@@ -25,7 +25,7 @@ object Translation: TTranslation
     Left = 0
     Top = 0
     Width = 770
-    Height = 206
+    Height = 212
     Align = alTop
     TabOrder = 0
     object Label1: TLabel
@@ -37,7 +37,7 @@ object Translation: TTranslation
     end
     object Label2: TLabel
       Left = 8
-      Top = 108
+      Top = 114
       Width = 147
       Height = 13
       Caption = 'Existing values in dictionary:'
@@ -46,7 +46,7 @@ object Translation: TTranslation
       Left = 8
       Top = 28
       Width = 362
-      Height = 74
+      Height = 80
       DataSource = DMData.dsList
       DefaultColWidth = 100
       Fields.Strings = (
@@ -60,7 +60,7 @@ object Translation: TTranslation
       Left = 376
       Top = 28
       Width = 386
-      Height = 74
+      Height = 80
       Anchors = [akLeft, akTop, akRight]
       DataSource = DMData.dsList
       DefaultColWidth = 100
@@ -75,7 +75,7 @@ object Translation: TTranslation
       OptionsEx2.FixedCell.TitlePopup = False
       OptionsEx2.Editors.Memo = obtContent
       Left = 8
-      Top = 124
+      Top = 130
       Width = 618
       Height = 74
       Anchors = [akLeft, akTop, akRight]
@@ -114,7 +114,7 @@ object Translation: TTranslation
       DataSource = DMData.dsTrans
       ButtonType = btEnaIfNotEmpty
       Left = 634
-      Top = 124
+      Top = 130
       Width = 128
       Height = 25
       Anchors = [akTop, akRight]
@@ -126,7 +126,7 @@ object Translation: TTranslation
       DataSource = DMData.dsTrans
       ButtonType = btEnaIfNotEmpty
       Left = 634
-      Top = 156
+      Top = 162
       Width = 128
       Height = 25
       Anchors = [akTop, akRight]
@@ -140,7 +140,7 @@ object Translation: TTranslation
     AutoResizeChild.AutoResizeActive = True
     AutoResizeChild.ChildCompsPos.Strings = ('btPostAllNext=0;1;1;0;0;0;' 'btPostAll=0;1;1;0;0;0;' 'btSaveOnly=0;1;1;0;0;0;' 'btIgnore=0;1;1;0;0;0;' 'btPrev=R;1;1;104;0;0;' 'btNext=R;1;1;104;0;0;' 'btClose=R;1;1;0;0;0;')
     Left = 0
-    Top = 370
+    Top = 376
     Width = 770
     Height = 100
     Align = alBottom
