@@ -742,6 +742,17 @@ public:
   void SetDropDownRowsCount(Cardinal Value) { FDropDownRowsCount = Value; }
   int OldHintPause() const { return oldHintPause; }
 
+  // The title row (0 with dgTitles, else -1) and the indicator column (-1 without one).
+  int TitleRowIndex() const { return Options().Contains(dgTitles) ? 0 : -1; }
+  int IndicatorColIndex() const { return IndicatorOffset() - 1; }
+  // Text in a rectangle of the grid canvas, the one text writer of cells, titles,
+  // indicator, filter strip, panel and footer. Column (may be nil) brings the search
+  // highlight and HTML fields; AltText is drawn when Text does not fit.
+  void DrawGridCellText(const TRect& Rect, const String& Text, Cardinal Flags, TVerticalAlignment VAlign,
+                        const String& AltText, bool MultiLine, TColumn* Column);
+  // Color, or for clNone the grid line colour of the drawing style.
+  TColor DefaultLineColor(TColor Color) const;
+
   // The font, background and data image of a cell: the conditional rules and the
   // application's handlers have their say.
   virtual void GetCellParams(TField* Field, TFont* AFont, TColor& Background, vdbgrid::TDataImageDef& DataImageDef,
