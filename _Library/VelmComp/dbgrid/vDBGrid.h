@@ -750,6 +750,10 @@ public:
   // highlight and HTML fields; AltText is drawn when Text does not fit.
   void DrawGridCellText(const TRect& Rect, const String& Text, Cardinal Flags, TVerticalAlignment VAlign,
                         const String& AltText, bool MultiLine, TColumn* Column);
+  // The second half of a data cell's painting: what the cell shows (text, glyph,
+  // picture, data image...) in Rect, once its font and background are settled.
+  void DrawColumnCellContent(const TRect& Rect, TColumn* Column, TGridDrawState State,
+                             vdbgrid::TDataImageDef& DataImageDef);
   // Color, or for clNone the grid line colour of the drawing style.
   TColor DefaultLineColor(TColor Color) const;
 
