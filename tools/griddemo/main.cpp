@@ -1,7 +1,8 @@
 // Shows the data grid over a table in a temporary database with one of its
 // windows open: "values" the value drop-down of a column, "cond-num",
 // "cond-text", "cond-date" the condition dialog's pages, "calendar" the
-// calendar of a date cell (tools/screenshot).
+// calendar of a date cell, "rules" cell-condition rules with odd-row and
+// active-row colours (tools/screenshot).
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -42,6 +43,26 @@ int main(int argc, char** argv) {
   Grid->SetParent(Form);
   Grid->SetAlign(alClient);
   Grid->SetDataSource(Src);
+  if (Mode == QLatin1String("rules")) {
+    auto Rule = [&](const char* Field, TCellParamsCondOperators Op, const char* Value, TColor Font, TColor Bk) {
+      auto* R = new TCellParamsCond;
+      R->FieldName = QString::fromLatin1(Field);
+      R->CondOperator = Op;
+      R->Value = QString::fromLatin1(Value);
+      R->FontColor = Font;
+      R->BkColor = Bk;
+      Grid->CellParamsCondList()->Add(R);
+      return R;
+    };
+    Rule("Amount", cpoGreater, "10", clRed, clNone)->Bold = true;
+    Rule("City", cpoEqual, "prague", clNone, TColor(0x99FFFF));
+    Rule("Born", cpoEqual, "", clNone, clNone)->WholeRow = true;
+    Grid->CellParamsCondList()->Items(2)->FontColor = clGrayText;
+    Grid->OptionsEx2()->CellCondition()->SetActive(true);
+    Grid->OptionsEx2()->Appearance()->SetDrawColoredRow(true);
+    Grid->OptionsEx2()->Appearance()->SetDataRowLineColor(TColor(0xE0E0E0));
+    Q->SetRecNo(3);
+  }
   Form->Show();
   const auto ColOf = [&](const char* Name) {
     for (int I = 0; I < Grid->Columns()->Count(); ++I)

@@ -326,28 +326,7 @@ public:
   bool FilterPanel = false;
 };
 
-// Conditional formatting rules of a grid; each rule gives a cell its font and
-// background when its condition holds.
-class TCellParamsCondList : public TPersistent {
-public:
-  TCellParamsCondList() = default;
-  void Clear() { FItems->Clear(); ResetCond(); }
-  // Adds a rule (its ini text); returns its index.
-  int Add(const String& Rule) { ResetCond(); return FItems->Add(Rule); }
-  void Assign(TPersistent* Source) override;
-  void LinkGrid(TvDBGrid* Grid) { FGrid = Grid; }
-  TvDBGrid* Grid() const { return FGrid; }
-  // Drops the cached results of the conditions (the records may have changed).
-  void ResetCond() { ++FResetCount; }
-  int Count() const { return FItems->Count(); }
-  TStrings* Items() const { return FItems.get(); }
-  int ResetCount() const { return FResetCount; }
-
-private:
-  std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
-  TvDBGrid* FGrid = nullptr;
-  int FResetCount = 0;
-};
+#include "vDBGridCellParams.h"
 
 // A component that sorts and filters the grid's dataset for it.
 class TvDBGridCustomSorter : public TComponent {
@@ -763,6 +742,12 @@ public:
                              bool ActiveRow, bool Highlight);
   String GetTitleText(TColumn* Column) const;
 
+  // ---- cell look: rules and colours (vDBGridCellParams.cpp, vDBGridPaint.cpp)
+  // Repaints after the rules changed (the rules' cached answers go).
+  void RefreshCellParamsCond() { Invalidate(); }
+  // Bmp centred and clipped in Rect of the grid's canvas.
+  void DrawBMPInCell(const TRect& Rect, TBitmap* Bmp);
+
   // ---- events
   TGetLookupListItemHeight OnGetLookupListItemHeight;
   TGetLookupListItemProps OnGetLookupListItemProps;
@@ -831,8 +816,8 @@ protected:
   void ColExit() override;
   void Scroll(int Distance) override;
   void UpdateScrollBar() override;
-  // Until the grid paints its data cells itself, the platform's cell painting
-  // stays; memo cells shown by content (Memo = obtContent) get their text.
+  // A data cell: its font and background settled (rules, events, row colours),
+  // filled, its content drawn, then the focus frame and the cell lines.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
   virtual void DrawRichText(const TRect&, TField*) {}
@@ -862,6 +847,17 @@ protected:
   void EditButtonClick() override;
   virtual bool DoSetFilterForField(TField* Fld, const String& Filter, bool MultiFieldFilter, bool SetFilter,
                                    bool ShowError);
+
+  // ---- cell look: painting overrides (vDBGridPaint.cpp)
+  void Paint() override;
+  // Frozen columns (left of FixedCols) are never selected.
+  bool SelectCell(int ACol, int ARow) override;
+  bool HighlightCell(int DataCol, int DataRow, const String& Value, TGridDrawState AState) override;
+  // The platform's fill, then OnDrawCellBackground.
+  void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  // The data lines of a data cell (frozen columns may take the title's).
+  void DrawDataCellLines(const TRect& Rect, bool Frozen);
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {
