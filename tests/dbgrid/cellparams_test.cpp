@@ -359,22 +359,21 @@ TEST_F(CellParams, StorageRoundTripClampsAndKeepsDesignedRulesForCountZero) {
 }
 
 TEST_F(CellParams, ASummaryScanLeavesRecordRowsAndEventsAsTheyWere) {
-  AddRule("Amount", cpoGreaterOrEq, "=MAX(Amount)");
+  AddRule("Amount", cpoGreaterOrEq, "=MAX(Amount)")->BkColor = clYellow;
+  Grid->SetColorActiveRow(clNone);
   int Scrolls = 0;
   Q->AfterScroll = [&](TDataSet*) { ++Scrolls; };
-  Render();
   Q->SetRecNo(5);
   Scrolls = 0;
   const int Active = Grid->DataLink()->ActiveRecord();
-  Grid->RecalculateSummaryResults(false);  // any summary held so far goes
-  Grid->Invalidate();
-  const QImage Img = Render();
+  ASSERT_EQ(Grid->SummaryResults(Q->FieldByName(QStringLiteral("Amount")), false).Field, nullptr);
+  const QImage Img = Render();  // the first paint computes the summaries
+  EXPECT_NE(Grid->SummaryResults(Q->FieldByName(QStringLiteral("Amount")), false).Field, nullptr);
   EXPECT_EQ(Q->RecNo(), 5);
   EXPECT_EQ(Grid->DataLink()->ActiveRecord(), Active);
   EXPECT_EQ(Scrolls, 0);
   EXPECT_TRUE(Q->AfterScroll);
-  EXPECT_EQ(RowColours(Img, "Amount", {}), QStringLiteral("......"));
-  EXPECT_EQ(Marks("Amount"), QStringLiteral("..x..."));
+  EXPECT_EQ(RowColours(Img, "Amount", {{clYellow, u'y'}}), QStringLiteral("..y..."));
 }
 
 // ---- painted cells ----------------------------------------------------------------------
@@ -470,6 +469,17 @@ TEST_F(CellParams, FieldColoursOnScreen) {
   EXPECT_EQ(At(Img, 0, "Status"), Q_(clAqua));
   EXPECT_EQ(At(Img, 1, "Status"), Q_(clWindow)) << "only on the active row";
   Q->Cancel();
+
+  // A read-only column's text on the active row, only while editing.
+  Grid->Columns()->Items(5)->SetReadOnly(true);
+  Grid->SetFontColorReadOnly(clRed);
+  EXPECT_EQ(Reds(Render(), CellArea(0, "Status")), 0);
+  Q->Edit();
+  Img = Render();
+  EXPECT_GT(Reds(Img, CellArea(0, "Status")), 5);
+  EXPECT_EQ(Reds(Img, CellArea(1, "Status")), 0);
+  Q->Cancel();
+  Grid->Columns()->Items(5)->SetReadOnly(false);
 
   // A filtered dataset's texts.
   Grid->SetFontColorFiltered(clRed);
