@@ -2,7 +2,8 @@
 // windows open: "values" the value drop-down of a column, "cond-num",
 // "cond-text", "cond-date" the condition dialog's pages, "calendar" the
 // calendar of a date cell, "rules" cell-condition rules with odd-row and
-// active-row colours (tools/screenshot).
+// active-row colours, "titles" wrapped and sorted titles with funnels,
+// indicator text and the filter text bar open (tools/screenshot).
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -85,6 +86,24 @@ int main(int argc, char** argv) {
       D->Show();
       D->lbSignNum_nostoreClick(nullptr);
       D->lbSignDate_nostoreClick(nullptr);
+    } else if (Mode == QLatin1String("titles")) {
+      Grid->SetTitleLines(2);
+      Grid->Columns()->Items(0)->Title()->SetCaption(QStringLiteral("Item number"));
+      Grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("FirstName"));
+      Grid->Columns()->Items(3)->Title()->SetCaption(QStringLiteral("Amount paid"));
+      for (int I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetWidth(90);
+      Grid->OptionsEx2()->Filters()->SetFunnelBtn(true);
+      Grid->OptionsEx2()->Filters()->SetTextBar(true);
+      Grid->FixedColText()->SetFixedColWidth(60);
+      Grid->FixedColText()->SetTextMask(QStringLiteral("<<#>>."));
+      Grid->FixedColText()->SetTextAlign(taRightJustify);
+      Grid->FixedColText()->SetTitleText(QStringLiteral("No."));
+      Grid->SetSortFieldName(QStringLiteral("City,Amount,Name"));
+      Grid->SetFocus();
+      Grid->SetTextFilter(Grid->Columns()->Items(3), QStringLiteral("abc"), true);
+      Grid->SetTextFilter(Grid->Columns()->Items(2), QStringLiteral("Pra"), true);
+      Grid->ShowTextFilter(Grid->Columns()->Items(1));
+      Grid->FilterCombo()->SetText(QStringLiteral("A|E"));
     } else if (Mode == QLatin1String("calendar")) {
       Grid->SetOptions(Grid->Options() + dgEditing);
       Grid->SetFocus();

@@ -13,6 +13,7 @@
 #include "PropSaveFile.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBGridOptions.h"
+#include "vImprovedComps_Combo.h"
 
 #include <vector>
 
@@ -320,9 +321,9 @@ private:
   void CalendarDateSelected(TObject* Sender);
   TvPopupMonthCalendar* FPopupCalendar = nullptr;
 };
-class TvComboBoxExFilter : public TComboBox {
+class TvComboBoxExFilter : public TvComboBoxEx {
 public:
-  explicit TvComboBoxExFilter(TComponent* AOwner) : TComboBox(AOwner) {}
+  explicit TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {}
   bool FilterPanel = false;
 };
 
@@ -521,8 +522,6 @@ public:
   // The width a column's title asks for: its text (wrapped over TitleLines), its
   // buttons, image and glyphs, within the width limits.
   int GetTitleWidth(TColumn* Column);
-  // Cuts the first line piece off a title; Text keeps the rest. True while text is left.
-  bool SplitTitleText(String& Text, int Width, String& Piece, bool SeparatorsOnly);
   int TitleTextWidth(const String& Text, TFont* Font) const;
   // Can column ColIndex be filtered (-999: any)?
   bool CanFilterColumn(int ColIndex, bool AllowLookup);
@@ -565,6 +564,49 @@ public:
   // The drop-down of the column filter, once created.
   TForm* FilterDropDown() const { return FFilterDlg; }
   int FilterDropDownCol() const { return FFilterDlgLastColIdx; }
+
+  // ---- data link and row position, fixed-cell drawing, filter text bar (vDBGridLink/Title/TextBar.cpp)
+  // True takes the grid's update lock once more, False gives one back.
+  void StopUpdate(bool Stop);
+  // Scrolls the visible rows by up to ScrollBy while the current record stays;
+  // answers the distance the first move covered.
+  int ScrollData(int ScrollBy);
+  TRect GetActiveCellRect();
+  // Fills the pick lists of the FieldsAutoPickList columns from the data.
+  void LoadAutoPickList();
+  // Cuts the first line of a title off S into Head (S keeps the rest); with
+  // ForceOnly only at the first separator, else where the text stops fitting MaxWidth.
+  void SplitTitleLine(String& S, int MaxWidth, bool ForceOnly, String& Head);
+  // The lines a title shows in Avail pixels (the height when turned): TitleLines
+  // of them, turned at most 9; trimmed, empty ones dropped.
+  QStringList TitleLinesOf(const String& Caption, int Avail, bool Rotate);
+  bool HasRoomForFunnel(int Width) const;
+  bool HasRoomForTitleImage(int Width) const;
+  bool IsInFunnelButton(const TRect& Cell, const TPoint& P, TColumn* Column);
+  // The filter text bar: opens it on Column (nil: the selected column).
+  void ShowTextFilter(TColumn* Column);
+  void SetTextFilter(TColumn* Column, const String& FilterText, bool ActivateFilter);
+  // Closes the bar, forgets every typed text and clears every column filter.
+  void ResetFilter();
+  // Turns Text into a condition for Field and applies it; false when nothing was
+  // built or the dataset refused it.
+  virtual bool DoSetTextFilter(TField* Field, const String& Text);
+  // The condition the bar builds of Text for Field (empty: none).
+  String TextFilterCondition(TField* Field, const String& Text);
+  TRect GetTextBarRect(const TRect& Cell, bool Inset) const;
+  bool IsInTextBar(const TRect& Cell, const TPoint& P, bool Inset, TColumn* Column);
+  void UpdateTextBarPos();
+  // Opens the bar over R for grid column Col.
+  void ShowTextBarAt(const TRect& R, int Col);
+  void HideTextBar(bool ClearValues, bool ResetFilter);
+  void MoveTextBar(bool Backwards);
+  // The status of a field's typed text: "E" when it failed.
+  String TextBarStatus(const String& FieldName) const;
+  // interim until the owner's version lands: the column filter queries.
+  bool CanShowFunnel(int ColIndex);
+  bool CanShowTextBar(int ColIndex);
+  bool IsFieldFiltered(const String& FieldName) const;
+  TField* GetFilterMappedField(TField* Field) const;
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -836,7 +878,6 @@ protected:
     if (OnFilterChanged) OnFilterChanged(this);
   }
   virtual void ReadFilteredFields() {}
-  virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
   // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
   // above 1 copies its hint to the clipboard.
@@ -855,9 +896,30 @@ protected:
   bool HighlightCell(int DataCol, int DataRow, const String& Value, TGridDrawState AState) override;
   // The platform's fill, then OnDrawCellBackground.
   void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
-  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
   // The data lines of a data cell (frozen columns may take the title's).
   void DrawDataCellLines(const TRect& Rect, bool Frozen);
+  // ---- data link, fixed-cell drawing and the filter text bar: overrides and workers
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void DrawCornerCell(const TRect& ARect, TGridDrawState AState, TColor TextColor);
+  void DrawIndicatorCell(const TRect& ARect, int ARow, TGridDrawState AState, TColor TextColor);
+  void DrawTitleContent(const TRect& ARect, int ACol, TColumn* Column, TGridDrawState AState, TColor TextColor);
+  // Draws Caption in R as the title text routine does; answers the left edge of the leftmost line.
+  int DrawTitleText(TColumn* Column, String Caption, const TRect& R, TAlignment Alignment);
+  void DrawTextStrip(const TRect& Cell, TField* Field);
+  void DrawFixedCellBorders(const TRect& R, TGridDrawState AState);
+  // Hooks of the title-line and field-group bands.
+  virtual void DrawTitleLineBand(const TRect&, int) {}
+  virtual void DrawGroupBand(const TRect&, int, TColumn*) {}
+  void TextBarApply(TObject* Sender);
+  void TextBarChange(TObject* Sender);
+  void TextBarKeyPress(TObject* Sender, QChar& Key);
+  void TextBarKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void TextBarExit(TObject* Sender);
+  void SetTextBarStatusColor(const String& Status);
+  void LoadTextBarDistinctValues();
+  void ReloadTextBarList();
+  // Sorts a list of a field's values: dates as dates, numbers as numbers, else as text.
+  static void SortValueList(TStringList* List, TField* Field);
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {

@@ -185,18 +185,3 @@ void TvDBGrid::Paint() {
 
 void TvDBGrid::DrawBMPInCell(const TRect& Rect, TBitmap* Bmp) { DrawBitmapCentered(Canvas(), Rect, Bmp); }
 
-// interim until the owner's version lands: the row flags of the cell painting,
-// indicator cells filled now that the grid paints every cell itself.
-void TvDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
-  isActiveRow = false;
-  isHotTrackRow = false;
-  if (IsActive()) {
-    isActiveRow = DataLink()->ActiveRecord() == ARow - TitleOffset();
-    isHotTrackRow = ARow == FMouseOverRow;
-  }
-  if (ACol < IndicatorOffset() && !DefaultDrawing()) {
-    Canvas()->Brush()->SetColor(FixedColor());
-    DrawCellBackground(ARect, FixedColor(), AState, ACol, ARow);
-  }
-  TDBGrid::DrawCell(ACol, ARow, ARect, AState);
-}
