@@ -363,6 +363,7 @@ void TvDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FTitleImageList) FTitleImageList = nullptr;
   if (AComponent == FDataImageList) FDataImageList = nullptr;
   if (AComponent == FSorter) FSorter = nullptr;
+  FooterGridNotification(AComponent);
   if (AComponent == FCustomGlyphs) {
     FCustomGlyphs = nullptr;
     Invalidate();

@@ -329,17 +329,54 @@ public:
 
 #include "vDBGridCellParams.h"
 
-// A component that sorts and filters the grid's dataset for it.
+// A component that sorts and refreshes a grid's dataset for it (vDBGridSorter.cpp):
+// it checks a sort request, turns the fields into sort texts, keeps the record and
+// shows the wait cursor; a descendant for one kind of dataset sorts (ApplySort).
 class TvDBGridCustomSorter : public TComponent {
 public:
   explicit TvDBGridCustomSorter(TComponent* AOwner) : TComponent(AOwner) {}
-  // May the sorter sort this dataset? The base sorter sorts none.
-  virtual bool CanSort(TDataSet*) { return false; }
-  // Sorts the grid's dataset; false when it did not.
-  virtual bool DoSort(TvDBGrid*, TDataSet*, const TSortFieldNames&, const TSortDirections&) { return false; }
-  // Wildcard and comparison keyword of filters; #0 and empty ask the dataset.
+  // After a sort (a refresh), the first record instead of the one that was current.
+  bool GoToFirstAfterSort() const { return FGoToFirstAfterSort; }
+  void SetGoToFirstAfterSort(bool Value) { FGoToFirstAfterSort = Value; }
+  bool GoToFirstAfterRefresh() const { return FGoToFirstAfterRefresh; }
+  void SetGoToFirstAfterRefresh(bool Value) { FGoToFirstAfterRefresh = Value; }
+  // What SetFilterCaseSensitivity does to a dataset's filter options.
+  TOptionFilterCaseSensitivityType FilterCaseSensitivity() const { return FFilterCaseSensitivity; }
+  void SetFilterCaseSensitivity(TOptionFilterCaseSensitivityType Value) { FFilterCaseSensitivity = Value; }
+
+  // Sorts DataSet by the fields named (true = descending; missing directions are
+  // ascending) through ApplySort and answers whether it sorted. Refused (false,
+  // nothing moved): no active dataset, one being edited, a field that is missing,
+  // not filterable or calculated. An exception is shown and answers false.
+  virtual bool DoSort(TvDBGrid* Sender, TDataSet* DataSet, const TSortFieldNames& SortFieldNames,
+                      const TSortDirections& SortDirections);
+  // Reopens DataSet (ReopenDataSet) and returns to the record while it still exists.
+  virtual void DoRefresh(TvDBGrid* Sender, TDataSet* DataSet);
+  // Wildcard and comparison keyword of the filter text bar; #0 and empty: no answer.
   virtual QChar GetFilterWildCardChar() { return QChar(0); }
   virtual String GetFilterLikeOperator() { return String(); }
+  // Applies FilterCaseSensitivity to DataSet's filter options (the grid's own
+  // setting is not consulted); true when it took the case sensitivity in hand.
+  virtual bool SetFilterCaseSensitivity(TDataSet* DataSet, TOptionFilterCaseSensitivityType GridFilterCaseSensitivity);
+
+protected:
+  // A name holding a blank or "]" becomes "[" Name "]", each "]" in it doubled.
+  virtual void QuoteSortFieldName(String& Name);
+  // Sorts DataSet by the texts DoSort built; true when it sorted. This class sorts nothing.
+  virtual bool ApplySort(TDataSet*, const String& /*SortText*/, const String& /*FieldList*/,
+                         const String& /*DescendingList*/) {
+    return false;
+  }
+  // Closes and opens DataSet.
+  virtual void ReopenDataSet(TDataSet* DataSet);
+  // Separators of the field lists and of the sort text, the descending word.
+  String SortFieldSeparator = QStringLiteral("; ");
+  String SortStringSeparator = QStringLiteral(", ");
+  String DescendingString = QStringLiteral("DESC");
+
+private:
+  bool FGoToFirstAfterSort = false, FGoToFirstAfterRefresh = false;
+  TOptionFilterCaseSensitivityType FFilterCaseSensitivity = fcsDoNotChange;
 };
 
 // ---- the grid -----------------------------------------------------------------------------
@@ -616,7 +653,7 @@ public:
   // Rect without the title line, the top text bar and the group band at its top
   // and the bottom text bar at its bottom.
   TRect GetDataAreaRect(const TRect& Rect) const;
-  // Redraws the footer's strip.
+  // Draws the footer row while the grid paints; otherwise asks for its strip to be redrawn.
   void PaintFooterRow();
   void CMFontChanged() override;
   void DoEnter() override;
@@ -789,6 +826,34 @@ public:
   void RefreshCellParamsCond() { Invalidate(); }
   // Bmp centred and clipped in Rect of the grid's canvas.
   void DrawBMPInCell(const TRect& Rect, TBitmap* Bmp);
+  // ---- filter panel, footer grid and column queries (vDBGridFooter.cpp)
+  // Draws the filter panel while the grid paints; otherwise asks for it to be redrawn.
+  void PaintFilterPanel();
+  // The panel's combo (edit box) and button Index (from 0), in client coordinates.
+  TRect GetFilterPanelComboRect();
+  TRect GetFilterPanelButtonRect(int Index);
+  // Opens the panel's combo over R (client coordinates) with the dataset's filter.
+  void ShowFilterPanelCombo(const TRect& R);
+  // Hides the panel's combo and repaints the panel.
+  void EndFilterPanelEdit();
+  // A panel button was clicked: OnFilterPanelButtonClick with the index as value.
+  void DoFilterPanelButtonClick(int Index);
+  // The dataset's filter becomes the first item of the panel's history.
+  void UpdateFilterPanelList();
+  // Binds FooterDBGrid as the companion footer grid: its columns follow this
+  // grid's (its column for a field is named FooterFieldPrefix + the field name)
+  // and both scroll together. nil unbinds.
+  void SetFooterDBGrid(TvDBGrid* FooterDBGrid, const String& FooterFieldPrefix, bool ShowHSBarMaster,
+                       bool ShowHSBarFooter);
+  TvDBGrid* FooterDBGrid() const { return FFooterGrid; }
+  // Brings the footer grid's columns (order, visibility, width) and left column in line.
+  void SyncFooterGrid();
+  // The first column of that field name (any letter case), -1 for none.
+  int GetFieldNameColumnIndex(const String& FieldName) const;
+  int GetLeftCol() const { return LeftCol(); }
+  void SetLeftCol(int ALeftCol) { TCustomGrid::SetLeftCol(ALeftCol); }
+  // interim until the owner's version lands
+  bool ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError);
 
   // ---- events
   TGetLookupListItemHeight OnGetLookupListItemHeight;
@@ -872,8 +937,10 @@ protected:
   virtual void DoCopyData() {}
   virtual void DoPasteData() {}
   virtual void DoShowFunnelFilter() {}
-  // After a filter change: a visible footer's summaries when asked to, then OnFilterChanged.
+  // After a filter change: the filter panel's history, a visible footer's summaries when
+  // asked to, then OnFilterChanged.
   virtual void DoFilterChanged() {
+    UpdateFilterPanelList();
     if (FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterFilter()) RecalculateSummaryResults(true);
     if (OnFilterChanged) OnFilterChanged(this);
   }
@@ -920,6 +987,13 @@ protected:
   void ReloadTextBarList();
   // Sorts a list of a field's values: dates as dates, numbers as numbers, else as text.
   static void SortValueList(TStringList* List, TField* Field);
+  // ---- painting of the footer and the panel, scrolling, the panel combo (vDBGridFooter.cpp)
+  void TopLeftChanged() override;
+  void FilterPanelComboExit(TObject* Sender);
+  void FilterPanelComboChange(TObject* Sender);
+  void FilterPanelComboKeyPress(TObject* Sender, QChar& Key);
+  // interim until the owner's version lands
+  void UpdateTextBarPos() {}
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {
@@ -1027,6 +1101,14 @@ protected:
   int FColumnWidthSetIdx = -1;
 
 private:
+  // ---- footer grid binding, panel combo state, footer text drawing (vDBGridFooter.cpp)
+  TvDBGrid* FFooterGridMaster = nullptr;  // on a footer grid: the grid it is bound to
+  bool FFilterPanelComboPicked = false;
+  void FooterGridNotification(TComponent* AComponent);
+  void UnbindFooterGrid();
+  void PaintFooterCells(const TRect& Row, TColor Background);
+  TColor FooterBackground() const;
+
   // The string lists the grid owns and copies one to one.
   static TStrings* TvDBGrid::* const OwnedLists[20];
   void FieldsGroupsChanged(TObject* Sender);

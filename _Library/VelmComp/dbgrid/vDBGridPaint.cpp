@@ -162,6 +162,9 @@ void TvDBGrid::Paint() {
     throw;
   }
   FCellParamsCondList->SetPainting(false);
+  // The footer and the panel lie below the cells, in the strip GetClientRect keeps.
+  PaintFooterRow();
+  PaintFilterPanel();
   const int FixedData = FOptionsEx2->FixedCell()->FixedCols();
   TOptionsAppearance* A = FOptionsEx2->Appearance();
   if (IsActive() && ((Options().Contains(dgRowLines) && A->DataRowLineColor() != clNone) ||
