@@ -992,8 +992,6 @@ protected:
   void FilterPanelComboExit(TObject* Sender);
   void FilterPanelComboChange(TObject* Sender);
   void FilterPanelComboKeyPress(TObject* Sender, QChar& Key);
-  // interim until the owner's version lands
-  void UpdateTextBarPos() {}
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {
