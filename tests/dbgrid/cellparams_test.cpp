@@ -511,4 +511,35 @@ TEST_F(CellParams, FrozenColumnsAndLineColours) {
   EXPECT_FALSE(Grid->SelectCell(Grid->IndicatorOffset(), Grid->TitleOffset()));
 }
 
+// One screen with rules, odd and active rows and line colours against its
+// reference (POLY_WRITE_GRID_REFS=1 writes it). Differences of a few text
+// pixels pass; a wrong colour of a row or a cell does not.
+TEST_F(CellParams, OneScreenMatchesItsReference) {
+  Grid->Columns()->Clear();
+  for (const char* F : {"ID", "Name", "Amount", "Status"}) Grid->Columns()->Add()->SetFieldName(QString::fromLatin1(F));
+  Grid->SetBounds(0, 0, 360, 160);
+  Grid->OptionsEx2()->Appearance()->SetDrawColoredRow(true);
+  Grid->OptionsEx2()->Appearance()->SetDataRowLineColor(clSilver);
+  AddRule("Amount", cpoGreater, "100")->Bold = true;
+  AddRule("Status", cpoEqual, "closed", cpaSet, clNone)->BkColor = clYellow;
+  TCellParamsCond* Null = AddRule("Name", cpoEqual, "", cpaSet, clGrayText);
+  Null->WholeRow = true;
+  Q->SetRecNo(2);
+  const QImage Img = Render().convertToFormat(QImage::Format_RGB32);
+  const String Ref = qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/dbgrid/cellparams_screen.png");
+  if (qEnvironmentVariableIntValue("POLY_WRITE_GRID_REFS") == 1) {
+    ASSERT_TRUE(Img.save(Ref));
+    return;
+  }
+  const QImage Want = QImage(Ref).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(Want.size(), Img.size()) << Ref.toStdString();
+  int Differ = 0;
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = 0; X < Img.width(); ++X) {
+      const QColor A = Img.pixelColor(X, Y), B = Want.pixelColor(X, Y);
+      Differ += std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) > 60;
+    }
+  EXPECT_LT(Differ, Img.width() * Img.height() / 200) << "pixels unlike the reference";
+}
+
 }  // namespace
