@@ -361,8 +361,9 @@ TEST_F(CellParams, StorageRoundTripClampsAndKeepsDesignedRulesForCountZero) {
 TEST_F(CellParams, ASummaryScanLeavesRecordRowsAndEventsAsTheyWere) {
   AddRule("Amount", cpoGreaterOrEq, "=MAX(Amount)")->BkColor = clYellow;
   Grid->SetColorActiveRow(clNone);
-  int Scrolls = 0;
+  int Scrolls = 0, Scans = 0;
   Q->AfterScroll = [&](TDataSet*) { ++Scrolls; };
+  Grid->BeforeScanDataset = [&](TObject*, TDataSet*, int) { ++Scans; };
   Q->SetRecNo(5);
   Scrolls = 0;
   const int Active = Grid->DataLink()->ActiveRecord();
@@ -373,7 +374,10 @@ TEST_F(CellParams, ASummaryScanLeavesRecordRowsAndEventsAsTheyWere) {
   EXPECT_EQ(Grid->DataLink()->ActiveRecord(), Active);
   EXPECT_EQ(Scrolls, 0);
   EXPECT_TRUE(Q->AfterScroll);
+  EXPECT_EQ(Scans, 1) << "one scan for the whole repaint";
   EXPECT_EQ(RowColours(Img, "Amount", {{clYellow, u'y'}}), QStringLiteral("..y..."));
+  Render();
+  EXPECT_EQ(Scans, 1) << "the summaries held are used";
 }
 
 // ---- painted cells ----------------------------------------------------------------------
