@@ -361,8 +361,9 @@ TEST_F(CellParams, StorageRoundTripClampsAndKeepsDesignedRulesForCountZero) {
 TEST_F(CellParams, ASummaryScanLeavesRecordRowsAndEventsAsTheyWere) {
   AddRule("Amount", cpoGreaterOrEq, "=MAX(Amount)")->BkColor = clYellow;
   Grid->SetColorActiveRow(clNone);
-  int Scrolls = 0;
+  int Scrolls = 0, Scans = 0;
   Q->AfterScroll = [&](TDataSet*) { ++Scrolls; };
+  Grid->BeforeScanDataset = [&](TObject*, TDataSet*, int) { ++Scans; };
   Q->SetRecNo(5);
   Scrolls = 0;
   const int Active = Grid->DataLink()->ActiveRecord();
@@ -373,7 +374,10 @@ TEST_F(CellParams, ASummaryScanLeavesRecordRowsAndEventsAsTheyWere) {
   EXPECT_EQ(Grid->DataLink()->ActiveRecord(), Active);
   EXPECT_EQ(Scrolls, 0);
   EXPECT_TRUE(Q->AfterScroll);
+  EXPECT_EQ(Scans, 1) << "one scan for the whole repaint";
   EXPECT_EQ(RowColours(Img, "Amount", {{clYellow, u'y'}}), QStringLiteral("..y..."));
+  Render();
+  EXPECT_EQ(Scans, 1) << "the summaries held are used";
 }
 
 // ---- painted cells ----------------------------------------------------------------------
@@ -509,6 +513,37 @@ TEST_F(CellParams, FrozenColumnsAndLineColours) {
   Img = Render();
   EXPECT_EQ(At(Img, 2, "ID", 0.5, 1.0), Q_(clLime)) << "frozen columns take the title's lines";
   EXPECT_FALSE(Grid->SelectCell(Grid->IndicatorOffset(), Grid->TitleOffset()));
+}
+
+// One screen with rules, odd and active rows and line colours against its
+// reference (POLY_WRITE_GRID_REFS=1 writes it). Differences of a few text
+// pixels pass; a wrong colour of a row or a cell does not.
+TEST_F(CellParams, OneScreenMatchesItsReference) {
+  Grid->Columns()->Clear();
+  for (const char* F : {"ID", "Name", "Amount", "Status"}) Grid->Columns()->Add()->SetFieldName(QString::fromLatin1(F));
+  Grid->SetBounds(0, 0, 360, 160);
+  Grid->OptionsEx2()->Appearance()->SetDrawColoredRow(true);
+  Grid->OptionsEx2()->Appearance()->SetDataRowLineColor(clSilver);
+  AddRule("Amount", cpoGreater, "100")->Bold = true;
+  AddRule("Status", cpoEqual, "closed", cpaSet, clNone)->BkColor = clYellow;
+  TCellParamsCond* Null = AddRule("Name", cpoEqual, "", cpaSet, clGrayText);
+  Null->WholeRow = true;
+  Q->SetRecNo(2);
+  const QImage Img = Render().convertToFormat(QImage::Format_RGB32);
+  const String Ref = qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/dbgrid/cellparams_screen.png");
+  if (qEnvironmentVariableIntValue("POLY_WRITE_GRID_REFS") == 1) {
+    ASSERT_TRUE(Img.save(Ref));
+    return;
+  }
+  const QImage Want = QImage(Ref).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(Want.size(), Img.size()) << Ref.toStdString();
+  int Differ = 0;
+  for (int Y = 0; Y < Img.height(); ++Y)
+    for (int X = 0; X < Img.width(); ++X) {
+      const QColor A = Img.pixelColor(X, Y), B = Want.pixelColor(X, Y);
+      Differ += std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) > 60;
+    }
+  EXPECT_LT(Differ, Img.width() * Img.height() / 200) << "pixels unlike the reference";
 }
 
 }  // namespace

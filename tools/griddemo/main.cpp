@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     Grid->OptionsEx2()->Appearance()->SetDrawColoredRow(true);
     Grid->OptionsEx2()->Appearance()->SetDataRowLineColor(TColor(0xE0E0E0));
     Q->SetRecNo(3);
+    Grid->Columns()->Items(1)->SetWidth(90);
   }
   Form->Show();
   const auto ColOf = [&](const char* Name) {
