@@ -1,7 +1,7 @@
 // Shows the data grid over a table in a temporary database with one of its
 // windows open: "values" the value drop-down of a column, "cond-num",
 // "cond-text", "cond-date" the condition dialog's pages, "calendar" the
-// calendar of a date cell, "titles" ("titles-rotated") wrapped (turned) and sorted titles with funnels,
+// calendar of a date cell, "titles" wrapped and sorted titles with funnels,
 // indicator text and the filter text bar open (tools/screenshot).
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
       D->lbSignNum_nostoreClick(nullptr);
       D->lbSignDate_nostoreClick(nullptr);
     } else if (Mode.startsWith(QLatin1String("titles"))) {
+      // "titles-rotated": the same with turned titles.
       const bool Turned = Mode == QLatin1String("titles-rotated");
       Grid->SetTitleLines(Turned ? 5 : 2);
       Grid->OptionsEx2()->FixedCell()->SetRotateTitleText(Turned);
