@@ -263,4 +263,51 @@ void BM_TypedGridTable(benchmark::State& State) {
 // 0 sort text, 1 sort number, 2 copy, 3 save, 4 load unchecked, 5 load checked, 6 paste checked
 BENCHMARK(BM_TypedGridTable)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Distinct values of a text field for the filter text bar's list (Arg 0) and the
+// automatic pick lists (Arg 1): 200,000 records holding 100,000 distinct texts.
+class TDistinctDataSet : public TMemDataSet {
+public:
+  TDistinctDataSet() : TMemDataSet(nullptr) { FieldDefs()->Add("Name", ftWideString, 30); }
+
+protected:
+  void InternalOpenRows() override {
+    ReserveRows(200000);
+    Variant Row[1];
+    for (int I = 0; I < 200000; ++I) {
+      Row[0] = QStringLiteral("Text %1").arg((I * 7919) % 100000);
+      AddLoadedRow(Row);
+    }
+  }
+};
+
+void BM_DistinctValueLists(benchmark::State& State) {
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 640, 480);
+  TDistinctDataSet DS;
+  DS.Open();
+  auto* Src = new TDataSource(&Form);
+  Src->SetDataSet(&DS);
+  auto* Grid = new TvDBGrid(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetBounds(0, 0, 620, 460);
+  Grid->OptionsEx2()->Filters()->SetTextBar(true);
+  Grid->OptionsEx2()->Filters()->SetTextListAutoLoad(true);
+  Grid->SetDataSource(Src);
+  Grid->FieldsAutoPickList()->Add(QStringLiteral("Name"));
+  Form.Show();
+  for (auto _ : State) {
+    if (State.range(0) == 0) {
+      Grid->ShowTextFilter(Grid->Columns()->Items(0));
+      Grid->HideTextBar(false, false);
+    } else {
+      Grid->LoadAutoPickList();
+    }
+  }
+  State.counters["distinct"] = State.range(0) == 0 ? Grid->FilterCombo()->Items()->Count()
+                                                    : Grid->Columns()->Items(0)->PickList()->Count();
+  Form.Hide();
+  Grid->SetDataSource(nullptr);
+}
+BENCHMARK(BM_DistinctValueLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

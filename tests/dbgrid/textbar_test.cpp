@@ -6,6 +6,7 @@
 #include "ExtCtrls.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -283,6 +284,36 @@ TEST_F(TextBar, StripGeometry) {
   EXPECT_EQ(Grid->GetTextBarRect(TRect(0, 0, 20, 60), true).Width(), 0);
   EXPECT_TRUE(Grid->IsInTextBar(Cell, TPoint(50, 10), true, Col("Name")));
   EXPECT_FALSE(Grid->IsInTextBar(Cell, TPoint(50, 40), true, Col("Name")));
+}
+
+}  // namespace
+
+namespace {
+
+// Red pixels (clearly more red than green and blue) in R of the grid's client.
+int RedPixels(TvDBGrid* Grid, const TRect& R) {
+  QImage Image(Grid->Widget()->size(), QImage::Format_ARGB32);
+  Grid->Widget()->render(&Image);
+  const int E = Grid->EdgeWidth();
+  int N = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X) {
+      const QColor C = Image.pixelColor(X + E, Y + E);
+      if (C.red() > 150 && C.green() < 100 && C.blue() < 100) ++N;
+    }
+  return N;
+}
+
+TEST_F(TextBar, ClosedStripsShowTheirTextRedWhenItFailed) {
+  Form->Show();
+  Grid->SetTextFilter(Col("Amount"), QStringLiteral("abc"), true);
+  Grid->SetTextFilter(Col("Name"), QStringLiteral("alpha"), true);
+  ASSERT_EQ(Grid->TextBarStatus(QStringLiteral("Amount")), QStringLiteral("E"));
+  auto Strip = [&](const char* Name) {
+    return Grid->GetTextBarRect(Grid->CellRect(Grid->DataToRawColumn(Col(Name)->Index()), 0), true);
+  };
+  EXPECT_GT(RedPixels(Grid, Strip("Amount")), 0);
+  EXPECT_EQ(RedPixels(Grid, Strip("Name")), 0);
 }
 
 }  // namespace

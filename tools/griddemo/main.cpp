@@ -87,8 +87,11 @@ int main(int argc, char** argv) {
       D->Show();
       D->lbSignNum_nostoreClick(nullptr);
       D->lbSignDate_nostoreClick(nullptr);
-    } else if (Mode == QLatin1String("titles")) {
-      Grid->SetTitleLines(2);
+    } else if (Mode.startsWith(QLatin1String("titles"))) {
+      // "titles-rotated": the same with turned titles.
+      const bool Turned = Mode == QLatin1String("titles-rotated");
+      Grid->SetTitleLines(Turned ? 5 : 2);
+      Grid->OptionsEx2()->FixedCell()->SetRotateTitleText(Turned);
       Grid->Columns()->Items(0)->Title()->SetCaption(QStringLiteral("Item number"));
       Grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("FirstName"));
       Grid->Columns()->Items(3)->Title()->SetCaption(QStringLiteral("Amount paid"));
