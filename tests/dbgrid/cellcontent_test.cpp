@@ -4,6 +4,7 @@
 // a value that cannot be drawn leaves the other cells painted.
 #include "MemDataSet.h"
 #include "Forms.h"
+#include "ImgList.h"
 #include "vDBGrid.h"
 #include "vDBGridOptions.h"
 
@@ -235,4 +236,35 @@ TEST(CellContentColors, HtmlHex) {
   EXPECT_EQ(TvDBGrid::ColorToHTMLHex(TColor(0x123456)), QStringLiteral("563412"));
   EXPECT_EQ(TvDBGrid::ColorToHTMLHex(clWindow), TvDBGrid::ColorToHTMLHex(ColorToRGB(clWindow)));
   EXPECT_EQ(TvDBGrid::ColorToHTMLHex(clWindow).size(), 6);
+}
+
+// A data image whose index is the field's number: image 2 for 2, none for a
+// text that is no number (its show text still written).
+TEST_F(CellContent, DataImageFromTheValue) {
+  auto* Images = new TImageList(Form);
+  Images->SetWidth(16);
+  Images->SetHeight(16);
+  const QRgb Colors[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+  for (QRgb C : Colors) {
+    TBitmap B(16, 16);
+    B.Canvas()->Brush()->SetColor(TColor(qRed(C) | qGreen(C) << 8 | qBlue(C) << 16));
+    B.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    Images->Add(&B, nullptr);
+  }
+  Grid->SetDataImageList(Images);
+  auto Draw = [&] {
+    return Render(160, 20, [&] {
+      TDataImageDef Def;
+      Def.UseDataImage = true;
+      Def.ImageIndex = -3;
+      Def.ImageAlignment = QStringLiteral("L");
+      Grid->DrawColumnCellContent(TRect(0, 0, 160, 20), Col("Txt"), TGridDrawState(), Def);
+    });
+  };
+  Set("Txt", QStringLiteral("2"));
+  const QImage Two = Draw();
+  EXPECT_GT(Count(Two, Colors[2]), 100);
+  EXPECT_EQ(Count(Two, Colors[0]) + Count(Two, Colors[1]), 0);
+  Set("Txt", QStringLiteral("two"));
+  EXPECT_EQ(Count(Draw(), Colors[2]), 0);
 }

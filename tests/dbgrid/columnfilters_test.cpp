@@ -113,6 +113,17 @@ TEST_F(ColumnFilters, DialogFiltersMarkTheFieldsTheyNameOutsideLiterals) {
   EXPECT_TRUE(Grid->FilteredFieldNames().isEmpty());
 }
 
+TEST(ColumnFilterNames, NamesTheFilterLanguageCannotReadBareAreBracketed) {
+  const struct {
+    const char *Name, *Quoted;
+  } Cases[] = {
+      {"Plain", "Plain"},     {"a.b", "a.b"},         {"Two words", "[Two words]"}, {"x-y", "[x-y]"},
+      {"br]k", "[br]]k]"},    {"O'k", "[O'k]"},       {"True", "[True]"},           {"false", "[false]"},
+      {"9lives", "[9lives]"}, {".dot", "[.dot]"},     {"a_b", "[a_b]"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(QuoteFieldName(QString::fromUtf8(C.Name)), QString::fromUtf8(C.Quoted));
+}
+
 // Values that hold the filter language's own characters and field names it
 // cannot read bare, each finding exactly its rows, on a memory dataset.
 TEST(ColumnFilterValues, HostileValuesAndNamesFindTheirRows) {
