@@ -140,6 +140,21 @@ TEST_F(CellContent, LineBreaksAndMemoCut) {
   EXPECT_EQ(Cell("Memo", 120), Full);
   Set("Memo", QStringLiteral("short"));
   EXPECT_EQ(Cell("Memo", 120), Written(QStringLiteral("short"), 120));
+  // On two lines a long memo shows as its start does, top, centred or at the bottom.
+  Grid->SetRowLines(2);
+  String Lines;
+  while (Lines.size() < 20000) Lines += QStringLiteral("several words that wrap\r\n");
+  for (TVerticalAlignment V : {taAlignTop, taVerticalCenter, taAlignBottom}) {
+    Grid->SetRowVerticalAlign(V);
+    Set("Memo", Lines);
+    const QImage Whole = Cell("Memo", 120, 40);
+    // The start of the text written as it is, without any cutting.
+    const QImage Start = Render(120, 40, [&] {
+      Grid->WriteCellText(TRect(0, 0, 120, 40), Col("Memo"), Lines.left(400), true, taLeftJustify);
+    });
+    EXPECT_EQ(Whole, Start) << int(V);
+    EXPECT_GT(Ink(Whole), 0);
+  }
 }
 
 TEST_F(CellContent, ColourSwatches) {

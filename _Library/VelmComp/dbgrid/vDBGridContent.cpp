@@ -155,9 +155,20 @@ void TvDBGrid::DrawColumnCellContent(const TRect& Rect, TColumn* Column, TGridDr
       Text = CutToWidth(FM, Text, R.Width() - 4);
     } else {
       // Word wrap lays out only what the cell can show: every visible line holds
-      // at most a character per pixel, and one line more settles the last one's wrap.
-      const qsizetype Lines = R.Height() / std::max(1, FM.height()) + 2;
-      Text.truncate(std::min<qsizetype>(Text.size(), Lines * (R.Width() + 3)));
+      // at most a character per pixel, one line's worth more settles the last
+      // visible line's wrap, and a centred or bottom text keeps a line beyond the
+      // cell so that it still overflows as the whole text does.
+      const int LineH = std::max(1, FM.height());
+      const qsizetype Visible = std::max(1, (R.Height() + LineH - 1) / LineH);
+      const qsizetype Extra = FRowVerticalAlign == taAlignTop ? 0 : 1;
+      qsizetype Cut = std::min<qsizetype>(Text.size(), (Visible + 1 + Extra) * (R.Width() + 3));
+      const qsizetype Lines = Visible + Extra;
+      for (qsizetype I = 0, At = -1; I < Lines && At < Cut; ++I) {
+        At = Text.indexOf(u'\n', At + 1);
+        if (At < 0) break;
+        if (I == Lines - 1) Cut = std::min(Cut, At > 0 && Text[At - 1] == u'\r' ? At - 1 : At);
+      }
+      Text.truncate(Cut);
     }
     WriteCellText(R, Column, Text, FRowLines >= 2, Column->Alignment());
     return;
