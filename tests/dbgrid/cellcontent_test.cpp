@@ -143,14 +143,15 @@ TEST_F(CellContent, LineBreaksAndMemoCut) {
   // On two lines a long memo shows as its start does, top, centred or at the bottom.
   Grid->SetRowLines(2);
   String Lines;
-  while (Lines.size() < 20000) Lines += QStringLiteral("several words that wrap\r\n");
+  for (int I = 0; Lines.size() < 20000; ++I)
+    Lines += QStringLiteral("line %1\r\n").arg(I);
   for (TVerticalAlignment V : {taAlignTop, taVerticalCenter, taAlignBottom}) {
     Grid->SetRowVerticalAlign(V);
     Set("Memo", Lines);
-    const QImage Whole = Cell("Memo", 120, 40);
+    const QImage Whole = Cell("Memo", 120, 60);
     // The start of the text written as it is, without any cutting.
-    const QImage Start = Render(120, 40, [&] {
-      Grid->WriteCellText(TRect(0, 0, 120, 40), Col("Memo"), Lines.left(400), true, taLeftJustify);
+    const QImage Start = Render(120, 60, [&] {
+      Grid->WriteCellText(TRect(0, 0, 120, 60), Col("Memo"), Lines.left(400), true, taLeftJustify);
     });
     EXPECT_EQ(Whole, Start) << int(V);
     EXPECT_GT(Ink(Whole), 0);
