@@ -316,19 +316,6 @@ void TvDBGrid::DoFilterPanelButtonClick(int Index) {
     OnFilterPanelButtonClick(this, IsDatasetLinked() ? DataSource()->DataSet() : nullptr, nullptr, nullptr, Index);
 }
 
-// interim until the owner's version lands
-bool TvDBGrid::ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError) {
-  if (!DataSet) return false;
-  const TOptionFilterCaseSensitivityType Case = FOptionsEx2->Filters()->FilterCaseSensitivity();
-  if (!FSorter || !FSorter->SetFilterCaseSensitivity(DataSet, Case)) {
-    TFilterOptions Options = DataSet->FilterOptions();
-    if (Case == fcsCaseInsensitive) Options.Include(foCaseInsensitive);
-    else if (Case == fcsCaseSensitive) Options.Exclude(foCaseInsensitive);
-    return ApplyDataSetFilter(DataSet, FilterText, Options, ShowError);
-  }
-  return ApplyDataSetFilter(DataSet, FilterText, ShowError);
-}
-
 // ---- footer grid ----
 void TvDBGrid::SetFooterDBGrid(TvDBGrid* FooterDBGrid, const String& FooterFieldPrefix, bool ShowHSBarMaster,
                                bool ShowHSBarFooter) {
