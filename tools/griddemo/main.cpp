@@ -1,7 +1,8 @@
 // Shows the data grid over a table in a temporary database with one of its
 // windows open: "values" the value drop-down of a column, "cond-num",
 // "cond-text", "cond-date" the condition dialog's pages, "calendar" the
-// calendar of a date cell (tools/screenshot).
+// calendar of a date cell, "footer" and "footer2" the footer row and the
+// filter panel (tools/screenshot).
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -64,6 +65,35 @@ int main(int argc, char** argv) {
       D->Show();
       D->lbSignNum_nostoreClick(nullptr);
       D->lbSignDate_nostoreClick(nullptr);
+    } else if (Mode.startsWith(QLatin1String("footer"))) {
+      // The footer row with summaries and overflowing texts ("footer2": two lines
+      // high) and the filter panel with a filter, its history and two buttons.
+      auto* Images = new TImageList(Form);
+      for (TColor Colour : {clRed, clGreen}) {
+        TBitmap B;
+        B.SetSize(16, 16);
+        B.Canvas()->Brush()->SetColor(Colour);
+        B.Canvas()->FillRect(TRect(2, 2, 14, 14));
+        Images->Add(&B, nullptr);
+      }
+      Grid->SetTitleImageList(Images);
+      TOptionsFilters* F = Grid->OptionsEx2()->Filters();
+      F->SetFilterPanel(true);
+      F->SetFilterPanelButtonList(QStringLiteral("0,1"));
+      F->FilterPanelComboMaxWidth = 260;
+      TFooterRow* Footer = Grid->FooterRow();
+      Footer->SetFooterVisible(true);
+      Footer->SetFixedColText(QStringLiteral("="));
+      Footer->FieldFooterDefs()->SetText(QStringLiteral(
+          "ID=%COUNTALL\nName=Records shown: %COUNTALL of this filter\nAmount=Sum %SUM|Avg %AVG;B\n"
+          "Born=Newest: %MAX (a long text);R"));
+      if (Mode == QLatin1String("footer2")) Footer->SetFooterHeight(36);
+      const int Widths[] = {40, 110, 80, 110, 90};
+      for (int I = 0; I < Grid->Columns()->Count() && I < 5; ++I) Grid->Columns()->Items(I)->SetWidth(Widths[I]);
+      Grid->ApplyFilterText(Q, QStringLiteral("Amount > 2"), true);
+      Grid->UpdateFilterPanelList();
+      Grid->RecalculateSummaryResults(false);
+      Grid->Invalidate();
     } else if (Mode == QLatin1String("calendar")) {
       Grid->SetOptions(Grid->Options() + dgEditing);
       Grid->SetFocus();
