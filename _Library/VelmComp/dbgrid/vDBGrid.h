@@ -13,6 +13,7 @@
 #include "PropSaveFile.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBGridOptions.h"
+#include "vImprovedComps_Combo.h"
 
 #include <vector>
 
@@ -320,34 +321,13 @@ private:
   void CalendarDateSelected(TObject* Sender);
   TvPopupMonthCalendar* FPopupCalendar = nullptr;
 };
-class TvComboBoxExFilter : public TComboBox {
+class TvComboBoxExFilter : public TvComboBoxEx {
 public:
-  explicit TvComboBoxExFilter(TComponent* AOwner) : TComboBox(AOwner) {}
+  explicit TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {}
   bool FilterPanel = false;
 };
 
-// Conditional formatting rules of a grid; each rule gives a cell its font and
-// background when its condition holds.
-class TCellParamsCondList : public TPersistent {
-public:
-  TCellParamsCondList() = default;
-  void Clear() { FItems->Clear(); ResetCond(); }
-  // Adds a rule (its ini text); returns its index.
-  int Add(const String& Rule) { ResetCond(); return FItems->Add(Rule); }
-  void Assign(TPersistent* Source) override;
-  void LinkGrid(TvDBGrid* Grid) { FGrid = Grid; }
-  TvDBGrid* Grid() const { return FGrid; }
-  // Drops the cached results of the conditions (the records may have changed).
-  void ResetCond() { ++FResetCount; }
-  int Count() const { return FItems->Count(); }
-  TStrings* Items() const { return FItems.get(); }
-  int ResetCount() const { return FResetCount; }
-
-private:
-  std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
-  TvDBGrid* FGrid = nullptr;
-  int FResetCount = 0;
-};
+#include "vDBGridCellParams.h"
 
 // A component that sorts and refreshes a grid's dataset for it (vDBGridSorter.cpp):
 // it checks a sort request, turns the fields into sort texts, keeps the record and
@@ -579,8 +559,6 @@ public:
   // The width a column's title asks for: its text (wrapped over TitleLines), its
   // buttons, image and glyphs, within the width limits.
   int GetTitleWidth(TColumn* Column);
-  // Cuts the first line piece off a title; Text keeps the rest. True while text is left.
-  bool SplitTitleText(String& Text, int Width, String& Piece, bool SeparatorsOnly);
   int TitleTextWidth(const String& Text, TFont* Font) const;
   // Can column ColIndex be filtered (-999: any)?
   bool CanFilterColumn(int ColIndex, bool AllowLookup);
@@ -623,6 +601,49 @@ public:
   // The drop-down of the column filter, once created.
   TForm* FilterDropDown() const { return FFilterDlg; }
   int FilterDropDownCol() const { return FFilterDlgLastColIdx; }
+
+  // ---- data link and row position, fixed-cell drawing, filter text bar (vDBGridLink/Title/TextBar.cpp)
+  // True takes the grid's update lock once more, False gives one back.
+  void StopUpdate(bool Stop);
+  // Scrolls the visible rows by up to ScrollBy while the current record stays;
+  // answers the distance the first move covered.
+  int ScrollData(int ScrollBy);
+  TRect GetActiveCellRect();
+  // Fills the pick lists of the FieldsAutoPickList columns from the data.
+  void LoadAutoPickList();
+  // Cuts the first line of a title off S into Head (S keeps the rest); with
+  // ForceOnly only at the first separator, else where the text stops fitting MaxWidth.
+  void SplitTitleLine(String& S, int MaxWidth, bool ForceOnly, String& Head);
+  // The lines a title shows in Avail pixels (the height when turned): TitleLines
+  // of them, turned at most 9; trimmed, empty ones dropped.
+  QStringList TitleLinesOf(const String& Caption, int Avail, bool Rotate);
+  bool HasRoomForFunnel(int Width) const;
+  bool HasRoomForTitleImage(int Width) const;
+  bool IsInFunnelButton(const TRect& Cell, const TPoint& P, TColumn* Column);
+  // The filter text bar: opens it on Column (nil: the selected column).
+  void ShowTextFilter(TColumn* Column);
+  void SetTextFilter(TColumn* Column, const String& FilterText, bool ActivateFilter);
+  // Closes the bar, forgets every typed text and clears every column filter.
+  void ResetFilter();
+  // Turns Text into a condition for Field and applies it; false when nothing was
+  // built or the dataset refused it.
+  virtual bool DoSetTextFilter(TField* Field, const String& Text);
+  // The condition the bar builds of Text for Field (empty: none).
+  String TextFilterCondition(TField* Field, const String& Text);
+  TRect GetTextBarRect(const TRect& Cell, bool Inset) const;
+  bool IsInTextBar(const TRect& Cell, const TPoint& P, bool Inset, TColumn* Column);
+  void UpdateTextBarPos();
+  // Opens the bar over R for grid column Col.
+  void ShowTextBarAt(const TRect& R, int Col);
+  void HideTextBar(bool ClearValues, bool ResetFilter);
+  void MoveTextBar(bool Backwards);
+  // The status of a field's typed text: "E" when it failed.
+  String TextBarStatus(const String& FieldName) const;
+  // interim until the owner's version lands: the column filter queries.
+  bool CanShowFunnel(int ColIndex);
+  bool CanShowTextBar(int ColIndex);
+  bool IsFieldFiltered(const String& FieldName) const;
+  TField* GetFilterMappedField(TField* Field) const;
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -800,6 +821,11 @@ public:
                              bool ActiveRow, bool Highlight);
   String GetTitleText(TColumn* Column) const;
 
+  // ---- cell look: rules and colours (vDBGridCellParams.cpp, vDBGridPaint.cpp)
+  // Repaints after the rules changed (the rules' cached answers go).
+  void RefreshCellParamsCond() { Invalidate(); }
+  // Bmp centred and clipped in Rect of the grid's canvas.
+  void DrawBMPInCell(const TRect& Rect, TBitmap* Bmp);
   // ---- filter panel, footer grid and column queries (vDBGridFooter.cpp)
   // Draws the filter panel while the grid paints; otherwise asks for it to be redrawn.
   void PaintFilterPanel();
@@ -897,8 +923,8 @@ protected:
   void ColExit() override;
   void Scroll(int Distance) override;
   void UpdateScrollBar() override;
-  // Until the grid paints its data cells itself, the platform's cell painting
-  // stays; memo cells shown by content (Memo = obtContent) get their text.
+  // A data cell: its font and background settled (rules, events, row colours),
+  // filled, its content drawn, then the focus frame and the cell lines.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
   virtual void DrawRichText(const TRect&, TField*) {}
@@ -919,7 +945,6 @@ protected:
     if (OnFilterChanged) OnFilterChanged(this);
   }
   virtual void ReadFilteredFields() {}
-  virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
   // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
   // above 1 copies its hint to the clipboard.
@@ -931,15 +956,42 @@ protected:
   virtual bool DoSetFilterForField(TField* Fld, const String& Filter, bool MultiFieldFilter, bool SetFilter,
                                    bool ShowError);
 
-  // ---- painting of the footer and the panel, scrolling, the panel combo (vDBGridFooter.cpp)
-  // interim until the owner's version lands
+  // ---- cell look: painting overrides (vDBGridPaint.cpp)
   void Paint() override;
+  // Frozen columns (left of FixedCols) are never selected.
+  bool SelectCell(int ACol, int ARow) override;
+  bool HighlightCell(int DataCol, int DataRow, const String& Value, TGridDrawState AState) override;
+  // The platform's fill, then OnDrawCellBackground.
+  void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
+  // The data lines of a data cell (frozen columns may take the title's).
+  void DrawDataCellLines(const TRect& Rect, bool Frozen);
+  // ---- data link, fixed-cell drawing and the filter text bar: overrides and workers
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void DrawCornerCell(const TRect& ARect, TGridDrawState AState, TColor TextColor);
+  void DrawIndicatorCell(const TRect& ARect, int ARow, TGridDrawState AState, TColor TextColor);
+  void DrawTitleContent(const TRect& ARect, int ACol, TColumn* Column, TGridDrawState AState, TColor TextColor);
+  // Draws Caption in R as the title text routine does; answers the left edge of the leftmost line.
+  int DrawTitleText(TColumn* Column, String Caption, const TRect& R, TAlignment Alignment);
+  void DrawTextStrip(const TRect& Cell, TField* Field);
+  void DrawFixedCellBorders(const TRect& R, TGridDrawState AState);
+  // Hooks of the title-line and field-group bands.
+  virtual void DrawTitleLineBand(const TRect&, int) {}
+  virtual void DrawGroupBand(const TRect&, int, TColumn*) {}
+  void TextBarApply(TObject* Sender);
+  void TextBarChange(TObject* Sender);
+  void TextBarKeyPress(TObject* Sender, QChar& Key);
+  void TextBarKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void TextBarExit(TObject* Sender);
+  void SetTextBarStatusColor(const String& Status);
+  void LoadTextBarDistinctValues();
+  void ReloadTextBarList();
+  // Sorts a list of a field's values: dates as dates, numbers as numbers, else as text.
+  static void SortValueList(TStringList* List, TField* Field);
+  // ---- painting of the footer and the panel, scrolling, the panel combo (vDBGridFooter.cpp)
   void TopLeftChanged() override;
   void FilterPanelComboExit(TObject* Sender);
   void FilterPanelComboChange(TObject* Sender);
   void FilterPanelComboKeyPress(TObject* Sender, QChar& Key);
-  // interim until the owner's version lands
-  void UpdateTextBarPos() {}
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {

@@ -44,12 +44,6 @@ TAlignment AlignmentOf(TAlignmentDefault A, TAlignment Default) {
 }
 }  // namespace
 
-// The footer and the panel lie below the cells, in the strip GetClientRect keeps.
-void TvDBGrid::Paint() {
-  TDBGrid::Paint();
-  PaintFooterRow(); PaintFilterPanel();
-}
-
 // ---- footer row ----
 TColor TvDBGrid::FooterBackground() const {
   return FFooterRow->Color() == clNone ? StyledGridColor(Color()) : FFooterRow->Color();
