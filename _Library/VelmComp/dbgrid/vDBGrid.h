@@ -763,6 +763,48 @@ public:
                              bool ActiveRow, bool Highlight);
   String GetTitleText(TColumn* Column) const;
 
+  // ---- clipboard, keys and type-ahead search, hints, title bands (vDBGridClipboard/Keys/Hints/Bands.cpp)
+  // The text of Fld in the current record as copies and exports give it.
+  String GetCellValue(TField* Fld, bool UseDisplayText);
+  // The selected cell's text; with CopyToClipboard also put on the clipboard.
+  String CopyCellData(bool CopyToClipboard);
+  void CopyFieldsData(TStrings* FieldNames, bool IncludeTitles);
+  void CopyActiveFieldData(bool IncludeTitles);
+  void CopyActiveRecordData(bool IncludeTitles, bool IncludeHidden);
+  void CopyAllData(bool IncludeTitles, bool IncludeHidden);
+  // Pastes the clipboard's text from the selected column on.
+  void PasteData(bool AddAsNewRecs);
+  // Copies the selected field (or the ","-listed ones) into the previous or next
+  // record, a new one at either end; true when that record is being edited.
+  bool FillCellData(bool FillUp, const String& SpecificFieldNames);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  // Ends a type-ahead search (also when the reset timer fires).
+  void ClearSearch();
+  bool IsTypeAheadActive() const { return !FSearchText.isEmpty(); }
+  bool RepeatTypeAheadSearch(bool Backward);
+  bool SwitchLookupFilter(bool Off);
+  void EndTypeAheadSearch() { ClearSearch(); }
+  // The window showing the typed search text.
+  THintWindow* SearchHintWindow() const { return OwnHintWin; }
+  // Fills Info's hint for the point under the mouse (the grid's hint hook).
+  void CMHintShow(THintInfo& Info);
+  // The title-line band across the title cell ARect of grid column ACol (title
+  // cells' painting calls it first); Background is the cell's, TextColor its text colour.
+  void DrawTitleLine(int ACol, const TRect& ARect, TColor Background, TColor TextColor);
+  // The field-group band of the title cell ARect of grid column ACol, after the
+  // title content; true when the cell lies inside its group (its right title
+  // line then takes TitleColInGroupLineColor).
+  bool DrawGroupBand(int ACol, const TRect& ARect, TGridDrawState AState);
+  // interim until the owner's version lands: field-group queries
+  TGroupInfo GetFieldGroupInfo(TField* Fld) const;
+  TGroupInfo GetColumnGroupInfo(int ACol, bool SkipHidden) const;
+  bool IsSameGroupAsNext(int ACol) const;
+  bool GetCollapsedGroupTitle(TField* Fld, String& Text) const;
+  bool GetCollapsedGroupText(TField* Fld, String& Text) const;
+  TRect GetCollapseButtonRect(const TRect& BandRect) const;
+  bool ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError);
+
   // ---- events
   TGetLookupListItemHeight OnGetLookupListItemHeight;
   TGetLookupListItemProps OnGetLookupListItemProps;
@@ -838,12 +880,13 @@ protected:
   virtual void DrawRichText(const TRect&, TField*) {}
   virtual void TitleExClick() { if (OnTitleExClick) OnTitleExClick(this); }
   virtual void FixColClick() { if (OnFixColClick) OnFixColClick(this); }
-  virtual bool SearchTextColumn(const String&) { return false; }
-  virtual bool SearchLookupColumn(const String&) { return false; }
-  virtual bool SearchPickListColumn(const String&) { return false; }
+  virtual void SearchTextColumn(QChar& Key);
+  virtual void SearchLookupColumn(QChar& Key);
+  virtual void SearchPickListColumn(QChar& Key);
 
-  virtual void DoCopyData() {}
-  virtual void DoPasteData() {}
+  virtual void DoCopyData(bool CopyToClipboard, bool AllRecords, String& Result, TStrings* FieldNames,
+                          bool IncludeHidden, bool IncludeTitles, bool AllColumns);
+  virtual void DoPasteData(int Col, bool AddAsNewRecs);
   virtual void DoShowFunnelFilter() {}
   // After a filter change: a visible footer's summaries when asked to, then OnFilterChanged.
   virtual void DoFilterChanged() {
@@ -978,6 +1021,17 @@ private:
   int CellTextWidth(TColumn* Column);
   void FitColumns(TColumnWidth Mode, int AdditionalSpace);
   void ShowTitlePopup(TColumn* Column, const TPoint& At);
+  // ---- clipboard, keys and type-ahead search, hints, title bands
+  // Writes one pasted cell into F; false when the field refused the text.
+  bool PasteCellText(TField* F, String Text, bool CleanNumbers);
+  // The search hint at the current cell (or at Pos when given), the reset timer restarted when asked.
+  void ShowSearchHint(const String& Hint, const TPoint* Pos, bool RestartTimer);
+  // Steps a record scan of DS from the current record for Text in F (Backwards: Prior).
+  bool ScanForSearchText(TDataSet* DS, TField* F, const String& Text, TSearchingType How, bool SaveEvents);
+  bool LocateSearchText(TDataSet* DS, TField* F, const String& Text, QChar Key);
+  // Filters by the typed text: DS's filter on F (the grid's dataset through ApplyFilterText).
+  bool ApplySearchFilter(TDataSet* DS, TField* F, bool ForGrid);
+  bool FTypedPrintable = false;
 };
 
 // The multi-select grid; for now the platform's multi-select.
@@ -1006,3 +1060,8 @@ String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today);
 
 // Text-drawing flags of a cell (DT_ flags of Graphics.h).
 Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);
+
+// Clipboard text cut into lines of cells as the grid's paste reads it: lines at
+// CR LF (else CR, else LF) and cells at TAB, both outside quoted cells; one
+// trailing line break dropped.
+std::vector<std::vector<String>> SplitClipboardText(String T);
