@@ -5,7 +5,10 @@
 #include "Hints.h"
 #include "vDBGridOptions.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 
 static void PrintTo(const QString& S, std::ostream* Os) { *Os << S.toStdString(); }
 
@@ -56,6 +59,18 @@ TEST_F(GridHints, MarkupIsShownAsItStands) {
   SetText(1, "Name", QStringLiteral("<b>x</b>"));
   Column("Name")->SetWidth(12);
   EXPECT_EQ(HintAt("Name", 1), QStringLiteral("<b>x</b>"));
+  if (!qgetenv("GRID_SHOT_DIR").isEmpty()) {
+    // The grid with the hint where it stands over it.
+    Form->Show();
+    HintAt("Name", 1);
+    QImage Shot(Grid->Widget()->size(), QImage::Format_RGB32);
+    Grid->Widget()->render(&Shot);
+    QWidget* W = HintWindow()->Widget();
+    QPainter P(&Shot);
+    P.drawPixmap(Grid->Widget()->mapFromGlobal(W->pos()), W->grab());
+    P.end();
+    Shot.save(QString::fromLocal8Bit(qgetenv("GRID_SHOT_DIR")) + QStringLiteral("/cell_hint.png"));
+  }
   auto* Label = qobject_cast<QLabel*>(HintWindow()->Widget());
   ASSERT_NE(Label, nullptr);
   EXPECT_EQ(Label->textFormat(), Qt::PlainText);

@@ -178,8 +178,10 @@ String TvExportComponent::FieldText(TField* Field, bool UseDisplayText) const {
   // The library grid gives its cells' texts as its copies do (collapsed groups too).
   if (TvDBGrid* G = LibraryGrid(); G && G->DataSource() && Field->DataSet() == G->DataSource()->DataSet())
     return G->GetCellValue(Field, UseDisplayText);
-  // A memo gives its text, never the "(MEMO)" its display text stands for.
+  // A memo gives its text, never the "(MEMO)" its display text stands for; the
+  // data grid shows a picture by its display text.
   if (IsMemoField(Field)) return Field->AsString();
+  if (LibraryGrid() && IsGraphicField(Field)) return Field->DisplayText();
   return UseDisplayText ? Field->DisplayText() : Field->AsString();
 }
 

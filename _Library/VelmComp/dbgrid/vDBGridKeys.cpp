@@ -240,7 +240,6 @@ void TvDBGrid::ShowSearchHint(const String& Hint, const TPoint* Pos, bool Restar
     const TRect R = CellRect(Col(), Row());
     At = ClientToScreen(TPoint(R.Left + 8, R.Top + DefaultRowHeight() + 8));
   }
-  if (Application && Application->HintPause() != oldHintPause) Application->SetHintPause(oldHintPause);
   TRect HR = OwnHintWin->CalcHintRect(0, Hint);
   HR.Offset(At.X, At.Y);
   OwnHintWin->ActivateHint(HR, Hint, clInfoBk);
