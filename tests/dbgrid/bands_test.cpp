@@ -29,7 +29,7 @@ protected:
   }
   // The title row painted by the band painters alone; InGroup receives their answers.
   QImage Paint(bool Groups, std::vector<bool>* InGroup = nullptr) {
-    const TRect Title = Grid->CellRect(Grid->IndicatorOffset(), 0);
+    const TRect Title = Grid->CellRect(0, 0);  // the fixed corner: shown however the grid scrolls
     QImage Img(Grid->ClientWidth(), Title.Bottom, QImage::Format_RGB32);
     Img.fill(Qt::white);
     TCanvas* C = Grid->Canvas();
@@ -231,4 +231,17 @@ TEST_F(Bands, MergedCellWithItsCollapsedTitle) {
   for (int X = B.Right + 2; X < M.Right - 1; ++X)
     for (int Y = Top + 2; Y < Bottom - 3; ++Y) Any = Any || Ink(Collapsed, X, Y);
   EXPECT_FALSE(Any);
+  // The master scrolled out of view: the button goes to the first shown column of the group.
+  Grid->Columns()->Items(2)->SetVisible(true);
+  Grid->Columns()->Items(3)->SetVisible(true);
+  for (int I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetWidth(150);
+  Grid->SetLeftCol(ColOf("Form Name"));
+  if (Grid->LeftCol() == ColOf("Form Name")) {
+    const QImage Scrolled = Paint(true);
+    const TRect F = Grid->CellRect(ColOf("Form Name"), 0);
+    const TRect FB = Grid->GetCollapseButtonRect(TRect(F.Left, Top, F.Right, Bottom));
+    EXPECT_TRUE(Red(Scrolled, FB.Left, (FB.Top + FB.Bottom) / 2));
+  } else {
+    ADD_FAILURE() << "the grid did not scroll";
+  }
 }
