@@ -326,7 +326,13 @@ void TvDBGrid::SearchLookupColumn(QChar& Key) {
   const String KeyText = Key.isNull() ? String() : String(Key);
   Key = QChar(0);
   FSearchText = T;
-  if (Searched && Found) {
+  auto* List = dynamic_cast<TInplaceEditList*>(InplaceEditor());
+  const bool Dropped = List && EditorMode() && List->ListVisible();
+  if (Searched && Found && Dropped) {
+    // The dropped list points at the found entry.
+    const int Index = List->PickList()->IndexOf(RF->DisplayText());
+    if (Index >= 0) List->ActiveList()->SetItemIndex(Index);
+  } else if (Searched && Found) {
     // The record's key fields take the found entry's key.
     const QStringList Keys = F->KeyFields().split(u';', Qt::SkipEmptyParts);
     const QStringList LKeys = F->LookupKeyFields().split(u';', Qt::SkipEmptyParts);
@@ -335,9 +341,9 @@ void TvDBGrid::SearchLookupColumn(QChar& Key) {
       TField* LK = LDS->FindField(LKeys[I].trimmed());
       if (K && LK) K->SetValue(LK->Value());
     }
-    if (FilterMode) ApplySearchFilter(LDS, RF, false);
   }
-  if (TInplaceEdit* E = InplaceEditor(); E && EditorMode()) {
+  if (Searched && Found && FilterMode) ApplySearchFilter(LDS, RF, false);
+  if (TInplaceEdit* E = InplaceEditor(); E && EditorMode() && !Dropped) {
     E->SetText(RF->AsString());
     E->SetSelStart(Found ? int(T.size()) : 0);
     E->SetSelLength(1000);
