@@ -60,6 +60,8 @@ THintWindow::THintWindow() : FLabel(new QLabel) {
   FLabel->setMargin(2);
   FLabel->setFrameShape(QFrame::Box);
   FLabel->setWordWrap(false);
+  // Hints are plain text: a text holding markup is shown as it stands.
+  FLabel->setTextFormat(Qt::PlainText);
 }
 
 THintWindow::~THintWindow() { delete FLabel; }

@@ -3,6 +3,8 @@
 
 #include "ExportFixture.h"
 #include "TXTExport.h"
+#include "vDBGrid.h"
+#include "vDBGridOptions.h"
 #include "vDBRecView.h"
 
 #include <QJsonArray>
@@ -243,4 +245,28 @@ TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {
   EXPECT_EQ(Texts[0], QStringLiteral("Error: Cannot export data."));
   EXPECT_EQ(Exp->ExportResult()->Count(), 5);
   EXPECT_TRUE(Opened.isEmpty());
+}
+
+// A library grid gives its cells' texts as its copies do: the master of a
+// collapsed group exports its collapsed text.
+TEST_F(TxtExport, GridExportsACollapsedGroupAsItShows) {
+  auto D = MakeItems();
+  TForm Form(nullptr);
+  auto* Src = new TDataSource(&Form);
+  Src->SetDataSet(D.get());
+  auto* Grid = new TvDBGrid(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetDataSource(Src);
+  Grid->FieldsGroups()->SetText(QStringLiteral("[1::::::::<<Name>> (<<ID>>)::0::]\nName=M\nAmount=0\n"));
+  Grid->OptionsEx2()->Groups()->SetActive(true);
+  for (int I = 0; I < Grid->Columns()->Count(); ++I)
+    if (Grid->Columns()->Items(I)->FieldName() == QStringLiteral("Amount")) Grid->Columns()->Items(I)->SetVisible(false);
+  Exp->SetFillChar(QChar());
+  Exp->SetFieldSeparator(QStringLiteral(";"));
+  Exp->SetExportFieldName(false);
+  EXPECT_TRUE(Exp->Execute(Grid));
+  ASSERT_EQ(Exp->ExportResult()->Count(), 4);
+  EXPECT_TRUE(Exp->ExportResult()->Strings(0).startsWith(QStringLiteral("1;alpha (1);")))
+      << Exp->ExportResult()->Strings(0).toStdString();
+  Grid->SetDataSource(nullptr);
 }

@@ -175,6 +175,9 @@ bool TvExportComponent::IsRecordSelected() const {
 
 String TvExportComponent::FieldText(TField* Field, bool UseDisplayText) const {
   if (!Field) return String();
+  // The library grid gives its cells' texts as its copies do (collapsed groups too).
+  if (TvDBGrid* G = LibraryGrid(); G && G->DataSource() && Field->DataSet() == G->DataSource()->DataSet())
+    return G->GetCellValue(Field, UseDisplayText);
   // A memo gives its text, never the "(MEMO)" its display text stands for; the
   // data grid shows a picture by its display text.
   if (IsMemoField(Field)) return Field->AsString();

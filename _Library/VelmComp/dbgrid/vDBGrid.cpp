@@ -231,7 +231,8 @@ TvDBGrid::TvDBGrid(TComponent* AOwner) : TDBGrid(AOwner) {
     FTimer = new TTimer(this);
     FTimer->SetEnabled(false);
     FTimer->SetInterval(FOptionsEx2->Appearance()->LookupResetDelay());
-    FTimer->OnTimer = [this](TObject*) { FSearchText.clear(); FTimer->SetEnabled(false); };
+    FTimer->OnTimer = [this](TObject*) { ClearSearch(); };
+    SetHintShowHook(this, [this](THintInfo& Info, bool&) { CMHintShow(Info); });
     oldHintPause = Application ? Application->HintPause() : 0;
     FTitlePopup = new TPopupMenu(this);
     FFilterCombo = new TvComboBoxExFilter(this);
@@ -247,6 +248,7 @@ TvDBGrid::TvDBGrid(TComponent* AOwner) : TDBGrid(AOwner) {
 
 TvDBGrid::~TvDBGrid() {
   SetComponentStateFlag(csDestroying, true);
+  SetHintShowHook(this, nullptr);
   delete FOptionsEx2;
   FOptionsEx2 = nullptr;
   delete FCellParamsCondList;
@@ -481,7 +483,6 @@ void TvDBGrid::SetGridLookStyle(TGridLookStyles Value) {
   Invalidate();
 }
 
-String TvDBGrid::GetTitleText(TColumn* Column) const { return Column ? Column->Title()->Caption() : String(); }
 
 // ---- hover repaints ----
 void TvDBGrid::HotTrackRow(int R) {

@@ -695,6 +695,8 @@ public:
   // The group band of a master's title cell, its collapse button and the hit tests.
   TRect GetGroupBandRect(const TRect& CellRect) const;
   TRect GetCollapseButtonRect(const TRect& CellRect) const;
+  // The collapse button inside a group band (or a merged cell) Band.
+  TRect CollapseButtonRectInBand(const TRect& Band) const;
   bool IsInCollapseButton(const TRect& CellRect, const TPoint& P, int ACol) const;
   bool IsInMergedCell(const TRect& CellRect, const TPoint& P, int ACol) const;
 
@@ -910,6 +912,39 @@ public:
   int GetFieldNameColumnIndex(const String& FieldName) const;
   int GetLeftCol() const { return LeftCol(); }
   void SetLeftCol(int ALeftCol) { TCustomGrid::SetLeftCol(ALeftCol); }
+  // ---- clipboard, keys and type-ahead search, hints, title bands (vDBGridClipboard/Keys/Hints/Bands.cpp)
+  // The text of Fld in the current record as copies and exports give it.
+  String GetCellValue(TField* Fld, bool UseDisplayText);
+  // The selected cell's text; with CopyToClipboard also put on the clipboard.
+  String CopyCellData(bool CopyToClipboard);
+  void CopyFieldsData(TStrings* FieldNames, bool IncludeTitles);
+  void CopyActiveFieldData(bool IncludeTitles);
+  void CopyActiveRecordData(bool IncludeTitles, bool IncludeHidden);
+  void CopyAllData(bool IncludeTitles, bool IncludeHidden);
+  // Pastes the clipboard's text from the selected column on.
+  void PasteData(bool AddAsNewRecs);
+  // Copies the selected field (or the ","-listed ones) into the previous or next
+  // record, a new one at either end; true when that record is being edited.
+  bool FillCellData(bool FillUp, const String& SpecificFieldNames);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  // Ends a type-ahead search (also when the reset timer fires).
+  void ClearSearch();
+  bool IsTypeAheadActive() const { return !FSearchText.isEmpty(); }
+  bool RepeatTypeAheadSearch(bool Backward);
+  bool SwitchLookupFilter(bool Off);
+  void EndTypeAheadSearch() { ClearSearch(); }
+  // The window showing the typed search text.
+  THintWindow* SearchHintWindow() const { return OwnHintWin; }
+  // Fills Info's hint for the point under the mouse (the grid's hint hook).
+  void CMHintShow(THintInfo& Info);
+  // The title-line band across the title cell ARect of grid column ACol (title
+  // cells' painting calls it first); Background is the cell's, TextColor its text colour.
+  void DrawTitleLine(int ACol, const TRect& ARect, TColor Background, TColor TextColor);
+  // The field-group band of the title cell ARect of grid column ACol, after the
+  // title content; true when the cell lies inside its group (its right title
+  // line then takes TitleColInGroupLineColor).
+  bool DrawGroupBand(int ACol, const TRect& ARect, TGridDrawState AState);
 
   // ---- events
   TGetLookupListItemHeight OnGetLookupListItemHeight;
@@ -986,12 +1021,13 @@ protected:
   virtual void DrawRichText(const TRect& Rect, const String& RTF, TColor BkColor);
   virtual void TitleExClick() { if (OnTitleExClick) OnTitleExClick(this); }
   virtual void FixColClick() { if (OnFixColClick) OnFixColClick(this); }
-  virtual bool SearchTextColumn(const String&) { return false; }
-  virtual bool SearchLookupColumn(const String&) { return false; }
-  virtual bool SearchPickListColumn(const String&) { return false; }
+  virtual void SearchTextColumn(QChar& Key);
+  virtual void SearchLookupColumn(QChar& Key);
+  virtual void SearchPickListColumn(QChar& Key);
 
-  virtual void DoCopyData() {}
-  virtual void DoPasteData() {}
+  virtual void DoCopyData(bool CopyToClipboard, bool AllRecords, String& Result, TStrings* FieldNames,
+                          bool IncludeHidden, bool IncludeTitles, bool AllColumns);
+  virtual void DoPasteData(int Col, bool AddAsNewRecs);
   virtual void DoShowFunnelFilter() {}
   // After a filter change: the filter panel's history, a visible footer's summaries when
   // asked to, then OnFilterChanged.
@@ -1037,8 +1073,6 @@ protected:
   void DrawTextStrip(const TRect& Cell, TField* Field);
   void DrawFixedCellBorders(const TRect& R, TGridDrawState AState);
   // Hooks of the title-line and field-group bands.
-  virtual void DrawTitleLineBand(const TRect&, int) {}
-  virtual void DrawGroupBand(const TRect&, int, TColumn*) {}
   void TextBarApply(TObject* Sender);
   void TextBarChange(TObject* Sender);
   void TextBarKeyPress(TObject* Sender, QChar& Key);
@@ -1158,6 +1192,8 @@ protected:
   double FScaleRatio = 1.0;
   TvRichEdit* FRichText = nullptr;
   bool SkipFilterCaseSensitivity = false;
+  // Set by a title cell's group band for its borders: the cell lies inside its group.
+  bool FTitleCellInGroup = false;
   int FColumnWidthSetIdx = -1;
 
 private:
@@ -1180,6 +1216,17 @@ private:
   int CellTextWidth(TColumn* Column);
   void FitColumns(TColumnWidth Mode, int AdditionalSpace);
   void ShowTitlePopup(TColumn* Column, const TPoint& At);
+  // ---- clipboard, keys and type-ahead search, hints, title bands
+  // Writes one pasted cell into F; false when the field refused the text.
+  bool PasteCellText(TField* F, String Text, bool CleanNumbers);
+  // The search hint at the current cell (or at Pos when given), the reset timer restarted when asked.
+  void ShowSearchHint(const String& Hint, const TPoint* Pos, bool RestartTimer);
+  // Steps a record scan of DS from the current record for Text in F (Backwards: Prior).
+  bool ScanForSearchText(TDataSet* DS, TField* F, const String& Text, TSearchingType How, bool SaveEvents);
+  bool LocateSearchText(TDataSet* DS, TField* F, const String& Text, QChar Key);
+  // Filters by the typed text: DS's filter on F (the grid's dataset through ApplyFilterText).
+  bool ApplySearchFilter(TDataSet* DS, TField* F, bool ForGrid);
+  bool FTypedPrintable = false;
 };
 
 // The multi-select grid; for now the platform's multi-select.
@@ -1208,3 +1255,8 @@ String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today);
 
 // Text-drawing flags of a cell (DT_ flags of Graphics.h).
 Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);
+
+// Clipboard text cut into lines of cells as the grid's paste reads it: lines at
+// CR LF (else CR, else LF) and cells at TAB, both outside quoted cells; one
+// trailing line break dropped.
+std::vector<std::vector<String>> SplitClipboardText(String T);

@@ -296,7 +296,10 @@ TRect TvDBGrid::GetGroupBandRect(const TRect& CellRect) const {
 }
 
 TRect TvDBGrid::GetCollapseButtonRect(const TRect& CellRect) const {
-  const TRect Band = GetGroupBandRect(CellRect);
+  return CollapseButtonRectInBand(GetGroupBandRect(CellRect));
+}
+
+TRect TvDBGrid::CollapseButtonRectInBand(const TRect& Band) const {
   const int Size = ScaleValue(FOptionsEx2->Groups()->CollapseBtnSize()) + 1;
   int CX = (Band.Left + Band.Right) / 2;
   if (FOptionsEx2->Groups()->ShowMergedCell())

@@ -190,7 +190,7 @@ void TvDBGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState A
   } else if (Indicator) {
     if (IsActive()) DrawIndicatorCell(R, ARow - TitleOff, AState, TextColor);
   } else {
-    if (FTitleLineText->SumHeight > 0) DrawTitleLineBand(R, ACol);
+    if (FTitleLineText->SumHeight > 0) DrawTitleLine(ACol, R, Back, TextColor);
     DrawTitleContent(R, ACol, Column, AState, TextColor);
   }
   C->Brush()->SetColor(Back);
@@ -204,6 +204,8 @@ void TvDBGrid::DrawFixedCellBorders(const TRect& R, TGridDrawState AState) {
   TCanvas* C = Canvas();
   const TOptionsAppearance* A = FOptionsEx2->Appearance();
   const bool ColLines = Options().Contains(dgColLines), RowLines = Options().Contains(dgRowLines);
+  // A title inside its field group closes it with the group's own line colour.
+  const bool InGroup = std::exchange(FTitleCellInGroup, false);
   if (Ctl3D() && ColLines && RowLines && A->TitleRowLineColor() == clNone && A->TitleColLineColor() == clNone &&
       DrawingStyle() == gdsClassic && !AState.Contains(gdPressed)) {
     TRect E = R;
@@ -216,8 +218,10 @@ void TvDBGrid::DrawFixedCellBorders(const TRect& R, TGridDrawState AState) {
     C->MoveTo(R.Left, R.Bottom - 1);
     C->LineTo(R.Right, R.Bottom - 1);
   }
-  if (ColLines && A->TitleColLineColor() != clNone) {
-    C->Pen()->SetColor(A->TitleColLineColor());
+  const TColor ColLine =
+      InGroup && A->TitleColInGroupLineColor() != clNone ? A->TitleColInGroupLineColor() : A->TitleColLineColor();
+  if (ColLines && ColLine != clNone) {
+    C->Pen()->SetColor(ColLine);
     C->Pen()->SetStyle(A->TitleColLineStyle());
     C->MoveTo(R.Right - 1, R.Top);
     C->LineTo(R.Right - 1, R.Bottom);
@@ -391,7 +395,7 @@ void TvDBGrid::DrawTitleContent(const TRect& ARect, int ACol, TColumn* Column, T
                         clNone);
   }
   if (CanShowTextBar(DataCol) && FOptionsEx2->Filters()->FEditColumnIndex != DataCol) DrawTextStrip(ARect, F);
-  if (FOptionsEx2->Groups()->Active()) DrawGroupBand(ARect, ACol, Column);
+  if (FOptionsEx2->Groups()->Active()) FTitleCellInGroup = DrawGroupBand(ACol, ARect, AState);
 }
 
 void TvDBGrid::DrawTextStrip(const TRect& Cell, TField* Field) {

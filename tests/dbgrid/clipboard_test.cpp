@@ -1,0 +1,338 @@
+// Copying grid data to the clipboard as tab-separated text, pasting such text
+// into records, filling a cell from its neighbour, on small SQLite tables.
+#include "GridFixture.h"
+
+#include "Clipbrd.h"
+#include "Dialogs.h"
+#include "vDBGridOptions.h"
+#include "vHTMLLabel.h"
+#include "vdlg.h"
+
+static void PrintTo(const QString& S, std::ostream* Os) { *Os << S.toStdString(); }
+
+namespace {
+
+const char* const kValsSchema = R"(
+CREATE TABLE Vals(ID INTEGER PRIMARY KEY AUTOINCREMENT, Txt TEXT(100) CHECK(Txt IS NULL OR Txt <> 'bad'),
+  Num DOUBLE, Memo LONGTEXT);
+CREATE TABLE Vals2(ID INTEGER PRIMARY KEY AUTOINCREMENT, Txt TEXT(100), Num DOUBLE, Memo LONGTEXT);
+)";
+
+String Crlf(String S) {
+  S.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  S.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  S.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return S;
+}
+
+class Clip : public GridTest {
+protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    Con->Execute(QString::fromUtf8(kValsSchema));
+    V = NewQuery("qVals", {"SELECT * FROM Vals ORDER BY ID"});
+    Src->SetDataSet(V);
+    Grid->SetOptions(Grid->Options() + dgEditing);
+    DialogRunner().BeginScript();
+  }
+  void TearDown() override {
+    DialogRunner().EndScript();
+    GridTest::TearDown();
+  }
+  void Seed(int Count) {
+    for (int I = 1; I <= Count; ++I)
+      Con->Execute(QStringLiteral("INSERT INTO Vals(Txt, Num) VALUES('r%1', %1)").arg(I));
+  }
+  void OpenVals() {
+    Grid->SetDataSource(Src);
+    V->Open();
+    Grid->Columns()->Items(0)->SetVisible(false);
+    Grid->SetSelectedField(V->FieldByName(QStringLiteral("Txt")));
+  }
+  // Txt and Num of every record, "|"-joined, as the table holds them.
+  QStringList Rows() {
+    QStringList R;
+    auto* Check = NewQuery("qCheck", {"SELECT Txt, Num FROM Vals ORDER BY ID"});
+    Check->Open();
+    for (; !Check->Eof(); Check->Next())
+      R << Check->Fields()->Fields(0)->AsString() + u'|' + Check->Fields()->Fields(1)->AsString();
+    Check->Free();
+    return R;
+  }
+  // Answers the next dialog with Result, keeping its texts.
+  void Answer(int Result) {
+    DialogRunner().Answer([this, Result](TComponent* C) -> int {
+      String All;
+      if (auto* F = dynamic_cast<TvDlgForm*>(C))
+        for (TvHTMLLabel* L : F->DlgLabels) All += L->Caption() + u'\n';
+      Messages << All;
+      return Result;
+    });
+  }
+  QStringList Messages;
+  void Paste(const String& Text, int RecNo, bool AddAsNew) {
+    Clipboard()->SetAsText(Text);
+    if (RecNo > 0) V->SetRecNo(RecNo);
+    Grid->PasteData(AddAsNew);
+  }
+  TQueryUDB* V = nullptr;
+};
+
+}  // namespace
+
+TEST(ClipboardText, SplitsLinesAndCellsOutsideQuotes) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    std::vector<std::vector<const char*>> Lines;
+  };
+  const Case Cases[] = {
+      {"CR LF lines, trailing break dropped", "a\tb\r\nc\td\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"LF lines as written on this platform", "a\tb\nc\n", {{"a", "b"}, {"c"}}},
+      {"CR alone separates lines", "a\rb\rc", {{"a"}, {"b"}, {"c"}}},
+      {"quoted TAB and line break stay in the cell", "\"x\ty\"\t\"l1\nl2\"\r\nz", {{"x\ty", "l1\r\nl2"}, {"z"}}},
+      {"doubled quotes become one", "\"say \"\"hi\"\"\"\tq", {{"say \"hi\"", "q"}}},
+      {"a quote inside an unquoted cell is text", "5\" disk\tx", {{"5\" disk", "x"}}},
+      {"an unclosed quote is text", "\"open\tx\ny", {{"\"open", "x"}, {"y"}}},
+      {"a quote closing before other text is text", "\"a\"b\tc", {{"\"a\"b", "c"}}},
+      {"empty cells and an empty last cell", "\t\ta\t", {{"", "", "a", ""}}},
+      {"an empty line inside is kept", "a\r\n\r\nb", {{"a"}, {""}, {"b"}}},
+      {"only a line break is nothing", "\r\n", {}},
+      {"CR LF inside a quoted cell of LF lines", "\"a\r\nb\"\nc", {{"a\r\nb"}, {"c"}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const auto Got = SplitClipboardText(QString::fromUtf8(C.Text));
+    ASSERT_EQ(Got.size(), C.Lines.size());
+    for (size_t L = 0; L < Got.size(); ++L) {
+      ASSERT_EQ(Got[L].size(), C.Lines[L].size()) << "line " << L;
+      for (size_t K = 0; K < Got[L].size(); ++K) EXPECT_EQ(Got[L][K], QString::fromUtf8(C.Lines[L][K]));
+    }
+  }
+}
+
+// Every kind of value comes back from a copy pasted into an empty table.
+TEST_F(Clip, CopyAndPasteRoundTrip) {
+  struct Row {
+    const char *Txt, *Num, *Memo;
+  };
+  const Row Values[] = {
+      {"plain", "1", "m"},
+      {"a\tb", "2.5", "x\ty"},
+      {"line1\nline2", "3", "m1\r\nm2\r\n"},
+      {"lone\rCR", "-4", "\r"},
+      {"say \"hi\"", "5", "\""},
+      {"  leading", "0", "  "},
+      {"", nullptr, ""},
+      {"Žluťoučký kůň", "1234567.5", "ünï\ncode"},
+  };
+  for (const Row& R : Values)
+    Con->Execute(QStringLiteral("INSERT INTO Vals(Txt, Num, Memo) VALUES('%1', %2, '%3')")
+                     .arg(QString::fromUtf8(R.Txt).replace(u'\'', QStringLiteral("''")),
+                          R.Num ? QString::fromLatin1(R.Num) : QStringLiteral("NULL"),
+                          QString::fromUtf8(R.Memo)));
+  struct Settings {
+    QChar Thousand, Decimal;
+  };
+  for (const Settings S : {Settings{u' ', u','}, Settings{u'.', u','}, Settings{QChar(0xA0), u'.'}}) {
+    SCOPED_TRACE(QString(S.Thousand).toUtf8().toHex().constData());
+    FormatSettings.ThousandSeparator = S.Thousand;
+    FormatSettings.DecimalSeparator = S.Decimal;
+    Con->Execute(QStringLiteral("DELETE FROM Vals2"));
+    V->Close();
+    OpenVals();
+    static_cast<TNumericField*>(V->FieldByName(QStringLiteral("Num")))->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    Grid->CopyAllData(true, false);
+    const String Text = Clipboard()->AsText();
+    ASSERT_TRUE(Text.startsWith(QStringLiteral("Txt\tNum\tMemo\r\n"))) << Text.toStdString();
+    EXPECT_TRUE(Text.contains(QStringLiteral("\"a\tb\"\t2") + S.Decimal + QStringLiteral("50\t\"x\ty\"\r\n")));
+    EXPECT_TRUE(Text.endsWith(QStringLiteral("\r\n")));
+
+    auto* T2 = NewQuery("qVals2", {"SELECT * FROM Vals2 ORDER BY ID"});
+    auto* Src2 = new TDataSource(Form);
+    Src2->SetDataSet(T2);
+    auto* Grid2 = new TvDBGrid(Form);
+    Grid2->SetParent(Form);
+    Grid2->SetDataSource(Src2);
+    T2->Open();
+    Grid2->Columns()->Items(0)->SetVisible(false);
+    Grid2->SetSelectedField(T2->FieldByName(QStringLiteral("Txt")));
+    Clipboard()->SetAsText(Text.mid(Text.indexOf(u'\n') + 1));
+    Grid2->PasteData(true);
+    EXPECT_EQ(T2->State(), dsBrowse);
+    ASSERT_EQ(T2->RecordCount(), int(std::size(Values)));
+    T2->First();
+    for (const Row& R : Values) {
+      SCOPED_TRACE(R.Txt);
+      EXPECT_EQ(T2->FieldByName(QStringLiteral("Txt"))->AsString(), Crlf(QString::fromUtf8(R.Txt)));
+      if (R.Num) EXPECT_DOUBLE_EQ(T2->FieldByName(QStringLiteral("Num"))->AsFloat(), QString::fromLatin1(R.Num).toDouble());
+      else EXPECT_TRUE(T2->FieldByName(QStringLiteral("Num"))->IsNull());
+      EXPECT_EQ(T2->FieldByName(QStringLiteral("Memo"))->AsString(), Crlf(QString::fromUtf8(R.Memo)));
+      T2->Next();
+    }
+    Grid2->Free();
+    Src2->Free();
+    T2->Free();
+  }
+}
+
+TEST_F(Clip, CopyScopes) {
+  Seed(2);
+  OpenVals();
+  V->SetRecNo(2);
+  EXPECT_EQ(Grid->CopyCellData(true), QStringLiteral("r2"));
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("r2"));
+  Grid->CopyActiveRecordData(false, true);
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("2\tr2\t2\t\r\n"));
+  Grid->CopyActiveFieldData(true);
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Txt\r\nr1\r\nr2\r\n"));
+  TStringList Names;
+  Names.Add(QStringLiteral("num"));
+  Names.Add(QStringLiteral("ID"));  // hidden, still copied when named
+  Grid->CopyFieldsData(&Names, false);
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("1\t1\r\n2\t2\r\n"));
+  EXPECT_EQ(V->RecNo(), 2);
+}
+
+// Text as a spreadsheet program on this platform writes it: LF rows, a quoted
+// two-line cell and doubled quotes, pasted over records 1 to 3.
+TEST_F(Clip, PasteSpreadsheetTextOverRecords) {
+  Seed(4);
+  OpenVals();
+  Paste(QStringLiteral("A1\t10\n\"two\nlines\"\t20\n\"say \"\"hi\"\"\"\t30\n"), 1, false);
+  EXPECT_EQ(V->State(), dsBrowse);
+  EXPECT_EQ(Rows(), (QStringList{"A1|10", "two\r\nlines|20", "say \"hi\"|30", "r4|4"}));
+}
+
+TEST_F(Clip, PasteCellsAndColumns) {
+  Seed(3);
+  OpenVals();
+  // More cells than columns to the right: the rest is dropped; a hidden column is skipped.
+  Grid->Columns()->Items(2)->SetVisible(false);  // Num
+  Paste(QStringLiteral("x\ty\tz\tw\r\nx2\ty2\r\n"), 2, false);
+  EXPECT_EQ(V->State(), dsBrowse);
+  auto* Check = NewQuery("qCheck", {"SELECT Txt, Num, Memo FROM Vals WHERE ID=2"});
+  Check->Open();
+  EXPECT_EQ(Check->Fields()->Fields(0)->AsString(), QStringLiteral("x"));
+  EXPECT_EQ(Check->Fields()->Fields(1)->AsString(), QStringLiteral("2"));
+  EXPECT_EQ(Check->Fields()->Fields(2)->AsString(), QStringLiteral("y"));
+  Check->Free();
+  // One line stays unposted in edit state.
+  Paste(QStringLiteral("single\r\n"), 1, false);
+  EXPECT_EQ(V->State(), dsEdit);
+  EXPECT_EQ(V->FieldByName(QStringLiteral("Txt"))->AsString(), QStringLiteral("single"));
+  V->Cancel();
+  // New records.
+  Grid->Columns()->Items(2)->SetVisible(true);
+  Paste(QStringLiteral("n1\t1 000\nn2\t2\n"), 1, true);
+  EXPECT_EQ(V->State(), dsBrowse);
+  EXPECT_EQ(Rows(), (QStringList{"r1|1", "x|2", "x2|3", "n1|1000", "n2|2"}));
+}
+
+TEST_F(Clip, FailedPostAskedAndReported) {
+  struct Case {
+    int Answer;
+    QStringList Rows;
+    const char* Report;
+  };
+  const Case Cases[] = {
+      {mrYes, {"a|1", "r2|2", "c|3", "d|4"}, "3 of 4 records written"},
+      {mrNo, {"a|1", "r2|2", "r3|3", "r4|4"}, "1 of 4 records written"},
+  };
+  Seed(4);
+  OpenVals();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Answer);
+    Con->Execute(QStringLiteral("UPDATE Vals SET Txt='r' || ID, Num=ID"));
+    V->Close();
+    OpenVals();
+    Messages.clear();
+    Answer(C.Answer);
+    Answer(mrOk);
+    Paste(QStringLiteral("a\r\nbad\r\nc\r\nd\r\n"), 1, false);
+    EXPECT_EQ(V->State(), dsBrowse);
+    EXPECT_EQ(Rows(), C.Rows);
+    ASSERT_EQ(Messages.size(), 2);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Error: Cannot save record."))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("Error description:"))) << Messages[0].toStdString();
+    const String Report = Messages[1];
+    EXPECT_TRUE(Report.contains(QString::fromLatin1(C.Report))) << Report.toStdString();
+    EXPECT_TRUE(Report.contains(QStringLiteral("line 2: record not saved"))) << Report.toStdString();
+    EXPECT_EQ(Report.contains(QStringLiteral("lines 3 to 4")), C.Answer == mrNo) << Report.toStdString();
+  }
+}
+
+// Consecutive records end at the last one; the lines left are reported, never
+// written over the last record.
+TEST_F(Clip, MoreLinesThanRecords) {
+  Seed(4);
+  OpenVals();
+  Answer(mrOk);
+  Paste(QStringLiteral("c\nd\ne\nf\n"), 3, false);
+  EXPECT_EQ(Rows(), (QStringList{"r1|1", "r2|2", "c|3", "d|4"}));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("2 of 4 records written"))) << Messages[0].toStdString();
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("lines 3 to 4: not pasted"))) << Messages[0].toStdString();
+  EXPECT_EQ(V->RecordCount(), 4);
+}
+
+TEST_F(Clip, RefusedValueReportedAndRestWritten) {
+  Seed(2);
+  OpenVals();
+  Answer(mrOk);
+  Paste(QStringLiteral("a\tnot a number\nb\t7\n"), 1, false);
+  EXPECT_EQ(Rows(), (QStringList{"a|1", "b|7"}));
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].contains(QStringLiteral("line 1, column \"Num\": value refused"))) << Messages[0].toStdString();
+}
+
+TEST_F(Clip, FillCellDataAtBothEnds) {
+  struct Case {
+    const char* Name;
+    int RecNo;
+    bool Up;
+    QStringList Rows;  // after posting
+  };
+  const Case Cases[] = {
+      {"down into the next record", 1, false, {"r1|1", "r1|2", "r3|3"}},
+      {"up into the previous record", 2, true, {"r2|1", "r2|2", "r3|3"}},
+      {"down from the last appends", 3, false, {"r1|1", "r2|2", "r3|3", "r3|"}},
+      {"up from the first inserts", 1, true, {"r1|1", "r2|2", "r3|3", "r1|"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Con->Execute(QStringLiteral("DELETE FROM Vals"));
+    Con->Execute(QStringLiteral("DELETE FROM sqlite_sequence"));
+    Seed(3);
+    V->Close();
+    OpenVals();
+    V->SetRecNo(C.RecNo);
+    const int Index = Grid->SelectedIndex();
+    EXPECT_TRUE(Grid->FillCellData(C.Up, String()));
+    EXPECT_EQ(Grid->SelectedIndex(), Index);
+    EXPECT_TRUE(V->State() == dsEdit || V->State() == dsInsert);
+    V->Post();
+    EXPECT_EQ(Rows(), C.Rows);
+  }
+  // Named fields, a missing name skipped.
+  V->Close();
+  OpenVals();
+  V->SetRecNo(1);
+  EXPECT_TRUE(Grid->FillCellData(false, QStringLiteral(" Num , Nothing,Txt")));
+  V->Post();
+  EXPECT_EQ(Rows().at(1), QStringLiteral("r1|1"));
+}
+
+TEST_F(Clip, CollapsedGroupMasterCopiedAsCollapsedText) {
+  Seed(2);
+  OpenVals();
+  Grid->FieldsGroups()->SetText(QStringLiteral("[1::Both::::::<<Txt>>/<<Num>>::0::]\nTxt=M\nNum=0\n"));
+  Grid->OptionsEx2()->Groups()->SetActive(true);
+  Grid->Columns()->Items(2)->SetVisible(false);  // collapsed: only the master shows
+  Grid->CopyAllData(true, false);
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("Both\tMemo\r\nr1/1\t\r\nr2/2\t\r\n"));
+  EXPECT_EQ(Grid->GetTitleText(Grid->Columns()->Items(1)), QStringLiteral("Both"));
+  Grid->Columns()->Items(2)->SetVisible(true);  // expanded
+  EXPECT_EQ(Grid->GetCellValue(V->FieldByName(QStringLiteral("Txt")), true), QStringLiteral("r1"));
+  EXPECT_EQ(Grid->GetTitleText(Grid->Columns()->Items(1)), QStringLiteral("Txt"));
+}
