@@ -809,6 +809,42 @@ public:
   TLoadFunnelFilterEvent OnLoadFunnelFilter;
   TLinkClickEvent OnFilterPanelButtonClick;
 
+  // ---- mouse input and title-click sorting (vDBGridMouse.cpp)
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  // Swallowed over an inactive form; steps a dropped-down editor list.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void CMMouseLeave() override;
+  // The cell under a client point; below the rows Row -2 is the footer row (Col:
+  // the column under the point) and Row -3 the filter panel (Col 0: its fixed
+  // button under the indicator column, else -1).
+  TGridCoord MouseCoordEx(int X, int Y);
+  // The drop-down or ellipsis action of the selected column (the editor's list
+  // or button); true when it acted.
+  bool DoDropDownOrEllipsis();
+  // What a point of title cell ACol falls on; BtnIndex is the title button's
+  // index, MergeField the field of a group's merged cell.
+  enum TTitleArea { thaNone, thaLineBand, thaTextStrip, thaTextStripClear, thaFunnel, thaGroupCollapse, thaMergedCell,
+                    thaButton };
+  virtual TTitleArea TitleAreaAt(int ACol, const TPoint& P, int& BtnIndex, TField*& MergeField);
+  // The filter panel's strip below the footer row (empty when hidden).
+  TRect FilterPanelRect() const;
+  // interim until the owners' versions land: the text bar, groups and filter panel
+  // members the mouse code calls.
+  virtual bool IsInCornerFilterBtn(const TPoint&) { return false; }
+  virtual void ResetFilter();
+  virtual void ShowTextFilter(TColumn*) {}
+  virtual bool DoSetTextFilter(TField* Field, const String& Text);
+  virtual void CollapseExpandGroup(TField*) {}
+  TRect GetFilterPanelComboRect() const;
+  TRect GetFilterPanelButtonRect(int Index) const;
+  virtual void ShowFilterPanelCombo(const TRect&) {}
+  void DoFilterPanelButtonClick(int Index);
+  virtual void ShowMemo(TField* Field) { FireGeneralEvent(vdbgrid::geShowMemoDialog, Field); }
+  virtual void ShowGraphic(TField* Field) { FireGeneralEvent(vdbgrid::geShowGraphicDialog, Field); }
+
 protected:
   friend class TOptionsFixedCell;
   // Opening or closing the dataset re-creates its fields: cached per-field answers go.
@@ -836,7 +872,7 @@ protected:
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
   virtual void DrawRichText(const TRect&, TField*) {}
-  virtual void TitleExClick() { if (OnTitleExClick) OnTitleExClick(this); }
+  virtual void TitleExClick();
   virtual void FixColClick() { if (OnFixColClick) OnFixColClick(this); }
   virtual bool SearchTextColumn(const String&) { return false; }
   virtual bool SearchLookupColumn(const String&) { return false; }
@@ -968,6 +1004,12 @@ protected:
   bool SkipFilterCaseSensitivity = false;
   int FColumnWidthSetIdx = -1;
 
+  // ---- mouse input and title-click sorting (vDBGridMouse.cpp)
+  void CellClick(TColumn* Column) override;
+  void TitleClick(TColumn* Column) override;
+  // Where the last mouse button went up (extended coordinates).
+  TGridCoord MUpCoord{-1, -1};
+
 private:
   // The string lists the grid owns and copies one to one.
   static TStrings* TvDBGrid::* const OwnedLists[20];
@@ -980,11 +1022,6 @@ private:
   void ShowTitlePopup(TColumn* Column, const TPoint& At);
 };
 
-// The multi-select grid; for now the platform's multi-select.
-class TvDBGrid_MS : public TvDBGrid {
-public:
-  explicit TvDBGrid_MS(TComponent* AOwner) : TvDBGrid(AOwner) {}
-};
 
 // One line per column of Grid into List (cleared): the index (flag 2), the title
 // (flag 1) or the field name. Skipped: hidden columns (4), columns of no data
@@ -1006,3 +1043,6 @@ String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today);
 
 // Text-drawing flags of a cell (DT_ flags of Graphics.h).
 Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);
+
+// The multi-select grid.
+#include "vDBGridMS.h"
