@@ -574,3 +574,86 @@ TEST_F(GridMouse, SelectedRowsAndAHotTitleButtonArePainted) {
   EXPECT_EQ(Grid->HotTrackCell().Coord, (TGridCoord{ColOf("Name"), 0}));
   EXPECT_NE(Probe(ColOf("Name"), 0, 80), Probe(ColOf("Mail"), 0, 80));
 }
+
+// ---- fixed cells, footer, keys -------------------------------------------------------------
+
+TEST_F(GridMouse, CornerFooterAndOneClickBooleans) {
+  // The corner selects all records (no question below 1000), or fires its event instead.
+  Click(At(0, 0));
+  EXPECT_EQ(Grid->GetSelectedRecCount(), 30);
+  int Corner = 0;
+  Grid->OnTitleExClick = [&](TObject*) { ++Corner; };
+  Grid->DeSelectAll();
+  Click(At(0, 0));
+  EXPECT_EQ(Corner, 1);
+  EXPECT_EQ(Grid->GetSelectedRecCount(), 30);
+  // A press on the corner released elsewhere does nothing.
+  QTest::mousePress(Grid->Widget(), Qt::LeftButton, {}, At(0, 0));
+  QTest::mouseRelease(Grid->Widget(), Qt::LeftButton, {}, At(ColOf("Name"), 0, 20));
+  EXPECT_EQ(Corner, 1);
+
+  // The footer row below the rows reports its cell and column.
+  Grid->FooterRow()->SetFooterVisible(true);
+  QApplication::processEvents();
+  TRect Footer;
+  Grid->FooterRow()->FooterRect(Footer);
+  int FooterCol = -1;
+  TColumn* FooterColumn = nullptr;
+  Grid->OnFooterCellClick = [&](TObject*, int ACol, TColumn* C) {
+    FooterCol = ACol;
+    FooterColumn = C;
+  };
+  const TRect NameCell = Grid->CellRect(ColOf("Name"), 1);
+  const int E = Grid->EdgeWidth();
+  Click(QPoint(NameCell.Left + 5 + E, Footer.Top + 3 + E));
+  EXPECT_EQ(FooterCol, ColOf("Name"));
+  ASSERT_NE(FooterColumn, nullptr);
+  EXPECT_EQ(FooterColumn->FieldName(), QStringLiteral("Name"));
+
+  // One click toggles a boolean cell when asked to.
+  Grid->OptionsEx2()->Editors()->SetBoolOneClickChange(true);
+  Items->First();
+  const bool Before = Items->FieldByName(QStringLiteral("Flag"))->AsBoolean();
+  Click(At(ColOf("Flag"), 1));
+  EXPECT_EQ(Items->FieldByName(QStringLiteral("Flag"))->AsBoolean(), !Before);
+}
+
+TEST_F(GridMouse, ShiftArrowsGrowTheSelectionAndCtrlDeleteAsks) {
+  Items->First();
+  Grid->SetFocus();
+  ClickIndicator(2);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(SelectedIds(), QList<int>({2, 3, 4}));
+  bool Asked = false;
+  Grid->OnCanDeleteSelected = [&](TObject*, bool& Can) {
+    Asked = true;
+    Can = false;
+  };
+  QTest::keyClick(Grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(Asked);
+  EXPECT_EQ(Items->RecordCount(), 30);
+  Grid->OnCanDeleteSelected = nullptr;
+  Grid->SetOptions(Grid->Options() - dgConfirmDelete);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Items->RecordCount(), 27);
+  EXPECT_EQ(Grid->GetSelectedRecCount(), 0);
+}
+
+TEST_F(GridMouse, SizingAFirstColumnWiderThanTheGridFollowsTheMouse) {
+  // Only the first column is shown, wider than the client area.
+  for (int I = 1; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetVisible(false);
+  Grid->SetWidth(500);
+  QApplication::processEvents();
+  const int Ind = Grid->ColWidths(0);
+  // Its edge one pixel past the client area, still within reach of the mouse.
+  Grid->Columns()->Items(0)->SetWidth(Grid->ClientWidth() - Ind + 1);
+  QApplication::processEvents();
+  ASSERT_GT(Grid->Columns()->Items(0)->Width() + Ind, Grid->ClientWidth());
+  const int E = Grid->EdgeWidth();
+  const QPoint From(Grid->ClientWidth() - 1 + E, 5 + E), To(300 + E, 5 + E);
+  QTest::mousePress(Grid->Widget(), Qt::LeftButton, {}, From);
+  QTest::mouseMove(Grid->Widget(), To);
+  QTest::mouseRelease(Grid->Widget(), Qt::LeftButton, {}, To);
+  EXPECT_EQ(Grid->Columns()->Items(0)->Width(), 300 - Ind);
+}

@@ -90,9 +90,10 @@ void TvBookmarkList::SetLinkActive(bool Value) {
 }
 
 bool TvBookmarkList::SelectCurrent(bool Value, bool FireChanged) {
-  SetCurrentRowSelected(Value);
+  int Counter = 0;
+  const bool Result = SelectCurrentCounted(Value, Counter);
   if (FireChanged) FMSGrid->DoSelectionChanged();
-  return true;
+  return Result;
 }
 
 bool TvBookmarkList::SelectCurrentCounted(bool Value, int& Counter) {
@@ -324,8 +325,9 @@ void TvDBGrid_MS::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  const Word Pressed = Key;
   TvDBGrid::KeyDown(Key, Shift);
-  if (FUseMultiSelect && Shift.Contains(ssShift) && (Key == VK_UP || Key == VK_DOWN) && DataLink()->Active()) {
+  if (FUseMultiSelect && Shift.Contains(ssShift) && (Pressed == VK_UP || Pressed == VK_DOWN) && DataLink()->Active()) {
     TDataSet* DS = DataSource()->DataSet();
     if (!FPrevActiveBookmark.IsEmpty() && DS->BookmarkValid(FPrevActiveBookmark)) LastSelRow = FPrevActiveBookmark;
     ShiftState = TShiftState{ssShift};

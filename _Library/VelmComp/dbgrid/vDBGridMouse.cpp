@@ -361,14 +361,15 @@ void TvDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     }
   }
 
+  // After sizing a column: a first column wider than the client area follows
+  // the mouse (X is a client coordinate, the grid's own place plays no part).
+  const int Ind = IndicatorOffset() > 0 ? ColWidths(0) : 0;
+  TColumn* First = Columns()->Count() > 0 ? Columns()->Items(0) : nullptr;
+  const bool FirstTooWide = State == gsColSizing && First && First->Showing() && First->Width() + Ind > ClientWidth();
+
   TDBGrid::MouseUp(Button, Shift, X, Y);
 
-  // After sizing a column: a first column wider than the client area follows the mouse.
-  if (State == gsColSizing && Columns()->Count() > 0 && LeftCol() <= IndicatorOffset()) {
-    const int Ind = IndicatorOffset() > 0 ? ColWidths(0) : 0;
-    TColumn* First = Columns()->Items(0);
-    if (First->Showing() && First->Width() + Ind > ClientWidth()) First->SetWidth(std::max(16, X - Ind));
-  }
+  if (FirstTooWide) First->SetWidth(std::max(16, X - Ind));
 
   if (OpenFunnel) DoShowFunnelFilter(Cell.X);
   else FFilterDlgLastColIdx = -1;
