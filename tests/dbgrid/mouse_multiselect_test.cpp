@@ -220,7 +220,9 @@ TEST_F(GridMouse, TitleClicksAskForTheSortOfTheirColumns) {
       QTest::mouseRelease(Grid->Widget(), Qt::LeftButton, S.Mods, Up);
       EXPECT_EQ(Asked, QString::fromLatin1(S.Names) + u'|' + QString::fromLatin1(S.Dirs)) << S.Field;
     }
-    if (!C.ReleaseElsewhere) EXPECT_EQ(TitleClicks, int(C.Steps.size()));
+    if (!C.ReleaseElsewhere) {
+      EXPECT_EQ(TitleClicks, int(C.Steps.size()));
+    }
   }
 }
 

@@ -98,6 +98,10 @@ bool TvBookmarkList::SelectCurrent(bool Value, bool FireChanged) {
 
 bool TvBookmarkList::SelectCurrentCounted(bool Value, int& Counter) {
   SetCurrentRowSelected(Value);
+  return CountStep(Value, Counter);
+}
+
+bool TvBookmarkList::CountStep(bool Value, int& Counter) {
   ++Counter;
   if (Value && FMSGrid->OnSelectingRecords) FMSGrid->OnSelectingRecords(FMSGrid);
   const int Every = FMSGrid->SelectingConfirmRecCount();
@@ -228,7 +232,6 @@ void TvDBGrid_MS::SelectRun(bool All) {
     TRunScope Scope(this, DS, true);
     try {
       int Counter = 0;
-      const int Every = FSelectingConfirmRecCount;
       for (DS->First(); !DS->Eof(); DS->Next()) {
         const TBookmark B = DS->GetBookmark();
         if (B.IsEmpty()) continue;
@@ -236,11 +239,7 @@ void TvDBGrid_MS::SelectRun(bool All) {
         const bool Was = L->TBookmarkList::Find(B, I);
         const bool Value = All || !Was;
         if (Value != Was) (Value ? Added : Removed).push_back(B);
-        ++Counter;
-        if (Value && OnSelectingRecords) OnSelectingRecords(this);
-        if (Every > 0 && Counter % Every == 0 &&
-            DlgYesNo(QStringLiteral("There was already selected %1 records, continue?").arg(Counter)) != mrYes)
-          break;
+        if (!L->CountStep(Value, Counter)) break;
       }
     } catch (...) {
       std::sort(Removed.begin(), Removed.end());

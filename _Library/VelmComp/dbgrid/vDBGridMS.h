@@ -33,6 +33,9 @@ public:
   // OnSelectingRecords and asks at every SelectingConfirmRecCount records
   // whether to go on; false when the answer was not Yes.
   bool SelectCurrentCounted(bool Value, int& Counter);
+  // The counting, event and question of such a step, for a record (de)selected
+  // by other means.
+  bool CountStep(bool Value, int& Counter);
   void InsertItem(int Index, const TBookmark& Item) override;
   void DeleteItem(int Index) override;
   // Takes Removed (sorted) out and puts Added in, in one pass.

@@ -190,10 +190,7 @@ void TvDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
 void TvDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
   const TGridCoord New = MouseCoordEx(X, Y);
   const int OldRow = MMoveCoord.Y;
-  const int OldBtn = MMoveTitleBtnIndex;
   const bool OldLink = isLink;
-  const bool OldCornerBtn = MMoveTitleExFilterBtn, OldPanelFix = MMoveFilterPanelFixBtn;
-  const int OldPanelBtn = MMoveFilterPanelBtnIndex;
   const bool CellChanged = New != MMoveCoord;
   if (CellChanged) {
     MMoveTitleBtnIndex = -1;
@@ -236,7 +233,6 @@ void TvDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
   }
 
   if (New.Y == -3) {
-    const TRect Panel = FilterPanelRect();
     MMoveFilterPanelFixBtn = New.X == 0;
     MMoveFilterPanelBtnIndex = -1;
     if (!MMoveFilterPanelFixBtn) {
@@ -244,7 +240,6 @@ void TvDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
       for (int I = 0; I < N; ++I)
         if (GetFilterPanelButtonRect(I).Contains(Pt)) MMoveFilterPanelBtnIndex = I;
     }
-    (void)Panel;
   }
 
   if (isDataScrolling && New.Y >= TitleOffset() && OldRow >= TitleOffset() && OldRow != New.Y && IsActive())
@@ -288,10 +283,6 @@ void TvDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
     if (isLink) Widget()->setCursor(Qt::PointingHandCursor);
     else if (OldLink) Widget()->unsetCursor();
   }
-  (void)OldBtn;
-  (void)OldCornerBtn;
-  (void)OldPanelFix;
-  (void)OldPanelBtn;
 }
 
 // ---- mouse up --------------------------------------------------------------------------------
@@ -305,20 +296,22 @@ void TvDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const TPoint Pt(X, Y);
   const bool SameCell = Cell == MDownCoord;
   bool OpenFunnel = false;
+  // The corner's filter-bar button and the panel's fixed button: a filtered
+  // dataset loses all filters, an unfiltered one gets its filter text back.
+  auto ToggleAllFilters = [this] {
+    if (IsFiltered()) ResetFilter();
+    else if (IsActive() && !DataSource()->DataSet()->Filter().trimmed().isEmpty()) {
+      DataSource()->DataSet()->SetFiltered(true);
+      FilterChangedNotification();
+    }
+  };
 
   if (!isDblClick && State != gsColSizing && State != gsRowSizing && SameCell && Button == mbLeft) {
     const bool Corner = Cell.X >= 0 && Cell.X < IndicatorOffset() && Cell.Y >= 0 && Cell.Y == TitleRowIndex();
     const bool Title = Cell.X >= IndicatorOffset() && Cell.Y >= 0 && Cell.Y < TitleOffset() &&
                        RawToDataColumn(Cell.X) < Columns()->Count();
     if (Corner && IsInCornerFilterBtn(Pt)) {
-      if (IsFiltered()) ResetFilter();
-      else if (IsActive()) {
-        TDataSet* DS = DataSource()->DataSet();
-        if (!DS->Filter().trimmed().isEmpty()) {
-          DS->SetFiltered(true);
-          FilterChangedNotification();
-        }
-      }
+      ToggleAllFilters();
     } else if (Title) {
       TColumn* C = Columns()->Items(RawToDataColumn(Cell.X));
       int Btn;
@@ -346,11 +339,7 @@ void TvDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
       if (OnFooterCellClick) OnFooterCellClick(this, Cell.X, C);
     } else if (Cell.Y == -3) {
       if (Cell.X == 0) {
-        if (IsFiltered()) ResetFilter();
-        else if (IsActive() && !DataSource()->DataSet()->Filter().trimmed().isEmpty()) {
-          DataSource()->DataSet()->SetFiltered(true);
-          FilterChangedNotification();
-        }
+        ToggleAllFilters();
       } else if (GetFilterPanelComboRect().Contains(Pt)) {
         ShowFilterPanelCombo(GetFilterPanelComboRect());
       } else {
