@@ -659,3 +659,32 @@ TEST_F(GridMouse, SizingAFirstColumnWiderThanTheGridFollowsTheMouse) {
   QTest::mouseRelease(Grid->Widget(), Qt::LeftButton, {}, To);
   EXPECT_EQ(Grid->Columns()->Items(0)->Width(), 300 - Ind);
 }
+
+TEST_F(GridMouse, ADoubleClickRunsTheColumnsEllipsisOrDropsItsList) {
+  TColumn* Name = Grid->Columns()->Items(Grid->RawToDataColumn(ColOf("Name")));
+  TColumn* Mail = Grid->Columns()->Items(Grid->RawToDataColumn(ColOf("Mail")));
+  Name->SetButtonStyle(cbsEllipsis);
+  Mail->PickList()->SetText(QStringLiteral("x@y.org\nz@y.org"));
+  int Ellipsis = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++Ellipsis; };
+  DoubleClick(At(ColOf("Name"), 2));
+  EXPECT_EQ(Ellipsis, 1);
+  DoubleClick(At(ColOf("Mail"), 3));
+  auto* Ed = dynamic_cast<TInplaceEditList*>(Grid->InplaceEditor());
+  ASSERT_NE(Ed, nullptr);
+  EXPECT_TRUE(Ed->ListVisible());
+  EXPECT_EQ(Items->State(), dsEdit);
+  // The wheel steps through the dropped-down list instead of the records.
+  const int RecNo = Items->RecNo();
+  QWheelEvent Wheel(QPointF(At(ColOf("Name"), 5)), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Grid->Widget(), &Wheel);
+  EXPECT_EQ(Items->RecNo(), RecNo);
+  EXPECT_EQ(Ed->ActiveList()->ItemIndex(), 0);
+  // A read-only column runs neither.
+  Ed->CloseUp(false);
+  Items->Cancel();
+  Name->SetReadOnly(true);
+  DoubleClick(At(ColOf("Name"), 4));
+  EXPECT_EQ(Ellipsis, 1);
+}

@@ -151,6 +151,10 @@ void TvDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (IsActiveControl() && !Double && S == gsNormal && (Cell.X < 0 || Cell.Y < 0)) {
     // Outside every cell: the in-place text is posted, nothing else.
     if (EditorMode()) DataLink()->UpdateData();
+  } else if (Double && Button == mbLeft && S == gsNormal && Cell.X >= IndicatorOffset() && Cell.Y >= TitleOffset()) {
+    // The second press of a double click on a data cell: the first one moved
+    // there and DblClick has acted (an editor it opened stays open).
+    TCustomControl::MouseDown(Button, Shift, X, Y);
   } else {
     TDBGrid::MouseDown(Button, Shift, X, Y);
   }
