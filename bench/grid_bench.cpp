@@ -50,7 +50,7 @@ private:
 // (or, given Step, runs Step on it in place of painting).
 template <class TGrid>
 void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup,
-               const std::function<void(TGrid*)>& Step = {}) {
+               const std::function<void(TGrid*)>& Step = {}, bool Repaint = false) {
   const int Rows = int(State.range(0));
   TForm Form(nullptr);
   Form.SetBounds(0, 0, 640, 480);
@@ -71,6 +71,7 @@ void PaintGrid(benchmark::State& State, const std::function<void(TGrid*)>& Setup
       Step(Grid);
       continue;
     }
+    if (Repaint) Grid->Invalidate();
     Grid->Widget()->render(&Target);
     benchmark::DoNotOptimize(Target.bits());
   }
@@ -95,6 +96,40 @@ void BM_PaintGridWithBands(benchmark::State& State) {
   });
 }
 BENCHMARK(BM_PaintGridWithBands)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// One screen of 30 rows x 8 cells repainted anew (the rules' cached answers
+// dropped each time) without rules and with 20 rules over several fields,
+// chained, one for the whole row; range(0) rows, range(1) rules.
+void BM_PaintWithCellRules(benchmark::State& State) {
+  const int Rules = int(State.range(1));
+  PaintGrid<TvDBGrid>(
+      State,
+      [Rules](TvDBGrid* Grid) {
+        Grid->SetBounds(0, 0, 620, 30 * 18 + 40);
+        static const char* const Fields[] = {"ID", "Name", "Amount", "Day"};
+        for (int I = 0; I < 8; ++I) Grid->Columns()->Add()->SetFieldName(QString::fromLatin1(Fields[I % 4]));
+        TCellParamsCondList* L = Grid->CellParamsCondList();
+        for (int I = 0; I < Rules; ++I) {
+          auto* R = new TCellParamsCond;
+          R->FieldName = QString::fromLatin1(Fields[I % 4]);
+          R->CondOperator = I % 4 == 1 ? cpoContain : TCellParamsCondOperators(cpoLess + I % 4);
+          R->Value = I % 4 == 1 ? QStringLiteral("%1").arg(I) : I % 4 == 3 ? QStringLiteral("=$Date")
+                                                                            : QString::number(I * 1000);
+          R->Action = I % 5 == 0 ? cpaAND : I % 7 == 0 ? cpaOR : cpaSet;
+          R->BkColor = TColor(0x10000 * I + 0x80);
+          R->WholeRow = I == 19;
+          L->Add(R);
+        }
+        Grid->OptionsEx2()->CellCondition()->SetActive(Rules > 0);
+      },
+      {}, true);
+}
+BENCHMARK(BM_PaintWithCellRules)
+    ->Args({1000, 0})
+    ->Args({1000, 20})
+    ->Args({1000000, 0})
+    ->Args({1000000, 20})
+    ->Unit(benchmark::kMicrosecond);
 
 // A resize in an automatic width mode fits the columns without reading records.
 void BM_ResizeAutoWidth(benchmark::State& State) {
@@ -227,5 +262,52 @@ void BM_TypedGridTable(benchmark::State& State) {
 }
 // 0 sort text, 1 sort number, 2 copy, 3 save, 4 load unchecked, 5 load checked, 6 paste checked
 BENCHMARK(BM_TypedGridTable)->DenseRange(0, 6)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Distinct values of a text field for the filter text bar's list (Arg 0) and the
+// automatic pick lists (Arg 1): 200,000 records holding 100,000 distinct texts.
+class TDistinctDataSet : public TMemDataSet {
+public:
+  TDistinctDataSet() : TMemDataSet(nullptr) { FieldDefs()->Add("Name", ftWideString, 30); }
+
+protected:
+  void InternalOpenRows() override {
+    ReserveRows(200000);
+    Variant Row[1];
+    for (int I = 0; I < 200000; ++I) {
+      Row[0] = QStringLiteral("Text %1").arg((I * 7919) % 100000);
+      AddLoadedRow(Row);
+    }
+  }
+};
+
+void BM_DistinctValueLists(benchmark::State& State) {
+  TForm Form(nullptr);
+  Form.SetBounds(0, 0, 640, 480);
+  TDistinctDataSet DS;
+  DS.Open();
+  auto* Src = new TDataSource(&Form);
+  Src->SetDataSet(&DS);
+  auto* Grid = new TvDBGrid(&Form);
+  Grid->SetParent(&Form);
+  Grid->SetBounds(0, 0, 620, 460);
+  Grid->OptionsEx2()->Filters()->SetTextBar(true);
+  Grid->OptionsEx2()->Filters()->SetTextListAutoLoad(true);
+  Grid->SetDataSource(Src);
+  Grid->FieldsAutoPickList()->Add(QStringLiteral("Name"));
+  Form.Show();
+  for (auto _ : State) {
+    if (State.range(0) == 0) {
+      Grid->ShowTextFilter(Grid->Columns()->Items(0));
+      Grid->HideTextBar(false, false);
+    } else {
+      Grid->LoadAutoPickList();
+    }
+  }
+  State.counters["distinct"] = State.range(0) == 0 ? Grid->FilterCombo()->Items()->Count()
+                                                    : Grid->Columns()->Items(0)->PickList()->Count();
+  Form.Hide();
+  Grid->SetDataSource(nullptr);
+}
+BENCHMARK(BM_DistinctValueLists)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

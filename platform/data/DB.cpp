@@ -829,6 +829,10 @@ int TDataSet::RecordCount() const {
 
 int TDataSet::RecNo() const {
   if (!Active() || FImpl->Cur < 0) return 0;
+  // The record a data link made active (a grid painting its rows), as for
+  // GetBookmark; a row after a new, unposted one stands one place further.
+  const int Override = FImpl->ActiveOverride;
+  if (Override >= 0) return FState == dsInsert && Override > FImpl->Cur ? Override : Override + 1;
   if (FState == dsInsert) return 0;
   return FImpl->Cur + 1;
 }

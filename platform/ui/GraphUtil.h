@@ -9,3 +9,5 @@ TColor ColorHLSToRGB(Word Hue, Word Luminance, Word Saturation);
 // The colour with its luminance moved by Luma units (kept within 0..240); with
 // Scale, Luma is in thousandths of the whole scale instead.
 TColor ColorAdjustLuma(TColor Color, int Luma, bool Scale);
+// A shade of Color: its luminance moved by Luminance units (negative: darker).
+inline TColor GetShadowColor(TColor Color, int Luminance = -50) { return ColorAdjustLuma(Color, Luminance, false); }

@@ -105,11 +105,15 @@ TEST(DataLink, WindowOfRowsAroundTheCurrentOne) {
   auto Window = [&] {
     std::vector<int> Ids;
     const int Saved = Link.ActiveRecord();
+    const int CurrentRecNo = DS->RecNo();
     for (int I = 0; I < Link.RecordCount(); ++I) {
       Link.SetActiveRecord(I);
       Ids.push_back(DS->FieldByName("ID")->AsInteger());
+      // the record number of the painted row
+      EXPECT_EQ(DS->RecNo(), CurrentRecNo - Saved + I);
     }
     Link.SetActiveRecord(Saved);
+    EXPECT_EQ(DS->RecNo(), CurrentRecNo);
     return Ids;
   };
   EXPECT_EQ(Window(), (std::vector<int>{1, 2, 3}));

@@ -562,6 +562,8 @@ TEST_F(GridMouse, CellColoursWithAndWithoutTheSelection) {
 // ---- what is painted ------------------------------------------------------------------------
 
 TEST_F(GridMouse, SelectedRowsAndAHotTitleButtonArePainted) {
+  // The selection's own colours (highlighting selected rows would cover them).
+  Grid->OptionsEx2()->Appearance()->SetHighlightMultiselect(false);
   Grid->SetSelectedRowsBkColor(TColor(0x0000C0));  // dark red (BGR)
   Items->Locate(QStringLiteral("ID"), 3, {});
   Grid->SelectActive();

@@ -28,7 +28,9 @@ TEST_F(GridTest, AssignCopiesTheGridsSettingsButNotSortingNorRequiredColourNorEv
   Grid->FieldsFixedColumnWidth()->Add(QStringLiteral("TextID"));
   Grid->TitleHints()->Add(QStringLiteral("Name=the name"));
   Grid->FooterRow()->SetVisible(true);
-  Grid->CellParamsCondList()->Add(QStringLiteral("[rule]"));
+  auto* Rule = new TCellParamsCond;
+  Rule->FieldName = QStringLiteral("Name");
+  Grid->CellParamsCondList()->Add(Rule);
   Grid->OptionsEx2()->Filters()->SetTextComboStyle(csDropDownList);
   Grid->OptionsEx2()->Filters()->SetFilterCaseSensitivity(fcsCaseSensitive);
   Grid->OptionsEx2()->Appearance()->SetPreferColumnColor(false);
@@ -54,7 +56,9 @@ TEST_F(GridTest, AssignCopiesTheGridsSettingsButNotSortingNorRequiredColourNorEv
   EXPECT_EQ(Copy->FieldsFixedColumnWidth()->Count(), 1);
   EXPECT_EQ(Copy->TitleHints()->Count(), 1);
   EXPECT_TRUE(Copy->FooterRow()->Visible());
-  EXPECT_EQ(Copy->CellParamsCondList()->Count(), 1);
+  ASSERT_EQ(Copy->CellParamsCondList()->Count(), 1);
+  EXPECT_EQ(Copy->CellParamsCondList()->Items(0)->FieldName, QStringLiteral("Name"));
+  EXPECT_NE(Copy->CellParamsCondList()->Items(0), Rule) << "a copy of the rule";
   TOptionsEx2* O = Copy->OptionsEx2();
   EXPECT_EQ(O->Filters()->TextComboStyle(), csDropDownList);
   EXPECT_EQ(O->Filters()->FilterCaseSensitivity(), fcsDoNotChange) << "not copied";
@@ -168,7 +172,9 @@ TEST_F(GridTest, HotTrackRowRepaintsOnlyWithAHotTrackColour) {
 }
 
 TEST_F(GridTest, RepaintingDropsTheCachedConditionResults) {
-  const int Before = Grid->CellParamsCondList()->ResetCount();
+  auto* Rule = new TCellParamsCond;
+  Rule->LastRecNo = 3;
+  Grid->CellParamsCondList()->Add(Rule);
   Grid->OptionsEx2()->CellCondition()->SetActive(true);  // a repaint setter
-  EXPECT_GT(Grid->CellParamsCondList()->ResetCount(), Before);
+  EXPECT_EQ(Rule->LastRecNo, -1);
 }

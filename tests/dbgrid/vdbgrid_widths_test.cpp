@@ -149,10 +149,11 @@ TEST_F(GridWidths, TitleWidthsOverTwoLines) {
   const int Widest = std::max({TextWidth(F, "Alpha "), TextWidth(F, "beta "), TextWidth(F, "gamma "), TextWidth(F, "delta")});
   EXPECT_EQ(Grid->GetTitleWidth(C), std::max(int(std::lround(1.4 * One / 2)), Widest + 4));
   String Text = QStringLiteral("firstSecond/third"), Piece;
-  EXPECT_TRUE(Grid->SplitTitleText(Text, 0, Piece, true));
+  Grid->SplitTitleLine(Text, 0, true, Piece);
   EXPECT_EQ(Piece, QStringLiteral("first"));
-  EXPECT_TRUE(Grid->SplitTitleText(Text, 0, Piece, true));
+  Grid->SplitTitleLine(Text, 0, true, Piece);
   EXPECT_EQ(Piece, QStringLiteral("Second/"));
-  EXPECT_FALSE(Grid->SplitTitleText(Text, 0, Piece, true));
+  Grid->SplitTitleLine(Text, 0, true, Piece);
   EXPECT_EQ(Piece, QStringLiteral("third"));
+  EXPECT_TRUE(Text.isEmpty());
 }

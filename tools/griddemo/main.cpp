@@ -1,7 +1,9 @@
 // Shows the data grid over a table in a temporary database with one of its
 // windows open: "values" the value drop-down of a column, "cond-num",
 // "cond-text", "cond-date" the condition dialog's pages, "calendar" the
-// calendar of a date cell (tools/screenshot).
+// calendar of a date cell, "rules" cell-condition rules with odd-row and
+// active-row colours, "titles" wrapped and sorted titles with funnels,
+// indicator text and the filter text bar open (tools/screenshot).
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -42,6 +44,27 @@ int main(int argc, char** argv) {
   Grid->SetParent(Form);
   Grid->SetAlign(alClient);
   Grid->SetDataSource(Src);
+  if (Mode == QLatin1String("rules")) {
+    auto Rule = [&](const char* Field, TCellParamsCondOperators Op, const char* Value, TColor Font, TColor Bk) {
+      auto* R = new TCellParamsCond;
+      R->FieldName = QString::fromLatin1(Field);
+      R->CondOperator = Op;
+      R->Value = QString::fromLatin1(Value);
+      R->FontColor = Font;
+      R->BkColor = Bk;
+      Grid->CellParamsCondList()->Add(R);
+      return R;
+    };
+    Rule("Amount", cpoGreater, "10", clRed, clNone)->Bold = true;
+    Rule("City", cpoEqual, "prague", clNone, TColor(0x99FFFF));
+    Rule("Born", cpoEqual, "", clNone, clNone)->WholeRow = true;
+    Grid->CellParamsCondList()->Items(2)->FontColor = clGrayText;
+    Grid->OptionsEx2()->CellCondition()->SetActive(true);
+    Grid->OptionsEx2()->Appearance()->SetDrawColoredRow(true);
+    Grid->OptionsEx2()->Appearance()->SetDataRowLineColor(TColor(0xE0E0E0));
+    Q->SetRecNo(3);
+    Grid->Columns()->Items(1)->SetWidth(90);
+  }
   Form->Show();
   const auto ColOf = [&](const char* Name) {
     for (int I = 0; I < Grid->Columns()->Count(); ++I)
@@ -64,6 +87,27 @@ int main(int argc, char** argv) {
       D->Show();
       D->lbSignNum_nostoreClick(nullptr);
       D->lbSignDate_nostoreClick(nullptr);
+    } else if (Mode.startsWith(QLatin1String("titles"))) {
+      // "titles-rotated": the same with turned titles.
+      const bool Turned = Mode == QLatin1String("titles-rotated");
+      Grid->SetTitleLines(Turned ? 5 : 2);
+      Grid->OptionsEx2()->FixedCell()->SetRotateTitleText(Turned);
+      Grid->Columns()->Items(0)->Title()->SetCaption(QStringLiteral("Item number"));
+      Grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("FirstName"));
+      Grid->Columns()->Items(3)->Title()->SetCaption(QStringLiteral("Amount paid"));
+      for (int I = 0; I < Grid->Columns()->Count(); ++I) Grid->Columns()->Items(I)->SetWidth(90);
+      Grid->OptionsEx2()->Filters()->SetFunnelBtn(true);
+      Grid->OptionsEx2()->Filters()->SetTextBar(true);
+      Grid->FixedColText()->SetFixedColWidth(60);
+      Grid->FixedColText()->SetTextMask(QStringLiteral("<<#>>."));
+      Grid->FixedColText()->SetTextAlign(taRightJustify);
+      Grid->FixedColText()->SetTitleText(QStringLiteral("No."));
+      Grid->SetSortFieldName(QStringLiteral("City,Amount,Name"));
+      Grid->SetFocus();
+      Grid->SetTextFilter(Grid->Columns()->Items(3), QStringLiteral("abc"), true);
+      Grid->SetTextFilter(Grid->Columns()->Items(2), QStringLiteral("Pra"), true);
+      Grid->ShowTextFilter(Grid->Columns()->Items(1));
+      Grid->FilterCombo()->SetText(QStringLiteral("A|E"));
     } else if (Mode == QLatin1String("calendar")) {
       Grid->SetOptions(Grid->Options() + dgEditing);
       Grid->SetFocus();

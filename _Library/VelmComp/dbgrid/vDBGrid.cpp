@@ -183,13 +183,6 @@ bool TFooterRow::IsFooterDefined(TField* Field) const {
   return Field && !FFieldFooterDefs->Values(Field->FieldName()).trimmed().isEmpty();
 }
 
-void TCellParamsCondList::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TCellParamsCondList*>(Source)) {
-    FItems->Assign(S->FItems.get());
-    ResetCond();
-  }
-}
-
 TStrings* TvDBGrid::* const TvDBGrid::OwnedLists[] = {
     &TvDBGrid::FFieldsAsBoolean,   &TvDBGrid::FFieldsAsHTMLText,     &TvDBGrid::FFieldsAsRichText,
     &TvDBGrid::FFieldsAsColor,     &TvDBGrid::FFieldsAsDate,         &TvDBGrid::FFieldsAsTime,
@@ -234,6 +227,7 @@ TvDBGrid::TvDBGrid(TComponent* AOwner) : TDBGrid(AOwner) {
   OwnHintWin = new THintWindow;
 
   if (!IsDesigning()) {
+    SetDefaultDrawing(false);
     FTimer = new TTimer(this);
     FTimer->SetEnabled(false);
     FTimer->SetInterval(FOptionsEx2->Appearance()->LookupResetDelay());
@@ -369,6 +363,7 @@ void TvDBGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (AComponent == FTitleImageList) FTitleImageList = nullptr;
   if (AComponent == FDataImageList) FDataImageList = nullptr;
   if (AComponent == FSorter) FSorter = nullptr;
+  FooterGridNotification(AComponent);
   if (AComponent == FCustomGlyphs) {
     FCustomGlyphs = nullptr;
     Invalidate();
@@ -483,22 +478,6 @@ void TvDBGrid::SetGridLookStyle(TGridLookStyles Value) {
   FTitleLineText->Font()->SetColor(TitleFont()->Color());
   EndUpdate();
   Invalidate();
-}
-
-void TvDBGrid::GetCellParams(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
-                             bool ActiveRow, bool Highlight) {
-  if (OnGetCellParams) OnGetCellParams(this, Field, AFont, Background, ActiveRow, Highlight);
-  if (OnGetCellParamsEx) OnGetCellParamsEx(this, Field, AFont, Background, DataImageDef, ActiveRow, Highlight);
-}
-
-void TvDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) {
-  TField* F = Column ? Column->Field() : nullptr;
-  if (DefaultDrawing() && F && FOptionsEx2->Editors()->ShowMemoContent() && IsMemoField(F)) {
-    String Text = F->AsString();
-    Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    WriteText(Rect, 3, 2, Text, Column->Alignment());
-  }
-  TDBGrid::DrawColumnCell(Rect, DataCol, Column, State);
 }
 
 String TvDBGrid::GetTitleText(TColumn* Column) const { return Column ? Column->Title()->Caption() : String(); }

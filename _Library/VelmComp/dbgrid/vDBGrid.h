@@ -13,6 +13,7 @@
 #include "PropSaveFile.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBGridOptions.h"
+#include "vImprovedComps_Combo.h"
 
 #include <vector>
 
@@ -320,46 +321,62 @@ private:
   void CalendarDateSelected(TObject* Sender);
   TvPopupMonthCalendar* FPopupCalendar = nullptr;
 };
-class TvComboBoxExFilter : public TComboBox {
+class TvComboBoxExFilter : public TvComboBoxEx {
 public:
-  explicit TvComboBoxExFilter(TComponent* AOwner) : TComboBox(AOwner) {}
+  explicit TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {}
   bool FilterPanel = false;
 };
 
-// Conditional formatting rules of a grid; each rule gives a cell its font and
-// background when its condition holds.
-class TCellParamsCondList : public TPersistent {
-public:
-  TCellParamsCondList() = default;
-  void Clear() { FItems->Clear(); ResetCond(); }
-  // Adds a rule (its ini text); returns its index.
-  int Add(const String& Rule) { ResetCond(); return FItems->Add(Rule); }
-  void Assign(TPersistent* Source) override;
-  void LinkGrid(TvDBGrid* Grid) { FGrid = Grid; }
-  TvDBGrid* Grid() const { return FGrid; }
-  // Drops the cached results of the conditions (the records may have changed).
-  void ResetCond() { ++FResetCount; }
-  int Count() const { return FItems->Count(); }
-  TStrings* Items() const { return FItems.get(); }
-  int ResetCount() const { return FResetCount; }
+#include "vDBGridCellParams.h"
 
-private:
-  std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
-  TvDBGrid* FGrid = nullptr;
-  int FResetCount = 0;
-};
-
-// A component that sorts and filters the grid's dataset for it.
+// A component that sorts and refreshes a grid's dataset for it (vDBGridSorter.cpp):
+// it checks a sort request, turns the fields into sort texts, keeps the record and
+// shows the wait cursor; a descendant for one kind of dataset sorts (ApplySort).
 class TvDBGridCustomSorter : public TComponent {
 public:
   explicit TvDBGridCustomSorter(TComponent* AOwner) : TComponent(AOwner) {}
-  // May the sorter sort this dataset? The base sorter sorts none.
-  virtual bool CanSort(TDataSet*) { return false; }
-  // Sorts the grid's dataset; false when it did not.
-  virtual bool DoSort(TvDBGrid*, TDataSet*, const TSortFieldNames&, const TSortDirections&) { return false; }
-  // Wildcard and comparison keyword of filters; #0 and empty ask the dataset.
+  // After a sort (a refresh), the first record instead of the one that was current.
+  bool GoToFirstAfterSort() const { return FGoToFirstAfterSort; }
+  void SetGoToFirstAfterSort(bool Value) { FGoToFirstAfterSort = Value; }
+  bool GoToFirstAfterRefresh() const { return FGoToFirstAfterRefresh; }
+  void SetGoToFirstAfterRefresh(bool Value) { FGoToFirstAfterRefresh = Value; }
+  // What SetFilterCaseSensitivity does to a dataset's filter options.
+  TOptionFilterCaseSensitivityType FilterCaseSensitivity() const { return FFilterCaseSensitivity; }
+  void SetFilterCaseSensitivity(TOptionFilterCaseSensitivityType Value) { FFilterCaseSensitivity = Value; }
+
+  // Sorts DataSet by the fields named (true = descending; missing directions are
+  // ascending) through ApplySort and answers whether it sorted. Refused (false,
+  // nothing moved): no active dataset, one being edited, a field that is missing,
+  // not filterable or calculated. An exception is shown and answers false.
+  virtual bool DoSort(TvDBGrid* Sender, TDataSet* DataSet, const TSortFieldNames& SortFieldNames,
+                      const TSortDirections& SortDirections);
+  // Reopens DataSet (ReopenDataSet) and returns to the record while it still exists.
+  virtual void DoRefresh(TvDBGrid* Sender, TDataSet* DataSet);
+  // Wildcard and comparison keyword of the filter text bar; #0 and empty: no answer.
   virtual QChar GetFilterWildCardChar() { return QChar(0); }
   virtual String GetFilterLikeOperator() { return String(); }
+  // Applies FilterCaseSensitivity to DataSet's filter options (the grid's own
+  // setting is not consulted); true when it took the case sensitivity in hand.
+  virtual bool SetFilterCaseSensitivity(TDataSet* DataSet, TOptionFilterCaseSensitivityType GridFilterCaseSensitivity);
+
+protected:
+  // A name holding a blank or "]" becomes "[" Name "]", each "]" in it doubled.
+  virtual void QuoteSortFieldName(String& Name);
+  // Sorts DataSet by the texts DoSort built; true when it sorted. This class sorts nothing.
+  virtual bool ApplySort(TDataSet*, const String& /*SortText*/, const String& /*FieldList*/,
+                         const String& /*DescendingList*/) {
+    return false;
+  }
+  // Closes and opens DataSet.
+  virtual void ReopenDataSet(TDataSet* DataSet);
+  // Separators of the field lists and of the sort text, the descending word.
+  String SortFieldSeparator = QStringLiteral("; ");
+  String SortStringSeparator = QStringLiteral(", ");
+  String DescendingString = QStringLiteral("DESC");
+
+private:
+  bool FGoToFirstAfterSort = false, FGoToFirstAfterRefresh = false;
+  TOptionFilterCaseSensitivityType FFilterCaseSensitivity = fcsDoNotChange;
 };
 
 // ---- the grid -----------------------------------------------------------------------------
@@ -542,8 +559,6 @@ public:
   // The width a column's title asks for: its text (wrapped over TitleLines), its
   // buttons, image and glyphs, within the width limits.
   int GetTitleWidth(TColumn* Column);
-  // Cuts the first line piece off a title; Text keeps the rest. True while text is left.
-  bool SplitTitleText(String& Text, int Width, String& Piece, bool SeparatorsOnly);
   int TitleTextWidth(const String& Text, TFont* Font) const;
   // Can column ColIndex be filtered (-999: any)?
   bool CanFilterColumn(int ColIndex, bool AllowLookup);
@@ -587,6 +602,49 @@ public:
   TForm* FilterDropDown() const { return FFilterDlg; }
   int FilterDropDownCol() const { return FFilterDlgLastColIdx; }
 
+  // ---- data link and row position, fixed-cell drawing, filter text bar (vDBGridLink/Title/TextBar.cpp)
+  // True takes the grid's update lock once more, False gives one back.
+  void StopUpdate(bool Stop);
+  // Scrolls the visible rows by up to ScrollBy while the current record stays;
+  // answers the distance the first move covered.
+  int ScrollData(int ScrollBy);
+  TRect GetActiveCellRect();
+  // Fills the pick lists of the FieldsAutoPickList columns from the data.
+  void LoadAutoPickList();
+  // Cuts the first line of a title off S into Head (S keeps the rest); with
+  // ForceOnly only at the first separator, else where the text stops fitting MaxWidth.
+  void SplitTitleLine(String& S, int MaxWidth, bool ForceOnly, String& Head);
+  // The lines a title shows in Avail pixels (the height when turned): TitleLines
+  // of them, turned at most 9; trimmed, empty ones dropped.
+  QStringList TitleLinesOf(const String& Caption, int Avail, bool Rotate);
+  bool HasRoomForFunnel(int Width) const;
+  bool HasRoomForTitleImage(int Width) const;
+  bool IsInFunnelButton(const TRect& Cell, const TPoint& P, TColumn* Column);
+  // The filter text bar: opens it on Column (nil: the selected column).
+  void ShowTextFilter(TColumn* Column);
+  void SetTextFilter(TColumn* Column, const String& FilterText, bool ActivateFilter);
+  // Closes the bar, forgets every typed text and clears every column filter.
+  void ResetFilter();
+  // Turns Text into a condition for Field and applies it; false when nothing was
+  // built or the dataset refused it.
+  virtual bool DoSetTextFilter(TField* Field, const String& Text);
+  // The condition the bar builds of Text for Field (empty: none).
+  String TextFilterCondition(TField* Field, const String& Text);
+  TRect GetTextBarRect(const TRect& Cell, bool Inset) const;
+  bool IsInTextBar(const TRect& Cell, const TPoint& P, bool Inset, TColumn* Column);
+  void UpdateTextBarPos();
+  // Opens the bar over R for grid column Col.
+  void ShowTextBarAt(const TRect& R, int Col);
+  void HideTextBar(bool ClearValues, bool ResetFilter);
+  void MoveTextBar(bool Backwards);
+  // The status of a field's typed text: "E" when it failed.
+  String TextBarStatus(const String& FieldName) const;
+  // interim until the owner's version lands: the column filter queries.
+  bool CanShowFunnel(int ColIndex);
+  bool CanShowTextBar(int ColIndex);
+  bool IsFieldFiltered(const String& FieldName) const;
+  TField* GetFilterMappedField(TField* Field) const;
+
   // ---- layout and pixel sizes
   void RefreshLayout();
   // The cells' part of the client: the footer row and the filter panel take
@@ -595,7 +653,7 @@ public:
   // Rect without the title line, the top text bar and the group band at its top
   // and the bottom text bar at its bottom.
   TRect GetDataAreaRect(const TRect& Rect) const;
-  // Redraws the footer's strip.
+  // Draws the footer row while the grid paints; otherwise asks for its strip to be redrawn.
   void PaintFooterRow();
   void CMFontChanged() override;
   void DoEnter() override;
@@ -763,6 +821,40 @@ public:
                              bool ActiveRow, bool Highlight);
   String GetTitleText(TColumn* Column) const;
 
+  // ---- cell look: rules and colours (vDBGridCellParams.cpp, vDBGridPaint.cpp)
+  // Repaints after the rules changed (the rules' cached answers go).
+  void RefreshCellParamsCond() { Invalidate(); }
+  // Bmp centred and clipped in Rect of the grid's canvas.
+  void DrawBMPInCell(const TRect& Rect, TBitmap* Bmp);
+  // ---- filter panel, footer grid and column queries (vDBGridFooter.cpp)
+  // Draws the filter panel while the grid paints; otherwise asks for it to be redrawn.
+  void PaintFilterPanel();
+  // The panel's combo (edit box) and button Index (from 0), in client coordinates.
+  TRect GetFilterPanelComboRect();
+  TRect GetFilterPanelButtonRect(int Index);
+  // Opens the panel's combo over R (client coordinates) with the dataset's filter.
+  void ShowFilterPanelCombo(const TRect& R);
+  // Hides the panel's combo and repaints the panel.
+  void EndFilterPanelEdit();
+  // A panel button was clicked: OnFilterPanelButtonClick with the index as value.
+  void DoFilterPanelButtonClick(int Index);
+  // The dataset's filter becomes the first item of the panel's history.
+  void UpdateFilterPanelList();
+  // Binds FooterDBGrid as the companion footer grid: its columns follow this
+  // grid's (its column for a field is named FooterFieldPrefix + the field name)
+  // and both scroll together. nil unbinds.
+  void SetFooterDBGrid(TvDBGrid* FooterDBGrid, const String& FooterFieldPrefix, bool ShowHSBarMaster,
+                       bool ShowHSBarFooter);
+  TvDBGrid* FooterDBGrid() const { return FFooterGrid; }
+  // Brings the footer grid's columns (order, visibility, width) and left column in line.
+  void SyncFooterGrid();
+  // The first column of that field name (any letter case), -1 for none.
+  int GetFieldNameColumnIndex(const String& FieldName) const;
+  int GetLeftCol() const { return LeftCol(); }
+  void SetLeftCol(int ALeftCol) { TCustomGrid::SetLeftCol(ALeftCol); }
+  // interim until the owner's version lands
+  bool ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError);
+
   // ---- events
   TGetLookupListItemHeight OnGetLookupListItemHeight;
   TGetLookupListItemProps OnGetLookupListItemProps;
@@ -829,19 +921,11 @@ public:
   enum TTitleArea { thaNone, thaLineBand, thaTextStrip, thaTextStripClear, thaFunnel, thaGroupCollapse, thaMergedCell,
                     thaButton };
   virtual TTitleArea TitleAreaAt(int ACol, const TPoint& P, int& BtnIndex, TField*& MergeField);
-  // The filter panel's strip below the footer row (empty when hidden).
-  TRect FilterPanelRect() const;
-  // interim until the owners' versions land: the text bar, groups and filter panel
-  // members the mouse code calls.
-  virtual bool IsInCornerFilterBtn(const TPoint&) { return false; }
-  virtual void ResetFilter();
-  virtual void ShowTextFilter(TColumn*) {}
-  virtual bool DoSetTextFilter(TField* Field, const String& Text);
+  // The point lies on the filter-bar button of the corner cell (text bar on).
+  bool IsInCornerFilterBtn(const TPoint& P);
+  // interim until the owners' versions land: collapsing a field group, the memo
+  // and picture dialogs of a cell.
   virtual void CollapseExpandGroup(TField*) {}
-  TRect GetFilterPanelComboRect() const;
-  TRect GetFilterPanelButtonRect(int Index) const;
-  virtual void ShowFilterPanelCombo(const TRect&) {}
-  void DoFilterPanelButtonClick(int Index);
   virtual void ShowMemo(TField* Field) { FireGeneralEvent(vdbgrid::geShowMemoDialog, Field); }
   virtual void ShowGraphic(TField* Field) { FireGeneralEvent(vdbgrid::geShowGraphicDialog, Field); }
 
@@ -867,8 +951,8 @@ protected:
   void ColExit() override;
   void Scroll(int Distance) override;
   void UpdateScrollBar() override;
-  // Until the grid paints its data cells itself, the platform's cell painting
-  // stays; memo cells shown by content (Memo = obtContent) get their text.
+  // A data cell: its font and background settled (rules, events, row colours),
+  // filled, its content drawn, then the focus frame and the cell lines.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
   virtual void DrawRichText(const TRect&, TField*) {}
@@ -881,13 +965,14 @@ protected:
   virtual void DoCopyData() {}
   virtual void DoPasteData() {}
   virtual void DoShowFunnelFilter() {}
-  // After a filter change: a visible footer's summaries when asked to, then OnFilterChanged.
+  // After a filter change: the filter panel's history, a visible footer's summaries when
+  // asked to, then OnFilterChanged.
   virtual void DoFilterChanged() {
+    UpdateFilterPanelList();
     if (FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterFilter()) RecalculateSummaryResults(true);
     if (OnFilterChanged) OnFilterChanged(this);
   }
   virtual void ReadFilteredFields() {}
-  virtual void DoSetTextFilter() {}
   virtual void DoSetFilterForField() {}
   // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
   // above 1 copies its hint to the clipboard.
@@ -898,6 +983,43 @@ protected:
   void EditButtonClick() override;
   virtual bool DoSetFilterForField(TField* Fld, const String& Filter, bool MultiFieldFilter, bool SetFilter,
                                    bool ShowError);
+
+  // ---- cell look: painting overrides (vDBGridPaint.cpp)
+  void Paint() override;
+  // Frozen columns (left of FixedCols) are never selected.
+  bool SelectCell(int ACol, int ARow) override;
+  bool HighlightCell(int DataCol, int DataRow, const String& Value, TGridDrawState AState) override;
+  // The platform's fill, then OnDrawCellBackground.
+  void DrawCellBackground(const TRect& ARect, TColor AColor, TGridDrawState AState, int ACol, int ARow) override;
+  // The data lines of a data cell (frozen columns may take the title's).
+  void DrawDataCellLines(const TRect& Rect, bool Frozen);
+  // ---- data link, fixed-cell drawing and the filter text bar: overrides and workers
+  void DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) override;
+  void DrawCornerCell(const TRect& ARect, TGridDrawState AState, TColor TextColor);
+  void DrawIndicatorCell(const TRect& ARect, int ARow, TGridDrawState AState, TColor TextColor);
+  void DrawTitleContent(const TRect& ARect, int ACol, TColumn* Column, TGridDrawState AState, TColor TextColor);
+  // Draws Caption in R as the title text routine does; answers the left edge of the leftmost line.
+  int DrawTitleText(TColumn* Column, String Caption, const TRect& R, TAlignment Alignment);
+  void DrawTextStrip(const TRect& Cell, TField* Field);
+  void DrawFixedCellBorders(const TRect& R, TGridDrawState AState);
+  // Hooks of the title-line and field-group bands.
+  virtual void DrawTitleLineBand(const TRect&, int) {}
+  virtual void DrawGroupBand(const TRect&, int, TColumn*) {}
+  void TextBarApply(TObject* Sender);
+  void TextBarChange(TObject* Sender);
+  void TextBarKeyPress(TObject* Sender, QChar& Key);
+  void TextBarKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void TextBarExit(TObject* Sender);
+  void SetTextBarStatusColor(const String& Status);
+  void LoadTextBarDistinctValues();
+  void ReloadTextBarList();
+  // Sorts a list of a field's values: dates as dates, numbers as numbers, else as text.
+  static void SortValueList(TStringList* List, TField* Field);
+  // ---- painting of the footer and the panel, scrolling, the panel combo (vDBGridFooter.cpp)
+  void TopLeftChanged() override;
+  void FilterPanelComboExit(TObject* Sender);
+  void FilterPanelComboChange(TObject* Sender);
+  void FilterPanelComboKeyPress(TObject* Sender, QChar& Key);
 
   // Keeps Ref pointing at Value with free notification, dropping the old one's.
   template <class T> void SetReference(T*& Ref, T* Value) {
@@ -1011,6 +1133,14 @@ protected:
   TGridCoord MUpCoord{-1, -1};
 
 private:
+  // ---- footer grid binding, panel combo state, footer text drawing (vDBGridFooter.cpp)
+  TvDBGrid* FFooterGridMaster = nullptr;  // on a footer grid: the grid it is bound to
+  bool FFilterPanelComboPicked = false;
+  void FooterGridNotification(TComponent* AComponent);
+  void UnbindFooterGrid();
+  void PaintFooterCells(const TRect& Row, TColor Background);
+  TColor FooterBackground() const;
+
   // The string lists the grid owns and copies one to one.
   static TStrings* TvDBGrid::* const OwnedLists[20];
   void FieldsGroupsChanged(TObject* Sender);

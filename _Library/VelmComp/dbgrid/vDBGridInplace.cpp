@@ -187,6 +187,8 @@ TInplaceEdit* TvDBGrid::CreateEditor() { return new TvDBGridInplaceEditEx(this);
 
 void TvDBGrid::EditButtonClick() {
   TField* F = SelectedField();
+  // The text typed so far reaches the field first.
+  if (DataLink()->Editing()) DataLink()->UpdateRecord();
   auto* E = dynamic_cast<TvDBGridInplaceEditEx*>(InplaceEditor());
   if (E && F && IsDate(F) && CanEditCurrentCell()) {
     TvPopupMonthCalendar* Cal = E->PopupCalendar();

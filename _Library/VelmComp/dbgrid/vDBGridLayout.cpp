@@ -102,6 +102,7 @@ void TvDBGrid::InternalLayout() {
   FTitleLineText->PosRight = 0;
   TOptionsEditors* E = FOptionsEx2->Editors();
   E->SetDateTimePicker(E->DateTimePicker());
+  SyncFooterGrid();
 }
 
 void TvDBGrid::SetColumnAttributes() {
@@ -126,14 +127,6 @@ TRect TvDBGrid::GetDataAreaRect(const TRect& Rect) const {
   R.Top += FTitleLineText->SumHeight + F->TextBarTopHeight() + FOptionsEx2->Groups()->GroupBandHeight();
   R.Bottom -= F->TextBarBottomHeight();
   return R;
-}
-
-void TvDBGrid::PaintFooterRow() {
-  if (IsDestroying() || !FFooterRow || !FFooterRow->FooterVisible()) return;
-  TRect R;
-  FFooterRow->FooterRect(R);
-  const int E = EdgeWidth();
-  if (Widget()) Widget()->update(QRect(R.Left + E, R.Top + E, R.Width(), R.Height()));
 }
 
 void TvDBGrid::CMFontChanged() {

@@ -432,19 +432,6 @@ void TvDBGrid_MS::GetCellParamsAsNotSelected(TField* Field, TFont* AFont, TColor
   FParamsSkipSelection = false;
 }
 
-void TvDBGrid_MS::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) {
-  if (DefaultDrawing() && Column && !State.Contains(gdSelected) && IsRecordSelected(true, 0)) {
-    TCanvas* C = Canvas();
-    TColor Background = C->Brush()->Color();
-    TDataImageDef Def;
-    GetCellParams(Column->Field(), C->Font(), Background, Def, false, false);
-    C->Brush()->SetColor(Background);
-    TField* F = Column->Field();
-    WriteText(Rect, 3, 2, F ? F->DisplayText() : String(), Column->Alignment());
-  }
-  TvDBGrid::DrawColumnCell(Rect, DataCol, Column, State);
-}
-
 void TvDBGrid_MS::DoContextPopup(TPoint MousePos, bool& Handled) {
   const TGridCoord Cell = MouseCoord(MousePos.X, MousePos.Y);
   if (FShowMultiselectPopup && FUseMultiSelect && FFixColPopup && OptionsEx2()->FixedCell()->FixedColBtn() &&

@@ -121,9 +121,6 @@ protected:
   void TitleExClick() override;
   void FixColClick() override;
   void DoFilterChanged() override;
-  // interim until the owner's version lands: data cells take their colours
-  // from GetCellParams, so selected rows show in the selection colours.
-  void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
 
   TPopupMenu* FFixColPopup = nullptr;
   bool FUseMultiSelect = false;

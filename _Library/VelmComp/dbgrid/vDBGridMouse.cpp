@@ -36,15 +36,6 @@ String LinkAddress(const String& Value, TvLinkType Type) {
 
 // ---- where the mouse is --------------------------------------------------------------------
 
-TRect TvDBGrid::FilterPanelRect() const {
-  const int H = FOptionsEx2 ? FOptionsEx2->Filters()->FilterPanelHeight() : 0;
-  if (H <= 0) return TRect();
-  TRect R = GetClientRect();
-  R.Top = R.Bottom + (FFooterRow ? FFooterRow->ActualHeight() : 0);
-  R.Bottom = R.Top + H;
-  return R;
-}
-
 TGridCoord TvDBGrid::MouseCoordEx(int X, int Y) {
   const TPoint P(X, Y);
   if (FFooterRow && FFooterRow->FooterVisible()) {
@@ -52,7 +43,8 @@ TGridCoord TvDBGrid::MouseCoordEx(int X, int Y) {
     FFooterRow->FooterRect(R);
     if (R.Contains(P)) return TGridCoord{MouseCoord(X, CellRect(LeftCol(), TopRow()).Top + 1).X, -2};
   }
-  const TRect Panel = FilterPanelRect();
+  TRect Panel;
+  if (FOptionsEx2->Filters()->FilterPanel()) FOptionsEx2->Filters()->FilterPanelRect(Panel);
   if (!Panel.IsEmpty() && Panel.Contains(P)) {
     const bool Fixed = IndicatorOffset() > 0 && X < Panel.Left + ColWidths(0);
     return TGridCoord{Fixed ? 0 : -1, -3};
@@ -69,54 +61,23 @@ TvDBGrid::TTitleArea TvDBGrid::TitleAreaAt(int ACol, const TPoint& P, int& BtnIn
   const TRect Cell = CellRect(ACol, TitleRow);
   if (!Cell.Contains(P)) return thaNone;
   if (P.Y < Cell.Top + FTitleLineText->SumHeight) return thaLineBand;
+  TColumn* Column = Columns()->Items(RawToDataColumn(ACol));
+  if (IsInTextBar(Cell, P, true, Column)) {
+    // The "x" square at the strip's right clears a typed text.
+    const TRect R = GetTextBarRect(Cell, true);
+    const int Square = std::max(0, R.Height() - 4);
+    TField* F = Column->Field();
+    const bool HasText = F && !FOptionsEx2->Filters()->EditValues()->Values(F->FieldName()).isEmpty();
+    return HasText && P.X >= R.Right - 2 - Square ? thaTextStripClear : thaTextStrip;
+  }
+  if (IsInFunnelButton(Cell, P, Column)) return thaFunnel;
   if (TitleButtonAtPos(ACol, Cell, BtnIndex, P)) return thaButton;
   return thaNone;
 }
 
-// ---- interim members of the text bar, groups and filter panel -------------------------------
-// interim until the owners' versions land
-
-void TvDBGrid::ResetFilter() {
-  FColumnFilters.clear();
-  if (IsActive()) {
-    TDataSet* DS = DataSource()->DataSet();
-    DS->SetFiltered(false);
-    DS->SetFilter(String());
-  }
-  Invalidate();
-  DoFilterChanged();
-}
-
-bool TvDBGrid::DoSetTextFilter(TField* Field, const String& Text) {
-  return Field && SetFilterForField(Field, Text, FOptionsEx2->Filters()->MultiFieldFilter(), true, true);
-}
-
-TRect TvDBGrid::GetFilterPanelComboRect() const {
-  const TRect Panel = FilterPanelRect();
-  if (Panel.IsEmpty()) return TRect();
-  const int H = 21;
-  const int N = int(FOptionsEx2->Filters()->FilterPanelButtonIndexes().size());
-  TRect R;
-  R.Top = Panel.Top + (Panel.Height() - H) / 2;
-  R.Bottom = R.Top + H;
-  R.Left = Panel.Left + (IndicatorOffset() > 0 ? ColWidths(0) : 0) + 8;
-  R.Right = std::max(R.Left, Panel.Right - (H / 2 + N * H + N * H / 4));
-  const int Max = FOptionsEx2->Filters()->FilterPanelComboMaxWidth;
-  if (Max > 0) R.Right = std::min(R.Right, R.Left + Max);
-  return R;
-}
-
-TRect TvDBGrid::GetFilterPanelButtonRect(int Index) const {
-  const TRect Combo = GetFilterPanelComboRect();
-  if (Combo.IsEmpty() && Combo.Right == 0) return TRect();
-  const int H = Combo.Height();
-  const int Left = Combo.Right + H / 2 + Index * H + (Index * H) / 4;
-  return TRect(Left, Combo.Top, Left + H, Combo.Top + H);
-}
-
-void TvDBGrid::DoFilterPanelButtonClick(int Index) {
-  if (OnFilterPanelButtonClick)
-    OnFilterPanelButtonClick(this, IsDatasetLinked() ? DataSource()->DataSet() : nullptr, nullptr, nullptr, Index);
+bool TvDBGrid::IsInCornerFilterBtn(const TPoint& P) {
+  if (!FOptionsEx2->Filters()->TextBar() || TitleRowIndex() < 0 || IndicatorOffset() == 0) return false;
+  return GetTextBarRect(CellRect(0, TitleRowIndex()), false).Contains(P);
 }
 
 // ---- mouse down ------------------------------------------------------------------------------

@@ -27,32 +27,6 @@ int TvDBGrid::TitleTextWidth(const String& Text, TFont* Font) const {
   return QFontMetrics(Font->ToQFont()).horizontalAdvance(Text);
 }
 
-bool TvDBGrid::SplitTitleText(String& Text, int Width, String& Piece, bool SeparatorsOnly) {
-  const TOptionsFixedCell* O = FOptionsEx2->FixedCell();
-  for (qsizetype I = 0; I < Text.size(); ++I)
-    if (O->TitleForceWrapSeparators().contains(Text[I])) {
-      Piece = Text.left(I);
-      Text = Text.mid(I + 1);
-      return true;
-    }
-  // The places a title may wrap: after a separator, or between a small and a capital letter.
-  std::vector<qsizetype> Breaks;
-  for (qsizetype I = 0; I + 1 < Text.size(); ++I)
-    if (O->TitleTextSeparators().contains(Text[I]) ||
-        (O->TitleTextCaseSeparator() && Text[I] >= u'a' && Text[I] <= u'z' && Text[I + 1] >= u'A' && Text[I + 1] <= u'Z'))
-      Breaks.push_back(I + 1);
-  qsizetype At = Text.size();
-  if (!Breaks.empty()) {
-    At = Breaks.front();
-    if (!SeparatorsOnly)
-      for (qsizetype B : Breaks)
-        if (TitleTextWidth(Text.left(B), TitleFont()) <= Width) At = B;
-  }
-  Piece = Text.left(At);
-  Text = Text.mid(At);
-  return !Text.isEmpty();
-}
-
 bool TvDBGrid::CanFilterColumn(int ColIndex, bool AllowLookup) {
   if (ColIndex == -999) return true;
   if (ColIndex < 0 || ColIndex >= Columns()->Count()) return false;
@@ -75,7 +49,7 @@ int TvDBGrid::GetTitleWidth(TColumn* Column) {
     String Rest = Caption, Piece;
     int Pieces = 0, Widest = 0;
     while (!Rest.isEmpty()) {
-      SplitTitleText(Rest, 0, Piece, true);
+      SplitTitleLine(Rest, 0, true, Piece);
       ++Pieces;
       Widest = std::max(Widest, TitleTextWidth(Piece, Font));
     }
@@ -222,20 +196,4 @@ void TvDBGrid::RestoreColumnsWidth(bool RestoreVisibility, bool RestorePosition)
       break;
     }
   }
-}
-
-// Opening the dataset and resizing apply a lasting width mode again; opening
-// recalculates a visible footer's summaries when asked to.
-void TvDBGrid::LinkActive(bool Value) {
-  // Cached per-field answers go with the fields, which the dataset may re-create.
-  FTitleButtonLastField = nullptr;
-  FSummaryResultsArr.clear();
-  TDBGrid::LinkActive(Value);
-  if (!Value || IsLoading()) return;
-  if (FColumnWidth != cwNone && Parent()) SetColumnWidth(FColumnWidth, 0);
-  if (FFooterRow && FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterOpen()) RecalculateSummaryResults(true);
-}
-void TvDBGrid::Resize() {
-  TDBGrid::Resize();
-  if (FColumnWidth != cwNone && !IsLoading() && Parent() && FOptionsEx2) SetColumnWidth(FColumnWidth, 0);
 }
