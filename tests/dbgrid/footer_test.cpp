@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <set>
+
 namespace {
 
 const QColor Paper(255, 255, 255);
@@ -123,6 +125,35 @@ TEST_F(FooterTest, LongTextsOverflowOverUndefinedFootersOnly) {
   EXPECT_LE(Box.right(), FooterCell(2).Right - 3);
   EXPECT_GE(Box.right(), FooterCell(2).Right - 6);
   EXPECT_TRUE(Ink(Image, Band(3, 3)).isEmpty());
+}
+
+TEST_F(FooterTest, TextColourFromTheColumnTheFooterFontOrTheFieldsOwnSettings) {
+  // A footer following the grid's font draws in its column's font; its own font
+  // otherwise; a field's own footer settings come last.
+  Grid->FooterRow()->SetBoldText(true);
+  Grid->Columns()->Items(0)->Font()->SetColor(clRed);
+  struct Case {
+    const char* Def;
+    bool OwnFont;
+    QColor Expected;
+  };
+  const Case Cases[] = {
+      {"Name=WWWW", false, QColor(255, 0, 0)},
+      {"Name=WWWW", true, QColor(0, 0, 255)},
+      {"Name=WWWW;Lime", true, QColor(0, 255, 0)},
+  };
+  for (const Case& C : Cases) {
+    if (C.OwnFont) Grid->FooterRow()->Font()->SetColor(clBlue);
+    EXPECT_EQ(Grid->FooterRow()->ParentFont(), !C.OwnFont);
+    SetFooters(C.Def);
+    const QImage Image = Render();
+    const TRect B = Band(0, 0);
+    std::set<QRgb> Seen;
+    for (int Y = B.Top; Y < B.Bottom; ++Y)
+      for (int X = B.Left; X < B.Right; ++X) Seen.insert(Image.pixel(X + Grid->EdgeWidth(), Y + Grid->EdgeWidth()));
+    for (const QColor& Colour : {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 255, 0)})
+      EXPECT_EQ(Seen.count(Colour.rgb()) > 0, Colour == C.Expected) << C.Def << " " << C.OwnFont;
+  }
 }
 
 TEST_F(FooterTest, DrawEventsCanChangeTextsAndSwitchDefaultDrawingOff) {

@@ -3,7 +3,8 @@
 // "cond-text", "cond-date" the condition dialog's pages, "calendar" the
 // calendar of a date cell, "rules" cell-condition rules with odd-row and
 // active-row colours, "titles" wrapped and sorted titles with funnels,
-// indicator text and the filter text bar open (tools/screenshot).
+// indicator text and the filter text bar open, "footer" and "footer2" the
+// footer row and the filter panel (tools/screenshot).
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -87,6 +88,35 @@ int main(int argc, char** argv) {
       D->Show();
       D->lbSignNum_nostoreClick(nullptr);
       D->lbSignDate_nostoreClick(nullptr);
+    } else if (Mode.startsWith(QLatin1String("footer"))) {
+      // The footer row with summaries and overflowing texts ("footer2": two lines
+      // high) and the filter panel with a filter, its history and two buttons.
+      auto* Images = new TImageList(Form);
+      for (TColor Colour : {clRed, clGreen}) {
+        TBitmap B;
+        B.SetSize(16, 16);
+        B.Canvas()->Brush()->SetColor(Colour);
+        B.Canvas()->FillRect(TRect(2, 2, 14, 14));
+        Images->Add(&B, nullptr);
+      }
+      Grid->SetTitleImageList(Images);
+      TOptionsFilters* F = Grid->OptionsEx2()->Filters();
+      F->SetFilterPanel(true);
+      F->SetFilterPanelButtonList(QStringLiteral("0,1"));
+      F->FilterPanelComboMaxWidth = 260;
+      TFooterRow* Footer = Grid->FooterRow();
+      Footer->SetFooterVisible(true);
+      Footer->SetFixedColText(QStringLiteral("="));
+      Footer->FieldFooterDefs()->SetText(QStringLiteral(
+          "ID=%COUNTALL\nName=Records shown: %COUNTALL of this filter\nAmount=Sum %SUM|Avg %AVG;B\n"
+          "Born=Newest: %MAX (a long text);R"));
+      if (Mode == QLatin1String("footer2")) Footer->SetFooterHeight(36);
+      const int Widths[] = {40, 110, 80, 110, 90};
+      for (int I = 0; I < Grid->Columns()->Count() && I < 5; ++I) Grid->Columns()->Items(I)->SetWidth(Widths[I]);
+      Grid->ApplyFilterText(Q, QStringLiteral("Amount > 2"), true);
+      Grid->UpdateFilterPanelList();
+      Grid->RecalculateSummaryResults(false);
+      Grid->Invalidate();
     } else if (Mode.startsWith(QLatin1String("titles"))) {
       // "titles-rotated": the same with turned titles.
       const bool Turned = Mode == QLatin1String("titles-rotated");

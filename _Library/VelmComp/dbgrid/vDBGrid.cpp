@@ -274,6 +274,7 @@ void TvDBGrid::DataImagesChanged(TObject*) {
 void TvDBGrid::FieldsGroupsChanged(TObject*) {
   FFieldsGroupsIni->SetStrings(FFieldsGroups);
   Invalidate();
+  FixedGroupedCol(false, false);
 }
 
 void TvDBGrid::UpdateComboHeights() {

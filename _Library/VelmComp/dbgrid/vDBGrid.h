@@ -559,9 +559,9 @@ public:
   // The width a column's title asks for: its text (wrapped over TitleLines), its
   // buttons, image and glyphs, within the width limits.
   int GetTitleWidth(TColumn* Column);
-  int TitleTextWidth(const String& Text, TFont* Font) const;
+  int TitleTextWidth(const String& Text, TFont* Font) const { return CellTextWidth(Text, Font); }
   // Can column ColIndex be filtered (-999: any)?
-  bool CanFilterColumn(int ColIndex, bool AllowLookup);
+  bool CanFilterColumn(int ColIndex, bool AllowLookup) { return IsFilterColumn(ColIndex, AllowLookup); }
   int LimitColumnWidth(int W, bool ApplyMin, bool ApplyMax) const;
   // Gives Column width W unless the general event stops it (or changes W).
   void ApplyColumnWidth(TColumn* Column, int W);
@@ -639,11 +639,69 @@ public:
   void MoveTextBar(bool Backwards);
   // The status of a field's typed text: "E" when it failed.
   String TextBarStatus(const String& FieldName) const;
-  // interim until the owner's version lands: the column filter queries.
-  bool CanShowFunnel(int ColIndex);
-  bool CanShowTextBar(int ColIndex);
+
+  // Column filters, field groups and cell content (vDBGridColumnFilter.cpp, vDBGridGroups.cpp, vDBGridContent.cpp, vDBGridText.cpp)
+  // Restores one column filter (the layout store); with ActivateFilter the joined
+  // filter is applied. False for a field the dataset lacks or a rejected filter.
+  bool DefineColumnFilter(const String& FieldName, const String& FilterCondition, const String& TextFilterValue,
+                          bool ActivateFilter);
+  // The column filters joined by AND; the filtered fields' names are collected on the way.
+  String GetColumnFilterString();
+  // Puts FilterText on DataSet with the grid's case sensitivity; false when rejected.
+  bool ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError);
+  void RefreshFilteredFieldNames();
+  // The dataset's own filter once more.
+  void ReapplyFilter();
+  // The value drop-down of Column (nil: the selected one) when the column offers it.
+  void ShowFunnelFilter(TColumn* Column);
+  void ShowFilterDlg(TColumn* Column) { ShowFunnelFilter(Column); }
+  // May data column Col be filtered (-999: any)? Lookup fields only ForFunnel.
+  bool IsFilterColumn(int Col, bool ForFunnel);
+  bool CanShowFunnel(int Col);
+  bool CanShowTextBar(int Col);
   bool IsFieldFiltered(const String& FieldName) const;
+  // The field a filter typed for Field's column applies to (FieldsFilterMapping).
   TField* GetFilterMappedField(TField* Field) const;
+
+  int Fields_GetGroupList(TStrings* GroupList) const;
+  String Fields_GetGroupDefinition(int GroupID) const;
+  bool Fields_GetGroupSettingsEx(const String& GroupDefinition, int& GroupID, String& MergedCellTitle,
+                                 String& GroupCollapsedTitle, String& ContentCollapsed, TColor& TitleFontColor,
+                                 TColor& GroupLineColor, bool& GroupLocked, TStrings* FieldList) const;
+  bool Fields_GetGroupSettings(const String& GroupDefinition, int& GroupID, String& GroupCollapsedTitle,
+                               String& ContentCollapsed, TColor& TitleFontColor, TColor& GroupLineColor,
+                               bool& GroupLocked, TStrings* FieldList) const;
+  String Fields_SetGroupSettingsEx(int GroupID, const String& MergedCellTitle, const String& GroupCollapsedTitle,
+                                   const String& ContentCollapsed, TColor TitleFontColor, TColor GroupLineColor,
+                                   bool GroupLocked, TStrings* FieldList);
+  String Fields_SetGroupSettings(int GroupID, const String& GroupCollapsedTitle, const String& ContentCollapsed,
+                                 TColor TitleFontColor, TColor GroupLineColor, bool GroupLocked, TStrings* FieldList);
+  // The group of Fld; only while groups are active unless Regardless.
+  TGroupInfo GetFieldGroupInfo(TField* Fld, bool Regardless = false) const;
+  bool IsFieldGroupMasterVisible(TField* Fld) const;
+  bool IsFieldGroupMasterExpanded(TField* Fld) const;
+  void CollapseGroup(int GroupID);
+  void CollapseGroup(TField* Fld);
+  void ExpandGroup(int GroupID);
+  void ExpandGroup(TField* Fld);
+  void CollapseAll();
+  void ExpandAll();
+  // Puts every group's columns together behind their master.
+  void FixedGroupedCol(bool SwitchGroupOn, bool RestoreDefaults);
+  TGroupInfo GetColumnGroupInfo(int ACol, bool SkipHidden) const;
+  bool IsSameGroupAsNext(int ACol) const;
+  bool GetCollapsedGroupTitle(TField* Fld, String& Text) const;
+  bool GetCollapsedGroupText(TField* Fld, String& Text) const;
+  // The group band of a master's title cell, its collapse button and the hit tests.
+  TRect GetGroupBandRect(const TRect& CellRect) const;
+  TRect GetCollapseButtonRect(const TRect& CellRect) const;
+  bool IsInCollapseButton(const TRect& CellRect, const TPoint& P, int ACol) const;
+  bool IsInMergedCell(const TRect& CellRect, const TPoint& P, int ACol) const;
+
+  // Width of Text in the canvas font (or Font), plus 2 for right-to-left alignment.
+  int CellTextWidth(const String& Text, TFont* Font = nullptr) const;
+  // "RRGGBB" of a colour (system colours resolved).
+  static String ColorToHTMLHex(TColor Color);
 
   // ---- layout and pixel sizes
   void RefreshLayout();
@@ -852,8 +910,6 @@ public:
   int GetFieldNameColumnIndex(const String& FieldName) const;
   int GetLeftCol() const { return LeftCol(); }
   void SetLeftCol(int ALeftCol) { TCustomGrid::SetLeftCol(ALeftCol); }
-  // interim until the owner's version lands
-  bool ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError);
 
   // ---- events
   TGetLookupListItemHeight OnGetLookupListItemHeight;
@@ -923,9 +979,7 @@ public:
   virtual TTitleArea TitleAreaAt(int ACol, const TPoint& P, int& BtnIndex, TField*& MergeField);
   // The point lies on the filter-bar button of the corner cell (text bar on).
   bool IsInCornerFilterBtn(const TPoint& P);
-  // interim until the owners' versions land: collapsing a field group, the memo
-  // and picture dialogs of a cell.
-  virtual void CollapseExpandGroup(TField*) {}
+  // interim until the owner's version lands: the memo and picture dialogs of a cell.
   virtual void ShowMemo(TField* Field) { FireGeneralEvent(vdbgrid::geShowMemoDialog, Field); }
   virtual void ShowGraphic(TField* Field) { FireGeneralEvent(vdbgrid::geShowGraphicDialog, Field); }
 
@@ -955,7 +1009,7 @@ protected:
   // filled, its content drawn, then the focus frame and the cell lines.
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
-  virtual void DrawRichText(const TRect&, TField*) {}
+  virtual void DrawRichText(const TRect& Rect, const String& RTF, TColor BkColor);
   virtual void TitleExClick();
   virtual void FixColClick() { if (OnFixColClick) OnFixColClick(this); }
   virtual bool SearchTextColumn(const String&) { return false; }
@@ -972,8 +1026,7 @@ protected:
     if (FFooterRow->FooterVisible() && FFooterRow->RecalculateAfterFilter()) RecalculateSummaryResults(true);
     if (OnFilterChanged) OnFilterChanged(this);
   }
-  virtual void ReadFilteredFields() {}
-  virtual void DoSetFilterForField() {}
+  virtual void ReadFilteredFields();
   // A title-popup item was clicked: OnTitlePopupItemClick, else an item of tag
   // above 1 copies its hint to the clipboard.
   virtual void TitlePopupItemClick(TObject* Sender);
@@ -981,8 +1034,15 @@ protected:
   TInplaceEdit* CreateEditor() override;
   // Opens the calendar of a date cell, else the platform's handling.
   void EditButtonClick() override;
-  virtual bool DoSetFilterForField(TField* Fld, const String& Filter, bool MultiFieldFilter, bool SetFilter,
-                                   bool ShowError);
+  virtual bool DoSetFilterForField(TField* Field, TField* ColumnField, const String& FilterString, bool KeepOthers,
+                                   bool Apply, bool ShowErrors);
+
+  // Column filters, field groups and cell content: protected part
+  bool CheckColumnDrag(int& Origin, int& Destination, const TPoint& MousePt) override;
+  // The cell writer of data cells: Text in Rect by the grid's row settings.
+  void WriteCellText(const TRect& Rect, TColumn* Column, const String& Text, bool ForceNoSplit, TAlignment Alignment);
+  // A glyph, picture or data image placed in Rect ("L", "R" or centred).
+  void DrawCellBitmap(const TRect& Rect, TBitmap* Bmp, const String& Align);
 
   // ---- cell look: painting overrides (vDBGridPaint.cpp)
   void Paint() override;
@@ -1144,6 +1204,8 @@ private:
   // The string lists the grid owns and copies one to one.
   static TStrings* TvDBGrid::* const OwnedLists[20];
   void FieldsGroupsChanged(TObject* Sender);
+  // Column filters, field groups and cell content: private part
+  void SetGroupColumnsVisible(int GroupID, bool Visible);
   void DataImagesChanged(TObject* Sender);
   void UpdateComboHeights();
   // The width a cell's text asks for in the current record (0 for none).

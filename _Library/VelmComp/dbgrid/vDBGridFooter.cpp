@@ -22,6 +22,22 @@ void RequestRepaint(TvDBGrid* Grid, const TRect& R) {
   if (QWidget* W = Grid->Widget()) W->update(QRect(R.Left + E, R.Top + E, R.Width(), R.Height()));
 }
 
+// Outside painting asks for the band R to be painted again and answers false;
+// while painting, clips to R and fills it (the caller restores the canvas).
+bool BeginBand(TvDBGrid* Grid, const TRect& R, TColor Fill) {
+  TCanvas* C = Grid->Canvas();
+  if (!C->HandleAllocated()) {
+    RequestRepaint(Grid, R);
+    return false;
+  }
+  C->SaveState();
+  C->IntersectClipRect(R);
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(Fill);
+  C->FillRect(R);
+  return true;
+}
+
 TAlignment AlignmentOf(TAlignmentDefault A, TAlignment Default) {
   ApplyAlignmentDefault(Default, A);
   return Default;
@@ -37,17 +53,9 @@ void TvDBGrid::PaintFooterRow() {
   if (IsDestroying() || !FFooterRow || !FFooterRow->FooterVisible() || !Visible()) return;
   TRect Row;
   FFooterRow->FooterRect(Row);
-  TCanvas* C = Canvas();
-  if (!C->HandleAllocated()) {
-    RequestRepaint(this, Row);
-    return;
-  }
-  C->SaveState();
-  C->IntersectClipRect(Row);
   const TColor Back = FooterBackground();
-  C->Brush()->SetStyle(bsSolid);
-  C->Brush()->SetColor(Back);
-  C->FillRect(Row);
+  if (!BeginBand(this, Row, Back)) return;
+  TCanvas* C = Canvas();
   String Simple = FFooterRow->SimpleText();
   bool DefaultDrawing = true;
   if (OnDrawFooterRow) {
@@ -80,8 +88,7 @@ void TvDBGrid::PaintFooterRow() {
   C->RestoreState();
 }
 
-void TvDBGrid::PaintFooterCells(const TRect& Row, TColor Background) {
-  (void)Row;
+void TvDBGrid::PaintFooterCells(const TRect& /*Row*/, TColor Background) {
   TCanvas* C = Canvas();
   TFooterRow* Footer = FFooterRow;
   const int Indicator = IndicatorOffset();
@@ -210,16 +217,9 @@ void TvDBGrid::PaintFilterPanel() {
   TOptionsFilters* F = FOptionsEx2->Filters();
   TRect Panel;
   F->FilterPanelRect(Panel);
-  TCanvas* C = Canvas();
-  if (!C->HandleAllocated()) {
-    RequestRepaint(this, Panel);
+  if (!BeginBand(this, Panel, F->FilterPanelColor() == clNone ? StyledGridColor(Color()) : F->FilterPanelColor()))
     return;
-  }
-  C->SaveState();
-  C->IntersectClipRect(Panel);
-  C->Brush()->SetStyle(bsSolid);
-  C->Brush()->SetColor(F->FilterPanelColor() == clNone ? StyledGridColor(Color()) : F->FilterPanelColor());
-  C->FillRect(Panel);
+  TCanvas* C = Canvas();
   const bool Filtered = IsFiltered();
   if (IndicatorOffset() > 0) {
     const TRect Fixed(Panel.Left, Panel.Top, Panel.Left + ColWidths(0), Panel.Bottom);
@@ -314,19 +314,6 @@ void TvDBGrid::UpdateFilterPanelList() {
 void TvDBGrid::DoFilterPanelButtonClick(int Index) {
   if (OnFilterPanelButtonClick)
     OnFilterPanelButtonClick(this, IsDatasetLinked() ? DataSource()->DataSet() : nullptr, nullptr, nullptr, Index);
-}
-
-// interim until the owner's version lands
-bool TvDBGrid::ApplyFilterText(TDataSet* DataSet, const String& FilterText, bool ShowError) {
-  if (!DataSet) return false;
-  const TOptionFilterCaseSensitivityType Case = FOptionsEx2->Filters()->FilterCaseSensitivity();
-  if (!FSorter || !FSorter->SetFilterCaseSensitivity(DataSet, Case)) {
-    TFilterOptions Options = DataSet->FilterOptions();
-    if (Case == fcsCaseInsensitive) Options.Include(foCaseInsensitive);
-    else if (Case == fcsCaseSensitive) Options.Exclude(foCaseInsensitive);
-    return ApplyDataSetFilter(DataSet, FilterText, Options, ShowError);
-  }
-  return ApplyDataSetFilter(DataSet, FilterText, ShowError);
 }
 
 // ---- footer grid ----

@@ -71,6 +71,11 @@ TvDBGrid::TTitleArea TvDBGrid::TitleAreaAt(int ACol, const TPoint& P, int& BtnIn
     return HasText && P.X >= R.Right - 2 - Square ? thaTextStripClear : thaTextStrip;
   }
   if (IsInFunnelButton(Cell, P, Column)) return thaFunnel;
+  if (IsInCollapseButton(Cell, P, ACol)) return thaGroupCollapse;
+  if (IsInMergedCell(Cell, P, ACol)) {
+    MergeField = Column->Field();
+    return thaMergedCell;
+  }
   if (TitleButtonAtPos(ACol, Cell, BtnIndex, P)) return thaButton;
   return thaNone;
 }
@@ -288,7 +293,10 @@ void TvDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
           if (FFilterDlg && FFilterDlg->Visible() && FFilterDlgLastColIdx == Cell.X) FFilterDlg->Hide();
           else OpenFunnel = true;
           break;
-        case thaGroupCollapse: CollapseExpandGroup(C->Field()); break;
+        case thaGroupCollapse:
+          if (IsFieldGroupMasterExpanded(C->Field())) CollapseGroup(C->Field());
+          else ExpandGroup(C->Field());
+          break;
         case thaMergedCell:
           if (OnTitleMergedCellClick) OnTitleMergedCellClick(this, Cell.X, C);
           break;

@@ -255,8 +255,10 @@ void TOptionsFilters::Assign(TPersistent* Source) {
 
 // ---- groups ----
 void TOptionsGroups::SetActive(bool Value) {
+  const bool SwitchedOn = Value && !FActive;
   FActive = Value;
   Layout();
+  if (SwitchedOn && FOwner) FOwner->FixedGroupedCol(false, false);
 }
 int TOptionsGroups::GroupBandHeight() const {
   if (!FActive || !FOwner) return 0;

@@ -27,7 +27,15 @@ void TvDBGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
           FTitleExPopupMenu->Popup(At.X, At.Y);
         Handled = true;
       } else if (RawToDataColumn(Cell.X) < Columns()->Count()) {
-        ShowTitlePopup(Columns()->Items(RawToDataColumn(Cell.X)), At);
+        TColumn* Column = Columns()->Items(RawToDataColumn(Cell.X));
+        if (IsInMergedCell(CellRect(Cell.X, Cell.Y), MousePos, Cell.X)) {
+          if (FireGeneralEvent(geContextTitleMergedCellPopup, Column, FTitleMergedCellPopupMenu, Variant(),
+                               Column->Field()) &&
+              FTitleMergedCellPopupMenu)
+            FTitleMergedCellPopupMenu->Popup(At.X, At.Y);
+        } else {
+          ShowTitlePopup(Column, At);
+        }
         Handled = true;
       }
     }

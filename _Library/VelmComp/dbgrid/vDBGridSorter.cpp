@@ -4,28 +4,9 @@
 #include "vDBGrid.h"
 
 #include "vdbtool.h"
+#include "vdbtool_ADO.h"
 #include "vdlg.h"
 #include "vtool.h"
-
-namespace {
-// The SQL wait cursor until the end of the scope.
-class TSQLWaitCursor {
-public:
-  TSQLWaitCursor() : FOld(CursorSQLWait()) {}
-  ~TSQLWaitCursor() { SetScreenCursor(FOld); }
-  TSQLWaitCursor(const TSQLWaitCursor&) = delete;
-  TSQLWaitCursor& operator=(const TSQLWaitCursor&) = delete;
-
-private:
-  TCursor FOld;
-};
-
-// Appends Item to Text, after Separator unless Text is empty.
-void Append(String& Text, const String& Separator, const String& Item) {
-  if (!Text.isEmpty()) Text += Separator;
-  Text += Item;
-}
-}  // namespace
 
 void TvDBGridCustomSorter::QuoteSortFieldName(String& Name) {
   // "]" is doubled inside the brackets, so that the texts read back as the names.
@@ -55,11 +36,11 @@ bool TvDBGridCustomSorter::DoSort(TvDBGrid*, TDataSet* DataSet, const TSortField
       // A lookup field sorts by the key field or fields behind it.
       if (Field->FieldKind() == fkLookup) Name = Field->KeyFields();
       QuoteSortFieldName(Name);
-      Append(SortText, SortStringSeparator, Name);
-      Append(FieldList, SortFieldSeparator, Name);
+      AddWithSeparator(SortText, Name, SortStringSeparator);
+      AddWithSeparator(FieldList, Name, SortFieldSeparator);
       if (I < SortDirections.size() && SortDirections[I]) {
         SortText += u' ' + DescendingString;
-        Append(DescendingList, SortFieldSeparator, Name);
+        AddWithSeparator(DescendingList, Name, SortFieldSeparator);
       }
     }
     Bookmark = DataSet->GetBookmark();

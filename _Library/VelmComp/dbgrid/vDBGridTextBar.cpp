@@ -12,31 +12,6 @@
 
 using namespace vdbgrid;
 
-// ---- column filter queries --------------------------------------------------------------
-// interim until the owner's version lands
-bool TvDBGrid::CanShowFunnel(int ColIndex) {
-  return FOptionsEx2->Filters()->FunnelBtn() && CanFilterColumn(ColIndex, true);
-}
-// interim until the owner's version lands
-bool TvDBGrid::CanShowTextBar(int ColIndex) {
-  return FOptionsEx2->Filters()->TextBar() && CanFilterColumn(ColIndex, false);
-}
-// interim until the owner's version lands
-bool TvDBGrid::IsFieldFiltered(const String& FieldName) const {
-  for (const String& N : FFilteredFieldNames.split(u';'))
-    if (N.trimmed().compare(FieldName, Qt::CaseInsensitive) == 0) return true;
-  for (const TColumnStoredProp& P : FColumnFilters)
-    if (P.FieldName.compare(FieldName, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-// interim until the owner's version lands
-TField* TvDBGrid::GetFilterMappedField(TField* Field) const {
-  if (!Field || !IsDatasetLinked()) return Field;
-  const int I = FFieldsFilterMapping->IndexOfName(Field->FieldName());
-  if (I < 0) return Field;
-  return DataSource()->DataSet()->FindField(FFieldsFilterMapping->ValueFromIndex(I));
-}
-
 // ---- the syntax ---------------------------------------------------------------------------
 namespace {
 
@@ -226,7 +201,7 @@ bool TvDBGrid::DoSetTextFilter(TField* Field, const String& Text) {
     OnSetColumnFilter(this, F->DataSet(), F, Condition, Text, nullptr, Result);
     return Result;
   }
-  if (Result) Result = DoSetFilterForField(F, Condition, true, true, false);
+  if (Result) Result = DoSetFilterForField(F, Field, Condition, true, true, false);
   return Result;
 }
 
@@ -456,11 +431,7 @@ void TvDBGrid::HideTextBar(bool ClearValues, bool ResetFilter) {
     InvalidateCell(DataToRawColumn(Old), 0);
   }
   if (ResetFilter) {
-    // interim until the owner's version lands: DoSetFilterForField (nil, nil, "", True, True, True)
-    FColumnFilters.clear();
-    if (IsDatasetLinked()) ApplyDataSetFilter(DataSource()->DataSet(), String(), true);
-    Invalidate();
-    DoFilterChanged();
+    DoSetFilterForField(nullptr, nullptr, String(), true, true, true);
   }
   O->FEditChanged = false;
 }

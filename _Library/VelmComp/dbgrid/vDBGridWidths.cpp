@@ -23,23 +23,6 @@ void TvDBGrid::ApplyColumnWidth(TColumn* Column, int W) {
   Column->SetWidth(W);
 }
 
-int TvDBGrid::TitleTextWidth(const String& Text, TFont* Font) const {
-  return QFontMetrics(Font->ToQFont()).horizontalAdvance(Text);
-}
-
-bool TvDBGrid::CanFilterColumn(int ColIndex, bool AllowLookup) {
-  if (ColIndex == -999) return true;
-  if (ColIndex < 0 || ColIndex >= Columns()->Count()) return false;
-  TColumn* C = Columns()->Items(ColIndex);
-  TField* F = C->Field();
-  bool R = false;
-  if (F && (IsDataField(F) || (AllowLookup && F->FieldKind() == fkLookup)) && (IsFilterableField(F) || IsMemoField(F)))
-    R = FFieldsFilterButton->Count() == 0 || FFieldsFilterButton->IndexOf(F->FieldName()) >= 0;
-  if (!R && FFieldsFilterMapping->IndexOfName(C->FieldName()) >= 0) R = true;
-  FireGeneralEvent(geIsFilter, C, nullptr, R, F);
-  if (!FGeneralEventRec.ParamValue.IsEmpty()) R = FGeneralEventRec.ParamValue.AsBoolean();
-  return R;
-}
 
 int TvDBGrid::GetTitleWidth(TColumn* Column) {
   TFont* Font = Column->Title()->Font();
@@ -57,7 +40,7 @@ int TvDBGrid::GetTitleWidth(TColumn* Column) {
   }
   TField* F = Column->Field();
   W += TitleButtonsWidth(F, true) + TitleImageWidth(F, true);
-  if (FOptionsEx2->Filters()->FunnelBtn() && CanFilterColumn(Column->Index(), true))
+  if (CanShowFunnel(Column->Index()))
     W += GlobalGlyphs().FilterWidth(FScaleRatio) + 6;
   if (F && IsFilterableField(F) && (FSorter || OnChangeSort || OnChangeSortEx))
     W += GlobalGlyphs().SortWidth(FScaleRatio) + 6;

@@ -380,7 +380,7 @@ String QuoteFieldName(const String& Name) {
   static const QStringList Words = {QStringLiteral("AND"),  QStringLiteral("OR"),   QStringLiteral("NOT"),
                                     QStringLiteral("LIKE"), QStringLiteral("IS"),   QStringLiteral("NULL"),
                                     QStringLiteral("TRUE"), QStringLiteral("FALSE")};
-  bool Plain = !Name.at(0).isDigit() && !Words.contains(Name.toUpper());
+  bool Plain = Name.at(0).isLetter() && !Words.contains(Name.toUpper());
   for (QChar C : Name)
     if (!C.isLetterOrNumber() && C != u'_' && C != u'.') Plain = false;
   if (Plain) return Q;

@@ -5,18 +5,6 @@
 
 namespace {
 
-// The SQL-wait cursor while it lives; the previous cursor afterwards.
-class TSQLWaitCursor {
-public:
-  TSQLWaitCursor() : FOld(CursorSQLWait()) {}
-  ~TSQLWaitCursor() { SetScreenCursor(FOld); }
-  TSQLWaitCursor(const TSQLWaitCursor&) = delete;
-  TSQLWaitCursor& operator=(const TSQLWaitCursor&) = delete;
-
-private:
-  TCursor FOld;
-};
-
 // Appends the sort terms of the field named Name (as written) to Terms; false
 // when the dataset has no such field or it cannot be sorted by.
 bool AddSortTerms(TDataSet* DataSet, const String& Name, bool Descending, QStringList& Terms) {

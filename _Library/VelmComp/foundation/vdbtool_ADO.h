@@ -2,8 +2,21 @@
 #pragma once
 
 #include "ADODB.h"
+#include "vtool.h"
 
 #include <vector>
+
+// The SQL-wait cursor while it lives; the previous cursor afterwards.
+class TSQLWaitCursor {
+public:
+  TSQLWaitCursor() : FOld(CursorSQLWait()) {}
+  ~TSQLWaitCursor() { SetScreenCursor(FOld); }
+  TSQLWaitCursor(const TSQLWaitCursor&) = delete;
+  TSQLWaitCursor& operator=(const TSQLWaitCursor&) = delete;
+
+private:
+  TCursor FOld;
+};
 
 // Sorts the dataset by the comma-separated FieldList (names taken as written;
 // a lookup field sorts by its key fields; a name with a blank is bracketed),
