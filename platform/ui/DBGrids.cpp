@@ -484,7 +484,15 @@ bool TBookmarkList::CurrentRowSelected() const {
   return !B.IsEmpty() && Find(B, I);
 }
 
-void TBookmarkList::Insert(int Index, const TBookmark& Item) { FList.insert(FList.begin() + Index, Item); }
+void TBookmarkList::InsertItem(int Index, const TBookmark& Item) {
+  if (Index < 0 || Index > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  FList.insert(FList.begin() + Index, Item);
+}
+
+void TBookmarkList::DeleteItem(int Index) {
+  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  FList.erase(FList.begin() + Index);
+}
 
 void TBookmarkList::SetCurrentRowSelected(bool Value) {
   if (!FLinkActive) return;
@@ -494,14 +502,15 @@ void TBookmarkList::SetCurrentRowSelected(bool Value) {
   if (B.IsEmpty()) return;
   int I;
   if (Find(B, I) == Value) return;
-  if (Value) Insert(I, B);
-  else FList.erase(FList.begin() + I);
+  if (Value) InsertItem(I, B);
+  else DeleteItem(I);
   FGrid->InvalidateRow(FGrid->Row());
 }
 
 void TBookmarkList::Clear() {
   if (FList.empty()) return;
   FList.clear();
+  ItemsRemoved();
   FGrid->Invalidate();
 }
 
@@ -512,6 +521,7 @@ bool TBookmarkList::DropDeleted() {
                                    [DS](const TBookmark& B) { return !DS->BookmarkRowExists(B); });
   if (Gone == FList.end()) return false;
   FList.erase(Gone, FList.end());
+  ItemsRemoved();
   return true;
 }
 
@@ -522,6 +532,7 @@ bool TBookmarkList::Refresh() {
       std::remove_if(FList.begin(), FList.end(), [DS](const TBookmark& B) { return !DS->BookmarkValid(B); });
   if (Gone == FList.end()) return false;
   FList.erase(Gone, FList.end());
+  ItemsRemoved();
   FGrid->Invalidate();
   return true;
 }
@@ -538,7 +549,7 @@ void TBookmarkList::Delete() {
         DS->GotoBookmark(B);
         DS->Delete();
       }
-      FList.pop_back();
+      DeleteItem(Count() - 1);
     }
   } catch (...) {
     DS->EnableControls();
@@ -550,6 +561,7 @@ void TBookmarkList::Delete() {
 
 void TBookmarkList::LinkActive(bool Value) {
   FList.clear();
+  ItemsRemoved();
   FLinkActive = Value;
 }
 
@@ -1358,7 +1370,6 @@ void TCustomDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
     HotTrackCell() = {Now, true, Button};
     InvalidateCell(Now.X, Now.Y);
   }
-  if (Shift.Contains(ssDouble)) DblClick();
   TControl::MouseDown(Button, Shift, X, Y);
 }
 

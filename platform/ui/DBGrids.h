@@ -218,6 +218,7 @@ private:
 class TBookmarkList {
 public:
   explicit TBookmarkList(TCustomDBGrid* AGrid) : FGrid(AGrid) {}
+  virtual ~TBookmarkList() = default;
   int Count() const { return int(FList.size()); }
   // Raises EListError outside 0..Count-1.
   TBookmark Items(int Index) const;
@@ -236,22 +237,28 @@ public:
   // the list.
   void Delete();
   // True when Item is in the list; Index is its place, or where it belongs.
-  bool Find(const TBookmark& Item, int& Index) const;
+  virtual bool Find(const TBookmark& Item, int& Index) const;
   int IndexOf(const TBookmark& Item) const;
   // Drops the bookmarks the dataset no longer accepts (deleted rows, rows
   // hidden by a filter); true when one was dropped.
   bool Refresh();
+
+protected:
+  // Every change of the list passes through these: one bookmark in or out
+  // (EListError outside 0..Count, 0..Count-1), or several out at once.
+  virtual void InsertItem(int Index, const TBookmark& Item);
+  virtual void DeleteItem(int Index);
+  virtual void ItemsRemoved() {}
+  TDataSet* DataSet() const;
+  TCustomDBGrid* FGrid;
+  std::vector<TBookmark> FList;
+  bool FLinkActive = false;
 
 private:
   friend class TCustomDBGrid;
   void LinkActive(bool Value);
   // Drops the bookmarks of deleted rows only; true when one was dropped.
   bool DropDeleted();
-  void Insert(int Index, const TBookmark& Item);
-  TDataSet* DataSet() const;
-  TCustomDBGrid* FGrid;
-  std::vector<TBookmark> FList;
-  bool FLinkActive = false;
 };
 
 using TDrawColumnCellEvent =
@@ -281,6 +288,9 @@ public:
   int IndicatorWidth() const { return FIndicatorWidth; }
   // The selected records (dgMultiSelect).
   TBookmarkList* SelectedRows() const { return FBookmarks; }
+  // The selection list a grid keeps; a descendant with a list of its own
+  // creates it here and puts it in place with ReplaceBookmarks.
+  virtual TBookmarkList* CreateBookmarks() { return new TBookmarkList(this); }
 
   // The field and column index of the current cell.
   TField* SelectedField() const;
@@ -398,6 +408,10 @@ protected:
   void SelectRange(const TBookmark& Anchor, bool Keep);
   bool MultiSelecting() const { return FOptions.Contains(dgMultiSelect) && FDataLink && FDataLink->Active(); }
   void ClearSelection();
+  void ReplaceBookmarks() {
+    delete FBookmarks;
+    FBookmarks = CreateBookmarks();
+  }
 
   TGridDataLink* FDataLink;
   TDBGridColumns* FColumns;

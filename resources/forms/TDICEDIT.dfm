@@ -128,6 +128,7 @@ object DicEdit: TDicEdit
     Align = alClient
     DataSource = dsDic
     Options = [dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+    UseMultiSelect = True
     TabOrder = 0
     Columns = <
       item

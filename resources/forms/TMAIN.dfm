@@ -413,6 +413,7 @@ object Main: TMain
         TabOrder = 2
         OnDblClick = btTranslateItemClick
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        UseMultiSelect = True
         Columns = <
           item
             FieldName = 'ID'
@@ -601,6 +602,7 @@ object Main: TMain
         TabOrder = 1
         OnDblClick = btEditDicClick
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        UseMultiSelect = True
       end
     end
     object tsExceptions: TTabSheet
@@ -682,6 +684,7 @@ object Main: TMain
         Align = alClient
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        UseMultiSelect = True
         Columns = <
           item
             FieldName = 'FieldName'
@@ -769,6 +772,7 @@ object Main: TMain
         ReadOnly = True
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        UseMultiSelect = True
         Columns = <
           item
             FieldName = 'ID'

@@ -992,6 +992,32 @@ public:
   TLoadFunnelFilterEvent OnLoadFunnelFilter;
   TLinkClickEvent OnFilterPanelButtonClick;
 
+  // ---- mouse input and title-click sorting (vDBGridMouse.cpp)
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
+  // Swallowed over an inactive form; steps a dropped-down editor list.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void CMMouseLeave() override;
+  // The cell under a client point; below the rows Row -2 is the footer row (Col:
+  // the column under the point) and Row -3 the filter panel (Col 0: its fixed
+  // button under the indicator column, else -1).
+  TGridCoord MouseCoordEx(int X, int Y);
+  // The drop-down or ellipsis action of the selected column (the editor's list
+  // or button); true when it acted.
+  bool DoDropDownOrEllipsis();
+  // What a point of title cell ACol falls on; BtnIndex is the title button's
+  // index, MergeField the field of a group's merged cell.
+  enum TTitleArea { thaNone, thaLineBand, thaTextStrip, thaTextStripClear, thaFunnel, thaGroupCollapse, thaMergedCell,
+                    thaButton };
+  virtual TTitleArea TitleAreaAt(int ACol, const TPoint& P, int& BtnIndex, TField*& MergeField);
+  // The point lies on the filter-bar button of the corner cell (text bar on).
+  bool IsInCornerFilterBtn(const TPoint& P);
+  // interim until the owner's version lands: the memo and picture dialogs of a cell.
+  virtual void ShowMemo(TField* Field) { FireGeneralEvent(vdbgrid::geShowMemoDialog, Field); }
+  virtual void ShowGraphic(TField* Field) { FireGeneralEvent(vdbgrid::geShowGraphicDialog, Field); }
+
 protected:
   friend class TOptionsFixedCell;
   // Opening or closing the dataset re-creates its fields: cached per-field answers go.
@@ -1019,7 +1045,7 @@ protected:
   void DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) override;
   // Slots the grid's second half fills.
   virtual void DrawRichText(const TRect& Rect, const String& RTF, TColor BkColor);
-  virtual void TitleExClick() { if (OnTitleExClick) OnTitleExClick(this); }
+  virtual void TitleExClick();
   virtual void FixColClick() { if (OnFixColClick) OnFixColClick(this); }
   virtual void SearchTextColumn(QChar& Key);
   virtual void SearchLookupColumn(QChar& Key);
@@ -1196,6 +1222,12 @@ protected:
   bool FTitleCellInGroup = false;
   int FColumnWidthSetIdx = -1;
 
+  // ---- mouse input and title-click sorting (vDBGridMouse.cpp)
+  void CellClick(TColumn* Column) override;
+  void TitleClick(TColumn* Column) override;
+  // Where the last mouse button went up (extended coordinates).
+  TGridCoord MUpCoord{-1, -1};
+
 private:
   // ---- footer grid binding, panel combo state, footer text drawing (vDBGridFooter.cpp)
   TvDBGrid* FFooterGridMaster = nullptr;  // on a footer grid: the grid it is bound to
@@ -1229,11 +1261,6 @@ private:
   bool FTypedPrintable = false;
 };
 
-// The multi-select grid; for now the platform's multi-select.
-class TvDBGrid_MS : public TvDBGrid {
-public:
-  explicit TvDBGrid_MS(TComponent* AOwner) : TvDBGrid(AOwner) {}
-};
 
 // One line per column of Grid into List (cleared): the index (flag 2), the title
 // (flag 1) or the field name. Skipped: hidden columns (4), columns of no data
@@ -1260,3 +1287,5 @@ Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlig
 // CR LF (else CR, else LF) and cells at TAB, both outside quoted cells; one
 // trailing line break dropped.
 std::vector<std::vector<String>> SplitClipboardText(String T);
+// The multi-select grid.
+#include "vDBGridMS.h"
