@@ -153,3 +153,39 @@ private:
   int FRowCount = 7;
   String FSearchText;
 };
+
+// A combo box and a list box bound to one field by DataSource and DataField;
+// their item lists are the program's (the state savers keep them).
+class TDBComboBox : public TCustomComboBox {
+public:
+  explicit TDBComboBox(TComponent* AOwner);
+  ~TDBComboBox() override;
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
+  TField* Field() const { return FDataLink->Field(); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TFieldDataLink* FDataLink;
+};
+
+class TDBListBox : public TCustomListBox {
+public:
+  explicit TDBListBox(TComponent* AOwner);
+  ~TDBListBox() override;
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value);
+  const String& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
+  TField* Field() const { return FDataLink->Field(); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TFieldDataLink* FDataLink;
+};

@@ -342,6 +342,10 @@ public:
   int Count() const { return FItems->Count(); }
   TStrings* Items() const { return FItems.get(); }
   int ResetCount() const { return FResetCount; }
+  // The rules in the ini form of the grid savers, under GridKey (empty: the
+  // grid's owner's name, ".", the grid's name).
+  void StoreToIniContent(TStrings* IniContent, const String& GridKey);
+  void LoadFromIniContent(TStrings* IniContent, const String& GridKey);
 
 private:
   std::unique_ptr<TStringList> FItems = std::make_unique<TStringList>();
@@ -571,6 +575,11 @@ public:
   // The hint of the cell under the mouse (MouseMoveCoord); true when there is one.
   bool GetCellHintText(TColumn*& Column, String& Hint, bool& Rich);
   void GetGraphicHint(TField* Field, String& Hint);
+  // ---- the cell viewers (vDBGridViewers.cpp): open the memo or picture viewer
+  // for Field of the current record; the memo's text is written back on Ok, the
+  // picture viewer writes the field itself.
+  void ShowMemo(TField* Field);
+  void ShowGraphic(TField* Field);
   // The field values handed to OnGetHintStringEx with the last hint.
   TStrings* HintFieldValues() const { return FHintFieldValues; }
   // The cell the mouse is over (grid coordinates); set by the mouse handling.
