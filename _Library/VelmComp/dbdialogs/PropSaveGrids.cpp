@@ -176,7 +176,15 @@ void TDBGridsPropSave::ProcProperties(TPropSaveAction Mode, TPropSaveFile* PS, T
     else
       PS->EraseSection(K);
   } else if (auto* G = dynamic_cast<TCustomDBGrid*>(Comp)) {
-    ProcDBGrid(Mode, PS, G, K);
+    // The grid lays itself out once, after all its columns are read.
+    G->BeginLayout();
+    try {
+      ProcDBGrid(Mode, PS, G, K);
+    } catch (...) {
+      G->EndLayout();
+      throw;
+    }
+    G->EndLayout();
   } else if (auto* DS = dynamic_cast<TDataSet*>(Comp)) {
     ProcDataSet(Mode, PS, DS, K);
   }
