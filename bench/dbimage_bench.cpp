@@ -4,6 +4,7 @@
 // (the aim: within 50 ms).
 #include "ADODB.h"
 #include "DB.h"
+#include "Dialogs.h"
 #include "Forms.h"
 #include "PropSaveFile.h"
 #include "PropSaveGrids.h"
@@ -67,7 +68,9 @@ void BM_ConvertAll500JpegToBmpAndBack(benchmark::State& State) {
   View->SetDataField(QStringLiteral("Photo"));
   const long Before = PeakRssKb();
   for (auto _ : State) {
+    DialogRunner().Answer(mrYes);  // "Continue?"
     View->ConvertRecords(TvGraphicType::gtBMP, true);
+    DialogRunner().Answer(mrYes);
     View->ConvertRecords(TvGraphicType::gtJPG, true);
   }
   State.counters["records"] = Records;

@@ -461,38 +461,3 @@ void TPopupDataList::Paint() {
   }
   FListLink->SetActiveRecord(Saved);
 }
-
-// ---------------------------------------------------------------- TDBComboBox, TDBListBox
-
-namespace {
-
-TFieldDataLink* NewControlLink(TComponent* Control) {
-  auto* L = new TFieldDataLink;
-  L->SetControl(Control);
-  return L;
-}
-
-void RelinkSource(TComponent* Control, TFieldDataLink* Link, TDataSource* Value) {
-  if (Value == Link->DataSource()) return;
-  if (Link->DataSource()) Link->DataSource()->RemoveFreeNotification(Control);
-  Link->SetDataSource(Value);
-  if (Value) Value->FreeNotification(Control);
-}
-
-}  // namespace
-
-TDBComboBox::TDBComboBox(TComponent* AOwner) : TCustomComboBox(AOwner), FDataLink(NewControlLink(this)) {}
-TDBComboBox::~TDBComboBox() { delete FDataLink; }
-void TDBComboBox::SetDataSource(TDataSource* Value) { RelinkSource(this, FDataLink, Value); }
-void TDBComboBox::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomComboBox::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) FDataLink->SetDataSource(nullptr);
-}
-
-TDBListBox::TDBListBox(TComponent* AOwner) : TCustomListBox(AOwner), FDataLink(NewControlLink(this)) {}
-TDBListBox::~TDBListBox() { delete FDataLink; }
-void TDBListBox::SetDataSource(TDataSource* Value) { RelinkSource(this, FDataLink, Value); }
-void TDBListBox::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomListBox::Notification(AComponent, Operation);
-  if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) FDataLink->SetDataSource(nullptr);
-}

@@ -156,36 +156,39 @@ private:
 
 // A combo box and a list box bound to one field by DataSource and DataField;
 // their item lists are the program's (the state savers keep them).
-class TDBComboBox : public TCustomComboBox {
+template <class TBase> class TDBItemsControl : public TBase {
 public:
-  explicit TDBComboBox(TComponent* AOwner);
-  ~TDBComboBox() override;
+  explicit TDBItemsControl(TComponent* AOwner) : TBase(AOwner), FDataLink(new TFieldDataLink) {
+    FDataLink->SetControl(this);
+  }
+  ~TDBItemsControl() override { delete FDataLink; }
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
+  void SetDataSource(TDataSource* Value) {
+    if (Value == FDataLink->DataSource()) return;
+    if (FDataLink->DataSource()) FDataLink->DataSource()->RemoveFreeNotification(this);
+    FDataLink->SetDataSource(Value);
+    if (Value) Value->FreeNotification(this);
+  }
   const String& DataField() const { return FDataLink->FieldName(); }
   void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
   TField* Field() const { return FDataLink->Field(); }
 
 protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TBase::Notification(AComponent, Operation);
+    if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) FDataLink->SetDataSource(nullptr);
+  }
 
 private:
   TFieldDataLink* FDataLink;
 };
 
-class TDBListBox : public TCustomListBox {
+class TDBComboBox : public TDBItemsControl<TCustomComboBox> {
 public:
-  explicit TDBListBox(TComponent* AOwner);
-  ~TDBListBox() override;
-  TDataSource* DataSource() const { return FDataLink->DataSource(); }
-  void SetDataSource(TDataSource* Value);
-  const String& DataField() const { return FDataLink->FieldName(); }
-  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
-  TField* Field() const { return FDataLink->Field(); }
+  using TDBItemsControl::TDBItemsControl;
+};
 
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-private:
-  TFieldDataLink* FDataLink;
+class TDBListBox : public TDBItemsControl<TCustomListBox> {
+public:
+  using TDBItemsControl::TDBItemsControl;
 };
