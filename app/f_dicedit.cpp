@@ -25,6 +25,8 @@ TDicEdit::~TDicEdit() {
 void TDicEdit::Loaded() {
   TForm::Loaded();
   UseMainIniStore(PropSaveMain1);
+  // The grid's viewers keep their state in the same store.
+  if (!grDic->PropSaveFile()) grDic->SetPropSaveFile(PropSaveMain1->PropSaveFile());
 }
 
 void TDicEdit::Notification(TComponent* AComponent, TOperation Operation) {

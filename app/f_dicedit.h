@@ -7,6 +7,7 @@
 #include "vDBGrid.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "PropSaveGrids.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
 #include "vImprovedComps_GroupBox.h"
@@ -42,6 +43,7 @@ public:
   TBooleanField* qDicNotUse = nullptr;
   TDataSource* dsDic = nullptr;
   TPropSaveMain* PropSaveMain1 = nullptr;
+  TvDBGridsPropSave* vDBGridsPropSave1 = nullptr;
 
   // The caller's TextID field: the editor shows the rows of its value.
   TField* F = nullptr;

@@ -16,6 +16,7 @@
 #include "Forms.h"
 #include "ImgList.h"
 #include "PropSaveFile.h"
+#include "PropSaveGrids.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
 #include "dm_data.h"
@@ -135,6 +136,8 @@ public:
   TAppDirCfg* AppDir = nullptr;
   TPropSaveMain* PSMain = nullptr;
   TPropSaveMain* PSDic = nullptr;
+  TvDBGridsPropSave* PSGrid = nullptr;
+  TvDBGridsPropSave* PSGridDic = nullptr;
   TImageList* Img = nullptr;
 
   // ---- state ----

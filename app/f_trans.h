@@ -10,6 +10,7 @@
 #include "vDBRecView.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "PropSaveGrids.h"
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
 #include "vImprovedComps_GroupBox.h"
@@ -70,6 +71,7 @@ public:
   TBooleanField* eqDataIgnore = nullptr;
   TDataSource* dsData = nullptr;
   TPropSaveMain* PropSaveMain1 = nullptr;
+  TvDBGridsPropSave* vDBGridsPropSave1 = nullptr;
   TActionList* ActionList1 = nullptr;
   TAction* actSaveAllNext = nullptr;
   TAction* actSaveAll = nullptr;

@@ -153,3 +153,42 @@ private:
   int FRowCount = 7;
   String FSearchText;
 };
+
+// A combo box and a list box bound to one field by DataSource and DataField;
+// their item lists are the program's (the state savers keep them).
+template <class TBase> class TDBItemsControl : public TBase {
+public:
+  explicit TDBItemsControl(TComponent* AOwner) : TBase(AOwner), FDataLink(new TFieldDataLink) {
+    FDataLink->SetControl(this);
+  }
+  ~TDBItemsControl() override { delete FDataLink; }
+  TDataSource* DataSource() const { return FDataLink->DataSource(); }
+  void SetDataSource(TDataSource* Value) {
+    if (Value == FDataLink->DataSource()) return;
+    if (FDataLink->DataSource()) FDataLink->DataSource()->RemoveFreeNotification(this);
+    FDataLink->SetDataSource(Value);
+    if (Value) Value->FreeNotification(this);
+  }
+  const String& DataField() const { return FDataLink->FieldName(); }
+  void SetDataField(const String& Value) { FDataLink->SetFieldName(Value); }
+  TField* Field() const { return FDataLink->Field(); }
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TBase::Notification(AComponent, Operation);
+    if (Operation == opRemove && FDataLink && AComponent == FDataLink->DataSource()) FDataLink->SetDataSource(nullptr);
+  }
+
+private:
+  TFieldDataLink* FDataLink;
+};
+
+class TDBComboBox : public TDBItemsControl<TCustomComboBox> {
+public:
+  using TDBItemsControl::TDBItemsControl;
+};
+
+class TDBListBox : public TDBItemsControl<TCustomListBox> {
+public:
+  using TDBItemsControl::TDBItemsControl;
+};

@@ -1,5 +1,8 @@
 #include "Forms.h"
 
+#include "Menus.h"
+#include <QMenuBar>
+
 #include <QKeyEvent>
 
 #include "Dialogs.h"
@@ -72,11 +75,40 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove) {
     if (AComponent == FActiveControl) FActiveControl = nullptr;
     if (AComponent == FFocusedControl) FFocusedControl = nullptr;
+    if (AComponent == FMenu) FMenu = nullptr;
     if (AComponent == FPopupParent) {
       FPopupParent = nullptr;
       ApplyPopupParent();
     }
   }
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (Value == FMenu) return;
+  if (FMenu) {
+    delete FMenu->MenuBar();
+    FMenu->RemoveFreeNotification(this);
+  }
+  FMenu = Value;
+  if (FMenu) {
+    FMenu->FreeNotification(this);
+    FMenu->CreateMenuBar(Widget());
+  }
+  Realign();
+}
+
+void TCustomForm::AdjustClientRect(TRect& Rect) {
+  TWinControl::AdjustClientRect(Rect);
+  QMenuBar* Bar = FMenu ? FMenu->MenuBar() : nullptr;
+  if (!Bar) return;
+  // A bar whose items are all hidden takes no room.
+  const bool Any = !Bar->actions().isEmpty();
+  Bar->setVisible(Any);
+  if (!Any) return;
+  const int H = Bar->sizeHint().height();
+  Bar->setGeometry(0, 0, ClientWidth(), H);
+  Bar->raise();
+  Rect.Top += H;
 }
 
 void TCustomForm::SetPopupParent(TCustomForm* Value) {

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 class QEventLoop;
+class TMainMenu;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
@@ -127,6 +128,10 @@ public:
   // Hands a help request to OnHelp; false without a handler.
   bool HelpRequest(Word Command, NativeInt Data);
 
+  // The form's menu bar: it stands above the controls, which align below it.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void UpdateWidgetGeometry() override;
@@ -136,6 +141,8 @@ protected:
   void ApplyWindowFlags();
   // Places the form as Position says (on the first showing).
   void ApplyPosition();
+  // Leaves the menu bar's strip out of the aligned controls' area.
+  void AdjustClientRect(TRect& Rect) override;
 
 private:
   friend class TScreen;
@@ -164,6 +171,7 @@ private:
   bool FDestroyDone = false;
   QEventLoop* FModalLoop = nullptr;
   quint64 FSerial = 0;
+  TMainMenu* FMenu = nullptr;
 };
 
 class TForm : public TCustomForm {

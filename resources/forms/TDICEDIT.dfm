@@ -235,4 +235,11 @@ object DicEdit: TDicEdit
     Left = 152
     Top = 64
   end
+  object vDBGridsPropSave1: TvDBGridsPropSave
+    Components.Strings = (
+      'grDic')
+    PropSaveMain = PropSaveMain1
+    Left = 180
+    Top = 64
+  end
 end

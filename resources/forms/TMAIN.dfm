@@ -846,6 +846,23 @@ object Main: TMain
     Left = 200
     Top = 440
   end
+  object PSGrid: TvDBGridsPropSave
+    Components.Strings = (
+      'grExceptions'
+      'grTranslation')
+    PropSaveMain = PSMain
+    EraseUnusedSection = False
+    Left = 160
+    Top = 480
+  end
+  object PSGridDic: TvDBGridsPropSave
+    Components.Strings = (
+      'grDictionary')
+    PropSaveMain = PSDic
+    EraseUnusedSection = False
+    Left = 200
+    Top = 480
+  end
   object Img: TImageList
     Left = 240
     Top = 440

@@ -418,6 +418,13 @@ object Translation: TTranslation
     Left = 152
     Top = 224
   end
+  object vDBGridsPropSave1: TvDBGridsPropSave
+    Components.Strings = (
+      'grDic')
+    PropSaveMain = PropSaveMain1
+    Left = 180
+    Top = 224
+  end
   object ActionList1: TActionList
     Left = 208
     Top = 224

@@ -1,5 +1,6 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue
+// and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
 #include "Forms.h"
@@ -14,13 +15,18 @@
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
+#include "vpictool.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QTemporaryDir>
 
 bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
-      What != QLatin1String("condvalue"))
+      What != QLatin1String("condvalue") && What != QLatin1String("memoviewer") &&
+      What != QLatin1String("graphicviewer"))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -35,10 +41,10 @@ bool ShowDBDialogDemo(const QString& What) {
   Con->Open();
   Con->Execute(QStringLiteral(
       "CREATE TABLE Goods(ID INTEGER PRIMARY KEY, Name TEXT(40), City TEXT(20), Unit_Price DOUBLE, "
-      "\"Ship Date\" DATETIME, Active YESNO NOT NULL DEFAULT 0, Note LONGTEXT);"
-      "INSERT INTO Goods VALUES (1, 'O''Brien', 'Oslo', 12.5, '2026-05-15 00:00:00', 1, 'first note'),"
-      "(2, 'Ærø Čech', 'Praha', 20, '2026-05-15 13:30:00', 0, 'druhá poznámka'),"
-      "(3, '50*', 'Oslo', 7, '2026-01-31 00:00:00', 1, NULL);"));
+      "\"Ship Date\" DATETIME, Active YESNO NOT NULL DEFAULT 0, Note LONGTEXT, Photo BLOB);"
+      "INSERT INTO Goods VALUES (1, 'O''Brien', 'Oslo', 12.5, '2026-05-15 00:00:00', 1, 'first note', NULL),"
+      "(2, 'Ærø Čech', 'Praha', 20, '2026-05-15 13:30:00', 0, 'druhá poznámka', NULL),"
+      "(3, '50*', 'Oslo', 7, '2026-01-31 00:00:00', 1, NULL, NULL);"));
   auto* Q = new TADOQuery(F);
   Q->SetConnection(Con);
   Q->SQL()->SetText(QStringLiteral("SELECT * FROM Goods ORDER BY ID"));
@@ -55,7 +61,31 @@ bool ShowDBDialogDemo(const QString& What) {
   PS->LoadFile();
   PS->SetUseAsGlobalFile(true);
   F->Show();
-  if (What == QLatin1String("filter")) {
+  if (What == QLatin1String("memoviewer") || What == QLatin1String("graphicviewer")) {
+    Grid->SetPropSaveFile(PS);
+    Q->Edit();
+    Q->FieldByName(QStringLiteral("Note"))->SetAsString(
+        QStringLiteral("The first note of O'Brien's order.\r\nA second line, long enough to wrap in the viewer "
+                       "when the window is narrow, and a third part after it."));
+    QImage Img(420, 260, QImage::Format_RGB32);
+    Img.fill(QColor(0xE8, 0xF0, 0xFF));
+    {
+      QPainter P(&Img);
+      P.setRenderHint(QPainter::Antialiasing);
+      P.setBrush(QColor(0x30, 0x80, 0xC0));
+      P.drawEllipse(QRect(40, 30, 200, 200));
+      P.setBrush(QColor(0xF0, 0xA0, 0x20));
+      P.drawRect(QRect(220, 90, 160, 120));
+    }
+    TPicture Pic;
+    Pic.Bitmap()->SetImage(Img);
+    SavePictureToField(Q->FieldByName(QStringLiteral("Photo")), &Pic, TvGraphicType::gtPNG);
+    Q->Post();
+    if (What == QLatin1String("memoviewer"))
+      Grid->ShowMemo(Q->FieldByName(QStringLiteral("Note")));
+    else
+      Grid->ShowGraphic(Q->FieldByName(QStringLiteral("Photo")));
+  } else if (What == QLatin1String("filter")) {
     ApplyDataSetFilter(Q, QStringLiteral("(City = 'Oslo') AND ([Unit_Price]>=5)"), false);
     ShowFilterDialog(Grid);
   } else if (What == QLatin1String("find")) {

@@ -586,6 +586,11 @@ public:
   // The hint of the cell under the mouse (MouseMoveCoord); true when there is one.
   bool GetCellHintText(TColumn*& Column, String& Hint, bool& Rich);
   void GetGraphicHint(TField* Field, String& Hint);
+  // ---- the cell viewers (vDBGridViewers.cpp): open the memo or picture viewer
+  // for Field of the current record; the memo's text is written back on Ok, the
+  // picture viewer writes the field itself.
+  virtual void ShowMemo(TField* Field);
+  virtual void ShowGraphic(TField* Field);
   // The field values handed to OnGetHintStringEx with the last hint.
   TStrings* HintFieldValues() const { return FHintFieldValues; }
   // The cell the mouse is over (grid coordinates); set by the mouse handling.
@@ -1014,9 +1019,6 @@ public:
   virtual TTitleArea TitleAreaAt(int ACol, const TPoint& P, int& BtnIndex, TField*& MergeField);
   // The point lies on the filter-bar button of the corner cell (text bar on).
   bool IsInCornerFilterBtn(const TPoint& P);
-  // interim until the owner's version lands: the memo and picture dialogs of a cell.
-  virtual void ShowMemo(TField* Field) { FireGeneralEvent(vdbgrid::geShowMemoDialog, Field); }
-  virtual void ShowGraphic(TField* Field) { FireGeneralEvent(vdbgrid::geShowGraphicDialog, Field); }
 
 protected:
   friend class TOptionsFixedCell;

@@ -437,10 +437,20 @@ void TPropSaveFile::ReadFont(const String& Key, TFont* Font, double ScaleRatio) 
   Font->SetCharset(TFontCharset(ReadInteger(Key, QStringLiteral("FontCharset"), int(Font->Charset()))));
   Font->SetColor(TColor(ReadInteger(Key, QStringLiteral("FontColor"), int(Font->Color()))));
   Font->SetName(ReadString(Key, QStringLiteral("FontName"), Font->Name()));
-  if (ValueExists(Key, QStringLiteral("FontHeight")))
-    Font->SetHeight(int(Round(ReadInteger(Key, QStringLiteral("FontHeight"), Font->Height()) * ScaleRatio)));
-  else if (ValueExists(Key, QStringLiteral("FontSize")))
-    Font->SetSize(int(Round(ReadInteger(Key, QStringLiteral("FontSize"), Font->Size()) * ScaleRatio)));
+  // A height or size no font can take keeps the current one.
+  constexpr double MaxFontPixels = 1000;
+  auto Scaled = [&](const char* Ident, int Current, int& Result) {
+    const double V = ReadInteger(Key, String::fromLatin1(Ident), Current) * ScaleRatio;
+    if (V < -MaxFontPixels || V > MaxFontPixels) return false;
+    Result = int(Round(V));
+    return true;
+  };
+  int V = 0;
+  if (ValueExists(Key, QStringLiteral("FontHeight"))) {
+    if (Scaled("FontHeight", Font->Height(), V)) Font->SetHeight(V);
+  } else if (ValueExists(Key, QStringLiteral("FontSize"))) {
+    if (Scaled("FontSize", Font->Size(), V) && V > 0) Font->SetSize(V);
+  }
   const int Style = ReadInteger(Key, QStringLiteral("FontStyle"), -1);
   if (Style != -1) {
     TFontStyles S;
