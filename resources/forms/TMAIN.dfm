@@ -328,7 +328,7 @@ object Main: TMain
         Align = alTop
         BevelOuter = bvNone
         TabOrder = 1
-        object vDBToolBar3: TFrame
+        inline vDBToolBar3: TvDBToolBar
           Left = 0
           Top = 0
           Width = 400
@@ -409,6 +409,8 @@ object Main: TMain
         Width = 796
         Height = 268
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 129
         ReadOnly = True
         TabOrder = 2
         OnDblClick = btTranslateItemClick
@@ -523,7 +525,7 @@ object Main: TMain
     end
     object tsDictionary: TTabSheet
       Caption = 'Dictionary'
-      object vDBToolBar1: TFrame
+      inline vDBToolBar1: TvDBToolBar
         Left = 0
         Top = 0
         Width = 796
@@ -597,6 +599,8 @@ object Main: TMain
         Width = 796
         Height = 298
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 129
         ReadOnly = True
         TabOrder = 1
         OnDblClick = btEditDicClick
@@ -605,7 +609,7 @@ object Main: TMain
     end
     object tsExceptions: TTabSheet
       Caption = 'Exceptions'
-      object vDBToolBar2: TFrame
+      inline vDBToolBar2: TvDBToolBar
         Left = 0
         Top = 0
         Width = 796
@@ -680,6 +684,8 @@ object Main: TMain
         Width = 796
         Height = 298
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 128
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
         Columns = <
@@ -700,7 +706,7 @@ object Main: TMain
     end
     object tsUsage: TTabSheet
       Caption = 'Usage count'
-      object vDBToolBar4: TFrame
+      inline vDBToolBar4: TvDBToolBar
         Left = 0
         Top = 0
         Width = 796
@@ -766,6 +772,8 @@ object Main: TMain
         Width = 796
         Height = 298
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 128
         ReadOnly = True
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
