@@ -1233,11 +1233,6 @@ void TToolBar::SetDisabledImages(TCustomImageList* Value) {
   Invalidate();
 }
 
-void TToolBar::SetAutoSize(bool Value) {
-  TCustomControl::SetAutoSize(Value);
-  if (Value) Realign();
-}
-
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
@@ -1267,16 +1262,6 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
     X += W;
   }
   TCustomControl::AlignControls(AControl, Rect);
-  if (AutoSize() && !FSizing) {
-    // The bar takes the size of its buttons (the side its alignment leaves free).
-    FSizing = true;
-    const int Edges = (FEdgeBorders.Contains(ebTop) ? 1 : 0) + (FEdgeBorders.Contains(ebBottom) ? 1 : 0);
-    const bool Vertical = Align() == alLeft || Align() == alRight || Align() == alNone;
-    const bool Horizontal = Align() != alLeft && Align() != alRight;
-    if (Vertical && X - Rect.Left + (Width() - ClientWidth()) != Width()) SetWidth(X - Rect.Left + (Width() - ClientWidth()));
-    if (Horizontal && Y - Rect.Top + FButtonHeight + Edges != Height()) SetHeight(Y - Rect.Top + FButtonHeight + Edges);
-    FSizing = false;
-  }
 }
 
 void TToolBar::Paint() {

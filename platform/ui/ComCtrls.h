@@ -543,9 +543,6 @@ public:
   // A plain bar leaves its background unpainted (its parent shows through).
   bool Transparent() const { return FTransparent; }
   void SetTransparent(bool Value) { FTransparent = Value; Invalidate(); }
-  // With AutoSize the bar takes the size of its buttons: its width when
-  // aligned left or right or not aligned, its height when not aligned left or right.
-  void SetAutoSize(bool Value) override;
 
   void Paint() override;
 
@@ -560,7 +557,6 @@ private:
   TColor FGradientEndColor = clBtnFace;
   TEdgeBorders FEdgeBorders{ebTop};
   bool FTransparent = false;
-  bool FSizing = false;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   bool FShowCaptions = false;
