@@ -331,13 +331,13 @@ object Main: TMain
         inline vDBToolBar3: TvDBToolBar
           Left = 0
           Top = 0
-          Width = 400
+          Width = 430
           Height = 28
           Align = alLeft
           TabOrder = 0
         end
         object lblRecCount: TLabel
-          Left = 410
+          Left = 440
           Top = 8
           Width = 50
           Height = 13
