@@ -3,6 +3,7 @@
 // on a SQLite-backed grid, the drop-downs and the toolbar frame.
 #include "DBDlgFixture.h"
 #include "Clipbrd.h"
+#include "vDBFilterSaver.h"
 #include "vDBSort2.h"
 #include "vHTMLLabel.h"
 #include "Keyboard.h"
@@ -540,4 +541,35 @@ TEST_F(DBActionTest, MenusReduceRedundantSeparators) {
     EXPECT_EQ(Menu.PopupWidget()->actions().size(), Count);
     Menu.CloseMenu();
   }
+}
+
+// A stored filter whose name holds "&" is listed as typed and applied by that
+// name, and only while stored filters may be used.
+TEST_F(DBActionTest, StoredFilterItemAppliesTheStoredName) {
+  Q->SetFilter(QStringLiteral("City = 'Oslo'"));
+  DialogRunner().Answer([](TComponent* D) {
+    auto* F = dynamic_cast<TvDlgForm*>(D);
+    if (F && F->InputEdit) F->InputEdit->SetText(QStringLiteral("Oslo & more"));
+    return int(mrOk);
+  });
+  ASSERT_TRUE(SaveCurrentFilter(Grid));
+  Q->SetFilter(String());
+  Q->SetFiltered(false);
+  int Notified = 0;
+  Grid->OnFilterChanged = [&](TObject*) { ++Notified; };
+  M->pmFilterListPopup(M->pmFilterList);
+  TMenuItem* Root = M->pmFilterList->Items();
+  ASSERT_EQ(Root->Count(), 4);
+  TMenuItem* Item = Root->Items(3);
+  EXPECT_EQ(Item->CleanCaption(), QStringLiteral("Oslo & more"));
+  // Not while a record is edited (the stored-filter action is disabled then).
+  Q->Edit();
+  Item->Click();
+  EXPECT_FALSE(Q->Filtered());
+  EXPECT_EQ(Notified, 0);
+  Q->Cancel();
+  Item->Click();
+  EXPECT_TRUE(Q->Filtered());
+  EXPECT_EQ(Ids(Q), (std::set<int>{1, 3}));
+  EXPECT_EQ(Notified, 1);
 }

@@ -341,7 +341,8 @@ void TvDBAction::mnFilterTempClick(TObject* Sender) {
   if (!Item || !G || !acfFilterLoad->Enabled()) return;
   const int I = int(Item->Tag());
   if (I < 0 || I >= FFilterNames->Count()) return;
-  if (ApplyStoredFilter(G, FFilterNames->Strings(I))) G->FilterChangedNotification();
+  // Applying tells the grid of the new filter.
+  ApplyStoredFilter(G, FFilterNames->Strings(I));
 }
 
 void TvDBAction::pmSortListPopup(TObject*) {
@@ -403,9 +404,10 @@ void TvDBAction::acfFilterSelExecute(TObject* Sender) {
   else if (Sender == acfFilterSelAnd) Changed = FilterBySelectedField(G, 1);
   else if (Sender == acfFilterSelOr) Changed = FilterBySelectedField(G, 2);
   else if (Sender == acfFilterDlg) G->ShowFunnelFilter(G->Col());
-  else if (Sender == acfFilterForm) Changed = ShowFilterDialog(static_cast<TCustomDBGrid*>(G));
+  // The filter dialog and the stored filters tell the grid themselves.
+  else if (Sender == acfFilterForm) ShowFilterDialog(static_cast<TCustomDBGrid*>(G));
   else if (Sender == acfFilterSave) SaveCurrentFilter(G);
-  else if (Sender == acfFilterLoad) Changed = ShowStoredFilters(G);
+  else if (Sender == acfFilterLoad) ShowStoredFilters(G);
   else if (Sender == acfFilter) {
     try {
       TDataSet* DS = GridDataSet(G);
