@@ -266,6 +266,7 @@ void TMain::pcChange(TObject*) {
     ActiveGr = grUsage;
     chUsageProcClick(chUsageProc);
   }
+  if (vDBAction) vDBAction->SetActiveGrid(dynamic_cast<TvDBGrid*>(ActiveGr));
 }
 
 void TMain::chUsageProcClick(TObject*) {

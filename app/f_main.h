@@ -6,6 +6,8 @@
 #pragma once
 
 #include "vDBComponents.h"
+#include "vDBAction.h"
+#include "vDBtbTool.h"
 #include "AppDirCfg.h"
 #include "CheckLst.h"
 #include "ComCtrls.h"
@@ -87,7 +89,7 @@ public:
   TLabel* lblFormList = nullptr;
   TComboBox* cbFormList = nullptr;
   TPanel* pnTransTop = nullptr;
-  TFrame* vDBToolBar3 = nullptr;
+  TvDBToolBar* vDBToolBar3 = nullptr;
   TLabel* lblRecCount = nullptr;
   TvGroupBox* gbTransBottom = nullptr;
   TButton* btRetranslate = nullptr;
@@ -104,7 +106,7 @@ public:
   TButton* btSaveDFM = nullptr;
   TMemo* mSaveInfo = nullptr;
   TTabSheet* tsDictionary = nullptr;
-  TFrame* vDBToolBar1 = nullptr;
+  TvDBToolBar* vDBToolBar1 = nullptr;
   TvGroupBox* gbDicBottom = nullptr;
   TvDBMoveButton* btEditDic = nullptr;
   TvDBMoveButton* btDelDicFiltered = nullptr;
@@ -115,7 +117,7 @@ public:
   // The dictionary's spreadsheet export (made when the window is created).
   TvXLSExport* XLSExp = nullptr;
   TTabSheet* tsExceptions = nullptr;
-  TFrame* vDBToolBar2 = nullptr;
+  TvDBToolBar* vDBToolBar2 = nullptr;
   TvGroupBox* gbExcBottom = nullptr;
   TvDBMoveButton* btExcPost = nullptr;
   TvDBMoveButton* btExcCancel = nullptr;
@@ -124,7 +126,7 @@ public:
   TButton* btResetExc = nullptr;
   TvDBGrid_MS* grExceptions = nullptr;
   TTabSheet* tsUsage = nullptr;
-  TFrame* vDBToolBar4 = nullptr;
+  TvDBToolBar* vDBToolBar4 = nullptr;
   TvGroupBox* gbUsageBottom = nullptr;
   TvDBMoveButton* btUsageDelete = nullptr;
   TvDBMoveButton* btUsageFilter = nullptr;

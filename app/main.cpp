@@ -1,5 +1,6 @@
 // DFM Polyglade: localizes the forms of Pascal-style projects.
 #include "Forms.h"
+#include "vDBAction.h"
 #include "dm_data.h"
 #include "f_dicedit.h"
 #include "f_main.h"
@@ -12,9 +13,10 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   Application->Initialize();
   Application->SetTitle(QStringLiteral("DFM Polyglade"));
-  // Creation order: the shared grid actions (vDBAction) come first once the
-  // dataset dialogs library provides them; then the data module, the main
-  // window (the main form), and the dialogs it opens.
+  // Creation order: the shared grid actions first (the grids and toolbars of
+  // the forms take their menus and actions as they are read), then the data
+  // module, the main window (the main form), and the dialogs it opens.
+  Application->CreateForm(vDBAction);
   Application->CreateForm(DMData);
   Application->CreateForm(Main);
   Application->CreateForm(DicEdit);

@@ -89,6 +89,10 @@ void TContainedAction::SetActionList(TCustomActionList* Value) {
   if (Value) Value->AddAction(this);
 }
 
+void TContainedAction::SetParentComponent(TComponent* Parent) {
+  if (auto* L = dynamic_cast<TCustomActionList*>(Parent)) SetActionList(L);
+}
+
 int TContainedAction::Index() const { return FActionList ? FActionList->IndexOfAction(this) : -1; }
 
 void TContainedAction::SetIndex(int Value) {

@@ -74,6 +74,8 @@ public:
 
   TCustomActionList* ActionList() const { return FActionList; }
   void SetActionList(TCustomActionList* Value);
+  // A form file's nesting: the action joins the action list it is written in.
+  void SetParentComponent(TComponent* Parent);
   const String& Category() const { return FCategory; }
   void SetCategory(const String& Value) { FCategory = Value; }
   int Index() const;

@@ -1067,7 +1067,20 @@ void TToolButton::ActionChanged(TBasicAction* A) {
   }
 }
 
+bool TToolButton::CheckMenuDropdown() {
+  if (!FDropdownMenu || !IsEnabledUpToTop()) return false;
+  TPoint P = ClientToScreen(TPoint(0, Height()));
+  FDropdownMenu->SetPopupComponent(this);
+  FDropdownMenu->Popup(P.X, P.Y);
+  return true;
+}
+
 void TToolButton::Click() {
+  if (FSkipClick) {
+    // The press was on the drop-down arrow: the menu opened instead.
+    FSkipClick = false;
+    return;
+  }
   if (FStyle == tbsSeparator || FStyle == tbsDivider || !IsEnabledUpToTop()) return;
   if (FStyle == tbsCheck && !(Action() && dynamic_cast<TCustomAction*>(Action())->AutoCheck())) SetDown(!FDown);
   if (Action() && !OnClick) {
@@ -1084,6 +1097,8 @@ void TToolButton::Click() {
 }
 
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FSkipClick = false;
+  FArrowPressed = Button == mbLeft && FStyle == tbsDropDown && X >= Width() - DropDownArrowWidth;
   if (Button == mbLeft) {
     FPressed = true;
     Invalidate();
@@ -1095,6 +1110,12 @@ void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (Button == mbLeft) {
     FPressed = false;
     Invalidate();
+    if (FArrowPressed) {
+      // Released on the arrow: the menu, never the button's action.
+      FArrowPressed = false;
+      FSkipClick = true;
+      if (X >= Width() - DropDownArrowWidth && X < Width() && Y >= 0 && Y < Height()) CheckMenuDropdown();
+    }
   }
   TGraphicControl::MouseUp(Button, Shift, X, Y);
 }
@@ -1124,10 +1145,26 @@ void TToolButton::Paint() {
   int ImageBottom = 0;
   if (B && B->Images() && FImageIndex >= 0 && FImageIndex < B->Images()->Count()) {
     TCustomImageList* L = B->Images();
-    const int X = (R.Width() - L->Width()) / 2 + (FDown || FPressed ? 1 : 0);
+    const int Body = FStyle == tbsDropDown ? R.Width() - DropDownArrowWidth : R.Width();
+    const int X = (Body - L->Width()) / 2 + (FDown || FPressed ? 1 : 0);
     const int Y = (B->ShowCaptions() ? 3 : (R.Height() - L->Height()) / 2) + (FDown || FPressed ? 1 : 0);
-    L->Draw(C, X, Y, FImageIndex, IsEnabledUpToTop());
+    const bool Enabled = IsEnabledUpToTop();
+    TCustomImageList* Dis = B->DisabledImages();
+    if (!Enabled && Dis && FImageIndex < Dis->Count())
+      Dis->Draw(C, X, Y, FImageIndex, true);
+    else
+      L->Draw(C, X, Y, FImageIndex, Enabled);
     ImageBottom = Y + L->Height();
+  }
+  if (FStyle == tbsDropDown) {
+    // The arrow part: a small triangle pointing down, greyed when disabled.
+    const int AX = R.Width() - DropDownArrowWidth / 2 - 3, AY = R.Height() / 2 - 1;
+    const TColor Col = IsEnabledUpToTop() ? clBtnText : clGrayText;
+    C->Pen()->SetColor(Col);
+    for (int I = 0; I < 3; ++I) {
+      C->MoveTo(AX + I, AY + I);
+      C->LineTo(AX + 5 - I, AY + I);
+    }
   }
   if (!B || B->ShowCaptions()) {
     TRect T = R;
@@ -1189,9 +1226,17 @@ void TToolBar::SetImages(TCustomImageList* Value) {
   Invalidate();
 }
 
+void TToolBar::SetDisabledImages(TCustomImageList* Value) {
+  if (FDisabledImages) FDisabledImages->RemoveFreeNotification(this);
+  FDisabledImages = Value;
+  if (FDisabledImages) FDisabledImages->FreeNotification(this);
+  Invalidate();
+}
+
 void TToolBar::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  if (Operation == opRemove && AComponent == FDisabledImages) FDisabledImages = nullptr;
 }
 
 void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
@@ -1208,6 +1253,7 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
       W = std::max(FButtonWidth, QFontMetrics(B->Font()->ToQFont()).horizontalAdvance(B->Caption()) + 12);
     else
       W = FButtonWidth;
+    if (B->Style() == tbsDropDown) W += TToolButton::DropDownArrowWidth;
     if (FWrapable && X > Rect.Left && X + W > Rect.Right) {
       X = Rect.Left;
       Y += FButtonHeight;
@@ -1220,8 +1266,35 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TToolBar::Paint() {
   TCanvas* C = PaintCanvas();
-  C->Brush()->SetColor(Color());
-  C->FillRect(ClientRect());
+  const TRect R = ClientRect();
+  if (FDrawingStyle == dsGradient) {
+    GradientFillCanvas(C, FGradientStartColor, FGradientEndColor, R, gdVertical);
+  } else if (!FTransparent) {
+    C->Brush()->SetColor(Color());
+    C->FillRect(R);
+  }
+  // The edges: a shadow line with a highlight inside it.
+  C->Pen()->SetWidth(1);
+  if (FEdgeBorders.Contains(ebTop)) {
+    C->Pen()->SetColor(clBtnShadow);
+    C->MoveTo(R.Left, R.Top);
+    C->LineTo(R.Right, R.Top);
+  }
+  if (FEdgeBorders.Contains(ebBottom)) {
+    C->Pen()->SetColor(clBtnShadow);
+    C->MoveTo(R.Left, R.Bottom - 1);
+    C->LineTo(R.Right, R.Bottom - 1);
+  }
+  if (FEdgeBorders.Contains(ebLeft)) {
+    C->Pen()->SetColor(clBtnShadow);
+    C->MoveTo(R.Left, R.Top);
+    C->LineTo(R.Left, R.Bottom);
+  }
+  if (FEdgeBorders.Contains(ebRight)) {
+    C->Pen()->SetColor(clBtnShadow);
+    C->MoveTo(R.Right - 1, R.Top);
+    C->LineTo(R.Right - 1, R.Bottom);
+  }
 }
 
 // ---------------------------------------------------------------- tree view

@@ -447,6 +447,11 @@ private:
 
 class TToolBar;
 enum TToolButtonStyle { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider, tbsTextButton };
+// How a tool bar paints its background: its colour, or a gradient from
+// GradientStartColor (top) to GradientEndColor (bottom).
+enum TTBDrawingStyle { tbdsNormal, dsGradient };
+enum TEdgeBorder { ebLeft, ebTop, ebRight, ebBottom };
+using TEdgeBorders = TSet<TEdgeBorder>;
 
 class TToolButton : public TGraphicControl {
 public:
@@ -477,11 +482,19 @@ public:
   void CMTextChanged() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A drop-down button: the width of its arrow part at the right; a press
+  // released there opens DropdownMenu instead of clicking the button.
+  static constexpr int DropDownArrowWidth = 13;
+  // Opens DropdownMenu below the button when there is one and the button is
+  // enabled; true when it opened.
+  bool CheckMenuDropdown();
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  bool FArrowPressed = false;
+  bool FSkipClick = false;
   TToolBar* Bar() const;
   void ActionChanged(TBasicAction* A);
   TToolButtonStyle FStyle = tbsButton;
@@ -514,6 +527,22 @@ public:
   void SetWrapable(bool Value) { FWrapable = Value; Realign(); }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+  // The look of disabled buttons (same indexes as Images); without it the
+  // enabled image is drawn greyed.
+  TCustomImageList* DisabledImages() const { return FDisabledImages; }
+  void SetDisabledImages(TCustomImageList* Value);
+  TTBDrawingStyle DrawingStyle() const { return FDrawingStyle; }
+  void SetDrawingStyle(TTBDrawingStyle Value) { FDrawingStyle = Value; Invalidate(); }
+  TColor GradientStartColor() const { return FGradientStartColor; }
+  void SetGradientStartColor(TColor Value) { FGradientStartColor = Value; Invalidate(); }
+  TColor GradientEndColor() const { return FGradientEndColor; }
+  void SetGradientEndColor(TColor Value) { FGradientEndColor = Value; Invalidate(); }
+  // The sides along which a line is drawn.
+  TEdgeBorders EdgeBorders() const { return FEdgeBorders; }
+  void SetEdgeBorders(TEdgeBorders Value) { FEdgeBorders = Value; Invalidate(); }
+  // A plain bar leaves its background unpainted (its parent shows through).
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; Invalidate(); }
 
   void Paint() override;
 
@@ -522,6 +551,12 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  TCustomImageList* FDisabledImages = nullptr;
+  TTBDrawingStyle FDrawingStyle = tbdsNormal;
+  TColor FGradientStartColor = clWindow;
+  TColor FGradientEndColor = clBtnFace;
+  TEdgeBorders FEdgeBorders{ebTop};
+  bool FTransparent = false;
   int FButtonWidth = 23;
   int FButtonHeight = 22;
   bool FShowCaptions = false;

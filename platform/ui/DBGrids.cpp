@@ -1184,7 +1184,7 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       DS->Next();
     }
     if (DS->Eof() && FOptions.Contains(dgEditing) && !FReadOnly && DS->CanModify() && DS->State() != dsInsert &&
-        !FOptions.Contains(dgRowSelect))
+        !FOptions.Contains(dgRowSelect) && CanInsertRecord())
       DS->Append();
   };
   auto PriorRow = [&] {
@@ -1248,10 +1248,10 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       DS->MoveBy(-std::max(1, VisibleRowCount()));
       break;
     case VK_INSERT:
-      if (!Ctrl && FOptions.Contains(dgEditing) && !FReadOnly && DS->CanModify()) DS->Insert();
+      if (!Ctrl && FOptions.Contains(dgEditing) && !FReadOnly && DS->CanModify() && CanInsertRecord()) DS->Insert();
       break;
     case VK_DELETE:
-      if (Ctrl && !FReadOnly && DS->CanModify() && !DS->IsEmpty()) {
+      if (Ctrl && !FReadOnly && DS->CanModify() && !DS->IsEmpty() && CanDeleteRecord()) {
         // With records selected, Ctrl+Delete deletes them all.
         const bool Many = MultiSelecting() && FBookmarks->Count() > 1;
         const String Question = Many ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?");

@@ -391,6 +391,11 @@ protected:
   bool VertScrollNeeded() const override;
   void UpdateScrollPos() override;
 
+  // May the keys insert (Insert, moving below the last row) or delete
+  // (Ctrl+Delete) a record? A descendant may refuse; the base allows both.
+  virtual bool CanInsertRecord() { return true; }
+  virtual bool CanDeleteRecord() { return true; }
+
   // Editor.
   TInplaceEdit* CreateEditor() override;
   bool CanEditShow() override;

@@ -321,15 +321,35 @@ QAction* TMenuItem::CreateQAction(QObject* Parent) {
   return A;
 }
 
+bool TMenuItem::ReducesLines() const {
+  for (const TMenuItem* I = this; I; I = I->FParent) {
+    if (I->FAutoLineReduction != maParent) return I->FAutoLineReduction == maAutomatic;
+    if (!I->FParent) {
+      if (TMenu* M = I->FMenu) return M->AutoLineReduction() == maAutomatic;
+    }
+  }
+  return true;
+}
+
 void TMenuItem::FillQMenu(QMenu* M) {
   for (QAction* A : M->actions()) {
     M->removeAction(A);
     if (A->parent() == M) A->deleteLater();
   }
-  for (TMenuItem* I : FItems) {
-    if (!I->Visible()) continue;
-    M->addAction(I->CreateQAction(M));
+  std::vector<TMenuItem*> Shown;
+  for (TMenuItem* I : FItems)
+    if (I->Visible()) Shown.push_back(I);
+  if (ReducesLines()) {
+    // No separator first, last or right after another one.
+    std::vector<TMenuItem*> Kept;
+    for (TMenuItem* I : Shown) {
+      if (I->IsLine() && (Kept.empty() || Kept.back()->IsLine())) continue;
+      Kept.push_back(I);
+    }
+    while (!Kept.empty() && Kept.back()->IsLine()) Kept.pop_back();
+    Shown.swap(Kept);
   }
+  for (TMenuItem* I : Shown) M->addAction(I->CreateQAction(M));
 }
 
 // ---------------------------------------------------------------- TMenu

@@ -55,6 +55,13 @@ public:
   void SetImageIndex(int Value);
   TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
   void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
+  // maAutomatic: separators at the start or end of the shown sub-items, or
+  // following another shown separator, are left out when the menu opens;
+  // maParent follows the parent item (the menu for a top item).
+  TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
+  // The reduction that applies to this item's sub-items.
+  bool ReducesLines() const;
   TBasicAction* Action() const { return FActionLink.Action(); }
   void SetAction(TBasicAction* Value);
 
@@ -115,6 +122,7 @@ private:
   String FHint;
   int FImageIndex = -1;
   TMenuAutoFlag FAutoHotkeys = maParent;
+  TMenuAutoFlag FAutoLineReduction = maParent;
   TActionLink FActionLink;
   std::vector<TMenuItem*> FItems;
   TMenuItem* FParent = nullptr;
@@ -133,6 +141,8 @@ public:
   void SetImages(TCustomImageList* Value);
   TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
   void SetAutoHotkeys(TMenuAutoFlag Value) { FAutoHotkeys = Value; }
+  TMenuAutoFlag AutoLineReduction() const { return FAutoLineReduction; }
+  void SetAutoLineReduction(TMenuAutoFlag Value) { FAutoLineReduction = Value; }
 
   // The image list's icon for an image index (a null icon when there is none).
   QIcon ImageIcon(int Index) const;
@@ -154,6 +164,7 @@ private:
   TMenuItem* FItems;
   TCustomImageList* FImages = nullptr;
   TMenuAutoFlag FAutoHotkeys = maAutomatic;
+  TMenuAutoFlag FAutoLineReduction = maAutomatic;
 };
 
 class TMainMenu : public TMenu {

@@ -328,16 +328,16 @@ object Main: TMain
         Align = alTop
         BevelOuter = bvNone
         TabOrder = 1
-        object vDBToolBar3: TFrame
+        inline vDBToolBar3: TvDBToolBar
           Left = 0
           Top = 0
-          Width = 400
+          Width = 430
           Height = 28
           Align = alLeft
           TabOrder = 0
         end
         object lblRecCount: TLabel
-          Left = 410
+          Left = 440
           Top = 8
           Width = 50
           Height = 13
@@ -409,6 +409,8 @@ object Main: TMain
         Width = 796
         Height = 268
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 129
         ReadOnly = True
         TabOrder = 2
         OnDblClick = btTranslateItemClick
@@ -524,7 +526,7 @@ object Main: TMain
     end
     object tsDictionary: TTabSheet
       Caption = 'Dictionary'
-      object vDBToolBar1: TFrame
+      inline vDBToolBar1: TvDBToolBar
         Left = 0
         Top = 0
         Width = 796
@@ -598,6 +600,8 @@ object Main: TMain
         Width = 796
         Height = 298
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 129
         ReadOnly = True
         TabOrder = 1
         OnDblClick = btEditDicClick
@@ -607,7 +611,7 @@ object Main: TMain
     end
     object tsExceptions: TTabSheet
       Caption = 'Exceptions'
-      object vDBToolBar2: TFrame
+      inline vDBToolBar2: TvDBToolBar
         Left = 0
         Top = 0
         Width = 796
@@ -682,6 +686,8 @@ object Main: TMain
         Width = 796
         Height = 298
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 128
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
         UseMultiSelect = True
@@ -703,7 +709,7 @@ object Main: TMain
     end
     object tsUsage: TTabSheet
       Caption = 'Usage count'
-      object vDBToolBar4: TFrame
+      inline vDBToolBar4: TvDBToolBar
         Left = 0
         Top = 0
         Width = 796
@@ -769,6 +775,8 @@ object Main: TMain
         Width = 796
         Height = 298
         Align = alClient
+        PopupMenu = vDBAction.pmDBAction
+        Tag = 128
         ReadOnly = True
         TabOrder = 1
         Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]

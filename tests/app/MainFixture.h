@@ -38,6 +38,7 @@ protected:
   // Builds the data module and the window as the program block does, and runs
   // the first activation.
   void StartWindow(bool Activate = true) {
+    vDBAction = new TvDBAction(nullptr);
     DMData = new TDMData(nullptr);
     Main = new TMain(nullptr);
     W = Main;
@@ -58,6 +59,8 @@ protected:
     W = nullptr;
     if (DMData) DMData->Free();
     DMData = nullptr;
+    if (vDBAction) vDBAction->Free();
+    vDBAction = nullptr;
   }
 
   String Path(const String& Rel) const { return Root.filePath(Rel); }

@@ -357,3 +357,46 @@ TEST_F(MainTranslate, TheGridsSortOnTheClientAndRefreshKeepingTheirRows) {
   W->grTranslation->OnRefreshData(W->grTranslation);
   EXPECT_EQ(DS->RecordCount(), Rows);
 }
+
+// Each page's toolbar and the grid popup act on that page's grid.
+TEST_F(MainTranslate, EachPagesToolbarAndPopupActOnItsGrid) {
+  LoadAll();
+  struct TCase {
+    TTabSheet* Page;
+    TvDBGrid* Grid;
+    TvDBToolBar* Bar;
+    int Tag;
+  } Cases[] = {{W->tsTranslation, W->grTranslation, W->vDBToolBar3, 129},
+               {W->tsDictionary, W->grDictionary, W->vDBToolBar1, 129},
+               {W->tsExceptions, W->grExceptions, W->vDBToolBar2, 128},
+               {W->tsUsage, W->grUsage, W->vDBToolBar4, 128}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Grid->Name().toStdString());
+    W->pc->SetActivePage(C.Page);
+    W->pcChange(W->pc);
+    ASSERT_EQ(vDBAction->GetActiveGrid(), C.Grid);
+    EXPECT_EQ(C.Grid->PopupMenu(), vDBAction->pmDBAction);
+    EXPECT_EQ(C.Grid->Tag(), C.Tag);
+    EXPECT_EQ(C.Bar->tbSort1->Action(), vDBAction->acsSort1);
+    EXPECT_EQ(vDBAction->mnEdit1->Visible(), C.Tag == 128 && !C.Grid->ReadOnly());
+    EXPECT_FALSE(vDBAction->acoClose->Visible());
+    TDataSet* DS = C.Grid->DataSource()->DataSet();
+    ASSERT_TRUE(DS && DS->Active());
+    // The toolbar sorts the grid by its selected column and refreshes it.
+    C.Grid->SetSelectedIndex(C.Grid->Columns()->Count() - 1);
+    TField* F = C.Grid->SelectedField();
+    ASSERT_NE(F, nullptr);
+    EXPECT_TRUE(C.Bar->tbSort1->Enabled());
+    C.Bar->tbSort1->Click();
+    EXPECT_EQ(C.Grid->SortFieldName(), F->FieldName());
+    const int Rows = DS->RecordCount();
+    EXPECT_TRUE(vDBAction->acoRefresh->Enabled());
+    C.Bar->tbRefresh->Click();
+    EXPECT_EQ(C.Grid->DataSource()->DataSet()->RecordCount(), Rows);
+    // The popup opened on another grid makes that grid active.
+    TvDBGrid* Other = C.Grid == W->grUsage ? W->grDictionary : W->grUsage;
+    vDBAction->pmDBAction->SetPopupComponent(Other);
+    vDBAction->pmDBActionPopup(vDBAction->pmDBAction);
+    EXPECT_EQ(vDBAction->GetActiveGrid(), Other);
+  }
+}

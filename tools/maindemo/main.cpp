@@ -1,17 +1,21 @@
 // The main window with a project opened (binary form files converted without
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
+// (a page name followed by "+popup" opens the grid popup too)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
 #include "f_main.h"
+#include "vDBAction.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
   Application->Initialize();
   Application->SetTitle(QStringLiteral("DFM Polyglade"));
+  Application->CreateForm(vDBAction);
   Application->CreateForm(DMData);
   Application->CreateForm(Main);
   Main->Show();
@@ -21,7 +25,10 @@ int main(int argc, char** argv) {
     Main->CanConvert = true;
     Main->OpenProject(Args[1]);
   }
-  const String Page = Args.value(2, QStringLiteral("project"));
+  String Page = Args.value(2, QStringLiteral("project"));
+  // "PAGE+popup" opens the grid popup on the page's grid as well.
+  const bool Popup = Page.endsWith(QLatin1String("+popup"));
+  if (Popup) Page.chop(6);
   if (Args.size() > 4) {
     Main->cbLangOrig_nostore->SetText(Args[3]);
     Main->cbLangDest_nostore->SetText(Args[4]);
@@ -42,6 +49,14 @@ int main(int argc, char** argv) {
   } else {
     Main->pc->SetActivePage(Sheet);
     Main->pcChange(Main->pc);
+  }
+  if (Popup && vDBAction->GetActiveGrid()) {
+    QTimer::singleShot(800, [] {
+      TvDBGrid* G = vDBAction->GetActiveGrid();
+      const TPoint P = G->ClientToScreen(TPoint(120, 80));
+      vDBAction->pmDBAction->SetPopupComponent(G);
+      vDBAction->pmDBAction->Popup(P.X, P.Y);
+    });
   }
   Application->Run();
   Application->DestroyComponents();

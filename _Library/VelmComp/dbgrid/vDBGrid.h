@@ -573,6 +573,16 @@ public:
   // May the selected cell be edited? On success the dataset is in edit state.
   bool CanEditCurrentCell();
 
+  // ---- user rights (vDBGridRights.cpp)
+  // Does the application let the user do Operation in this grid now (the
+  // configuration's OnCheckGridRights; without one, yes)?
+  bool UserMay(TGridRightsOperation Operation);
+  // Editing a cell of the current record: a new record (dsInsert) needs the
+  // right to add records, any other the right to edit.
+  bool UserMayEditRecord();
+  bool CanInsertRecord() override { return UserMay(groNew); }
+  bool CanDeleteRecord() override { return UserMay(groDelete); }
+
   // ---- cell actions (vDBGridCellActions.cpp)
   // Toggles (or with SetFalse sets false, with SetNull clears) the selected
   // field of a check-box cell; false when the cell may not be edited.

@@ -170,7 +170,7 @@ bool TvDBGrid::TitleButtonAtPos(int ACol, const TRect& CellRect, int& Index, con
 bool TvDBGrid::CanEditCurrentCell() {
   const int I = SelectedIndex();
   TColumn* C = I >= 0 && I < Columns()->Count() ? Columns()->Items(I) : nullptr;
-  if (!Options().Contains(dgEditing) || !C || IsReadOnlyColumn(C)) return false;
+  if (!Options().Contains(dgEditing) || !C || IsReadOnlyColumn(C) || !UserMayEditRecord()) return false;
   bool CanEdit = true;
   if (OnCanEdit) OnCanEdit(this, C->Field(), C, CanEdit);
   if (!CanEdit) return false;
@@ -179,7 +179,7 @@ bool TvDBGrid::CanEditCurrentCell() {
 }
 
 bool TvDBGrid::CanEditShow() {
-  bool Result = TDBGrid::CanEditShow();
+  bool Result = TDBGrid::CanEditShow() && UserMayEditRecord();
   try {
     const int I = SelectedIndex();
     TColumn* C = I >= 0 && I < Columns()->Count() ? Columns()->Items(I) : nullptr;
@@ -204,7 +204,7 @@ bool TvDBGrid::CanEditModify() {
   const int I = SelectedIndex();
   TColumn* C = I >= 0 && I < Columns()->Count() ? Columns()->Items(I) : nullptr;
   TField* F = C ? C->Field() : nullptr;
-  if (!C || IsReadOnlyColumn(C) || !F || !F->CanModify()) return false;
+  if (!C || IsReadOnlyColumn(C) || !F || !F->CanModify() || !UserMayEditRecord()) return false;
   if (IsBlobLikeType(F->DataType()) && !F->OnSetText && !IsMemoText(F)) return false;
   DataLink()->Edit();
   if (!DataLink()->Editing()) return false;

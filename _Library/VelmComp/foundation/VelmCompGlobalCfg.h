@@ -123,6 +123,11 @@ struct TvDBComponentsCfg {
   bool DoExitControl(TControl* Sender, TField* F) const;
 };
 
+// The record operations a grid asks the application's permission for.
+enum TGridRightsOperation { groEdit, groNew, groDelete };
+// May the user do Operation in Grid (a TvDBGrid)? Unset: always.
+using TCheckGridRightsEvent = std::function<bool(TObject* Grid, TGridRightsOperation Operation)>;
+
 struct TvDBGridCfg {
   TGridDrawingStyle DefaultDrawingStyle = gdsClassic;
   TGridLookStyles DefaultGridLookStyle = grs_Default;
@@ -134,6 +139,7 @@ struct TvDBGridCfg {
   String CellSingleLineEOLSeparator;
   bool FontColorReadOnly_EditingOnly = false;
   bool ColorRequiredField_EditingOnly = false;
+  TCheckGridRightsEvent OnCheckGridRights;
 };
 
 struct TvDBToolCfg {
