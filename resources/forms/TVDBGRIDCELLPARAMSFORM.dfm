@@ -26,7 +26,7 @@ inherited vDBGridCellParamsForm: TvDBGridCellParamsForm
   object grCond: TvStringGridEd
     Left = 8
     Top = 24
-    Width = 734
+    Width = 718
     Height = 272
     Anchors = [akLeft, akTop, akRight, akBottom]
     ColCount = 13
@@ -123,15 +123,15 @@ inherited vDBGridCellParamsForm: TvDBGridCellParamsForm
       end>
   end
   object Label2: TLabel
-    Left = 756
+    Left = 740
     Top = 24
-    Width = 100
+    Width = 116
     Height = 13
     Anchors = [akTop, akRight]
     Caption = 'Move of condition:'
   end
   object btUp: TvButton
-    Left = 756
+    Left = 740
     Top = 40
     Width = 32
     Height = 25
@@ -144,7 +144,7 @@ inherited vDBGridCellParamsForm: TvDBGridCellParamsForm
     OnClick = btUpClick
   end
   object btDown: TvButton
-    Left = 792
+    Left = 776
     Top = 40
     Width = 32
     Height = 25
@@ -157,15 +157,15 @@ inherited vDBGridCellParamsForm: TvDBGridCellParamsForm
     OnClick = btDownClick
   end
   object Label3: TLabel
-    Left = 756
+    Left = 740
     Top = 80
-    Width = 100
+    Width = 116
     Height = 13
     Anchors = [akTop, akRight]
     Caption = 'Delete of condition:'
   end
   object btDel: TvButton
-    Left = 756
+    Left = 740
     Top = 96
     Width = 96
     Height = 25
@@ -180,7 +180,7 @@ inherited vDBGridCellParamsForm: TvDBGridCellParamsForm
     OnClick = btDelClick
   end
   object btDelAll: TvButton
-    Left = 756
+    Left = 740
     Top = 126
     Width = 96
     Height = 25
@@ -196,7 +196,7 @@ inherited vDBGridCellParamsForm: TvDBGridCellParamsForm
   end
   object lNote: TvHTMLLabel
     Left = 8
-    Top = 324
+    Top = 302
     Width = 734
     Height = 30
     Anchors = [akLeft, akRight, akBottom]

@@ -63,6 +63,7 @@ void TvDBGridCellParamsForm::FormShow(TObject* Sender) {
   grCond->SetDrawingStyle(VelmCompConfig().vDBToolCfg.vDlg_GridDrawingStyle);
   PrepareLists();
   FillGrid();
+  grCond->SetLeftCol(0);
 }
 
 void TvDBGridCellParamsForm::FormClose(TObject* Sender, TCloseAction& Action) {
