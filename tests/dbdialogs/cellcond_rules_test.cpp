@@ -4,7 +4,7 @@
 // clearing the formats, up, down, delete, delete all); unreadable texts made
 // safe on "Use"; a rule of a removed field; the value dialog opened from a
 // row; Cancel changing nothing; the entry refusing a closed dataset; the grid
-// properties dialog's link.
+// properties dialog's link; column widths kept in the store, no cells.
 #include "DBDlgFixture.h"
 
 #include "vDBGridCellParamsDlg.h"
@@ -12,6 +12,7 @@
 #include "vDBGridOptions.h"
 #include "vDBGridProps.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -311,4 +312,26 @@ TEST_F(CellCondRulesTest, GridPropertiesLinkOpensTheRulesDialog) {
   });
   ShowGridPropsDialog(Grid, true, true, true, true);
   EXPECT_TRUE(CondActive());
+}
+
+TEST_F(CellCondRulesTest, ColumnWidthsAreKeptButNoCells) {
+  ThreeRules();
+  EXPECT_FALSE(Show([](CPF* F) { F->grCond->SetColWidths(CPF::colValue, 217); }, false));
+  ASSERT_TRUE(ReloadStore());
+  EXPECT_TRUE(Show([](CPF* F) {
+    EXPECT_EQ(F->grCond->ColWidths(CPF::colValue), 217);
+    // The rows come from the grid, not from the store.
+    EXPECT_EQ(F->grCond->RowCount(), 5);
+    F->btDelAll->Click();
+  }));
+  ASSERT_TRUE(ReloadStore());
+  EXPECT_FALSE(Show([](CPF* F) { EXPECT_EQ(F->grCond->RowCount(), 2); }, false));
+  // Only widths in the store: no cells, no counts.
+  ASSERT_TRUE(PS->SaveFile());
+  QFile File(Dir.filePath(QStringLiteral("state.ini")));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QString Text = QString::fromUtf8(File.readAll());
+  EXPECT_TRUE(Text.contains(QStringLiteral("Width=217"))) << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("ItemsCount"))) << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("RowCount"))) << Text.toStdString();
 }
