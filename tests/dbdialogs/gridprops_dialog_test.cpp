@@ -127,6 +127,7 @@ TEST_F(GridPropsDialogTest, ControlGroupsFollowTheEntryFlagsAndConfiguration) {
         [&](TvDBGridPropsForm* F) {
           EXPECT_EQ(F->gbColumns->Visible(), C.Columns);
           EXPECT_EQ(F->chColorRec->Visible(), C.Cond);
+          EXPECT_EQ(F->btColorRec->Visible(), C.Cond);
           EXPECT_EQ(F->chTitleFilterBtn->Visible(), C.Filters && !C.HideFunnel);
           EXPECT_EQ(F->chTitleFilterBar->Visible(), C.Filters);
           EXPECT_EQ(F->chFilterPanel->Visible(), C.Filters);

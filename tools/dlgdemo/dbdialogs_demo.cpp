@@ -1,5 +1,5 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
-//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue
+//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
@@ -12,6 +12,8 @@
 #include "vDBFields.h"
 #include "vDBGridProps.h"
 #include "vDBGridCellParamsValues.h"
+#include "vDBGridCellParamsDlg.h"
+#include "vDBGridOptions.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -25,8 +27,8 @@
 bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
-      What != QLatin1String("condvalue") && What != QLatin1String("memoviewer") &&
-      What != QLatin1String("graphicviewer"))
+      What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
+      What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer"))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -113,6 +115,27 @@ bool ShowDBDialogDemo(const QString& What) {
     String Value = QStringLiteral("=SUM(Unit_Price)");
     EditCellCondValue(Q->FieldByName(QStringLiteral("Unit_Price")), QStringLiteral("Unit_Price"), QStringLiteral(">="),
                       &Names, Value);
+  } else if (What == QLatin1String("condrules")) {
+    auto Add = [Grid](const char* Field, TCellParamsCondOperators Op, const char* Value, TCellParamsCondActions Action,
+                      TColor Font, TColor Bk, bool Bold) {
+      auto* R = new TCellParamsCond;
+      R->FieldName = QString::fromUtf8(Field);
+      R->CondOperator = Op;
+      R->Value = QString::fromUtf8(Value);
+      R->Action = Action;
+      R->FontColor = Font;
+      R->BkColor = Bk;
+      R->Bold = Bold;
+      Grid->CellParamsCondList()->Add(R);
+      return R;
+    };
+    Add("City", cpoEqual, "Oslo", cpaAND, clNone, clNone, false);
+    Add("Unit_Price", cpoGreaterOrEq, "=AVG(Unit_Price)", cpaSet, clRed, clInfoBk, true)->WholeRow = true;
+    Add("Name", cpoContain, "50", cpaSet, clNavy, clNone, false)->ImageDef = {true, -3, QStringLiteral("A"),
+                                                                          QStringLiteral("+")};
+    Add("Ship Date", cpoLess, "=$Date", cpaSet, clNone, clYellow, false)->StopIfTrue = true;
+    Grid->OptionsEx2()->CellCondition()->SetActive(true);
+    ShowCellParamsDialog(Grid);
   } else {
     Q->SetFilter(QStringLiteral("(City = 'Oslo')"));
     PS->WriteInteger(QStringLiteral("vDBFilterSaverForm.GoodsForm.gGoods"), QStringLiteral("RowCount"), 3);

@@ -7,7 +7,7 @@
 //   dlgdemo imageedit FILE        the image editor on the picture
 //   dlgdemo grid [list|checklist|calendar|ellipsis|sorted]   the typed string grid with every cell kind
 //                                 and the colour list (or another editor) open, or sorted and pasted into
-//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue   the dataset dialogs over a small table
+//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules   the dataset dialogs over a small table
 #include "Encoding.h"
 #include "Forms.h"
 #include "vImprovedComps_Combo.h"

@@ -2,6 +2,7 @@
 
 #include "VelmCompGlobalCfg.h"
 #include "vDBFields.h"
+#include "vDBGridCellParamsDlg.h"
 #include "vDBGrid.h"
 #include "vDBGridOptions.h"
 #include "vdlg.h"
@@ -47,8 +48,7 @@ void ShowGridPropsDialog(TvDBGrid* Grid, bool ShowColumns, bool AllowCellConditi
       const TvDBGridPropsCfg& Cfg = VelmCompConfig().vDBGridPropsCfg;
       F->gbColumns->SetVisible(ShowColumns);
       F->chColorRec->SetVisible(AllowCellConditions && !Cfg.HideCellParams);
-      // The rules dialog is not part of the library yet: its link stays hidden.
-      F->btColorRec->SetVisible(false);
+      F->btColorRec->SetVisible(AllowCellConditions && !Cfg.HideCellParams);
       F->chTitleFilterBtn->SetVisible(AllowFilters && !Cfg.HideTitleFilterBtn);
       F->chTitleFilterBar->SetVisible(AllowFilters && !Cfg.HideTitleFilterText);
       F->chFilterPanel->SetVisible(AllowFilters);
@@ -266,7 +266,7 @@ void TvDBGridPropsForm::GradPanelClick(TObject* Sender) {
 void TvDBGridPropsForm::btColumnClick(TObject*) { ShowFieldsDialog(static_cast<TCustomDBGrid*>(Gr), 0); }
 
 void TvDBGridPropsForm::btColorRecAnchorClick(TObject*, const String&) {
-  // The rules dialog is not part of the library yet; the switch follows the option.
+  ShowCellParamsDialog(Gr);
   Loading([this] { chColorRec->SetChecked(Gr->OptionsEx2()->CellCondition()->Active()); });
 }
 

@@ -1,7 +1,7 @@
 // The grid properties dialog: a live editor of the look of one library grid.
 // Every control writes its property to the grid the moment it changes; the
-// dialog only closes. It also opens the fields dialog for the grid and can
-// reset the grid to its designed layout.
+// dialog only closes. It also opens the fields dialog and the cell-condition
+// rules dialog for the grid and can reset the grid to its designed layout.
 // Defined by resources/forms/TVDBGRIDPROPSFORM.dfm.
 #pragma once
 
