@@ -5,6 +5,7 @@
 #include "f_main.h"
 #include "f_onlinesetting.h"
 #include "f_trans.h"
+#include "vDBExport.h"
 
 #include <QApplication>
 
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   Application->Initialize();
   Application->SetTitle(QStringLiteral("DFM Polyglade"));
+  // The grid actions reach the export and print dialogs through these entries.
+  RegisterReportDialogs();
   // Creation order: the shared grid actions (vDBAction) come first once the
   // dataset dialogs library provides them; then the data module, the main
   // window (the main form), and the dialogs it opens.

@@ -1,5 +1,5 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
-//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue
+//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | export | exportxls
 #include "ADODB.h"
 #include "DB.h"
 #include "Forms.h"
@@ -11,6 +11,7 @@
 #include "vDBFields.h"
 #include "vDBGridProps.h"
 #include "vDBGridCellParamsValues.h"
+#include "vDBExport.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -20,7 +21,7 @@
 bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
-      What != QLatin1String("condvalue"))
+      What != QLatin1String("condvalue") && What != QLatin1String("export") && What != QLatin1String("exportxls"))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -73,6 +74,11 @@ bool ShowDBDialogDemo(const QString& What) {
       PS->WriteInteger(K, QStringLiteral("RowCount"), 3);
     }
     ShowSortDialog(Grid);
+  } else if (What == QLatin1String("export") || What == QLatin1String("exportxls")) {
+    if (What == QLatin1String("exportxls")) PS->WriteInteger(QStringLiteral("vDBExportForm.rg"), QStringLiteral("ItemIndex"), 1);
+    Grid->SetOptions(Grid->Options() + dgMultiSelect);
+    Grid->SelectedRows()->SetCurrentRowSelected(true);
+    ExportGridDialog(Grid, true, true, false, false);
   } else if (What == QLatin1String("fields")) {
     ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
   } else if (What == QLatin1String("gridprops")) {

@@ -31,3 +31,30 @@ private:
   bool FStoreRowColCount = true;
   bool FKeepColCount = false;
 };
+
+// The state saver of DB grids (TDBGridsPropSave): the columns with their
+// order, widths and visibility; with StoreColumnsProp also their titles and
+// alignments. Sections: K holds "ColCount"; K + ".Column%d" holds "FieldName",
+// "ColWidth" (visible columns only), "ColVisible" and, with StoreColumnsProp,
+// "ColTitle" and "ColAlign". On reading, columns the grid gained since the
+// save keep their places relative to the restored ones; stored columns whose
+// fields the grid no longer has are erased (EraseUnusedSection).
+class TDBGridsPropSave : public TCustomPropSave {
+public:
+  explicit TDBGridsPropSave(TComponent* AOwner) : TCustomPropSave(AOwner) {}
+
+  bool StoreColumns() const { return FStoreColumns; }
+  void SetStoreColumns(bool Value) { FStoreColumns = Value; }
+  bool StoreColumnsProp() const { return FStoreColumnsProp; }
+  void SetStoreColumnsProp(bool Value) { FStoreColumnsProp = Value; }
+  bool EraseUnusedSection() const { return FEraseUnusedSection; }
+  void SetEraseUnusedSection(bool Value) { FEraseUnusedSection = Value; }
+
+  void ProcProperties(TPropSaveAction Mode, TPropSaveFile* PSFile, TComponent* Comp, const String& Key) override;
+  bool CanSave(TComponent* Comp) override;
+
+private:
+  bool FStoreColumns = true;
+  bool FStoreColumnsProp = false;
+  bool FEraseUnusedSection = true;
+};
