@@ -45,12 +45,12 @@ inherited vDBExportForm: TvDBExportForm
     Width = 250
     Height = 105
     Caption = ' Type of export: '
-    ItemIndex = 0
     Items.Strings = (
       'Export to text file'
       'Export to MS Excel'
       'Export to table format SLK'
       'Export to RTF, DOCX or ODT template')
+    ItemIndex = 0
     TabOrder = 0
     OnClick = rgClick
   end
@@ -67,11 +67,11 @@ inherited vDBExportForm: TvDBExportForm
     Width = 145
     Height = 21
     Style = csDropDownList
-    ItemIndex = 1
     Items.Strings = (
       'Save only'
       'Show'
       'Print')
+    ItemIndex = 1
     TabOrder = 1
   end
   object pg: TPageControl

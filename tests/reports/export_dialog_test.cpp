@@ -108,6 +108,32 @@ TEST_F(ExportDialogTest, TextExportOfTheCopyGridKeepsTheSourceAndItsLayout) {
   });
 }
 
+TEST_F(ExportDialogTest, FirstOpeningShowsTheDesignedChoicesThenTheSavedOnes) {
+  Run([&](TvDBExportForm* F) {
+    EXPECT_EQ(F->rg->ItemIndex(), 0);
+    EXPECT_EQ(F->pg->ActivePageIndex(), 0);
+    EXPECT_TRUE(F->pg->Visible());
+    EXPECT_EQ(F->cbAction_nostore->Text(), QStringLiteral("Show"));
+    EXPECT_EQ(F->cbSeparator_nostore->Text(), QStringLiteral("; (semicolon)"));
+    EXPECT_EQ(F->eCharSet->AsInteger(), 238);
+    EXPECT_TRUE(F->btOk->Enabled());
+    EXPECT_TRUE(F->lblSetDefaultCol->Visible());
+    F->chFName1->SetChecked(false);
+    F->chFName1Click(F->chFName1);
+    EXPECT_FALSE(F->chFRealName1->Enabled());
+    F->rg->SetItemIndex(2);
+    F->cbAction_nostore->SetItemIndex(2);
+  });
+  Run([&](TvDBExportForm* F) {
+    EXPECT_EQ(F->rg->ItemIndex(), 2);
+    EXPECT_EQ(F->pg->ActivePageIndex(), 1);
+    EXPECT_EQ(F->cbAction_nostore->ItemIndex(), 2);
+    EXPECT_EQ(F->cbAction_nostore->Items()->Count(), 3);
+    EXPECT_FALSE(F->chFName1->Checked());
+    EXPECT_FALSE(F->chFRealName1->Enabled());
+  });
+}
+
 TEST_F(ExportDialogTest, SeparatorEntries) {
   const struct {
     const char* Entry;
