@@ -208,7 +208,7 @@ inherited vDBExportForm: TvDBExportForm
         TabOrder = 4
       end
       object chFreezePanes2: TCheckBox
-        Left = 256
+        Left = 244
         Top = 8
         Width = 200
         Height = 17
@@ -216,7 +216,7 @@ inherited vDBExportForm: TvDBExportForm
         TabOrder = 5
       end
       object chAddSheet2: TCheckBox
-        Left = 256
+        Left = 244
         Top = 30
         Width = 200
         Height = 17
@@ -224,9 +224,9 @@ inherited vDBExportForm: TvDBExportForm
         TabOrder = 6
       end
       object chAdd2: TCheckBox
-        Left = 256
+        Left = 244
         Top = 52
-        Width = 200
+        Width = 215
         Height = 17
         Caption = 'Append data below existing rows'
         TabOrder = 7

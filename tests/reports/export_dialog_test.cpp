@@ -5,7 +5,9 @@
 #include "../dbdialogs/OpenpyxlReader.h"
 
 #include "ReportDialogEntries.h"
+#include "ComCtrls.h"
 #include "ShellSvc.h"
+#include "TreeNodes.h"
 #include "vDBExport.h"
 
 #include <QFile>
@@ -301,6 +303,39 @@ TEST_F(ExportDialogTest, RtfTemplateFilledWithTheGridsDataset) {
   EXPECT_TRUE(O.readAll().contains("Goods: O'Brien"));
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_EQ(QFileInfo(Opened[0]).fileName(), QStringLiteral("out.rtf"));
+}
+
+TEST_F(ExportDialogTest, TreeSourceWithATemplateHasNoDataset) {
+  const String Tpl = Dir.filePath(QStringLiteral("tree.rtf"));
+  {
+    QFile T(Tpl);
+    ASSERT_TRUE(T.open(QIODevice::WriteOnly));
+    T.write("{\\rtf1\\ansi \\\\A.Name\\\\\\par }");
+  }
+  auto* Tree = new TTreeView(Form);
+  Tree->SetParent(Form);
+  Tree->Items()->Add(nullptr, QStringLiteral("Root"));
+  OnDialog<TvDBExportForm>([&](TvDBExportForm* F) {
+    EXPECT_FALSE(F->lblSetDefaultCol->Visible());
+    EXPECT_FALSE(F->chSum2->Visible());
+    EXPECT_EQ(F->DataSet, nullptr);
+    F->rg->SetItemIndex(3);
+    F->rgClick(F->rg);
+    DialogRunner().Answer([&](TComponent* D) {
+      static_cast<TOpenDialog*>(D)->SetFileName(Tpl);
+      return 1;
+    });
+    F->btRepFileClick(F->btRepFile);
+    F->cbAction_nostore->SetItemIndex(0);
+    AnswerSave(Dir.filePath(QStringLiteral("tree-out.rtf")));
+    F->btOkClick(F->btOk);
+    EXPECT_EQ(WaitWindow(), nullptr);
+    F->btCancel->Click();
+  });
+  ExportDataDialog(stTreeView, Tree, true, true, false, false, false);
+  QFile Out(Dir.filePath(QStringLiteral("tree-out.rtf")));
+  ASSERT_TRUE(Out.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(Out.readAll().contains("unknown dataset"));
 }
 
 TEST_F(ExportDialogTest, EntryPointsAndMissingSources) {
