@@ -338,6 +338,20 @@ TEST_F(ExportDialogTest, TreeSourceWithATemplateHasNoDataset) {
   EXPECT_TRUE(Out.readAll().contains("unknown dataset"));
 }
 
+TEST_F(ExportDialogTest, WorkbookWithoutAFileNameAsksForNone) {
+  VelmCompConfig().RTFRepDlgCfg.ExportExcelNoFileName = true;
+  Run([&](TvDBExportForm* F) {
+    F->rg->SetItemIndex(1);
+    F->rgClick(F->rg);
+    F->cbAction_nostore->SetItemIndex(1);
+    F->chAdd2->SetChecked(false);
+    F->chAddSheet2->SetChecked(false);
+    F->btOkClick(F->btOk);  // the strict script raises on any dialog
+    EXPECT_EQ(F->XLSExp->ExportFile(), String());
+  });
+  VelmCompConfig().RTFRepDlgCfg.ExportExcelNoFileName = false;
+}
+
 TEST_F(ExportDialogTest, EntryPointsAndMissingSources) {
   RegisterReportDialogs();
   ASSERT_TRUE(bool(ReportDialogEntries().ExportGridDialog));
