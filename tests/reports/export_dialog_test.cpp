@@ -49,6 +49,16 @@ protected:
       return File.isEmpty() ? 0 : 1;
     });
   }
+  // Chooses the template target and the template File.
+  static void ChooseTemplate(TvDBExportForm* F, const String& File) {
+    F->rg->SetItemIndex(3);
+    F->rgClick(F->rg);
+    DialogRunner().Answer([File](TComponent* D) {
+      static_cast<TOpenDialog*>(D)->SetFileName(File);
+      return 1;
+    });
+    F->btRepFileClick(F->btRepFile);
+  }
   // Chooses target T, "Save only", and runs Ok into File.
   void ExportTo(TvDBExportForm* F, int T, const String& File) {
     F->rg->SetItemIndex(T);
@@ -286,13 +296,7 @@ TEST_F(ExportDialogTest, RtfTemplateFilledWithTheGridsDataset) {
     T.write("{\\rtf1\\ansi\\deff0 {\\fonttbl{\\f0 Arial;}}\\f0 Goods: \\\\A.Name\\\\\\par }");
   }
   Run([&](TvDBExportForm* F) {
-    F->rg->SetItemIndex(3);
-    F->rgClick(F->rg);
-    DialogRunner().Answer([&](TComponent* D) {
-      static_cast<TOpenDialog*>(D)->SetFileName(Tpl);
-      return 1;
-    });
-    F->btRepFileClick(F->btRepFile);
+    ChooseTemplate(F, Tpl);
     F->cbAction_nostore->SetItemIndex(1);
     AnswerSave(Out);
     F->btOkClick(F->btOk);
@@ -319,13 +323,7 @@ TEST_F(ExportDialogTest, TreeSourceWithATemplateHasNoDataset) {
     EXPECT_FALSE(F->lblSetDefaultCol->Visible());
     EXPECT_FALSE(F->chSum2->Visible());
     EXPECT_EQ(F->DataSet, nullptr);
-    F->rg->SetItemIndex(3);
-    F->rgClick(F->rg);
-    DialogRunner().Answer([&](TComponent* D) {
-      static_cast<TOpenDialog*>(D)->SetFileName(Tpl);
-      return 1;
-    });
-    F->btRepFileClick(F->btRepFile);
+    ChooseTemplate(F, Tpl);
     F->cbAction_nostore->SetItemIndex(0);
     AnswerSave(Dir.filePath(QStringLiteral("tree-out.rtf")));
     F->btOkClick(F->btOk);
