@@ -350,6 +350,25 @@ TEST_F(ExportDialogTest, WorkbookWithoutAFileNameAsksForNone) {
   VelmCompConfig().RTFRepDlgCfg.ExportExcelNoFileName = false;
 }
 
+TEST_F(ExportDialogTest, DatasetSourceStructureOnly) {
+  const String File = Dir.filePath(QStringLiteral("struct.txt"));
+  OnDialog<TvDBExportForm>([&](TvDBExportForm* F) {
+    EXPECT_EQ(F->DataSet, Q);
+    EXPECT_EQ(F->DBGrid, nullptr);
+    EXPECT_FALSE(F->lblSetDefaultCol->Visible());
+    EXPECT_FALSE(F->btFilter->Enabled());
+    EXPECT_TRUE(F->btFields->Enabled());
+    F->chFName1->SetChecked(true);
+    F->chFRealName1->SetChecked(true);
+    F->chCol1->SetChecked(false);
+    F->cbSeparator_nostore->SetText(QStringLiteral(", (comma)"));
+    ExportTo(F, 0, File);
+    F->btCancel->Click();
+  });
+  ExportDataDialog(stDataset, Q, false, true, false, false, true);
+  EXPECT_EQ(Lines(File).join(u'\n').toStdString(), "ID,Name,City,Unit_Price,Ship Date,Code]x,Unit-Price,Active");  // memos are left out by the text writer
+}
+
 TEST_F(ExportDialogTest, EntryPointsAndMissingSources) {
   RegisterReportDialogs();
   ASSERT_TRUE(bool(ReportDialogEntries().ExportGridDialog));
