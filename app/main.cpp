@@ -6,6 +6,7 @@
 #include "f_main.h"
 #include "f_onlinesetting.h"
 #include "f_trans.h"
+#include "vDBExport.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   QApplication App(argc, argv);
   Application->Initialize();
   Application->SetTitle(QStringLiteral("DFM Polyglade"));
+  // The grid actions reach the export and print dialogs through these entries.
+  RegisterReportDialogs();
   // Creation order: the shared grid actions first (the grids and toolbars of
   // the forms take their menus and actions as they are read), then the data
   // module, the main window (the main form), and the dialogs it opens.

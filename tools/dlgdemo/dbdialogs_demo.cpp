@@ -1,5 +1,6 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
+//   | export | exportxls
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
@@ -14,6 +15,7 @@
 #include "vDBGridCellParamsValues.h"
 #include "vDBGridCellParamsDlg.h"
 #include "vDBGridOptions.h"
+#include "vDBExport.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -28,7 +30,8 @@ bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
       What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
-      What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer"))
+      What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
+      What != QLatin1String("export") && What != QLatin1String("exportxls"))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -105,6 +108,11 @@ bool ShowDBDialogDemo(const QString& What) {
       PS->WriteInteger(K, QStringLiteral("RowCount"), 3);
     }
     ShowSortDialog(Grid);
+  } else if (What == QLatin1String("export") || What == QLatin1String("exportxls")) {
+    if (What == QLatin1String("exportxls")) PS->WriteInteger(QStringLiteral("vDBExportForm.rg"), QStringLiteral("ItemIndex"), 1);
+    Grid->SetOptions(Grid->Options() + dgMultiSelect);
+    Grid->SelectedRows()->SetCurrentRowSelected(true);
+    ExportGridDialog(Grid, true, true, false, false);
   } else if (What == QLatin1String("fields")) {
     ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
   } else if (What == QLatin1String("gridprops")) {

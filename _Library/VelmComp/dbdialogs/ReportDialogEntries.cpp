@@ -1,0 +1,6 @@
+#include "ReportDialogEntries.h"
+
+TReportDialogEntries& ReportDialogEntries() {
+  static TReportDialogEntries Entries;
+  return Entries;
+}
