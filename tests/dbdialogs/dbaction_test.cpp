@@ -275,6 +275,22 @@ TEST_F(DBActionTest, RightsRefuseTheOperationsThemselves) {
     Key = VK_DELETE;
     Grid->KeyDown(Key, {ssCtrl});
     EXPECT_EQ(Q->RecordCount(), C.Delete ? Rows - 2 : Rows);
+
+    // Pasting: new records need the new right, updating the current record the edit right.
+    const int Before = Q->RecordCount();
+    Q->First();
+    const String OldName = Q->FieldByName(QStringLiteral("Name"))->AsString();
+    Grid->SetSelectedIndex(1);
+    Clipboard()->SetAsText(QStringLiteral("Pasted"));
+    M->acePasteUpdate->Execute();
+    Q->First();
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("Name"))->AsString(),
+              C.Edit ? QStringLiteral("Pasted") : OldName);
+    M->acePasteAdd->Execute();
+    // The last pasted record is left open for the user to post.
+    EXPECT_EQ(Q->State() == dsInsert, C.New);
+    if (Q->State() == dsInsert) Q->Post();
+    EXPECT_EQ(Q->RecordCount(), C.New ? Before + 1 : Before);
   }
 }
 

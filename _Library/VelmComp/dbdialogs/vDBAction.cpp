@@ -10,6 +10,7 @@
 #include "vDBFilterSaver.h"
 #include "vDBFind.h"
 #include "vDBGrid.h"
+#include "vDBGridCellParamsDlg.h"
 #include "vDBGridProps.h"
 #include "vDBSort2.h"
 #include "vdbtool.h"
@@ -371,9 +372,7 @@ void TvDBAction::acdIfBrowseExecute(TObject* Sender) {
 // ---- handlers ----------------------------------------------------------------------------
 
 void TvDBAction::acoCopyCellExecute(TObject*) {
-  // The selected cell's text as the grid shows it.
-  TField* F = G ? G->SelectedField() : nullptr;
-  if (F) Clipboard()->SetAsText(F->DisplayText());
+  if (G) G->CopyCellData(true);
 }
 
 void TvDBAction::aceAddExecute(TObject* Sender) {
@@ -383,7 +382,7 @@ void TvDBAction::aceAddExecute(TObject* Sender) {
   else if (Sender == aceAdd) GridInsertRecord(G, false);
   else if (Sender == aceDuplic) DuplicateRecord(G, 1, false);
   else if (Sender == aceDelete) {
-    if (G->Options().Contains(dgMultiSelect) && G->SelectedRows()->Count() > 0) G->SelectedRows()->Delete();
+    if (auto* MS = dynamic_cast<TvDBGrid_MS*>(G)) MS->DeleteSelected();
     else DS->Delete();
   } else if (Sender == aceSave) DS->Post();
   else if (Sender == aceSaveAdd) {
@@ -448,7 +447,9 @@ void TvDBAction::acoPrintExecute(TObject*) {}
 void TvDBAction::acoPrintDirectExecute(TObject*) {}
 
 void TvDBAction::acoRefreshExecute(TObject*) {
-  if (G && G->OnRefreshData) G->OnRefreshData(G);
+  if (!G) return;
+  if (G->Sorter()) G->Sorter()->DoRefresh(G, GridDataSet(G));
+  else if (G->OnRefreshData) G->OnRefreshData(G);
 }
 
 void TvDBAction::acoCloseExecute(TObject*) {
@@ -497,14 +498,23 @@ void TvDBAction::acoPropertiesExecute(TObject*) {
 }
 
 // The rules dialog of the grid's cell conditions is not part of this build yet.
-void TvDBAction::acoColorExecute(TObject*) {}
+void TvDBAction::acoColorExecute(TObject*) {
+  if (G) ShowCellParamsDialog(G);
+}
 
-// The grid's row, column and table copies and its pasting come with the grid's
-// clipboard support.
-void TvDBAction::acoCopyRowExecute(TObject*) {}
-void TvDBAction::acoCopyColExecute(TObject*) {}
-void TvDBAction::acoCopyAllExecute(TObject*) {}
-void TvDBAction::acePasteAddExecute(TObject*) {}
+void TvDBAction::acoCopyRowExecute(TObject*) {
+  if (G) G->CopyActiveRecordData(acoCopyIncTitle->Checked(), acoCopyIncHidden->Checked());
+}
+void TvDBAction::acoCopyColExecute(TObject*) {
+  if (G) G->CopyActiveFieldData(acoCopyIncTitle->Checked());
+}
+void TvDBAction::acoCopyAllExecute(TObject*) {
+  if (G) G->CopyAllData(acoCopyIncTitle->Checked(), acoCopyIncHidden->Checked());
+}
+// Both paste actions: new records, or the current records updated.
+void TvDBAction::acePasteAddExecute(TObject* Sender) {
+  if (G) G->PasteData(Sender == acePasteAdd);
+}
 
 void TvDBAction::accColumnGrouppingExecute(TObject*) {
   if (G) G->OptionsEx2()->Groups()->SetActive(accColumnGroupping->Checked());

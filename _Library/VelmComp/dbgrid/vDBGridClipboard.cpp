@@ -224,7 +224,11 @@ void TvDBGrid::DoCopyData(bool CopyToClipboard, bool AllRecords, String& Result,
 
 // ---- pasting ----------------------------------------------------------------------------
 
-void TvDBGrid::PasteData(bool AddAsNewRecs) { DoPasteData(SelectedIndex(), AddAsNewRecs); }
+void TvDBGrid::PasteData(bool AddAsNewRecs) {
+  // Pasting writes records: the user's rights for new or changed records hold.
+  if (!UserMay(AddAsNewRecs ? groNew : groEdit)) return;
+  DoPasteData(SelectedIndex(), AddAsNewRecs);
+}
 
 bool TvDBGrid::PasteCellText(TField* F, String Text, bool CleanNumbers) {
   if (!F) return false;

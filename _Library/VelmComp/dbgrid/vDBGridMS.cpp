@@ -339,7 +339,7 @@ bool TvDBGrid_MS::DeleteSelected() {
     OnDeleteSelected(this);
     return false;
   }
-  if (ReadOnly() || !IsNotEmpty()) return false;
+  if (ReadOnly() || !IsNotEmpty() || !UserMay(groDelete)) return false;
   TDataSet* DS = DataSource()->DataSet();
   if (!DS->CanModify()) return false;
   TvBookmarkList* L = vBookmarks();
