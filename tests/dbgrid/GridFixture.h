@@ -18,6 +18,13 @@ protected:
     Grid->SetParent(Form);
     Grid->SetBounds(0, 0, 480, 280);
   }
+  // Dates written d.M.yyyy and times hh:mm:ss, whatever the machine's locale.
+  static void UseDottedDates() {
+    FormatSettings.DateSeparator = u'.';
+    FormatSettings.ShortDateFormat = QStringLiteral("d.M.yyyy");
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.LongTimeFormat = QStringLiteral("hh:mm:ss");
+  }
   void TearDown() override {
     Form->Free();
     UdbTest::TearDown();

@@ -26,10 +26,7 @@ class TextBar : public GridTest {
 protected:
   void SetUp() override {
     GridTest::SetUp();
-    FormatSettings.DateSeparator = u'.';
-    FormatSettings.ShortDateFormat = QStringLiteral("d.M.yyyy");
-    FormatSettings.TimeSeparator = u':';
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:mm:ss");
+    UseDottedDates();
     FormatSettings.DecimalSeparator = u'.';
     Con->Execute(QString::fromUtf8(kRows));
     Grid->OptionsEx2()->Filters()->SetTextBar(true);

@@ -10,10 +10,7 @@ class CellActions : public GridTest {
 protected:
   void SetUp() override {
     GridTest::SetUp();
-    FormatSettings.DateSeparator = u'.';
-    FormatSettings.ShortDateFormat = QStringLiteral("d.M.yyyy");
-    FormatSettings.TimeSeparator = u':';
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:mm:ss");
+    UseDottedDates();
     FormatSettings.DecimalSeparator = u',';
     Grid->SetOptions(Grid->Options() + dgEditing);
     Open();

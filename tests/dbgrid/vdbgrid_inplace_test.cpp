@@ -18,10 +18,7 @@ class InplaceEdit : public GridTest {
 protected:
   void SetUp() override {
     GridTest::SetUp();
-    FormatSettings.DateSeparator = u'.';
-    FormatSettings.ShortDateFormat = QStringLiteral("d.M.yyyy");
-    FormatSettings.TimeSeparator = u':';
-    FormatSettings.LongTimeFormat = QStringLiteral("hh:mm:ss");
+    UseDottedDates();
     Grid->SetAlign(alClient);
     Grid->SetOptions(Grid->Options() + dgEditing);
     Open();
