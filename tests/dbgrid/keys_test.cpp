@@ -1,5 +1,6 @@
 // Keys of the data grid and its type-ahead search, by key events handed to the
 // grid, on the dictionary table (alpha, beta, gamma, O'Brien).
+#include <QApplication>
 #include "GridFixture.h"
 
 #include "Clipbrd.h"
@@ -21,6 +22,10 @@ class TKeyGrid : public TvDBGrid {
 public:
   using TvDBGrid::TvDBGrid;
   TTimer* ResetTimer() const { return FTimer; }
+  // The viewers a key opened, recorded instead of shown.
+  void ShowMemo(TField* F) override { Viewers << QStringLiteral("memo ") + F->FieldName(); }
+  void ShowGraphic(TField* F) override { Viewers << QStringLiteral("picture ") + F->FieldName(); }
+  QStringList Viewers;
 };
 
 class Keys : public GridTest {
@@ -283,4 +288,32 @@ TEST_F(Keys, PasteIntoOneAndIntoSeveralCells) {
   EXPECT_EQ(Name(), QStringLiteral("x"));
   Q->SetRecNo(3);
   EXPECT_EQ(Name(), QStringLiteral("y"));
+}
+
+TEST_F(Keys, EnterOpensTheMemoViewerAndF4TheColumnsDropDown) {
+  Grid->SetOptions(Grid->Options() + dgEditing);
+  Open();
+  QApplication::setActiveWindow(Form->Widget());
+  Grid->SetFocus();
+  // Enter on a memo cell opens its viewer; on a text cell it does not.
+  Select("Note", 1);
+  QChar Enter(u'\r');
+  Grid->KeyPress(Enter);
+  EXPECT_TRUE(Enter.isNull());
+  Select("Name", 1);
+  Enter = u'\r';
+  Grid->KeyPress(Enter);
+  EXPECT_EQ(KGrid->Viewers, QStringList{QStringLiteral("memo Note")});
+  // F4 on a column with a pick list drops the list down in the editor.
+  Grid->Columns()->Items(Grid->SelectedIndex())->PickList()->SetText(QStringLiteral("alpha\nbeta"));
+  ASSERT_TRUE(Grid->Columns()->Items(Grid->SelectedIndex())->HasPickList());
+  EXPECT_TRUE(Grid->CanEditCurrentCell());
+  Grid->SetEditorMode(false);
+  Word Key = VK_F4;
+  Grid->KeyDown(Key, {});
+  EXPECT_EQ(Key, 0);
+  EXPECT_TRUE(Grid->EditorMode());
+  auto* Ed = dynamic_cast<TInplaceEditList*>(Grid->InplaceEditor());
+  ASSERT_NE(Ed, nullptr);
+  EXPECT_TRUE(Ed->ListVisible());
 }

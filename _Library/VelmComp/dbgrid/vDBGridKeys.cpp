@@ -138,6 +138,11 @@ void TvDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
+  // F4 in the grid (the editor handles its own): the column's drop-down or ellipsis.
+  if (Key == VK_F4 && NoShift && !EditorMode() && DoDropDownOrEllipsis()) {
+    Key = 0;
+    return;
+  }
 
   bool CancelAppend = false;
   if (IsActive() && Ed->BlockInsertByKey()) {
@@ -163,8 +168,13 @@ void TvDBGrid::KeyPress(QChar& Key) {
   if (Key == u' ' && F && IsBool(F)) {
     if (ToggleBoolCell(false, false)) Key = QChar(0);
   }
+  // Enter ends a running search, or opens the viewer of a picture or memo cell.
   if (Key == u'\r' && !FSearchText.isEmpty()) {
     ClearSearch();
+    Key = QChar(0);
+  } else if (Key == u'\r' && F && !EditorMode() && (IsGraphic(F) || IsMemoGlyph(F))) {
+    if (IsGraphic(F)) ShowGraphic(F);
+    else ShowMemo(F);
     Key = QChar(0);
   }
   const bool Printable = Key >= QChar(u' ');
