@@ -1028,9 +1028,14 @@ void TWinControl::RemoveControl(TControl* AControl) {
   auto It = std::find(FControls.begin(), FControls.end(), AControl);
   if (It == FControls.end()) return;
   FControls.erase(It);
-  if (auto* W = dynamic_cast<TWinControl*>(AControl)) {
-    auto T = std::find(FTabList.begin(), FTabList.end(), W);
-    if (T != FTabList.end()) FTabList.erase(T);
+  // Found by address, not by its type: a windowed control being destroyed is no
+  // longer one by the time its TControl part leaves the parent, and must not stay
+  // in the tab order.
+  auto T = std::find_if(FTabList.begin(), FTabList.end(),
+                        [AControl](TWinControl* W) { return static_cast<TControl*>(W) == AControl; });
+  if (T != FTabList.end()) {
+    TWinControl* W = *T;
+    FTabList.erase(T);
     if (TCustomForm* F = GetParentForm(this, false)) F->ControlRemoved(W);
   }
   AControl->FParent = nullptr;

@@ -593,3 +593,18 @@ TEST_F(FormFixture, AControlsCanvasDrawsAFocusFrameByInvertingPixels) {
   P->Frames = 2;
   EXPECT_EQ(PixelAt(P, 10, 10), QColor(0, 128, 128));
 }
+
+// A windowed control freed while its parent lives leaves the tab order and the
+// form's active control: nothing keeps pointing at the freed control.
+TEST(ControlsTabOrder, AFreedControlLeavesTheTabOrder) {
+  auto* Form = new TForm(nullptr);
+  auto* A = new TEdit(Form);
+  A->SetParent(Form);
+  auto* B = new TEdit(Form);
+  B->SetParent(Form);
+  Form->SetActiveControl(B);
+  B->Free();
+  EXPECT_EQ(Form->GetTabOrderList(), std::vector<TWinControl*>{A});
+  EXPECT_EQ(Form->ActiveControl(), nullptr);
+  Form->Free();
+}
