@@ -335,6 +335,25 @@ TEST_F(GridSavers, OptionalGroupsFooterAndFixedColumnAtScale) {
   EXPECT_EQ(Ids(Q), (std::set<int>{1, 3}));
 }
 
+TEST_F(GridSavers, ColumnFiltersTheirTypedTextsAndRememberedValuesComeBack) {
+  Saver->SetStoreFilterSetting(true);
+  TOptionsFilters* O = Grid->OptionsEx2()->Filters();
+  ASSERT_TRUE(Grid->DefineColumnFilter(QStringLiteral("City"), QStringLiteral("City = 'Oslo'"), QStringLiteral("Oslo"), true));
+  O->TextValueList()->WriteString(QStringLiteral("City"), QStringLiteral("Oslo"), String());
+  SaveAndReload();
+  Grid->ResetFilter();
+  O->TextValueList()->Clear();
+  ASSERT_TRUE(Grid->ColumnFilters().empty());
+  Read();
+  // The column's condition and its typed text are defined again, under the dataset's own filter.
+  ASSERT_EQ(Grid->ColumnFilters().size(), 1u);
+  EXPECT_EQ(Grid->ColumnFilters()[0].FilterString, QStringLiteral("City = 'Oslo'"));
+  EXPECT_EQ(O->EditValues()->Values(QStringLiteral("City")), QStringLiteral("Oslo"));
+  EXPECT_TRUE(O->TextValueList()->ValueExists(QStringLiteral("City"), QStringLiteral("Oslo")));
+  EXPECT_TRUE(Q->Filtered());
+  EXPECT_EQ(Ids(Q), (std::set<int>{1, 3}));
+}
+
 TEST_F(GridSavers, RefusedStoredFilterLeavesTheDatasetUnfiltered) {
   Saver->SetStoreFilterSetting(true);
   Main->SaveProperties();

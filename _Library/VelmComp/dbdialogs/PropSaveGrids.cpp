@@ -607,6 +607,8 @@ void TvDBGridsPropSave::ProcGrid(TPropSaveAction Mode, TPropSaveFile* PS, TvDBGr
     O->Appearance()->SetActiveRowGradient(Bool("ActiveRowGradient", O->Appearance()->ActiveRowGradient()));
     G->SetFontColorFiltered(TColor(Int("FontColorFiltered", int(G->FontColorFiltered()))));
   }
+  // The grouped columns stand together behind their masters again.
+  G->FixedGroupedCol(false, false);
 }
 
 // ---- rule lists
@@ -657,12 +659,20 @@ void TvDBGridsPropSave::ReadFilterSetting(TvDBGrid* SG, const String& KeySuffix)
 }
 
 void TvDBGridsPropSave::SaveFilter(TPropSaveFile* PS, TvDBGrid* G, const String& F) {
+  TOptionsFilters* O = G->OptionsEx2()->Filters();
+  if (O->TextListAddFilter()) {
+    // The remembered filter-bar values, as the lines of their store.
+    TStringList Lines;
+    O->TextValueList()->GetStrings(&Lines);
+    PS->WriteStrings(F + QStringLiteral("TextValues"), &Lines);
+  }
   const TColumnStoredProps& Filters = G->ColumnFilters();
   PS->WriteInteger(F, Ident("CondCount"), int(Filters.size()));
   for (int I = 0; I < int(Filters.size()); ++I) {
-    PS->WriteString(F, Ident("Field", I), Filters[size_t(I)].FieldName);
-    PS->WriteString(F, Ident("Cond", I), Filters[size_t(I)].FilterString);
-    PS->WriteString(F, Ident("Text", I), String());
+    const TColumnStoredProp& P = Filters[size_t(I)];
+    PS->WriteString(F, Ident("Field", I), P.FieldName);
+    PS->WriteString(F, Ident("Cond", I), P.FilterString);
+    PS->WriteString(F, Ident("Text", I), O->EditValues()->Values(P.FieldName));
   }
   TStrings* Items = G->FilterPanelCombo()->Items();
   while (Items->Count() > MaxFilterPanelItems) Items->Delete(Items->Count() - 1);
@@ -675,13 +685,19 @@ void TvDBGridsPropSave::SaveFilter(TPropSaveFile* PS, TvDBGrid* G, const String&
 
 void TvDBGridsPropSave::ReadFilter(TPropSaveFile* PS, TvDBGrid* G, const String& F) {
   TDataSet* DS = G->DataSource() ? G->DataSource()->DataSet() : nullptr;
+  TOptionsFilters* O = G->OptionsEx2()->Filters();
+  if (O->TextListAddFilter()) {
+    TStringList Lines;
+    ReadStoredStrings(PS, F + QStringLiteral("TextValues"), &Lines);
+    O->TextValueList()->SetStrings(&Lines);
+  }
   const int Count = ExistingCount(std::max(0, PS->ReadInteger(F, Ident("CondCount"), 0)),
                                   [&](int I) { return PS->ValueExists(F, Ident("Field", I)); });
-  for (int I = 0; I < Count; ++I) {
-    TField* Fld = DS ? DS->FindField(PS->ReadString(F, Ident("Field", I), String())) : nullptr;
-    // A field the dataset lacks defines nothing; the filter is applied below.
-    if (Fld) G->SetFilterForField(Fld, PS->ReadString(F, Ident("Cond", I), String()), true, false, false);
-  }
+  // Each column filter is defined, not applied: the dataset's own filter follows.
+  // A field the dataset lacks defines nothing.
+  for (int I = 0; I < Count; ++I)
+    G->DefineColumnFilter(PS->ReadString(F, Ident("Field", I), String()), PS->ReadString(F, Ident("Cond", I), String()),
+                          PS->ReadString(F, Ident("Text", I), String()), false);
   ReadStoredStrings(PS, F + QStringLiteral(".FilterPanelItems"), G->FilterPanelCombo()->Items());
   if (!DS) return;
   try {
