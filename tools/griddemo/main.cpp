@@ -5,6 +5,7 @@
 // active-row colours, "titles" wrapped and sorted titles with funnels,
 // indicator text and the filter text bar open, "footer" and "footer2" the
 // footer row and the filter panel (tools/screenshot).
+#include "../DemoData.h"
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -23,21 +24,12 @@ int main(int argc, char** argv) {
   auto* Form = new TForm(nullptr);
   Form->SetCaption("Data grid");
   Form->SetClientSize(520, 300);
-  auto* Con = new TConnectionUDB(Form);
-  Con->SetConnectionString(
-      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("demo.mdb"))));
-  Con->SetLoginPrompt(false);
-  Con->SetCreateIfMissing(true);
-  Con->Open();
-  Con->Execute(QStringLiteral(
+  auto* Q = CreateDemoQuery(Form, Dir, QStringLiteral(
       "CREATE TABLE Items(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(40), City TEXT(30), Amount DOUBLE, "
       "Born DATETIME);"
       "INSERT INTO Items(Name, City, Amount, Born) VALUES ('Anna', 'Prague', 12.5, '2024-05-17'),"
       "('Bob', 'Brno', 3, '2023-01-02'), ('O''Brien', 'Dublin', 7.25, '2022-11-30'),"
       "('Eva', 'Prague', 1, NULL), ('Jan', NULL, 44, '2025-03-07');"));
-  auto* Q = new TQueryUDB(Form);
-  Q->SetConnection(Con);
-  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Items"));
   Q->Open();
   auto* Src = new TDataSource(Form);
   Src->SetDataSet(Q);

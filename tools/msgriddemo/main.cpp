@@ -1,6 +1,7 @@
 // The multi-select data grid over a small table: records 2 to 4 and 7
 // selected, sorted by Name on a title click, the mouse resting on the City
 // title; with "popup" the indicator's popup is open (tools/screenshot).
+#include "../DemoData.h"
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -17,20 +18,11 @@ int main(int argc, char** argv) {
   auto* Form = new TForm(nullptr);
   Form->SetCaption("Multi-select grid");
   Form->SetClientSize(560, 300);
-  auto* Con = new TConnectionUDB(Form);
-  Con->SetConnectionString(
-      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("demo.mdb"))));
-  Con->SetLoginPrompt(false);
-  Con->SetCreateIfMissing(true);
-  Con->Open();
-  Con->Execute(QStringLiteral(
+  auto* Q = CreateDemoQuery(Form, Dir, QStringLiteral(
       "CREATE TABLE Items(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(40), City TEXT(30), Amount DOUBLE);"
       "INSERT INTO Items(Name, City, Amount) VALUES ('Anna', 'Prague', 12.5), ('Bob', 'Brno', 3),"
       "('O''Brien', 'Dublin', 7.25), ('Eva', 'Prague', 1), ('Jan', NULL, 44), ('Karel', 'Ostrava', 5),"
       "('Lena', 'Plzen', 9), ('Milan', 'Brno', 2.5), ('Nora', 'Dublin', 16);"));
-  auto* Q = new TQueryUDB(Form);
-  Q->SetConnection(Con);
-  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Items"));
   Q->Open();
   auto* Src = new TDataSource(Form);
   Src->SetDataSet(Q);

@@ -1,6 +1,7 @@
 // Shows the record view over a table in a temporary database with text,
 // number, memo, Boolean, picture, link and date rows (tools/screenshot);
 // "recviewdemo date" opens the date picker of the date row.
+#include "../DemoData.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "vDBComponents_UDB.h"
@@ -16,21 +17,12 @@ int main(int argc, char** argv) {
   auto* Form = new TForm(nullptr);
   Form->SetCaption("Record view");
   Form->SetClientSize(420, 330);
-  auto* Con = new TConnectionUDB(Form);
-  Con->SetConnectionString(
-      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("demo.mdb"))));
-  Con->SetLoginPrompt(false);
-  Con->SetCreateIfMissing(true);
-  Con->Open();
-  Con->Execute(QStringLiteral(
+  auto* Q = CreateDemoQuery(Form, Dir, QStringLiteral(
       "CREATE TABLE Items(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(40), Amount DOUBLE, Active YESNO, "
       "Note LONGTEXT, Born DATETIME, Url TEXT(100), Mail TEXT(100), Pic LONGBINARY);"
       "INSERT INTO Items(Name, Amount, Active, Note, Born, Url, Mail) VALUES ('Open project...', 1250.5, 1, "
       "'A memo value that runs over more than one line of the value column, wrapped at its words.', "
       "'2024-05-17 13:45:30', 'example.com', 'joe@example.com');"));
-  auto* Q = new TQueryUDB(Form);
-  Q->SetConnection(Con);
-  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Items"));
   // Persistent fields: the picture column is a graphic field.
   auto Add = [&](TField* F, const char* Name, int Size = 0) {
     F->SetFieldName(QString::fromUtf8(Name));

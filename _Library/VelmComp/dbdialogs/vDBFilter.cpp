@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBGrid.h"
+#include "vDBGridFilter.h"
 #include "vdbtool.h"
 #include "vdlg.h"
 #include "vtool.h"
@@ -20,18 +21,6 @@ std::function<TDateTime()> vDBFilterToday;
 namespace {
 
 TDateTime Today() { return vDBFilterToday ? vDBFilterToday() : Date(); }
-
-TDateTime FirstOfMonth(Word Y, int M) {
-  // M may run past the year either way.
-  int Months = int(Y) * 12 + (M - 1);
-  return EncodeDate(Word(Months / 12), Word(Months % 12 + 1), 1);
-}
-
-TDateTime EndOfMonth(TDateTime D) {
-  Word Y, M, Dd;
-  DecodeDate(D, Y, M, Dd);
-  return EncodeDate(Y, M, DaysInAMonth(Y, M));
-}
 
 // The record count of a filtered dataset, counted by a walk.
 int CountRecords(TDataSet* DS) {
@@ -57,64 +46,10 @@ int FieldKind(TField* F) {
 String FilterFieldName(const String& Name) { return QuoteFieldName(Name); }
 
 bool PeriodDates(const String& ItemName, int T, TDateTime TodayDate, TDateTime& D1, TDateTime& D2) {
-  const TDateTime Now = std::floor(TodayDate);
-  Word Y, M, D;
-  DecodeDate(Now, Y, M, D);
-  const int Quarter = (M - 1) / 3 * 3 + 1, Half = (M - 1) / 6 * 6 + 1;
-  auto Is = [&ItemName](const char* P) { return ItemName.startsWith(QLatin1String(P)); };
-  if (Is("rDay")) {
-    D1 = Now + T;
-    D2 = D1;
-  } else if (Is("aDay")) {
-    D1 = T == 1 ? FirstOfMonth(Y, M) : EndOfMonth(Now);
-    D2 = D1;
-  } else if (Is("rWeek")) {
-    // DayOfWeek counts from Sunday = 1; weeks begin on Monday.
-    const int FromMonday = (DayOfWeek(Now) + 5) % 7;
-    D1 = Now - FromMonday + 7 * T;
-    D2 = D1 + 6;
-  } else if (Is("rMonth")) {
-    D1 = FirstOfMonth(Y, M + T);
-    D2 = EndOfMonth(D1);
-  } else if (Is("aMonth")) {
-    D1 = FirstOfMonth(Y, T);
-    D2 = EndOfMonth(D1);
-  } else if (Is("rQuarter")) {
-    D1 = FirstOfMonth(Y, Quarter + 3 * T);
-    D2 = EndOfMonth(IncMonth(D1, 2));
-  } else if (Is("aQuarter")) {
-    D1 = FirstOfMonth(Y, 3 * (T - 1) + 1);
-    D2 = EndOfMonth(IncMonth(D1, 2));
-  } else if (Is("rHalf")) {
-    D1 = FirstOfMonth(Y, Half + 6 * T);
-    D2 = EndOfMonth(IncMonth(D1, 5));
-  } else if (Is("aHalf")) {
-    D1 = FirstOfMonth(Y, 6 * (T - 1) + 1);
-    D2 = EndOfMonth(IncMonth(D1, 5));
-  } else if (Is("rYear")) {
-    D1 = FirstOfMonth(Y, 1 + 12 * T);
-    Word Y1, M1, Dd1;
-    DecodeDate(D1, Y1, M1, Dd1);
-    D2 = EncodeDate(Y1, 12, 31);
-  } else if (Is("aYear")) {
-    D1 = EncodeDate(Word(Y + T), 1, 1);
-    D2 = EncodeDate(Word(Y + T), 12, 31);
-  } else if (Is("rOther")) {
-    const int Start[] = {M, Quarter, Half, 1};
-    const int Len[] = {1, 3, 6, 12};
-    const int K = std::abs(T) - 1;
-    if (K < 0 || K > 3) return false;
-    const TDateTime First = FirstOfMonth(Y, Start[K]);
-    if (T < 0) {
-      D1 = First;
-      D2 = Now;
-    } else {
-      D1 = Now;
-      D2 = EndOfMonth(IncMonth(First, Len[K] - 1));
-    }
-  } else {
-    return false;
-  }
+  // The grid's period rule; the dialog's date boxes take whole days.
+  if (!vdbgridfilter::PeriodOfMenuItem(ItemName, T, TodayDate, D1, D2)) return false;
+  D1 = std::floor(D1);
+  D2 = std::floor(D2);
   return true;
 }
 
@@ -189,19 +124,7 @@ void TvDBFilterForm::FormShow(TObject* Sender) {
   if (Sorted) SortFieldRows();
 
   // Period menu: one handler; this year's neighbours and the month names.
-  Word Y, M, D;
-  DecodeDate(Today(), Y, M, D);
-  for (int I = 0; I < pmPeriod->Items()->Count(); ++I) {
-    TMenuItem* Sub = pmPeriod->Items()->Items(I);
-    for (int J = 0; J < Sub->Count(); ++J) {
-      TMenuItem* It = Sub->Items(J);
-      if (It->Caption() == QLatin1String("-")) continue;
-      It->OnClick = [this](TObject* S) { mnPeriodClick(S); };
-      if (It->Name().startsWith(QLatin1String("aYear"))) It->SetCaption(QString::number(int(Y) + It->Tag()));
-      if (It->Name().startsWith(QLatin1String("aMonth")) && It->Tag() >= 1 && It->Tag() <= 12)
-        It->SetCaption(FormatSettings.LongMonthNames[size_t(It->Tag() - 1)]);
-    }
-  }
+  vdbgridfilter::PreparePeriodMenu(pmPeriod, Today(), [this](TObject* S) { mnPeriodClick(S); });
 
   SelFld = nullptr;
   eValDate1->SetDate(Today());

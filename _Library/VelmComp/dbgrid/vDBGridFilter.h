@@ -13,6 +13,8 @@
 
 class TvDBGrid;
 
+class TPopupMenu;
+
 namespace vdbgridfilter {
 
 // A field name as the filter language reads it: the configured quoting, and
@@ -48,6 +50,11 @@ String BuildCondFilter(TField* Field, const TCondInput& In, QChar LikeChar, cons
 // step) relative to Today (a date without time). The ends of months and years
 // carry the last moment of their day.
 bool PeriodOfMenuItem(const String& ItemName, int Tag, TDateTime Today, TDateTime& D1, TDateTime& D2);
+
+// Readies a period menu (sub-menus of items named as PeriodOfMenuItem reads
+// them): each item runs OnClick, year items show Today's year moved by their
+// tag, month items the month's name.
+void PreparePeriodMenu(TPopupMenu* Menu, TDateTime Today, const TNotifyEvent& OnClick);
 
 // The distinct values of a column: each value text once (found by a hash), its
 // display text, and whether it was seen under the current filter.

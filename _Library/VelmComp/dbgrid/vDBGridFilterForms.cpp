@@ -18,6 +18,22 @@
 
 using namespace vdbgridfilter;
 
+void vdbgridfilter::PreparePeriodMenu(TPopupMenu* Menu, TDateTime Today, const TNotifyEvent& OnClick) {
+  Word Y, M, D;
+  DecodeDate(Today, Y, M, D);
+  for (int I = 0; I < Menu->Items()->Count(); ++I) {
+    TMenuItem* Sub = Menu->Items()->Items(I);
+    for (int J = 0; J < Sub->Count(); ++J) {
+      TMenuItem* It = Sub->Items(J);
+      if (It->Caption() == QLatin1String("-")) continue;
+      It->OnClick = OnClick;
+      if (It->Name().startsWith(QLatin1String("aYear"))) It->SetCaption(QString::number(int(Y) + int(It->Tag())));
+      if (It->Name().startsWith(QLatin1String("aMonth")) && It->Tag() >= 1 && It->Tag() <= 12)
+        It->SetCaption(FormatSettings.LongMonthNames[size_t(It->Tag() - 1)]);
+    }
+  }
+}
+
 namespace {
 
 const String SelectAllText = QStringLiteral("(select all)");
@@ -40,19 +56,7 @@ void TvDBGridFilterCondForm::FormCreate(TObject* Sender) {
   DlgPropSave->StdCtrl()->Components()->SetText(
       QStringLiteral("cbValText1_nostore\neValDate1\neValDate2\neValNum1\neValNum2\nlbSignDate_nostore\n"
                      "lbSignNum_nostore\nlbSignText_nostore"));
-  Word Y, M, D;
-  DecodeDate(Date(), Y, M, D);
-  for (int I = 0; I < pmPeriod->Items()->Count(); ++I) {
-    TMenuItem* Sub = pmPeriod->Items()->Items(I);
-    for (int J = 0; J < Sub->Count(); ++J) {
-      TMenuItem* It = Sub->Items(J);
-      if (It->Caption() == QLatin1String("-")) continue;
-      It->OnClick = [this](TObject* S) { mnPeriodClick(S); };
-      if (It->Name().startsWith(QLatin1String("aYear"))) It->SetCaption(QString::number(Y + int(It->Tag())));
-      if (It->Name().startsWith(QLatin1String("aMonth")) && It->Tag() >= 1 && It->Tag() <= 12)
-        It->SetCaption(FormatSettings.LongMonthNames[size_t(It->Tag() - 1)]);
-    }
-  }
+  PreparePeriodMenu(pmPeriod, Date(), [this](TObject* S) { mnPeriodClick(S); });
   eValDate1->SetDate(Date());
   eValDate2->SetDate(Date());
 }
