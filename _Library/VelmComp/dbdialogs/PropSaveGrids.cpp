@@ -613,39 +613,13 @@ void TvDBGridsPropSave::ProcGrid(TPropSaveAction Mode, TPropSaveFile* PS, TvDBGr
 
 // ---- rule lists
 
+// The rule list's own storage routines, on this store.
 void TvDBGridsPropSave::SaveCellParamsCondList(TPropSaveFile* PS, const String& Key, TCellParamsCondList* CondList) {
-  if (!PS || !CondList || !PS->IniFile()) return;
-  // The list writes itself in its ini form; its sections are copied as stored.
-  TStringList Content;
-  CondList->StoreToIniContent(&Content, Key);
-  TMemIniFile Ini{String()};
-  Ini.SetStrings(&Content);
-  TStringList Sections;
-  Ini.ReadSections(&Sections);
-  for (int S = 0; S < Sections.Count(); ++S) {
-    TStringList Values;
-    Ini.ReadSectionValues(Sections.Strings(S), &Values);
-    for (int I = 0; I < Values.Count(); ++I)
-      PS->IniFile()->WriteString(Sections.Strings(S), Values.Names(I), Values.ValueFromIndex(I));
-  }
+  if (PS && CondList) ::SaveCellParamsCondList(PS, Key, CondList);
 }
 
 void TvDBGridsPropSave::ReadCellParamsCondList(TPropSaveFile* PS, const String& Key, TCellParamsCondList* CondList) {
-  if (!PS || !CondList || !PS->IniFile()) return;
-  const int Count = ExistingCount(std::max(0, PS->ReadInteger(Key, Ident("CellParamsCondCount"), 0)),
-                                  [&](int I) { return PS->SectionExists(GetCellParamKey(Key, I)); });
-  if (Count == 0) return;  // a count of 0 keeps the designed rules
-  TMemIniFile Ini{String()};
-  Ini.WriteString(Key, Ident("CellParamsCondCount"), String::number(Count));
-  for (int I = 0; I < Count; ++I) {
-    TStringList Values;
-    PS->IniFile()->ReadSectionValues(GetCellParamKey(Key, I), &Values);
-    for (int J = 0; J < Values.Count(); ++J)
-      Ini.WriteString(GetCellParamKey(Key, I), Values.Names(J), Values.ValueFromIndex(J));
-  }
-  TStringList Content;
-  Ini.GetStrings(&Content);
-  CondList->LoadFromIniContent(&Content, Key);
+  if (PS && CondList) ::ReadCellParamsCondList(PS, Key, CondList);
 }
 
 // ---- filter settings
