@@ -1,7 +1,6 @@
 #include "vDBAction.h"
 
 #include "Buttons.h"
-#include "Clipbrd.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
 #include "VelmCompGlobalCfg.h"

@@ -559,9 +559,6 @@ public:
   // The width a column's title asks for: its text (wrapped over TitleLines), its
   // buttons, image and glyphs, within the width limits.
   int GetTitleWidth(TColumn* Column);
-  int TitleTextWidth(const String& Text, TFont* Font) const { return CellTextWidth(Text, Font); }
-  // Can column ColIndex be filtered (-999: any)?
-  bool CanFilterColumn(int ColIndex, bool AllowLookup) { return IsFilterColumn(ColIndex, AllowLookup); }
   int LimitColumnWidth(int W, bool ApplyMin, bool ApplyMax) const;
   // Gives Column width W unless the general event stops it (or changes W).
   void ApplyColumnWidth(TColumn* Column, int W);

@@ -27,14 +27,14 @@ void TvDBGrid::ApplyColumnWidth(TColumn* Column, int W) {
 int TvDBGrid::GetTitleWidth(TColumn* Column) {
   TFont* Font = Column->Title()->Font();
   const String Caption = GetTitleText(Column);
-  int W = TitleTextWidth(Caption, Font) + 4;
+  int W = CellTextWidth(Caption, Font) + 4;
   if (W > ScaleValue(FOptionsEx2->Appearance()->ColumnMinWidth()) && FTitleLines >= 2) {
     String Rest = Caption, Piece;
     int Pieces = 0, Widest = 0;
     while (!Rest.isEmpty()) {
       SplitTitleLine(Rest, 0, true, Piece);
       ++Pieces;
-      Widest = std::max(Widest, TitleTextWidth(Piece, Font));
+      Widest = std::max(Widest, CellTextWidth(Piece, Font));
     }
     W = std::max(int(std::lround(((Pieces - FTitleLines) * 0.2 + 1) * W / FTitleLines)), Widest + 4);
   }
