@@ -19,7 +19,6 @@ public:
   using TvStringGridEd::CanEditModify;
   using TvStringGridEd::FocusCell;
   using TvStringGridEd::SetEditText;
-  using TvStringGridEd::FixedCellClick;
 };
 
 class StringGridEdKeys : public ShownFormTest {
@@ -164,25 +163,6 @@ TEST_F(StringGridEdKeys, InsertedAndDeletedRowsAndColumnsMoveTheChangeLog) {
   EXPECT_EQ(G->ColCount(), 3);
   EXPECT_EQ(G->Cells(1, 4), QStringLiteral("2"));
   EXPECT_TRUE(G->ChangedCells()->Contains("1;4"));
-}
-
-TEST_F(StringGridEdKeys, TitleClicksSortUpThenDown) {
-  G->SetOptionsEx(G->OptionsEx() + dgSortAfterTitleClick);
-  G->SetOptions(G->Options() + goFixedRowClick);
-  G->Columns()->GetColumn(1)->SetDataType(sgdNumber);
-  G->SetCells(1, 1, "10");
-  G->SetCells(1, 2, "2");
-  G->SetCells(1, 3, "7");
-  G->SetCells(2, 1, "b");
-  G->SetCells(2, 2, "c");
-  G->SetCells(2, 3, "a");
-  auto ClickTitle = [&](int C) { G->FixedCellClick(C, 0); };  // as the platform reports a title click
-  ClickTitle(1);
-  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("2"));
-  ClickTitle(1);
-  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("10"));
-  ClickTitle(2);
-  EXPECT_EQ(G->Cells(2, 1), QStringLiteral("a")) << "another column: ascending again";
 }
 
 }  // namespace

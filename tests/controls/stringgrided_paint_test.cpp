@@ -114,8 +114,9 @@ TEST_F(StringGridEdPaint, CurrentRangeAndChangedCellsTakeTheirBackground) {
       {"SelectedCellBkColor instead of the highlight", Always, clYellow, clNone, 1, 1, clYellow},
       {"changed cell", Always + dgColorChangedCells, clNone, clNone, 2, 2, clInfoBk},
       {"changed cell without the option", Always, clNone, clNone, 2, 2, clWindow},
-      {"range cell in InRangeCellsBkColor", Always, clNone, clAqua, 2, 3, clAqua},
-      {"range cell highlighted without a range colour", Always, clNone, clNone, 2, 3, clHighlight},
+      {"range cell in InRangeCellsBkColor", Always + dgSelectRange, clNone, clAqua, 2, 3, clAqua},
+      {"range cell highlighted without a range colour", Always + dgSelectRange, clNone, clNone, 2, 3, clHighlight},
+      {"no range drawn without dgSelectRange", Always, clNone, clAqua, 2, 3, clWindow},
   };
   G->ChangedCells()->AddUnique(QStringLiteral("2;2"));
   for (const Case& C : Cases) {

@@ -5,7 +5,7 @@
 //   dlgdemo richedit FILE [OUT]   shows an RTF file; OUT receives it written back
 //   dlgdemo picture FILE [fit|turn|scroll]   the picture view: fitted, turned, at 100 % with scroll bars
 //   dlgdemo imageedit FILE        the image editor on the picture
-//   dlgdemo grid [list|checklist|calendar|ellipsis|sorted]   the typed string grid with every cell kind
+//   dlgdemo grid [list|checklist|calendar|ellipsis|sorted|range]   the typed string grid with every cell kind
 //                                 and the colour list (or another editor) open, or sorted and pasted into
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules   the dataset dialogs over a small table
 #include "Encoding.h"
@@ -104,6 +104,14 @@ void ShowTypedGrid(TForm* F, const QString& Open) {
     G->SetCol(1);
     G->SetRow(5);
     G->PasteSelRange(true, QStringLiteral("Pasted\t\"9 876.5\"\t3/4/2027\tNavy\r\nTwo\t1.5\t\t\"$000080FF\""));
+    return;
+  }
+  if (Open == QLatin1String("range")) {
+    // A range of cells selected, as Shift+arrows or a drag select it.
+    G->SetOptionsEx(G->OptionsEx() + dgSelectRange);
+    G->SetCol(1);
+    G->SetRow(2);
+    G->SetSelectedRange(TGridRect{1, 2, 3, 4});
     return;
   }
   const int OpenCol = Open == QLatin1String("checklist") ? 10 : Open == QLatin1String("calendar") ? 3

@@ -445,9 +445,18 @@ TGridRect TvStringGridEd::SelectedRange() const {
 }
 
 void TvStringGridEd::SetSelectedRange(const TGridRect& Value) {
-  SelRangeStart = Value.TopLeft();
-  SelRangeStop = Value.BottomRight();
-  InvalidateGrid();
+  if (SelRangeStart.X >= 0 && SelRangeStart.Y >= 0) InvalidateRect(SelectedRange());
+  SelRangeStart = TGridCoord{std::max(Value.Left, FixedCols()), std::max(Value.Top, FixedRows())};
+  SelRangeStop = TGridCoord{std::min(Value.Right, ColCount() - 1), std::min(Value.Bottom, RowCount() - 1)};
+  InvalidateRect(SelectedRange());
+}
+
+void TvStringGridEd::CollapseRange() { SetSelectedRange(TGridRect{Col(), Row(), Col(), Row()}); }
+
+bool TvStringGridEd::CellInSelectedRange(int ACol, int ARow) const {
+  if (!FOptionsEx.Contains(dgSelectRange) || SelRangeStart.X < 0 || SelRangeStart.Y < 0) return false;
+  const TGridRect R = SelectedRange();
+  return (R.Left != R.Right || R.Top != R.Bottom) && R.Contains(ACol, ARow);
 }
 
 // -- general event
@@ -533,6 +542,12 @@ void TvStringGridEd::DoEditorKeyPress(QChar& Key) {
     SetEditText(Col(), Row(), Old);
     FCellChanged = 0;
     if (Options().Contains(goAlwaysShowEditor)) ShowEditor();
+  } else if (Key.unicode() == 13 && InplaceEditor() && InplaceEditor()->Visible()) {
+    // Enter stores and finishes the cell; the next row may follow.
+    HideEditor();
+    DoFinishCellEditing(Col(), Row(), false);
+    ShowEditor();
+    if (FOptionsEx.Contains(dgNextRowAfterReturn) && Row() < RowCount() - 1) FocusCell(Col(), Row() + 1, true);
   }
   if (OnEditorKeyPress) OnEditorKeyPress(this, Key);
 }
@@ -699,24 +714,38 @@ void TvStringGridEd::DoFinishCellEditing(int ACol, int ARow, bool Force) {
 }
 
 void TvStringGridEd::ShiftChangeLog(bool Rows, int Index, int Count) {
-  // Returns false when the entry goes.
-  auto Shift = [&](int& N) {
-    if (N < Index) return true;
+  RemapChangeLog(Rows, [&](int N) {
+    if (N < Index) return N;
     N += Count;
-    return N >= Index;
-  };
+    return N >= Index ? N : -1;
+  });
+}
+
+void TvStringGridEd::MoveChangeLog(bool Rows, int FromIndex, int ToIndex) {
+  if (FromIndex == ToIndex) return;
+  RemapChangeLog(Rows, [&](int N) {
+    if (N == FromIndex) return ToIndex;
+    if (FromIndex < ToIndex && N > FromIndex && N <= ToIndex) return N - 1;
+    if (ToIndex < FromIndex && N >= ToIndex && N < FromIndex) return N + 1;
+    return N;
+  });
+}
+
+void TvStringGridEd::RemapChangeLog(bool Rows, const std::function<int(int)>& Map) {
   QStringList Kept;
-  for (int I = 0; I < FChangedRows->Count(); ++I) {
-    int R = FChangedRows->Strings(I).toInt();
-    if (!Rows || Shift(R)) Kept << QString::number(R);
+  if (Rows) {
+    for (int I = 0; I < FChangedRows->Count(); ++I)
+      if (const int R = Map(FChangedRows->Strings(I).toInt()); R >= 0) Kept << QString::number(R);
+    FChangedRows->Clear();
+    for (const String& S : Kept) FChangedRows->AddUnique(S);
+    Kept.clear();
   }
-  FChangedRows->Clear();
-  for (const String& S : Kept) FChangedRows->AddUnique(S);
-  Kept.clear();
   for (int I = 0; I < FChangedCells->Count(); ++I) {
     const String Key = FChangedCells->Strings(I);
     int C = Key.section(u';', 0, 0).toInt(), R = Key.section(u';', 1, 1).toInt();
-    if (Shift(Rows ? R : C)) Kept << QStringLiteral("%1;%2").arg(C).arg(R);
+    int& N = Rows ? R : C;
+    N = Map(N);
+    if (N >= 0) Kept << QStringLiteral("%1;%2").arg(C).arg(R);
   }
   FChangedCells->Clear();
   for (const String& S : Kept) FChangedCells->AddUnique(S);
@@ -769,9 +798,34 @@ void TvStringGridEd::KeyDown(Word& Key, TShiftState Shift) {
   const Word Saved = FStartEditKey;
   const Word Pressed = Key;
   if (Key == VK_F2 && Shift.Empty()) FStartEditKey = VK_F2;
+  if (SelRangeStart.X < 0) SelRangeStart = SelRangeStop = TGridCoord{Col(), Row()};
   TStringGrid::KeyDown(Key, Shift);
   FStartEditKey = Saved == VK_F2 ? 0 : Saved;
+  RangeKeyAction(Pressed, Shift);
   GridKeyAction(Pressed, Shift);
+}
+
+void TvStringGridEd::RangeKeyAction(Word Key, TShiftState Shift) {
+  if (!FOptionsEx.Contains(dgSelectRange)) return;
+  const TGridCoord Current{Col(), Row()};
+  switch (Key) {
+    case VK_ESCAPE:
+      if (SelRangeStart != SelRangeStop) CollapseRange();
+      break;
+    case VK_PRIOR: case VK_NEXT: case VK_END: case VK_HOME: case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+      // Shift stretches the range to the new cell; without it a one-cell range
+      // follows the cell and a larger one stays.
+      if (Shift.Contains(ssShift)) {
+        InvalidateRect(SelectedRange());
+        SelRangeStop = Current;
+        InvalidateRect(SelectedRange());
+      } else if (SelRangeStart == SelRangeStop) {
+        CollapseRange();
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void TvStringGridEd::GridKeyAction(Word Key, TShiftState Shift) {
@@ -918,19 +972,6 @@ void TvStringGridEd::KeyPress(QChar& Key) {
   if (Typed) FStartEditKey = 0;
 }
 
-void TvStringGridEd::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FSorting) return;
-  const TGridCoord Cell = MouseCoord(X, Y);
-  MDownCoord = Cell;
-  // Another cell: the editor closes (committing the editors over the cell).
-  if ((Cell.X != Col() || Cell.Y != Row()) && EditorMode()) {
-    CommitOwnEditors();
-    FinishEditing();
-  }
-  TStringGrid::MouseDown(Button, Shift, X, Y);
-  CellMouseAction(Button, Shift, X, Y);
-}
-
 bool TvStringGridEd::SelectCell(int ACol, int ARow) {
   MDownCellPoint = TPoint(0, 0);
   CommitOwnEditors();
@@ -956,6 +997,23 @@ void TvStringGridEd::ColumnMoved(int FromIndex, int ToIndex) {
   TStringGrid::ColumnMoved(FromIndex, ToIndex);
   if (FColumns && FromIndex < FColumns->Count() && ToIndex < FColumns->Count())
     FColumns->Items(FromIndex)->SetIndex(ToIndex);
+}
+
+bool TvStringGridEd::EndColumnDrag(int& Origin, int& Destination, const TPoint& MousePt) {
+  if (!TStringGrid::EndColumnDrag(Origin, Destination, MousePt)) return false;
+  MoveColumnEx(Origin, Destination);
+  return false;  // moved here already
+}
+
+bool TvStringGridEd::EndRowDrag(int& Origin, int& Destination, const TPoint& MousePt) {
+  if (!TStringGrid::EndRowDrag(Origin, Destination, MousePt)) return false;
+  MoveRowEx(Origin, Destination);
+  return false;
+}
+
+void TvStringGridEd::TopLeftChanged() {
+  MDownCellPoint = TPoint(0, 0);
+  TStringGrid::TopLeftChanged();
 }
 
 void TvStringGridEd::ColWidthsChanged() {
@@ -1309,9 +1367,7 @@ void TvStringGridEd::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawS
   TDataImageDef Def;
   const TvStringGridEdEditStyle Style = GetEditStyleEx(ACol, ARow);
   const TvStringGridEdDataType Type = GetDataType(ACol, ARow);
-  const TGridRect Range = SelectedRange();
-  const bool InRange = SelRangeStart.X >= 0 && ACol >= Range.Left && ACol <= Range.Right && ARow >= Range.Top &&
-                       ARow <= Range.Bottom && !(Range.Left == Range.Right && Range.Top == Range.Bottom);
+  const bool InRange = CellInSelectedRange(ACol, ARow);
   const bool Selected = AState.Contains(gdSelected) &&
                         (AState.Contains(gdFocused) || FOptionsEx.Contains(vsgrid::dgAlwaysShowSelection));
   bool Highlight = Selected && !FOptionsEx.Contains(dgSkipCellHighlight);

@@ -474,6 +474,10 @@ public:
   // fixed ones); deleted ones go. The change log moves with them; with
   // Activate the first inserted row or column becomes current.
   void InsertRowEx(int RowIndex, int NumberOfRows, bool Activate);
+  // Finishes editing and moves a row or column (with its change-log entries);
+  // the range collapses to the current cell.
+  void MoveRowEx(int FromIndex, int ToIndex);
+  void MoveColumnEx(int FromIndex, int ToIndex);
   void DeleteRowEx(int RowIndex, int NumberOfRows);
   void InsertColumnEx(int ColIndex, int NumberOfCols, bool Activate);
   void DeleteColumnEx(int ColIndex, int NumberOfCols);
@@ -536,9 +540,12 @@ public:
   double ScaleRatio() const { return FScaleRatio; }
   TGridCoord MouseDownCoord() const { return MDownCoord; }
   TPoint MouseDownCellPoint() const { return MDownCellPoint; }
-  // The range with Left <= Right and Top <= Bottom.
+  // The range with Left <= Right and Top <= Bottom. Setting it clamps it to
+  // the data cells.
   TGridRect SelectedRange() const;
   void SetSelectedRange(const TGridRect& Value);
+  // The cell lies in a range of two or more cells (only with dgSelectRange).
+  bool CellInSelectedRange(int ACol, int ARow) const;
   TvIndexedStrings* ChangedRows() const { return FChangedRows; }
   TvIndexedStrings* ChangedCells() const { return FChangedCells; }
   int RichTextTopMargin() const { return FRichTextTopMargin; }
@@ -572,6 +579,10 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Nothing while the editor's list, rich-text or custom editor is open.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
   // Events.
   TDrawCellEvent OnDrawCellBackground;
@@ -631,6 +642,10 @@ protected:
   String GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   void ColumnMoved(int FromIndex, int ToIndex) override;
+  // A row or column dragged by the user moves as MoveRowEx / MoveColumnEx do.
+  bool EndColumnDrag(int& Origin, int& Destination, const TPoint& MousePt) override;
+  bool EndRowDrag(int& Origin, int& Destination, const TPoint& MousePt) override;
+  void TopLeftChanged() override;
   void ColWidthsChanged() override;
   void RowHeightsChanged() override;
   void SizeChanged(int OldColCount, int OldRowCount) override;
@@ -659,6 +674,20 @@ protected:
   // at Index: the log's entries at or after Index move by Count; the entries of
   // deleted ones go.
   void ShiftChangeLog(bool Rows, int Index, int Count);
+  // After a row or column moved from one index to another.
+  void MoveChangeLog(bool Rows, int FromIndex, int ToIndex);
+  // The log's row (Rows) or column numbers mapped anew; -1 drops the entry.
+  void RemapChangeLog(bool Rows, const std::function<int(int)>& Map);
+  // Both corners of the range on the current cell.
+  void CollapseRange();
+  // Cursor keys and Esc with dgSelectRange, after the platform moved the cell.
+  void RangeKeyAction(Word Key, TShiftState Shift);
+  // Whether a click on a fixed cell is reported: title cells with
+  // goFixedColClick, fixed-column cells with goFixedRowClick, the corner with either.
+  bool FixedCellClickable(const TGridCoord& Cell) const;
+  // A double click on a title near a column border fits the column left of it;
+  // true when one was fitted.
+  bool TitleBorderAutoFit(const TGridCoord& Cell, int X);
 
   // Cell painting. PrepareCell sets the canvas's font and brush for a cell and
   // may change Highlight, the state and the image record.

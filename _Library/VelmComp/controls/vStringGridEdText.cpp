@@ -493,6 +493,23 @@ void TvStringGridEd::InsertRowEx(int RowIndex, int NumberOfRows, bool Activate) 
   InvalidateGrid();
 }
 
+void TvStringGridEd::MoveRowEx(int FromIndex, int ToIndex) {
+  FinishEditing();
+  CollapseRange();
+  MoveRow(FromIndex, ToIndex);
+  MoveChangeLog(true, FromIndex, ToIndex);
+  // The current cell may have moved with its row.
+  CollapseRange();
+}
+
+void TvStringGridEd::MoveColumnEx(int FromIndex, int ToIndex) {
+  FinishEditing();
+  CollapseRange();
+  MoveColumn(FromIndex, ToIndex);
+  MoveChangeLog(false, FromIndex, ToIndex);
+  CollapseRange();
+}
+
 void TvStringGridEd::DeleteRowEx(int RowIndex, int NumberOfRows) {
   if (NumberOfRows < 1 || RowIndex < FixedRows() || RowIndex >= RowCount()) return;
   FinishEditing();
@@ -548,6 +565,16 @@ void TvStringGridEd::DeleteColumnEx(int ColIndex, int NumberOfCols) {
 }
 
 void TvStringGridEd::FixedCellClick(int ACol, int ARow) {
+  // A range from the clicked fixed cell: the corner takes all data cells, a
+  // title its column, a fixed-column cell its row.
+  if (FOptionsEx.Contains(dgSelectRange) && !FBlockClick && FixedCols() < ColCount() && FixedRows() < RowCount()) {
+    const bool InFixedCol = ACol < FixedCols(), InFixedRow = ARow < FixedRows();
+    if (InFixedCol || InFixedRow) {
+      const int C = InFixedCol ? FixedCols() : ACol, R = InFixedRow ? FixedRows() : ARow;
+      SelectFirstCell(C, R);
+      SetSelectedRange(TGridRect{C, R, InFixedCol ? ColCount() - 1 : C, InFixedRow ? RowCount() - 1 : R});
+    }
+  }
   if (FOptionsEx.Contains(dgSortAfterTitleClick) && ARow < FixedRows() &&
       !(ACol < FixedCols() && !FOptionsEx.Contains(dgSortFixedCol))) {
     if (ACol != LastSortColIndex) {
