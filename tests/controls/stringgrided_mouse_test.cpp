@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -233,6 +234,39 @@ TEST_F(StringGridEdMouse, EnterStoresTheCellAndMovesToTheNextRow) {
   Key(Qt::Key_F2);
   QTest::keyClick(G->InplaceEditor()->Widget(), Qt::Key_Return);
   EXPECT_EQ(G->Row(), 4) << "the last row stays";
+}
+
+TEST_F(StringGridEdMouse, TheWheelWaitsWhileTheEditorsListIsOpen) {
+  G->Columns()->GetColumn(1)->SetButtonStyle(sgbDropDown);
+  G->Columns()->GetColumn(1)->PickList()->SetText(QStringLiteral("x\r\ny"));
+  G->FocusCell(1, 2, true);
+  auto Wheel = [&] {
+    QWheelEvent E(QPointF(At(2, 2)), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(G->Widget(), &E);
+  };
+  Key(Qt::Key_F4);
+  ASSERT_TRUE(G->InplaceEditorEx() && G->InplaceEditorEx()->ListVisible());
+  Wheel();
+  EXPECT_EQ(G->Row(), 2);
+  G->InplaceEditorEx()->CloseUp(false, true);
+  Wheel();
+  EXPECT_EQ(G->Row(), 3);
+}
+
+TEST_F(StringGridEdMouse, SizingAColumnClosesTheEditorKeepingItsText) {
+  G->SetOptions(G->Options() + goColSizing);
+  G->FocusCell(1, 2, true);
+  Key(Qt::Key_F2);
+  QTest::keyClicks(G->InplaceEditor()->Widget(), QStringLiteral("z"));
+  const TRect Title = G->CellRect(2, 0);
+  const QPoint Border(Title.Right + G->EdgeWidth(), Title.Top + 3 + G->EdgeWidth());
+  QTest::mousePress(G->Widget(), Qt::LeftButton, Qt::NoModifier, Border);
+  QTest::mouseMove(G->Widget(), Border + QPoint(20, 0));
+  EXPECT_FALSE(G->EditorMode());
+  EXPECT_EQ(G->Cells(1, 2), QStringLiteral("a2z"));
+  QTest::mouseRelease(G->Widget(), Qt::LeftButton, Qt::NoModifier, Border + QPoint(20, 0));
+  EXPECT_EQ(G->ColWidths(2), 100);
 }
 
 // ---- moving rows and columns ----------------------------------------------------------------
