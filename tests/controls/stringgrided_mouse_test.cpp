@@ -9,6 +9,7 @@
 #include "SysUtils.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -104,6 +105,25 @@ TEST_F(StringGridEdMouse, TheMouseSelectsARangeByDraggingAndShiftClicks) {
   Key(Qt::Key_Delete);
   EXPECT_EQ(G->Cells(2, 2) + G->Cells(2, 3), String());
   EXPECT_EQ(G->Cells(1, 2) + G->Cells(1, 3), QStringLiteral("a2a3")) << "a read-only column keeps its cells";
+}
+
+TEST_F(StringGridEdMouse, WithDgDragCellAPressedCellIsDraggedNotStretched) {
+  int Drags = 0;
+  G->OnStartDrag = [&](TObject*, TObject*&) { ++Drags; };
+  auto DragFrom = [&](int C, int R) {
+    QCursor::setPos(G->Widget()->mapToGlobal(At(C, R)));
+    QTest::mousePress(G->Widget(), Qt::LeftButton, Qt::NoModifier, At(C, R));
+    QTest::mouseMove(G->Widget(), At(C + 1, R + 1));
+    QTest::mouseRelease(G->Widget(), Qt::LeftButton, Qt::NoModifier, At(C + 1, R + 1));
+  };
+  G->FocusCell(3, 4, true);
+  DragFrom(1, 1);
+  EXPECT_EQ(Drags, 0);
+  EXPECT_EQ(Range(), "1,1-2,2") << "without the option the drag selects";
+  G->SetOptionsEx(G->OptionsEx() + dgDragCell);
+  DragFrom(1, 2);
+  EXPECT_EQ(Drags, 1);
+  EXPECT_EQ(Range(), "1,2-1,2") << "the cell is dragged, the range stays on it";
 }
 
 TEST_F(StringGridEdMouse, SettingTheRangeClampsItToTheDataCells) {

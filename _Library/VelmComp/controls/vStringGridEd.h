@@ -674,6 +674,8 @@ protected:
   // at Index: the log's entries at or after Index move by Count; the entries of
   // deleted ones go.
   void ShiftChangeLog(bool Rows, int Index, int Count);
+  // MoveRowEx (Rows) or MoveColumnEx.
+  void MoveLineEx(bool Rows, int FromIndex, int ToIndex);
   // After a row or column moved from one index to another.
   void MoveChangeLog(bool Rows, int FromIndex, int ToIndex);
   // The log's row (Rows) or column numbers mapped anew; -1 drops the entry.

@@ -493,20 +493,17 @@ void TvStringGridEd::InsertRowEx(int RowIndex, int NumberOfRows, bool Activate) 
   InvalidateGrid();
 }
 
-void TvStringGridEd::MoveRowEx(int FromIndex, int ToIndex) {
-  FinishEditing();
-  CollapseRange();
-  MoveRow(FromIndex, ToIndex);
-  MoveChangeLog(true, FromIndex, ToIndex);
-  // The current cell may have moved with its row.
-  CollapseRange();
-}
+void TvStringGridEd::MoveRowEx(int FromIndex, int ToIndex) { MoveLineEx(true, FromIndex, ToIndex); }
 
-void TvStringGridEd::MoveColumnEx(int FromIndex, int ToIndex) {
+void TvStringGridEd::MoveColumnEx(int FromIndex, int ToIndex) { MoveLineEx(false, FromIndex, ToIndex); }
+
+void TvStringGridEd::MoveLineEx(bool Rows, int FromIndex, int ToIndex) {
   FinishEditing();
   CollapseRange();
-  MoveColumn(FromIndex, ToIndex);
-  MoveChangeLog(false, FromIndex, ToIndex);
+  if (Rows) MoveRow(FromIndex, ToIndex);
+  else MoveColumn(FromIndex, ToIndex);
+  MoveChangeLog(Rows, FromIndex, ToIndex);
+  // The current cell may have moved with its row or column.
   CollapseRange();
 }
 
