@@ -165,6 +165,22 @@ TEST_F(StringGridEdKeys, InsertedAndDeletedRowsAndColumnsMoveTheChangeLog) {
   EXPECT_TRUE(G->ChangedCells()->Contains("1;4"));
 }
 
+TEST_F(StringGridEdKeys, SortingKeepsTheChangeLogOnItsRows) {
+  G->SetRowCount(6);
+  const char* Values[] = {"", "d", "b", "e", "a", "c"};
+  for (int R = 1; R < 6; ++R) G->SetCells(1, R, Values[R]);
+  G->ChangedRows()->Add("1");   // "d"
+  G->ChangedCells()->Add("1;3");  // "e"
+  G->SortData(1, false, true);
+  ASSERT_EQ(G->Cells(1, 2), QStringLiteral("b"));
+  ASSERT_EQ(G->Cells(1, 5), QStringLiteral("e"));
+  EXPECT_EQ(G->ChangedRows()->CommaText(), QStringLiteral("4"));
+  EXPECT_TRUE(G->ChangedCells()->Contains("1;5"));
+  G->SortData(1, true, true);
+  EXPECT_EQ(G->ChangedRows()->CommaText(), QStringLiteral("2"));
+  EXPECT_TRUE(G->ChangedCells()->Contains("1;1"));
+}
+
 }  // namespace
 
 namespace {

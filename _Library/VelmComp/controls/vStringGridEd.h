@@ -755,6 +755,8 @@ protected:
   TTimer* FEllipsisTimer = nullptr;
   bool FSortProgress = false;
   int FSortSwaps = 0;
+  // Original row index of each row while sorting, so the change log follows its rows.
+  std::vector<int> FSortOrigin;
   int FCellChanged = -1;
   int FUpdateLock = 0;
   Word FStartEditKey = 0;

@@ -421,6 +421,7 @@ void TvStringGridEd::SortRowsQuick(QStringList& L, int Lo, int Hi, int Direction
         if (I != J) {
           L.swapItemsAt(I, J);
           ExchangeRows(I, J);
+          std::swap(FSortOrigin[I], FSortOrigin[J]);
           SortProgressStep();
           if (P == I) P = J;
           else if (P == J) P = I;
@@ -452,6 +453,8 @@ void TvStringGridEd::SortData(int ColIndex, bool Desc, bool ResetSelection) {
     QStringList L;
     L.reserve(RowCount());
     for (int R = 0; R < RowCount(); ++R) L << Cells(ColIndex, R);
+    FSortOrigin.resize(RowCount());
+    for (int R = 0; R < RowCount(); ++R) FSortOrigin[R] = R;
     BeginUpdate(false);
     // While it runs (the wait window lets messages through) the grid takes no
     // keys or clicks.
@@ -461,6 +464,11 @@ void TvStringGridEd::SortData(int ColIndex, bool Desc, bool ResetSelection) {
       EndUpdate();
       if (FSortProgress) ShowWaitMessage(String(), nullptr);
       FSortProgress = false;
+      // Changed rows and cells stay marked on the rows that now hold them.
+      std::vector<int> NewIndex(FSortOrigin.size());
+      for (size_t R = 0; R < FSortOrigin.size(); ++R) NewIndex[size_t(FSortOrigin[R])] = int(R);
+      RemapChangeLog(true, [&](int N) { return N >= 0 && size_t(N) < NewIndex.size() ? NewIndex[size_t(N)] : N; });
+      FSortOrigin.clear();
       if (OnProgress) OnProgress(this, QStringLiteral("end"), 100, FAborted);
     };
     try {
