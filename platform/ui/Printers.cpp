@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QSaveFile>
 
@@ -91,6 +92,16 @@ QRectF TPrinter::PageRectInches() const {
   QPageLayout L(FPageSize, FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                 QMarginsF());
   return L.fullRect(QPageLayout::Inch);
+}
+
+int TPrinter::PixelsPerInchX() const {
+  if (FPrinting && FCanvas && FCanvas->Device()) return FCanvas->Device()->logicalDpiX();
+  return FResolution;
+}
+
+int TPrinter::PixelsPerInchY() const {
+  if (FPrinting && FCanvas && FCanvas->Device()) return FCanvas->Device()->logicalDpiY();
+  return FResolution;
 }
 
 int TPrinter::PageWidth() const {
@@ -197,4 +208,19 @@ void TPrinter::Abort() {
   if (FFile) FFile->cancelWriting();
   FFile.reset();
   FPageNumber = 0;
+}
+
+int TPrinterSetupDialog::RunInteractive() {
+  TPrinter* P = Printer();
+  QPrinter Q(QPrinter::HighResolution);
+  const String Name = P->PrinterName();
+  if (!Name.isEmpty()) Q.setPrinterName(Name);
+  Q.setPageOrientation(P->Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPrintDialog D(&Q, DialogParent());
+  D.setOption(QAbstractPrintDialog::PrintToFile, false);
+  if (D.exec() != QDialog::Accepted) return 2;
+  const int Index = P->Printers().indexOf(Q.printerName());
+  if (Index >= 0) P->SetPrinterIndex(Index);
+  P->SetOrientation(Q.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
+  return 1;
 }

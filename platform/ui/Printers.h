@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "Dialogs.h"
 #include "Graphics.h"
 
 #include <QPageSize>
@@ -51,6 +52,9 @@ public:
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
 
+  // Pixels per inch of the canvas: the running document's device, else Resolution.
+  int PixelsPerInchX() const;
+  int PixelsPerInchY() const;
   // Printable area of a page in canvas pixels.
   int PageWidth() const;
   int PageHeight() const;
@@ -96,3 +100,12 @@ private:
 TPrinter* Printer();
 // Replaces the program's printer (takes ownership); returns nothing, the old one is freed.
 void SetPrinter(TPrinter* Value);
+
+// The printer set-up dialog: chooses the program's printer and its orientation.
+class TPrinterSetupDialog : public TCommonDialog {
+public:
+  explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+
+protected:
+  int RunInteractive() override;
+};

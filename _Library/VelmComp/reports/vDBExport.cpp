@@ -9,6 +9,7 @@
 #include "vDBFields.h"
 #include "vDBFilter.h"
 #include "vDBGrid.h"
+#include "vDBPrintDirect.h"
 #include "vDBRecView.h"
 #include "vStringGridEd.h"
 #include "vdlg.h"
@@ -100,6 +101,7 @@ void ExportGridDialog(TCustomDBGrid* Grid, bool SetFlt, bool SetCol, bool NoTemp
 void RegisterReportDialogs() {
   ReportDialogEntries().ExportGridDialog = ExportGridDialog;
   ReportDialogEntries().ExportDataDialog = ExportDataDialog;
+  ReportDialogEntries().PrintGridDirect = PrintDBGridDirect;
 }
 
 TvDBExportForm::TvDBExportForm(TComponent* AOwner) : TvDBDlgBaseForm(AOwner, false) {
