@@ -1,5 +1,7 @@
 #include "vDBAction.h"
 
+#include "ReportDialogEntries.h"
+
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
@@ -196,8 +198,8 @@ void TvDBAction::RefreshAction() {
     else if (A == acfFilterLoad) Allowed = Allowed && HasStore;
     else if (A == acfFilterSave) Allowed = Allowed && HasStore && DS && DS->Filtered();
     else if (A == acfFilterDlg) Allowed = Allowed && G && G->OptionsEx2()->Filters()->FunnelBtn();
-    // The export and print dialogs are not part of this library build yet.
-    else if (A == acoExport || A == acoPrint || A == acoPrintDirect) Allowed = false;
+    // The export and direct print dialogs are not part of this library build yet.
+    else if (A == acoExport || A == acoPrintDirect) Allowed = false;
     if (Tag == 0) {
       Allowed = false;
       if (G && OnGetOtherActionState) OnGetOtherActionState(A, G, Allowed);
@@ -442,7 +444,10 @@ void TvDBAction::acsSortDlgExecute(TObject*) {
 
 // The export and print dialogs hand the grid over once they are part of the build.
 void TvDBAction::acoExportExecute(TObject*) {}
-void TvDBAction::acoPrintExecute(TObject*) {}
+void TvDBAction::acoPrintExecute(TObject*) {
+  if (G && ReportDialogEntries().PrintDBGridToRTF)
+    ReportDialogEntries().PrintDBGridToRTF(G, accColumns->Enabled(), acfFilter->Enabled(), String());
+}
 void TvDBAction::acoPrintDirectExecute(TObject*) {}
 
 void TvDBAction::acoRefreshExecute(TObject*) {
