@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QSaveFile>
 
@@ -210,17 +209,3 @@ void TPrinter::Abort() {
   FPageNumber = 0;
 }
 
-int TPrinterSetupDialog::RunInteractive() {
-  TPrinter* P = Printer();
-  QPrinter Q(QPrinter::HighResolution);
-  const String Name = P->PrinterName();
-  if (!Name.isEmpty()) Q.setPrinterName(Name);
-  Q.setPageOrientation(P->Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  QPrintDialog D(&Q, DialogParent());
-  D.setOption(QAbstractPrintDialog::PrintToFile, false);
-  if (D.exec() != QDialog::Accepted) return 2;
-  const int Index = P->Printers().indexOf(Q.printerName());
-  if (Index >= 0) P->SetPrinterIndex(Index);
-  P->SetOrientation(Q.pageLayout().orientation() == QPageLayout::Landscape ? poLandscape : poPortrait);
-  return 1;
-}

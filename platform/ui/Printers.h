@@ -4,7 +4,6 @@
 #pragma once
 
 #include "Classes.h"
-#include "Dialogs.h"
 #include "Graphics.h"
 
 #include <QPageSize>
@@ -101,11 +100,3 @@ TPrinter* Printer();
 // Replaces the program's printer (takes ownership); returns nothing, the old one is freed.
 void SetPrinter(TPrinter* Value);
 
-// The printer set-up dialog: chooses the program's printer and its orientation.
-class TPrinterSetupDialog : public TCommonDialog {
-public:
-  explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
-
-protected:
-  int RunInteractive() override;
-};

@@ -12,7 +12,7 @@
 #include "vDBPrintDirect.h"
 #include "vDBPrintDirectPreview.h"
 #include "vDBRecView.h"
-#include "vPrintNodeStyle.h"
+#include "vDBPrintSource.h"
 #include "vStringGridEd.h"
 #include "MemDataSet.h"
 #include "vHTMLLabel.h"
@@ -164,11 +164,11 @@ TEST_F(PrintSourcesTest, RecordViewPrintsCaptionsValuesAndPictures) {
 TEST_F(PrintSourcesTest, TreeViewIndentsLevelsAndTakesNodeStyles) {
   auto* Tree = new TTreeView(Form);
   Tree->SetParent(Form);
-  TvPrintNodeStyle Red;
+  TPrintNodeStyle Red;
   Red.BgColor = clRed;
   Red.Style = TFontStyles{fsBold};
   TTreeNode* Root = Tree->Items()->Add(nullptr, QStringLiteral("Root"));
-  TTreeNode* Child = Tree->Items()->AddChildObject(Root, QStringLiteral("Child"), &Red);
+  TTreeNode* Child = Tree->Items()->AddChildObject(Root, QStringLiteral("Child"), static_cast<TObject*>(&Red));
   Tree->Items()->AddChild(Child, QStringLiteral("Grandchild"));
   Tree->Items()->Add(Root, QStringLiteral("Second"));
   Root->SetExpanded(true);  // Child stays collapsed

@@ -11,7 +11,7 @@
 #include "vDBPrintDirect.h"
 #include "vDBPrintDirectPreview.h"
 #include "vDBRecView.h"
-#include "vPrintNodeStyle.h"
+#include "vDBPrintSource.h"
 #include "vStringGridEd.h"
 #include "vHTMLLabel.h"
 #include "vdlg.h"

@@ -1,6 +1,6 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
-//   | export | exportxls | printdirect | printpreview
+//   | export | exportxls | print | printdirect | printpreview
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
@@ -16,6 +16,7 @@
 #include "vDBGridCellParamsDlg.h"
 #include "vDBGridOptions.h"
 #include "vDBExport.h"
+#include "vDBPrint.h"
 #include "vDBPrintDirect.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
@@ -32,7 +33,7 @@ bool ShowDBDialogDemo(const QString& What) {
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
       What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
       What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
-      What != QLatin1String("export") && What != QLatin1String("exportxls") &&
+      What != QLatin1String("export") && What != QLatin1String("exportxls") && What != QLatin1String("print") &&
       What != QLatin1String("printdirect") && What != QLatin1String("printpreview"))
     return false;
   QTemporaryDir Dir;
@@ -115,6 +116,8 @@ bool ShowDBDialogDemo(const QString& What) {
     Grid->SetOptions(Grid->Options() + dgMultiSelect);
     Grid->SelectedRows()->SetCurrentRowSelected(true);
     ExportGridDialog(Grid, true, true, false, false);
+  } else if (What == QLatin1String("print")) {
+    PrintDBGridToRTF(Grid, true, true, QStringLiteral("Goods"));
   } else if (What == QLatin1String("printdirect")) {
     PrintDBGridDirect(Grid, true, true, QStringLiteral("Goods"));
   } else if (What == QLatin1String("printpreview")) {

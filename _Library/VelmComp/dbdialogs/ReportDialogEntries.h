@@ -18,6 +18,7 @@ struct TReportDialogEntries {
                      bool ShowSelected, bool StructOnly)>
       ExportDataDialog;
   std::function<void(TCustomDBGrid* Grid, bool ShowFields, bool ShowFilter, const String& Caption)> PrintGridDirect;
+  std::function<void(TCustomDBGrid* Grid, bool ShowFields, bool ShowFilter, const String& Caption)> PrintDBGridToRTF;
 };
 
 TReportDialogEntries& ReportDialogEntries();

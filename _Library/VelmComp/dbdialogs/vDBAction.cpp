@@ -1,5 +1,7 @@
 #include "vDBAction.h"
 
+#include "ReportDialogEntries.h"
+
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
@@ -197,8 +199,6 @@ void TvDBAction::RefreshAction() {
     else if (A == acfFilterLoad) Allowed = Allowed && HasStore;
     else if (A == acfFilterSave) Allowed = Allowed && HasStore && DS && DS->Filtered();
     else if (A == acfFilterDlg) Allowed = Allowed && G && G->OptionsEx2()->Filters()->FunnelBtn();
-    // The print-to-RTF dialog is not part of this library build yet.
-    else if (A == acoPrint) Allowed = false;
     if (Tag == 0) {
       Allowed = false;
       if (G && OnGetOtherActionState) OnGetOtherActionState(A, G, Allowed);
@@ -446,7 +446,10 @@ void TvDBAction::acoExportExecute(TObject*) {
   if (G && ReportDialogEntries().ExportGridDialog)
     ReportDialogEntries().ExportGridDialog(G, acfFilter->Enabled(), accColumns->Enabled(), false, false);
 }
-void TvDBAction::acoPrintExecute(TObject*) {}
+void TvDBAction::acoPrintExecute(TObject*) {
+  if (G && ReportDialogEntries().PrintDBGridToRTF)
+    ReportDialogEntries().PrintDBGridToRTF(G, accColumns->Enabled(), acfFilter->Enabled(), String());
+}
 void TvDBAction::acoPrintDirectExecute(TObject*) {
   if (G && ReportDialogEntries().PrintGridDirect)
     ReportDialogEntries().PrintGridDirect(G, accColumns->Enabled(), acfFilter->Enabled(), String());

@@ -9,10 +9,9 @@
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
-#include "vDBFields.h"
-#include "vDBFilter.h"
 #include "vDBGrid.h"
 #include "vDBPrintDirectPreview.h"
+#include "vDBPrintSource.h"
 #include "vDBRecView.h"
 #include "vStringGridEd.h"
 #include "vdlg.h"
@@ -45,46 +44,21 @@ int CountTreeLines(TTreeNode* Node, bool AllItems) {
 
 void ShowDBPrintDirectForm(TSourceType Kind, TObject* Source, bool ShowFields, const String& Caption,
                            bool ShowFilter) {
-  if (!Source) return;
-  TDataSet* DS = nullptr;
-  if (Kind == stGrid || Kind == stRecView) {
-    TDataSource* Src = nullptr;
-    if (auto* G = dynamic_cast<TCustomDBGrid*>(Source); G && Kind == stGrid) Src = G->DataSource();
-    if (auto* R = dynamic_cast<TvDBRecView*>(Source); R && Kind == stRecView) Src = R->GetDataSource();
-    if (!Src || !Src->DataSet() || !Src->DataSet()->Active()) return;
-    DS = Src->DataSet();
-  } else if (Kind == stDataset) {
-    DS = dynamic_cast<TDataSet*>(Source);
-    if (!DS) return;
-  }
+  TPrintSource S;
+  if (!S.Resolve(Kind, Source)) return;
   RunDBDlgForm<TvDBPrintDirectForm>(vDBPrintDirectForm, [&](TvDBPrintDirectForm* F) {
     F->RepCapt = Caption;
-    F->Dataset = DS;
     F->SourceType = Kind;
+    F->Source = S;
+    F->Dataset = S.DataSet;
     F->btFilter->SetEnabled(ShowFilter);
     F->btFields->SetEnabled(ShowFields);
-    F->OrigGr = nullptr;
-    switch (Kind) {
-      case stGrid: {
-        F->OrigGr = dynamic_cast<TCustomDBGrid*>(Source);
-        if (dynamic_cast<TvDBGrid*>(Source)) F->DBGrid = new TvDBGrid(F);
-        else F->DBGrid = new TDBGrid(F);
-        F->DBGrid->SetName(QStringLiteral("gr"));
-        F->DBGrid->SetVisible(false);
-        F->DBGrid->SetParent(F->OrigGr->Parent());
-        F->CopySourceGridColumns();
-        F->DBGridsPS->Components()->SetText(QStringLiteral("gr"));
-        F->DBGridsPS->SetDisable(VelmCompConfig().vDBToolCfg.vDlg_BlockStoringGridFields);
-        break;
-      }
-      case stRecView: F->RecView = dynamic_cast<TvDBRecView*>(Source); break;
-      case stTreeView:
-        F->TreeView = dynamic_cast<TTreeView*>(Source);
-        if (F->TreeView) F->PrintFont()->Assign(F->TreeView->Font());
-        break;
-      case stStringGrid: F->StringGrid = dynamic_cast<TvStringGridEd*>(Source); break;
-      case stDataset: break;
-    }
+    F->OrigGr = S.Grid;
+    F->RecView = S.RecView;
+    F->TreeView = S.TreeView;
+    F->StringGrid = S.StringGrid;
+    if (Kind == stGrid) F->DBGrid = S.CreateWorkingGrid(F, F->DBGridsPS);
+    if (Kind == stTreeView) F->PrintFont()->Assign(S.TreeView->Font());
   });
 }
 
@@ -97,6 +71,7 @@ TvDBPrintDirectForm::TvDBPrintDirectForm(TComponent* AOwner) : TvDBDlgBaseForm(A
   DBGridsPS->SetName(QStringLiteral("DBGridsPS"));
   DBGridsPS->SetStoreColumnsProp(true);
   DBGridsPS->OnGetKeyString = [this](TComponent* Comp, String& Key) { DBGridsPSGetKeyString(Comp, Key); };
+  DBGridsPS->OnProcComponents = [this](TCustomPropSave* S, TPropSaveAction A) { DBGridsPSProcComponents(S, A); };
   InitComponents();
   DBGridsPS->SetPropSaveMain(vDlgPropSave);
 }
@@ -108,8 +83,7 @@ TFont* TvDBPrintDirectForm::PrintFont() const { return FontDlg->Font(); }
 void TvDBPrintDirectForm::FormCreate(TObject* Sender) {
   inherited::FormCreate(Sender);
   Loaded = false;
-  GetPrinterList(cbPrinter->Items());
-  cbPrinter->SetItemIndex(cbPrinter->Items()->IndexOf(GetDefaultPrinterName()));
+  FillPrinterBox(cbPrinter);
   pc->SetActivePageIndex(0);
   IsPreview = false;
   lInfo->SetCaption(QString::fromUtf8(SCreatingReport));
@@ -217,18 +191,12 @@ void TvDBPrintDirectForm::cbPrinterClick(TObject*) {
 }
 
 void TvDBPrintDirectForm::btFieldsClick(TObject* Sender) {
-  if (SourceType == stGrid) ShowFieldsDialog(DBGrid, 0);
-  else if (SourceType == stDataset) ShowFieldsDialog(Dataset);
+  Source.ShowFields(DBGrid);
   rbSelColClick(Sender);
 }
 
 void TvDBPrintDirectForm::btFilterClick(TObject*) {
-  if (SourceType == stGrid) {
-    ShowFilterDialog(DBGrid);
-    if (auto* G = dynamic_cast<TvDBGrid*>(OrigGr)) G->FilterChangedNotification();
-  } else if (SourceType == stDataset) {
-    ShowFilterDialog(Dataset);
-  }
+  Source.ShowFilter(DBGrid);
   UpdateInfo();
 }
 
@@ -237,19 +205,11 @@ void TvDBPrintDirectForm::lblSetDefaultColAnchorClick(TObject*, const String&) {
   UpdateInfo();
 }
 
-void TvDBPrintDirectForm::CopySourceGridColumns() {
-  if (!OrigGr || !DBGrid) return;
-  CopyDBGridLook(OrigGr, DBGrid);
-  if (dynamic_cast<TvDBGrid*>(OrigGr)) {
-    DBGrid->Assign(OrigGr);
-    DBGrid->SetVisible(false);
-  }
-}
+void TvDBPrintDirectForm::CopySourceGridColumns() { CopyWorkingGridColumns(OrigGr, DBGrid, Dataset); }
 
 void TvDBPrintDirectForm::btPrintSetupClick(TObject*) {
-  TPrinterSetupDialog D(nullptr);
-  if (D.Execute()) {
-    GetPrinterList(cbPrinter->Items());
+  if (RunPrinterSetup(this)) {
+    FillPrinterBox(cbPrinter);
     cbPrinter->SetItemIndex(cbPrinter->Items()->IndexOf(Printer()->PrinterName()));
     cbPaperOrient_nostore->SetItemIndex(Printer()->Orientation() == poLandscape ? 1 : 0);
     UpdateInfo();
@@ -267,13 +227,12 @@ void TvDBPrintDirectForm::vDlgPropSaveSaveProperties(TPropSaveFile* PS, const St
 }
 
 void TvDBPrintDirectForm::DBGridsPSGetKeyString(TComponent*, String& Key) {
-  if (SourceType == stGrid && OrigGr) {
-    const String OwnerName = OrigGr->Owner() ? OrigGr->Owner()->Name() : String();
-    Key = Key + u'.' + OwnerName + u'.' + OrigGr->Name();
-  } else if (SourceType == stDataset && Dataset) {
-    const String OwnerName = Dataset->Owner() ? Dataset->Owner()->Name() : String();
-    Key = Key + u'.' + OwnerName + u'.' + Dataset->Name();
-  }
+  if (SourceType == stGrid) AppendOwnerKey(OrigGr, Key);
+  else if (SourceType == stDataset) AppendOwnerKey(Dataset, Key);
+}
+
+void TvDBPrintDirectForm::DBGridsPSProcComponents(TCustomPropSave* Sender, TPropSaveAction Action) {
+  Source.ProcDataSetState(Sender, Action);
 }
 
 // ---- information ----

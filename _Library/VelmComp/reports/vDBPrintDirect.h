@@ -16,6 +16,7 @@
 #include "StdCtrls.h"
 #include "vDBDlgBaseForm.h"
 #include "vHTMLLabel.h"
+#include "vDBPrintSource.h"
 #include "vImprovedComps_Edits.h"
 
 #include <memory>
@@ -105,6 +106,7 @@ public:
   TDBGridsPropSave* DBGridsPS = nullptr;
 
   // ---- the source
+  TPrintSource Source;
   TSourceType SourceType = stGrid;
   TDataSet* Dataset = nullptr;
   TCustomDBGrid* OrigGr = nullptr;
@@ -153,6 +155,7 @@ public:
   void vDlgPropSaveReadProperties(TPropSaveFile* PS, const String& Key);
   void vDlgPropSaveSaveProperties(TPropSaveFile* PS, const String& Key);
   void DBGridsPSGetKeyString(TComponent* Comp, String& Key);
+  void DBGridsPSProcComponents(TCustomPropSave* Sender, TPropSaveAction Action);
 
   // The source grid's look and columns into the working grid.
   void CopySourceGridColumns();

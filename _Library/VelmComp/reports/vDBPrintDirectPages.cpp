@@ -11,7 +11,7 @@
 #include "VelmCompGlobalCfg.h"
 #include "vDBGrid.h"
 #include "vDBRecView.h"
-#include "vPrintNodeStyle.h"
+#include "vDBPrintSource.h"
 #include "vStringGridEd.h"
 #include "vdbtool.h"
 #include "vdlg.h"
@@ -650,7 +650,7 @@ void TvDBPrintDirectForm::PrintTreeNode(TTreeNode* Node, bool& Stop) {
     }
     {
       TCanvasLook Look(ACanvas);
-      if (const TvPrintNodeStyle* S = PrintNodeStyle(Node->Data())) {
+      if (const TPrintNodeStyle* S = PrintNodeStyle(Node)) {
         ACanvas->Font()->SetStyle(S->Style);
         if (UseColors) {
           ACanvas->Font()->SetColor(S->Color == clNone ? clBlack : S->Color);
