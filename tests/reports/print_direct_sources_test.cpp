@@ -1,7 +1,7 @@
 // The direct print's other sources (record view with pictures, tree view,
 // typed string grid), the run's cancel and preview limit, the preview window,
 // what the dialog keeps, and the grid actions that open the dialogs.
-#include "../dbdialogs/DBDlgFixture.h"
+#include "PrintDirectFixture.h"
 
 #include "ComCtrls.h"
 #include "Printers.h"
@@ -27,22 +27,9 @@
 
 namespace {
 
-class PrintSourcesTest : public DBDlgTest {
+class PrintSourcesTest : public PrintDirectFixture {
 protected:
-  void SetUp() override {
-    DBDlgTest::SetUp();
-    OldCfg = VelmCompConfig().vDBPrintDirectCfg;
-    auto* P = new TPrinter();
-    P->SetResolution(150);
-    P->SetPageSize(QPageSize(QPageSize::A4));
-    SetPrinter(P);
-    RegisterReportDialogs();
-  }
-  void TearDown() override {
-    SetPrinter(nullptr);
-    VelmCompConfig().vDBPrintDirectCfg = OldCfg;
-    DBDlgTest::TearDown();
-  }
+  PrintSourcesTest() : PrintDirectFixture(150) {}
   TvDBPrintDirectForm* NewForm(TSourceType Kind, TObject* Source) {
     auto* F = new TvDBPrintDirectForm(Form);
     F->SourceType = Kind;
@@ -94,9 +81,6 @@ protected:
       }
     return N;
   }
-  static QImage Page(TvDBPrintDirectForm* F, int I) {
-    return F->PreviewBmpList[size_t(I)]->ToImage().convertToFormat(QImage::Format_RGB32);
-  }
   static QByteArray Encoded(const char* Format) {
     QImage Img(60, 40, QImage::Format_RGB32);
     Img.fill(Qt::red);
@@ -106,15 +90,6 @@ protected:
     Img.save(&Buf, Format);
     return B;
   }
-  // Queues an answer for the next message dialog; its paragraphs go to Texts.
-  static void AnswerMessage(QStringList* Texts) {
-    DialogRunner().Answer([Texts](TComponent* C) -> int {
-      if (auto* D = dynamic_cast<TvDlgForm*>(C))
-        for (TvHTMLLabel* L : D->DlgLabels) *Texts << L->Caption();
-      return mrOk;
-    });
-  }
-  TvDBPrintDirectCfg OldCfg;
 };
 
 TEST_F(PrintSourcesTest, RecordViewPrintsCaptionsValuesAndPictures) {

@@ -1,7 +1,7 @@
 // The direct print: the page engine's metrics and page breaks, the dialog's
 // information and options, the rows of each source in preview bitmaps, a
 // printout read back from PDF, and the preview window.
-#include "../dbdialogs/DBDlgFixture.h"
+#include "PrintDirectFixture.h"
 
 #include "ComCtrls.h"
 #include "Printers.h"
@@ -30,22 +30,9 @@ namespace {
 // A page size in millimetres.
 QPageSize PageMM(double W, double H) { return QPageSize(QSizeF(W, H), QPageSize::Millimeter); }
 
-class PrintDirectTest : public DBDlgTest {
+class PrintDirectTest : public PrintDirectFixture {
 protected:
-  void SetUp() override {
-    DBDlgTest::SetUp();
-    OldCfg = VelmCompConfig().vDBPrintDirectCfg;
-    auto* P = new TPrinter();
-    P->SetResolution(300);
-    P->SetPageSize(QPageSize(QPageSize::A4));
-    SetPrinter(P);
-    RegisterReportDialogs();
-  }
-  void TearDown() override {
-    SetPrinter(nullptr);
-    VelmCompConfig().vDBPrintDirectCfg = OldCfg;
-    DBDlgTest::TearDown();
-  }
+  PrintDirectTest() : PrintDirectFixture(300) {}
   // A form on the goods grid (or another source), as the dialog sets it up,
   // without showing it.
   TvDBPrintDirectForm* NewForm(TSourceType Kind = stGrid, TComponent* Source = nullptr) {
@@ -90,9 +77,6 @@ protected:
       for (int X = C.left(); X <= C.right(); ++X) N += Dark(Img, X, Y);
     return N;
   }
-  static QImage PageImage(TvDBPrintDirectForm* F, int I) {
-    return F->PreviewBmpList[size_t(I)]->ToImage().convertToFormat(QImage::Format_RGB32);
-  }
   // The tops of the runs of rows that hold a rule (Rules: dark over half the
   // width) or any ink (text rows).
   static std::vector<int> Bands(const QImage& Img, bool Rules) {
@@ -110,7 +94,6 @@ protected:
     ASSERT_EQ(A.size(), B.size());
     for (size_t I = 0; I < A.size(); ++I) EXPECT_LE(std::abs(A[I] - B[I]), Tolerance) << I;
   }
-  TvDBPrintDirectCfg OldCfg;
 };
 
 // ---- the page engine ----
@@ -144,7 +127,7 @@ TEST_F(PrintDirectTest, PageMetricsFollowResolutionMarginsAndPreviewScale) {
     EXPECT_NEAR(F->PreviewScale(), C.Scale, 0.001);
     if (C.Preview) {
       ASSERT_EQ(F->PreviewBmpList.size(), 1u);
-      const QImage Img = PageImage(F, 0);
+      const QImage Img = Page(F, 0);
       EXPECT_EQ(Img.width(), C.BitmapWidth ? C.BitmapWidth : F->PgProps.PageWidth);
       // The page's margin in the bitmap: the titles' frame starts there.
       const int M = int(std::lround(C.Hmargin / C.Scale));
@@ -165,7 +148,7 @@ TEST_F(PrintDirectTest, ReportNameHeadsThePageOnlyWhenGiven) {
     F->eCaption->SetText(Named ? QStringLiteral("Goods") : String());
     F->IsPreview = true;
     F->BeginPrintPages(true);
-    const QImage Img = PageImage(F, 0);
+    const QImage Img = Page(F, 0);
     const double S = F->PreviewScale();
     const int HeadTop = int((F->PgProps.Vmargin - 2 * F->PgProps.LineH) / S);
     const int HeadBottom = int(F->PgProps.Vmargin / S) - 2;
@@ -195,10 +178,10 @@ TEST_F(PrintDirectTest, RowCrossingTheBottomMarginStartsAPageBelowHeadAndTitles)
   ASSERT_EQ(F->PreviewBmpList.size(), 2u);
   const double S = F->PreviewScale();
   // The old page got its number bottom right, the new one its head.
-  const QImage Old = PageImage(F, 0);
+  const QImage Old = Page(F, 0);
   const int FootTop = int((F->PgProps.PageHeight - F->PgProps.Vmargin) / S);
   EXPECT_GT(DarkInRect(Old, QRect(Old.width() * 3 / 4, FootTop + 3, Old.width() / 4, Old.height() - FootTop - 3)), 0);
-  const QImage New = PageImage(F, 1);
+  const QImage New = Page(F, 1);
   EXPECT_GT(DarkInRect(New, QRect(0, int(BodyTop / S) - 10, New.width(), 8)), 0);
   F->EndPrintPages(false);
   F->Free();
@@ -250,11 +233,7 @@ TEST_F(PrintDirectTest, SettingsWithoutRoomEndTheRun) {
     F->UpdateInfo();
     EXPECT_GE(F->lPages1->Caption().toInt(), 1);
     if (C.Fails) {
-      DialogRunner().Answer([&Texts](TComponent* D) -> int {
-        if (auto* M = dynamic_cast<TvDlgForm*>(D))
-          for (TvHTMLLabel* L : M->DlgLabels) Texts << L->Caption();
-        return mrOk;
-      });
+      AnswerMessage(&Texts);
     } else {
       DialogRunner().Answer(mrCancel);  // the preview window
     }
@@ -354,7 +333,7 @@ TEST_F(PrintDirectTest, GridRowsShowCheckBoxesTitlesAndRules) {
   F->PrintSourceRows();
   const int End = F->PgProps.CurY;
   const double S = F->PreviewScale();
-  const QImage Img = PageImage(F, 0);
+  const QImage Img = Page(F, 0);
   // The Active column: find its cells from the widths.
   int X = F->PgProps.Hmargin, ActiveCol = -1;
   for (int C = 0; C < int(F->ColW.size()); ++C) {
@@ -444,21 +423,21 @@ TEST_F(PrintDirectTest, OneThousandRecordsPrintToPdfPageByPage) {
   ASSERT_TRUE(P.waitForFinished(20000));
   const double Bottom = (297 - 20) * 72 / 25.4;
   QXmlStreamReader X(P.readAllStandardOutput());
-  int Page = 0, Below = 0;
+  int PageNo = 0, Below = 0;
   while (!X.atEnd()) {
     if (X.readNext() != QXmlStreamReader::StartElement) continue;
-    if (X.name() == QLatin1String("page")) ++Page;
+    if (X.name() == QLatin1String("page")) ++PageNo;
     if (X.name() != QLatin1String("word")) continue;
     const double YMax = X.attributes().value(QStringLiteral("yMax")).toDouble();
     const QString Word = X.readElementText();
-    if (YMax > Bottom + 0.5 && Word != IntToStr(Page)) ++Below;
+    if (YMax > Bottom + 0.5 && Word != IntToStr(PageNo)) ++Below;
   }
   EXPECT_EQ(Below, 0);
 
   // Page 2 drawn at the preview's size matches the preview's page 2: its rules
   // and its text rows lie within two pixels.
   QImage Preview;
-  OnDialog<TvDBPrintDirectPreviewForm>([&](TvDBPrintDirectPreviewForm*) { Preview = PageImage(F, 1); });
+  OnDialog<TvDBPrintDirectPreviewForm>([&](TvDBPrintDirectPreviewForm*) { Preview = Page(F, 1); });
   F->RunReport(true);
   F->Free();
   ASSERT_FALSE(Preview.isNull());
