@@ -256,6 +256,34 @@ TEST_F(PrintSourcesTest, CancelStopsTheWalkAndLeavesNoPdf) {
   F->Free();
 }
 
+// A failure while pages are drawn: the printer's document is dropped, a
+// preview shows the pages drawn before it.
+TEST_F(PrintSourcesTest, FailureAbortsThePrintoutAndKeepsPreviewPages) {
+  Con->Execute(QStringLiteral("WITH RECURSIVE C(I) AS (SELECT 6 UNION ALL SELECT I + 1 FROM C WHERE I < 300) "
+                              "INSERT INTO Goods(ID, Name) SELECT I, 'N' || I FROM C;"));
+  Q->Close();
+  Q->Open();
+  Q->FieldByName(QStringLiteral("Name"))->OnGetText = [](TField* F, String& Text, bool) {
+    if (F->DataSet()->FieldByName(QStringLiteral("ID"))->AsInteger() == 250) throw Exception("disk on fire");
+    Text = F->AsString();
+  };
+  TvDBPrintDirectForm* F = NewForm(stDataset, Q);
+  QStringList Texts;
+  AnswerMessage(&Texts);
+  EXPECT_EQ(PrintText(F, QStringLiteral("failed.pdf")), String());
+  EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("failed.pdf"))));
+  EXPECT_TRUE(Texts.join(u' ').contains(QStringLiteral("Error during creating of report."))) << Texts.join(u' ').toStdString();
+  EXPECT_TRUE(Texts.join(u' ').contains(QStringLiteral("disk on fire"))) << Texts.join(u' ').toStdString();
+  EXPECT_FALSE(Printer()->Printing());
+  Texts.clear();
+  AnswerMessage(&Texts);
+  size_t Pages = 0;
+  Preview(F, [&](TvDBPrintDirectPreviewForm*) { Pages = F->PreviewBmpList.size(); });
+  EXPECT_GE(Pages, 2u);
+  EXPECT_TRUE(Texts.join(u' ').contains(QStringLiteral("disk on fire")));
+  F->Free();
+}
+
 TEST_F(PrintSourcesTest, PreviewStopsAtSixtyPages) {
   Con->Execute(QStringLiteral("WITH RECURSIVE C(I) AS (SELECT 6 UNION ALL SELECT I + 1 FROM C WHERE I < 1000) "
                               "INSERT INTO Goods(ID, Name) SELECT I, 'N' || I FROM C;"));
