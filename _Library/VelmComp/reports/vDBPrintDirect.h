@@ -4,7 +4,10 @@
 // page, the column titles are the first row of every page, each record is one
 // row with the grid's fonts, colours, alignments and check boxes; an optional
 // sum row, record count and page numbers follow. Everything is measured in
-// device pixels of the target (printer or preview bitmap). Defined by
+// device pixels of the printer; a preview page is the printed page drawn
+// scaled down into a bitmap at most PreviewMaxWidth pixels wide, so that it
+// breaks pages and places rows as the printout does. The rows of a grid or
+// dataset and the sources' shared parts come from vDBPrintSource. Defined by
 // resources/forms/TVDBPRINTDIRECTFORM.dfm.
 #pragma once
 
