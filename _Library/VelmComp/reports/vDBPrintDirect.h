@@ -6,9 +6,9 @@
 // sum row, record count and page numbers follow. Everything is measured in
 // device pixels of the printer; a preview page is the printed page drawn
 // scaled down into a bitmap at most PreviewMaxWidth pixels wide, so that it
-// breaks pages and places rows as the printout does. The rows of a grid or
-// dataset and the sources' shared parts come from vDBPrintSource. Defined by
-// resources/forms/TVDBPRINTDIRECTFORM.dfm.
+// breaks pages and places rows as the printout does. The source, its working
+// grid, the printer box and the layout keys are shared with the print to RTF
+// (vDBPrintSource). Defined by resources/forms/TVDBPRINTDIRECTFORM.dfm.
 #pragma once
 
 #include "ComCtrls.h"
