@@ -93,6 +93,16 @@ QRectF TPrinter::PageRectInches() const {
   return L.fullRect(QPageLayout::Inch);
 }
 
+int TPrinter::PixelsPerInchX() const {
+  if (FPrinting && FCanvas && FCanvas->Device()) return FCanvas->Device()->logicalDpiX();
+  return FResolution;
+}
+
+int TPrinter::PixelsPerInchY() const {
+  if (FPrinting && FCanvas && FCanvas->Device()) return FCanvas->Device()->logicalDpiY();
+  return FResolution;
+}
+
 int TPrinter::PageWidth() const {
   if (FPrinting && FCanvas && FCanvas->Device()) return FCanvas->Device()->width();
   return qRound(PageRectInches().width() * FResolution);
@@ -198,3 +208,4 @@ void TPrinter::Abort() {
   FFile.reset();
   FPageNumber = 0;
 }
+

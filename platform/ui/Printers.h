@@ -51,6 +51,9 @@ public:
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
 
+  // Pixels per inch of the canvas: the running document's device, else Resolution.
+  int PixelsPerInchX() const;
+  int PixelsPerInchY() const;
   // Printable area of a page in canvas pixels.
   int PageWidth() const;
   int PageHeight() const;
@@ -96,3 +99,4 @@ private:
 TPrinter* Printer();
 // Replaces the program's printer (takes ownership); returns nothing, the old one is freed.
 void SetPrinter(TPrinter* Value);
+

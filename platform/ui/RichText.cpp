@@ -3,6 +3,7 @@
 #include "Encoding.h"
 
 #include <QBuffer>
+#include <cctype>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -1141,4 +1142,33 @@ TRtfReadResult RtfToDocument(const QByteArray& Rtf, QTextDocument* Doc) {
 QByteArray DocumentToRtf(const QTextDocument* Doc) {
   TRtfWriter W(Doc);
   return W.Run();
+}
+
+QByteArray RtfDestinationDocument(const QByteArray& Rtf, const QByteArray& Name) {
+  const QByteArray Open = "{\\" + Name;
+  // The group start, not a longer control word such as "\headerl".
+  qsizetype Start = -1;
+  for (qsizetype At = Rtf.indexOf(Open); At >= 0; At = Rtf.indexOf(Open, At + 1)) {
+    const qsizetype After = At + Open.size();
+    if (After < Rtf.size() && std::isalpha(static_cast<unsigned char>(Rtf[After]))) continue;
+    Start = At;
+    break;
+  }
+  if (Start < 0) return QByteArray();
+  int Depth = 0;
+  qsizetype End = -1;
+  for (qsizetype I = Start; I < Rtf.size() && End < 0; ++I) {
+    const char C = Rtf[I];
+    if (C == '\\') ++I;  // an escaped character (or a control word's first letter)
+    else if (C == '{') ++Depth;
+    else if (C == '}' && --Depth == 0) End = I;
+  }
+  if (End < 0) return QByteArray();
+  // The opening: everything before the first header, footer or section.
+  qsizetype Body = Start;
+  for (const char* Mark : {"{\\header", "{\\footer", "\\sectd", "\\pard"}) {
+    const qsizetype At = Rtf.indexOf(Mark);
+    if (At >= 0 && At < Body) Body = At;
+  }
+  return Rtf.left(Body) + Rtf.mid(Start + Open.size(), End - Start - Open.size()) + "}";
 }

@@ -57,3 +57,9 @@ QByteArray DocumentToRtf(const QTextDocument* Doc);
 // Points to document pixels (96 DPI) and back.
 inline double RtfPointsToPixels(double Points) { return Points * 4.0 / 3.0; }
 inline double RtfPixelsToPoints(double Pixels) { return Pixels * 3.0 / 4.0; }
+
+// The page header ("header") or footer ("footer") of an RTF document as an RTF
+// document of its own: the document's opening (font and colour tables, page
+// settings) followed by the destination's content. Empty when the document
+// has no such destination or it is not closed.
+QByteArray RtfDestinationDocument(const QByteArray& Rtf, const QByteArray& Name);

@@ -58,6 +58,17 @@ inline std::unique_ptr<TMemDataSet> MakeItems() {
   return DS;
 }
 
+// Queues an answer for the next message dialog; Texts receives its paragraphs.
+inline void AnswerErrorDialog(QStringList* Texts) {
+  DialogRunner().Answer([Texts](TComponent* C) -> int {
+    auto* F = dynamic_cast<TvDlgForm*>(C);
+    EXPECT_NE(F, nullptr);
+    if (F && Texts)
+      for (TvHTMLLabel* L : F->DlgLabels) *Texts << L->Caption();
+    return mrOk;
+  });
+}
+
 class ExportTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -108,15 +119,7 @@ protected:
   }
 
   // Queues an answer for the export error dialog; Texts receives its paragraphs.
-  void ExpectErrorDialog(QStringList* Texts) {
-    DialogRunner().Answer([Texts](TComponent* C) -> int {
-      auto* F = dynamic_cast<TvDlgForm*>(C);
-      EXPECT_NE(F, nullptr);
-      if (F && Texts)
-        for (TvHTMLLabel* L : F->DlgLabels) *Texts << L->Caption();
-      return mrOk;
-    });
-  }
+  void ExpectErrorDialog(QStringList* Texts) { AnswerErrorDialog(Texts); }
 
   // A tree: Root / Child A (Leaf 1) / Child B, then Second root.
   static void FillTree(TTreeView* Tree) {

@@ -6,6 +6,7 @@
 #include "MemDataSet.h"
 #include "Printers.h"
 #include "../RandomInput.h"
+#include "RtfReaders.h"
 #include "RichText.h"
 #include "ShellSvc.h"
 #include "SysUtils.h"
@@ -67,24 +68,6 @@ bool BracesBalance(const QByteArray& Rtf) {
     if (Rtf[I] == '}' && --Depth < 0) return false;
   }
   return Depth == 0;
-}
-
-// The text of an RTF document as unrtf reads it.
-String UnrtfText(const String& File) {
-  QProcess P;
-  P.start("unrtf", {"--text", "--nopict", File});
-  P.waitForFinished(20000);
-  String Out = String::fromUtf8(P.readAllStandardOutput());
-  // unrtf starts with a comment block of its own.
-  const int Body = int(Out.indexOf("-----------------\n"));
-  return Body >= 0 ? Out.mid(Body + 18) : Out;
-}
-
-String PlatformText(const QByteArray& Rtf) {
-  QTextDocument Doc;
-  const TRtfReadResult R = RtfToDocument(Rtf, &Doc);
-  EXPECT_TRUE(R.Ok) << R.Error.toStdString();
-  return Doc.toPlainText();
 }
 
 const char* const Head = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\\f0\\fs20 ";

@@ -1,6 +1,6 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
-//   | export | exportxls
+//   | export | exportxls | print | printdirect | printpreview
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
@@ -16,6 +16,8 @@
 #include "vDBGridCellParamsDlg.h"
 #include "vDBGridOptions.h"
 #include "vDBExport.h"
+#include "vDBPrint.h"
+#include "vDBPrintDirect.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -31,7 +33,8 @@ bool ShowDBDialogDemo(const QString& What) {
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
       What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
       What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
-      What != QLatin1String("export") && What != QLatin1String("exportxls"))
+      What != QLatin1String("export") && What != QLatin1String("exportxls") && What != QLatin1String("print") &&
+      What != QLatin1String("printdirect") && What != QLatin1String("printpreview"))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -113,6 +116,26 @@ bool ShowDBDialogDemo(const QString& What) {
     Grid->SetOptions(Grid->Options() + dgMultiSelect);
     Grid->SelectedRows()->SetCurrentRowSelected(true);
     ExportGridDialog(Grid, true, true, false, false);
+  } else if (What == QLatin1String("print")) {
+    PrintDBGridToRTF(Grid, true, true, QStringLiteral("Goods"));
+  } else if (What == QLatin1String("printdirect")) {
+    PrintDBGridDirect(Grid, true, true, QStringLiteral("Goods"));
+  } else if (What == QLatin1String("printpreview")) {
+    // The preview of the goods grid, as the dialog's "Preview" opens it.
+    auto* P = new TvDBPrintDirectForm(F);
+    P->SourceType = stGrid;
+    P->Dataset = Q;
+    P->OrigGr = Grid;
+    P->DBGrid = new TvDBGrid(P);
+    P->DBGrid->SetVisible(false);
+    P->DBGrid->SetParent(F);
+    P->CopySourceGridColumns();
+    P->eCaption->SetText(QStringLiteral("Goods"));
+    P->chPrintRecCount->SetChecked(true);
+    P->chSum->SetChecked(true);
+    P->FormShow(P);
+    P->FormActivate(P);
+    P->RunReport(true);
   } else if (What == QLatin1String("fields")) {
     ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
   } else if (What == QLatin1String("gridprops")) {

@@ -17,6 +17,8 @@ struct TReportDialogEntries {
   std::function<void(TSourceType SourceType, TComponent* Source, bool SetFlt, bool SetCol, bool NoTemplate,
                      bool ShowSelected, bool StructOnly)>
       ExportDataDialog;
+  std::function<void(TCustomDBGrid* Grid, bool ShowFields, bool ShowFilter, const String& Caption)> PrintGridDirect;
+  std::function<void(TCustomDBGrid* Grid, bool ShowFields, bool ShowFilter, const String& Caption)> PrintDBGridToRTF;
 };
 
 TReportDialogEntries& ReportDialogEntries();

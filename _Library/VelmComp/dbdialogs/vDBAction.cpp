@@ -1,8 +1,11 @@
 #include "vDBAction.h"
 
+#include "ReportDialogEntries.h"
+
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "StdCtrls.h"
+#include "ReportDialogEntries.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBFields.h"
 #include "vDBFilter.h"
@@ -196,8 +199,6 @@ void TvDBAction::RefreshAction() {
     else if (A == acfFilterLoad) Allowed = Allowed && HasStore;
     else if (A == acfFilterSave) Allowed = Allowed && HasStore && DS && DS->Filtered();
     else if (A == acfFilterDlg) Allowed = Allowed && G && G->OptionsEx2()->Filters()->FunnelBtn();
-    // The export and print dialogs are not part of this library build yet.
-    else if (A == acoExport || A == acoPrint || A == acoPrintDirect) Allowed = false;
     if (Tag == 0) {
       Allowed = false;
       if (G && OnGetOtherActionState) OnGetOtherActionState(A, G, Allowed);
@@ -441,9 +442,18 @@ void TvDBAction::acsSortDlgExecute(TObject*) {
 }
 
 // The export and print dialogs hand the grid over once they are part of the build.
-void TvDBAction::acoExportExecute(TObject*) {}
-void TvDBAction::acoPrintExecute(TObject*) {}
-void TvDBAction::acoPrintDirectExecute(TObject*) {}
+void TvDBAction::acoExportExecute(TObject*) {
+  if (G && ReportDialogEntries().ExportGridDialog)
+    ReportDialogEntries().ExportGridDialog(G, acfFilter->Enabled(), accColumns->Enabled(), false, false);
+}
+void TvDBAction::acoPrintExecute(TObject*) {
+  if (G && ReportDialogEntries().PrintDBGridToRTF)
+    ReportDialogEntries().PrintDBGridToRTF(G, accColumns->Enabled(), acfFilter->Enabled(), String());
+}
+void TvDBAction::acoPrintDirectExecute(TObject*) {
+  if (G && ReportDialogEntries().PrintGridDirect)
+    ReportDialogEntries().PrintGridDirect(G, accColumns->Enabled(), acfFilter->Enabled(), String());
+}
 
 void TvDBAction::acoRefreshExecute(TObject*) {
   if (!G) return;

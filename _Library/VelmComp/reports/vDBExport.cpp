@@ -9,6 +9,9 @@
 #include "vDBFields.h"
 #include "vDBFilter.h"
 #include "vDBGrid.h"
+#include "vDBPrint.h"
+#include "vDBPrintSource.h"
+#include "vDBPrintDirect.h"
 #include "vDBRecView.h"
 #include "vStringGridEd.h"
 #include "vdlg.h"
@@ -71,18 +74,10 @@ void ExportDataDialog(TSourceType SourceType, TComponent* Source, bool SetFlt, b
       F->rg->Items()->Delete(tgTemplate);
     }
     switch (SourceType) {
-      case stGrid: {
+      case stGrid:
         F->OrigGr = dynamic_cast<TCustomDBGrid*>(Source);
-        if (dynamic_cast<TvDBGrid*>(Source)) F->DBGrid = new TvDBGrid(F);
-        else F->DBGrid = new TDBGrid(F);
-        F->DBGrid->SetName(QStringLiteral("gr"));
-        F->DBGrid->SetVisible(false);
-        F->DBGrid->SetParent(F->OrigGr->Parent());
-        F->CopySourceGridColumns();
-        F->DBGridsPS->Components()->SetText(QStringLiteral("gr"));
-        F->DBGridsPS->SetDisable(VelmCompConfig().vDBToolCfg.vDlg_BlockStoringGridFields);
+        F->DBGrid = CreateWorkingGrid(F, F->OrigGr, DS, F->DBGridsPS);
         break;
-      }
       case stRecView: F->RecView = dynamic_cast<TvDBRecView*>(Source); break;
       case stTreeView: F->TreeView = dynamic_cast<TTreeView*>(Source); break;
       case stStringGrid: F->StringGrid = dynamic_cast<TvStringGridEd*>(Source); break;
@@ -100,6 +95,9 @@ void ExportGridDialog(TCustomDBGrid* Grid, bool SetFlt, bool SetCol, bool NoTemp
 void RegisterReportDialogs() {
   ReportDialogEntries().ExportGridDialog = ExportGridDialog;
   ReportDialogEntries().ExportDataDialog = ExportDataDialog;
+  ReportDialogEntries().PrintGridDirect = PrintDBGridDirect;
+  ReportDialogEntries().PrintDBGridToRTF = PrintDBGridToRTF;
+  RegisterPrintCleanup();
 }
 
 TvDBExportForm::TvDBExportForm(TComponent* AOwner) : TvDBDlgBaseForm(AOwner, false) {
@@ -180,38 +178,11 @@ void TvDBExportForm::btFieldsClick(TObject*) {
   else if (SourceType == stDataset) ShowFieldsDialog(DataSet);
 }
 
-void TvDBExportForm::DBGridsPSGetKeyString(TComponent*, String& Key) {
-  if (!OrigGr) return;
-  const String OwnerName = OrigGr->Owner() ? OrigGr->Owner()->Name() : String();
-  Key = Key + u'.' + OwnerName + u'.' + OrigGr->Name();
-}
+void TvDBExportForm::DBGridsPSGetKeyString(TComponent*, String& Key) { AppendOwnerKey(OrigGr, Key); }
 
 void TvDBExportForm::lblSetDefaultColAnchorClick(TObject*, const String&) { CopySourceGridColumns(); }
 
-void TvDBExportForm::CopySourceGridColumns() {
-  if (!OrigGr || !DBGrid) return;
-  CopyDBGridLook(OrigGr, DBGrid);
-  if (dynamic_cast<TvDBGrid*>(OrigGr)) {
-    DBGrid->Assign(OrigGr);
-    DBGrid->SetVisible(false);
-  }
-  // The copy is what the writers walk: it carries the source's selection, so
-  // "Selected rows only" exports the rows selected on screen.
-  TBookmarkList* From = OrigGr->SelectedRows();
-  TDataSet* DS = DataSet;
-  if (!DS || From->Count() == 0) return;
-  DBGrid->SelectedRows()->Clear();
-  TBookmark Here = DS->GetBookmark();
-  DS->DisableControls();
-  for (int I = 0; I < From->Count(); ++I)
-    if (DS->BookmarkValid(From->Items(I))) {
-      DS->GotoBookmark(From->Items(I));
-      DBGrid->SelectedRows()->SetCurrentRowSelected(true);
-    }
-  if (Here && DS->BookmarkValid(Here)) DS->GotoBookmark(Here);
-  DS->FreeBookmark(Here);
-  DS->EnableControls();
-}
+void TvDBExportForm::CopySourceGridColumns() { CopyWorkingGridColumns(OrigGr, DBGrid, DataSet); }
 
 String TvDBExportForm::SeparatorFromText(const String& Text) {
   if (Text.isEmpty()) return Text;

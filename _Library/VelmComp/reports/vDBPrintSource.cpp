@@ -1,0 +1,143 @@
+#include "vDBPrintSource.h"
+
+#include "ComCtrls.h"
+#include "DB.h"
+#include "DBGrids.h"
+#include "PrintDialogs.h"
+#include "PropSaveGrids.h"
+#include "StdCtrls.h"
+#include "TreeNodes.h"
+#include "vDBFields.h"
+#include "vDBFilter.h"
+#include "vDBGrid.h"
+#include "vDBRecView.h"
+#include "vStringGridEd.h"
+#include "vdbtool.h"
+#include "vtool.h"
+
+TPrintNodeStyle* PrintNodeStyle(const TTreeNode* Node) {
+  if (!Node || !Node->Data()) return nullptr;
+  return dynamic_cast<TPrintNodeStyle*>(static_cast<TObject*>(Node->Data()));
+}
+
+bool TPrintSource::Resolve(TSourceType AKind, TObject* Source) {
+  *this = TPrintSource();
+  Kind = AKind;
+  if (!Source) return false;
+  switch (AKind) {
+    case stGrid:
+    case stRecView: {
+      TDataSource* Src = nullptr;
+      if (AKind == stGrid) {
+        Grid = dynamic_cast<TCustomDBGrid*>(Source);
+        if (Grid) Src = Grid->DataSource();
+      } else {
+        RecView = dynamic_cast<TvDBRecView*>(Source);
+        if (RecView) Src = RecView->GetDataSource();
+      }
+      if (!Src || !Src->DataSet() || !Src->DataSet()->Active()) return false;
+      DataSet = Src->DataSet();
+      return true;
+    }
+    case stDataset: DataSet = dynamic_cast<TDataSet*>(Source); return DataSet != nullptr;
+    case stTreeView: TreeView = dynamic_cast<TTreeView*>(Source); return TreeView != nullptr;
+    case stStringGrid: StringGrid = dynamic_cast<TvStringGridEd*>(Source); return StringGrid != nullptr;
+  }
+  return false;
+}
+
+TCustomDBGrid* CreateWorkingGrid(TComponent* Owner, TCustomDBGrid* Orig, TDataSet* DS, TDBGridsPropSave* PS) {
+  if (!Orig) return nullptr;
+  TCustomDBGrid* Work = nullptr;
+  if (dynamic_cast<TvDBGrid*>(Orig)) Work = new TvDBGrid(Owner);
+  else Work = new TDBGrid(Owner);
+  Work->SetName(QStringLiteral("gr"));
+  Work->SetVisible(false);
+  Work->SetParent(Orig->Parent());
+  CopyWorkingGridColumns(Orig, Work, DS);
+  if (PS) {
+    PS->Components()->SetText(QStringLiteral("gr"));
+    PS->SetDisable(VelmCompConfig().vDBToolCfg.vDlg_BlockStoringGridFields);
+  }
+  return Work;
+}
+
+void CopyWorkingGridColumns(TCustomDBGrid* Orig, TCustomDBGrid* Work, TDataSet* DS) {
+  if (!Orig || !Work) return;
+  CopyDBGridLook(Orig, Work);
+  if (dynamic_cast<TvDBGrid*>(Orig)) {
+    Work->Assign(Orig);
+    Work->SetVisible(false);
+  }
+  // The copy carries the source's selection, so "selected rows only" works on
+  // the rows selected on screen.
+  TBookmarkList* From = Orig->SelectedRows();
+  if (!DS || From->Count() == 0) return;
+  Work->SelectedRows()->Clear();
+  TBookmark Here = DS->GetBookmark();
+  DS->DisableControls();
+  for (int I = 0; I < From->Count(); ++I)
+    if (DS->BookmarkValid(From->Items(I))) {
+      DS->GotoBookmark(From->Items(I));
+      Work->SelectedRows()->SetCurrentRowSelected(true);
+    }
+  if (Here && DS->BookmarkValid(Here)) DS->GotoBookmark(Here);
+  DS->FreeBookmark(Here);
+  DS->EnableControls();
+}
+
+void AppendOwnerKey(const TComponent* Comp, String& Key) {
+  if (!Comp) return;
+  const String OwnerName = Comp->Owner() ? Comp->Owner()->Name() : String();
+  Key = Key + u'.' + OwnerName + u'.' + Comp->Name();
+}
+
+TCustomDBGrid* TPrintSource::CreateWorkingGrid(TComponent* Owner, TDBGridsPropSave* PS) const {
+  return ::CreateWorkingGrid(Owner, Grid, DataSet, PS);
+}
+
+void TPrintSource::CopyGridColumns(TCustomDBGrid* Work) const { CopyWorkingGridColumns(Grid, Work, DataSet); }
+
+bool TPrintSource::ShowFields(TCustomDBGrid* Work) const {
+  if (Kind == stGrid && Work) return ShowFieldsDialog(Work, 0);
+  if (Kind == stDataset && DataSet) return ShowFieldsDialog(DataSet);
+  return false;
+}
+
+bool TPrintSource::ShowFilter(TCustomDBGrid* Work) const {
+  bool Done = false;
+  if (Kind == stGrid && Work) {
+    Done = ShowFilterDialog(Work);
+    if (auto* G = dynamic_cast<TvDBGrid*>(Grid)) G->FilterChangedNotification();
+  } else if (Kind == stDataset && DataSet) {
+    Done = ShowFilterDialog(DataSet);
+  }
+  return Done;
+}
+
+void TPrintSource::AppendKey(String& Key) const {
+  if (Kind == stGrid) AppendOwnerKey(Grid, Key);
+  else if (Kind == stDataset) AppendOwnerKey(DataSet, Key);
+}
+
+void TPrintSource::ProcDataSetState(TCustomPropSave* Sender, TPropSaveAction Action) const {
+  if (Kind == stDataset && DataSet && Sender && !DataSet->Name().isEmpty()) Sender->ProcComp(Action, DataSet, false);
+}
+
+void FillPrinterBox(TComboBox* Box) {
+  if (!Box) return;
+  Box->Items()->Clear();
+  GetPrinterList(Box->Items());
+  Box->SetItemIndex(Box->Items()->IndexOf(GetDefaultPrinterName()));
+}
+
+String ChosenPrinter(TComboBox* Box) {
+  if (!Box || Box->ItemIndex() < 0) return String();
+  const String Name = Box->Items()->Strings(Box->ItemIndex());
+  return SameText(Name, GetDefaultPrinterName()) ? String() : Name;
+}
+
+bool RunPrinterSetup(TComponent* Owner) {
+  TPrinterSetupDialog D(Owner);
+  return D.Execute();
+}

@@ -1,0 +1,99 @@
+// Speed of the direct print: 1,000 and 10,000 rows of eight columns laid out
+// into a PDF at 300 dpi (A4) and into preview page bitmaps (at most 60 pages:
+// 10,000 rows stop there). Reports the time per page and the peak memory.
+#include "Dialogs.h"
+#include "MemDataSet.h"
+#include "Printers.h"
+#include "VelmCompGlobalCfg.h"
+#include "vDBPrintDirect.h"
+
+#include <QPageSize>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+class TPrintRows : public TMemDataSet {
+public:
+  explicit TPrintRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
+    FieldDefs()->Add("ID", ftInteger);
+    FieldDefs()->Add("Name", ftWideString, 20);
+    FieldDefs()->Add("City", ftWideString, 12);
+    FieldDefs()->Add("Qty", ftInteger);
+    FieldDefs()->Add("Price", ftFloat);
+    FieldDefs()->Add("Day", ftDate);
+    FieldDefs()->Add("Code", ftWideString, 6);
+    FieldDefs()->Add("Rate", ftFloat);
+  }
+
+protected:
+  void InternalOpenRows() override {
+    ReserveRows(FRows);
+    Variant Row[8];
+    for (int I = 0; I < FRows; ++I) {
+      Row[0] = I;
+      Row[1] = QStringLiteral("Name %1").arg(I, 8, 10, QLatin1Char('0'));
+      Row[2] = QStringLiteral("City %1").arg(I % 97);
+      Row[3] = I % 1000;
+      Row[4] = I * 0.25;
+      Row[5] = Variant::FromDateTime(40000 + I % 5000);
+      Row[6] = QStringLiteral("C%1").arg(I % 13);
+      Row[7] = 1.0 / (I + 1);
+      AddLoadedRow(Row);
+    }
+  }
+
+private:
+  int FRows;
+};
+
+void RunPrint(benchmark::State& State, bool Preview) {
+  QTemporaryDir Dir;
+  auto* P = new TPrinter();
+  P->SetResolution(300);
+  P->SetPageSize(QPageSize(QPageSize::A4));
+  P->SetOutputFileName(Dir.filePath(QStringLiteral("bench.pdf")));
+  SetPrinter(P);
+  TPrintRows DS(int(State.range(0)));
+  DS.Open();
+  auto* F = new TvDBPrintDirectForm(nullptr);
+  F->SourceType = stDataset;
+  F->Dataset = &DS;
+  F->FontDlg->Font()->SetName(QStringLiteral("DejaVu Sans"));
+  F->FontDlg->Font()->SetSize(8);
+  F->chSum->SetChecked(true);
+  F->chPrintRecCount->SetChecked(true);
+  F->FormShow(F);
+  F->FormActivate(F);
+  F->IsPreview = Preview;
+  int Pages = 0;
+  for (auto _ : State) {
+    // The preview's page limit warns once the 60 pages are full.
+    DialogRunner().BeginScript();
+    DialogRunner().Answer(mrOk);
+    F->ClearPreviewBitmaps();
+    F->ColW.clear();
+    F->BeginPrintPages(true);
+    F->PrintSourceRows();
+    Pages = F->PgProps.CurPage + 1;
+    F->EndPrintPages(false);
+    DialogRunner().EndScript();
+  }
+  rusage U{};
+  getrusage(RUSAGE_SELF, &U);
+  State.counters["pages"] = Pages;
+  State.counters["s_per_page"] = benchmark::Counter(
+      double(Pages) * State.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["peak_MB"] = double(U.ru_maxrss) / 1024.0;
+  F->Free();
+  SetPrinter(nullptr);
+}
+
+void BM_PrintToPdf(benchmark::State& State) { RunPrint(State, false); }
+void BM_PrintToPreview(benchmark::State& State) { RunPrint(State, true); }
+
+}  // namespace
+
+BENCHMARK(BM_PrintToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintToPreview)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
