@@ -332,6 +332,8 @@ TEST_F(ConWizard, ShippedDataLinkFiles) {
   }
   EXPECT_TRUE(Copied.contains(QStringLiteral("udlhelp.htm")));
   EXPECT_TRUE(InstallUDLFiles(Target).isEmpty());  // a second run copies nothing
+  WriteTextFile(Dir + "plain", QStringLiteral("x"));
+  EXPECT_THROW(InstallUDLFiles(Dir + "plain/udl_import"), EFCreateError);
   // Ours first for .mdb, the ODBC one after it; ours opens our database files.
   Wiz.SetUDLFileMask(QStringLiteral("*_mdb.udl"));
   const QStringList Mdb = Wiz.ListUDLFiles();
