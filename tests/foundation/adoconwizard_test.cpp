@@ -311,6 +311,19 @@ TEST_F(ConWizard, NewDataLinkFileAndTheEditor) {
   DialogRunner().Answer(int(mrCancel));
   EXPECT_FALSE(EditDataLinkFile(Dir + "New3.udl"));
   EXPECT_EQ(ReadFileBytes(Dir + "New3.udl"), Before);
+
+  // A folder that cannot take the file: the error names it, nothing is opened.
+  WriteTextFile(Dir + "plain", QStringLiteral("x"));
+  Wiz.SetUDLFilePath(Dir + "plain");
+  String Shown;
+  DialogRunner().Answer([&](TComponent* C) {
+    if (const auto* D = dynamic_cast<TvDlgForm*>(C))
+      for (const TvHTMLLabel* L : D->DlgLabels) Shown += L->Caption();
+    return int(mrOk);
+  });
+  EXPECT_FALSE(Wiz.CreateUDLFile());
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error during saving file"))) << Shown.toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("New1.udl"))) << Shown.toStdString();
 }
 
 TEST_F(ConWizard, ShippedDataLinkFiles) {
