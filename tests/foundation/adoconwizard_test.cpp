@@ -174,6 +174,16 @@ TEST_F(ConWizard, ConnectedFileKeepsLetterCase) {
   EXPECT_TRUE(Wiz.ConnectedFile().isEmpty());
 }
 
+TEST(ConWizardLife, AFreedConnectionIsForgotten) {
+  TADOConWizard W(nullptr);
+  auto* C = new TADOConnection(nullptr);
+  W.SetADOConnection(C);
+  C->Free();
+  EXPECT_EQ(W.ADOConnection(), nullptr);
+  EXPECT_FALSE(W.OpenAll_LastFile());
+  EXPECT_TRUE(W.ConnectedFile().isEmpty());
+}
+
 TEST_F(ConWizard, AFailedAttemptIsLoggedAndCaught) {
   EXPECT_FALSE(Wiz.ConnectToStr(Jet + Dir + "missing.mdb"));
   EXPECT_FALSE(Wiz.ConnectToStr(String()));
