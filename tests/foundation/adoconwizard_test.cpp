@@ -48,11 +48,15 @@ protected:
     Wiz.SetUDLFilePath(Dir);
     Wiz.OnInfo = [this](TObject*, const String& S) { Info << S; };
   }
-  void TearDown() override { EXPECT_EQ(DialogRunner().EndScript(), 0); }
+  void TearDown() override {
+    EXPECT_EQ(DialogRunner().EndScript(), 0);
+    QDir::setCurrent(OldDir);  // the wizard's file dialog follows the choice
+  }
 
   // A data link file in the test folder.
   void Udl(const char* Name, const String& ConStr) { WriteDataLinkFile(Dir + QLatin1String(Name), ConStr); }
 
+  const String OldDir = QDir::currentPath();
   QTemporaryDir Tmp;
   String Dir, Good;
   TADOConnection Con{nullptr};

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "StdCtrls.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST(ConnectionEditor, FileButtonAndTest) {
   E.F->btFile->Click();
   EXPECT_EQ(DialogRunner().EndScript(), 0);
   EXPECT_EQ(E.F->eDataSource->Text(), Db);
+  EXPECT_NE(QDir::currentPath(), Tmp.path());  // the choice leaves the current folder alone
   E.F->btTest->Click();
   EXPECT_EQ(E.F->lTest->Caption(), QStringLiteral("Test connection succeeded."));
 }
