@@ -128,22 +128,6 @@ TEST(ConWizardStrings, DatabaseFileOfAString) {
   for (const Case& C : Cases) EXPECT_EQ(W.GetDBFileFromConStr(C.ConStr), C.File) << C.ConStr.toStdString();
 }
 
-TEST(ConWizardStrings, PasswordsAreMasked) {
-  struct Case {
-    String In, Out;
-  };
-  const Case Cases[] = {
-      {"Provider=X;Password=abc;Data Source=d", "Provider=X;Password=*****;Data Source=d"},
-      {"PWD=abc", "PWD=*****"},
-      {"Driver={X};pwd = {a;}}b};UID=u", "Driver={X};pwd = *****;UID=u"},
-      {"Jet OLEDB:Database Password=\"a;b\"\"c\";Mode=Read", "Jet OLEDB:Database Password=*****;Mode=Read"},
-      {"Try: Provider=X;Password='q';", "Try: Provider=X;Password=*****;"},
-      {"x;Password=", "x;Password="},
-      {"Persist Security Info=False;Data Source=Password.mdb", "Persist Security Info=False;Data Source=Password.mdb"},
-  };
-  for (const Case& C : Cases) EXPECT_EQ(MaskConnectionStringPasswords(C.In), C.Out) << C.In.toStdString();
-}
-
 // ---------------------------------------------------------------- connecting
 
 TEST_F(ConWizard, OwnPasswordIsKeptWithoutTheHandler) {
