@@ -8,6 +8,7 @@
 #include "RtfReaders.h"
 
 #include "ComCtrls.h"
+#include "PrintDialogs.h"
 #include "Printers.h"
 #include "ReportDialogEntries.h"
 #include "ShellSvc.h"
@@ -247,6 +248,14 @@ TEST_F(PrintRTFTest, FontChoiceEndsTheAutomaticFormat) {
     EXPECT_EQ(F->cbFont_nostore->ItemIndex(), 0);
     EXPECT_EQ(F->lRec->Caption(), QStringLiteral("3"));
     EXPECT_EQ(F->lPages->Caption(), QStringLiteral("1"));
+    // "Setup..." runs the printer setup dialog.
+    bool Asked = false;
+    DialogRunner().Answer([&Asked](TComponent* D) {
+      Asked = dynamic_cast<TPrinterSetupDialog*>(D) != nullptr;
+      return 2;
+    });
+    F->btPrintSetupClick(F->btPrintSetup);
+    EXPECT_TRUE(Asked);
   });
 }
 
