@@ -10,8 +10,14 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QStandardPaths>
+
+#include <vector>
 
 namespace {
 
@@ -221,15 +227,41 @@ void PrintRtfDocument(const QByteArray& Data, const String& Title, const String&
     const double Left = Page.L * Px, Top = Page.T * Px;
     const QSizeF Body(qMax(96.0, PageW - Left - Page.R * Px), qMax(96.0, PageH - Top - Page.B * Px));
     Doc.setDocumentMargin(0);
-    Doc.setPageSize(Body);
-    const int Pages = qMax(1, Doc.pageCount());
+    Doc.setTextWidth(Body.width());
+    // The pages as spans of the laid-out text, broken between lines so that
+    // no line is cut at the foot of a page.
+    std::vector<std::pair<double, double>> Spans;
+    double SpanTop = 0;
+    auto Place = [&](const QRectF& R) {
+      if (R.bottom() - SpanTop > Body.height() && R.top() > SpanTop) {
+        Spans.emplace_back(SpanTop, R.top());
+        SpanTop = R.top();
+      }
+    };
+    for (QTextBlock B = Doc.begin(); B.isValid(); B = B.next()) {
+      const QTextLayout* L = B.layout();
+      const QRectF Block = Doc.documentLayout()->blockBoundingRect(B);
+      // A paragraph of one line moves as a whole (its spacing with it); a
+      // longer one may break between its lines.
+      if (!L || L->lineCount() <= 1) {
+        Place(Block);
+        continue;
+      }
+      for (int I = 0; I < L->lineCount(); ++I) Place(L->lineAt(I).rect().translated(Block.topLeft()));
+    }
+    Spans.emplace_back(SpanTop, qMax(Doc.size().height(), SpanTop));
+    const int Pages = int(Spans.size());
     // A header or footer of one page, laid out to the body's width.
     auto Part = [&](const QByteArray& Rtf, int Number, QTextDocument& Into) {
       if (Rtf.isEmpty()) return false;
       RtfToDocument(WithPageFields(Rtf, Number, Pages), &Into);
       Into.setDocumentMargin(0);
-      // A right tab stop at the very margin keeps its text on the line.
-      Into.setTextWidth(Body.width() + 2);
+      // Header and footer lines do not wrap: text at a right tab stop on the
+      // very margin stays on its line.
+      QTextOption Option = Into.defaultTextOption();
+      Option.setWrapMode(QTextOption::NoWrap);
+      Into.setDefaultTextOption(Option);
+      Into.setTextWidth(Body.width());
       return true;
     };
     for (int I = 0; I < Pages; ++I) {
@@ -238,8 +270,11 @@ void PrintRtfDocument(const QByteArray& Data, const String& Title, const String&
       Painter->save();
       Painter->scale(Scale, Scale);
       Painter->save();
-      Painter->translate(Left, Top - I * Body.height());
-      Doc.drawContents(Painter, QRectF(0, I * Body.height(), Body.width(), Body.height()));
+      const auto& [From, To] = Spans[size_t(I)];
+      Painter->translate(Left, Top - From);
+      // Inside the span by a fraction of a pixel: a line touching its edge
+      // belongs to the neighbouring page and is not drawn (clipped) here too.
+      Doc.drawContents(Painter, QRectF(0, From + 0.5, Body.width(), qMax(1.0, To - From - 1)));
       Painter->restore();
       QTextDocument Head, Foot;
       if (Part(Header, I + 1, Head)) {

@@ -540,6 +540,10 @@ TEST_F(PrintRTFTest, PrintLaysOutTheTemplatesPageWithHeaderAndFooter) {
   Text.waitForFinished(20000);
   const QStringList Pages = QString::fromUtf8(Text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
   ASSERT_GE(Pages.size(), 2);
+  // Every record once: none lost or repeated at a page break.
+  int Records = 0;
+  for (const String& P : Pages) Records += int(P.count(QStringLiteral("bbb")));
+  EXPECT_EQ(Records, 120);
   for (int P = 0; P < Pages.size(); ++P) {
     SCOPED_TRACE(P + 1);
     if (Pages[P].trimmed().isEmpty()) continue;
