@@ -10,8 +10,14 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QStandardPaths>
+
+#include <vector>
 
 namespace {
 
@@ -134,6 +140,168 @@ void ShellPrint(const String& FileName) {
   ShellStart(QStringLiteral("lp"), {QStringLiteral("--"), T.LocalFile});
 }
 
+namespace {
+
+// The page of an RTF document in twips: its size and margins, the distance of
+// the header and footer from the page edge, landscape or not. Missing values
+// take the format's defaults (Letter, 1 inch top and bottom, 1.25 inch left
+// and right, header and footer half an inch from the edge).
+struct TRtfPage {
+  int W = 12240, H = 15840, L = 1800, R = 1800, T = 1440, B = 1440, HeaderY = 720, FooterY = 720;
+  bool Landscape = false;
+};
+
+TRtfPage ReadRtfPage(const QByteArray& Data) {
+  TRtfPage P;
+  const QString Text = QString::fromLatin1(Data);
+  auto Value = [&Text](const char* Word, int& Into) {
+    QRegularExpression Re(QStringLiteral("\\\\%1(-?\\d+)").arg(QLatin1String(Word)));
+    const QRegularExpressionMatch M = Re.match(Text);
+    if (M.hasMatch()) Into = qBound(0, M.captured(1).toInt(), 31680 * 2);
+  };
+  Value("paperw", P.W);
+  Value("paperh", P.H);
+  Value("margl", P.L);
+  Value("margr", P.R);
+  Value("margt", P.T);
+  Value("margb", P.B);
+  Value("headery", P.HeaderY);
+  Value("footery", P.FooterY);
+  P.Landscape = QRegularExpression(QStringLiteral("\\\\landscape(?![a-z])")).match(Text).hasMatch();
+  if (P.W < 1440) P.W = 12240;
+  if (P.H < 1440) P.H = 15840;
+  return P;
+}
+
+// The page number fields of a header or footer replaced by their values.
+QByteArray WithPageFields(QByteArray Rtf, int Page, int Pages) {
+  static const QRegularExpression Field(
+      QStringLiteral("\\{\\\\field\\{\\\\\\*\\\\fldinst\\s*(PAGE|NUMPAGES)\\s*\\}\\{\\\\fldrslt[^{}]*\\}\\}"));
+  QString S = QString::fromLatin1(Rtf);
+  QString Out;
+  qsizetype From = 0;
+  for (QRegularExpressionMatchIterator It = Field.globalMatch(S); It.hasNext();) {
+    const QRegularExpressionMatch M = It.next();
+    Out += S.mid(From, M.capturedStart() - From);
+    Out += QString::number(M.captured(1) == QLatin1String("PAGE") ? Page : Pages);
+    From = M.capturedEnd();
+  }
+  Out += S.mid(From);
+  return Out.toLatin1();
+}
+
+// Prints an RTF document on the program's printer: its paper, margins and
+// orientation, its header and footer on every page with the page fields.
+void PrintRtfDocument(const QByteArray& Data, const String& Title, const String& PrinterName, const String& FileName) {
+  QTextDocument Doc;
+  const TRtfReadResult R = RtfToDocument(Data, &Doc);
+  if (!R.Ok) throw EShellError(QStringLiteral("Cannot print \"%1\": %2").arg(FileName, R.Error));
+  const TRtfPage Page = ReadRtfPage(Data);
+  const QByteArray Header = RtfDestinationDocument(Data, "header");
+  const QByteArray Footer = RtfDestinationDocument(Data, "footer");
+  TPrinter* P = Printer();
+  const int OldIndex = P->PrinterIndex();
+  const QPageSize OldSize = P->PageSize();
+  const TPrinterOrientation OldOrientation = P->Orientation();
+  auto Restore = [&] {
+    P->SetPrinterIndex(OldIndex);
+    P->SetPageSize(OldSize);
+    P->SetOrientation(OldOrientation);
+  };
+  if (!PrinterName.isEmpty()) {
+    const int Index = int(P->Printers().indexOf(QRegularExpression(
+        "^" + QRegularExpression::escape(PrinterName) + "$", QRegularExpression::CaseInsensitiveOption)));
+    if (Index < 0) throw EShellError(QStringLiteral("Cannot print \"%1\": no printer \"%2\"").arg(FileName, PrinterName));
+    P->SetPrinterIndex(Index);
+  }
+  // Twips to document pixels (96 per inch): 15 twips a pixel.
+  const double Px = 1.0 / 15.0;
+  const bool Wide = Page.W > Page.H;
+  P->SetPageSize(QPageSize(QSizeF(qMin(Page.W, Page.H) / 20.0, qMax(Page.W, Page.H) / 20.0), QPageSize::Point));
+  P->SetOrientation(Wide || Page.Landscape ? poLandscape : poPortrait);
+  try {
+    P->SetTitle(Title);
+    P->BeginDoc();
+    const double Scale = P->Resolution() / 96.0;
+    const double PageW = P->PageWidth() / Scale, PageH = P->PageHeight() / Scale;
+    const double Left = Page.L * Px, Top = Page.T * Px;
+    const QSizeF Body(qMax(96.0, PageW - Left - Page.R * Px), qMax(96.0, PageH - Top - Page.B * Px));
+    Doc.setDocumentMargin(0);
+    Doc.setTextWidth(Body.width());
+    // The pages as spans of the laid-out text, broken between lines so that
+    // no line is cut at the foot of a page.
+    std::vector<std::pair<double, double>> Spans;
+    double SpanTop = 0;
+    auto Place = [&](const QRectF& R) {
+      if (R.bottom() - SpanTop > Body.height() && R.top() > SpanTop) {
+        Spans.emplace_back(SpanTop, R.top());
+        SpanTop = R.top();
+      }
+    };
+    for (QTextBlock B = Doc.begin(); B.isValid(); B = B.next()) {
+      const QTextLayout* L = B.layout();
+      const QRectF Block = Doc.documentLayout()->blockBoundingRect(B);
+      // A paragraph of one line moves as a whole (its spacing with it); a
+      // longer one may break between its lines.
+      if (!L || L->lineCount() <= 1) {
+        Place(Block);
+        continue;
+      }
+      for (int I = 0; I < L->lineCount(); ++I) Place(L->lineAt(I).rect().translated(Block.topLeft()));
+    }
+    Spans.emplace_back(SpanTop, qMax(Doc.size().height(), SpanTop));
+    const int Pages = int(Spans.size());
+    // A header or footer of one page, laid out to the body's width.
+    auto Part = [&](const QByteArray& Rtf, int Number, QTextDocument& Into) {
+      if (Rtf.isEmpty()) return false;
+      RtfToDocument(WithPageFields(Rtf, Number, Pages), &Into);
+      Into.setDocumentMargin(0);
+      // Header and footer lines do not wrap: text at a right tab stop on the
+      // very margin stays on its line.
+      QTextOption Option = Into.defaultTextOption();
+      Option.setWrapMode(QTextOption::NoWrap);
+      Into.setDefaultTextOption(Option);
+      Into.setTextWidth(Body.width());
+      return true;
+    };
+    for (int I = 0; I < Pages; ++I) {
+      if (I > 0) P->NewPage();
+      QPainter* Painter = P->Canvas()->Painter();
+      Painter->save();
+      Painter->scale(Scale, Scale);
+      Painter->save();
+      const auto& [From, To] = Spans[size_t(I)];
+      Painter->translate(Left, Top - From);
+      // Inside the span by a fraction of a pixel: a line touching its edge
+      // belongs to the neighbouring page and is not drawn (clipped) here too.
+      Doc.drawContents(Painter, QRectF(0, From + 0.5, Body.width(), qMax(1.0, To - From - 1)));
+      Painter->restore();
+      QTextDocument Head, Foot;
+      if (Part(Header, I + 1, Head)) {
+        Painter->save();
+        Painter->translate(Left, Page.HeaderY * Px);
+        Head.drawContents(Painter);
+        Painter->restore();
+      }
+      if (Part(Footer, I + 1, Foot)) {
+        Painter->save();
+        Painter->translate(Left, PageH - Page.FooterY * Px - Foot.size().height());
+        Foot.drawContents(Painter);
+        Painter->restore();
+      }
+      Painter->restore();
+    }
+    P->EndDoc();
+  } catch (...) {
+    if (P->Printing()) P->Abort();
+    Restore();
+    throw;
+  }
+  Restore();
+}
+
+}  // namespace
+
 void ShellPrint(const String& FileName, const String& PrinterName) {
   TShellTarget T = ShellResolveTarget(FileName);
   if (T.LocalFile.isEmpty() || !QFileInfo(T.LocalFile).isFile())
@@ -149,41 +317,7 @@ void ShellPrint(const String& FileName, const String& PrinterName) {
     ShellStart(QStringLiteral("lp"), Args << QStringLiteral("--") << T.LocalFile);
     return;
   }
-  QTextDocument Doc;
-  const TRtfReadResult R = RtfToDocument(Data, &Doc);
-  if (!R.Ok) throw EShellError(QStringLiteral("Cannot print \"%1\": %2").arg(FileName, R.Error));
-  TPrinter* P = Printer();
-  const int OldIndex = P->PrinterIndex();
-  if (!PrinterName.isEmpty()) {
-    const int Index = int(P->Printers().indexOf(QRegularExpression(
-        "^" + QRegularExpression::escape(PrinterName) + "$", QRegularExpression::CaseInsensitiveOption)));
-    if (Index < 0) throw EShellError(QStringLiteral("Cannot print \"%1\": no printer \"%2\"").arg(FileName, PrinterName));
-    P->SetPrinterIndex(Index);
-  }
-  try {
-    P->SetTitle(QFileInfo(T.LocalFile).fileName());
-    P->BeginDoc();
-    // The document is laid out at 96 dots per inch and drawn scaled to the printer.
-    const double Scale = P->Resolution() / 96.0;
-    const QSizeF Page(P->PageWidth() / Scale, P->PageHeight() / Scale);
-    Doc.setPageSize(Page);
-    const int Pages = qMax(1, Doc.pageCount());
-    for (int I = 0; I < Pages; ++I) {
-      if (I > 0) P->NewPage();
-      QPainter* Painter = P->Canvas()->Painter();
-      Painter->save();
-      Painter->scale(Scale, Scale);
-      Painter->translate(0, -I * Page.height());
-      Doc.drawContents(Painter, QRectF(0, I * Page.height(), Page.width(), Page.height()));
-      Painter->restore();
-    }
-    P->EndDoc();
-  } catch (...) {
-    if (P->Printing()) P->Abort();
-    P->SetPrinterIndex(OldIndex);
-    throw;
-  }
-  P->SetPrinterIndex(OldIndex);
+  PrintRtfDocument(Data, QFileInfo(T.LocalFile).fileName(), PrinterName, FileName);
 }
 
 TShellRunResult ShellRun(const String& Program, const QStringList& Args, int TimeoutMs, const String& WorkDir) {

@@ -246,7 +246,7 @@ inherited vDBPrintForm: TvDBPrintForm
       Caption = 'Number of records:'
     end
     object lRec: TLabel
-      Left = 150
+      Left = 172
       Top = 148
       Width = 6
       Height = 13
@@ -260,7 +260,7 @@ inherited vDBPrintForm: TvDBPrintForm
       Caption = 'Number of pages approx:'
     end
     object lPages: TLabel
-      Left = 150
+      Left = 172
       Top = 166
       Width = 6
       Height = 13

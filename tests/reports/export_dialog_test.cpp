@@ -2,6 +2,7 @@
 // the dialog and read back, the choices that steer the writers, the copy grid
 // and what the dialog keeps between runs.
 #include "../dbdialogs/DBDlgFixture.h"
+#include "../dbdialogs/ExportFixture.h"
 #include "../dbdialogs/OpenpyxlReader.h"
 
 #include "ReportDialogEntries.h"
@@ -307,6 +308,29 @@ TEST_F(ExportDialogTest, RtfTemplateFilledWithTheGridsDataset) {
   EXPECT_TRUE(O.readAll().contains("Goods: O'Brien"));
   ASSERT_EQ(Opened.size(), 1);
   EXPECT_EQ(QFileInfo(Opened[0]).fileName(), QStringLiteral("out.rtf"));
+}
+
+TEST_F(ExportDialogTest, TheTemplateItselfIsRefusedAsOutput) {
+  const String Tpl = Dir.filePath(QStringLiteral("same.rtf"));
+  const QByteArray Body = "{\\rtf1\\ansi \\\\A.Name\\\\\\par }";
+  {
+    QFile T(Tpl);
+    ASSERT_TRUE(T.open(QIODevice::WriteOnly));
+    T.write(Body);
+  }
+  QStringList Texts;
+  Run([&](TvDBExportForm* F) {
+    ChooseTemplate(F, Tpl);
+    F->cbAction_nostore->SetItemIndex(0);
+    AnswerSave(Dir.filePath(QStringLiteral("./same.rtf")));
+    AnswerErrorDialog(&Texts);
+    F->btOkClick(F->btOk);
+  });
+  EXPECT_TRUE(Texts.join(u' ').contains(QStringLiteral("cannot be the template file"))) << Texts.join(u' ').toStdString();
+  QFile T(Tpl);
+  ASSERT_TRUE(T.open(QIODevice::ReadOnly));
+  EXPECT_EQ(T.readAll(), Body);
+  EXPECT_TRUE(Opened.isEmpty());
 }
 
 TEST_F(ExportDialogTest, TreeSourceWithATemplateHasNoDataset) {

@@ -8,6 +8,7 @@
 #include "RtfReaders.h"
 
 #include "ComCtrls.h"
+#include "PrintDialogs.h"
 #include "Printers.h"
 #include "ReportDialogEntries.h"
 #include "ShellSvc.h"
@@ -247,6 +248,14 @@ TEST_F(PrintRTFTest, FontChoiceEndsTheAutomaticFormat) {
     EXPECT_EQ(F->cbFont_nostore->ItemIndex(), 0);
     EXPECT_EQ(F->lRec->Caption(), QStringLiteral("3"));
     EXPECT_EQ(F->lPages->Caption(), QStringLiteral("1"));
+    // "Setup..." runs the printer setup dialog.
+    bool Asked = false;
+    DialogRunner().Answer([&Asked](TComponent* D) {
+      Asked = dynamic_cast<TPrinterSetupDialog*>(D) != nullptr;
+      return 2;
+    });
+    F->btPrintSetupClick(F->btPrintSetup);
+    EXPECT_TRUE(Asked);
   });
 }
 
@@ -329,6 +338,33 @@ TEST_F(PrintRTFTest, GridPrintoutReadBackByTwoReaders) {
         EXPECT_FALSE(U.contains(QStringLiteral("Line"))) << U.toStdString();
       },
       QStringLiteral("Goods {list} \\ all"));
+}
+
+TEST_F(PrintRTFTest, ChoicesAndTheWorkingColumnsAreKeptPerGrid) {
+  Run(stGrid, Grid, [&](TvDBPrintForm* F) {
+    F->chAutoformat->SetChecked(false);
+    F->cbPaperType_nostore->SetItemIndex(2);
+    F->cbFont_nostore->SetItemIndex(4);
+    F->eCaption->SetText(QStringLiteral("Kept"));
+    F->chSum->SetChecked(true);
+    // The working copy loses a column; the grid on screen keeps it.
+    F->DBGrid->Columns()->Items(2)->SetVisible(false);
+  });
+  EXPECT_TRUE(Grid->Columns()->Items(2)->Visible());
+  Run(stGrid, Grid, [&](TvDBPrintForm* F) {
+    EXPECT_FALSE(F->chAutoformat->Checked());
+    EXPECT_EQ(F->cbPaperType_nostore->ItemIndex(), 2);
+    EXPECT_EQ(F->cbFont_nostore->ItemIndex(), 4);
+    EXPECT_EQ(F->eCaption->Text(), QStringLiteral("Kept"));
+    EXPECT_TRUE(F->chSum->Checked());
+    ASSERT_GT(F->DBGrid->Columns()->Count(), 2);
+    EXPECT_FALSE(F->DBGrid->Columns()->Items(2)->Visible());
+    const int Narrow = F->LineWidth(false, false);
+    // "Set columns according grid" takes the grid's columns again.
+    F->lblSetDefaultColAnchorClick(F->lblSetDefaultCol, QStringLiteral("Default"));
+    EXPECT_TRUE(F->DBGrid->Columns()->Items(2)->Visible());
+    EXPECT_GT(F->LineWidth(false, false), Narrow);
+  });
 }
 
 TEST_F(PrintRTFTest, EmptyFooterLeavesAnEmptyParagraph) {
@@ -475,4 +511,44 @@ TEST_F(PrintRTFTest, PrintActionOpensTheDialogWithTheGridsRights) {
   M->RefreshAction();
   EXPECT_FALSE(M->acoPrint->Enabled());
   M->Free();
+}
+
+// "Print" on the program's printer, here a PDF file: the template's paper and
+// orientation, and the header and footer on every page.
+TEST_F(PrintRTFTest, PrintLaysOutTheTemplatesPageWithHeaderAndFooter) {
+  auto DS = WideTable(150, 3, 120);
+  const String Pdf = Dir.filePath(QStringLiteral("print.pdf"));
+  Printer()->SetOutputFileName(Pdf);
+  Run(
+      stDataset, DS.get(),
+      [&](TvDBPrintForm* F) {
+        // 169 characters: A4 landscape, size 7, 60 lines a page.
+        EXPECT_EQ(F->cbPaperOrient_nostore->ItemIndex(), 1);
+        EXPECT_EQ(F->cbFont_nostore->ItemIndex(), 1);
+        EXPECT_EQ(F->lPages->Caption(), QStringLiteral("3"));
+        F->btPrintClick(F->btPrint);
+      },
+      QStringLiteral("Stock list"));
+  Printer()->SetOutputFileName(String());
+  QProcess Info;
+  Info.start(QStringLiteral("pdfinfo"), {Pdf});
+  Info.waitForFinished(20000);
+  const String I = QString::fromUtf8(Info.readAllStandardOutput());
+  EXPECT_TRUE(I.contains(QRegularExpression(QStringLiteral("Page size: +842 x 595 pts")))) << I.toStdString();
+  QProcess Text;
+  Text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Pdf, QStringLiteral("-")});
+  Text.waitForFinished(20000);
+  const QStringList Pages = QString::fromUtf8(Text.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+  ASSERT_GE(Pages.size(), 2);
+  // Every record once: none lost or repeated at a page break.
+  int Records = 0;
+  for (const String& P : Pages) Records += int(P.count(QStringLiteral("bbb")));
+  EXPECT_EQ(Records, 120);
+  for (int P = 0; P < Pages.size(); ++P) {
+    SCOPED_TRACE(P + 1);
+    if (Pages[P].trimmed().isEmpty()) continue;
+    EXPECT_TRUE(Pages[P].contains(QStringLiteral("Stock list"))) << Pages[P].toStdString();
+    EXPECT_TRUE(Pages[P].contains(QRegularExpression(QStringLiteral("T1 +T2 +N")))) << Pages[P].toStdString();
+    EXPECT_TRUE(Pages[P].contains(QStringLiteral("%1 / %2").arg(P + 1).arg(Pages.size()))) << Pages[P].toStdString();
+  }
 }

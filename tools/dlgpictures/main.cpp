@@ -1,4 +1,5 @@
 // With the argument "dbdlg": the glyphs of the dataset dialogs (TVDBDLGBASEFORM.dfm).
+// With the argument "export": the target pictures of the export dialog (TVDBEXPORTFORM.dfm).
 // With the argument "base": the glyphs of the base dialog form and the tip
 // picture (TVDLGBASEFORM.dfm, TVTIPFORM.dfm). Without:
 // Draws the four 48 x 48 kind pictures (information, warning, question, error)
@@ -385,6 +386,62 @@ QImage TipPicture() {
   return Img;
 }
 
+// The 24 x 24 pictures of the export dialog's four targets: a text file, a
+// workbook, a SYLK table and a report template.
+QImage ExportPicture(int Target) {
+  QImage Img = NewImage(24);
+  QPainter P(&Img);
+  P.setRenderHint(QPainter::Antialiasing);
+  // A page with a folded corner.
+  auto Page = [&P](const QColor& Fill) {
+    QPainterPath Path;
+    Path.moveTo(4.5, 1.5);
+    Path.lineTo(15.5, 1.5);
+    Path.lineTo(20.5, 6.5);
+    Path.lineTo(20.5, 22.5);
+    Path.lineTo(4.5, 22.5);
+    Path.closeSubpath();
+    P.setPen(QPen(QColor(0x50, 0x50, 0x50), 1));
+    P.setBrush(Fill);
+    P.drawPath(Path);
+    P.drawLine(QPointF(15.5, 1.5), QPointF(15.5, 6.5));
+    P.drawLine(QPointF(15.5, 6.5), QPointF(20.5, 6.5));
+  };
+  switch (Target) {
+    case 0:  // text: lines of text
+      Page(Qt::white);
+      P.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+      for (int Y = 9; Y <= 19; Y += 3) P.drawLine(QPointF(7, Y + 0.5), QPointF(Y % 2 ? 17 : 15, Y + 0.5));
+      break;
+    case 1: {  // workbook: a green sheet with a cross
+      P.setPen(QPen(QColor(0x10, 0x60, 0x30), 1));
+      P.setBrush(QColor(0x21, 0x8A, 0x4A));
+      P.drawRoundedRect(QRectF(2.5, 2.5, 19, 19), 2, 2);
+      P.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+      P.drawLine(QPointF(8, 7), QPointF(16, 17));
+      P.drawLine(QPointF(16, 7), QPointF(8, 17));
+      break;
+    }
+    case 2:  // SYLK: a page with a table
+      Page(Qt::white);
+      P.setPen(QPen(QColor(0x1E, 0x5A, 0xC8), 1));
+      P.setBrush(Qt::NoBrush);
+      P.drawRect(QRectF(6.5, 8.5, 12, 11));
+      for (int Y : {12, 16}) P.drawLine(QPointF(6.5, Y + 0.5), QPointF(18.5, Y + 0.5));
+      P.drawLine(QPointF(12.5, 8.5), QPointF(12.5, 19.5));
+      break;
+    default:  // template: a page with a heading and a tag in braces
+      Page(Qt::white);
+      P.fillRect(QRectF(6, 4, 8, 2), QColor(0x1E, 0x5A, 0xC8));
+      P.setPen(QPen(QColor(0x70, 0x70, 0x70), 1));
+      P.drawLine(QPointF(7, 9.5), QPointF(18, 9.5));
+      P.setPen(QPen(QColor(0xC8, 0x20, 0x20), 1.5));
+      DrawSign(P, QRectF(4, 9, 17, 15), QStringLiteral("{ }"), QColor(0xC8, 0x20, 0x20));
+      break;
+  }
+  return Img;
+}
+
 // Binary data as a form file writes it: upper-case hex, 64 digits a line.
 void PrintData(const char* Property, const QByteArray& Data, int Indent) {
   const QByteArray Hex = Data.toHex().toUpper();
@@ -418,6 +475,19 @@ int main(int argc, char** argv) {
   if (argc > 1 && QByteArray(argv[1]) == "dbdlg") {
     PrintImageList("vDlgImgEna", 16, DBDlgGlyphCount, DBDlgGlyph);
     PrintImageList("vDlgImgDis", 16, DBDlgGlyphCount, DBDlgGlyphDisabled);
+    return 0;
+  }
+  // "export": the target pictures of the export dialog (TVDBEXPORTFORM.dfm).
+  if (argc > 1 && QByteArray(argv[1]) == "export") {
+    const char* Names[] = {"Image1", "Image2a", "Image2b", "Image3"};
+    for (int T = 0; T < 4; ++T) {
+      TPngImage Png;
+      Png.SetImage(ExportPicture(T).convertToFormat(QImage::Format_ARGB32));
+      TPicture Pic;
+      Pic.SetGraphic(&Png);
+      std::printf("%s:\n", Names[T]);
+      PrintData("Picture.Data", Pic.WriteData(), 6);
+    }
     return 0;
   }
   if (argc > 1 && QByteArray(argv[1]) == "base") {

@@ -17,6 +17,8 @@
 #include "vdlg.h"
 #include "vtool.h"
 
+#include <QFileInfo>
+
 #include "TVDBEXPORTFORM_dfm.inc"
 
 TvDBExportForm* vDBExportForm = nullptr;
@@ -38,6 +40,12 @@ String TemplateFilter(const String& Ext) {
 bool IsXMLTemplate(const String& FileName) {
   const String Ext = ExtractFileExt(FileName);
   return SameText(Ext, QStringLiteral(".docx")) || SameText(Ext, QStringLiteral(".odt"));
+}
+
+bool IsSameFile(const String& A, const String& B) {
+  const QFileInfo FA(A), FB(B);
+  if (FA.exists() && FB.exists()) return FA.canonicalFilePath() == FB.canonicalFilePath();
+  return FA.absoluteFilePath() == FB.absoluteFilePath();
 }
 
 // Closes the wait window when the export ends, also on an error.
@@ -227,6 +235,11 @@ void TvDBExportForm::btOkClick(TObject*) {
   if (!NoFileName) {
     if (!AskOutputFile(Target)) return;
     FileName = SaveDlg->FileName();
+  }
+  // Writing the output over the template would lose the template.
+  if (Target == tgTemplate && IsSameFile(FileName, RTFRep->ReportFile)) {
+    DlgWarning(QStringLiteral("The output file \"%1\" cannot be the template file.").arg(FileName.toHtmlEscaped()));
+    return;
   }
   Repaint();
   WaitWindowGuard Guard;

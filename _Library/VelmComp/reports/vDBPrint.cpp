@@ -360,7 +360,7 @@ void TvDBPrintForm::MeasureWidths() {
         TPrintColumn P;
         P.wFldName = C < G->Columns()->Count() ? G->Columns()->GetColumn(C)->TitleCaption() : G->Cells(C, 0);
         P.wMax = int(P.wFldName.size());
-        P.wSumAdd = IsNumericColumn(G, C) || G->GetDataType(C, 1) != sgdText ? 2 : 0;
+        P.wSumAdd = G->GetDataType(C, 1) != sgdText ? 2 : 0;
         Cols.push_back(P);
       }
       const int Last = DataRowCount();

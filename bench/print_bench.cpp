@@ -1,0 +1,68 @@
+// Speed of print to RTF: measuring the widths of a dataset of 8 columns and
+// making the report (lines, template, output file), linear in records.
+#include "MemDataSet.h"
+#include "VelmCompGlobalCfg.h"
+#include "vDBPrint.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Rows of 8 columns: numbers, texts and a date.
+class TPrintRows : public TMemDataSet {
+public:
+  explicit TPrintRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
+    FieldDefs()->Add("ID", ftInteger);
+    FieldDefs()->Add("Name", ftWideString, 30);
+    FieldDefs()->Add("Amount", ftFloat);
+    FieldDefs()->Add("City", ftWideString, 20);
+    FieldDefs()->Add("Qty", ftInteger);
+    FieldDefs()->Add("Code", ftWideString, 10);
+    FieldDefs()->Add("Price", ftFloat);
+    FieldDefs()->Add("Day", ftDate);
+  }
+
+protected:
+  void InternalOpenRows() override {
+    ReserveRows(FRows);
+    Variant Row[8];
+    for (int I = 0; I < FRows; ++I) {
+      Row[0] = I;
+      Row[1] = QStringLiteral("Name {%1}").arg(I, 8, 10, QLatin1Char('0'));
+      Row[2] = I * 0.5;
+      Row[3] = QStringLiteral("City %1").arg(I % 50);
+      Row[4] = I % 1000;
+      Row[5] = QStringLiteral("C\\%1").arg(I % 97);
+      Row[6] = (I % 300) * 1.25;
+      Row[7] = Variant::FromDateTime(40000.0 + I % 3000);
+      AddLoadedRow(Row);
+    }
+  }
+
+private:
+  int FRows;
+};
+
+void BM_PrintToRtf(benchmark::State& State) {
+  TPrintRows DS(int(State.range(0)));
+  DS.Open();
+  QTemporaryDir Dir;
+  VelmCompConfig().vDBPrintCfg.PrintData_Dir = Dir.path();
+  TvDBPrintForm F(nullptr);
+  F.Source.Resolve(stDataset, &DS);
+  F.chAutoformat->SetChecked(false);
+  F.cbPaperOrient_nostore->SetItemIndex(1);
+  F.cbFont_nostore->SetItemIndex(0);
+  for (auto _ : State) {
+    F.MeasureWidths();
+    const String Out = F.MakeReport(aaNone);
+    benchmark::DoNotOptimize(Out);
+    DeletePrintOutputs();
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  VelmCompConfig().vDBPrintCfg.PrintData_Dir = String();
+}
+BENCHMARK(BM_PrintToRtf)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
