@@ -75,7 +75,6 @@ String Unescape(const std::string& Utf8) {
 // quotes, brackets ([Red], [$-409]) and escaped characters.
 bool FormatCodeIsDate(const String& Code) {
   bool InQuote = false;
-  int Bracket = 0;
   for (qsizetype I = 0; I < Code.size(); ++I) {
     const QChar C = Code[I];
     if (InQuote) {
@@ -94,7 +93,6 @@ bool FormatCodeIsDate(const String& Code) {
         return true;
       if (End < 0) return false;
       I = End;
-      (void)Bracket;
     } else {
       const QChar L = C.toLower();
       if (L == QLatin1Char('d') || L == QLatin1Char('m') || L == QLatin1Char('y') || L == QLatin1Char('h') ||
