@@ -2,8 +2,10 @@
 // of delimited text and dBase files, and databases through ODBC. Each is shown
 // as read-only tables of a private database.
 #include "ADODB.h"
+#include "Encoding.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
+#include "../RandomInput.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -480,4 +482,82 @@ TEST(XlsxWorkbook, ReadsCellsFromA1AndRefusesTooManyCells) {
   EXPECT_EQ(Rows[3][2].AsDouble(), 2.0);
   EXPECT_TRUE(Book.ReadSheet(2, 1000).empty());
   EXPECT_THROW(Book.ReadSheet(0, 10), EXlsxError);
+}
+
+// Damaged dBase files, sheets and delimited texts end in a result or in a
+// clear error: no crash, no hang.
+TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
+  QTemporaryDir Dir;
+  WritePeopleDbf(Dir.path());
+  const QByteArray Dbf = [&] {
+    QFile F(Dir.filePath(QStringLiteral("people.dbf")));
+    F.open(QIODevice::ReadOnly);
+    return F.readAll();
+  }();
+  const QByteArray Dbt = [&] {
+    QFile F(Dir.filePath(QStringLiteral("people.dbt")));
+    F.open(QIODevice::ReadOnly);
+    return F.readAll();
+  }();
+  const String Book = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Book);
+  std::string Sheet, Shared;
+  {
+    int Err = 0;
+    zip_t* Z = zip_open(QFile::encodeName(Book).constData(), ZIP_RDONLY, &Err);
+    ASSERT_TRUE(Z);
+    for (auto [Name, Out] : {std::pair{"xl/worksheets/sheet1.xml", &Sheet}, std::pair{"xl/sharedStrings.xml", &Shared}}) {
+      zip_file_t* F = zip_fopen(Z, Name, 0);
+      ASSERT_TRUE(F) << Name;
+      char Buf[4096];
+      zip_int64_t N;
+      while ((N = zip_fread(F, Buf, sizeof Buf)) > 0) Out->append(Buf, size_t(N));
+      zip_fclose(F);
+    }
+    zip_discard(Z);
+  }
+  QFile Csv(Fixtures() + QStringLiteral("/people.csv"));
+  ASSERT_TRUE(Csv.open(QIODevice::ReadOnly));
+  const QByteArray CsvBytes = Csv.readAll();
+
+  std::mt19937 Rng(randominput::Seed(51));
+  const int Runs = randominput::Iterations(150);
+  for (int I = 0; I < Runs; ++I) {
+    const QByteArray D = randominput::Mutate(Rng, Dbf), M = randominput::Mutate(Rng, Dbt);
+    randominput::Dump(D);
+    WriteBytes(Dir.filePath(QStringLiteral("people.dbf")), D);
+    WriteBytes(Dir.filePath(QStringLiteral("people.dbt")), M);
+    try {
+      ReadDBaseFile(Dir.filePath(QStringLiteral("people.dbf")));
+    } catch (const EDatabaseError&) {
+    } catch (const EEncodingError&) {
+      ADD_FAILURE() << "an encoding error escaped";
+    }
+
+    const QByteArray S = randominput::Mutate(Rng, QByteArray::fromStdString(Sheet));
+    const QByteArray T = randominput::Mutate(Rng, QByteArray::fromStdString(Shared));
+    randominput::Dump(S);
+    {
+      int Err = 0;
+      zip_t* Z = zip_open(QFile::encodeName(Book).constData(), 0, &Err);
+      ASSERT_TRUE(Z);
+      zip_file_add(Z, "xl/worksheets/sheet1.xml", zip_source_buffer(Z, S.constData(), zip_uint64_t(S.size()), 0),
+                   ZIP_FL_OVERWRITE);
+      zip_file_add(Z, "xl/sharedStrings.xml", zip_source_buffer(Z, T.constData(), zip_uint64_t(T.size()), 0),
+                   ZIP_FL_OVERWRITE);
+      ASSERT_EQ(zip_close(Z), 0);
+    }
+    try {
+      TXlsxWorkbook W(Book);
+      if (W.SheetCount() > 0) W.ReadSheet(0, MaxSourceCells);
+    } catch (const EXlsxError&) {
+    }
+
+    const QByteArray C = randominput::Mutate(Rng, CsvBytes);
+    randominput::Dump(C);
+    try {
+      ParseDelimitedText(DecodeText(C), QLatin1Char(';'), QStringLiteral("people.csv"));
+    } catch (const EDatabaseError&) {
+    }
+  }
 }
