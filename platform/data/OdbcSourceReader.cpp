@@ -206,39 +206,33 @@ private:
           QStringLiteral("ODBC source \"%1\", %2: %3").arg(FName, What, Diagnostics(SQL_HANDLE_STMT, H)));
   }
 
-  // A column as text (UTF-8), read in pieces; Null for no value.
-  Variant Text(SQLHSTMT H, SQLUSMALLINT Col) const {
-    QByteArray Out;
+  // A column's value read in pieces as CType (SQL_C_CHAR gives UTF-8 text,
+  // SQL_C_BINARY bytes); false when it has no value.
+  bool ReadColumn(SQLHSTMT H, SQLUSMALLINT Col, SQLSMALLINT CType, QByteArray& Out) const {
+    Out.clear();
     char Buf[4096];
+    const qsizetype Room = qsizetype(sizeof Buf) - (CType == SQL_C_CHAR ? 1 : 0);  // text ends in a zero
     SQLLEN Ind = 0;
     while (true) {
-      const SQLRETURN Rc = SQLGetData(H, Col, SQL_C_CHAR, Buf, sizeof Buf, &Ind);
+      const SQLRETURN Rc = SQLGetData(H, Col, CType, Buf, sizeof Buf, &Ind);
       if (Rc == SQL_NO_DATA) break;
       if (!SQL_SUCCEEDED(Rc)) Check(Rc, H, QStringLiteral("reading a value"));
-      if (Ind == SQL_NULL_DATA) return Variant::Null();
-      const qsizetype Got = (Ind == SQL_NO_TOTAL || Ind >= SQLLEN(sizeof Buf)) ? qsizetype(sizeof Buf - 1) : qsizetype(Ind);
-      Out.append(Buf, Got);
+      if (Ind == SQL_NULL_DATA) return false;
+      Out.append(Buf, Ind == SQL_NO_TOTAL || Ind > Room ? Room : qsizetype(Ind));
       if (Out.size() > MaxSourceBytes) Check(SQL_ERROR, H, QStringLiteral("a value is too large"));
       if (Rc == SQL_SUCCESS) break;
     }
-    return Variant(String::fromUtf8(Out));
+    return true;
+  }
+
+  Variant Text(SQLHSTMT H, SQLUSMALLINT Col) const {
+    QByteArray B;
+    return ReadColumn(H, Col, SQL_C_CHAR, B) ? Variant(String::fromUtf8(B)) : Variant::Null();
   }
 
   Variant Bytes(SQLHSTMT H, SQLUSMALLINT Col) const {
-    QByteArray Out;
-    char Buf[4096];
-    SQLLEN Ind = 0;
-    while (true) {
-      const SQLRETURN Rc = SQLGetData(H, Col, SQL_C_BINARY, Buf, sizeof Buf, &Ind);
-      if (Rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(Rc)) Check(Rc, H, QStringLiteral("reading a value"));
-      if (Ind == SQL_NULL_DATA) return Variant::Null();
-      const qsizetype Got = (Ind == SQL_NO_TOTAL || Ind > SQLLEN(sizeof Buf)) ? qsizetype(sizeof Buf) : qsizetype(Ind);
-      Out.append(Buf, Got);
-      if (Out.size() > MaxSourceBytes) Check(SQL_ERROR, H, QStringLiteral("a value is too large"));
-      if (Rc == SQL_SUCCESS) break;
-    }
-    return Variant::FromBytes(Out);
+    QByteArray B;
+    return ReadColumn(H, Col, SQL_C_BINARY, B) ? Variant::FromBytes(B) : Variant::Null();
   }
 
   void Free() {
