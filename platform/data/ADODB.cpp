@@ -319,6 +319,7 @@ void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source
   }
   sqlite3_extended_result_codes(Db, 1);
   RegisterAccessTextRules(Db);
+  sqlite3_exec(Db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);  // large sorts make no files either
   // Statements only read: no other database can be attached (VACUUM INTO
   // attaches its target too), and the authorizer refuses every change.
   sqlite3_limit(Db, SQLITE_LIMIT_ATTACHED, 0);

@@ -126,6 +126,23 @@ QByteArray MakeDbt(const std::vector<QByteArray>& Texts) {
   return B;
 }
 
+// A FoxPro memo file (block size 64, big-endian numbers) holding Texts from block 8 on.
+QByteArray MakeFpt(const std::vector<QByteArray>& Texts) {
+  auto Be32 = [](quint32 V) {
+    const char C[4] = {char(V >> 24), char((V >> 16) & 0xFF), char((V >> 8) & 0xFF), char(V & 0xFF)};
+    return QByteArray(C, 4);
+  };
+  QByteArray B(512, '\0');
+  B[7] = 64;
+  for (const QByteArray& T : Texts) {
+    QByteArray Block = Be32(1) + Be32(quint32(T.size())) + T;
+    Block += QByteArray((64 - Block.size() % 64) % 64, '\0');
+    B += Block;
+  }
+  B.replace(0, 4, Be32(quint32(B.size() / 64)));
+  return B;
+}
+
 const std::vector<TDbfFieldSpec> PeopleFields = {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2},
                                                  {"RATE", 'F', 10, 3}, {"BORN", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0},
                                                  {"NOTE", 'M', 10, 0}};
@@ -325,6 +342,17 @@ TEST_F(OutsideSource, DBaseFolderTypesMemoDeletedAndCodePage) {
   EXPECT_DOUBLE_EQ(Query->FieldByName("RATE")->AsFloat(), 25.0);
   EXPECT_FALSE(Query->FieldByName("ACTIVE")->AsBoolean());
   EXPECT_TRUE(Query->FieldByName("NOTE")->IsNull());
+}
+
+TEST_F(OutsideSource, FoxProMemoFileFoundInAnyLetterCase) {
+  QByteArray Dbf = MakeDbf({{"ID", 'N', 3, 0}, {"TXT", 'M', 10, 0}}, {{{"1", "8"}, false}, {{"2", "9"}, false}}, 0x03, true);
+  Dbf[0] = char(0xF5);
+  WriteBytes(Dir.filePath(QStringLiteral("fox.dbf")), Dbf);
+  const QByteArray Long(100, 'L');  // over two blocks
+  WriteBytes(Dir.filePath(QStringLiteral("FOX.FPT")), MakeFpt({QByteArray("Caf\xE9"), Long}));
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase 5.0").arg(Dir.path()));
+  OpenQuery(QStringLiteral("SELECT TXT FROM fox ORDER BY ID"));
+  EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("Café"), String::fromLatin1(Long)}));
 }
 
 TEST_F(OutsideSource, DamagedFilesGiveErrorsNamingThem) {
