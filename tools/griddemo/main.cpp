@@ -34,11 +34,13 @@ int main(int argc, char** argv) {
       "('Eva', 'Prague', 1, NULL), ('Jan', NULL, 44, '2025-03-07');"));
   if (Mode == QLatin1String("lookuplist")) {
     // CityName: the city's long name from a small list of cities.
+    Q->Connection()->Execute(QStringLiteral(
+        "CREATE TABLE Cities(Code TEXT(30) PRIMARY KEY, Title TEXT(40));"
+        "INSERT INTO Cities VALUES ('Prague', 'Praha, capital'), ('Brno', 'Brno, Moravia'),"
+        "('Dublin', 'Dublin, Ireland'), ('Oslo', 'Oslo, Norway');"));
     auto* L = new TQueryUDB(Form);
     L->SetConnection(Q->Connection());
-    L->SQL()->SetText(QStringLiteral("SELECT 'Prague' AS Code, 'Praha, capital' AS Title UNION ALL "
-                                     "SELECT 'Brno', 'Brno, Moravia' UNION ALL SELECT 'Dublin', 'Dublin, Ireland' "
-                                     "UNION ALL SELECT 'Oslo', 'Oslo, Norway'"));
+    L->SQL()->SetText(QStringLiteral("SELECT * FROM Cities ORDER BY Title"));
     L->Open();
     Q->FieldDefs()->Update();
     for (int I = 0; I < Q->FieldDefs()->Count(); ++I) Q->FieldDefs()->Items(I)->CreateField(Form, Q);
