@@ -34,22 +34,7 @@ protected:
     QApplication::setActiveWindow(Form->Widget());
     Grid->SetFocus();
   }
-  // A lookup field FormTitle: the title of the record's "Form Name" in a small list.
-  void AddLookup() {
-    Forms = NewQuery("qForms", {"SELECT 'Main' AS Code, 'Main window' AS Title UNION ALL "
-                                "SELECT 'About', 'About box' UNION ALL SELECT 'Setup', 'Setup page'"});
-    Forms->Open();
-    Q->FieldDefs()->Update();
-    for (int I = 0; I < Q->FieldDefs()->Count(); ++I) Q->FieldDefs()->Items(I)->CreateField(DM, Q);
-    auto* Title = new TWideStringField(DM);
-    Title->SetFieldName(QStringLiteral("FormTitle"));
-    Title->SetFieldKind(fkLookup);
-    Title->SetLookupDataSet(Forms);
-    Title->SetKeyFields(QStringLiteral("Form Name"));
-    Title->SetLookupKeyFields(QStringLiteral("Code"));
-    Title->SetLookupResultField(QStringLiteral("Title"));
-    Title->SetDataSet(Q);
-  }
+  void AddLookup() { Forms = AddFormTitleLookup(); }
   TField* Fld(const char* Name) { return Q->FieldByName(QString::fromLatin1(Name)); }
   TColumn* ColumnOf(const char* Field) {
     for (int I = 0; I < Grid->Columns()->Count(); ++I)

@@ -97,6 +97,8 @@ void TvDBGridInplaceEditEx::UpdateContents() {
   if (!G || !F) return;
   SetPasswordChar(G->IsPassword(F) ? G->PasswordChar() : QChar(0));
   SetReadOnly(Col->ReadOnly());
+  // The column's font; its input-method settings are kept, not applied.
+  Font()->Assign(Col->Font());
 }
 
 void TvDBGridInplaceEditEx::DblClick() {
