@@ -111,6 +111,27 @@ TEST_F(InplaceLists, LookupColumnOpensTheDataListAndStoresTheChosenKey) {
   Q->Cancel();
 }
 
+TEST_F(InplaceLists, TypingInTheOpenLookupListFindsTheEntryAndEnterEndsTheSearch) {
+  AddLookup();
+  Open();
+  Show();
+  TvDBGridInplaceEditEx* E = Editor("FormTitle");
+  ASSERT_NE(E, nullptr);
+  E->DropDown();
+  ASSERT_TRUE(E->ListVisible());
+  QChar C(u's');
+  E->KeyPress(C);
+  EXPECT_EQ(Grid->SearchText(), QStringLiteral("s"));
+  EXPECT_EQ(E->DataList()->KeyValue().AsString(), QStringLiteral("Setup"));
+  EXPECT_TRUE(E->ListVisible());
+  Word K = VK_RETURN;
+  E->KeyDown(K, TShiftState());
+  EXPECT_FALSE(E->ListVisible());
+  EXPECT_TRUE(Grid->SearchText().isEmpty());
+  EXPECT_EQ(Fld("Form Name")->AsString(), QStringLiteral("Setup"));
+  Q->Cancel();
+}
+
 TEST_F(InplaceLists, ReadOnlyLookupColumnKeepsThePickList) {
   AddLookup();
   Open();

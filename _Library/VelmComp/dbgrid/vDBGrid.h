@@ -349,7 +349,9 @@ private:
 };
 class TvComboBoxExFilter : public TvComboBoxEx {
 public:
-  explicit TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {}
+  // The combo of the grid AOwner (vDBGridInplace.cpp): a hidden sub-component.
+  explicit TvComboBoxExFilter(TComponent* AOwner);
+  TvDBGrid* Gr = nullptr;
   bool FilterPanel = false;
 };
 

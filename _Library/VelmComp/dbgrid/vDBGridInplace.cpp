@@ -203,6 +203,14 @@ void TvDBGridInplaceEditEx::PasteText(const String& Text) {
   }
 }
 
+TvComboBoxExFilter::TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {
+  Gr = dynamic_cast<TvDBGrid*>(AOwner);
+  SetSubComponent(true);
+  SetVisible(false);
+  SetItemHeight(18);
+  SetHeight(21);
+}
+
 // ---- the grid's side -----------------------------------------------------------------------
 
 TInplaceEdit* TvDBGrid::CreateEditor() { return new TvDBGridInplaceEditEx(this); }
