@@ -132,6 +132,24 @@ TEST_F(InplaceLists, TypingInTheOpenLookupListFindsTheEntryAndEnterEndsTheSearch
   Q->Cancel();
 }
 
+TEST_F(InplaceLists, AClickInTheLookupListStoresTheClickedEntry) {
+  AddLookup();
+  Open();
+  Show();
+  TvDBGridInplaceEditEx* E = Editor("FormTitle");
+  ASSERT_NE(E, nullptr);
+  E->DropDown();
+  TvPopupDataList* L = E->DataList();
+  ASSERT_TRUE(L && L->Visible());
+  // The third row of the list (in the list's order: Main, About, Setup).
+  const int H = L->GetTextHeight();
+  Forms->First();
+  QTest::mouseClick(L->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 2 * H + H / 2));
+  EXPECT_FALSE(E->ListVisible());
+  EXPECT_EQ(Fld("Form Name")->AsString(), QStringLiteral("Setup"));
+  Q->Cancel();
+}
+
 TEST_F(InplaceLists, ReadOnlyLookupColumnKeepsThePickList) {
   AddLookup();
   Open();
