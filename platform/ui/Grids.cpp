@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -318,6 +319,26 @@ void TInplaceEdit::DoExit() {
 
 // ---- TGridPopupList ----------------------------------------------------------------------
 
+namespace {
+// Hands an owner-drawn pick list's painting and item heights to the list.
+class TPopupItemDelegate : public QStyledItemDelegate {
+public:
+  TPopupItemDelegate(QObject* Parent, std::function<void(QPainter*, const QStyleOptionViewItem&, int)> Paint,
+                     std::function<int(int)> Measure)
+      : QStyledItemDelegate(Parent), FPaint(std::move(Paint)), FMeasure(std::move(Measure)) {}
+  void paint(QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) const override { FPaint(P, O, I.row()); }
+  QSize sizeHint(const QStyleOptionViewItem& O, const QModelIndex& I) const override {
+    QSize S = QStyledItemDelegate::sizeHint(O, I);
+    S.setHeight(FMeasure(I.row()));
+    return S;
+  }
+
+private:
+  std::function<void(QPainter*, const QStyleOptionViewItem&, int)> FPaint;
+  std::function<int(int)> FMeasure;
+};
+}  // namespace
+
 TGridPopupList::TGridPopupList() : FList(new QListWidget) {
   // A tool window that never becomes active: the editor keeps the focus.
   FList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -329,7 +350,62 @@ TGridPopupList::TGridPopupList() : FList(new QListWidget) {
   });
 }
 
-TGridPopupList::~TGridPopupList() { delete FList; }
+TGridPopupList::~TGridPopupList() {
+  delete FList;
+  delete FCanvas;
+}
+
+TCanvas* TGridPopupList::Canvas() {
+  if (!FCanvas) FCanvas = new TCanvas;
+  return FCanvas;
+}
+
+void TGridPopupList::SetOwnerDraw(bool Value) {
+  if (Value == FOwnerDraw) return;
+  FOwnerDraw = Value;
+  if (!Value) {
+    delete FList->itemDelegate();
+    FList->setItemDelegate(new QStyledItemDelegate(FList));
+    FList->setUniformItemSizes(false);
+    return;
+  }
+  FList->setUniformItemSizes(false);
+  auto Paint = [this](QPainter* P, const QStyleOptionViewItem& O, int Row) {
+    TCanvas* C = Canvas();
+    P->save();
+    C->BeginPaint(P);
+    TOwnerDrawState S;
+    const bool Sel = O.state & QStyle::State_Selected;
+    if (Sel) S.Include(odSelected);
+    C->Brush()->SetStyle(bsSolid);
+    C->Brush()->SetColor(Sel ? clHighlight : clWindow);
+    C->Font()->SetColor(Sel ? clHighlightText : clWindowText);
+    const TRect R(O.rect.left(), O.rect.top(), O.rect.right() + 1, O.rect.bottom() + 1);
+    C->FillRect(R);
+    try {
+      if (OnDrawItem) OnDrawItem(Row, R, S);
+      else C->TextOut(R.Left + 2, R.Top + 1, FItems.Strings(Row));
+    } catch (...) {
+    }
+    C->EndPaint();
+    P->restore();
+  };
+  FList->setItemDelegate(new TPopupItemDelegate(FList, Paint, [this](int Row) { return ItemHeight(Row); }));
+}
+
+int TGridPopupList::ItemHeight(int Index) {
+  if (!FOwnerDraw) return FList->count() > 0 ? FList->sizeHintForRow(0) : Canvas()->TextHeight(QStringLiteral("Wg"));
+  int H = Canvas()->TextHeight(QStringLiteral("Wg"));
+  if (OnMeasureItem) OnMeasureItem(Index, H);
+  return std::max(1, H);
+}
+
+TRect TGridPopupList::BoundsRect() const {
+  const QRect G = FList->geometry();
+  return TRect(G.left(), G.top(), G.right() + 1, G.bottom() + 1);
+}
+
+void TGridPopupList::SetBounds(const TRect& R) { FList->setGeometry(R.Left, R.Top, R.Width(), R.Height()); }
 
 int TGridPopupList::ItemIndex() const { return FList->currentRow(); }
 void TGridPopupList::SetItemIndex(int Value) { FList->setCurrentRow(Value); }
@@ -344,7 +420,12 @@ void TGridPopupList::Fill() {
 void TGridPopupList::ShowAt(const TPoint& ScreenPos, int Width, int Rows, int RowHeight) {
   Fill();
   const int N = std::max(1, std::min(Rows, FItems.Count()));
-  FList->setGeometry(ScreenPos.X, ScreenPos.Y, Width, N * RowHeight + 4);
+  int H = N * RowHeight;
+  if (FOwnerDraw) {
+    H = 0;
+    for (int I = 0; I < N; ++I) H += I < FItems.Count() ? ItemHeight(I) : RowHeight;
+  }
+  FList->setGeometry(ScreenPos.X, ScreenPos.Y, Width, H + 4);
   FList->show();
 }
 

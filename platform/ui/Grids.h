@@ -169,10 +169,26 @@ public:
   bool SearchPrefix(const String& Prefix);
   std::function<void(int Index)> OnItemClick;
 
+  // Owner drawing with variable item heights: each item is as high as
+  // OnMeasureItem says (starting from the list's text height) and drawn by
+  // OnDrawItem on Canvas (the canvas measures outside painting too).
+  bool OwnerDraw() const { return FOwnerDraw; }
+  void SetOwnerDraw(bool Value);
+  TCanvas* Canvas();
+  std::function<void(int Index, int& Height)> OnMeasureItem;
+  std::function<void(int Index, const TRect& Rect, TOwnerDrawState State)> OnDrawItem;
+  // The height of item Index as laid out (measured when owner-drawn).
+  int ItemHeight(int Index);
+  // Placing and sizing by the caller: screen bounds of the list window.
+  TRect BoundsRect() const;
+  void SetBounds(const TRect& ScreenRect);
+
 private:
   void Fill();
   QListWidget* FList;
   TStringList FItems;
+  bool FOwnerDraw = false;
+  TCanvas* FCanvas = nullptr;
 };
 
 // An in-place editor with a button: an ellipsis button (EditButtonClick) or a
@@ -188,7 +204,11 @@ public:
   void SetButtonWidth(int Value);
   TStrings* PickList() { return FPickList.Items(); }
   TGridPopupList* ActiveList() { return &FPickList; }
-  bool ListVisible() const { return FPickList.Visible(); }
+  bool ListVisible() const { return FListControl ? FListControl->Visible() : FPickList.Visible(); }
+  // A control that drops down in place of the pick list (a data-aware lookup
+  // list); nil: the pick list. The descendant shows and hides it.
+  TWinControl* ListControl() const { return FListControl; }
+  void SetListControl(TWinControl* Value) { FListControl = Value; }
   int DropDownRows() const { return FDropDownRows; }
   void SetDropDownRows(int Value) { FDropDownRows = Value; }
   bool Pressed() const { return FPressed; }
@@ -221,6 +241,7 @@ protected:
   bool FPressed = false;
   QWidget* FButton = nullptr;
   TGridPopupList FPickList;
+  TWinControl* FListControl = nullptr;
 };
 
 // ---- grid base ----------------------------------------------------------------

@@ -33,12 +33,14 @@ inherited vDBFieldsForm: TvDBFieldsForm
     Anchors = [akLeft, akTop, akBottom]
     DragMode = dmAutomatic
     ItemHeight = 16
+    Style = lbOwnerDrawFixed
     TabOrder = 0
     OnClick = lbLabelsClick
     OnClickCheck = lbLabelsClickCheck
     OnDblClick = lbLabelsDblClick
     OnDragDrop = lbLabelsDragDrop
     OnDragOver = lbLabelsDragOver
+    OnDrawItem = lbLabelsDrawItem
     OnKeyDown = lbLabelsKeyDown
   end
   object btUp: TvButton

@@ -8,6 +8,7 @@
 
 #include "PropSaveMain.h"
 #include "vDBFields.h"
+#include "vDBFieldsGroup.h"
 
 #include <QPixmap>
 #include <QStringList>
@@ -202,7 +203,12 @@ TEST_F(FieldsDialogTest, DefaultPropertiesEraseTheGridsSectionAtTheNextSave) {
   Main->SaveProperties();
   const String Key = QStringLiteral("GoodsForm.gGoods");
   ASSERT_EQ(PS->ReadInteger(Key, QStringLiteral("Mark"), 0), 1);
-  Grid->Columns()->Items(1)->Title()->SetCaption(QStringLiteral("Renamed"));
+  // The layout the grid was loaded with comes back: widths, visibility, places.
+  Grid->Loaded();
+  const int NameWidth = Grid->Columns()->Items(1)->Width();
+  Grid->Columns()->Items(1)->SetWidth(NameWidth + 40);
+  Grid->Columns()->Items(2)->SetVisible(false);
+  Grid->Columns()->Items(3)->SetIndex(0);
   TObject* Notified = nullptr;
   VelmCompConfig().vDBFieldsCfg.OnSetDefaultGridColumns = [&](TObject* S) { Notified = S; };
   Show(Grid, -1, [&](TvDBFieldsForm* F) {
@@ -214,7 +220,9 @@ TEST_F(FieldsDialogTest, DefaultPropertiesEraseTheGridsSectionAtTheNextSave) {
   });
   VelmCompConfig().vDBFieldsCfg.OnSetDefaultGridColumns = nullptr;
   EXPECT_EQ(Notified, Grid);
-  EXPECT_EQ(Grid->Columns()->Items(1)->Title()->Caption(), QStringLiteral("Name"));
+  EXPECT_EQ(ColumnCaptions().mid(0, 4), QStringList({"ID", "Name", "City", "Unit_Price"}));
+  EXPECT_EQ(Grid->Columns()->Items(1)->Width(), NameWidth);
+  EXPECT_TRUE(Grid->Columns()->Items(2)->Visible());
   EXPECT_GE(Saver->DisableComponents()->IndexOf(Grid), 0);
   Main->SaveProperties();
   EXPECT_FALSE(PS->SectionExists(Key));
@@ -224,4 +232,59 @@ TEST_F(FieldsDialogTest, ClosedDatasetShowsNothing) {
   Q->Close();
   EXPECT_FALSE(ShowFieldsDialog(Grid));
   EXPECT_EQ(DialogRunner().PendingAnswers(), 0);
+}
+
+TEST_F(FieldsDialogTest, HidingAGroupMasterCollapsesItsGroupAndDisablesItsMembers) {
+  TStringList L;
+  L.Add(QStringLiteral("Name"));
+  L.Add(QStringLiteral("City"));
+  Grid->Fields_SetGroupSettingsEx(1, String(), QStringLiteral("Who"), String(), clNone, clNone, false, &L);
+  Grid->OptionsEx2()->Groups()->SetActive(true);
+  Show(Grid, -1, [&](TvDBFieldsForm* F) {
+    const int Name = Items(F).indexOf(QStringLiteral("Name")), City = Items(F).indexOf(QStringLiteral("City"));
+    ASSERT_GE(Name, 0);
+    ASSERT_GE(City, 0);
+    EXPECT_TRUE(F->chGroupFields->Visible());
+    EXPECT_TRUE(F->btGroupSettings->Visible());
+    EXPECT_TRUE(F->lbLabels->ItemEnabled(City));
+    F->lbLabels->SetItemIndex(Name);
+    F->lbLabels->SetChecked(Name, false);
+    F->lbLabelsClickCheck(nullptr);
+    EXPECT_FALSE(Grid->IsFieldGroupMasterExpanded(Q->FieldByName(QStringLiteral("Name"))));
+    EXPECT_FALSE(F->lbLabels->ItemEnabled(City));
+    EXPECT_FALSE(F->lbLabels->Checked(City));
+    // The disabled member ignores a double click.
+    F->lbLabels->SetItemIndex(City);
+    F->lbLabelsDblClick(nullptr);
+    EXPECT_FALSE(F->lbLabels->Checked(City));
+    F->lbLabels->SetItemIndex(Name);
+    F->lbLabels->SetChecked(Name, true);
+    F->lbLabelsClickCheck(nullptr);
+    EXPECT_TRUE(F->lbLabels->ItemEnabled(City));
+    // Switching the groups off enables every item.
+    F->lbLabels->SetItemIndex(Name);
+    F->lbLabels->SetChecked(Name, false);
+    F->lbLabelsClickCheck(nullptr);
+    F->chGroupFields->SetChecked(false);
+    F->chGroupFieldsClick(nullptr);
+    EXPECT_TRUE(F->lbLabels->ItemEnabled(City));
+  });
+}
+
+TEST_F(FieldsDialogTest, GroupSettingsOpensTheGroupingDialogAndRefillsTheList) {
+  TStringList L;
+  L.Add(QStringLiteral("City"));
+  Grid->Fields_SetGroupSettingsEx(2, String(), QStringLiteral("Place"), String(), clNone, clNone, false, &L);
+  Show(Grid, -1, [&](TvDBFieldsForm* F) {
+    EXPECT_FALSE(F->chGroupFields->Checked());
+    OnDialog<TvDBFieldsGroupForm>([&](TvDBFieldsGroupForm* G) {
+      G->lbGroups->SetItemIndex(0);
+      G->lbGroupsClick(nullptr);
+      G->btOk->Click();
+    });
+    F->btGroupSettingsAnchorClick(nullptr, QStringLiteral("Group"));
+    // "Ok" switched the groups on.
+    EXPECT_TRUE(F->chGroupFields->Checked());
+    EXPECT_EQ(Items(F).size(), Grid->Columns()->Count());
+  });
 }

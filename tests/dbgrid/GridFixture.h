@@ -33,6 +33,24 @@ protected:
     Grid->SetDataSource(Src);
     Q->Open();
   }
+  // Gives Q its fields and a lookup field FormTitle: the title of the record's
+  // "Form Name" in a small open list of forms (returned). Before Open.
+  TDataSet* AddFormTitleLookup() {
+    auto* Forms = NewQuery("qForms", {"SELECT 'Main' AS Code, 'Main window' AS Title UNION ALL "
+                                      "SELECT 'About', 'About box' UNION ALL SELECT 'Setup', 'Setup page'"});
+    Forms->Open();
+    Q->FieldDefs()->Update();
+    for (int I = 0; I < Q->FieldDefs()->Count(); ++I) Q->FieldDefs()->Items(I)->CreateField(DM, Q);
+    auto* Title = new TWideStringField(DM);
+    Title->SetFieldName(QStringLiteral("FormTitle"));
+    Title->SetFieldKind(fkLookup);
+    Title->SetLookupDataSet(Forms);
+    Title->SetKeyFields(QStringLiteral("Form Name"));
+    Title->SetLookupKeyFields(QStringLiteral("Code"));
+    Title->SetLookupResultField(QStringLiteral("Title"));
+    Title->SetDataSet(Q);
+    return Forms;
+  }
   TForm* Form = nullptr;
   TDataSource* Src = nullptr;
   TvDBGrid* Grid = nullptr;

@@ -211,19 +211,7 @@ TEST_F(Keys, BlockInsertByKeyOnTheLastRow) {
 }
 
 TEST_F(Keys, CopyCutAndDeleteOnBooleanAndLookupCells) {
-  auto* Forms = NewQuery("qForms", {"SELECT 'Main' AS Code, 'Main window' AS Title UNION ALL "
-                                    "SELECT 'About', 'About box' UNION ALL SELECT 'Setup', 'Setup page'"});
-  Forms->Open();
-  Q->FieldDefs()->Update();
-  for (int I = 0; I < Q->FieldDefs()->Count(); ++I) Q->FieldDefs()->Items(I)->CreateField(DM, Q);
-  auto* Title = new TWideStringField(DM);
-  Title->SetFieldName(QStringLiteral("FormTitle"));
-  Title->SetFieldKind(fkLookup);
-  Title->SetLookupDataSet(Forms);
-  Title->SetKeyFields(QStringLiteral("Form Name"));
-  Title->SetLookupKeyFields(QStringLiteral("Code"));
-  Title->SetLookupResultField(QStringLiteral("Title"));
-  Title->SetDataSet(Q);
+  AddFormTitleLookup();
   Grid->SetOptions(Grid->Options() + dgEditing);
   Open();
 

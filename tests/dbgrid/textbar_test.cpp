@@ -4,6 +4,8 @@
 #include "GridFixture.h"
 
 #include "ExtCtrls.h"
+#include "Keyboard.h"
+#include "Menus.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -314,3 +316,22 @@ TEST_F(TextBar, ClosedStripsShowTheirTextRedWhenItFailed) {
 }
 
 }  // namespace
+
+TEST_F(TextBar, AShortcutOfTheGridsPopupMenuRunsItsCommandAndIsNotTyped) {
+  auto* Menu = new TPopupMenu(Form);
+  auto* Item = new TMenuItem(Menu);
+  Item->SetShortCut(ShortCut('K', TShiftState{ssCtrl}));
+  int Clicks = 0;
+  Item->OnClick = [&](TObject*) { ++Clicks; };
+  Menu->Items()->Add(Item);
+  Grid->SetPopupMenu(Menu);
+  Grid->ShowTextFilter(Col("Name"));
+  Word K = 'K';
+  Grid->FilterCombo()->OnKeyDown(Grid->FilterCombo(), K, TShiftState{ssCtrl});
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(K, 0);
+  K = 'J';
+  Grid->FilterCombo()->OnKeyDown(Grid->FilterCombo(), K, TShiftState{ssCtrl});
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(K, Word('J'));
+}

@@ -1,6 +1,6 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
-//   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
-//   | export | exportxls | print | printdirect | printpreview
+//   dlgdemo filter | find | storedfilters | sort | fields | fieldsgroup | gridprops | condvalue
+//   | condrules | export | exportxls | print | printdirect | printpreview
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
@@ -11,6 +11,7 @@
 #include "vDBFind.h"
 #include "vDBSort2.h"
 #include "vDBFields.h"
+#include "vDBFieldsGroup.h"
 #include "vDBGridProps.h"
 #include "vDBGridCellParamsValues.h"
 #include "vDBGridCellParamsDlg.h"
@@ -27,10 +28,12 @@
 #include <QPainter>
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
+      What != QLatin1String("fieldsgroup") &&
       What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
       What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
       What != QLatin1String("export") && What != QLatin1String("exportxls") && What != QLatin1String("print") &&
@@ -136,8 +139,27 @@ bool ShowDBDialogDemo(const QString& What) {
     P->FormShow(P);
     P->FormActivate(P);
     P->RunReport(true);
-  } else if (What == QLatin1String("fields")) {
-    ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
+  } else if (What == QLatin1String("fields") || What == QLatin1String("fieldsgroup")) {
+    // Two groups: Name with City (the master Name), and the price with the date.
+    TStringList A, B;
+    A.SetText(QStringLiteral("Name\nCity"));
+    B.SetText(QStringLiteral("Unit_Price\nShip Date"));
+    Grid->Fields_SetGroupSettingsEx(1, QStringLiteral("Customer"), QStringLiteral("Who"), QStringLiteral("<<Name>>"),
+                                    clNavy, clNone, false, &A);
+    Grid->Fields_SetGroupSettingsEx(4, String(), QStringLiteral("Price & date"), String(), clNone, clMaroon, false, &B);
+    Grid->OptionsEx2()->Groups()->SetActive(true);
+    if (What == QLatin1String("fields")) {
+      Grid->Columns()->Items(Grid->Columns()->Count() > 3 ? 3 : 0)->SetVisible(false);  // the price: its member greys
+      ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
+    } else {
+      // The first group shown, with its member list.
+      QTimer::singleShot(200, [] {
+        if (!vDBFieldsGroupForm) return;
+        vDBFieldsGroupForm->lbGroups->SetItemIndex(0);
+        vDBFieldsGroupForm->lbGroupsClick(nullptr);
+      });
+      ShowFieldsGroupDialog(Grid);
+    }
   } else if (What == QLatin1String("gridprops")) {
     ShowGridPropsDialog(Grid, true, true, true, true);
   } else if (What == QLatin1String("condvalue")) {

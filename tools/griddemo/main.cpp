@@ -4,7 +4,9 @@
 // calendar of a date cell, "rules" cell-condition rules with odd-row and
 // active-row colours, "titles" wrapped and sorted titles with funnels,
 // indicator text and the filter text bar open, "footer" and "footer2" the
-// footer row and the filter panel (tools/screenshot).
+// footer row and the filter panel, "colorlist" the open colour list of a
+// colour column, "lookuplist" the open lookup list of a lookup column
+// (tools/screenshot).
 #include "../DemoData.h"
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
@@ -30,12 +32,34 @@ int main(int argc, char** argv) {
       "INSERT INTO Items(Name, City, Amount, Born) VALUES ('Anna', 'Prague', 12.5, '2024-05-17'),"
       "('Bob', 'Brno', 3, '2023-01-02'), ('O''Brien', 'Dublin', 7.25, '2022-11-30'),"
       "('Eva', 'Prague', 1, NULL), ('Jan', NULL, 44, '2025-03-07');"));
+  if (Mode == QLatin1String("lookuplist")) {
+    // CityName: the city's long name from a small list of cities.
+    Q->Connection()->Execute(QStringLiteral(
+        "CREATE TABLE Cities(Code TEXT(30) PRIMARY KEY, Title TEXT(40));"
+        "INSERT INTO Cities VALUES ('Prague', 'Praha, capital'), ('Brno', 'Brno, Moravia'),"
+        "('Dublin', 'Dublin, Ireland'), ('Oslo', 'Oslo, Norway');"));
+    auto* L = new TQueryUDB(Form);
+    L->SetConnection(Q->Connection());
+    L->SQL()->SetText(QStringLiteral("SELECT * FROM Cities ORDER BY Title"));
+    L->Open();
+    Q->FieldDefs()->Update();
+    for (int I = 0; I < Q->FieldDefs()->Count(); ++I) Q->FieldDefs()->Items(I)->CreateField(Form, Q);
+    auto* Look = new TWideStringField(Form);
+    Look->SetFieldName(QStringLiteral("CityName"));
+    Look->SetFieldKind(fkLookup);
+    Look->SetLookupDataSet(L);
+    Look->SetKeyFields(QStringLiteral("City"));
+    Look->SetLookupKeyFields(QStringLiteral("Code"));
+    Look->SetLookupResultField(QStringLiteral("Title"));
+    Look->SetDataSet(Q);
+  }
   Q->Open();
   auto* Src = new TDataSource(Form);
   Src->SetDataSet(Q);
   auto* Grid = new TvDBGrid(Form);
   Grid->SetParent(Form);
   Grid->SetAlign(alClient);
+  if (Mode == QLatin1String("colorlist")) Grid->FieldsAsColor()->Add(QStringLiteral("City"));
   Grid->SetDataSource(Src);
   if (Mode == QLatin1String("rules")) {
     auto Rule = [&](const char* Field, TCellParamsCondOperators Op, const char* Value, TColor Font, TColor Bk) {
@@ -130,6 +154,17 @@ int main(int argc, char** argv) {
       Grid->SetTextFilter(Grid->Columns()->Items(2), QStringLiteral("Pra"), true);
       Grid->ShowTextFilter(Grid->Columns()->Items(1));
       Grid->FilterCombo()->SetText(QStringLiteral("A|E"));
+    } else if (Mode == QLatin1String("colorlist") || Mode == QLatin1String("lookuplist")) {
+      const bool Colors = Mode == QLatin1String("colorlist");
+      Grid->SetOptions(Grid->Options() + dgEditing);
+      Grid->SetFocus();
+      if (Colors) {
+        Q->Edit();
+        Q->FieldByName(QStringLiteral("City"))->SetAsString(QStringLiteral("Teal"));
+      }
+      Grid->SetSelectedField(Q->FieldByName(Colors ? QStringLiteral("City") : QStringLiteral("CityName")));
+      Grid->SetEditorMode(true);
+      if (auto* E = dynamic_cast<TvDBGridInplaceEditEx*>(Grid->InplaceEditor())) E->DropDown();
     } else if (Mode == QLatin1String("calendar")) {
       Grid->SetOptions(Grid->Options() + dgEditing);
       Grid->SetFocus();

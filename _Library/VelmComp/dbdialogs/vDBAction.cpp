@@ -8,6 +8,7 @@
 #include "ReportDialogEntries.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBFields.h"
+#include "vDBFieldsGroup.h"
 #include "vDBFilter.h"
 #include "vDBFilterSaver.h"
 #include "vDBFind.h"
@@ -530,5 +531,7 @@ void TvDBAction::accColumnGrouppingExecute(TObject*) {
 }
 
 void TvDBAction::accColumnGroupsExecute(TObject*) {
-  if (G) accColumnGroupping->SetChecked(G->OptionsEx2()->Groups()->Active());
+  if (!G) return;
+  ShowFieldsGroupDialog(G);
+  accColumnGroupping->SetChecked(G->OptionsEx2()->Groups()->Active());
 }

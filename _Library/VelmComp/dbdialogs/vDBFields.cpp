@@ -4,6 +4,7 @@
 #include "PropSaveMain.h"
 #include "SysUtils.h"
 #include "VelmCompGlobalCfg.h"
+#include "vDBFieldsGroup.h"
 #include "vDBGrid.h"
 #include "vdbtool.h"
 #include "vdlg.h"
@@ -94,8 +95,7 @@ void TvDBFieldsForm::FormShow(TObject* Sender) {
                                                                   VG->FieldsGroups()->Count() > 0);
   chGroupFields->SetVisible(Groups);
   chGroupFields->SetChecked(VG && VG->OptionsEx2()->Groups()->Active());
-  // The group settings dialog is not part of the library yet.
-  btGroupSettings->SetVisible(false);
+  btGroupSettings->SetVisible(Groups);
   FillList();
 }
 
@@ -134,6 +134,7 @@ void TvDBFieldsForm::FillList() {
   cbColor->SetEnabled(isDBGrid);
   lColor->SetEnabled(isDBGrid);
   Initialising = false;
+  RefreshGroupedItems();
   lbLabels->SetItemIndex(Current);
   ShowItem(Current);
 }
@@ -302,8 +303,51 @@ void TvDBFieldsForm::SetItemVisible(int Index, bool Visible) {
     Gr->SetOptions(O);
     return;
   }
-  if (TColumn* Col = ItemColumn(Index)) Col->SetVisible(Visible);
-  else if (TField* Fld = ItemField(Index)) Fld->SetVisible(Visible);
+  TColumn* Col = ItemColumn(Index);
+  if (!Col) {
+    if (TField* Fld = ItemField(Index)) Fld->SetVisible(Visible);
+    return;
+  }
+  const bool Was = Col->Visible();
+  Col->SetVisible(Visible);
+  auto* VG = dynamic_cast<TvDBGrid*>(GDS);
+  if (!VG) return;
+  // Hiding a group's master collapses its group.
+  const TGroupInfo Info = VG->GetFieldGroupInfo(Col->Field());
+  if (Was && !Visible && Info.IsGrouped && Info.IsMaster) VG->CollapseGroup(Info.GroupID);
+  RefreshGroupedItems();
+  if (Visible && !Was) VG->SetOneColumnWidth(VG->ColumnWidth(), Col, 0);
+  if (VG->ColumnWidth() == cwSameWidth || VG->ColumnWidth() == cwAutoWidth) VG->SetColumnWidth(VG->ColumnWidth(), 0);
+}
+
+void TvDBFieldsForm::RefreshGroupedItems() {
+  auto* VG = dynamic_cast<TvDBGrid*>(GDS);
+  if (!VG) return;
+  for (int I = FixedNum; I < lbLabels->Items()->Count(); ++I) {
+    TColumn* Col = ItemColumn(I);
+    TField* Fld = Col ? Col->Field() : nullptr;
+    const TGroupInfo Info = VG->GetFieldGroupInfo(Fld);
+    const bool Enabled = !Info.IsGrouped || Info.IsMaster || VG->IsFieldGroupMasterVisible(Fld);
+    lbLabels->SetItemEnabled(I, Enabled);
+    lbLabels->SetChecked(I, Enabled && Col && Col->Visible());
+  }
+  lbLabels->Invalidate();
+}
+
+void TvDBFieldsForm::lbLabelsDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+  TCanvas* Cv = lbLabels->Canvas();
+  TFontStyles St = Cv->Font()->Style();
+  if (Index < FixedNum) {
+    St.Include(fsItalic);
+  } else if (auto* VG = dynamic_cast<TvDBGrid*>(GDS)) {
+    TColumn* Col = ItemColumn(Index);
+    const TGroupInfo Info = VG->GetFieldGroupInfo(Col ? Col->Field() : nullptr);
+    if (Info.IsGrouped && Info.IsMaster) St.Include(fsBold);
+  }
+  Cv->Font()->SetStyle(St);
+  if (!lbLabels->ItemEnabled(Index) && !State.Contains(odSelected)) Cv->Font()->SetColor(clGrayText);
+  Cv->FillRect(Rect);
+  Cv->TextOut(Rect.Left + 2, Rect.Top + 1, lbLabels->Items()->Strings(Index));
 }
 
 void TvDBFieldsForm::lbLabelsClickCheck(TObject*) {
@@ -369,9 +413,18 @@ void TvDBFieldsForm::lbLabelsDragDrop(TObject*, TObject* Source, int, int Y) {
 void TvDBFieldsForm::chGroupFieldsClick(TObject*) {
   if (Initialising) return;
   if (auto* VG = dynamic_cast<TvDBGrid*>(GDS)) VG->OptionsEx2()->Groups()->SetActive(chGroupFields->Checked());
+  RefreshGroupedItems();
 }
 
-void TvDBFieldsForm::btGroupSettingsAnchorClick(TObject*, const String&) {}
+void TvDBFieldsForm::btGroupSettingsAnchorClick(TObject*, const String&) {
+  auto* VG = dynamic_cast<TvDBGrid*>(GDS);
+  if (!VG || !ConfirmPending()) return;
+  ShowFieldsGroupDialog(VG);
+  Initialising = true;
+  chGroupFields->SetChecked(VG->OptionsEx2()->Groups()->Active());
+  Initialising = false;
+  FillList();
+}
 
 void TvDBFieldsForm::btDefaultAnchorClick(TObject*, const String&) {
   if (!Gr || DlgYesNo(QStringLiteral("Reset to default properties?")) != mrYes) return;
@@ -384,11 +437,16 @@ void TvDBFieldsForm::btCloseClick(TObject*) { Close(); }
 
 void TvDBFieldsForm::FormCloseQuery(TObject*, bool& CanClose) { CanClose = ConfirmPending(); }
 
-void TvDBFieldsForm::FormClose(TObject* Sender, TCloseAction& Action) { inherited::FormClose(Sender, Action); }
+void TvDBFieldsForm::FormClose(TObject* Sender, TCloseAction& Action) {
+  if (auto* VG = dynamic_cast<TvDBGrid*>(GDS)) VG->FixedGroupedCol(false, false);
+  inherited::FormClose(Sender, Action);
+}
 
 void ResetGridToDefault(TCustomDBGrid* Grid) {
   if (!Grid) return;
-  Grid->Columns()->RestoreDefaults();
+  // A library grid goes back to the widths, visibility and places it was loaded with.
+  if (auto* VG = dynamic_cast<TvDBGrid*>(Grid)) VG->RestoreColumnsWidth(true, true);
+  else Grid->Columns()->RestoreDefaults();
   // From now on every saver of the grid's form erases the grid's section
   // instead of reading or saving it, so the designed layout comes back.
   auto Disable = [Grid](TCustomPropSave* S) {

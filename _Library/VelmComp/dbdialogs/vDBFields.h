@@ -113,6 +113,11 @@ public:
   TField* ItemField(int Index) const;
   // Updates the preview and enables "Use".
   void UpdatePreview(bool Pending = true);
+  // Grouped items are enabled only while their group's master column is
+  // visible; a disabled item shows unchecked.
+  void RefreshGroupedItems();
+  // The row header in italic, the masters of field groups in bold.
+  void lbLabelsDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
 };
 
 extern TvDBFieldsForm* vDBFieldsForm;

@@ -20,6 +20,7 @@
 class TvDBGrid;
 class TvRichEdit;
 class TvPopupMonthCalendar;
+class TvPopupDataList;
 class TForm;
 
 // ---- types of the unit ---------------------------------------------------------------
@@ -317,13 +318,40 @@ public:
   TvPopupMonthCalendar* PopupCalendar();
   bool CalendarShown() const;
 
+  // The drop-down lists (vDBGridInplaceLists.cpp): a lookup column opens the
+  // data-aware lookup list, a colour column (or a drawn drop-down) an
+  // owner-drawn pick list with colour swatches; the list grows to its content
+  // and stays inside the screen's work area.
+  void UpdateContents() override;
+  void DropDown() override;
+  void CloseUp(bool Accept) override;
+  void DblClick() override;
+  virtual void AdjustDropDownSize();
+  // The lookup list (created on first need); nil before.
+  TvPopupDataList* DataList() const { return FDataList; }
+  // The selected field opens the lookup list instead of the pick list.
+  bool UseDataList() const { return FUseDataList; }
+  // The colour pick list's handlers (also usable for a drawn drop-down).
+  void PickListMeasureItem(int Index, int& Height);
+  void PickListDrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  // The colour dialog behind the colour table's custom entry (after a choice).
+  void RunCustomColorDialog();
+
 private:
   void CalendarDateSelected(TObject* Sender);
+  void DataListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   TvPopupMonthCalendar* FPopupCalendar = nullptr;
+  TvPopupDataList* FDataList = nullptr;
+  bool FUseDataList = false;
+  TDataSource* FLookupSource = nullptr;
+  String oldFieldColorString;
+  int FOrigButtonWidth = 0;
 };
 class TvComboBoxExFilter : public TvComboBoxEx {
 public:
-  explicit TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {}
+  // The combo of the grid AOwner (vDBGridInplace.cpp): a hidden sub-component.
+  explicit TvComboBoxExFilter(TComponent* AOwner);
+  TvDBGrid* Gr = nullptr;
   bool FilterPanel = false;
 };
 
@@ -1029,6 +1057,7 @@ public:
 
 protected:
   friend class TOptionsFixedCell;
+  friend class TvDBGridInplaceEditEx;
   // Opening or closing the dataset re-creates its fields: cached per-field answers go.
   void LinkActive(bool Value) override;
   // The grid's own layout runs once per platform layout pass, after the platform

@@ -5,6 +5,7 @@
 
 #include "Keyboard.h"
 #include "SysUtils.h"
+#include "vDBComponents.h"
 #include "vImprovedComps_Edits.h"
 #include "vtool.h"
 
@@ -109,6 +110,24 @@ void TvDBGridInplaceEditEx::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
     }
   }
+  // The open lookup list takes the keys that move in it and the search keys.
+  if (Key != 0 && FDataList && ListControl() == FDataList && FDataList->Visible()) {
+    if (Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT) {
+      if (!Shift.Contains(ssAlt)) FDataList->KeyDown(Key, Shift);
+    } else if (Key == VK_LEFT || Key == VK_RIGHT) {
+      DataListKeyDown(FDataList, Key, Shift);
+    } else if (Key == VK_RETURN || Key == VK_ESCAPE) {
+      Word K = Key;
+      DataListKeyDown(FDataList, K, Shift);
+    }
+  }
+  if (Key != 0 && FUseDataList && !ListVisible()) {
+    TvDBGrid* G = DBGrid();
+    if (G && (((Key == VK_LEFT || Key == VK_RIGHT) && G->IsTypeAheadActive()) || Key == VK_DELETE)) {
+      G->KeyDown(Key, Shift);
+      Key = 0;
+    }
+  }
   if (Key == VK_RETURN && ShiftIs(Shift, {ssCtrl}) && EditStyle() == esEllipsis) {
     ButtonClick();
     Key = 0;
@@ -150,6 +169,9 @@ void TvDBGridInplaceEditEx::KeyPress(QChar& Key) {
     }
     FPopupCalendar->HideCalendar();
   }
+  if (TvDBGrid* G = DBGrid(); G && G->OptionsEx2()->Editors()->AutoDropDown() && Key.unicode() >= 32 && FUseDataList &&
+                               !ListVisible())
+    DropDown();
   static const QString DateKeys = QStringLiteral("*;ESTest");
   if (DateKeys.contains(Key) && ProcessDateTimeKey(Key.unicode(), TShiftState())) {
     Key = QChar(0);
@@ -179,6 +201,14 @@ void TvDBGridInplaceEditEx::PasteText(const String& Text) {
     SetSelStart(int(Clean.length()));
     SetSelLength(0);
   }
+}
+
+TvComboBoxExFilter::TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {
+  Gr = dynamic_cast<TvDBGrid*>(AOwner);
+  SetSubComponent(true);
+  SetVisible(false);
+  SetItemHeight(18);
+  SetHeight(21);
 }
 
 // ---- the grid's side -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the first record holding the typed text, shows it in a small window under the
 // cell and can turn it into a dataset filter.
 #include "vDBGrid.h"
+#include "vDBComponents.h"
 #include "vDBGridOptions.h"
 
 #include "Clipbrd.h"
@@ -340,8 +341,13 @@ void TvDBGrid::SearchLookupColumn(QChar& Key) {
   const bool Dropped = List && EditorMode() && List->ListVisible();
   if (Searched && Found && Dropped) {
     // The dropped list points at the found entry.
-    const int Index = List->PickList()->IndexOf(RF->DisplayText());
-    if (Index >= 0) List->ActiveList()->SetItemIndex(Index);
+    auto* Ex = dynamic_cast<TvDBGridInplaceEditEx*>(List);
+    if (Ex && Ex->DataList() && List->ListControl() == Ex->DataList()) {
+      Ex->DataList()->SelectCurrent();
+    } else {
+      const int Index = List->PickList()->IndexOf(RF->DisplayText());
+      if (Index >= 0) List->ActiveList()->SetItemIndex(Index);
+    }
   } else if (Searched && Found) {
     // The record's key fields take the found entry's key.
     const QStringList Keys = F->KeyFields().split(u';', Qt::SkipEmptyParts);

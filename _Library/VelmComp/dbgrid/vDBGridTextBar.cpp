@@ -2,6 +2,9 @@
 // small syntax that turns its text into a column filter, and the texts it remembers.
 #include "vDBGrid.h"
 
+#include "Keyboard.h"
+#include "Menus.h"
+
 #include "vdbtool.h"
 #include "vtool.h"
 
@@ -372,6 +375,11 @@ void TvDBGrid::TextBarKeyPress(TObject*, QChar& Key) {
 }
 
 void TvDBGrid::TextBarKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  // A shortcut of the grid's popup menu runs its command instead of being typed.
+  if (Key != 0 && PopupMenu() && PopupMenu()->IsShortCut(ShortCut(Key, Shift))) {
+    Key = 0;
+    return;
+  }
   if ((Key == VK_UP || Key == VK_DOWN) && FFilterCombo->Style() == csSimple) {
     if (CanFocus()) SetFocus();
     Key = 0;
