@@ -60,10 +60,30 @@ String RelativeToA1(const String& Formula, int Row, int Col) {
 
 // ---- sheet ----
 
-TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
-  if (Row < 1 || Col < 1 || Row > 1048576 || Col > 16384)
+namespace {
+
+void CheckCellPlace(int Row, int Col) {
+  if (Row < 1 || Col < 1 || Row > XLSMaxRows || Col > XLSMaxCols)
     throw EXLSModelError(QStringLiteral("The cell at row %1, column %2 lies outside the sheet.").arg(Row).arg(Col));
+}
+
+}  // namespace
+
+TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
+  CheckCellPlace(Row, Col);
   return FCells[{Row, Col}];
+}
+
+void TXLSWorksheet::CheckValue(int Row, int Col, const Variant& Value) {
+  CheckCellPlace(Row, Col);
+  if (!Value.IsString()) return;
+  const qsizetype Len = Value.StringView().size();
+  if (Len > XLSMaxTextLength + (Value.StringView().startsWith(u'\'') ? 1 : 0))
+    throw EXLSModelError(QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
+                             .arg(XLSColumnName(Col))
+                             .arg(Row)
+                             .arg(Len)
+                             .arg(XLSMaxTextLength));
 }
 
 const TXLSCell* TXLSWorksheet::FindCell(int Row, int Col) const {
@@ -77,6 +97,7 @@ Variant TXLSWorksheet::Value(int Row, int Col) const {
 }
 
 void TXLSWorksheet::SetValue(int Row, int Col, const Variant& Value) {
+  CheckValue(Row, Col, Value);
   TXLSCell& C = Cell(Row, Col);
   C.Formula.clear();
   if (Value.IsString()) {
@@ -130,6 +151,52 @@ double TXLSWorksheet::ColumnWidth(int Col) const {
   return It == FColWidths.end() ? 0 : It->second;
 }
 
+void TXLSWorksheet::SetRowHeight(int Row, double Height) {
+  CheckCellPlace(Row, 1);
+  if (Height < 0 || Height > 409)
+    throw EXLSModelError(QStringLiteral("The row height %1 is outside 0 to 409 points.").arg(Height));
+  FRows[Row].Height = Height;
+}
+
+double TXLSWorksheet::RowHeight(int Row) const {
+  const auto It = FRows.find(Row);
+  return It == FRows.end() || It->second.Height <= 0 ? XLSDefaultRowHeight : It->second.Height;
+}
+
+double TXLSWorksheet::FitRowHeight(int Row) const {
+  double Height = 0;
+  for (auto It = FCells.lower_bound({Row, 1}); It != FCells.end() && It->first.first == Row; ++It) {
+    const TXLSCell& C = It->second;
+    int Lines = 1;
+    if (C.WrapText && C.Value.IsString()) {
+      // Each paragraph takes as many lines as the column's width in characters divides it into.
+      const double W = ColumnWidth(It->first.second);
+      const int PerLine = std::max(1, int((W > 0 ? W : 8.43) - 1));
+      Lines = 0;
+      for (const QStringView P : QStringView(C.Value.StringView()).split(u'\n'))
+        Lines += std::max<int>(1, int((P.size() + PerLine - 1) / PerLine));
+    }
+    const int Size = C.FontSize > 0 ? C.FontSize : 11;
+    Height = std::max(Height, Lines * Size * XLSDefaultRowHeight / 11.0);
+  }
+  return Height > 0 ? std::min(409.0, Height) : XLSDefaultRowHeight;
+}
+
+void TXLSWorksheet::SetRowVAlign(int Row, TXLSVAlign Value) {
+  CheckCellPlace(Row, 1);
+  FRows[Row].VAlign = Value;
+}
+
+TXLSVAlign TXLSWorksheet::RowVAlign(int Row) const {
+  const auto It = FRows.find(Row);
+  return It == FRows.end() ? TXLSVAlign::None : It->second.VAlign;
+}
+
+void TXLSWorksheet::SetWindowZoom(int Value) {
+  if (Value < 10 || Value > 400) throw EXLSModelError(QStringLiteral("The zoom %1 is outside 10 to 400 percent.").arg(Value));
+  FWindowZoom = Value;
+}
+
 void TXLSWorksheet::SetAutoFilter(int Row, int Col, int RowCount, int ColCount) {
   FFilterRow = Row, FFilterCol = Col, FFilterRows = RowCount, FFilterCols = ColCount;
 }
@@ -170,8 +237,8 @@ void TXLSWorkbook::Delete(int Index) {
 namespace {
 
 lxw_color_t LxwColor(TColor C) {
-  // TColor is $00BBGGRR; the file wants RRGGBB.
-  const unsigned V = unsigned(C) & 0xFFFFFF;
+  // TColor is $00BBGGRR (or a system colour); the file wants RRGGBB.
+  const unsigned V = unsigned(ColorToRGB(C)) & 0xFFFFFF;
   return lxw_color_t(((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF));
 }
 
@@ -181,10 +248,10 @@ public:
   explicit TFormatCache(lxw_workbook* W) : FWorkbook(W) {}
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
     if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText)
+        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
       return nullptr;
-    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName,
-                   C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText};
+    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName, C.FontSize,
+                   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,  int(C.VAlign)};
     auto It = FFormats.find(Key);
     if (It != FFormats.end()) return It->second;
     lxw_format* F = workbook_add_format(FWorkbook);
@@ -202,12 +269,18 @@ public:
     }
     if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
     if (C.WrapText) format_set_text_wrap(F);
+    switch (C.VAlign) {
+      case TXLSVAlign::Top: format_set_align(F, LXW_ALIGN_VERTICAL_TOP); break;
+      case TXLSVAlign::Center: format_set_align(F, LXW_ALIGN_VERTICAL_CENTER); break;
+      case TXLSVAlign::Bottom: format_set_align(F, LXW_ALIGN_VERTICAL_BOTTOM); break;
+      case TXLSVAlign::None: break;
+    }
     FFormats.emplace(Key, F);
     return F;
   }
 
 private:
-  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool>;
+  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
 };
@@ -216,6 +289,89 @@ void Check(lxw_error E, const String& FileName, const String& Step) {
   if (E != LXW_NO_ERROR)
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2 (%3).")
                              .arg(FileName, Step, QString::fromUtf8(lxw_strerror(E))));
+}
+
+// Row heights and row alignments.
+void WriteRows(lxw_worksheet* WS, const TXLSWorksheet& S, TFormatCache& Formats, const String& FileName) {
+  for (const auto& [R, Info] : S.Rows()) {
+    TXLSCell Style;
+    Style.VAlign = Info.VAlign;
+    Check(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Get(Style, String())), FileName,
+          QStringLiteral("row %1").arg(R));
+  }
+}
+
+// The conditional formats (custom icon thresholds are not written).
+void WriteCondFormats(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const TXLSCondFormat& F : S.CondFormats()) {
+    lxw_conditional_format CF{};
+    switch (F.Kind) {
+      case TXLSCondFormat::DataBar:
+        CF.type = LXW_CONDITIONAL_DATA_BAR;
+        if (F.Bar.MinValue != 0 || F.Bar.MaxValue != 0) {
+          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.min_value = F.Bar.MinValue;
+          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.max_value = F.Bar.MaxValue;
+        }
+        if (F.Bar.FillColor != clNone) CF.bar_color = LxwColor(F.Bar.FillColor);
+        if (F.Bar.BorderColor != clNone) CF.bar_border_color = LxwColor(F.Bar.BorderColor);
+        CF.bar_only = !F.Bar.ShowValue;
+        break;
+      case TXLSCondFormat::ColorScale: {
+        const TColorScaleSetting& C = F.Scale;
+        CF.type = C.UseMidValue ? LXW_CONDITIONAL_3_COLOR_SCALE : LXW_CONDITIONAL_2_COLOR_SCALE;
+        if (C.MinValue != 0 || C.MaxValue != 0) {
+          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.min_value = C.MinValue;
+          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.max_value = C.MaxValue;
+          if (C.UseMidValue) {
+            CF.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            CF.mid_value = C.MidValue;
+          }
+        }
+        if (C.MinColor != clNone) CF.min_color = LxwColor(C.MinColor);
+        if (C.UseMidValue && C.MidColor != clNone) CF.mid_color = LxwColor(C.MidColor);
+        if (C.MaxColor != clNone) CF.max_color = LxwColor(C.MaxColor);
+        break;
+      }
+      case TXLSCondFormat::IconSet:
+        CF.type = LXW_CONDITIONAL_TYPE_ICON_SETS;
+        // The spreadsheet's icon set numbers 1 to 17 in their order; its default the three traffic lights.
+        CF.icon_style = F.Icons.IconSetType >= 1 && F.Icons.IconSetType <= LXW_CONDITIONAL_ICONS_5_QUARTERS + 1
+                            ? uint8_t(F.Icons.IconSetType - 1)
+                            : uint8_t(LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED);
+        CF.icons_only = F.Icons.ShowIconOnly;
+        break;
+    }
+    Check(worksheet_conditional_format_range(WS, lxw_row_t(F.Row - 1), lxw_col_t(F.Col - 1),
+                                             lxw_row_t(F.Row + F.RowCount - 2), lxw_col_t(F.Col + F.ColCount - 2), &CF),
+          FileName, QStringLiteral("conditional format at %1%2").arg(XLSColumnName(F.Col)).arg(F.Row));
+  }
+}
+
+void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const TXLSPicture& P : S.Pictures()) {
+    lxw_image_options O{};
+    // Points to pixels at 96 dots per inch.
+    O.x_offset = int32_t(std::lround(P.Left * 96.0 / 72.0));
+    O.y_offset = int32_t(std::lround(P.Top * 96.0 / 72.0));
+    O.x_scale = O.y_scale = 1.0;
+    Check(worksheet_insert_image_buffer_opt(WS, lxw_row_t(P.Row - 1), lxw_col_t(P.Col - 1),
+                                            reinterpret_cast<const unsigned char*>(P.Png.constData()),
+                                            size_t(P.Png.size()), &O),
+          FileName, QStringLiteral("picture at %1%2").arg(XLSColumnName(P.Col)).arg(P.Row));
+  }
+}
+
+void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
+  const TXLSPageSetup& P = S.PageSetup();
+  if (P.Zoom > 0) worksheet_set_print_scale(WS, uint16_t(P.Zoom));
+  else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
+  if (P.Orientation == 2) worksheet_set_landscape(WS);
+  else if (P.Orientation == 1) worksheet_set_portrait(WS);
+  if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
 }
 
 }  // namespace
@@ -237,7 +393,11 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       for (const auto& [Col, Width] : S->ColumnWidths())
         Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
               QStringLiteral("column width"));
-      for (const auto& [Key, C] : S->Cells()) {
+      WriteRows(WS, *S, Formats, FileName);
+      for (const auto& [Key, Cell] : S->Cells()) {
+        // A row's alignment holds for its cells without their own.
+        TXLSCell C = Cell;
+        if (C.VAlign == TXLSVAlign::None) C.VAlign = S->RowVAlign(Key.first);
         const lxw_row_t R = lxw_row_t(Key.first - 1);
         const lxw_col_t Cl = lxw_col_t(Key.second - 1);
         String NumFmt = C.NumberFormat;
@@ -270,6 +430,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
                                    lxw_col_t(Cl + CC - 2)),
               FileName, QStringLiteral("auto filter"));
       }
+      WriteCondFormats(WS, *S, FileName);
+      WritePictures(WS, *S, FileName);
+      WritePageSetup(WS, *S);
       if (S.get() == ActiveSheet()) worksheet_activate(WS);
     }
   } catch (...) {
