@@ -99,7 +99,9 @@ TEST_F(XlsLook, ColourValuesGoToTheBackgroundOrTheFont) {
     const QJsonObject S = Export(G);
     for (const char* Ref : {"B2", "B3"})
       EXPECT_EQ(V(S, Ref, "fill"), C.Fill ? QJsonValue(QString::fromLatin1(C.Fill)) : QJsonValue()) << Ref;
-    if (C.Font) EXPECT_EQ(V(S, "B2", "color"), QJsonValue(QString::fromLatin1(C.Font)));
+    if (C.Font) {
+      EXPECT_EQ(V(S, "B2", "color"), QJsonValue(QString::fromLatin1(C.Font)));
+    }
     if (C.TextKept) EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("Red")));
     else EXPECT_TRUE(V(S, "B2").isNull());
     // Neither a colour nor a number: uncoloured, with its text.
@@ -196,7 +198,9 @@ TEST_F(XlsLook, DataBarsColourScalesAndIconSets) {
   const QJsonArray Cf = Export(G)[QStringLiteral("cf")].toArray();
   for (const QJsonValue& E : Cf) {
     const QString R = E[QStringLiteral("range")].toString();
-    if (R == QLatin1String("C2:C4")) EXPECT_EQ(E[QStringLiteral("icons")], QJsonValue(QStringLiteral("4Rating")));
+    if (R == QLatin1String("C2:C4")) {
+      EXPECT_EQ(E[QStringLiteral("icons")], QJsonValue(QStringLiteral("4Rating")));
+    }
     if (R == QLatin1String("D2:D4")) {
       EXPECT_EQ(E[QStringLiteral("icons")], QJsonValue(QStringLiteral("3Flags")));
       EXPECT_EQ(E[QStringLiteral("show")], QJsonValue(false));
@@ -336,4 +340,98 @@ TEST_F(XlsLook, ARecordViewGivesItsCurrentRecord) {
   EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("two")));
   EXPECT_EQ(V(S, "A3", "cached"), QJsonValue(2));  // the sum of the one record
   EXPECT_TRUE(V(S, "A4").isNull());
+}
+
+// ---- existing workbooks ----
+
+class XlsExisting : public XlsLook {
+protected:
+  // A copy of a fixture workbook in the test folder.
+  String Copy(const char* Name) {
+    const String To = Path(QString::fromLatin1(Name));
+    QFile::remove(To);
+    EXPECT_TRUE(QFile::copy(ReferencePath(QString::fromLatin1(Name)), To));
+    QFile::setPermissions(To, QFile::ReadOwner | QFile::WriteOwner);
+    return To;
+  }
+};
+
+TEST_F(XlsExisting, RowsAreAddedUnderTheSheetsRowsOrIntoANewSheet) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Count", ftInteger}}, {{"ink", 7}});
+  X->SetExportFile(Copy("plain.xlsx"));
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  QJsonObject Book = ReadWithOpenpyxl(X->ExportFile());
+  QJsonObject S = Sheet0(Book);
+  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("Item")));
+  EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("007")));  // read as text, stays text
+  EXPECT_EQ(V(S, "B3"), QJsonValue(4.5));
+  EXPECT_EQ(V(S, "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(V(S, "B4"), QJsonValue(7));
+  EXPECT_EQ(Book[QStringLiteral("sheets")].toArray()[1].toObject()[QStringLiteral("name")],
+            QJsonValue(QStringLiteral("Other")));
+
+  // A named sheet is added beside the others; a second run finds it again.
+  EXPECT_EQ(X->StartRow(), 4);  // where the appended rows began
+  X->SetStartRow(1);
+  X->SetOptions({xleExportTitles});
+  ASSERT_TRUE(X->ExportDBTable(D.get(), false, QStringLiteral("Added")));
+  ASSERT_TRUE(X->ExportDBTable(D.get(), false, QStringLiteral("added")));
+  Book = ReadWithOpenpyxl(X->ExportFile());
+  const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Sheets.size(), 3);
+  EXPECT_EQ(V(Sheets[0].toObject(), "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(Sheets[2].toObject()[QStringLiteral("name")], QJsonValue(QStringLiteral("Added")));
+  EXPECT_EQ(V(Sheets[2].toObject(), "A2"), QJsonValue(QStringLiteral("ink")));
+}
+
+TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
+  auto D = MakeTable({{"Item", ftWideString, 10}}, {{"ink"}});
+  struct Case {
+    const char* Name;
+    const char* Named;  // in the message
+  };
+  // A formula with its stored result, as the model writes it.
+  TXLSWorkbook Formula;
+  Formula.ActiveSheet()->SetValue(1, 1, Variant(2));
+  Formula.ActiveSheet()->SetValue(2, 1, Variant("=SUM(A1:A1)"));
+  Formula.SaveAs(Path("formula.xlsx"));
+  const Case Cases[] = {{"chart.xlsx", "charts"}, {"formula.xlsx", "formulas"}, {"comment.xlsx", "comments"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String File = QFile::exists(Path(QString::fromLatin1(C.Name))) ? Path(QString::fromLatin1(C.Name)) : Copy(C.Name);
+    const QByteArray Before = Bytes(File);
+    X->SetExportFile(File);
+    QStringList Texts;
+    ExpectErrorDialog(&Texts);
+    EXPECT_FALSE(X->ExportDBTable(D.get(), false, QStringLiteral("New")));
+    ASSERT_EQ(Texts.size(), 2);
+    EXPECT_TRUE(Texts[1].contains(QString::fromLatin1(C.Named))) << Texts[1].toStdString();
+    EXPECT_EQ(Bytes(File), Before);
+    EXPECT_FALSE(X->AppOpened());
+  }
+  // Our own export carries bold titles, which are not read back: also refused, and named.
+  X->SetExportFile(Path("own.xlsx"));
+  X->SetOptions({xleExportTitles, xleBoldTitles});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QByteArray Own = Bytes(Path("own.xlsx"));
+  QStringList Texts;
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("cell formats"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Path("own.xlsx")), Own);
+
+  // A binary workbook cannot be read: said so, left alone.
+  const String Xls = Path("people.xls");
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/people.xls"), Xls));
+  const QByteArray XlsBefore = Bytes(Xls);
+  X->SetExportFile(Xls);
+  Texts.clear();
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("people.xls"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Xls), XlsBefore);
+  EXPECT_FALSE(QFile::exists(Path("people.xlsx")));
 }

@@ -56,9 +56,8 @@ TXLSWorksheet* TvXLSExport::Sheet() const {
 bool TvXLSExport::OpenFile(bool NewFile, const String& OpenFileName, bool /*CanReadOnly*/) {
   FAppOpened = true;
   return Guard([&] {
-    if (!NewFile && !OpenFileName.isEmpty() && FileExists(OpenFileName))
-      throw EXLSModelError(QStringLiteral("Cannot open \"%1\": reading workbooks is not available yet.").arg(OpenFileName));
-    FWorkbook = std::make_unique<TXLSWorkbook>();
+    if (!NewFile && !OpenFileName.isEmpty() && FileExists(OpenFileName)) FWorkbook = TXLSWorkbook::Open(OpenFileName);
+    else FWorkbook = std::make_unique<TXLSWorkbook>();
     FWorksheet = FWorkbook->ActiveSheet();
     RememberActiveSheet();
   });
@@ -653,8 +652,11 @@ bool TvXLSExport::ExportTable(TSourceType AType, TObject* ASource, bool AutoClos
 bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
   // The workbook: the one in use for a new sheet, else a new one (or the file's).
   if (!(FAppOpened && FWorkbook && Has(xleAddAsNewSheet) && ExportFile().isEmpty())) {
-    if (!OpenFile(ExportFile().isEmpty(), ExportFile(), true)) return false;
-    if (!SheetName.isEmpty()) FWorksheet->SetName(SheetName);
+    const bool NewBook = ExportFile().isEmpty() || !FileExists(ExportFile());
+    if (!OpenFile(NewBook, ExportFile(), true)) return false;
+    // A new workbook's one sheet takes the name; an existing workbook's sheet is looked for below.
+    if (NewBook && !SheetName.isEmpty()) FWorksheet->SetName(SheetName);
+    else if (!NewBook && SheetName.isEmpty() && Has(xleAddAsNewSheet) && !SelectSheet(true, String(), 0)) return false;
   } else if (SheetName.isEmpty()) {
     if (!SelectSheet(true, String(), 0)) return false;
   }
@@ -758,38 +760,34 @@ void TvXLSExport::UsedRangeAutoFit(int MaxColWidth, int MaxRowHeight, bool SetCo
     for (int R = Row; R < Row + Rows; ++R) RowAutoFit(R, MaxRowHeight);
 }
 
-void TvXLSExport::DatabarCells(int Row, int Col, int RowCount, int ColCount, const TDatabarSetting& DatabarSetting) {
+void TvXLSExport::AddCondFormat(int Row, int Col, int RowCount, int ColCount, TXLSCondFormat Format) {
   Guard([&] {
     SetRange(Row, Col, RowCount, ColCount);
-    TXLSCondFormat F;
-    F.Kind = TXLSCondFormat::DataBar;
-    F.Row = Row, F.Col = Col, F.RowCount = RowCount, F.ColCount = ColCount;
-    F.Bar = DatabarSetting;
-    Sheet()->AddCondFormat(F);
+    Format.Row = Row, Format.Col = Col, Format.RowCount = RowCount, Format.ColCount = ColCount;
+    Sheet()->AddCondFormat(Format);
   });
+}
+
+void TvXLSExport::DatabarCells(int Row, int Col, int RowCount, int ColCount, const TDatabarSetting& DatabarSetting) {
+  TXLSCondFormat F;
+  F.Kind = TXLSCondFormat::DataBar;
+  F.Bar = DatabarSetting;
+  AddCondFormat(Row, Col, RowCount, ColCount, F);
 }
 
 void TvXLSExport::ColorScaleCells(int Row, int Col, int RowCount, int ColCount,
                                   const TColorScaleSetting& ColorScaleSetting) {
-  Guard([&] {
-    SetRange(Row, Col, RowCount, ColCount);
-    TXLSCondFormat F;
-    F.Kind = TXLSCondFormat::ColorScale;
-    F.Row = Row, F.Col = Col, F.RowCount = RowCount, F.ColCount = ColCount;
-    F.Scale = ColorScaleSetting;
-    Sheet()->AddCondFormat(F);
-  });
+  TXLSCondFormat F;
+  F.Kind = TXLSCondFormat::ColorScale;
+  F.Scale = ColorScaleSetting;
+  AddCondFormat(Row, Col, RowCount, ColCount, F);
 }
 
 void TvXLSExport::IconSetCells(int Row, int Col, int RowCount, int ColCount, const TIconSetSetting& IconSetSetting) {
-  Guard([&] {
-    SetRange(Row, Col, RowCount, ColCount);
-    TXLSCondFormat F;
-    F.Kind = TXLSCondFormat::IconSet;
-    F.Row = Row, F.Col = Col, F.RowCount = RowCount, F.ColCount = ColCount;
-    F.Icons = IconSetSetting;
-    Sheet()->AddCondFormat(F);
-  });
+  TXLSCondFormat F;
+  F.Kind = TXLSCondFormat::IconSet;
+  F.Icons = IconSetSetting;
+  AddCondFormat(Row, Col, RowCount, ColCount, F);
 }
 
 void TvXLSExport::SetPageZoom(int Zoom, int FitToPagesTall, int FitToPagesWide, Byte Orientation) {

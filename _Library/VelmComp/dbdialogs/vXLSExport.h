@@ -143,7 +143,9 @@ public:
   // ---- connection and workbook ----
   bool IsAppExist() const { return true; }
   bool AppOpened() const { return FAppOpened; }
-  // A new workbook (NewFile, or the file does not exist) or the file's.
+  // A new workbook (NewFile, or the file does not exist) or the file's: an
+  // .xlsx or .xlsm is read with its sheets and values; saving over it is then
+  // refused when it holds more than that (formats, formulas, charts...).
   bool OpenFile(bool NewFile, const String& OpenFileName, bool CanReadOnly);
   // Saves (SaveFile) under SaveFileName or the workbook's own name; closes
   // the workbook with CloseApp. A format the model cannot write (-4143) is
@@ -239,6 +241,8 @@ private:
   // Rows the source is expected to give.
   int ExpectedRowCount() const;
   void ApplyRowSettings();
+  // Puts a conditional format on a range (an error is shown, as the operations' are).
+  void AddCondFormat(int Row, int Col, int RowCount, int ColCount, TXLSCondFormat Format);
   // Writes a cell of a refused row alone; false when the user stops.
   bool WriteCellAlone(int Row, int C);
   String ColumnNumberFormat(int I) const;

@@ -1,6 +1,7 @@
 #include "vXLSModel.h"
 
 #include "SysUtils.h"
+#include "XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <tuple>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 // ---- helpers ----
 
@@ -378,6 +380,11 @@ void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
 
 void TXLSWorkbook::SaveAs(const String& FileName) {
   const QFileInfo Target(FileName);
+  if (!FLosses.isEmpty() && !FFileName.isEmpty() && Target.exists() &&
+      Target.canonicalFilePath() == QFileInfo(FFileName).canonicalFilePath())
+    throw EXLSModelError(QStringLiteral("Cannot save over \"%1\": it holds %2, which would be lost. Save the "
+                                        "workbook under another name.")
+                             .arg(FileName, FLosses.join(QStringLiteral(", "))));
   QTemporaryFile Temp(Target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
   if (!Temp.open())
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Temp.errorString()));
@@ -445,4 +452,114 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced.").arg(FileName));
   Temp.setAutoRemove(false);
   FFileName = FileName;
+}
+
+// ---- reading ----
+
+namespace {
+
+// A part of the package, at most MaxBytes long.
+QByteArray ReadPart(zip_t* Z, zip_uint64_t Index, const String& FileName) {
+  constexpr zip_uint64_t MaxBytes = zip_uint64_t(1) << 30;
+  zip_stat_t St;
+  if (zip_stat_index(Z, Index, 0, &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || St.size > MaxBytes)
+    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged or too large.")
+                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
+  QByteArray B(qsizetype(St.size), Qt::Uninitialized);
+  zip_file_t* F = zip_fopen_index(Z, Index, 0);
+  const zip_int64_t Got = F ? zip_fread(F, B.data(), St.size) : -1;
+  if (F) zip_fclose(F);
+  if (Got != zip_int64_t(St.size))
+    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged.")
+                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
+  return B;
+}
+
+}  // namespace
+
+QStringList XLSPackageExtras(const String& FileName) {
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &Err);
+  if (!Z) throw EXLSModelError(QStringLiteral("Cannot read \"%1\": it is no workbook package.").arg(FileName));
+  QStringList L;
+  auto Add = [&L](const char* What) {
+    if (!L.contains(QLatin1String(What))) L << QString::fromLatin1(What);
+  };
+  // Parts by their folders.
+  static const struct {
+    const char* Prefix;
+    const char* What;
+  } Parts[] = {{"xl/charts/", "charts"},           {"xl/comments", "comments"},
+               {"xl/threadedComments/", "comments"}, {"xl/pivotTables/", "pivot tables"},
+               {"xl/pivotCache/", "pivot tables"}, {"xl/drawings/", "pictures and drawings"},
+               {"xl/media/", "pictures and drawings"}, {"xl/vbaProject.bin", "macros"},
+               {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
+  // Elements of a sheet (with or without a namespace prefix) the model does not read.
+  static const struct {
+    const char* Pattern;
+    const char* What;
+  } Elements[] = {{"<(\\w+:)?f[ >/]", "formulas"},
+                  {"<(\\w+:)?col ", "column widths"},
+                  {"customHeight=\"(1|true)\"", "row heights"},
+                  {"<(\\w+:)?pane ", "frozen panes"},
+                  {"<(\\w+:)?autoFilter", "an auto filter"},
+                  {"<(\\w+:)?conditionalFormatting", "conditional formats"},
+                  {"<(\\w+:)?mergeCell ", "merged cells"},
+                  {"<(\\w+:)?hyperlink ", "hyperlinks"},
+                  {"<(\\w+:)?dataValidation", "data validation"},
+                  {"<(\\w+:)?pageSetup ", "page settings"}};
+  try {
+    const zip_int64_t N = zip_get_num_entries(Z, 0);
+    for (zip_int64_t I = 0; I < N; ++I) {
+      const char* Raw = zip_get_name(Z, zip_uint64_t(I), 0);
+      if (!Raw) continue;
+      const QByteArray Name(Raw);
+      for (const auto& P : Parts)
+        if (Name.startsWith(P.Prefix)) Add(P.What);
+      if (Name == "xl/styles.xml") {
+        // Only the one default cell format is no loss.
+        static const QRegularExpression Xfs(QStringLiteral("<(\\w+:)?cellXfs[^>]*count=\"([0-9]+)\""));
+        const auto M = Xfs.match(QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName)));
+        if (M.hasMatch() && M.captured(2).toInt() > 1) Add("cell formats");
+      } else if (Name.startsWith("xl/worksheets/") && Name.endsWith(".xml")) {
+        const QString Xml = QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName));
+        for (const auto& E : Elements)
+          if (Xml.contains(QRegularExpression(QString::fromLatin1(E.Pattern)))) Add(E.What);
+      } else if (Name.startsWith("xl/chartsheets/")) {
+        Add("charts");
+      }
+    }
+  } catch (...) {
+    zip_discard(Z);
+    throw;
+  }
+  zip_discard(Z);
+  return L;
+}
+
+std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
+  const String Ext = QFileInfo(FileName).suffix().toLower();
+  if (Ext != QLatin1String("xlsx") && Ext != QLatin1String("xlsm"))
+    throw EXLSModelError(QStringLiteral("Cannot open \"%1\": only .xlsx and .xlsm workbooks can be read.").arg(FileName));
+  std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
+  try {
+    const TXlsxWorkbook X(FileName);
+    W->FLosses = XLSPackageExtras(FileName);
+    const QStringList Names = X.SheetNames();
+    W->FSheets.clear();
+    for (int I = 0; I < Names.size(); ++I) {
+      W->FSheets.push_back(std::make_unique<TXLSWorksheet>(Names[I]));
+      TXLSWorksheet* S = W->FSheets.back().get();
+      const auto Rows = X.ReadSheet(I, 20'000'000);
+      for (size_t R = 0; R < Rows.size(); ++R)
+        for (size_t C = 0; C < Rows[R].size(); ++C)
+          if (!Rows[R][C].IsClear()) S->Cell(int(R) + 1, int(C) + 1).Value = Rows[R][C];  // as read: no value rules
+    }
+    if (W->FSheets.empty()) W->Add();
+  } catch (EXlsxError& E) {
+    throw EXLSModelError(E.Message());
+  }
+  W->FActive = 1;
+  W->FFileName = FileName;
+  return W;
 }

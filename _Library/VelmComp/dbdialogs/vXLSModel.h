@@ -17,6 +17,7 @@
 #include "Variants.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -191,14 +192,30 @@ public:
   // Deletes sheet Index; the last sheet stays.
   void Delete(int Index);
   // Writes the workbook as .xlsx; raises EXLSModelError naming the file and
-  // the step that failed (the file is then left as it was).
+  // the step that failed (the file is then left as it was). Saving over the
+  // file the workbook was read from is refused when that file holds what the
+  // model did not read (Losses).
   void SaveAs(const String& FileName);
+
+  // Reads an existing .xlsx or .xlsm workbook: its sheets and their values (a
+  // formula its stored result); raises EXLSModelError naming the file when it
+  // cannot be read. What the file holds beyond the values is named in Losses.
+  static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
+  // What saving over the file read would lose ("formulas", "cell formats",
+  // "charts"...); empty for a new workbook.
+  const QStringList& Losses() const { return FLosses; }
 
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
   int FActive = 1;
   String FFileName;
+  QStringList FLosses;
 };
+
+// What a workbook package holds beyond its sheets' names and values, by the
+// parts and elements found in it; raises EXLSModelError naming the file when it
+// is no readable package.
+QStringList XLSPackageExtras(const String& FileName);
 
 // The day number the spreadsheet file stores for a date-time: the file counts
 // 29 February 1900, which never was, so dates before 1 March 1900 are one less
