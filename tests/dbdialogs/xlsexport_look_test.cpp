@@ -6,12 +6,11 @@
 #include "DBGrids.h"
 #include "ExportFixture.h"
 #include "OpenpyxlReader.h"
+#include "../reports/ReportTestImages.h"
 #include "vDBGrid.h"
 #include "vDBRecView.h"
 #include "vXLSExport.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,16 +22,6 @@ QJsonValue V(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {
   const QJsonValue R =
       Sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
   return R.isUndefined() ? QJsonValue() : R;
-}
-
-QByteArray ImageBytes(int W, int H, const char* Format) {
-  QImage I(W, H, QImage::Format_RGB32);
-  I.fill(Qt::darkCyan);
-  QByteArray B;
-  QBuffer Buf(&B);
-  Buf.open(QIODevice::WriteOnly);
-  I.save(&Buf, Format);
-  return B;
 }
 
 }  // namespace
@@ -211,11 +200,11 @@ TEST_F(XlsLook, DataBarsColourScalesAndIconSets) {
 TEST_F(XlsLook, PicturesFitTheirCells) {
   const Variant N = Variant::Null();
   auto D = MakeTable({{"Name", ftWideString, 10}, {"Pic", ftGraphic}, {"Label", ftWideString, 10}},
-                     {{"png", Variant(ImageBytes(100, 40, "PNG")), "x"},
-                      {"jpeg", Variant(ImageBytes(60, 30, "JPEG")), "y"},
+                     {{"png", Variant(ReportImageBytes("PNG", 100, 40)), "x"},
+                      {"jpeg", Variant(ReportImageBytes("JPEG", 60, 30)), "y"},
                       {"broken", Variant(QByteArray("not a picture at all")), "z"},
                       {"none", N, "w"},
-                      {"tall", Variant(ImageBytes(50, 300, "PNG")), "v"}});
+                      {"tall", Variant(ReportImageBytes("PNG", 50, 300)), "v"}});
   // A text field made a picture field: without the event it says so.
   X->GetFieldType = [](TObject*, TField* F, int& Kind) {
     if (F->FieldName() == QLatin1String("Label")) Kind = xftPicture;
@@ -231,6 +220,9 @@ TEST_F(XlsLook, PicturesFitTheirCells) {
   EXPECT_EQ(V(S, "C2"), QJsonValue(QStringLiteral("Use OnPreparePictureEvent to define picture")));
   // The column fits the first picture (110 pixels); the narrower second does not narrow it.
   EXPECT_EQ(S[QStringLiteral("widths")][QStringLiteral("B")].toDouble(), FileWidth(110 / 9.15));
+  // A picture column without pictures keeps the default width: no automatic one, never none.
+  EXPECT_FALSE(S[QStringLiteral("widths")].toObject().contains(QStringLiteral("C")));
+  EXPECT_TRUE(S[QStringLiteral("widths")].toObject().contains(QStringLiteral("A")));
   // Rows grow to the pictures: 50 pixels, and 210 for the tall one shrunk to 200.
   const QJsonObject H = S[QStringLiteral("heights")].toObject();
   EXPECT_NEAR(H[QStringLiteral("2")].toDouble(), 50 / 1.65, 0.01);
@@ -251,7 +243,7 @@ TEST_F(XlsLook, PicturesFitTheirCells) {
 
   // The event supplies a picture for the text field.
   X->OnPreparePictureEvent = [](TObject*, int, int, TField* F, TPicture* P) {
-    if (F->FieldName() == QLatin1String("Label")) P->LoadFromBytes(ImageBytes(20, 20, "PNG"));
+    if (F->FieldName() == QLatin1String("Label")) P->LoadFromBytes(ReportImageBytes("PNG", 20, 20));
   };
   X->SetExportFile(Path("u.xlsx"));
   ASSERT_TRUE(X->ExportDBTable(D.get()));

@@ -1005,7 +1005,8 @@ void TvXLSExport::ApplyColumnSettings(int Cols) {
       PictureWidths.push_back(S->ColumnWidth(FStartCol + int(I)));
     ColumnsAutoFit(FStartCol, Cols, FMaxColWidth);
     for (size_t I = 0; I < FPictureCols.size(); ++I)
-      if (FPictureCols[I]) S->SetColumnWidth(FStartCol + int(I), PictureWidths[I]);
+      if (FPictureCols[I] && PictureWidths[I] > 0) S->SetColumnWidth(FStartCol + int(I), PictureWidths[I]);
+      else if (FPictureCols[I]) S->ResetColumnWidth(FStartCol + int(I));
   }
   if (FRowIdx == 0 || !FN) return;
   const bool DataRows = FFirstDataRow > 0 && FLastDataRow >= FFirstDataRow;

@@ -129,6 +129,8 @@ public:
   }
 
   void SetColumnWidth(int Col, double Width) { FColWidths[Col] = Width; }
+  // The column goes back to the default width.
+  void ResetColumnWidth(int Col) { FColWidths.erase(Col); }
   double ColumnWidth(int Col) const;  // 0: the default width
   void SetFreezePanes(int Row, int Col) { FFreezeRow = Row, FFreezeCol = Col; }
   int FreezeRow() const { return FFreezeRow; }
