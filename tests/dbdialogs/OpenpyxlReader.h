@@ -10,13 +10,17 @@
 #include <gtest/gtest.h>
 
 // The workbook as openpyxl reads it: per sheet its cells (value, type, number
-// format, bold, font colour, fill), column A's width, panes and auto filter;
-// formulas as written and, read again with data_only, their stored results.
+// format, bold, font colour, fill, vertical alignment), column widths, row
+// heights, panes, auto filter, conditional formats, zoom and page setup;
+// formulas as written and, read again with data_only, their stored results;
+// and the anchors of the pictures of each drawing part.
 inline QJsonObject ReadWithOpenpyxl(const String& FileName) {
   QProcess P;
   P.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral("-c"), QStringLiteral(R"PY(
-import json, sys, datetime, openpyxl
+import json, sys, datetime, zipfile, openpyxl
+from openpyxl.xml.functions import fromstring
+from openpyxl.drawing.spreadsheet_drawing import SpreadsheetDrawing
 wb = openpyxl.load_workbook(sys.argv[1])
 cached = openpyxl.load_workbook(sys.argv[1], data_only=True)
 out = {"active": wb.active.title, "sheets": []}
@@ -24,7 +28,7 @@ for ws in wb.worksheets:
     cells = {}
     for row in ws.iter_rows():
         for c in row:
-            if c.value is None and not c.font.b:
+            if c.value is None and not c.font.b and c.fill.fill_type != "solid":
                 continue
             v = c.value
             if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
@@ -33,9 +37,39 @@ for ws in wb.worksheets:
                                    "color": c.font.color.rgb if c.font.color is not None else None,
                                    "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
                                    "border": c.border.left.style, "wrap": bool(c.alignment.wrap_text),
+                                   "valign": c.alignment.vertical,
                                    "cached": cached[ws.title][c.coordinate].value}
+    cf = []
+    for rng in ws.conditional_formatting:
+        for r in rng.rules:
+            e = {"range": str(rng.sqref), "type": r.type}
+            if r.dataBar is not None:
+                e.update(cfvo=[[v.type, v.val] for v in r.dataBar.cfvo], color=r.dataBar.color.rgb,
+                         show=r.dataBar.showValue)
+            if r.colorScale is not None:
+                e.update(cfvo=[[v.type, v.val] for v in r.colorScale.cfvo],
+                         colors=[c.rgb for c in r.colorScale.color])
+            if r.iconSet is not None:
+                e.update(icons=r.iconSet.iconSet, show=r.iconSet.showValue)
+            cf.append(e)
+    ps = ws.page_setup
     out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
-                          "panes": ws.freeze_panes, "filter": ws.auto_filter.ref})
+                          "widths": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth},
+                          "heights": {str(k): d.height for k, d in ws.row_dimensions.items() if d.height},
+                          "panes": ws.freeze_panes, "filter": ws.auto_filter.ref, "cf": cf,
+                          "zoom": ws.sheet_view.zoomScale,
+                          "page": {"scale": ps.scale, "fitTall": ps.fitToHeight, "fitWide": ps.fitToWidth,
+                                   "fit": bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
+                                   "orientation": ps.orientation}})
+pictures = {}
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for n in z.namelist():
+        if n.startswith("xl/drawings/drawing") and n.endswith(".xml"):
+            d = SpreadsheetDrawing.from_tree(fromstring(z.read(n)))
+            pictures[n] = [{"col": a._from.col, "row": a._from.row, "colOff": a._from.colOff, "rowOff": a._from.rowOff,
+                            "cx": a.pic.spPr.xfrm.ext.width, "cy": a.pic.spPr.xfrm.ext.height}
+                           for a in d.twoCellAnchor + d.oneCellAnchor if a.pic is not None]
+out["pictures"] = pictures
 print(json.dumps(out, default=str))
 )PY"),
            FileName});

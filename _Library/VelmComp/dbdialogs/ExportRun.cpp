@@ -126,22 +126,22 @@ TObject* TvExportComponent::ListSource() const {
   return Dataset;
 }
 
-void TvExportComponent::BuildColumnList(bool WithMemo) {
+void TvExportComponent::BuildColumnList(bool WithMemo, bool WithGraphic) {
   if (!FN) FN = new TStringList();
   FN->Clear();
   if (SourceType == stTreeView) return;
   GetFieldList(ListSource(), FN,
-               MakeFieldListFlags(false, FExportOnlyVisibleFields, true, WithMemo, false, false, false));
+               MakeFieldListFlags(false, FExportOnlyVisibleFields, true, WithMemo, WithGraphic, false, false));
   FNFields.clear();
   if (Dataset)
     for (int I = 0; I < FN->Count(); ++I) FNFields.push_back(Dataset->FindField(FN->Strings(I)));
 }
 
-void TvExportComponent::BuildTitleList(TStrings* List, bool WithMemo) const {
+void TvExportComponent::BuildTitleList(TStrings* List, bool WithMemo, bool WithGraphic) const {
   List->Clear();
   if (SourceType == stTreeView) return;
-  const Byte Flags = MakeFieldListFlags(!FRealFieldNamesAsTitle, FExportOnlyVisibleFields, true, WithMemo, false,
-                                        false, false);
+  const Byte Flags = MakeFieldListFlags(!FRealFieldNamesAsTitle, FExportOnlyVisibleFields, true, WithMemo,
+                                        WithGraphic, false, false);
   if (TvDBGrid* G = LibraryGrid()) {
     ListGridColumns(G, List, Flags);
     return;

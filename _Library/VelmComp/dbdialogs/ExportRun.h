@@ -100,10 +100,11 @@ protected:
   // Hides the wait window and fires psEnding.
   void EndProgress();
 
-  // FN, created when missing: field names (string grid: column indexes).
-  void BuildColumnList(bool WithMemo);
+  // FN, created when missing: field names (string grid: column indexes);
+  // graphic fields only WithGraphic.
+  void BuildColumnList(bool WithMemo, bool WithGraphic = false);
   // Titles in the column list's order: captions, or names with RealFieldNamesAsTitle.
-  void BuildTitleList(TStrings* List, bool WithMemo) const;
+  void BuildTitleList(TStrings* List, bool WithMemo, bool WithGraphic = false) const;
   void FreeColumnList();
   // The object the lists are read from (the grid, string grid, record view or dataset).
   TObject* ListSource() const;

@@ -9,8 +9,15 @@
 #include "vStringGridEd.h"
 #include "vdbtool.h"
 #include "vtool.h"
+#include "vDBGrid.h"
+#include "vDBGridMS.h"
+#include "vDBRecView.h"
+#include "vpictool.h"
 
 #include "Printers.h"
+
+#include <QBuffer>
+#include <QImage>
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -20,7 +27,8 @@
 
 const char* const SExcelError = "MSExcel application error.";
 
-TvXLSExport::TvXLSExport(TComponent* AOwner) : TvSheetExportComponent(AOwner) {
+TvXLSExport::TvXLSExport(TComponent* AOwner)
+    : TvSheetExportComponent(AOwner), FPic(std::make_unique<TPicture>()), FFont(std::make_unique<TFont>()) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
 }
 
@@ -48,9 +56,8 @@ TXLSWorksheet* TvXLSExport::Sheet() const {
 bool TvXLSExport::OpenFile(bool NewFile, const String& OpenFileName, bool /*CanReadOnly*/) {
   FAppOpened = true;
   return Guard([&] {
-    if (!NewFile && !OpenFileName.isEmpty() && FileExists(OpenFileName))
-      throw EXLSModelError(QStringLiteral("Cannot open \"%1\": reading workbooks is not available yet.").arg(OpenFileName));
-    FWorkbook = std::make_unique<TXLSWorkbook>();
+    if (!NewFile && !OpenFileName.isEmpty() && FileExists(OpenFileName)) FWorkbook = TXLSWorkbook::Open(OpenFileName);
+    else FWorkbook = std::make_unique<TXLSWorkbook>();
     FWorksheet = FWorkbook->ActiveSheet();
     RememberActiveSheet();
   });
@@ -454,6 +461,9 @@ bool TvXLSExport::ExportDBTable(TCustomDBGrid* DBGrid, bool AutoCloseApp, const 
 bool TvXLSExport::ExportDBTable(TDataSet* Dataset, bool AutoCloseApp, const String& ExportToSheetName) {
   return ExportTable(stDataset, Dataset, AutoCloseApp, ExportToSheetName);
 }
+bool TvXLSExport::ExportDBTable(TvDBRecView* vDBRecView, bool AutoCloseApp, const String& ExportToSheetName) {
+  return ExportTable(stRecView, vDBRecView, AutoCloseApp, ExportToSheetName);
+}
 bool TvXLSExport::ExportDBTable(TTreeView* TreeView, bool AutoCloseApp, const String& ExportToSheetName) {
   return ExportTable(stTreeView, TreeView, AutoCloseApp, ExportToSheetName);
 }
@@ -477,20 +487,55 @@ Variant TextCell(const String& S, bool AsText) {
 void TvXLSExport::WriteDataRow() {
   TXLSWorksheet* S = Sheet();
   const int Row = FStartRow + FRowIdx;
-  for (int C = 1; C <= FDataColCount; ++C) {
-    const Variant& V = Data(1, C);
-    if (!V.IsClear()) S->SetValue(Row, FStartCol + C - 1, V);
+  bool Refused = false;
+  try {
+    // The row goes in as a whole or not at all.
+    SetRange(Row, FStartCol, 1, FDataColCount);
+    for (int C = 1; C <= FDataColCount; ++C)
+      if (!Data(1, C).IsClear()) TXLSWorksheet::CheckValue(Row, FStartCol + C - 1, Data(1, C));
+  } catch (EXLSModelError&) {
+    Refused = true;
+  }
+  if (!Refused) {
+    for (int C = 1; C <= FDataColCount; ++C) {
+      const Variant& V = Data(1, C);
+      if (!V.IsClear()) S->SetValue(Row, FStartCol + C - 1, V);
+    }
+  } else {
+    // A refused row is written cell by cell; the user decides on each cell refused.
+    for (int C = 1; C <= FDataColCount; ++C)
+      if (!WriteCellAlone(Row, C)) break;
   }
   FTableCols = std::max(FTableCols, FDataColCount);
   ++FRowIdx;
+}
+
+bool TvXLSExport::WriteCellAlone(int Row, int C) {
+  const Variant& V = Data(1, C);
+  try {
+    SetRange(Row, FStartCol + C - 1, 1, 1);
+    if (!V.IsClear()) Sheet()->SetValue(Row, FStartCol + C - 1, V);
+    return true;
+  } catch (Exception& E) {
+    const String Title = QString::fromLatin1(SExcelError) + QStringLiteral("\r\n") + E.Message() +
+                         QStringLiteral("\r\n") + QStringLiteral("Line %1: %2").arg(FRowIdx).arg(V.AsString());
+    if (DlgYesNoTitle(Title, QStringLiteral("Continue?")) == mrYes) return true;
+    Aborted = true;
+    return false;
+  }
 }
 
 void TvXLSExport::FillRecordRow() {
   SetDataSize(1, std::max(1, FN->Count()));
   for (int I = 0; I < FN->Count(); ++I) {
     TField* F = ColumnField(I);
-    if (!F || F->IsNull()) continue;
     Variant& Cell = Data(1, I + 1);
+    if (F && FPictureCols[size_t(I)]) {
+      const String Text = PictureExport(F, FStartRow + FRowIdx, FStartCol + I);
+      if (!Text.isEmpty()) Cell = TextCell(Text, false);
+      continue;
+    }
+    if (!F || F->IsNull()) continue;
     const String Text = FieldText(F, false);
     const bool IsString = dynamic_cast<TStringField*>(F) != nullptr;
     if (!Text.isEmpty() && ((Has(xleStringFieldAsText) && IsString) || Text.startsWith(u'='))) {
@@ -510,6 +555,7 @@ void TvXLSExport::FillRecordRow() {
       if (Cell.IsString()) Cell = TextCell(Cell.AsString(), false);
     }
   }
+  ApplyCellColors(-1);
   WriteDataRow();
   ++FRecExported;
 }
@@ -529,6 +575,7 @@ void TvXLSExport::FillStringGridRow(int Row) {
       default: Data(1, I + 1) = TextCell(PrepareText(Text), false); break;
     }
   }
+  ApplyCellColors(Row);
   WriteDataRow();
   ++FRecExported;
 }
@@ -605,30 +652,43 @@ bool TvXLSExport::ExportTable(TSourceType AType, TObject* ASource, bool AutoClos
 bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
   // The workbook: the one in use for a new sheet, else a new one (or the file's).
   if (!(FAppOpened && FWorkbook && Has(xleAddAsNewSheet) && ExportFile().isEmpty())) {
-    if (!OpenFile(ExportFile().isEmpty(), ExportFile(), true)) return false;
-    if (!SheetName.isEmpty()) FWorksheet->SetName(SheetName);
+    const bool NewBook = ExportFile().isEmpty() || !FileExists(ExportFile());
+    if (!OpenFile(NewBook, ExportFile(), true)) return false;
+    // A new workbook's one sheet takes the name; an existing workbook's sheet is looked for below.
+    if (NewBook && !SheetName.isEmpty()) FWorksheet->SetName(SheetName);
+    else if (!NewBook && SheetName.isEmpty() && Has(xleAddAsNewSheet) && !SelectSheet(true, String(), 0)) return false;
   } else if (SheetName.isEmpty()) {
     if (!SelectSheet(true, String(), 0)) return false;
   }
   if (!SheetName.isEmpty() && !SelectSheet(false, SheetName, 0) && !SelectSheet(true, SheetName, 0)) return false;
 
-  BuildColumnList(true);
+  BuildColumnList(true, Has(xleExportPictures));
+  FPictureCols.assign(size_t(FN->Count()), false);
+  FAsColor.Clear();
+  for (int I = 0; I < FN->Count(); ++I) {
+    TField* F = ColumnField(I);
+    FPictureCols[size_t(I)] = Has(xleExportPictures) && IsFieldKind(F, xftPicture);
+    if (HasColor(xleUseCellValueColor) && IsFieldKind(F, xftColor)) FAsColor.Add(F->FieldName());
+  }
   TXLSWorksheet* S = Sheet();
   if (Has(xleAddToExistingRows)) SetStartPos(false, true);
   else S->Clear();
   if (OnBeforeExport) OnBeforeExport(this);
   SetDataSize(1, std::max(1, FN->Count()));
-  FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = 0;
+  FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = FPicExported = 0;
 
   if (Has(xleExportTitles) || ExportStructureOnly()) {
     TStringList Titles;
-    BuildTitleList(&Titles, true);
+    BuildTitleList(&Titles, true, Has(xleExportPictures));
     for (int I = 0; I < Titles.Count() && I < FDataColCount; ++I)
       Data(1, I + 1) = TextCell(PrepareText(Titles.Strings(I)), false);
     WriteDataRow();
   }
   if (!ExportStructureOnly()) {
     FFirstDataRow = FStartRow + FRowIdx;
+    FLastDataRow = FFirstDataRow + ExpectedRowCount() - 1;
+    ApplyColumnColors();
+    const size_t PicturesBefore = S->Pictures().size();
     const bool Done = WalkSource(
         [this] { FillRecordRow(); },
         [this](TTreeNode* Node, int Level) {
@@ -638,7 +698,12 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
           ++FRecExported;
         },
         [this](int Row) { FillStringGridRow(Row); }, 1);
-    if (!Done) return false;
+    if (!Done || Aborted) return false;
+    // The pictures placed stand off their cells' corners by the margin.
+    for (size_t K = PicturesBefore; K < S->Pictures().size() && FPictureCellMargin > 0; ++K) {
+      S->Pictures()[K].Left += FPictureCellMargin / FRowHeightPixelRatio;
+      S->Pictures()[K].Top += FPictureCellMargin / FRowHeightPixelRatio;
+    }
     FLastDataRow = FStartRow + FRowIdx - 1;
     if (Has(xleAddSumRow) && FRecExported > 0) FillSumRow();
   }
@@ -652,14 +717,16 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
     FormatCells(FStartRow, FStartCol, FRowIdx, Cols, String(), FSetFontName, FSetFontSize, {vxls::cfNone});
   }
   if (Has(xleSetCellBorders) && FRowIdx > 0) BorderCells(FStartRow, FStartCol, FRowIdx, Cols, 0, clNone, 2, 1);
-  if (Has(xleWrapMemoField) && IsDatasetSource() && FRowIdx > 0)
-    for (int I = 0; I < FN->Count(); ++I)
-      if (IsMemoField(ColumnField(I))) WrapColumn(FStartCol + I, FStartRow, FRowIdx);
   if (Has(xleExportTitles) && Has(xleBoldTitles))
     FormatCells(FStartRow, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
   if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly())
     FormatCells(FStartRow + FRowIdx - 1, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
-  if (Has(xleSetColumnWidth)) ColumnsAutoFit(FStartCol, Cols, FMaxColWidth);
+  ApplyColumnSettings(Cols);
+  ApplyRowSettings();
+  if (Has(xleSetPageSetup)) {
+    SetWindowZoom(FWindowZoom);
+    if (FPageZoom > 0) SetPageZoom(FPageZoom, 1, 1, 0);
+  }
   if (Has(xleExportTitles) && Has(xleFreezeTitles)) FreezePanes(FStartRow, 0);
   if (Has(xleSetAutoFilter) && FRowIdx > 0) S->SetAutoFilter(FStartRow, FStartCol, FRowIdx, Cols);
   if (FRowIdx > 0) SetRange(FStartRow, FStartCol, FRowIdx, Cols);
@@ -669,4 +736,333 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
   if (ActionAfter() == aaShow) SetVisibility(true);
   else if (AutoCloseApp) SaveCloseFile(true, false, String(), 0);
   return true;
+}
+
+// ---- rows, conditional formats, page ----
+
+void TvXLSExport::SetRowHeight(int Row, int RowHeight) { Sheet()->SetRowHeight(Row, RowHeight); }
+
+void TvXLSExport::RowAutoFit(int Row, int MaxRowHeight) {
+  TXLSWorksheet* S = Sheet();
+  double H = S->FitRowHeight(Row);
+  if (MaxRowHeight > 0 && H > MaxRowHeight) H = MaxRowHeight;
+  // A row of the sheet's own height keeps no height of its own (nothing to store for most rows).
+  if (H != XLSDefaultRowHeight || S->Rows().count(Row)) S->SetRowHeight(Row, H == XLSDefaultRowHeight ? 0 : H);
+}
+
+void TvXLSExport::UsedRangeAutoFit(int MaxColWidth, int MaxRowHeight, bool SetColumnWidth, bool SetRowHeight) {
+  int Row, Col, Rows, Cols;
+  Sheet()->UsedRange(Row, Col, Rows, Cols);
+  if (Rows == 0) return;
+  SetRange(Row, Col, Rows, Cols);
+  if (SetColumnWidth) ColumnsAutoFit(Col, Cols, MaxColWidth);
+  if (SetRowHeight)
+    for (int R = Row; R < Row + Rows; ++R) RowAutoFit(R, MaxRowHeight);
+}
+
+void TvXLSExport::AddCondFormat(int Row, int Col, int RowCount, int ColCount, TXLSCondFormat Format) {
+  Guard([&] {
+    SetRange(Row, Col, RowCount, ColCount);
+    Format.Row = Row, Format.Col = Col, Format.RowCount = RowCount, Format.ColCount = ColCount;
+    Sheet()->AddCondFormat(Format);
+  });
+}
+
+void TvXLSExport::DatabarCells(int Row, int Col, int RowCount, int ColCount, const TDatabarSetting& DatabarSetting) {
+  TXLSCondFormat F;
+  F.Kind = TXLSCondFormat::DataBar;
+  F.Bar = DatabarSetting;
+  AddCondFormat(Row, Col, RowCount, ColCount, F);
+}
+
+void TvXLSExport::ColorScaleCells(int Row, int Col, int RowCount, int ColCount,
+                                  const TColorScaleSetting& ColorScaleSetting) {
+  TXLSCondFormat F;
+  F.Kind = TXLSCondFormat::ColorScale;
+  F.Scale = ColorScaleSetting;
+  AddCondFormat(Row, Col, RowCount, ColCount, F);
+}
+
+void TvXLSExport::IconSetCells(int Row, int Col, int RowCount, int ColCount, const TIconSetSetting& IconSetSetting) {
+  TXLSCondFormat F;
+  F.Kind = TXLSCondFormat::IconSet;
+  F.Icons = IconSetSetting;
+  AddCondFormat(Row, Col, RowCount, ColCount, F);
+}
+
+void TvXLSExport::SetPageZoom(int Zoom, int FitToPagesTall, int FitToPagesWide, Byte Orientation) {
+  Guard([&] {
+    TXLSPageSetup& P = Sheet()->PageSetup();
+    if (Zoom > 0) {
+      if (Zoom < 10 || Zoom > 400)
+        throw EXLSModelError(QStringLiteral("The print zoom %1 is outside 10 to 400 percent.").arg(Zoom));
+      P.Zoom = Zoom;
+      P.FitToPages = false;
+    } else {
+      P.Zoom = 0;
+      P.FitToPages = true;
+      P.FitTall = std::max(0, FitToPagesTall);
+      P.FitWide = std::max(0, FitToPagesWide);
+    }
+    if (Orientation > 0) {
+      if (Orientation > 2) throw EXLSModelError(QStringLiteral("The page orientation %1 is unknown.").arg(Orientation));
+      P.Orientation = Orientation;
+    }
+  });
+}
+
+void TvXLSExport::SetWindowZoom(int Zoom) {
+  FWindowZoom = Zoom;
+  if (Zoom != 0 && FWorksheet) FWorksheet->SetWindowZoom(Zoom);
+}
+
+// ---- colours ----
+
+bool TvXLSExport::IsFieldKind(TField* Field, int Kind) {
+  if (!Field || !IsDatasetSource()) return false;
+  int FieldType = 0;
+  TvDBGrid* G = LibraryGrid();
+  const String N = Field->FieldName();
+  // A list names the field alone or with its definition ("Name=...").
+  auto Listed = [&](TStrings* L) { return L && (L->IndexOf(N) >= 0 || L->IndexOfName(N) >= 0); };
+  switch (Kind) {
+    case xftPicture:
+      if (IsGraphicField(Field) || (G && Listed(G->FieldsAsGraphics()))) FieldType = Kind;
+      break;
+    case xftColor:
+      if (G && Listed(G->FieldsAsColor())) FieldType = Kind;
+      break;
+    case xftDataBar:
+      if (G && Listed(G->FieldsAsDataBar())) FieldType = Kind;
+      break;
+    case xftIconSet:
+      if (G && Listed(G->FieldsAsStatusBar())) FieldType = Kind;
+      break;
+    default: break;
+  }
+  if (GetFieldType) GetFieldType(this, Field, FieldType);
+  return FieldType == Kind;
+}
+
+void TvXLSExport::ResetColors() {
+  FBkColor = clWindow;
+  FFont->SetStyle(TFontStyles());
+  FFont->SetColor(clWindowText);
+}
+
+void TvXLSExport::ApplyColors(int Row, int Col, int RowCount, int ColCount, bool ValueColor) {
+  SetRange(Row, Col, RowCount, ColCount);
+  TXLSWorksheet* S = Sheet();
+  auto Each = [&](const std::function<void(TXLSCell&)>& Set) {
+    for (int R = Row; R < Row + RowCount; ++R)
+      for (int C = Col; C < Col + ColCount; ++C) Set(S->Cell(R, C));
+  };
+  if (ValueColor) {
+    if (HasColor(xleSetBkColor)) Each([this](TXLSCell& C) { C.FillColor = FBkColor; });
+    else if (HasColor(xleSetFontColor)) Each([this](TXLSCell& C) { C.FontColor = FBkColor; });
+    return;
+  }
+  if (HasColor(xleSetBkColor) && FBkColor != clWindow) Each([this](TXLSCell& C) { C.FillColor = FBkColor; });
+  if (HasColor(xleSetFontColor) && FFont->Color() != clWindowText) {
+    const TColor Color = FFont->Color();
+    Each([Color](TXLSCell& C) { C.FontColor = Color; });
+  }
+  if (HasColor(xleSetFontColor) && FFont->Style().Contains(fsBold)) Each([](TXLSCell& C) { C.Bold = true; });
+}
+
+void TvXLSExport::ApplyColumnColors() {
+  if (!HasColor(xleUseColumnsColor) || FLastDataRow < FFirstDataRow) return;
+  for (int I = 0; I < FN->Count(); ++I) {
+    ResetColors();
+    if (DBGrid) {
+      TField* F = ColumnField(I);
+      TDBGridColumns* Cols = DBGrid->Columns();
+      for (int K = 0; F && K < Cols->Count(); ++K) {
+        TColumn* Column = Cols->Items(K);
+        if (Column->FieldName().compare(F->FieldName(), Qt::CaseInsensitive) != 0) continue;
+        FBkColor = Column->Color();
+        FFont->Assign(Column->Font());
+        break;
+      }
+    } else if (StringGrid) {
+      const TvStringGridEdColumn* Column = StringGrid->ColumnOf(ColumnIndex(I));
+      if (!Column) continue;
+      FBkColor = Column->Color();
+      FFont->Assign(Column->Font());
+    }
+    ApplyColors(FFirstDataRow, FStartCol + I, FLastDataRow - FFirstDataRow + 1, 1, false);
+  }
+}
+
+void TvXLSExport::ApplyCellColors(int GridRow) {
+  if (!HasColor(xleUseCellsColor) && !HasColor(xleUseCellValueColor)) return;
+  const int Row = FStartRow + FRowIdx;
+  for (int I = 0; I < FN->Count(); ++I) {
+    const int Col = FStartCol + I;
+    TField* F = ColumnField(I);
+    const int GridCol = StringGrid ? ColumnIndex(I) : -1;
+    const bool GridCell = StringGrid && GridCol >= 0 && GridCol < StringGrid->ColCount();
+    if (HasColor(xleUseCellsColor)) {
+      if (TvDBGrid* G = LibraryGrid(); G && F) {
+        ResetColors();
+        vdbgrid::TDataImageDef Image;
+        if (auto* MS = dynamic_cast<TvDBGrid_MS*>(G))
+          MS->GetCellParamsAsNotSelected(F, FFont.get(), FBkColor, Image, false, false);
+        else
+          G->GetCellParams(F, FFont.get(), FBkColor, Image, false, false);
+        ApplyColors(Row, Col, 1, 1, false);
+      } else if (GridCell) {
+        ResetColors();
+        bool Highlight = false;
+        TDataImageDef Image;
+        StringGrid->GetCellParams(GridCol, GridRow, FFont.get(), FBkColor, Highlight, Image);
+        ApplyColors(Row, Col, 1, 1, false);
+      }
+    }
+    if (!HasColor(xleUseCellValueColor)) continue;
+    String Text;
+    if (IsDatasetSource() && F && FAsColor.IndexOf(F->FieldName()) >= 0) {
+      Text = F->AsString();
+    } else if (GridCell && StringGrid->ColumnOf(GridCol) &&
+               StringGrid->ColumnOf(GridCol)->ButtonStyle() == sgbDropDownColor) {
+      Text = StringGrid->Cells(GridCol, GridRow);
+    } else {
+      continue;
+    }
+    FBkColor = TextToColor(Text);
+    if (FBkColor == clNone) continue;
+    ApplyColors(Row, Col, 1, 1, true);
+    if (HasColor(xleHideText)) Data(1, I + 1) = Variant();
+  }
+}
+
+// ---- pictures ----
+
+String TvXLSExport::PictureExport(TField* Field, int Row, int Col) {
+  String Text;
+  if (!IsGraphicField(Field)) {
+    FPic->SetGraphic(nullptr);
+    if (!OnPreparePictureEvent) Text = QStringLiteral("Use OnPreparePictureEvent to define picture");
+  } else {
+    const TvGraphicType T = LoadPictureFromField(Field, FPic.get());
+    if (T == TvGraphicType::gtNone) FPic->SetGraphic(nullptr);
+    else if (T == TvGraphicType::gtError) Text = QStringLiteral("Bad picture format.");
+  }
+  if (!Text.isEmpty()) return Text;
+  try {
+    if (OnPreparePictureEvent) OnPreparePictureEvent(this, Row, Col, Field, FPic.get());
+    if (FPic->Width() == 0 || !FPic->Graphic()) return Text;
+    ResizePicture(FPic.get(), FPictureMaxWidth, FPictureMaxHeight, false);
+    TXLSWorksheet* S = Sheet();
+    const int W = FPic->Width() + 2 * FPictureCellMargin;
+    const int H = FPic->Height() + 2 * FPictureCellMargin;
+    // The column fits the run's first picture and widens for a wider one; the row only grows.
+    const double ColW = S->ColumnWidth(Col) > 0 ? S->ColumnWidth(Col) : 8.43;
+    if (FPicExported == 0 || ColW * FColWidthPixelRatio < W) S->SetColumnWidth(Col, W / FColWidthPixelRatio);
+    if (S->RowHeight(Row) * FRowHeightPixelRatio < H) S->SetRowHeight(Row, H / FRowHeightPixelRatio);
+    QImage Image = FPic->Graphic()->ToImage();
+    Image.setDotsPerMeterX(3780);  // 96 dots per inch: the picture keeps its pixel size
+    Image.setDotsPerMeterY(3780);
+    TXLSPicture P;
+    P.Row = Row, P.Col = Col;
+    P.Width = FPic->Width(), P.Height = FPic->Height();
+    QBuffer Buffer(&P.Png);
+    Buffer.open(QIODevice::WriteOnly);
+    if (Image.isNull() || !Image.save(&Buffer, "PNG"))
+      throw EXLSModelError(QStringLiteral("The picture of row %1 cannot be stored.").arg(Row));
+    S->AddPicture(P);
+    ++FPicExported;
+  } catch (Exception& E) {
+    Text = QString::fromLatin1(SExcelError) + u' ' + E.Message();
+  }
+  return Text;
+}
+
+// ---- column and row settings ----
+
+int TvXLSExport::ExpectedRowCount() const {
+  switch (SourceType) {
+    case stGrid:
+      if (Has(xleOnlySelectedRows) && DBGrid) {
+        if (auto* MS = dynamic_cast<TvDBGrid_MS*>(DBGrid)) return MS->GetSelectedRecCount();
+        return DBGrid->SelectedRows()->Count();
+      }
+      return Dataset ? Dataset->RecordCount() : 0;
+    case stDataset: return Dataset ? Dataset->RecordCount() : 0;
+    case stRecView: return 1;
+    case stTreeView: return TreeView ? TreeView->Items()->Count() : 0;
+    case stStringGrid: return StringGrid ? StringGrid->RowCount() - StringGrid->FixedRows() : 0;
+  }
+  return 0;
+}
+
+void TvXLSExport::ApplyColumnSettings(int Cols) {
+  TXLSWorksheet* S = Sheet();
+  if (Has(xleSetColumnWidth)) {
+    // One pass fits every column; picture columns keep the widths their pictures set.
+    std::vector<double> PictureWidths;
+    for (size_t I = 0; I < FPictureCols.size(); ++I)
+      PictureWidths.push_back(S->ColumnWidth(FStartCol + int(I)));
+    ColumnsAutoFit(FStartCol, Cols, FMaxColWidth);
+    for (size_t I = 0; I < FPictureCols.size(); ++I)
+      if (FPictureCols[I] && PictureWidths[I] > 0) S->SetColumnWidth(FStartCol + int(I), PictureWidths[I]);
+      else if (FPictureCols[I]) S->ResetColumnWidth(FStartCol + int(I));
+  }
+  if (FRowIdx == 0 || !FN) return;
+  const bool DataRows = FFirstDataRow > 0 && FLastDataRow >= FFirstDataRow;
+  for (int I = 0; I < FN->Count(); ++I) {
+    const int X = FStartCol + I;
+    if (StringGrid) {
+      const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
+      if (C && C->WordWrap()) WrapColumn(X, FStartRow, FRowIdx);
+      continue;
+    }
+    if (!IsDatasetSource()) continue;
+    TField* F = ColumnField(I);
+    if (Has(xleWrapMemoField) && IsMemoField(F)) WrapColumn(X, FStartRow, FRowIdx);
+    if (!DataRows || !F) continue;
+    const int Rows = FLastDataRow - FFirstDataRow + 1;
+    TvDBGrid* G = LibraryGrid();
+    if (IsFieldKind(F, xftDataBar)) {
+      TDatabarSetting D;
+      double Min = 0, Max = 0;
+      TvDataBarText Mode = dbtValue;
+      TColor From = clNone, To = clNone;
+      if (G && G->Fields_GetDataBarSettings(F->FieldName(), Min, Max, Mode, From, To)) {
+        D.MinValue = Min, D.MaxValue = Max, D.FillColor = From;
+        D.ShowValue = Mode != dbtNothing;
+      }
+      if (OnPrepareDatabarEvent) OnPrepareDatabarEvent(this, F, D);
+      DatabarCells(FFirstDataRow, X, Rows, 1, D);
+    }
+    if (IsFieldKind(F, xftColorScale)) {
+      TColorScaleSetting D;
+      if (OnPrepareColorScaleEvent) OnPrepareColorScaleEvent(this, F, D);
+      ColorScaleCells(FFirstDataRow, X, Rows, 1, D);
+    }
+    if (IsFieldKind(F, xftIconSet)) {
+      TIconSetSetting D;
+      int Steps = 0;
+      TvStatusBarType Bar = sbtProgressBar;
+      TColor All = clNone, Done = clNone;
+      if (G && G->Fields_GetStatusBarSettings(F->FieldName(), Steps, Bar, All, Done))
+        D.IconSetType = Bar == sbtSignalStrength ? (Steps >= 5 ? 16 : 12) : 17;
+      if (OnPrepareIconSetEvent) OnPrepareIconSetEvent(this, F, D);
+      IconSetCells(FFirstDataRow, X, Rows, 1, D);
+    }
+  }
+}
+
+void TvXLSExport::ApplyRowSettings() {
+  TXLSWorksheet* S = Sheet();
+  const bool Fit = Has(xleSetRowHeight) && !Has(xleExportPictures);
+  if (!Fit && FVerticalAlignment == vxls::vaNone) return;
+  const TXLSVAlign A = FVerticalAlignment == vxls::vaTop      ? TXLSVAlign::Top
+                       : FVerticalAlignment == vxls::vaCenter ? TXLSVAlign::Center
+                       : FVerticalAlignment == vxls::vaBottom ? TXLSVAlign::Bottom
+                                                              : TXLSVAlign::None;
+  for (int R = FStartRow; R < FStartRow + FRowIdx; ++R) {
+    if (Fit) RowAutoFit(R, FMaxRowHeight);
+    if (A != TXLSVAlign::None) S->SetRowVAlign(R, A);
+  }
 }

@@ -12,6 +12,8 @@
 #include "Variants.h"
 #include "vXLSModel.h"
 
+#include "Graphics.h"
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,6 +35,29 @@ enum TXLSExportOption {
 };
 using TXLSExportOptions = std::set<TXLSExportOption>;
 
+// Colours carried into the sheet.
+enum TXLSExportColor { xleUseColumnsColor, xleUseCellsColor, xleUseCellValueColor, xleSetBkColor, xleSetFontColor,
+                       xleHideText };
+using TXLSExportColors = std::set<TXLSExportColor>;
+
+namespace vxls {
+enum TXLSVerticalAlignment { vaNone, vaTop, vaCenter, vaBottom };
+}
+using TXLSVerticalAlignment = vxls::TXLSVerticalAlignment;
+
+// Kinds of fields the export treats apart.
+constexpr int xftPicture = 1;
+constexpr int xftColor = 2;
+constexpr int xftDataBar = 3;
+constexpr int xftColorScale = 4;
+constexpr int xftIconSet = 5;
+
+using TXLSGetFieldTypeEvent = std::function<void(TObject* Sender, TField* Field, int& FieldType)>;
+using TXLSPreparePictureEvent = std::function<void(TObject* Sender, int Row, int Column, TField* Field, TPicture* Picture)>;
+using TXLSPrepareDatabarEvent = std::function<void(TObject* Sender, TField* Field, TDatabarSetting& Setting)>;
+using TXLSPrepareColorScaleEvent = std::function<void(TObject* Sender, TField* Field, TColorScaleSetting& Setting)>;
+using TXLSPrepareIconSetEvent = std::function<void(TObject* Sender, TField* Field, TIconSetSetting& Setting)>;
+
 // File formats of SaveCloseFile.
 constexpr int xlOpenXMLWorkbook = 51;
 constexpr int xlOpenXMLWorkbookMacroEnabled = 52;
@@ -46,9 +71,10 @@ public:
   // ---- export of a source into a sheet ----
   // True when the sheet was written (and saved, with ExportFile). AutoCloseApp
   // closes the workbook afterwards unless it is shown; ExportToSheetName names
-  // the target sheet. A record view has no overload yet: its class is not built.
+  // the target sheet. A record view gives its current record.
   bool ExportDBTable(TCustomDBGrid* DBGrid, bool AutoCloseApp = false, const String& ExportToSheetName = String());
   bool ExportDBTable(TDataSet* Dataset, bool AutoCloseApp = false, const String& ExportToSheetName = String());
+  bool ExportDBTable(TvDBRecView* vDBRecView, bool AutoCloseApp = false, const String& ExportToSheetName = String());
   bool ExportDBTable(TTreeView* TreeView, bool AutoCloseApp = false, const String& ExportToSheetName = String());
   bool ExportDBTable(TvStringGridEd* vStringGridEd, bool AutoCloseApp = false,
                      const String& ExportToSheetName = String());
@@ -67,19 +93,59 @@ public:
   String ConvertDateFormat(const String& FieldDateFormat) const;
   String ConvertTimeFormat(const String& FieldTimeFormat) const;
 
+  // Places the picture of a picture cell (Row, Col on the sheet) and gives the
+  // cell's text: empty, or why no picture was placed.
+  virtual String PictureExport(TField* Field, int Row, int Col);
+
   TXLSExportOptions Options() const { return FOptions; }
   void SetOptions(const TXLSExportOptions& Value) { FOptions = Value; }
   int SetFontSize() const { return FSetFontSize; }
   void SetSetFontSize(int Value) { FSetFontSize = Value; }
   int MaxColWidth() const { return FMaxColWidth; }
   void SetMaxColWidth(int Value) { FMaxColWidth = Value; }
+  int MaxRowHeight() const { return FMaxRowHeight; }
+  void SetMaxRowHeight(int Value) { FMaxRowHeight = Value; }
+  int PageZoom() const { return FPageZoom; }
+  void SetPageZoom(int Value) { FPageZoom = Value; }
+  // The window zoom of the export; SetWindowZoom (below) sets it.
+  int WindowZoom() const { return FWindowZoom; }
+  TXLSVerticalAlignment VerticalAlignment() const { return FVerticalAlignment; }
+  void SetVerticalAlignment(TXLSVerticalAlignment Value) { FVerticalAlignment = Value; }
+  TXLSExportColors OptionColors() const { return FOptionColors; }
+  void SetOptionColors(const TXLSExportColors& Value) { FOptionColors = Value; }
+  int PictureMaxWidth() const { return FPictureMaxWidth; }
+  void SetPictureMaxWidth(int Value) { FPictureMaxWidth = Value; }
+  int PictureMaxHeight() const { return FPictureMaxHeight; }
+  void SetPictureMaxHeight(int Value) { FPictureMaxHeight = Value; }
+  int PictureCellMargin() const { return FPictureCellMargin; }
+  void SetPictureCellMargin(int Value) { FPictureCellMargin = Value; }
+  // Kept for the interface: picture shadows cannot be written.
+  bool PictureUseShadow() const { return FPictureUseShadow; }
+  void SetPictureUseShadow(bool Value) { FPictureUseShadow = Value; }
+  // The picture a picture cell gets (owned).
+  TPicture* Pic() const { return FPic.get(); }
+  // The colours the cell or column in hand gets.
+  TColor BkColor() const { return FBkColor; }
+  TFont* Font() const { return FFont.get(); }
+  // Screen pixels per unit of column width and of row height.
+  double ColWidthPixelRatio() const { return FColWidthPixelRatio; }
+  double RowHeightPixelRatio() const { return FRowHeightPixelRatio; }
+  // Pictures placed by the last run.
+  int PicExported() const { return FPicExported; }
   TNotifyEvent OnBeforeExport;
   TNotifyEvent OnAfterExport;
+  TXLSGetFieldTypeEvent GetFieldType;
+  TXLSPreparePictureEvent OnPreparePictureEvent;
+  TXLSPrepareDatabarEvent OnPrepareDatabarEvent;
+  TXLSPrepareColorScaleEvent OnPrepareColorScaleEvent;
+  TXLSPrepareIconSetEvent OnPrepareIconSetEvent;
 
   // ---- connection and workbook ----
   bool IsAppExist() const { return true; }
   bool AppOpened() const { return FAppOpened; }
-  // A new workbook (NewFile, or the file does not exist) or the file's.
+  // A new workbook (NewFile, or the file does not exist) or the file's: an
+  // .xlsx or .xlsm is read with its sheets and values; saving over it is then
+  // refused when it holds more than that (formats, formulas, charts...).
   bool OpenFile(bool NewFile, const String& OpenFileName, bool CanReadOnly);
   // Saves (SaveFile) under SaveFileName or the workbook's own name; closes
   // the workbook with CloseApp. A format the model cannot write (-4143) is
@@ -116,6 +182,21 @@ public:
   void WrapColumn(int Col, int FirstRow, int RowCount);
   void FormatCells(int Row, int Col, int RowCount, int ColCount, const String& NumberFormat, const String& FontName,
                    int FontSize, const TXLSCellFormats& Frm);
+  void SetRowHeight(int Row, int RowHeight);
+  // Fits a row's height to its texts, at most MaxRowHeight when that is above 0.
+  void RowAutoFit(int Row, int MaxRowHeight);
+  // Fits the used range's columns and rows, each at most its maximum when above 0.
+  void UsedRangeAutoFit(int MaxColWidth, int MaxRowHeight, bool SetColumnWidth, bool SetRowHeight);
+  void DatabarCells(int Row, int Col, int RowCount, int ColCount, const TDatabarSetting& DatabarSetting);
+  void ColorScaleCells(int Row, int Col, int RowCount, int ColCount, const TColorScaleSetting& ColorScaleSetting);
+  // Custom thresholds are not written to the file.
+  void IconSetCells(int Row, int Col, int RowCount, int ColCount, const TIconSetSetting& IconSetSetting);
+  // The print zoom, else a fit to FitToPagesWide x FitToPagesTall pages;
+  // Orientation 1 portrait, 2 landscape, 0 unchanged.
+  void SetPageZoom(int Zoom, int FitToPagesTall, int FitToPagesWide, Byte Orientation);
+  // Sets WindowZoom; with a workbook open and a Zoom other than 0 the sheet in
+  // use is shown at that zoom.
+  void SetWindowZoom(int Zoom);
 
   int DataRowCount() const { return FDataRowCount; }
   int DataColCount() const { return FDataColCount; }
@@ -144,6 +225,26 @@ private:
   void FillStringGridRow(int Row);
   void FillSumRow();
   bool IsTextColumn(int I) const;
+  bool HasColor(TXLSExportColor O) const { return FOptionColors.count(O) > 0; }
+  // The field is of the kind (xftPicture...): the source says so, then GetFieldType.
+  bool IsFieldKind(TField* Field, int Kind);
+  // BkColor clWindow, no font style, font colour clWindowText.
+  void ResetColors();
+  // The current colours onto a range; ValueColor: BkColor came from a value.
+  void ApplyColors(int Row, int Col, int RowCount, int ColCount, bool ValueColor);
+  // Column colours over the expected data rows.
+  void ApplyColumnColors();
+  // Colours of the cells of the row about to be written.
+  void ApplyCellColors(int GridRow);
+  // Widths, wrapping and conditional formats per column, then heights and alignment per row.
+  void ApplyColumnSettings(int Cols);
+  // Rows the source is expected to give.
+  int ExpectedRowCount() const;
+  void ApplyRowSettings();
+  // Puts a conditional format on a range (an error is shown, as the operations' are).
+  void AddCondFormat(int Row, int Col, int RowCount, int ColCount, TXLSCondFormat Format);
+  // Writes a cell of a refused row alone; false when the user stops.
+  bool WriteCellAlone(int Row, int C);
   String ColumnNumberFormat(int I) const;
   String PrepareText(const String& S) const;
   // The sheet in use; raises when no workbook is open.
@@ -170,6 +271,22 @@ private:
                                 xleSetRowHeight, xleOnlyVisibleFields};
   int FSetFontSize = 0;
   int FMaxColWidth = 100;
+  int FMaxRowHeight = 30;
+  int FPageZoom = 0;
+  int FWindowZoom = 0;
+  TXLSVerticalAlignment FVerticalAlignment = vxls::vaNone;
+  TXLSExportColors FOptionColors;
+  int FPictureMaxWidth = 200, FPictureMaxHeight = 200, FPictureCellMargin = 5;
+  bool FPictureUseShadow = false;
+  std::unique_ptr<TPicture> FPic;
+  std::unique_ptr<TFont> FFont;
+  TColor FBkColor = clWindow;
+  double FColWidthPixelRatio = 9.15;
+  double FRowHeightPixelRatio = 1.65;
+  int FPicExported = 0;
+  // The run's colour-value columns (field names) and each column's picture flag.
+  TStringList FAsColor;
+  std::vector<bool> FPictureCols;
   // The run: rows written from StartRow, records written, widest row.
   int FRowIdx = 0;
   int FRecExported = 0;

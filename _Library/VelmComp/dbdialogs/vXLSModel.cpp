@@ -1,6 +1,7 @@
 #include "vXLSModel.h"
 
 #include "SysUtils.h"
+#include "XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <tuple>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 // ---- helpers ----
 
@@ -60,10 +62,30 @@ String RelativeToA1(const String& Formula, int Row, int Col) {
 
 // ---- sheet ----
 
-TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
-  if (Row < 1 || Col < 1 || Row > 1048576 || Col > 16384)
+namespace {
+
+void CheckCellPlace(int Row, int Col) {
+  if (Row < 1 || Col < 1 || Row > XLSMaxRows || Col > XLSMaxCols)
     throw EXLSModelError(QStringLiteral("The cell at row %1, column %2 lies outside the sheet.").arg(Row).arg(Col));
+}
+
+}  // namespace
+
+TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
+  CheckCellPlace(Row, Col);
   return FCells[{Row, Col}];
+}
+
+void TXLSWorksheet::CheckValue(int Row, int Col, const Variant& Value) {
+  CheckCellPlace(Row, Col);
+  if (!Value.IsString()) return;
+  const qsizetype Len = Value.StringView().size();
+  if (Len > XLSMaxTextLength + (Value.StringView().startsWith(u'\'') ? 1 : 0))
+    throw EXLSModelError(QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
+                             .arg(XLSColumnName(Col))
+                             .arg(Row)
+                             .arg(Len)
+                             .arg(XLSMaxTextLength));
 }
 
 const TXLSCell* TXLSWorksheet::FindCell(int Row, int Col) const {
@@ -77,6 +99,7 @@ Variant TXLSWorksheet::Value(int Row, int Col) const {
 }
 
 void TXLSWorksheet::SetValue(int Row, int Col, const Variant& Value) {
+  CheckValue(Row, Col, Value);
   TXLSCell& C = Cell(Row, Col);
   C.Formula.clear();
   if (Value.IsString()) {
@@ -130,6 +153,52 @@ double TXLSWorksheet::ColumnWidth(int Col) const {
   return It == FColWidths.end() ? 0 : It->second;
 }
 
+void TXLSWorksheet::SetRowHeight(int Row, double Height) {
+  CheckCellPlace(Row, 1);
+  if (Height < 0 || Height > 409)
+    throw EXLSModelError(QStringLiteral("The row height %1 is outside 0 to 409 points.").arg(Height));
+  FRows[Row].Height = Height;
+}
+
+double TXLSWorksheet::RowHeight(int Row) const {
+  const auto It = FRows.find(Row);
+  return It == FRows.end() || It->second.Height <= 0 ? XLSDefaultRowHeight : It->second.Height;
+}
+
+double TXLSWorksheet::FitRowHeight(int Row) const {
+  double Height = 0;
+  for (auto It = FCells.lower_bound({Row, 1}); It != FCells.end() && It->first.first == Row; ++It) {
+    const TXLSCell& C = It->second;
+    int Lines = 1;
+    if (C.WrapText && C.Value.IsString()) {
+      // Each paragraph takes as many lines as the column's width in characters divides it into.
+      const double W = ColumnWidth(It->first.second);
+      const int PerLine = std::max(1, int((W > 0 ? W : 8.43) - 1));
+      Lines = 0;
+      for (const QStringView P : QStringView(C.Value.StringView()).split(u'\n'))
+        Lines += std::max<int>(1, int((P.size() + PerLine - 1) / PerLine));
+    }
+    const int Size = C.FontSize > 0 ? C.FontSize : 11;
+    Height = std::max(Height, Lines * Size * XLSDefaultRowHeight / 11.0);
+  }
+  return Height > 0 ? std::min(409.0, Height) : XLSDefaultRowHeight;
+}
+
+void TXLSWorksheet::SetRowVAlign(int Row, TXLSVAlign Value) {
+  CheckCellPlace(Row, 1);
+  FRows[Row].VAlign = Value;
+}
+
+TXLSVAlign TXLSWorksheet::RowVAlign(int Row) const {
+  const auto It = FRows.find(Row);
+  return It == FRows.end() ? TXLSVAlign::None : It->second.VAlign;
+}
+
+void TXLSWorksheet::SetWindowZoom(int Value) {
+  if (Value < 10 || Value > 400) throw EXLSModelError(QStringLiteral("The zoom %1 is outside 10 to 400 percent.").arg(Value));
+  FWindowZoom = Value;
+}
+
 void TXLSWorksheet::SetAutoFilter(int Row, int Col, int RowCount, int ColCount) {
   FFilterRow = Row, FFilterCol = Col, FFilterRows = RowCount, FFilterCols = ColCount;
 }
@@ -170,8 +239,8 @@ void TXLSWorkbook::Delete(int Index) {
 namespace {
 
 lxw_color_t LxwColor(TColor C) {
-  // TColor is $00BBGGRR; the file wants RRGGBB.
-  const unsigned V = unsigned(C) & 0xFFFFFF;
+  // TColor is $00BBGGRR (or a system colour); the file wants RRGGBB.
+  const unsigned V = unsigned(ColorToRGB(C)) & 0xFFFFFF;
   return lxw_color_t(((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF));
 }
 
@@ -181,10 +250,10 @@ public:
   explicit TFormatCache(lxw_workbook* W) : FWorkbook(W) {}
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
     if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText)
+        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
       return nullptr;
-    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName,
-                   C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText};
+    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName, C.FontSize,
+                   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,  int(C.VAlign)};
     auto It = FFormats.find(Key);
     if (It != FFormats.end()) return It->second;
     lxw_format* F = workbook_add_format(FWorkbook);
@@ -202,12 +271,18 @@ public:
     }
     if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
     if (C.WrapText) format_set_text_wrap(F);
+    switch (C.VAlign) {
+      case TXLSVAlign::Top: format_set_align(F, LXW_ALIGN_VERTICAL_TOP); break;
+      case TXLSVAlign::Center: format_set_align(F, LXW_ALIGN_VERTICAL_CENTER); break;
+      case TXLSVAlign::Bottom: format_set_align(F, LXW_ALIGN_VERTICAL_BOTTOM); break;
+      case TXLSVAlign::None: break;
+    }
     FFormats.emplace(Key, F);
     return F;
   }
 
 private:
-  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool>;
+  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
 };
@@ -218,10 +293,98 @@ void Check(lxw_error E, const String& FileName, const String& Step) {
                              .arg(FileName, Step, QString::fromUtf8(lxw_strerror(E))));
 }
 
+// Row heights and row alignments.
+void WriteRows(lxw_worksheet* WS, const TXLSWorksheet& S, TFormatCache& Formats, const String& FileName) {
+  for (const auto& [R, Info] : S.Rows()) {
+    TXLSCell Style;
+    Style.VAlign = Info.VAlign;
+    Check(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Get(Style, String())), FileName,
+          QStringLiteral("row %1").arg(R));
+  }
+}
+
+// The conditional formats (custom icon thresholds are not written).
+void WriteCondFormats(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const TXLSCondFormat& F : S.CondFormats()) {
+    lxw_conditional_format CF{};
+    switch (F.Kind) {
+      case TXLSCondFormat::DataBar:
+        CF.type = LXW_CONDITIONAL_DATA_BAR;
+        if (F.Bar.MinValue != 0 || F.Bar.MaxValue != 0) {
+          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.min_value = F.Bar.MinValue;
+          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.max_value = F.Bar.MaxValue;
+        }
+        if (F.Bar.FillColor != clNone) CF.bar_color = LxwColor(F.Bar.FillColor);
+        if (F.Bar.BorderColor != clNone) CF.bar_border_color = LxwColor(F.Bar.BorderColor);
+        CF.bar_only = !F.Bar.ShowValue;
+        break;
+      case TXLSCondFormat::ColorScale: {
+        const TColorScaleSetting& C = F.Scale;
+        CF.type = C.UseMidValue ? LXW_CONDITIONAL_3_COLOR_SCALE : LXW_CONDITIONAL_2_COLOR_SCALE;
+        if (C.MinValue != 0 || C.MaxValue != 0) {
+          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.min_value = C.MinValue;
+          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.max_value = C.MaxValue;
+          if (C.UseMidValue) {
+            CF.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            CF.mid_value = C.MidValue;
+          }
+        }
+        if (C.MinColor != clNone) CF.min_color = LxwColor(C.MinColor);
+        if (C.UseMidValue && C.MidColor != clNone) CF.mid_color = LxwColor(C.MidColor);
+        if (C.MaxColor != clNone) CF.max_color = LxwColor(C.MaxColor);
+        break;
+      }
+      case TXLSCondFormat::IconSet:
+        CF.type = LXW_CONDITIONAL_TYPE_ICON_SETS;
+        // The spreadsheet's icon set numbers 1 to 17 in their order; its default the three traffic lights.
+        CF.icon_style = F.Icons.IconSetType >= 1 && F.Icons.IconSetType <= LXW_CONDITIONAL_ICONS_5_QUARTERS + 1
+                            ? uint8_t(F.Icons.IconSetType - 1)
+                            : uint8_t(LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED);
+        CF.icons_only = F.Icons.ShowIconOnly;
+        break;
+    }
+    Check(worksheet_conditional_format_range(WS, lxw_row_t(F.Row - 1), lxw_col_t(F.Col - 1),
+                                             lxw_row_t(F.Row + F.RowCount - 2), lxw_col_t(F.Col + F.ColCount - 2), &CF),
+          FileName, QStringLiteral("conditional format at %1%2").arg(XLSColumnName(F.Col)).arg(F.Row));
+  }
+}
+
+void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const TXLSPicture& P : S.Pictures()) {
+    lxw_image_options O{};
+    // Points to pixels at 96 dots per inch.
+    O.x_offset = int32_t(std::lround(P.Left * 96.0 / 72.0));
+    O.y_offset = int32_t(std::lround(P.Top * 96.0 / 72.0));
+    O.x_scale = O.y_scale = 1.0;
+    Check(worksheet_insert_image_buffer_opt(WS, lxw_row_t(P.Row - 1), lxw_col_t(P.Col - 1),
+                                            reinterpret_cast<const unsigned char*>(P.Png.constData()),
+                                            size_t(P.Png.size()), &O),
+          FileName, QStringLiteral("picture at %1%2").arg(XLSColumnName(P.Col)).arg(P.Row));
+  }
+}
+
+void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
+  const TXLSPageSetup& P = S.PageSetup();
+  if (P.Zoom > 0) worksheet_set_print_scale(WS, uint16_t(P.Zoom));
+  else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
+  if (P.Orientation == 2) worksheet_set_landscape(WS);
+  else if (P.Orientation == 1) worksheet_set_portrait(WS);
+  if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
+}
+
 }  // namespace
 
 void TXLSWorkbook::SaveAs(const String& FileName) {
   const QFileInfo Target(FileName);
+  if (!FLosses.isEmpty() && !FFileName.isEmpty() && Target.exists() &&
+      Target.canonicalFilePath() == QFileInfo(FFileName).canonicalFilePath())
+    throw EXLSModelError(QStringLiteral("Cannot save over \"%1\": it holds %2, which would be lost. Save the "
+                                        "workbook under another name.")
+                             .arg(FileName, FLosses.join(QStringLiteral(", "))));
   QTemporaryFile Temp(Target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
   if (!Temp.open())
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Temp.errorString()));
@@ -237,7 +400,11 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       for (const auto& [Col, Width] : S->ColumnWidths())
         Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
               QStringLiteral("column width"));
-      for (const auto& [Key, C] : S->Cells()) {
+      WriteRows(WS, *S, Formats, FileName);
+      for (const auto& [Key, Cell] : S->Cells()) {
+        // A row's alignment holds for its cells without their own.
+        TXLSCell C = Cell;
+        if (C.VAlign == TXLSVAlign::None) C.VAlign = S->RowVAlign(Key.first);
         const lxw_row_t R = lxw_row_t(Key.first - 1);
         const lxw_col_t Cl = lxw_col_t(Key.second - 1);
         String NumFmt = C.NumberFormat;
@@ -270,6 +437,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
                                    lxw_col_t(Cl + CC - 2)),
               FileName, QStringLiteral("auto filter"));
       }
+      WriteCondFormats(WS, *S, FileName);
+      WritePictures(WS, *S, FileName);
+      WritePageSetup(WS, *S);
       if (S.get() == ActiveSheet()) worksheet_activate(WS);
     }
   } catch (...) {
@@ -282,4 +452,114 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced.").arg(FileName));
   Temp.setAutoRemove(false);
   FFileName = FileName;
+}
+
+// ---- reading ----
+
+namespace {
+
+// A part of the package, at most MaxBytes long.
+QByteArray ReadPart(zip_t* Z, zip_uint64_t Index, const String& FileName) {
+  constexpr zip_uint64_t MaxBytes = zip_uint64_t(1) << 30;
+  zip_stat_t St;
+  if (zip_stat_index(Z, Index, 0, &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || St.size > MaxBytes)
+    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged or too large.")
+                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
+  QByteArray B(qsizetype(St.size), Qt::Uninitialized);
+  zip_file_t* F = zip_fopen_index(Z, Index, 0);
+  const zip_int64_t Got = F ? zip_fread(F, B.data(), St.size) : -1;
+  if (F) zip_fclose(F);
+  if (Got != zip_int64_t(St.size))
+    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged.")
+                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
+  return B;
+}
+
+}  // namespace
+
+QStringList XLSPackageExtras(const String& FileName) {
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &Err);
+  if (!Z) throw EXLSModelError(QStringLiteral("Cannot read \"%1\": it is no workbook package.").arg(FileName));
+  QStringList L;
+  auto Add = [&L](const char* What) {
+    if (!L.contains(QLatin1String(What))) L << QString::fromLatin1(What);
+  };
+  // Parts by their folders.
+  static const struct {
+    const char* Prefix;
+    const char* What;
+  } Parts[] = {{"xl/charts/", "charts"},           {"xl/comments", "comments"},
+               {"xl/threadedComments/", "comments"}, {"xl/pivotTables/", "pivot tables"},
+               {"xl/pivotCache/", "pivot tables"}, {"xl/drawings/", "pictures and drawings"},
+               {"xl/media/", "pictures and drawings"}, {"xl/vbaProject.bin", "macros"},
+               {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
+  // Elements of a sheet (with or without a namespace prefix) the model does not read.
+  static const struct {
+    const char* Pattern;
+    const char* What;
+  } Elements[] = {{"<(\\w+:)?f[ >/]", "formulas"},
+                  {"<(\\w+:)?col ", "column widths"},
+                  {"customHeight=\"(1|true)\"", "row heights"},
+                  {"<(\\w+:)?pane ", "frozen panes"},
+                  {"<(\\w+:)?autoFilter", "an auto filter"},
+                  {"<(\\w+:)?conditionalFormatting", "conditional formats"},
+                  {"<(\\w+:)?mergeCell ", "merged cells"},
+                  {"<(\\w+:)?hyperlink ", "hyperlinks"},
+                  {"<(\\w+:)?dataValidation", "data validation"},
+                  {"<(\\w+:)?pageSetup ", "page settings"}};
+  try {
+    const zip_int64_t N = zip_get_num_entries(Z, 0);
+    for (zip_int64_t I = 0; I < N; ++I) {
+      const char* Raw = zip_get_name(Z, zip_uint64_t(I), 0);
+      if (!Raw) continue;
+      const QByteArray Name(Raw);
+      for (const auto& P : Parts)
+        if (Name.startsWith(P.Prefix)) Add(P.What);
+      if (Name == "xl/styles.xml") {
+        // Only the one default cell format is no loss.
+        static const QRegularExpression Xfs(QStringLiteral("<(\\w+:)?cellXfs[^>]*count=\"([0-9]+)\""));
+        const auto M = Xfs.match(QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName)));
+        if (M.hasMatch() && M.captured(2).toInt() > 1) Add("cell formats");
+      } else if (Name.startsWith("xl/worksheets/") && Name.endsWith(".xml")) {
+        const QString Xml = QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName));
+        for (const auto& E : Elements)
+          if (Xml.contains(QRegularExpression(QString::fromLatin1(E.Pattern)))) Add(E.What);
+      } else if (Name.startsWith("xl/chartsheets/")) {
+        Add("charts");
+      }
+    }
+  } catch (...) {
+    zip_discard(Z);
+    throw;
+  }
+  zip_discard(Z);
+  return L;
+}
+
+std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
+  const String Ext = QFileInfo(FileName).suffix().toLower();
+  if (Ext != QLatin1String("xlsx") && Ext != QLatin1String("xlsm"))
+    throw EXLSModelError(QStringLiteral("Cannot open \"%1\": only .xlsx and .xlsm workbooks can be read.").arg(FileName));
+  std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
+  try {
+    const TXlsxWorkbook X(FileName);
+    W->FLosses = XLSPackageExtras(FileName);
+    const QStringList Names = X.SheetNames();
+    W->FSheets.clear();
+    for (int I = 0; I < Names.size(); ++I) {
+      W->FSheets.push_back(std::make_unique<TXLSWorksheet>(Names[I]));
+      TXLSWorksheet* S = W->FSheets.back().get();
+      const auto Rows = X.ReadSheet(I, 20'000'000);
+      for (size_t R = 0; R < Rows.size(); ++R)
+        for (size_t C = 0; C < Rows[R].size(); ++C)
+          if (!Rows[R][C].IsClear()) S->Cell(int(R) + 1, int(C) + 1).Value = Rows[R][C];  // as read: no value rules
+    }
+    if (W->FSheets.empty()) W->Add();
+  } catch (EXlsxError& E) {
+    throw EXLSModelError(E.Message());
+  }
+  W->FActive = 1;
+  W->FFileName = FileName;
+  return W;
 }

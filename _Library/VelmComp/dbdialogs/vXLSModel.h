@@ -16,12 +16,70 @@
 #include "System.h"
 #include "Variants.h"
 
+#include <QByteArray>
+#include <QStringList>
+
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 POLY_DECLARE_EXCEPTION(EXLSModelError, Exception)
+
+// The longest text a cell holds, and the sheet's last row and column.
+constexpr int XLSMaxTextLength = 32767;
+constexpr int XLSMaxRows = 1048576;
+constexpr int XLSMaxCols = 16384;
+// The row height the sheet shows without a height of its own, in points.
+constexpr double XLSDefaultRowHeight = 15.0;
+
+enum class TXLSVAlign { None, Top, Center, Bottom };
+
+// Conditional formats: a data bar, a colour scale, an icon set. clNone leaves
+// the spreadsheet's own colour; values 0 and 0 leave its own bounds.
+struct TDatabarSetting {
+  double MinValue = 0, MaxValue = 0;
+  TColor FillColor = clNone, BorderColor = clNone;
+  bool ShowValue = true;
+};
+struct TColorScaleSetting {
+  bool UseMidValue = false;
+  double MinValue = 0, MidValue = 0, MaxValue = 0;
+  TColor MinColor = clNone, MidColor = clNone, MaxColor = clNone;
+};
+// IconSetType: the spreadsheet's icon set number (1 three arrows ... 17 five
+// quarters), 0 its default. Thresholds are kept but not written to the file.
+struct TIconSetSetting {
+  int IconSetType = 0;
+  bool UseThresholds = false;
+  double ThresholdValues[4] = {0, 0, 0, 0};
+  bool ShowIconOnly = false;
+};
+
+struct TXLSCondFormat {
+  enum TKind { DataBar, ColorScale, IconSet } Kind = DataBar;
+  int Row = 1, Col = 1, RowCount = 1, ColCount = 1;
+  TDatabarSetting Bar;
+  TColorScaleSetting Scale;
+  TIconSetSetting Icons;
+};
+
+// A picture placed over a cell: its top left corner Left and Top points from
+// the cell's corner; the picture is kept as PNG data.
+struct TXLSPicture {
+  int Row = 1, Col = 1;
+  double Left = 0, Top = 0;
+  QByteArray Png;
+  int Width = 0, Height = 0;  // pixels
+};
+
+// Page settings of a sheet: a print zoom (10 to 400 percent) or a fit to pages.
+struct TXLSPageSetup {
+  int Zoom = 0;  // 0: unchanged
+  bool FitToPages = false;
+  int FitTall = 0, FitWide = 0;
+  int Orientation = 0;  // 0: unchanged, 1 portrait, 2 landscape
+};
 
 struct TXLSCell {
   Variant Value;          // null/empty: no value
@@ -36,6 +94,13 @@ struct TXLSCell {
   TColor FillColor = clNone;
   bool Borders = false;   // thin continuous lines on all four sides
   bool WrapText = false;
+  TXLSVAlign VAlign = TXLSVAlign::None;
+};
+
+// A row's own height in points (0: automatic) and alignment.
+struct TXLSRowInfo {
+  double Height = 0;
+  TXLSVAlign VAlign = TXLSVAlign::None;
 };
 
 class TXLSWorksheet {
@@ -46,6 +111,9 @@ public:
 
   // Sets a cell from a value by the value rules above (rows and columns from 1).
   void SetValue(int Row, int Col, const Variant& Value);
+  // Raises EXLSModelError, naming the cell, when the cell lies outside the
+  // sheet or the value does not fit a cell (a text over XLSMaxTextLength).
+  static void CheckValue(int Row, int Col, const Variant& Value);
   // The cell, created when missing.
   TXLSCell& Cell(int Row, int Col);
   // The cell or nullptr.
@@ -54,15 +122,40 @@ public:
   Variant Value(int Row, int Col) const;
   // The used range: first row and column, row and column counts (0 when empty).
   void UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const;
-  void Clear() { FCells.clear(); }
+  // Clears the cells' values and formats, conditional formats included.
+  void Clear() {
+    FCells.clear();
+    FCondFormats.clear();
+  }
 
   void SetColumnWidth(int Col, double Width) { FColWidths[Col] = Width; }
+  // The column goes back to the default width.
+  void ResetColumnWidth(int Col) { FColWidths.erase(Col); }
   double ColumnWidth(int Col) const;  // 0: the default width
   void SetFreezePanes(int Row, int Col) { FFreezeRow = Row, FFreezeCol = Col; }
   int FreezeRow() const { return FFreezeRow; }
   int FreezeCol() const { return FFreezeCol; }
   void SetAutoFilter(int Row, int Col, int RowCount, int ColCount);
   bool HasAutoFilter() const { return FFilterRows > 0; }
+
+  // Row heights in points (0: the sheet's automatic height) and alignments.
+  void SetRowHeight(int Row, double Height);
+  double RowHeight(int Row) const;  // XLSDefaultRowHeight without a height of its own
+  // The height a row's texts need (their lines, wrapped texts by their column's width, and font sizes).
+  double FitRowHeight(int Row) const;
+  void SetRowVAlign(int Row, TXLSVAlign Value);
+  TXLSVAlign RowVAlign(int Row) const;
+  const std::map<int, TXLSRowInfo>& Rows() const { return FRows; }
+  void AddCondFormat(const TXLSCondFormat& Format) { FCondFormats.push_back(Format); }
+  const std::vector<TXLSCondFormat>& CondFormats() const { return FCondFormats; }
+  void AddPicture(const TXLSPicture& Picture) { FPictures.push_back(Picture); }
+  std::vector<TXLSPicture>& Pictures() { return FPictures; }
+  const std::vector<TXLSPicture>& Pictures() const { return FPictures; }
+  TXLSPageSetup& PageSetup() { return FPageSetup; }
+  const TXLSPageSetup& PageSetup() const { return FPageSetup; }
+  int WindowZoom() const { return FWindowZoom; }
+  // 10 to 400 percent; raises EXLSModelError for another value.
+  void SetWindowZoom(int Value);
 
   const std::map<std::pair<int, int>, TXLSCell>& Cells() const { return FCells; }
   const std::map<int, double>& ColumnWidths() const { return FColWidths; }
@@ -76,6 +169,11 @@ private:
   String FName;
   std::map<std::pair<int, int>, TXLSCell> FCells;  // (row, column)
   std::map<int, double> FColWidths;
+  std::map<int, TXLSRowInfo> FRows;
+  std::vector<TXLSCondFormat> FCondFormats;
+  std::vector<TXLSPicture> FPictures;
+  TXLSPageSetup FPageSetup;
+  int FWindowZoom = 0;
   int FFreezeRow = 0, FFreezeCol = 0;
   int FFilterRow = 0, FFilterCol = 0, FFilterRows = 0, FFilterCols = 0;
 };
@@ -96,14 +194,30 @@ public:
   // Deletes sheet Index; the last sheet stays.
   void Delete(int Index);
   // Writes the workbook as .xlsx; raises EXLSModelError naming the file and
-  // the step that failed (the file is then left as it was).
+  // the step that failed (the file is then left as it was). Saving over the
+  // file the workbook was read from is refused when that file holds what the
+  // model did not read (Losses).
   void SaveAs(const String& FileName);
+
+  // Reads an existing .xlsx or .xlsm workbook: its sheets and their values (a
+  // formula its stored result); raises EXLSModelError naming the file when it
+  // cannot be read. What the file holds beyond the values is named in Losses.
+  static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
+  // What saving over the file read would lose ("formulas", "cell formats",
+  // "charts"...); empty for a new workbook.
+  const QStringList& Losses() const { return FLosses; }
 
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
   int FActive = 1;
   String FFileName;
+  QStringList FLosses;
 };
+
+// What a workbook package holds beyond its sheets' names and values, by the
+// parts and elements found in it; raises EXLSModelError naming the file when it
+// is no readable package.
+QStringList XLSPackageExtras(const String& FileName);
 
 // The day number the spreadsheet file stores for a date-time: the file counts
 // 29 February 1900, which never was, so dates before 1 March 1900 are one less

@@ -1,0 +1,429 @@
+// The spreadsheet export's look of the source, read back by openpyxl: colours
+// of columns, cells and colour values, data bars, colour scales and icon sets,
+// pictures with the widths and heights they need, row heights and alignment,
+// page and window zoom; rows the file cannot hold; the record view.
+
+#include "DBGrids.h"
+#include "ExportFixture.h"
+#include "OpenpyxlReader.h"
+#include "../reports/ReportTestImages.h"
+#include "vDBGrid.h"
+#include "vDBRecView.h"
+#include "vXLSExport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject Sheet0(const QJsonObject& Book) { return Book[QStringLiteral("sheets")].toArray()[0].toObject(); }
+// A cell's property; null for a cell the reader did not list (no value, not bold, not filled).
+QJsonValue V(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {
+  const QJsonValue R =
+      Sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
+  return R.isUndefined() ? QJsonValue() : R;
+}
+
+}  // namespace
+
+class XlsLook : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
+    Form = new TForm(nullptr);
+    X = new TvXLSExport(Form);
+    X->SetActionAfter(aaNone);
+    X->SetExportFile(Path("t.xlsx"));
+    X->SetOptions({xleExportTitles});
+  }
+  void TearDown() override {
+    if (Form) Form->Free();
+    ExportTest::TearDown();
+  }
+  // The width the file stores for a column width in characters (with the
+  // spreadsheet's padding of 5 pixels at 7 pixels a character).
+  static double FileWidth(double W) { return int((int(W * 7 + 0.5) + 5) / 7.0 * 256) / 256.0; }
+  // A library grid over the table.
+  TvDBGrid* GridOver(TDataSet* D) {
+    auto* Src = new TDataSource(Form);
+    Src->SetDataSet(D);
+    auto* G = new TvDBGrid(Form);
+    G->SetParent(Form);
+    G->SetDataSource(Src);
+    return G;
+  }
+  // Exports into a new file and reads it.
+  QJsonObject Export(TvDBGrid* G) {
+    X->SetExportFile(Path(QStringLiteral("e%1.xlsx").arg(++Files)));
+    EXPECT_TRUE(X->ExportDBTable(G));
+    return Sheet0(ReadWithOpenpyxl(X->ExportFile()));
+  }
+  TForm* Form = nullptr;
+  TvXLSExport* X = nullptr;
+  int Files = 0;
+};
+
+TEST_F(XlsLook, ColourValuesGoToTheBackgroundOrTheFont) {
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Colour", ftWideString, 20}},
+                     {{"a", "Red"}, {"b", "255"}, {"c", "no colour"}});
+  TvDBGrid* G = GridOver(D.get());
+  G->FieldsAsColor()->SetText(QStringLiteral("Colour"));
+  struct Case {
+    TXLSExportColors Colors;
+    const char* Fill;   // of B2 and B3
+    const char* Font;   // of B2
+    bool TextKept;      // B2 keeps "Red"
+  };
+  const Case Cases[] = {
+      {{xleUseCellValueColor, xleSetBkColor}, "FFFF0000", nullptr, true},
+      {{xleUseCellValueColor, xleSetBkColor, xleHideText}, "FFFF0000", nullptr, false},
+      {{xleUseCellValueColor, xleSetFontColor}, nullptr, "FFFF0000", true},
+      {{xleUseCellValueColor}, nullptr, nullptr, true},
+      {{xleUseCellsColor}, nullptr, nullptr, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(&C - Cases));
+    X->SetOptionColors(C.Colors);
+    const QJsonObject S = Export(G);
+    for (const char* Ref : {"B2", "B3"})
+      EXPECT_EQ(V(S, Ref, "fill"), C.Fill ? QJsonValue(QString::fromLatin1(C.Fill)) : QJsonValue()) << Ref;
+    if (C.Font) {
+      EXPECT_EQ(V(S, "B2", "color"), QJsonValue(QString::fromLatin1(C.Font)));
+    }
+    if (C.TextKept) EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("Red")));
+    else EXPECT_TRUE(V(S, "B2").isNull());
+    // Neither a colour nor a number: uncoloured, with its text.
+    EXPECT_TRUE(V(S, "B4", "fill").isNull());
+    EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("no colour")));
+    EXPECT_TRUE(V(S, "A2", "fill").isNull());
+  }
+}
+
+TEST_F(XlsLook, ColumnAndCellColoursOfTheGrid) {
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Qty", ftInteger}}, {{"a", 1}, {"b", 20}});
+  TvDBGrid* G = GridOver(D.get());
+  TColumn* Name = G->Columns()->Items(0);
+  Name->SetColor(clYellow);
+  Name->Font()->SetColor(clBlue);
+  // The grid paints large quantities red on bold.
+  G->OnGetCellParams = [](TObject*, TField* F, TFont* Font, TColor& Bk, bool, bool) {
+    if (F->FieldName() == QLatin1String("Qty") && F->AsInteger() > 10) {
+      Bk = clRed;
+      Font->SetStyle(TFontStyles() + fsBold);
+    }
+  };
+  X->SetOptionColors({xleUseColumnsColor, xleSetBkColor, xleSetFontColor});
+  QJsonObject S = Export(G);
+  EXPECT_EQ(V(S, "A2", "fill"), QJsonValue(QStringLiteral("FFFFFF00")));
+  EXPECT_EQ(V(S, "A3", "color"), QJsonValue(QStringLiteral("FF0000FF")));
+  EXPECT_TRUE(V(S, "A1", "fill").isNull());  // titles stay as they are
+  EXPECT_TRUE(V(S, "B3", "fill").isNull());
+
+  X->SetOptionColors({xleUseCellsColor, xleSetBkColor, xleSetFontColor});
+  S = Export(G);
+  EXPECT_TRUE(V(S, "B2", "fill").isNull());
+  EXPECT_EQ(V(S, "B3", "fill"), QJsonValue(QStringLiteral("FFFF0000")));
+  EXPECT_TRUE(V(S, "B3", "b").toBool());
+  EXPECT_FALSE(V(S, "B2", "b").toBool());
+
+  // A string grid: its column colours and a colour-list column's values.
+  std::unique_ptr<TvStringGridEd, void (*)(TvStringGridEd*)> SG(MakeStringGrid(), [](TvStringGridEd* P) { P->Free(); });
+  SG->Columns()->GetColumn(0)->SetButtonStyle(sgbDropDownColor);
+  SG->SetCells(0, 1, QStringLiteral("Lime"));
+  SG->Columns()->GetColumn(1)->SetColor(clAqua);
+  X->SetOptionColors({xleUseColumnsColor, xleUseCellValueColor, xleSetBkColor});
+  X->SetExportFile(Path("sg.xlsx"));
+  ASSERT_TRUE(X->ExportDBTable(SG.get()));
+  S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
+  EXPECT_EQ(V(S, "A2", "fill"), QJsonValue(QStringLiteral("FF00FF00")));
+  EXPECT_TRUE(V(S, "A3", "fill").isNull());  // "ink; blue" is no colour
+  EXPECT_EQ(V(S, "B3", "fill"), QJsonValue(QStringLiteral("FF00FFFF")));
+}
+
+TEST_F(XlsLook, DataBarsColourScalesAndIconSets) {
+  auto D = MakeTable({{"Qty", ftInteger}, {"Price", ftFloat}, {"Level", ftInteger}, {"Steps", ftInteger}},
+                     {{1, 1.5, 1, 2}, {5, 2.5, 3, 4}, {9, 9.0, 5, 1}});
+  TvDBGrid* G = GridOver(D.get());
+  G->FieldsAsDataBar()->SetText(QStringLiteral("Qty"));
+  G->Fields_SetDataBarSettings(QStringLiteral("Qty"), 0, 10, dbtNothing, clRed, clGreen);
+  G->FieldsAsStatusBar()->SetText(QStringLiteral("Level\nSteps"));
+  G->Fields_SetStatusBarSettings(QStringLiteral("Level"), 5, sbtSignalStrength, clNone, clNone);
+  G->Fields_SetStatusBarSettings(QStringLiteral("Steps"), 4, sbtPie, clNone, clNone);
+  X->GetFieldType = [](TObject*, TField* F, int& Kind) {
+    if (F->FieldName() == QLatin1String("Price")) Kind = xftColorScale;
+  };
+  bool Mid = false;
+  X->OnPrepareColorScaleEvent = [&](TObject*, TField*, TColorScaleSetting& S) {
+    S.UseMidValue = Mid;
+    S.MinValue = 1, S.MidValue = 5, S.MaxValue = 9;
+    S.MinColor = clWhite, S.MidColor = clYellow, S.MaxColor = clGreen;
+  };
+  for (bool M : {false, true}) {
+    Mid = M;
+    const QJsonArray Cf = Export(G)[QStringLiteral("cf")].toArray();
+    ASSERT_EQ(Cf.size(), 4);
+    std::map<QString, QJsonObject> By;
+    for (const QJsonValue& E : Cf) By[E[QStringLiteral("range")].toString()] = E.toObject();
+    const QJsonObject Bar = By[QStringLiteral("A2:A4")];
+    EXPECT_EQ(Bar[QStringLiteral("type")], QJsonValue(QStringLiteral("dataBar")));
+    EXPECT_EQ(Bar[QStringLiteral("cfvo")], QJsonValue(QJsonArray{QJsonArray{QStringLiteral("num"), 0},
+                                                                 QJsonArray{QStringLiteral("num"), 10}}))
+        << QJsonDocument(Bar).toJson().toStdString();
+    EXPECT_EQ(Bar[QStringLiteral("color")], QJsonValue(QStringLiteral("FFFF0000")));
+    EXPECT_EQ(Bar[QStringLiteral("show")], QJsonValue(false));  // the grid shows no value text
+    const QJsonObject Scale = By[QStringLiteral("B2:B4")];
+    EXPECT_EQ(Scale[QStringLiteral("type")], QJsonValue(QStringLiteral("colorScale")));
+    EXPECT_EQ(Scale[QStringLiteral("colors")].toArray().size(), M ? 3 : 2);
+    EXPECT_EQ(Scale[QStringLiteral("colors")].toArray().last(), QJsonValue(QStringLiteral("FF008000")));
+    EXPECT_EQ(By[QStringLiteral("C2:C4")][QStringLiteral("icons")], QJsonValue(QStringLiteral("5Rating")));
+    EXPECT_EQ(By[QStringLiteral("D2:D4")][QStringLiteral("icons")], QJsonValue(QStringLiteral("5Quarters")));
+  }
+  // Fewer than five signal steps: four ratings; the event has the last word.
+  G->Fields_SetStatusBarSettings(QStringLiteral("Level"), 3, sbtSignalStrength, clNone, clNone);
+  X->OnPrepareIconSetEvent = [](TObject*, TField* F, TIconSetSetting& S) {
+    if (F->FieldName() == QLatin1String("Steps")) S.IconSetType = 3, S.ShowIconOnly = true;
+  };
+  const QJsonArray Cf = Export(G)[QStringLiteral("cf")].toArray();
+  for (const QJsonValue& E : Cf) {
+    const QString R = E[QStringLiteral("range")].toString();
+    if (R == QLatin1String("C2:C4")) {
+      EXPECT_EQ(E[QStringLiteral("icons")], QJsonValue(QStringLiteral("4Rating")));
+    }
+    if (R == QLatin1String("D2:D4")) {
+      EXPECT_EQ(E[QStringLiteral("icons")], QJsonValue(QStringLiteral("3Flags")));
+      EXPECT_EQ(E[QStringLiteral("show")], QJsonValue(false));
+    }
+  }
+}
+
+TEST_F(XlsLook, PicturesFitTheirCells) {
+  const Variant N = Variant::Null();
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Pic", ftGraphic}, {"Label", ftWideString, 10}},
+                     {{"png", Variant(ReportImageBytes("PNG", 100, 40)), "x"},
+                      {"jpeg", Variant(ReportImageBytes("JPEG", 60, 30)), "y"},
+                      {"broken", Variant(QByteArray("not a picture at all")), "z"},
+                      {"none", N, "w"},
+                      {"tall", Variant(ReportImageBytes("PNG", 50, 300)), "v"}});
+  // A text field made a picture field: without the event it says so.
+  X->GetFieldType = [](TObject*, TField* F, int& Kind) {
+    if (F->FieldName() == QLatin1String("Label")) Kind = xftPicture;
+  };
+  X->SetOptions({xleExportTitles, xleExportPictures, xleSetColumnWidth, xleSetRowHeight});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(X->PicExported(), 3);
+  const QJsonObject Book = ReadWithOpenpyxl(X->ExportFile());
+  const QJsonObject S = Sheet0(Book);
+  EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("Bad picture format.")));
+  EXPECT_TRUE(V(S, "B2").isNull());
+  EXPECT_TRUE(V(S, "B5").isNull());
+  EXPECT_EQ(V(S, "C2"), QJsonValue(QStringLiteral("Use OnPreparePictureEvent to define picture")));
+  // The column fits the first picture (110 pixels); the narrower second does not narrow it.
+  EXPECT_EQ(S[QStringLiteral("widths")][QStringLiteral("B")].toDouble(), FileWidth(110 / 9.15));
+  // A picture column without pictures keeps the default width: no automatic one, never none.
+  EXPECT_FALSE(S[QStringLiteral("widths")].toObject().contains(QStringLiteral("C")));
+  EXPECT_TRUE(S[QStringLiteral("widths")].toObject().contains(QStringLiteral("A")));
+  // Rows grow to the pictures: 50 pixels, and 210 for the tall one shrunk to 200.
+  const QJsonObject H = S[QStringLiteral("heights")].toObject();
+  EXPECT_NEAR(H[QStringLiteral("2")].toDouble(), 50 / 1.65, 0.01);
+  EXPECT_NEAR(H[QStringLiteral("6")].toDouble(), 210 / 1.65, 0.01);
+  EXPECT_FALSE(H.contains(QStringLiteral("4")));
+  const QJsonArray Pics = Book[QStringLiteral("pictures")].toObject().begin()->toArray();
+  ASSERT_EQ(Pics.size(), 3);
+  const int Rows[] = {1, 2, 5};
+  for (int K = 0; K < 3; ++K) {
+    const QJsonObject P = Pics[K].toObject();
+    EXPECT_EQ(P[QStringLiteral("col")].toInt(), 1) << K;
+    EXPECT_EQ(P[QStringLiteral("row")].toInt(), Rows[K]) << K;
+    EXPECT_GT(P[QStringLiteral("rowOff")].toDouble(), 0) << K;  // set off by the margin
+  }
+  // 50 x 300 shrunk proportionally to 200 high (one pixel is 9525 EMU).
+  EXPECT_NEAR(Pics[2][QStringLiteral("cy")].toDouble(), 200 * 9525.0, 9525);
+  EXPECT_NEAR(Pics[2][QStringLiteral("cx")].toDouble(), 33 * 9525.0, 2 * 9525);
+
+  // The event supplies a picture for the text field.
+  X->OnPreparePictureEvent = [](TObject*, int, int, TField* F, TPicture* P) {
+    if (F->FieldName() == QLatin1String("Label")) P->LoadFromBytes(ReportImageBytes("PNG", 20, 20));
+  };
+  X->SetExportFile(Path("u.xlsx"));
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(X->PicExported(), 8);
+  EXPECT_TRUE(V(Sheet0(ReadWithOpenpyxl(Path("u.xlsx"))), "C2").isNull());
+}
+
+TEST_F(XlsLook, RowHeightsAlignmentAndPageSetup) {
+  const String Long = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Note", ftWideMemo}}, {{"a", "short"}, {"b", Long}, {"c", "x\ny"}});
+  X->SetOptions({xleExportTitles, xleWrapMemoField, xleSetRowHeight, xleSetPageSetup});
+  X->SetVerticalAlignment(vxls::vaTop);
+  X->SetPageZoom(80);
+  X->SetWindowZoom(120);
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
+  const QJsonObject H = S[QStringLiteral("heights")].toObject();
+  EXPECT_EQ(H[QStringLiteral("3")].toDouble(), 30);  // five lines, at most MaxRowHeight
+  EXPECT_EQ(H[QStringLiteral("4")].toDouble(), 30);  // two lines
+  EXPECT_FALSE(H.contains(QStringLiteral("2")) && H[QStringLiteral("2")].toDouble() != 15);
+  for (const char* Ref : {"A1", "B3", "A4"}) EXPECT_EQ(V(S, Ref, "valign"), QJsonValue(QStringLiteral("top"))) << Ref;
+  EXPECT_EQ(S[QStringLiteral("zoom")].toInt(), 120);
+  EXPECT_EQ(S[QStringLiteral("page")][QStringLiteral("scale")].toInt(), 80);
+
+  // Fit to pages, landscape; a zoom out of range is the model's error.
+  X->SetExportFile(String());
+  X->SetActionAfter(aaNone);
+  ASSERT_TRUE(X->OpenFile(true, String(), false));
+  X->SetCellValue(1, 1, Variant(1), String());
+  X->SetPageZoom(0, 2, 1, 2);
+  QStringList Errors;
+  ExpectErrorDialog(&Errors);
+  X->SetPageZoom(500, 1, 1, 0);
+  ASSERT_EQ(Errors.size(), 2);
+  EXPECT_TRUE(Errors[1].contains(QStringLiteral("500"))) << Errors[1].toStdString();
+  ASSERT_TRUE(X->SaveCloseFile(false, true, Path("page.xlsx"), 0));
+  const QJsonObject P = Sheet0(ReadWithOpenpyxl(Path("page.xlsx")))[QStringLiteral("page")].toObject();
+  EXPECT_TRUE(P[QStringLiteral("fit")].toBool());
+  EXPECT_EQ(P[QStringLiteral("fitTall")].toInt(), 2);
+  EXPECT_EQ(P[QStringLiteral("fitWide")].toInt(1), 1);  // 1 is the file's default, left out
+  EXPECT_EQ(P[QStringLiteral("orientation")], QJsonValue(QStringLiteral("landscape")));
+}
+
+TEST_F(XlsLook, ARowTheFileCannotHoldIsWrittenCellByCellAfterAsking) {
+  const String Huge(40000, u'x');
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Note", ftWideMemo}}, {{"a", "fine"}, {"b", Huge}, {"c", "last"}});
+  for (const bool Go : {true, false}) {
+    SCOPED_TRACE(Go);
+    QStringList Texts;
+    DialogRunner().Answer([&](TComponent* C) -> int {
+      if (auto* F = dynamic_cast<TvDlgForm*>(C))
+        for (TvHTMLLabel* L : F->DlgLabels) Texts << L->Caption();
+      return Go ? mrYes : mrNo;
+    });
+    X->SetExportFile(Path(Go ? "go.xlsx" : "stop.xlsx"));
+    EXPECT_EQ(X->ExportDBTable(D.get()), Go);
+    ASSERT_EQ(Texts.size(), 2);
+    EXPECT_TRUE(Texts[0].contains(QStringLiteral("MSExcel application error."))) << Texts[0].toStdString();
+    EXPECT_TRUE(Texts[0].contains(QStringLiteral("at most 32767"))) << Texts[0].toStdString();
+    EXPECT_TRUE(Texts[0].contains(QStringLiteral("Line 2: xxx"))) << Texts[0].toStdString();
+    EXPECT_EQ(Texts[1], QStringLiteral("Continue?"));
+    if (!Go) {
+      EXPECT_FALSE(QFile::exists(Path("stop.xlsx")));  // nothing saved
+      continue;
+    }
+    const QJsonObject S = Sheet0(ReadWithOpenpyxl(Path("go.xlsx")));
+    EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("b")));  // the rest of the row is kept
+    EXPECT_TRUE(V(S, "B3").isNull());
+    EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("last")));
+  }
+}
+
+TEST_F(XlsLook, ARecordViewGivesItsCurrentRecord) {
+  auto D = MakeTable({{"ID", ftInteger}, {"Name", ftWideString, 10}}, {{1, "one"}, {2, "two"}, {3, "three"}});
+  auto* Src = new TDataSource(Form);
+  Src->SetDataSet(D.get());
+  auto* View = new TvDBRecView(Form);
+  View->SetParent(Form);
+  View->SetDataSource(Src);
+  D->Next();
+  X->SetOptions({xleExportTitles, xleAddSumRow});
+  ASSERT_TRUE(X->ExportDBTable(View));
+  const QJsonObject S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
+  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("ID")));
+  EXPECT_EQ(V(S, "A2"), QJsonValue(2));
+  EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("two")));
+  EXPECT_EQ(V(S, "A3", "cached"), QJsonValue(2));  // the sum of the one record
+  EXPECT_TRUE(V(S, "A4").isNull());
+}
+
+// ---- existing workbooks ----
+
+class XlsExisting : public XlsLook {
+protected:
+  // A copy of a fixture workbook in the test folder.
+  String Copy(const char* Name) {
+    const String To = Path(QString::fromLatin1(Name));
+    QFile::remove(To);
+    EXPECT_TRUE(QFile::copy(ReferencePath(QString::fromLatin1(Name)), To));
+    QFile::setPermissions(To, QFile::ReadOwner | QFile::WriteOwner);
+    return To;
+  }
+};
+
+TEST_F(XlsExisting, RowsAreAddedUnderTheSheetsRowsOrIntoANewSheet) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Count", ftInteger}}, {{"ink", 7}});
+  X->SetExportFile(Copy("plain.xlsx"));
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  QJsonObject Book = ReadWithOpenpyxl(X->ExportFile());
+  QJsonObject S = Sheet0(Book);
+  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("Item")));
+  EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("007")));  // read as text, stays text
+  EXPECT_EQ(V(S, "B3"), QJsonValue(4.5));
+  EXPECT_EQ(V(S, "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(V(S, "B4"), QJsonValue(7));
+  EXPECT_EQ(Book[QStringLiteral("sheets")].toArray()[1].toObject()[QStringLiteral("name")],
+            QJsonValue(QStringLiteral("Other")));
+
+  // A named sheet is added beside the others; a second run finds it again.
+  EXPECT_EQ(X->StartRow(), 4);  // where the appended rows began
+  X->SetStartRow(1);
+  X->SetOptions({xleExportTitles});
+  ASSERT_TRUE(X->ExportDBTable(D.get(), false, QStringLiteral("Added")));
+  ASSERT_TRUE(X->ExportDBTable(D.get(), false, QStringLiteral("added")));
+  Book = ReadWithOpenpyxl(X->ExportFile());
+  const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Sheets.size(), 3);
+  EXPECT_EQ(V(Sheets[0].toObject(), "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(Sheets[2].toObject()[QStringLiteral("name")], QJsonValue(QStringLiteral("Added")));
+  EXPECT_EQ(V(Sheets[2].toObject(), "A2"), QJsonValue(QStringLiteral("ink")));
+}
+
+TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
+  auto D = MakeTable({{"Item", ftWideString, 10}}, {{"ink"}});
+  struct Case {
+    const char* Name;
+    const char* Named;  // in the message
+  };
+  // A formula with its stored result, as the model writes it.
+  TXLSWorkbook Formula;
+  Formula.ActiveSheet()->SetValue(1, 1, Variant(2));
+  Formula.ActiveSheet()->SetValue(2, 1, Variant("=SUM(A1:A1)"));
+  Formula.SaveAs(Path("formula.xlsx"));
+  const Case Cases[] = {{"chart.xlsx", "charts"}, {"formula.xlsx", "formulas"}, {"comment.xlsx", "comments"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String File = QFile::exists(Path(QString::fromLatin1(C.Name))) ? Path(QString::fromLatin1(C.Name)) : Copy(C.Name);
+    const QByteArray Before = Bytes(File);
+    X->SetExportFile(File);
+    QStringList Texts;
+    ExpectErrorDialog(&Texts);
+    EXPECT_FALSE(X->ExportDBTable(D.get(), false, QStringLiteral("New")));
+    ASSERT_EQ(Texts.size(), 2);
+    EXPECT_TRUE(Texts[1].contains(QString::fromLatin1(C.Named))) << Texts[1].toStdString();
+    EXPECT_EQ(Bytes(File), Before);
+    EXPECT_FALSE(X->AppOpened());
+  }
+  // Our own export carries bold titles, which are not read back: also refused, and named.
+  X->SetExportFile(Path("own.xlsx"));
+  X->SetOptions({xleExportTitles, xleBoldTitles});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QByteArray Own = Bytes(Path("own.xlsx"));
+  QStringList Texts;
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("cell formats"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Path("own.xlsx")), Own);
+
+  // A binary workbook cannot be read: said so, left alone.
+  const String Xls = Path("people.xls");
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/people.xls"), Xls));
+  const QByteArray XlsBefore = Bytes(Xls);
+  X->SetExportFile(Xls);
+  Texts.clear();
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("people.xls"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Xls), XlsBefore);
+  EXPECT_FALSE(QFile::exists(Path("people.xlsx")));
+}
