@@ -372,8 +372,8 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
         std::string T;
         CollectText(Child(C, "is"), T);
         Value = Variant(Unescape(T));
-      } else if (!V) {
-        continue;  // formatting only
+      } else if (!V || (*V.child_value() == '\0' && std::strcmp(Type, "str") != 0)) {
+        continue;  // formatting only, or a formula whose result was never stored
       } else if (std::strcmp(Type, "s") == 0) {
         const long long I = V.text().as_llong(-1);
         if (I < 0 || size_t(I) >= D->Shared.size())

@@ -512,6 +512,29 @@ TEST(XlsxWorkbook, ReadsCellsFromA1AndRefusesTooManyCells) {
   EXPECT_THROW(Book.ReadSheet(0, 10), EXlsxError);
 }
 
+// A formula whose result was never stored (written so by other programs) reads
+// as an empty cell, not as a broken number.
+TEST(XlsxWorkbook, FormulaWithoutStoredResultIsEmpty) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Path).constData(), 0, &Err);
+  ASSERT_TRUE(Z);
+  static const char Sheet[] =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+      "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v></v></c>"
+      "<c r=\"C1\" t=\"str\"><f>\"\"</f><v></v></c></row></sheetData></worksheet>";
+  zip_source_t* Src = zip_source_buffer(Z, Sheet, sizeof Sheet - 1, 0);
+  ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(Z), 0);
+  TXlsxWorkbook Book(Path);
+  const auto Rows = Book.ReadSheet(0, 1000);
+  ASSERT_EQ(Rows.size(), 1u);
+  EXPECT_EQ(Rows[0][0].AsDouble(), 2.0);
+  for (size_t C = 1; C < Rows[0].size(); ++C) EXPECT_TRUE(Rows[0][C].IsNull() || Rows[0][C].AsString().isEmpty());
+}
+
 // Damaged dBase files, sheets and delimited texts end in a result or in a
 // clear error: no crash, no hang.
 TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
