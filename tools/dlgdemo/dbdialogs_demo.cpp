@@ -1,6 +1,6 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
-//   | export | exportxls
+//   | export | exportxls | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADODB.h"
 #include "DB.h"
@@ -16,6 +16,7 @@
 #include "vDBGridCellParamsDlg.h"
 #include "vDBGridOptions.h"
 #include "vDBExport.h"
+#include "vDBImport.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -31,7 +32,7 @@ bool ShowDBDialogDemo(const QString& What) {
       What != QLatin1String("sort") && What != QLatin1String("fields") && What != QLatin1String("gridprops") &&
       What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
       What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
-      What != QLatin1String("export") && What != QLatin1String("exportxls"))
+      What != QLatin1String("export") && What != QLatin1String("exportxls") && !What.startsWith(QLatin1String("import")))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -113,6 +114,36 @@ bool ShowDBDialogDemo(const QString& What) {
     Grid->SetOptions(Grid->Options() + dgMultiSelect);
     Grid->SelectedRows()->SetCurrentRowSelected(true);
     ExportGridDialog(Grid, true, true, false, false);
+  } else if (What.startsWith(QLatin1String("import"))) {
+    // A price list to import, as a second database.
+    auto* SCon = new TADOConnection(F);
+    SCon->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("prices.mdb"))));
+    SCon->SetCreateIfMissing(true);
+    SCon->Open();
+    SCon->Execute(QStringLiteral(
+        "CREATE TABLE Prices(NAME TEXT(40), city TEXT(20), Unit_Price TEXT(10), Active TEXT(5));"
+        "INSERT INTO Prices VALUES ('O''Brien', 'Oslo', '13.5', 'yes'), ('Nový', 'Brno', '4', 'no'),"
+        "('50*', 'Oslo', '7', 'ano');"));
+    SCon->Close();
+    auto* W = new TvDBImportForm(F);
+    W->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+    W->dsData->SetDataSet(Q);
+    {
+      TStringList Udl;
+      Udl.SetText(QStringLiteral("[oledb]\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=\n"));
+      Udl.SaveToFile(Dir.filePath(QStringLiteral("Jet_mdb.udl")));
+    }
+    W->SelectSourceFile(Dir.filePath(QStringLiteral("prices.mdb")));
+    const int Page = What.endsWith(u'2') ? 2 : What.endsWith(u'1') ? 1 : 0;
+    if (Page >= 1) {
+      W->btNextClick(nullptr);
+      W->rgTyp->SetItemIndex(2);
+      W->rgTypClick(nullptr);
+      W->MappingCombo(2, 1)->SetText(QStringLiteral("NAME"));
+    }
+    if (Page >= 2) W->btNextClick(nullptr);
+    W->ShowModal();
   } else if (What == QLatin1String("fields")) {
     ShowFieldsDialog(static_cast<TCustomDBGrid*>(Grid), 1);
   } else if (What == QLatin1String("gridprops")) {
