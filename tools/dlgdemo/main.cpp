@@ -7,7 +7,12 @@
 //   dlgdemo imageedit FILE        the image editor on the picture
 //   dlgdemo grid [list|checklist|calendar|ellipsis|sorted]   the typed string grid with every cell kind
 //                                 and the colour list (or another editor) open, or sorted and pasted into
+//   dlgdemo conform [details]     the connection error dialog over a short log (details open)
+//   dlgdemo conedit               the connection string editor on a spreadsheet string
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules   the dataset dialogs over a small table
+#include "ADOConEd.h"
+#include "ADOConWizard.h"
+#include "ADOConWizard_Form.h"
 #include "Encoding.h"
 #include "Forms.h"
 #include "vImprovedComps_Combo.h"
@@ -20,6 +25,7 @@
 #include "vpictool.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QThread>
 #include <QTimer>
 
@@ -215,6 +221,29 @@ int OpenPicture(const QString& FileName) {
   return 0;
 }
 
+// The connection error dialog after a failed attempt, or the editor.
+void ShowConnectionDemo(const QString& What, bool Details) {
+  if (What == QLatin1String("conedit")) {
+    String Str = QStringLiteral(
+        "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=/home/user/Data/Prices.xlsx;"
+        "Extended Properties=\"Excel 12.0 Xml;HDR=Yes\";User ID=admin;Jet OLEDB:Database Password=secret");
+    EditConnectionString(Str);
+    return;
+  }
+  TADOConnection Con(nullptr);
+  TADOConWizard Wiz(nullptr);
+  Wiz.SetADOConnection(&Con);
+  Wiz.SetLogDetails(true);
+  Wiz.SetUDLFilePath(QDir::tempPath());
+  Wiz.ConnectToStr(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/home/user/Data/Prices.mdb;"
+                                  "Jet OLEDB:Database Password=secret"));
+  if (Details)
+    QTimer::singleShot(300, [] {
+      if (ADOConForm) ADOConForm->btDetail->Click();
+    });
+  ShowADOConForm(&Wiz, QStringLiteral("Connection to database \"Prices.mdb\" failed.\nOpen another file?"), true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,7 +260,9 @@ int main(int argc, char** argv) {
     Application->DestroyComponents();
     return 0;
   }
-  if (What == QLatin1String("imageedit")) {
+  if (What == QLatin1String("conform") || What == QLatin1String("conedit")) {
+    ShowConnectionDemo(What, argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("details"));
+  } else if (What == QLatin1String("imageedit")) {
     TPicture Picture;
     if (argc > 2) LoadPictureFile(&Picture, QString::fromLocal8Bit(argv[2]), true);
     ShowImageEditor(nullptr, &Picture, nullptr, true, true);

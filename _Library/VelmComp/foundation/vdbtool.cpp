@@ -390,6 +390,23 @@ String QuoteFieldName(const String& Name) {
   return FilterCfg().FieldQuoteStart + Inner + Stop;
 }
 
+String SelectCommandForTable(const String& TableName) {
+  bool Plain = !TableName.isEmpty() && (TableName.at(0).isLetter() || TableName.at(0) == u'_');
+  for (QChar C : TableName)
+    if (!C.isLetterOrNumber() && C != u'_') Plain = false;
+  String Name;
+  if (Plain) {
+    Name = QuoteTableName(TableName);  // a sheet ("Name$") is no plain name: bracketed below
+  } else if (!TableName.contains(u']')) {
+    Name = u'[' + TableName + u']';
+  } else {
+    String Inner = TableName;
+    Inner.replace(u'"', QLatin1String("\"\""));
+    Name = u'"' + Inner + u'"';
+  }
+  return QStringLiteral("SELECT * FROM %1 WHERE 1=1").arg(Name);
+}
+
 String FloatToFilterText(Extended Value) {
   String S = FloatToStr(Value);
   const QChar Sep = FormatSettings.DecimalSeparator;

@@ -127,6 +127,11 @@ String GetIsNotOperator(TDataSet* DataSet);
 // character) or is a reserved word; a quote-stop character inside is doubled.
 String QuoteTableName(const String& Name);
 String QuoteFieldName(const String& Name);  // also any name that is not one plain word
+// "SELECT * FROM name WHERE 1=1" for a table of an import source. A plain name
+// (letters, digits, "_") is quoted by QuoteTableName; any other name (a sheet's
+// "Name$", a file name's dot, "-", blanks...) is bracketed as one name, or put
+// in double quotes (doubled inside) when it holds "]".
+String SelectCommandForTable(const String& TableName);
 // The number with the user's settings and "." as the decimal point.
 String FloatToFilterText(Extended Value);
 // The date in the configured filter date format, else the short date format.
