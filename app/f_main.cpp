@@ -16,7 +16,6 @@
 #include "vtool.h"
 
 #include <QCollator>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -852,7 +851,7 @@ void TMain::btImportClick(TObject*) {
   Q->SetSQLWhere(QStringLiteral("1=1"));
   Q->RequeryEx(true);
   const String Folder = GetAppDataDir() + QStringLiteral("udl_import");
-  QDir().mkpath(Folder);
+  InstallUDLFiles(Folder);
   ImportDataDialog(Q, nullptr, Folder, PSFile, nullptr);
   RefreshDictionary(true);
 }

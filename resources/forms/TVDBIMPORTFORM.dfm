@@ -113,7 +113,7 @@ inherited vDBImportForm: TvDBImportForm
           Caption = 'Source file:'
         end
         object lFile: TLabel
-          Left = 140
+          Left = 160
           Top = 62
           Width = 400
           Height = 13
@@ -128,7 +128,7 @@ inherited vDBImportForm: TvDBImportForm
           Caption = 'Table name:'
         end
         object cbTable: TComboBox
-          Left = 140
+          Left = 160
           Top = 84
           Width = 260
           Height = 21
@@ -145,9 +145,9 @@ inherited vDBImportForm: TvDBImportForm
           Caption = 'Query for data selection:'
         end
         object eSelectCmd: TEdit
-          Left = 140
+          Left = 160
           Top = 114
-          Width = 520
+          Width = 496
           Height = 21
           Anchors = [akLeft, akTop, akRight]
           TabOrder = 1
@@ -314,23 +314,22 @@ inherited vDBImportForm: TvDBImportForm
           TabOrder = 1
           object tsField1: TTabSheet
             Caption = 'Fields to import'
-            object sb1: TPanel
+            object lInfo1: TvHTMLLabel
+              Left = 6
+              Top = 2
+              Width = 340
+              Height = 28
+              CaptionStrings.Strings = (
+                '<B>Selection of fields to import:</B>'
+                'Destination field:<TAB>Import from field:')
+            end
+            object sb1: TScrollBox
               Left = 0
-              Top = 0
+              Top = 32
               Width = 374
-              Height = 192
+              Height = 160
               Anchors = [akLeft, akTop, akRight, akBottom]
-              BevelOuter = bvNone
               TabOrder = 0
-              object lInfo1: TvHTMLLabel
-                Left = 6
-                Top = 2
-                Width = 340
-                Height = 28
-                CaptionStrings.Strings = (
-                  '<B>Selection of fields to import:</B>'
-                  'Destination field:<TAB>Import from field:')
-              end
             end
             object btMoveItems: TvHTMLLabel
               Left = 6
@@ -360,24 +359,24 @@ inherited vDBImportForm: TvDBImportForm
               TabOrder = 0
               OnClick = rgTypClick
             end
-            object sb2: TPanel
-              Left = 0
+            object lInfo2: TvHTMLLabel
+              Left = 6
               Top = 90
+              Width = 340
+              Height = 28
+              CaptionStrings.Strings = (
+                '<B>Fields to compare for updating:</B>'
+                'Destination field:<TAB>Importing field:')
+              Visible = False
+            end
+            object sb2: TScrollBox
+              Left = 0
+              Top = 120
               Width = 374
-              Height = 122
+              Height = 92
               Anchors = [akLeft, akTop, akRight, akBottom]
-              BevelOuter = bvNone
               TabOrder = 1
               Visible = False
-              object lInfo2: TvHTMLLabel
-                Left = 6
-                Top = 2
-                Width = 340
-                Height = 28
-                CaptionStrings.Strings = (
-                  '<B>Fields to compare for updating:</B>'
-                  'Destination field:<TAB>Importing field:')
-              end
             end
           end
           object tsValues: TTabSheet

@@ -2,6 +2,7 @@
 //   dlgdemo filter | find | storedfilters | sort | fields | gridprops | condvalue | condrules
 //   | export | exportxls | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
+#include "ADOConWizard.h"
 #include "ADODB.h"
 #include "DB.h"
 #include "Forms.h"
@@ -129,11 +130,7 @@ bool ShowDBDialogDemo(const QString& What) {
     auto* W = new TvDBImportForm(F);
     W->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
     W->dsData->SetDataSet(Q);
-    {
-      TStringList Udl;
-      Udl.SetText(QStringLiteral("[oledb]\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=\n"));
-      Udl.SaveToFile(Dir.filePath(QStringLiteral("Jet_mdb.udl")));
-    }
+    InstallUDLFiles(Dir.path());
     W->SelectSourceFile(Dir.filePath(QStringLiteral("prices.mdb")));
     const int Page = What.endsWith(u'2') ? 2 : What.endsWith(u'1') ? 1 : 0;
     if (Page >= 1) {

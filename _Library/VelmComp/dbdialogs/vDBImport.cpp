@@ -1,5 +1,7 @@
 #include "vDBImport.h"
 
+#include "ADOConEd.h"
+#include "ADOConStr.h"
 #include "DB.h"
 #include "PropSaveMain.h"
 #include "ReportDialogEntries.h"
@@ -199,7 +201,7 @@ String TvDBImportForm::SettingsFolder() const { return ImpConWiz->UDLFilePath();
 
 void TvDBImportForm::FormCreate(TObject* Sender) {
   inherited::FormCreate(Sender);
-  ImpConWiz = new TImportConLink(this);
+  ImpConWiz = new TADOConWizard(this);
   ImpConWiz->SetADOConnection(ImpCon);
   ImpConWiz->OnInfo = [this](TObject* S, const String& I) { ImpConWizInfo(S, I); };
   ImpConWiz->SetLogDetails(true);
@@ -277,9 +279,9 @@ void TvDBImportForm::Inform(const String& Text) {
 
 void TvDBImportForm::ReportError(const String& Text) {
   if (AutoMode == 2) {
-    AddLogLine(MaskConnectionPasswords(Text), 10);
+    AddLogLine(MaskConnectionStringPasswords(Text), 10);
   } else {
-    Exception E(MaskConnectionPasswords(Text));
+    Exception E(MaskConnectionStringPasswords(Text));
     ShowExceptionMsg(QStringLiteral("Error description:"), E);
   }
 }
@@ -316,9 +318,7 @@ bool TvDBImportForm::ConnectToConnectionString(const String& ConStr) {
   DisconnectSource();
   String S = ConStr;
   if (S.isEmpty()) {
-    // The editor of connection strings: a plain text for now.
-    if (!DlgInputQuery(QStringLiteral("Connection"), QStringLiteral("Connection string:"), S) || S.isEmpty())
-      return false;
+    if (!EditConnectionString(S) || S.isEmpty()) return false;
   }
   try {
     ImpCon->SetMode(cmRead);
@@ -358,21 +358,7 @@ void TvDBImportForm::FillTableList(const String& FileName, bool SelectNow) {
   if (SelectNow) cbTableChange(cbTable);
 }
 
-String TvDBImportForm::BuildSelectCommand() const {
-  const String T = cbTable->Text();
-  String Name;
-  const bool Plain = !T.isEmpty() && !T.at(0).isDigit() &&
-                     std::all_of(T.begin(), T.end(), [](QChar C) { return C.isLetterOrNumber() || C == u'_' || C == u' '; });
-  if (!T.isEmpty() && T.indexOf(u'$') == T.size() - 1 && !T.contains(u']'))
-    Name = u'[' + T + u']';
-  else if (Plain)
-    Name = QuoteTableName(T);
-  else if (!T.contains(u']'))
-    Name = u'[' + T + u']';
-  else
-    Name = u'"' + String(T).replace(u'"', QStringLiteral("\"\"")) + u'"';
-  return QStringLiteral("SELECT * FROM %1 WHERE 1=1").arg(Name);
-}
+String TvDBImportForm::BuildSelectCommand() const { return SelectCommandForTable(cbTable->Text()); }
 
 void TvDBImportForm::OpenSourceData() {
   if (ImpDS != qImp) SetSourceDataSet(qImp);
@@ -438,7 +424,7 @@ void TvDBImportForm::lblLoadDataClick(TObject*) {
   }
 }
 
-void TvDBImportForm::ImpConWizInfo(TObject*, const String& Info) { mConInfo->Lines()->Add(MaskConnectionPasswords(Info)); }
+void TvDBImportForm::ImpConWizInfo(TObject*, const String& Info) { mConInfo->Lines()->Add(MaskConnectionStringPasswords(Info)); }
 
 void TvDBImportForm::btConExpClick(TObject*) {
   const String FN = SettingsPathOf(SettingsFolder(), QStringLiteral("Connection_log.txt"));
@@ -585,11 +571,8 @@ void TvDBImportForm::SelectLookupDataSet(int Index) {
 }
 
 void TvDBImportForm::BuildFieldRows() {
-  for (TPanel* SB : {sb1, sb2})
-    for (int I = SB->ControlCount() - 1; I >= 0; --I) {
-      TControl* C = SB->Controls(I);
-      if (C != lInfo1 && C != lInfo2) C->Free();
-    }
+  for (TScrollBox* SB : {sb1, sb2})
+    for (int I = SB->ControlCount() - 1; I >= 0; --I) SB->Controls(I)->Free();
   PSMain->StdCtrl()->Components()->SetText(QStringLiteral("rgTyp\nmVal\nchUseValAddOnly\nmCalc"));
   mFields.Clear();
   mFields.Add(String());
@@ -597,15 +580,14 @@ void TvDBImportForm::BuildFieldRows() {
 
   const int Pitch = cbTable->Height() + 4;
   const int Margin = ScaleToDPI(6);
-  const int ColW = std::max(40, (sb1->ClientWidth() - 3 * Margin - 17) / 2);
+  const int ColW = std::max(40, (sb1->Width() - 3 * Margin - 17) / 2);
   for (TvHTMLLabel* L : {lInfo1, lInfo2}) L->SetTabGridWidth(Byte(std::min(255, ColW + 2 * Margin)));
   FldCount = 0;
   auto AddRow = [&](const String& Name, bool Italic, int Tag, bool Enabled, const String& Preselect) {
     const int Row = FldCount;
     for (int S = 1; S <= 2; ++S) {
-      TPanel* SB = S == 1 ? sb1 : sb2;
-      TvHTMLLabel* Head = S == 1 ? lInfo1 : lInfo2;
-      const int Top = Head->Top() + Head->Height() + 4 + Row * Pitch;
+      TScrollBox* SB = S == 1 ? sb1 : sb2;
+      const int Top = 2 + Row * Pitch;
       auto* E = new TEdit(this);
       E->SetName(QStringLiteral("sb%1e%2").arg(S).arg(Row));
       E->SetParent(SB);
@@ -652,12 +634,16 @@ void TvDBImportForm::BuildFieldRows() {
       AddRow(N, true, 1000 + int(J), true, SourceName(N));
     }
   }
-  grData->SetColumnWidth(cwDefaultWidth);
+  sb1->UpdateScrollRange();
+  sb2->UpdateScrollRange();
   grImpData2->SetColumnWidth(cwDefaultWidth);
   rgTypClick(rgTyp);
 }
 
-void TvDBImportForm::rgTypClick(TObject*) { sb2->SetVisible(rgTyp->ItemIndex() != 0); }
+void TvDBImportForm::rgTypClick(TObject*) {
+  sb2->SetVisible(rgTyp->ItemIndex() != 0);
+  lInfo2->SetVisible(rgTyp->ItemIndex() != 0);
+}
 
 void TvDBImportForm::btMoveItemsAnchorClick(TObject*, const String& LinkName) {
   if (LinkName.compare(QLatin1String("DelAll"), Qt::CaseInsensitive) == 0) {
@@ -760,7 +746,7 @@ void TvDBImportForm::AddLogLine(const String& Text, int Level) {
     if (LogCallBack) LogCallBack(lastLogBlock, lastLogBlockLevel, Ab);
     lastLogBlock.clear();
   }
-  const String T = MaskConnectionPasswords(Text);
+  const String T = MaskConnectionStringPasswords(Text);
   mErr->Lines()->Add(T);
   if (LogCallBack) LogCallBack(T, Level, Ab);
   WasAborted = Ab;

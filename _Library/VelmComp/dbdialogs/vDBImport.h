@@ -14,10 +14,11 @@
 #include "ExtCtrls.h"
 #include "Menus.h"
 #include "PropSaveFile.h"
+#include "ScrollBox.h"
 #include "StdCtrls.h"
 #include "vDBDlgBaseForm.h"
 #include "vDBGrid.h"
-#include "vDBImportCon.h"
+#include "ADOConWizard.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_GroupBox.h"
 
@@ -71,8 +72,8 @@ public:
   ~TvDBImportForm() override;
 
   // ---- components of the form file
-  TPanel *pBottom = nullptr, *pTop = nullptr, *pLower = nullptr, *sb1 = nullptr, *sb2 = nullptr,
-         *pInfoBefore = nullptr, *pInfoPost = nullptr;
+  TPanel *pBottom = nullptr, *pTop = nullptr, *pLower = nullptr, *pInfoBefore = nullptr, *pInfoPost = nullptr;
+  TScrollBox *sb1 = nullptr, *sb2 = nullptr;
   TvHTMLLabel *btSettings = nullptr, *lblOpen1 = nullptr, *lblOpen2 = nullptr, *lblLoadData = nullptr,
               *lblExpStructure = nullptr, *lblTarget = nullptr, *lblFilter = nullptr, *lInfo1 = nullptr,
               *btMoveItems = nullptr, *lInfo2 = nullptr, *lblCalc = nullptr, *lbl6 = nullptr, *lbl7 = nullptr,
@@ -104,7 +105,7 @@ public:
   TPropSaveMain* PSMain = nullptr;
 
   // ---- run-time state
-  TImportConLink* ImpConWiz = nullptr;
+  TADOConWizard* ImpConWiz = nullptr;
   TDataSet* ImpDS = nullptr;
   int AutoMode = 0;
   int FldCount = 0;
