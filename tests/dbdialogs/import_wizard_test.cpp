@@ -267,11 +267,11 @@ TEST_F(ImportTest, StaleSourceFieldStopsNext) {
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Gone")));
 }
 
-// Source keys: found in other letter case and identical (1.50 against 1.5),
-// found with a change, new holding pattern characters, null.
+// Source keys: found and identical (1.50 against 1.5), found in other letter
+// case with a change, new holding pattern characters, null.
 const std::vector<std::vector<const char*>> kTypeSource = {
-    {"a1", "Alpha", "old", "1.50", "0", nullptr},
-    {"o'k", "Changed", nullptr, "2", "Yes", nullptr},
+    {"A1", "Alpha", "old", "1.50", "0", nullptr},
+    {"O'K", "Changed", nullptr, "2", "Yes", nullptr},
     {"[*%?_]", "Pattern", nullptr, "3", " yes", nullptr},
     {nullptr, "NoKey", nullptr, "4", "1", nullptr},
 };
@@ -294,8 +294,9 @@ TEST_P(ImportTypes, CountsRowsAndUpdateLog) {
   EXPECT_TRUE(Wiz->Imported);
   // Only the updated record is in the update log, named by its key.
   const String Upd = Wiz->mLog->Lines()->Text();
-  EXPECT_EQ(Upd.contains(QLatin1String("Record: Code = o'k")), C.Typ == 1 || C.Typ == 2) << Upd.toStdString();
-  EXPECT_FALSE(Upd.contains(QLatin1String("a1")));
+  EXPECT_EQ(Upd.contains(QLatin1String("Record: Code = O'K")), C.Typ == 1 || C.Typ == 2) << Upd.toStdString();
+  EXPECT_EQ(Upd.contains(QLatin1String("Name: Quote => Changed")), C.Typ == 1 || C.Typ == 2) << Upd.toStdString();
+  EXPECT_FALSE(Upd.contains(QLatin1String("A1")));
 }
 
 const std::map<String, String> kUntouched = {{"A1", "Alpha|old|1.5|True"}, {"o'k", "Quote||2|True"}};
@@ -306,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{0, "Total=4;Add=2;Edit=0;Same=0;Skip=0;Error=2;Warning=0;",
                  {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}},
         TypeCase{1, "Total=4;Add=0;Edit=1;Same=1;Skip=2;Error=0;Warning=0;",
-                 {{"A1", "Alpha|old|1.5|False"}, {"o'k", "Changed||2|True"}}},
+                 {{"A1", "Alpha|old|1.5|False"}, {"O'K", "Changed||2|True"}}},
         TypeCase{2, "Total=4;Add=2;Edit=1;Same=1;Skip=0;Error=0;Warning=0;",
-                 {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Changed||2|True"}}},
+                 {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"O'K", "Changed||2|True"}}},
         TypeCase{3, "Total=4;Add=2;Edit=0;Same=0;Skip=2;Error=0;Warning=0;",
                  {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}}));
 
