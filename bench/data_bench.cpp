@@ -63,6 +63,32 @@ void BM_AppendPost(benchmark::State& State) {
 }
 BENCHMARK(BM_AppendPost)->Iterations(100000);
 
+// An update import: Locate on two fields, then edit and post the row found;
+// every other round appends a new row. The time per round stays flat as the
+// table grows (the indexes follow the posts instead of being rebuilt).
+void BM_LocateAfterPosts(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  TLoadedDataSet DS(Rows, 1000);
+  DS.Open();
+  int I = 0, Next = Rows;
+  for (auto _ : State) {
+    const int Key = int((I * 7919LL) % Rows);
+    if (DS.Locate(QStringLiteral("ID;City"), VarArrayOf({Key, QStringLiteral("City %1").arg(Key % 1000)}), {})) {
+      DS.Edit();
+      DS.Fields()->Fields(2)->SetAsFloat(I);
+      DS.Post();
+    }
+    if (I++ % 2 == 0) {
+      DS.Append();
+      DS.Fields()->Fields(0)->SetAsInteger(Next++);
+      DS.Fields()->Fields(3)->SetAsString(QStringLiteral("City 1"));
+      DS.Post();
+    }
+  }
+  State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_LocateAfterPosts)->Arg(10000)->Arg(100000)->Iterations(20000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "ADOSupport.h"
 #include "DBImpl.h"
+#include "SourceReaders.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -212,6 +214,10 @@ void TADOConnection::DoConnect() {
   if (!HasProvider || Provider.isEmpty()) Provider = FProvider;
   if (Provider.isEmpty())
     throw EDatabaseError(QStringLiteral("The connection string names no provider."));
+  if (std::unique_ptr<TDataSourceReader> Source = CreateDataSourceReader(Items, Provider)) {
+    OpenOutsideSource(std::move(Source));
+    return;
+  }
   if (!IsKnownProvider(Provider))
     throw EDatabaseError(QStringLiteral("Provider \"%1\" is not supported; use Microsoft.Jet.OLEDB.4.0 or "
                                         "Microsoft.ACE.OLEDB.12.0.")
@@ -274,6 +280,160 @@ void TADOConnection::DoDisconnect() {
   sqlite3_close_v2(FDb);
   FDb = nullptr;
   FFileName.clear();
+  FSource.reset();
+  FSourceTables.clear();
+  FLoadedTables.clear();
+}
+
+// ---- outside data ----------------------------------------------------------------
+
+namespace {
+
+String DeclaredTypeOf(const TSourceColumn& C) {
+  using K = TAccessColumnKind;
+  switch (C.Kind) {
+    case K::WideString: return QStringLiteral("TEXT(%1) COLLATE NOCASE").arg(std::max(C.Size, 1));
+    case K::Boolean: return QStringLiteral("YESNO");
+    case K::AutoInc:
+    case K::Integer: return QStringLiteral("LONG");
+    case K::Smallint: return QStringLiteral("SHORT");
+    case K::Largeint: return QStringLiteral("BIGINT");
+    case K::Float: return QStringLiteral("DOUBLE");
+    case K::Currency: return QStringLiteral("CURRENCY");
+    case K::BCD: return QStringLiteral("DECIMAL");
+    case K::DateTime: return QStringLiteral("DATETIME");
+    case K::Blob: return QStringLiteral("OLEOBJECT");
+    default: return QStringLiteral("LONGTEXT COLLATE NOCASE");
+  }
+}
+
+}  // namespace
+
+void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source) {
+  const QStringList Tables = Source->TableNames();
+  sqlite3* Db = nullptr;
+  if (sqlite3_open_v2(":memory:", &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_close(Db);
+    throw EDatabaseError(QStringLiteral("Cannot open a working database for \"%1\".").arg(Source->SourceName()));
+  }
+  sqlite3_extended_result_codes(Db, 1);
+  RegisterAccessTextRules(Db);
+  sqlite3_exec(Db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);  // large sorts make no files either
+  // Statements only read: no other database can be attached (VACUUM INTO
+  // attaches its target too), and the authorizer refuses every change.
+  sqlite3_limit(Db, SQLITE_LIMIT_ATTACHED, 0);
+  sqlite3_set_authorizer(Db, &TADOConnection::AuthorizeOutside, this);
+  FDb = Db;
+  FSource = std::move(Source);
+  FSourceTables = Tables;
+  FLoadedTables.clear();
+  FReadOnlyDb = true;
+  FHasColumnTypes = 0;
+  FFileName = FSource->SourceName();
+  FTransLevel = 0;
+}
+
+int TADOConnection::AuthorizeOutside(void* Self, int Action, const char* A1, const char* A2, const char*,
+                                     const char*) {
+  const auto* Con = static_cast<const TADOConnection*>(Self);
+  if (Con->FLoadingSource) return SQLITE_OK;
+  switch (Action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+      return SQLITE_OK;
+    case SQLITE_PRAGMA: {
+      // Questions only: table_info(x) and pragmas read without a value.
+      static const char* const Reading[] = {"table_info", "table_xinfo", "index_list", "index_info",
+                                            "index_xinfo", "foreign_key_list"};
+      for (const char* R : Reading)
+        if (A1 && sqlite3_stricmp(A1, R) == 0) return SQLITE_OK;
+      return A2 ? SQLITE_DENY : SQLITE_OK;
+    }
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+      // The engine's own entries when a table-valued function (pragma_...)
+      // is first used; statements cannot write the schema table themselves.
+      return A1 && (sqlite3_stricmp(A1, "sqlite_master") == 0 || sqlite3_stricmp(A1, "sqlite_temp_master") == 0)
+                 ? SQLITE_OK
+                 : SQLITE_DENY;
+    default:
+      return SQLITE_DENY;
+  }
+}
+
+bool TADOConnection::LoadMissingSourceTable() {
+  static const char Prefix[] = "no such table: ";
+  const char* Msg = sqlite3_errmsg(FDb);
+  if (std::strncmp(Msg, Prefix, sizeof Prefix - 1) != 0) return false;
+  String Name = String::fromUtf8(Msg + sizeof Prefix - 1);
+  auto Find = [this](const String& N) {
+    for (const String& T : FSourceTables)
+      if (T.compare(N, Qt::CaseInsensitive) == 0) return T;
+    return String();
+  };
+  String Table = Find(Name);
+  if (Table.isEmpty() && Name.startsWith(QLatin1String("main."), Qt::CaseInsensitive)) Table = Find(Name.mid(5));
+  if (Table.isEmpty() || FLoadedTables.contains(Table, Qt::CaseInsensitive)) return false;
+  LoadSourceTable(Table);
+  return true;
+}
+
+void TADOConnection::LoadSourceTable(const String& Name) {
+  TSourceTable T = FSource->ReadTable(Name);
+  FLoadingSource = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } Reset{FLoadingSource};
+  QStringList Cols, Marks;
+  QStringList Used;
+  for (size_t I = 0; I < T.Columns.size(); ++I) {
+    String N = T.Columns[I].Name.isEmpty() ? QStringLiteral("F%1").arg(I + 1) : T.Columns[I].Name;
+    while (Used.contains(N, Qt::CaseInsensitive)) N += QLatin1Char('_');
+    Used << N;
+    Cols << QuoteName(N) + QLatin1Char(' ') + DeclaredTypeOf(T.Columns[I]);
+    Marks << QStringLiteral("?");
+  }
+  if (Cols.isEmpty()) Cols << QStringLiteral("\"F1\" TEXT(255) COLLATE NOCASE");
+  ExecSimple(FDb, "SAVEPOINT source_load");
+  try {
+    ExecSimple(FDb, (QStringLiteral("CREATE TABLE ") + QuoteName(Name) + QStringLiteral(" (") +
+                     Cols.join(QStringLiteral(", ")) + QLatin1Char(')'))
+                        .toUtf8()
+                        .constData());
+    if (!Marks.isEmpty()) {
+      const QByteArray Sql = (QStringLiteral("INSERT INTO ") + QuoteName(Name) + QStringLiteral(" VALUES (") +
+                              Marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                                 .toUtf8();
+      TSqliteStatement Ins = Prepare(Sql);
+      for (auto& Row : T.Rows) {
+        for (size_t C = 0; C < Row.size(); ++C) BindSqliteValue(Ins.Get(), int(C + 1), Row[C]);
+        if (sqlite3_step(Ins.Get()) != SQLITE_DONE) RaiseEngineError(QStringLiteral("Reading \"%1\"").arg(Name));
+        sqlite3_reset(Ins.Get());
+        Row = std::vector<Variant>();
+      }
+    }
+    ExecSimple(FDb, "RELEASE source_load");
+  } catch (...) {
+    sqlite3_exec(FDb, "ROLLBACK TO source_load", nullptr, nullptr, nullptr);
+    sqlite3_exec(FDb, "RELEASE source_load", nullptr, nullptr, nullptr);
+    throw;
+  }
+  FLoadedTables << Name;
+}
+
+int TADOConnection::PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail) {
+  int Rc;
+  for (int Tries = 0;; ++Tries) {
+    Rc = sqlite3_prepare_v3(FDb, Sql, Bytes, Flags, Stmt, Tail);
+    if (Rc == SQLITE_OK || !FSource || Tries > FSourceTables.size() || !LoadMissingSourceTable()) break;
+  }
+  return Rc;
 }
 
 void TADOConnection::ClearStatementCache() {
@@ -283,6 +443,9 @@ void TADOConnection::ClearStatementCache() {
 
 [[noreturn]] void TADOConnection::RaiseEngineError(const String& Context) const {
   String Msg = FDb ? String::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("The connection is closed.");
+  if (FSource && sqlite3_errcode(FDb) == SQLITE_AUTH)
+    Msg = QStringLiteral("\"%1\" is read here as a read-only source: a statement may only read it (%2).")
+              .arg(FFileName, Msg);
   if (!Context.isEmpty()) Msg = Context + QStringLiteral(": ") + Msg;
   throw EDatabaseError(Msg);
 }
@@ -290,7 +453,7 @@ void TADOConnection::ClearStatementCache() {
 TSqliteStatement TADOConnection::Prepare(const QByteArray& Sql) {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
   sqlite3_stmt* Stmt = nullptr;
-  if (sqlite3_prepare_v2(FDb, Sql.constData(), int(Sql.size()), &Stmt, nullptr) != SQLITE_OK) RaiseEngineError();
+  if (PrepareSql(Sql.constData(), int(Sql.size()), 0, &Stmt, nullptr) != SQLITE_OK) RaiseEngineError();
   return TSqliteStatement(Stmt);
 }
 
@@ -303,8 +466,7 @@ sqlite3_stmt* TADOConnection::CachedStatement(const QByteArray& Sql) {
     return It->second;
   }
   sqlite3_stmt* Stmt = nullptr;
-  if (sqlite3_prepare_v3(FDb, Sql.constData(), int(Sql.size()), SQLITE_PREPARE_PERSISTENT, &Stmt, nullptr) !=
-      SQLITE_OK)
+  if (PrepareSql(Sql.constData(), int(Sql.size()), SQLITE_PREPARE_PERSISTENT, &Stmt, nullptr) != SQLITE_OK)
     RaiseEngineError();
   FStatements.emplace(Sql, Stmt);
   return Stmt;
@@ -321,8 +483,18 @@ qint64 MonotonicMs() {
 }
 }  // namespace
 
+void TADOConnection::CheckTransactionKept() const {
+  if (FTransLevel > 0 && sqlite3_get_autocommit(FDb))
+    throw EDatabaseError(QStringLiteral("%1 The engine gave up the transaction: the changes made since it began "
+                                        "were not saved, and nothing more is posted until it is ended.")
+                             .arg(String::fromUtf8(sqlite3_errmsg(FDb))));
+}
+
 void TADOConnection::BeginPost() {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
+  // A post inside a transaction the engine rolled back would otherwise be
+  // saved on its own, outside it.
+  CheckTransactionKept();
   if (FTransLevel > 0 || FPostGroup) return;
   ExecSimple(FDb, "BEGIN IMMEDIATE");
   FPostGroup = true;
@@ -341,6 +513,7 @@ void TADOConnection::BeginPost() {
 }
 
 void TADOConnection::EndPost(bool Succeeded) {
+  CheckTransactionKept();
   if (!FPostGroup) return;
   if (sqlite3_get_autocommit(FDb)) {
     // The engine gave the whole group up (disk full, I/O error): earlier posts
@@ -378,7 +551,7 @@ int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Param
   const char* End = Tail + Parsed.Sql.size();
   while (Tail < End) {
     sqlite3_stmt* Raw = nullptr;
-    if (sqlite3_prepare_v2(FDb, Tail, int(End - Tail), &Raw, &Tail) != SQLITE_OK) RaiseEngineError();
+    if (PrepareSql(Tail, int(End - Tail), 0, &Raw, &Tail) != SQLITE_OK) RaiseEngineError();
     if (!Raw) continue;  // blanks or a comment
     TSqliteStatement Stmt(Raw);
     BindParsed(Raw, Params);
@@ -404,6 +577,10 @@ int TADOConnection::BeginTrans() {
 
 void TADOConnection::CommitTrans() {
   if (FTransLevel <= 0) throw EDatabaseError(QStringLiteral("No transaction is active."));
+  if (sqlite3_get_autocommit(FDb)) {
+    FTransLevel = 0;
+    throw EDatabaseError(QStringLiteral("The engine gave up the transaction; nothing of it was saved."));
+  }
   if (FTransLevel == 1)
     ExecSimple(FDb, "COMMIT");
   else
@@ -413,6 +590,10 @@ void TADOConnection::CommitTrans() {
 
 void TADOConnection::RollbackTrans() {
   if (FTransLevel <= 0) throw EDatabaseError(QStringLiteral("No transaction is active."));
+  if (sqlite3_get_autocommit(FDb)) {  // the engine rolled it back already
+    FTransLevel = 0;
+    return;
+  }
   if (FTransLevel == 1) {
     ExecSimple(FDb, "ROLLBACK");
   } else {
@@ -425,6 +606,11 @@ void TADOConnection::RollbackTrans() {
 
 QStringList TADOConnection::TableNames(bool SystemTables) {
   if (!FDb) Open();
+  if (FSource) {
+    QStringList Names = FSourceTables;
+    Names.sort(Qt::CaseInsensitive);
+    return Names;
+  }
   CommitPostGroup();
   TSqliteStatement Stmt = Prepare(
       "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name COLLATE NOCASE");
@@ -441,6 +627,10 @@ QStringList TADOConnection::TableNames(bool SystemTables) {
 
 QStringList TADOConnection::FieldNames(const String& TableName) {
   if (!FDb) Open();
+  if (FSource && !FLoadedTables.contains(TableName, Qt::CaseInsensitive)) {
+    for (const String& T : FSourceTables)
+      if (T.compare(TableName, Qt::CaseInsensitive) == 0) LoadSourceTable(T);
+  }
   TSqliteStatement Stmt = Prepare("SELECT name FROM pragma_table_info(?1)");
   const QByteArray T = TableName.toUtf8();
   sqlite3_bind_text(Stmt.Get(), 1, T.constData(), int(T.size()), SQLITE_TRANSIENT);
@@ -561,10 +751,9 @@ std::vector<Variant> ParameterValues(const TParameters* Params, const QStringLis
 
 // Prepares the one statement of a parsed text and binds its values.
 TSqliteStatement PrepareSingle(TADOConnection* Con, const TParsedSQL& Parsed, const std::vector<Variant>& Values) {
-  sqlite3* Db = Con->Handle();
   sqlite3_stmt* Raw = nullptr;
   const char* Tail = nullptr;
-  if (sqlite3_prepare_v2(Db, Parsed.Sql.constData(), int(Parsed.Sql.size()), &Raw, &Tail) != SQLITE_OK)
+  if (Con->PrepareSql(Parsed.Sql.constData(), int(Parsed.Sql.size()), 0, &Raw, &Tail) != SQLITE_OK)
     Con->RaiseEngineError();
   TSqliteStatement Stmt(Raw);
   if (!Raw) throw EDatabaseError(QStringLiteral("The command text is empty."));

@@ -33,6 +33,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class TCustomADODataSet;
+class TDataSourceReader;
 
 // How the connection opens its data source. Only cmRead makes it read-only;
 // the sharing modes all let other programs read and write (WAL).
@@ -61,6 +62,11 @@ public:
   ~TADOConnection() override;
 
   // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=path" (or the ACE provider).
+  // With Extended Properties naming "Excel 8.0", "Excel 12.0 Xml", "Text" or
+  // "dBase", or with Provider=MSDASQL (ODBC), the source is read-only outside
+  // data: its sheets ("Name$"), files or tables are the tables of a private
+  // in-memory database, each read whole when a statement first names it; no
+  // statement may write, attach databases or create files.
   // Changing it or the mode while connected raises EDatabaseError.
   const String& ConnectionString() const { return FConnectionString; }
   void SetConnectionString(const String& Value);
@@ -84,8 +90,12 @@ public:
   // Closes every dataset of the connection first.
   void Close();
 
-  // The database file of the open connection (empty when closed).
+  // The database file of the open connection (empty when closed); for
+  // outside data the file or folder read.
   const String& FileName() const { return FFileName; }
+  // Whether the open connection reads outside data (spreadsheet, text,
+  // dBase or ODBC) rather than a database of its own.
+  bool IsOutsideSource() const { return FSource != nullptr; }
 
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
@@ -119,6 +129,9 @@ public:
   sqlite3* Handle() const { return FDb; }
   // Prepares one statement (raises EDatabaseError with the engine's message).
   TSqliteStatement Prepare(const QByteArray& Sql);
+  // sqlite3_prepare_v3 on the connection; for outside data a table the text
+  // names is read in first. Returns the engine's result code.
+  int PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail);
   // A statement kept prepared for repeated use (reset before it is handed out).
   sqlite3_stmt* CachedStatement(const QByteArray& Sql);
   // Raises EDatabaseError with the engine's last message.
@@ -133,6 +146,9 @@ public:
   // after PostGroupMs, before any other use of the connection (Execute,
   // opening a query, a transaction, Close) and when the connection goes.
   static constexpr int PostGroupMs = 100;
+  // Inside an explicit transaction that the engine gave up (a trigger's
+  // ROLLBACK, a full disk) both raise EDatabaseError: the post would be saved
+  // outside the transaction, and the earlier ones are gone.
   void BeginPost();
   void EndPost(bool Succeeded);
   void CommitPostGroup();
@@ -145,6 +161,18 @@ protected:
 
 private:
   void ClearStatementCache();
+  void CheckTransactionKept() const;
+  void OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source);
+  // Reads the outside table that the engine's last error says is missing;
+  // false when it names none (or one already read).
+  bool LoadMissingSourceTable();
+  void LoadSourceTable(const String& Name);
+  static int AuthorizeOutside(void* Self, int Action, const char* A1, const char* A2, const char* Db,
+                              const char* Trigger);
+  std::unique_ptr<TDataSourceReader> FSource;
+  QStringList FSourceTables;
+  QStringList FLoadedTables;
+  bool FLoadingSource = false;
   friend class TCustomADODataSet;
   // Whether the database has the side table that declares the kinds of view
   // columns computed by expressions (checked once per connection).

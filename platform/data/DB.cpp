@@ -66,15 +66,49 @@ const std::vector<int>& TDataSet::Impl::ViewPositions() const {
   return ViewPos;
 }
 
-TDataSet::Impl::HashIndex& TDataSet::Impl::IndexOn(int Col, bool CaseInsensitive) {
-  if (!Hash || Hash->Col != Col || Hash->CaseInsensitive != CaseInsensitive) {
-    Hash = std::make_unique<HashIndex>();
-    Hash->Col = Col;
-    Hash->CaseInsensitive = CaseInsensitive;
-    Hash->Map.reserve(Natural.size());
-    for (int Row : Natural) Hash->Map.emplace(VarHash(Rows[size_t(Row)][Col], CaseInsensitive), Row);
+std::size_t TDataSet::Impl::KeyHash(const Variant* const* Values, size_t Count, bool CaseInsensitive) {
+  std::size_t H = 0;
+  for (size_t I = 0; I < Count; ++I) H = H * 1000003u ^ VarHash(*Values[I], CaseInsensitive);
+  return H;
+}
+
+std::size_t TDataSet::Impl::RowHash(const HashIndex& H, int Row) const {
+  const Variant* Values[8];
+  const Variant* R = Rows[size_t(Row)];
+  for (size_t I = 0; I < H.Cols.size(); ++I) Values[I] = &R[H.Cols[I]];
+  return KeyHash(Values, H.Cols.size(), H.CaseInsensitive);
+}
+
+TDataSet::Impl::HashIndex& TDataSet::Impl::IndexOn(const std::vector<int>& Cols, bool CaseInsensitive) {
+  for (size_t I = 0; I < Hashes.size(); ++I) {
+    if (Hashes[I]->Cols == Cols && Hashes[I]->CaseInsensitive == CaseInsensitive) {
+      std::rotate(Hashes.begin() + qsizetype(I), Hashes.begin() + qsizetype(I) + 1, Hashes.end());
+      return *Hashes.back();
+    }
   }
-  return *Hash;
+  if (Hashes.size() >= MaxHashIndexes) Hashes.erase(Hashes.begin());
+  auto H = std::make_unique<HashIndex>();
+  H->Cols = Cols;
+  H->CaseInsensitive = CaseInsensitive;
+  H->Map.reserve(Natural.size());
+  for (int Row : Natural) H->Map.emplace(RowHash(*H, Row), Row);
+  Hashes.push_back(std::move(H));
+  return *Hashes.back();
+}
+
+void TDataSet::Impl::IndexRemoveRow(int Row) {
+  for (auto& H : Hashes) {
+    const auto Range = H->Map.equal_range(RowHash(*H, Row));
+    for (auto It = Range.first; It != Range.second; ++It)
+      if (It->second == Row) {
+        H->Map.erase(It);
+        break;
+      }
+  }
+}
+
+void TDataSet::Impl::IndexAddRow(int Row) {
+  for (auto& H : Hashes) H->Map.emplace(RowHash(*H, Row), Row);
 }
 
 // ---- Construction ----------------------------------------------------------------
@@ -937,7 +971,7 @@ void TDataSet::DoInsertAppend(bool AppendRow) {
   D.InsertAppend = AppendRow || D.Cur < 0;
   const int Pos = D.InsertAppend ? int(D.View.size()) : D.Cur;
   D.View.insert(D.View.begin() + Pos, kNewRow);
-  D.ViewChanged();
+  if (!D.InsertAppend) D.ViewChanged();  // rows after it move on
   D.Cur = Pos;
   D.ActiveOverride = -1;
   D.EditRow = kNewRow;
@@ -950,7 +984,7 @@ void TDataSet::DoInsertAppend(bool AppendRow) {
   } catch (...) {
     // the row was never there
     D.View.erase(D.View.begin() + Pos);
-    D.ViewChanged();
+    if (!D.InsertAppend) D.ViewChanged();
     D.Cur = D.PrevCur;
     D.EditRow = -1;
     SetState(dsBrowse);
@@ -995,7 +1029,7 @@ void TDataSet::Post() {
     InternalPostRow(Inserting, Values.data(), Inserting ? nullptr : D.Rows[size_t(D.EditRow)]);
   }, OnPostError);
 
-  // Store the row.
+  // Store the row; the indexes and the positions of rows follow it.
   int Row;
   if (Inserting) {
     Row = int(D.Rows.size());
@@ -1005,20 +1039,35 @@ void TDataSet::Post() {
     ++FLiveRows;
     const int Pos = D.Cur;  // the new row's place in the view
     const int NextRow = ViewRowId(Pos + 1);
+    bool AtEnd = true;
     auto PlaceBefore = [&](std::vector<int>& Seq) {
       auto It = NextRow >= 0 && !D.InsertAppend ? std::find(Seq.begin(), Seq.end(), NextRow) : Seq.end();
+      AtEnd = AtEnd && It == Seq.end();
       Seq.insert(It, Row);
     };
     PlaceBefore(D.Natural);
     if (D.Sorted) PlaceBefore(D.Base);
     D.View[size_t(Pos)] = Row;
+    if (!AtEnd) {
+      D.OrderChanged();
+    } else if (D.OrderPosValid) {
+      D.OrderPos.resize(D.Rows.size(), -1);
+      D.OrderPos[size_t(Row)] = int(D.Order().size()) - 1;
+    }
+    // Valid view positions here mean the row was appended: no other row moved.
+    if (D.ViewPosValid) {
+      D.ViewPos.resize(D.Rows.size(), -1);
+      D.ViewPos[size_t(Row)] = Pos;
+    }
+    D.IndexAddRow(Row);
   } else {
     Row = D.EditRow;
+    D.IndexRemoveRow(Row);
     Variant* R = D.Rows[size_t(Row)];
     for (int I = 0; I < D.NCols; ++I) R[I] = std::move(Values[size_t(I)]);
+    D.IndexAddRow(Row);
   }
-  D.RowsChanged();
-  D.ViewChanged();
+  D.CalcValid = false;
   D.EditRow = -1;
   D.EditValues.clear();
   FState = dsBrowse;
@@ -1052,7 +1101,7 @@ void TDataSet::Cancel() {
     const int Pos = D.Cur;
     if (Pos >= 0 && Pos < int(D.View.size()) && D.View[size_t(Pos)] == kNewRow)
       D.View.erase(D.View.begin() + Pos);
-    D.ViewChanged();
+    if (!D.InsertAppend) D.ViewChanged();
     D.Cur = D.PrevCur >= 0 && D.PrevCur < int(D.View.size()) ? D.PrevCur : int(D.View.size()) - 1;
     FBof = D.View.empty() || D.Cur == 0;
     FEof = D.View.empty();
@@ -1085,8 +1134,10 @@ void TDataSet::Delete() {
   D.View.erase(D.View.begin() + Pos);
   D.Natural.erase(std::find(D.Natural.begin(), D.Natural.end(), Row));
   if (D.Sorted) D.Base.erase(std::find(D.Base.begin(), D.Base.end(), Row));
+  D.IndexRemoveRow(Row);
   FreeRow(Row);
-  D.RowsChanged();
+  D.OrderChanged();
+  D.CalcValid = false;
   D.ActiveOverride = -1;
   if (Pos < int(D.View.size())) {
     D.Cur = Pos;
@@ -1238,34 +1289,35 @@ int TDataSet::FindRow(const std::vector<TField*>& Fields, const std::vector<Vari
                       TLocateOptions Options) {
   Impl& D = *FImpl;
   if (Fields.size() != Keys.size()) DatabaseError(QStringLiteral("Key fields and values do not match"), this);
-  if (Fields.size() == 1 && Fields[0]->FFieldNo > 0 && !Options.Contains(loPartialKey) &&
-      !Keys[0].IsClear()) {
-    // One column by equality: the hash index answers in constant time. The key
-    // takes the field's kind first, so that it hashes as the stored values do.
-    TField* F = Fields[0];
-    Variant Key;
-    bool Coerced = true;
+  // Data fields by equality: a hash index answers without a scan. The keys
+  // take their fields' kinds first, so that they hash as the stored values do.
+  bool Indexable = !Options.Contains(loPartialKey) && Fields.size() <= 8;
+  std::vector<Variant> Coerced;
+  std::vector<int> Cols;
+  for (size_t I = 0; Indexable && I < Fields.size(); ++I) {
+    Indexable = Fields[I]->FFieldNo > 0 && !Keys[I].IsClear();
+    if (!Indexable) break;
     try {
-      Key = F->Coerce(Keys[0]);
+      Coerced.push_back(Fields[I]->Coerce(Keys[I]));
     } catch (const Exception&) {
-      Coerced = false;
+      Indexable = false;
     }
-    if (Coerced) {
-    auto& H = D.IndexOn(F->FFieldNo - 1, true);
-    const auto Range = H.Map.equal_range(VarHash(Key, true));
-    int Best = -1, BestPos = INT_MAX;
+    Cols.push_back(Fields[I]->FFieldNo - 1);
+  }
+  if (Indexable) {
+    auto& H = D.IndexOn(Cols, true);
+    const Variant* KeyPtrs[8];
+    for (size_t I = 0; I < Coerced.size(); ++I) KeyPtrs[I] = &Coerced[I];
+    const auto Range = H.Map.equal_range(Impl::KeyHash(KeyPtrs, Coerced.size(), true));
+    int Best = -1;
     const bool SmallView = D.View.size() <= 64;
     for (auto It = Range.first; It != Range.second; ++It) {
       const int Row = It->second;
       if (!RowMatches(Row, Fields, Keys, Options)) continue;
       const int Pos = SmallView ? FindViewIndex(Row) : D.ViewPositions()[size_t(Row)];
-      if (Pos >= 0 && Pos < BestPos) {
-        BestPos = Pos;
-        Best = Pos;
-      }
+      if (Pos >= 0 && (Best < 0 || Pos < Best)) Best = Pos;
     }
     return Best;
-    }
   }
   for (int I = 0; I < int(D.View.size()); ++I) {
     const int Row = D.View[size_t(I)];

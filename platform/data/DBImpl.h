@@ -42,13 +42,15 @@ struct TDataSet::Impl {
   };
   std::vector<SortKey> SortKeys;
 
-  // Equality index over one column, built on demand, dropped when rows change.
+  // Equality indexes over one or several columns, built on demand and kept
+  // current by posts and deletes; dropped when the rows are read anew.
   struct HashIndex {
-    int Col = -1;
+    std::vector<int> Cols;
     bool CaseInsensitive = true;
     std::unordered_multimap<std::size_t, int> Map;
   };
-  std::unique_ptr<HashIndex> Hash;
+  static constexpr size_t MaxHashIndexes = 4;
+  std::vector<std::unique_ptr<HashIndex>> Hashes;  // the one used last at the end
 
   // Position of each row id in the view / in the base order; rebuilt lazily.
   mutable std::vector<int> ViewPos;
@@ -61,8 +63,16 @@ struct TDataSet::Impl {
   const std::vector<int>& Order() const { return Sorted ? Base : Natural; }
   void ViewChanged() { ViewPosValid = false; }
   void OrderChanged() { OrderPosValid = false; ViewPosValid = false; }
-  void RowsChanged() { Hash.reset(); OrderChanged(); CalcValid = false; }
+  void RowsChanged() { Hashes.clear(); OrderChanged(); CalcValid = false; }
   const std::vector<int>& OrderPositions() const;
   const std::vector<int>& ViewPositions() const;
-  HashIndex& IndexOn(int Col, bool CaseInsensitive);
+  HashIndex& IndexOn(const std::vector<int>& Cols, bool CaseInsensitive);
+  HashIndex& IndexOn(int Col, bool CaseInsensitive) { return IndexOn(std::vector<int>{Col}, CaseInsensitive); }
+  // The hash of key values, one per column of an index, in its order.
+  static std::size_t KeyHash(const Variant* const* Values, size_t Count, bool CaseInsensitive);
+  std::size_t RowHash(const HashIndex& H, int Row) const;
+  // Keep the indexes current: call IndexRemoveRow before a row's values change
+  // or it goes, IndexAddRow once it holds its new values.
+  void IndexRemoveRow(int Row);
+  void IndexAddRow(int Row);
 };

@@ -374,3 +374,39 @@ TEST_F(AdoQuery, LinksAndDataSourcesHearOfAnOpenOnceTheRowsAreThere) {
   EXPECT_EQ(RowsAtDataChange, 3);
   Link.SetDataSource(nullptr);
 }
+
+TEST_F(AdoQuery, PostsInATransactionTheEngineGaveUpRaiseAndWriteNothing) {
+  // A trigger that makes the engine roll the whole transaction back.
+  Con->Execute(QStringLiteral("CREATE TRIGGER NoBad BEFORE INSERT ON Data WHEN NEW.ComponentName = 'bad' "
+                              "BEGIN SELECT RAISE(ROLLBACK, 'bad row'); END"));
+  Q->Open();
+  Con->BeginTrans();
+  Q->AppendRecord({Variant(), 0, QStringLiteral("first")});
+  EXPECT_THROW(Q->AppendRecord({Variant(), 0, QStringLiteral("bad")}), EDatabaseError);
+  Q->Cancel();
+  // Without the check this row would be saved on its own, outside any transaction.
+  try {
+    Q->AppendRecord({Variant(), 0, QStringLiteral("after")});
+    ADD_FAILURE() << "posted after the transaction was given up";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("gave up the transaction"))) << E.Message().toStdString();
+  }
+  Q->Cancel();
+  EXPECT_NO_THROW(Con->RollbackTrans());
+  EXPECT_FALSE(Con->InTransaction());
+  auto* Count = NewQuery("SELECT count(*) AS N FROM Data");
+  Count->Open();
+  EXPECT_EQ(Count->FieldByName(QStringLiteral("N"))->AsInteger(), 0);
+
+  // The same at the commit: it raises rather than reporting success.
+  Con->BeginTrans();
+  EXPECT_THROW(Q->AppendRecord({Variant(), 0, QStringLiteral("bad")}), EDatabaseError);
+  Q->Cancel();
+  EXPECT_THROW(Con->CommitTrans(), EDatabaseError);
+  EXPECT_FALSE(Con->InTransaction());
+  // Posts outside a transaction work again.
+  Q->AppendRecord({Variant(), 0, QStringLiteral("later")});
+  Count->Close();
+  Count->Open();
+  EXPECT_EQ(Count->FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+}

@@ -432,6 +432,80 @@ TEST(Locate, HashIndexFollowsChangedRows) {
   EXPECT_EQ(DS->FieldByName("ID")->AsInteger(), 10);
 }
 
+// Random edits, appends, inserts, deletes and cancels, under a sort and a
+// filter that come and go: after each step Locate on one and on two fields
+// finds the row a scan of the view finds (the indexes and view positions of a
+// view beyond 64 rows follow the changes instead of being rebuilt).
+TEST(Locate, IndexesAgreeWithAScanAfterEveryChange) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("ID", ftInteger);
+  DS.FieldDefs()->Add("Name", ftWideString, 10);
+  DS.FieldDefs()->Add("City", ftWideString, 10);
+  DS.CreateDataSet();
+  QStringList NameList;  // n0..n29 and N0..N29: a few rows per name
+  for (int I = 0; I < 30; ++I) NameList << QStringLiteral("n%1").arg(I) << QStringLiteral("N%1").arg(I);
+  const char* Cities[] = {"x", "X", "y"};
+  quint32 Seed = 12345;
+  auto Rand = [&Seed](int N) {
+    Seed = Seed * 1103515245u + 12345u;
+    return int((Seed >> 16) % quint32(N));
+  };
+  int NextId = 1;
+  for (; NextId <= 120; ++NextId) DS.AppendRecord({NextId, NameList[Rand(60)], Cities[Rand(3)]});
+  auto ScanFirst = [&DS](const String& Name, const String* City, bool CI) {
+    const Qt::CaseSensitivity Cs = CI ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (DS.First(); !DS.Eof(); DS.Next())
+      if (DS.FieldByName("Name")->AsString().compare(Name, Cs) == 0 &&
+          (!City || DS.FieldByName("City")->AsString().compare(*City, Cs) == 0))
+        return DS.FieldByName("ID")->AsInteger();
+    return -1;
+  };
+  for (int Step = 0; Step < 400; ++Step) {
+    switch (Rand(9)) {
+      case 0:
+      case 1:
+        if (!DS.IsEmpty()) {
+          DS.SetRecNo(1 + Rand(DS.RecordCount()));
+          DS.Edit();
+          DS.FieldByName(Rand(2) ? "Name" : "City")->SetAsString(Rand(2) ? NameList[Rand(60)] : Cities[Rand(3)]);
+          DS.Post();
+        }
+        break;
+      case 2: DS.AppendRecord({NextId++, NameList[Rand(60)], Cities[Rand(3)]}); break;
+      case 3:
+        if (!DS.IsEmpty()) DS.SetRecNo(1 + Rand(DS.RecordCount()));
+        DS.InsertRecord({NextId++, NameList[Rand(60)], Cities[Rand(3)]});
+        break;
+      case 4:
+        if (!DS.IsEmpty()) {
+          DS.SetRecNo(1 + Rand(DS.RecordCount()));
+          DS.Delete();
+        }
+        break;
+      case 5:
+        DS.Append();
+        DS.FieldByName("Name")->SetAsString("a");
+        DS.Cancel();
+        break;
+      case 6: DS.SetSort(Rand(2) ? String() : String("City DESC, Name")); break;
+      case 7:
+        DS.SetFilter("City <> 'y'");
+        DS.SetFiltered(!DS.Filtered());
+        break;
+      default: break;
+    }
+    const String Name = NameList[Rand(60)], City = Cities[Rand(3)];
+    const bool CI = Rand(2);
+    const TLocateOptions Options = CI ? TLocateOptions{loCaseInsensitive} : TLocateOptions{};
+    const int Expected1 = ScanFirst(Name, nullptr, CI);
+    const bool Found1 = DS.Locate("Name", Name, Options);
+    ASSERT_EQ(Found1 ? DS.FieldByName("ID")->AsInteger() : -1, Expected1) << "step " << Step;
+    const int Expected2 = ScanFirst(Name, &City, CI);
+    const bool Found2 = DS.Locate("Name;City", VarArrayOf({Name, City}), Options);
+    ASSERT_EQ(Found2 ? DS.FieldByName("ID")->AsInteger() : -1, Expected2) << "step " << Step;
+  }
+}
+
 // ---- Calculated and lookup fields ---------------------------------------------------------
 
 TEST(CalcFields, CalculatedAndLookupFieldsFollowTheRow) {

@@ -1,0 +1,473 @@
+#include "SourceReaders.h"
+
+#include "Encoding.h"
+#include "SysUtils.h"
+#include "XlsxReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+// ---- shared pieces -------------------------------------------------------------
+
+std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* Header, int ColumnCount) {
+  std::vector<TSourceColumn> Columns(size_t(std::max(ColumnCount, 0)));
+  QStringList Used;
+  for (int I = 0; I < ColumnCount; ++I) {
+    String Name;
+    if (Header && I < int(Header->size())) {
+      const Variant& V = (*Header)[size_t(I)];
+      if (!V.IsNull() && !V.IsEmpty()) Name = V.AsString().trimmed();
+    }
+    if (Name.isEmpty() || Used.contains(Name, Qt::CaseInsensitive)) Name = QStringLiteral("F%1").arg(I + 1);
+    // A header F<n> of another column may clash with a generated one.
+    while (Used.contains(Name, Qt::CaseInsensitive)) Name += QLatin1Char('_');
+    Used << Name;
+    Columns[size_t(I)].Name = Name;
+  }
+  return Columns;
+}
+
+void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where) {
+  if (Rows * std::max<qint64>(Columns, 1) > MaxSourceCells)
+    throw EDatabaseError(
+        QStringLiteral("%1 holds more than %2 cells, more than can be read.").arg(Where).arg(MaxSourceCells));
+}
+
+namespace {
+
+String NumberText(double X) {
+  if (std::isfinite(X) && X == std::floor(X) && std::fabs(X) < 1e15) return String::number(qint64(X));
+  return String::number(X, 'g', 15);
+}
+
+String ValueText(const Variant& V) {
+  switch (V.Type()) {
+    case varDouble:
+    case varSingle:
+    case varCurrency: return NumberText(V.AsDouble());
+    case varDate: return IsoFromDateTime(V.AsDateTime());
+    case varBoolean: return V.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return V.AsString();
+  }
+}
+
+}  // namespace
+
+void DecideSourceColumnKinds(TSourceTable& Table) {
+  using K = TAccessColumnKind;
+  for (size_t C = 0; C < Table.Columns.size(); ++C) {
+    bool AllBool = true, AllDate = true, AllNumber = true, AllWhole = true, AnyValue = false;
+    int Longest = 0;
+    for (const auto& Row : Table.Rows) {
+      const Variant& V = Row[C];
+      if (V.IsNull() || V.IsEmpty()) continue;
+      AnyValue = true;
+      const TVarType T = V.Type();
+      AllBool = AllBool && T == varBoolean;
+      AllDate = AllDate && T == varDate;
+      const bool Number = T == varDouble || T == varSingle || T == varCurrency || (V.IsOrdinal() && T != varBoolean);
+      AllNumber = AllNumber && Number;
+      if (Number && AllWhole) {
+        const double X = V.AsDouble();
+        AllWhole = X == std::floor(X) && X >= -2147483648.0 && X <= 2147483647.0;
+      }
+      if (T == varUString) Longest = std::max(Longest, int(V.StringView().size()));
+    }
+    TSourceColumn& Col = Table.Columns[C];
+    if (AnyValue && AllBool) {
+      Col.Kind = K::Boolean;
+    } else if (AnyValue && AllDate) {
+      Col.Kind = K::DateTime;
+    } else if (AnyValue && AllNumber) {
+      Col.Kind = AllWhole ? K::Integer : K::Float;
+      if (AllWhole)
+        for (auto& Row : Table.Rows)
+          if (!Row[C].IsNull() && !Row[C].IsEmpty()) Row[C] = Variant(int(Row[C].AsDouble()));
+    } else {
+      // Text: every value turned into its text.
+      for (auto& Row : Table.Rows) {
+        Variant& V = Row[C];
+        if (V.IsNull() || V.IsEmpty() || V.Type() == varUString) continue;
+        V = Variant(ValueText(V));
+        Longest = std::max(Longest, int(V.StringView().size()));
+      }
+      Col.Kind = Longest > 255 ? K::WideMemo : K::WideString;
+      Col.Size = Col.Kind == K::WideMemo ? 0 : 255;
+    }
+  }
+}
+
+namespace {
+
+// Cuts away leading rows and columns that hold no value (the used range).
+void TrimToUsedRange(std::vector<std::vector<Variant>>& Rows) {
+  auto Blank = [](const Variant& V) { return V.IsNull() || V.IsEmpty(); };
+  size_t FirstRow = 0;
+  while (FirstRow < Rows.size() && std::all_of(Rows[FirstRow].begin(), Rows[FirstRow].end(), Blank)) ++FirstRow;
+  Rows.erase(Rows.begin(), Rows.begin() + qsizetype(FirstRow));
+  size_t FirstCol = SIZE_MAX;
+  for (const auto& R : Rows)
+    for (size_t C = 0; C < R.size() && C < FirstCol; ++C)
+      if (!Blank(R[C])) FirstCol = C;
+  if (FirstCol == SIZE_MAX || FirstCol == 0) return;
+  for (auto& R : Rows) R.erase(R.begin(), R.begin() + qsizetype(std::min(FirstCol, R.size())));
+}
+
+}  // namespace
+
+TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header) {
+  TrimToUsedRange(Rows);
+  size_t Width = 0;
+  for (const auto& R : Rows) Width = std::max(Width, R.size());
+  TSourceTable T;
+  const bool HasHeader = Header && !Rows.empty();
+  T.Columns = SourceColumnsFromHeader(HasHeader ? &Rows.front() : nullptr, int(Width));
+  T.Rows.reserve(Rows.size());
+  for (size_t I = HasHeader ? 1 : 0; I < Rows.size(); ++I) {
+    Rows[I].resize(Width, Variant::Null());
+    T.Rows.push_back(std::move(Rows[I]));
+  }
+  DecideSourceColumnKinds(T);
+  return T;
+}
+
+namespace {
+
+// ---- spreadsheets ----------------------------------------------------------------
+
+// Sheet names are shown as "Name$", as the spreadsheet drivers do.
+String SheetTableName(const String& Sheet) { return Sheet + QLatin1Char('$'); }
+
+class TXlsxSourceReader : public TDataSourceReader {
+public:
+  TXlsxSourceReader(const String& FileName, bool Header) : FHeader(Header) {
+    try {
+      FBook = std::make_unique<TXlsxWorkbook>(FileName);
+    } catch (const EXlsxError& E) {
+      throw EDatabaseError(E.Message());
+    }
+  }
+  String SourceName() const override { return FBook->FileName(); }
+  QStringList TableNames() override {
+    QStringList L;
+    for (const String& S : FBook->SheetNames()) L << SheetTableName(S);
+    return L;
+  }
+  TSourceTable ReadTable(const String& Name) override {
+    const int Index = FBook->IndexOfSheet(Name.endsWith(QLatin1Char('$')) ? Name.chopped(1) : Name);
+    if (Index < 0) throw EDatabaseError(QStringLiteral("Workbook \"%1\" has no sheet \"%2\".").arg(SourceName(), Name));
+    try {
+      return TableFromSheetCells(FBook->ReadSheet(Index, MaxSourceCells), FHeader);
+    } catch (const EXlsxError& E) {
+      throw EDatabaseError(E.Message());
+    }
+  }
+
+private:
+  std::unique_ptr<TXlsxWorkbook> FBook;
+  bool FHeader;
+};
+
+// ---- delimited text ---------------------------------------------------------------
+
+bool LooksLikeNumber(const String& S) {
+  static const QRegularExpression Re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
+  return Re.match(S).hasMatch();
+}
+
+class TTextSourceReader : public TDataSourceReader {
+public:
+  TTextSourceReader(const String& Folder, bool Header, QChar Delimiter)
+      : FFolder(Folder), FHeader(Header), FDelimiter(Delimiter) {}
+  String SourceName() const override { return FFolder; }
+  QStringList TableNames() override {
+    QStringList L;
+    const QStringList Files =
+        QDir(FFolder).entryList({QStringLiteral("*.csv"), QStringLiteral("*.txt"), QStringLiteral("*.tab"),
+                                 QStringLiteral("*.asc")},
+                                QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const String& F : Files) L << F;
+    return L;
+  }
+  TSourceTable ReadTable(const String& Name) override {
+    const String File = QDir(FFolder).filePath(Name);
+    const QFileInfo Info(File);
+    if (!Info.isFile()) throw EDatabaseError(QStringLiteral("Text file \"%1\" does not exist.").arg(File));
+    if (Info.size() > MaxSourceBytes)
+      throw EDatabaseError(QStringLiteral("Text file \"%1\" is larger than %2 bytes.").arg(File).arg(MaxSourceBytes));
+    String Text;
+    try {
+      Text = DecodeText(ReadFileBytes(File));
+    } catch (const Exception& E) {
+      throw EDatabaseError(E.Message());
+    }
+    std::vector<std::vector<String>> Lines = ParseDelimitedText(Text, FDelimiter, File);
+    Text.clear();
+    size_t Width = 0;
+    for (const auto& L : Lines) Width = std::max(Width, L.size());
+    CheckSourceCells(qint64(Lines.size()), qint64(Width), QStringLiteral("Text file \"%1\"").arg(File));
+    TSourceTable T;
+    const bool HasHeader = FHeader && !Lines.empty();
+    if (HasHeader) {
+      std::vector<Variant> Head;
+      for (const String& S : Lines.front()) Head.emplace_back(S);
+      T.Columns = SourceColumnsFromHeader(&Head, int(Width));
+    } else {
+      T.Columns = SourceColumnsFromHeader(nullptr, int(Width));
+    }
+    // Numbers stay numbers only when every value of the column is one; a
+    // leading zero ("007") keeps a column text.
+    std::vector<bool> Numeric(Width, true);
+    for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I)
+      for (size_t C = 0; C < Lines[I].size(); ++C)
+        if (Numeric[C] && !Lines[I][C].isEmpty() && !LooksLikeNumber(Lines[I][C])) Numeric[C] = false;
+    T.Rows.reserve(Lines.size());
+    for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I) {
+      std::vector<Variant> Row(Width, Variant::Null());
+      for (size_t C = 0; C < Lines[I].size(); ++C) {
+        String& S = Lines[I][C];
+        if (S.isEmpty()) continue;
+        Row[C] = Numeric[C] ? Variant(S.toDouble()) : Variant(std::move(S));
+      }
+      T.Rows.push_back(std::move(Row));
+    }
+    DecideSourceColumnKinds(T);
+    return T;
+  }
+
+private:
+  String FFolder;
+  bool FHeader;
+  QChar FDelimiter;
+};
+
+class TDBaseSourceReader : public TDataSourceReader {
+public:
+  explicit TDBaseSourceReader(const String& Folder) : FFolder(Folder) {}
+  String SourceName() const override { return FFolder; }
+  QStringList TableNames() override {
+    QStringList L;
+    for (const String& F : QDir(FFolder).entryList({QStringLiteral("*.dbf")}, QDir::Files | QDir::Readable,
+                                                   QDir::Name | QDir::IgnoreCase))
+      L << QFileInfo(F).completeBaseName();
+    return L;
+  }
+  TSourceTable ReadTable(const String& Name) override {
+    for (const String& F : QDir(FFolder).entryList({QStringLiteral("*.dbf")}, QDir::Files))
+      if (QFileInfo(F).completeBaseName().compare(Name, Qt::CaseInsensitive) == 0)
+        return ReadDBaseFile(QDir(FFolder).filePath(F));
+    throw EDatabaseError(QStringLiteral("Folder \"%1\" holds no dBase file \"%2.dbf\".").arg(FFolder, Name));
+  }
+
+private:
+  String FFolder;
+};
+
+// ---- connection strings -------------------------------------------------------------
+
+// The items of an Extended Properties value: "Text;HDR=Yes;FMT=Delimited(;)".
+// Items split at ";" outside quotes and parentheses; the first item without
+// "=" is the kind of source.
+struct TExtendedProperties {
+  String Kind;
+  std::vector<TConnectionStringItem> Items;
+};
+
+TExtendedProperties ParseExtendedProperties(const String& Value) {
+  TExtendedProperties P;
+  QStringList Parts;
+  String Cur;
+  int Depth = 0;
+  QChar Quote;
+  for (const QChar C : Value) {
+    if (!Quote.isNull()) {
+      if (C == Quote) Quote = QChar();
+      Cur += C;
+    } else if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      Quote = C;
+      Cur += C;
+    } else if (C == QLatin1Char('(')) {
+      ++Depth;
+      Cur += C;
+    } else if (C == QLatin1Char(')')) {
+      Depth = std::max(0, Depth - 1);
+      Cur += C;
+    } else if (C == QLatin1Char(';') && Depth == 0) {
+      Parts << Cur;
+      Cur.clear();
+    } else {
+      Cur += C;
+    }
+  }
+  Parts << Cur;
+  for (const String& Raw : Parts) {
+    const String Part = Raw.trimmed();
+    if (Part.isEmpty()) continue;
+    const qsizetype Eq = Part.indexOf(QLatin1Char('='));
+    if (Eq < 0) {
+      if (P.Kind.isEmpty()) P.Kind = Part;
+      continue;
+    }
+    String V = Part.mid(Eq + 1).trimmed();
+    if (V.size() >= 2 && (V.front() == QLatin1Char('"') || V.front() == QLatin1Char('\'')) && V.back() == V.front())
+      V = V.mid(1, V.size() - 2);
+    P.Items.push_back({Part.left(Eq).trimmed(), V});
+  }
+  return P;
+}
+
+bool IsYes(const String& V, bool Default) {
+  if (V.isEmpty()) return Default;
+  return V.compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0 ||
+         V.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || V == QLatin1String("1");
+}
+
+QChar DelimiterOfFormat(const String& Fmt) {
+  if (Fmt.isEmpty() || Fmt.compare(QLatin1String("CSVDelimited"), Qt::CaseInsensitive) == 0 ||
+      Fmt.compare(QLatin1String("Delimited"), Qt::CaseInsensitive) == 0)
+    return QLatin1Char(',');
+  if (Fmt.compare(QLatin1String("TabDelimited"), Qt::CaseInsensitive) == 0) return QLatin1Char('\t');
+  static const QRegularExpression Re(QStringLiteral("^Delimited\\((.)\\)$"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch M = Re.match(Fmt);
+  if (M.hasMatch() && M.captured(1) != QLatin1String("\"") && M.captured(1) != QLatin1String("\n") &&
+      M.captured(1) != QLatin1String("\r"))
+    return M.captured(1).at(0);
+  throw EDatabaseError(QStringLiteral("The text format \"FMT=%1\" is not supported; use Delimited, TabDelimited "
+                                      "or Delimited(x) with one separator character.")
+                           .arg(Fmt));
+}
+
+bool StartsWithWord(const String& Text, const char* Word) {
+  return Text.startsWith(QLatin1String(Word), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+std::unique_ptr<TDataSourceReader> CreateXlsxSourceReader(const String& FileName, bool Header) {
+  return std::make_unique<TXlsxSourceReader>(FileName, Header);
+}
+
+std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter) {
+  return std::make_unique<TTextSourceReader>(Folder, Header, Delimiter);
+}
+
+std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder) {
+  return std::make_unique<TDBaseSourceReader>(Folder);
+}
+
+std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName) {
+  std::vector<std::vector<String>> Rows;
+  std::vector<String> Row;
+  String Field;
+  const QChar* P = Text.constData();
+  const QChar* End = P + Text.size();
+  int Line = 1;
+  bool RowHasContent = false;
+  auto EndField = [&] {
+    Row.push_back(std::move(Field));
+    Field = String();
+  };
+  auto EndRow = [&] {
+    EndField();
+    if (RowHasContent || Row.size() > 1) Rows.push_back(std::move(Row));
+    Row.clear();
+    RowHasContent = false;
+  };
+  while (P < End) {
+    const QChar C = *P;
+    if (C == QLatin1Char('"') && Field.isEmpty()) {
+      // A quoted field: up to the closing quote; "" stands for one quote.
+      const int StartLine = Line;
+      ++P;
+      bool Closed = false;
+      while (P < End) {
+        if (*P == QLatin1Char('"')) {
+          if (P + 1 < End && P[1] == QLatin1Char('"')) {
+            Field += QLatin1Char('"');
+            P += 2;
+            continue;
+          }
+          ++P;
+          Closed = true;
+          break;
+        }
+        if (*P == QLatin1Char('\n')) ++Line;
+        Field += *P++;
+      }
+      if (!Closed)
+        throw EDatabaseError(QStringLiteral("Text file \"%1\", line %2: a quoted field is not closed.")
+                                 .arg(FileName)
+                                 .arg(StartLine));
+      RowHasContent = true;
+      // Text after the closing quote up to the separator belongs to the field.
+      while (P < End && *P != Delimiter && *P != QLatin1Char('\n') && *P != QLatin1Char('\r')) Field += *P++;
+      continue;
+    }
+    if (C == Delimiter) {
+      EndField();
+      ++P;
+      continue;
+    }
+    if (C == QLatin1Char('\r') || C == QLatin1Char('\n')) {
+      if (C == QLatin1Char('\r') && P + 1 < End && P[1] == QLatin1Char('\n')) ++P;
+      ++P;
+      ++Line;
+      EndRow();
+      continue;
+    }
+    Field += C;
+    RowHasContent = true;
+    ++P;
+  }
+  if (RowHasContent || !Row.empty()) EndRow();
+  return Rows;
+}
+
+std::unique_ptr<TDataSourceReader> CreateDataSourceReader(const std::vector<TConnectionStringItem>& Items,
+                                                          const String& Provider) {
+  if (StartsWithWord(Provider, "MSDASQL")) return CreateOdbcSourceReader(Items);
+  if (StartsWithWord(Provider, "SQLOLEDB") || StartsWithWord(Provider, "SQLNCLI") ||
+      StartsWithWord(Provider, "MSOLEDBSQL"))
+    throw EDatabaseError(QStringLiteral("Provider \"%1\" (a database server) is not available here. Reach the "
+                                        "server through ODBC instead: "
+                                        "\"Provider=MSDASQL;Driver={driver name};Server=...;Database=...\" with "
+                                        "an ODBC driver installed for it.")
+                             .arg(Provider));
+  const bool JetOrAce = Provider.compare(QLatin1String("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0 ||
+                        StartsWithWord(Provider, "Microsoft.ACE.OLEDB.");
+  if (!JetOrAce) return nullptr;
+  const TExtendedProperties Ext =
+      ParseExtendedProperties(ConnectionStringValue(Items, QStringLiteral("Extended Properties")));
+  if (Ext.Kind.isEmpty()) return nullptr;
+  String Source = ConnectionStringValue(Items, QStringLiteral("Data Source"));
+  if (Source.isEmpty()) throw EDatabaseError(QStringLiteral("The connection string names no Data Source."));
+  Source = ResolvePathCase(Source);
+  const bool Header = IsYes(ConnectionStringValue(Ext.Items, QStringLiteral("HDR")), true);
+  if (StartsWithWord(Ext.Kind, "Excel")) {
+    QFile F(Source);
+    if (!F.open(QIODevice::ReadOnly))
+      throw EDatabaseError(QStringLiteral("Cannot open workbook \"%1\": %2").arg(Source, F.errorString()));
+    const QByteArray Head = F.read(8);
+    if (Head.startsWith("PK")) return CreateXlsxSourceReader(Source, Header);
+    if (Head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return CreateXlsSourceReader(Source, Header);
+    throw EDatabaseError(QStringLiteral("\"%1\" is not a workbook (.xlsx, .xlsm or .xls).").arg(Source));
+  }
+  const bool IsText = Ext.Kind.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0;
+  const bool IsDBase = StartsWithWord(Ext.Kind, "dBase");
+  if (!IsText && !IsDBase)
+    throw EDatabaseError(QStringLiteral("Extended Properties \"%1\" name a kind of source that is not supported; "
+                                        "use Excel 8.0, Excel 12.0 Xml, Text or dBase.")
+                             .arg(Ext.Kind));
+  // Text and dBase sources are folders whose files are the tables; a file
+  // named as the source stands for its folder.
+  const QFileInfo Info(Source);
+  if (Info.isFile()) Source = Info.absolutePath();
+  else if (!Info.isDir()) throw EDatabaseError(QStringLiteral("Folder \"%1\" does not exist.").arg(Source));
+  if (IsText)
+    return CreateTextSourceReader(Source, Header,
+                                  DelimiterOfFormat(ConnectionStringValue(Ext.Items, QStringLiteral("FMT"))));
+  return CreateDBaseSourceReader(Source);
+}

@@ -1,0 +1,82 @@
+// Outside data sources that a connection shows as tables, read-only:
+// spreadsheets (.xlsx/.xlsm, .xls), folders of delimited text files and of
+// dBase files, and databases reached through ODBC. Each reader lists its
+// tables and reads one table whole; the connection copies what a query names
+// into its private in-memory database.
+#pragma once
+
+#include "ADOSupport.h"
+#include "Variants.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct TSourceColumn {
+  String Name;
+  TAccessColumnKind Kind = TAccessColumnKind::WideString;
+  int Size = 255;  // characters of a text column
+};
+
+struct TSourceTable {
+  std::vector<TSourceColumn> Columns;
+  std::vector<std::vector<Variant>> Rows;  // each as long as Columns; Null for no value
+};
+
+class TDataSourceReader {
+public:
+  virtual ~TDataSourceReader() = default;
+  // The file or folder read, for messages.
+  virtual String SourceName() const = 0;
+  virtual QStringList TableNames() = 0;
+  // Reads one table (a name TableNames gave) whole; raises EDatabaseError
+  // naming the file (and sheet or row where it applies) on bad data.
+  virtual TSourceTable ReadTable(const String& Name) = 0;
+};
+
+// The reader for a connection string's items, or nullptr when the string
+// names a database of our own engine (Jet/ACE without spreadsheet, text or
+// dBase extended properties). Raises EDatabaseError for what cannot be read
+// (a server provider, an unsafe ODBC driver key, a missing file or folder).
+std::unique_ptr<TDataSourceReader> CreateDataSourceReader(const std::vector<TConnectionStringItem>& Items,
+                                                          const String& Provider);
+
+// ---- pieces the readers share ------------------------------------------------
+
+// The most cells a table read from outside may hold; larger ones are refused.
+constexpr qint64 MaxSourceCells = 20'000'000;
+// The largest source file (or part of a package) read.
+constexpr qint64 MaxSourceBytes = qint64(1) << 30;
+
+// Names the columns from a header row (HDR=Yes) or as F1, F2... Empty or
+// repeated header names take the F<n> name of their column.
+std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* Header, int ColumnCount);
+
+// Decides each column's kind from its values: all yes/no values a Boolean, all
+// dates a DateTime, all whole numbers within 32 bits an Integer, all numbers a
+// Float; otherwise text (a long text beyond 255 characters), with every value
+// turned into its text so nothing is lost. Text values keep as they are.
+void DecideSourceColumnKinds(TSourceTable& Table);
+
+// A table from a sheet's rows of cells: leading empty rows and columns cut
+// away, the first row naming the columns when Header, kinds decided.
+TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header);
+
+// Refuses a table beyond MaxSourceCells (naming Where).
+void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where);
+
+// Readers of the single formats.
+std::unique_ptr<TDataSourceReader> CreateXlsxSourceReader(const String& FileName, bool Header);
+std::unique_ptr<TDataSourceReader> CreateXlsSourceReader(const String& FileName, bool Header);
+// Text: Delimiter is the field separator.
+std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
+std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);
+std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TConnectionStringItem>& Items);
+
+// Parses delimited text (quotes doubled inside quoted fields, which may hold
+// line breaks) into rows of texts. FileName is for messages only.
+std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName);
+
+// Reads a dBase table file (with its .dbt/.fpt memo file when it has memo
+// fields); deleted rows are left out.
+TSourceTable ReadDBaseFile(const String& FileName);

@@ -1,0 +1,591 @@
+// Outside data read through the connection: workbooks (.xlsx, .xls), folders
+// of delimited text and dBase files, and databases through ODBC. Each is shown
+// as read-only tables of a private database.
+#include "ADODB.h"
+#include "Encoding.h"
+#include "SourceReaders.h"
+#include "XlsxReader.h"
+#include "../RandomInput.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace {
+
+String Fixtures() { return QString::fromLocal8Bit(qgetenv("POLY_FIXTURES")) + QStringLiteral("/import"); }
+
+TDateTime Day(int Y, int M, int D) { return double(QDate(1899, 12, 30).daysTo(QDate(Y, M, D))); }
+
+QByteArray FileHash(const String& Path) {
+  QFile F(Path);
+  if (!F.open(QIODevice::ReadOnly)) return QByteArray();
+  return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha256);
+}
+
+void WriteBytes(const String& Path, const QByteArray& Bytes) {
+  QFile F(Path);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write(Bytes);
+}
+
+// A workbook with a typed sheet, a second sheet with a blank border, and a
+// sheet whose name needs quoting.
+void WriteWorkbook(const String& Path) {
+  lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
+  lxw_format* DateFmt = workbook_add_format(Wb);
+  format_set_num_format(DateFmt, "yyyy-mm-dd");
+  lxw_worksheet* S = workbook_add_worksheet(Wb, "Data");
+  const char* Head[] = {"Name", "Amount", "Born", "Active", "Mixed"};
+  for (int C = 0; C < 5; ++C) worksheet_write_string(S, 0, lxw_col_t(C), Head[C], nullptr);
+  lxw_datetime D1 = {1980, 1, 15, 0, 0, 0}, D2 = {2001, 2, 3, 12, 0, 0};
+  worksheet_write_string(S, 1, 0, "Adam", nullptr);
+  worksheet_write_number(S, 1, 1, 10.5, nullptr);
+  worksheet_write_datetime(S, 1, 2, &D1, DateFmt);
+  worksheet_write_boolean(S, 1, 3, 1, nullptr);
+  worksheet_write_number(S, 1, 4, 7, nullptr);
+  worksheet_write_string(S, 2, 0, "\xC5\xBD" "ofie \"Z\"", nullptr);  // Žofie "Z"
+  worksheet_write_number(S, 2, 1, -3, nullptr);
+  worksheet_write_datetime(S, 2, 2, &D2, DateFmt);
+  worksheet_write_boolean(S, 2, 3, 0, nullptr);
+  worksheet_write_string(S, 2, 4, "text", nullptr);
+  worksheet_write_string(S, 3, 0, "Cyril", nullptr);  // the rest empty
+  lxw_worksheet* S2 = workbook_add_worksheet(Wb, "Second");
+  worksheet_write_string(S2, 2, 1, "X", nullptr);  // used range starts at B3
+  worksheet_write_string(S2, 2, 2, "X", nullptr);  // a repeated header name
+  worksheet_write_number(S2, 3, 1, 1, nullptr);
+  worksheet_write_number(S2, 3, 2, 2, nullptr);
+  workbook_add_worksheet(Wb, "My-Sheet");
+  ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+}
+
+// ---- dBase files written by the test ----------------------------------------
+
+struct TDbfFieldSpec {
+  const char* Name;
+  char Type;
+  int Length;
+  int Decimals;
+};
+
+// A dBase III file (0x83 with memo) with the given code page byte; each record
+// is its raw field texts (padded here) and a deleted flag.
+QByteArray MakeDbf(const std::vector<TDbfFieldSpec>& Fields, const std::vector<std::pair<std::vector<QByteArray>, bool>>& Rows,
+                   uchar LanguageByte, bool Memo) {
+  int RecLen = 1;
+  for (const auto& F : Fields) RecLen += F.Length;
+  const int HeadLen = 32 + 32 * int(Fields.size()) + 1;
+  QByteArray B(HeadLen, '\0');
+  B[0] = char(Memo ? 0x83 : 0x03);
+  B[1] = 124, B[2] = 1, B[3] = 1;
+  const quint32 N = quint32(Rows.size());
+  for (int I = 0; I < 4; ++I) B[4 + I] = char((N >> (8 * I)) & 0xFF);
+  B[8] = char(HeadLen & 0xFF), B[9] = char(HeadLen >> 8);
+  B[10] = char(RecLen & 0xFF), B[11] = char(RecLen >> 8);
+  B[29] = char(LanguageByte);
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    char* D = B.data() + 32 + 32 * I;
+    std::memcpy(D, Fields[I].Name, std::strlen(Fields[I].Name));
+    D[11] = Fields[I].Type;
+    D[16] = char(Fields[I].Length);
+    D[17] = char(Fields[I].Decimals);
+  }
+  B[HeadLen - 1] = 0x0D;
+  for (const auto& [Values, Deleted] : Rows) {
+    B += Deleted ? '*' : ' ';
+    for (size_t I = 0; I < Fields.size(); ++I) {
+      QByteArray V = Values[I].left(Fields[I].Length);
+      if (Fields[I].Type == 'N' || Fields[I].Type == 'F' || Fields[I].Type == 'M')
+        V = QByteArray(Fields[I].Length - V.size(), ' ') + V;  // numbers align right
+      else
+        V += QByteArray(Fields[I].Length - V.size(), ' ');
+      B += V;
+    }
+  }
+  B += '\x1A';
+  return B;
+}
+
+// A dBase III memo file holding Texts in blocks 1, 2...
+QByteArray MakeDbt(const std::vector<QByteArray>& Texts) {
+  QByteArray B(512, '\0');
+  int Next = 1;
+  for (const QByteArray& T : Texts) {
+    QByteArray Block = T + "\x1A\x1A";
+    Block += QByteArray((512 - Block.size() % 512) % 512, '\0');
+    B += Block;
+    Next += int(Block.size() / 512);
+  }
+  B[0] = char(Next & 0xFF), B[1] = char(Next >> 8);
+  return B;
+}
+
+// A FoxPro memo file (block size 64, big-endian numbers) holding Texts from block 8 on.
+QByteArray MakeFpt(const std::vector<QByteArray>& Texts) {
+  auto Be32 = [](quint32 V) {
+    const char C[4] = {char(V >> 24), char((V >> 16) & 0xFF), char((V >> 8) & 0xFF), char(V & 0xFF)};
+    return QByteArray(C, 4);
+  };
+  QByteArray B(512, '\0');
+  B[7] = 64;
+  for (const QByteArray& T : Texts) {
+    QByteArray Block = Be32(1) + Be32(quint32(T.size())) + T;
+    Block += QByteArray((64 - Block.size() % 64) % 64, '\0');
+    B += Block;
+  }
+  B.replace(0, 4, Be32(quint32(B.size() / 64)));
+  return B;
+}
+
+const std::vector<TDbfFieldSpec> PeopleFields = {{"NAME", 'C', 20, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2},
+                                                 {"RATE", 'F', 10, 3}, {"BORN", 'D', 8, 0},  {"ACTIVE", 'L', 1, 0},
+                                                 {"NOTE", 'M', 10, 0}};
+
+// Names in windows-1251: "Иван", "Ольга".
+void WritePeopleDbf(const String& Folder) {
+  const QByteArray Ivan("\xC8\xE2\xE0\xED"), Olga("\xCE\xEB\xFC\xE3\xE0");
+  WriteBytes(Folder + QStringLiteral("/people.dbf"),
+             MakeDbf(PeopleFields,
+                     {{{Ivan, "12", "3.50", "0.125", "19800115", "T", "1"}, false},
+                      {{"Gone", "1", "1.00", "1", "20000101", "F", ""}, true},
+                      {{Olga, "", "", "", "", "?", "2"}, false},
+                      {{"Petr", "-7", "10.25", "2.5e1", "20011231", "n", ""}, false}},
+                     0xC9, true));
+  WriteBytes(Folder + QStringLiteral("/people.dbt"), MakeDbt({"first memo\r\nline two", QByteArray(600, 'm')}));
+}
+
+class OutsideSource : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Con = new TADOConnection(nullptr);
+    Query = new TADOQuery(Con);
+    Query->SetConnection(Con);
+  }
+  void TearDown() override { Con->Free(); }
+
+  void Connect(const String& ConnectionString) {
+    Con->Close();
+    Con->SetConnectionString(ConnectionString);
+    Con->Open();
+  }
+  void OpenQuery(const String& Sql) {
+    Query->Close();
+    Query->SQL()->SetText(Sql);
+    Query->Open();
+  }
+  // Every row of the open query as texts joined by "|", in view order.
+  QStringList Rows() {
+    QStringList L;
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+      QStringList Cells;
+      for (int I = 0; I < Query->FieldCount(); ++I)
+        Cells << (Query->Fields()->Fields(I)->IsNull() ? QStringLiteral("<null>") : Query->Fields()->Fields(I)->AsString());
+      L << Cells.join(QLatin1Char('|'));
+    }
+    return L;
+  }
+  QStringList FieldNamesOf() {
+    QStringList L;
+    for (int I = 0; I < Query->FieldCount(); ++I) L << Query->Fields()->Fields(I)->FieldName();
+    return L;
+  }
+
+  QTemporaryDir Dir;
+  TADOConnection* Con = nullptr;
+  TADOQuery* Query = nullptr;
+};
+
+String ExcelString(const String& Path, const char* Props) {
+  return QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Extended Properties=\"%2\"")
+      .arg(Path, QLatin1String(Props));
+}
+
+}  // namespace
+
+TEST_F(OutsideSource, XlsxSheetsTypesHeaderAndUsedRange) {
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=YES;IMEX=1"));
+  TStringList Names;
+  Con->GetTableNames(&Names);
+  EXPECT_EQ(Names.Count(), 3);
+  EXPECT_EQ(Con->TableNames(), QStringList({"Data$", "My-Sheet$", "Second$"}));
+
+  OpenQuery(QStringLiteral("SELECT * FROM [Data$]"));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"Name", "Amount", "Born", "Active", "Mixed"}));
+  EXPECT_EQ(Query->FieldByName("Amount")->DataType(), ftFloat);
+  EXPECT_EQ(Query->FieldByName("Born")->DataType(), ftDateTime);
+  EXPECT_EQ(Query->FieldByName("Active")->DataType(), ftBoolean);
+  EXPECT_EQ(Query->FieldByName("Mixed")->DataType(), ftWideString);  // a number and a text: text, nothing lost
+  ASSERT_EQ(Query->RecordCount(), 3);
+  Query->First();
+  EXPECT_EQ(Query->FieldByName("Born")->AsDateTime(), Day(1980, 1, 15));
+  EXPECT_TRUE(Query->FieldByName("Active")->AsBoolean());
+  EXPECT_EQ(Query->FieldByName("Mixed")->AsString(), QStringLiteral("7"));
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), QString::fromUtf8("Žofie \"Z\""));
+  EXPECT_DOUBLE_EQ(Query->FieldByName("Born")->AsDateTime(), Day(2001, 2, 3) + 0.5);
+  Query->Next();
+  EXPECT_TRUE(Query->FieldByName("Amount")->IsNull());
+  EXPECT_FALSE(Query->CanModify());
+
+  // Filters, sorting and SQL work as on every dataset.
+  Query->SetFilter(QStringLiteral("Amount < 0"));
+  Query->SetFiltered(true);
+  EXPECT_EQ(Query->RecordCount(), 1);
+  Query->SetFiltered(false);
+  Query->SetSort(QStringLiteral("Name DESC"));
+  Query->First();
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), QString::fromUtf8("Žofie \"Z\""));
+  Query->SetSort(String());
+  OpenQuery(QStringLiteral("SELECT Name FROM [Data$] WHERE Amount > 0 ORDER BY Name"));
+  EXPECT_EQ(Rows(), QStringList({"Adam"}));
+
+  // The used range starts at B3; a repeated header takes its column's F name.
+  OpenQuery(QStringLiteral("SELECT * FROM \"Second$\""));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"X", "F2"}));
+  EXPECT_EQ(Rows(), QStringList({"1|2"}));
+  TStringList Fields;
+  Con->GetFieldNames(QStringLiteral("data$"), &Fields);
+  EXPECT_EQ(Fields.Count(), 5);
+
+  Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=No"));
+  OpenQuery(QStringLiteral("SELECT * FROM [Data$]"));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"F1", "F2", "F3", "F4", "F5"}));
+  EXPECT_EQ(Query->RecordCount(), 4);
+  EXPECT_EQ(Query->FieldByName("F2")->DataType(), ftWideString);
+}
+
+TEST_F(OutsideSource, XlsWorkbookThroughFreeXl) {
+  Connect(ExcelString(Fixtures() + QStringLiteral("/people.xls"), "Excel 8.0;HDR=Yes"));
+  EXPECT_EQ(Con->TableNames(), QStringList({QString::fromUtf8("Lidé$"), "Second$"}));
+  OpenQuery(QString::fromUtf8("SELECT Name, Amount, Note FROM [Lidé$] ORDER BY Name"));
+  EXPECT_EQ(Rows(), QStringList({"Adam|10.5|x", "Cyril|<null>|long text", QString::fromUtf8("Žofie|3|<null>")}));
+  OpenQuery(QString::fromUtf8("SELECT * FROM [Lidé$] ORDER BY Name"));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"Name", "Amount", "Born", "Note"}));
+  EXPECT_EQ(Query->FieldByName("Born")->DataType(), ftDateTime);
+  EXPECT_EQ(Query->FieldByName("Born")->AsDateTime(), Day(1980, 1, 15));
+}
+
+TEST_F(OutsideSource, DelimitedTextFolder) {
+  QFile::copy(Fixtures() + QStringLiteral("/people.csv"), Dir.filePath(QStringLiteral("people.csv")));
+  // Windows-1252 without a mark: "Café"; and a tab-separated file.
+  WriteBytes(Dir.filePath(QStringLiteral("legacy.txt")), QByteArray("Word\tCount\r\nCaf\xE9\t2\r\n"));
+  WriteBytes(Dir.filePath(QStringLiteral("ignored.dat")), "x");
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
+                         "FMT=Delimited(;)'")
+              .arg(Dir.path()));
+  EXPECT_EQ(Con->TableNames(), QStringList({"legacy.txt", "people.csv"}));
+  OpenQuery(QStringLiteral("SELECT * FROM [people.csv]"));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"Code", "Name", "Note", "Amount"}));
+  EXPECT_EQ(Query->FieldByName("Code")->DataType(), ftWideString);  // "007" stays text
+  EXPECT_EQ(Query->FieldByName("Amount")->DataType(), ftFloat);
+  EXPECT_EQ(Rows(), QStringList({"007|Adam|first line\r\nsecond; line|10.5", "012|Bar \"B\" bara|plain|-3",
+                                 "<null>|Cyril|<null>|<null>"}));
+
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Text;HDR=No;"
+                         "FMT=TabDelimited\"")
+              .arg(Dir.path()));
+  OpenQuery(QStringLiteral("SELECT * FROM \"legacy.txt\""));
+  EXPECT_EQ(Rows(), QStringList({"Word|Count", QString::fromUtf8("Café|2")}));
+}
+
+TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {
+  WriteBytes(Dir.filePath(QStringLiteral("bad.csv")), "a,b\r\n1,2\r\n3,\"open\r\nstill open");
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=Text").arg(Dir.path()));
+  try {
+    OpenQuery(QStringLiteral("SELECT * FROM [bad.csv]"));
+    FAIL() << "an unclosed quote was read";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("bad.csv"))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("line 3"))) << E.Message().toStdString();
+  }
+  for (const char* Fmt : {"FixedLength", "Delimited(\"\")"}) {
+    Con->Close();
+    Con->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;FMT=%2'")
+            .arg(Dir.path(), QLatin1String(Fmt)));
+    EXPECT_THROW(Con->Open(), EDatabaseError) << Fmt;
+  }
+}
+
+TEST_F(OutsideSource, DBaseFolderTypesMemoDeletedAndCodePage) {
+  WritePeopleDbf(Dir.path());
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase IV").arg(Dir.path()));
+  EXPECT_EQ(Con->TableNames(), QStringList({"people"}));
+  OpenQuery(QStringLiteral("SELECT * FROM people"));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"NAME", "QTY", "PRICE", "RATE", "BORN", "ACTIVE", "NOTE"}));
+  const TFieldType Types[] = {ftWideString, ftInteger, ftFloat, ftFloat, ftDateTime, ftBoolean, ftWideMemo};
+  for (int I = 0; I < 7; ++I) EXPECT_EQ(Query->Fields()->Fields(I)->DataType(), Types[I]) << I;
+  ASSERT_EQ(Query->RecordCount(), 3);  // the deleted row is left out
+  Query->First();
+  EXPECT_EQ(Query->FieldByName("NAME")->AsString(), QString::fromUtf8("Иван"));
+  EXPECT_EQ(Query->FieldByName("QTY")->AsInteger(), 12);
+  EXPECT_DOUBLE_EQ(Query->FieldByName("PRICE")->AsFloat(), 3.5);
+  EXPECT_DOUBLE_EQ(Query->FieldByName("RATE")->AsFloat(), 0.125);
+  EXPECT_EQ(Query->FieldByName("BORN")->AsDateTime(), Day(1980, 1, 15));
+  EXPECT_TRUE(Query->FieldByName("ACTIVE")->AsBoolean());
+  EXPECT_EQ(Query->FieldByName("NOTE")->AsString(), QStringLiteral("first memo\r\nline two"));
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("NAME")->AsString(), QString::fromUtf8("Ольга"));
+  for (const char* F : {"QTY", "PRICE", "RATE", "BORN", "ACTIVE"}) EXPECT_TRUE(Query->FieldByName(F)->IsNull()) << F;
+  EXPECT_EQ(Query->FieldByName("NOTE")->AsString(), QString(600, QLatin1Char('m')));
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("QTY")->AsInteger(), -7);
+  EXPECT_DOUBLE_EQ(Query->FieldByName("RATE")->AsFloat(), 25.0);
+  EXPECT_FALSE(Query->FieldByName("ACTIVE")->AsBoolean());
+  EXPECT_TRUE(Query->FieldByName("NOTE")->IsNull());
+}
+
+TEST_F(OutsideSource, FoxProMemoFileFoundInAnyLetterCase) {
+  QByteArray Dbf = MakeDbf({{"ID", 'N', 3, 0}, {"TXT", 'M', 10, 0}}, {{{"1", "8"}, false}, {{"2", "9"}, false}}, 0x03, true);
+  Dbf[0] = char(0xF5);
+  WriteBytes(Dir.filePath(QStringLiteral("fox.dbf")), Dbf);
+  const QByteArray Long(100, 'L');  // over two blocks
+  WriteBytes(Dir.filePath(QStringLiteral("FOX.FPT")), MakeFpt({QByteArray("Caf\xE9"), Long}));
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase 5.0").arg(Dir.path()));
+  OpenQuery(QStringLiteral("SELECT TXT FROM fox ORDER BY ID"));
+  EXPECT_EQ(Rows(), QStringList({QString::fromUtf8("Café"), String::fromLatin1(Long)}));
+}
+
+TEST_F(OutsideSource, DamagedFilesGiveErrorsNamingThem) {
+  // dBase: a header counting more records than the file holds; a missing memo file.
+  QByteArray Dbf = MakeDbf({{"A", 'C', 4, 0}}, {{{"x"}, false}}, 0, false);
+  Dbf[4] = 9;
+  WriteBytes(Dir.filePath(QStringLiteral("short.dbf")), Dbf);
+  WriteBytes(Dir.filePath(QStringLiteral("nomemo.dbf")), MakeDbf({{"M", 'M', 10, 0}}, {{{"1"}, false}}, 0, true));
+  // Workbooks: not a package; a sheet whose XML is cut off.
+  WriteBytes(Dir.filePath(QStringLiteral("junk.xlsx")), "PK this is no zip");
+  const String Cut = Dir.filePath(QStringLiteral("cut.xlsx"));
+  WriteWorkbook(Cut);
+  {
+    // Rewrites the first sheet with broken XML through libzip.
+    int Err = 0;
+    zip_t* Z = zip_open(QFile::encodeName(Cut).constData(), 0, &Err);
+    ASSERT_TRUE(Z);
+    static const char Broken[] = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"";
+    zip_source_t* Src = zip_source_buffer(Z, Broken, sizeof Broken - 1, 0);
+    ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(Z), 0);
+  }
+  struct TCase {
+    String ConnectionString;
+    const char* Sql;
+    QStringList Expected;  // parts of the message
+  };
+  const String DBase =
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase III").arg(Dir.path());
+  const TCase Cases[] = {
+      {DBase, "SELECT * FROM short", {"short.dbf", "9 records"}},
+      {DBase, "SELECT * FROM nomemo", {"nomemo.dbf", "nomemo.dbt"}},
+      {ExcelString(Dir.filePath(QStringLiteral("junk.xlsx")), "Excel 12.0 Xml"), nullptr, {"junk.xlsx"}},
+      {ExcelString(Cut, "Excel 12.0 Xml"), "SELECT * FROM [Data$]", {"cut.xlsx", "sheet1.xml"}},
+      {ExcelString(Dir.filePath(QStringLiteral("none.xlsx")), "Excel 12.0 Xml"), nullptr, {"none.xlsx"}},
+  };
+  for (const TCase& C : Cases) {
+    try {
+      Connect(C.ConnectionString);
+      ASSERT_TRUE(C.Sql) << C.ConnectionString.toStdString();
+      OpenQuery(QLatin1String(C.Sql));
+      ADD_FAILURE() << "read: " << C.ConnectionString.toStdString();
+    } catch (const EDatabaseError& E) {
+      for (const String& Part : C.Expected)
+        EXPECT_TRUE(E.Message().contains(Part)) << E.Message().toStdString();
+    }
+  }
+  // A good table of the folder still reads.
+  Connect(DBase);
+  EXPECT_EQ(Con->TableNames(), QStringList({"nomemo", "short"}));
+}
+
+TEST_F(OutsideSource, StatementsOnlyReadAndTheFileStaysAsItWas) {
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  const QByteArray Before = FileHash(Path);
+  Connect(ExcelString(Path, "Excel 12.0 Xml"));
+  OpenQuery(QStringLiteral("SELECT * FROM [Data$]"));
+  const String Made = Dir.filePath(QStringLiteral("made.db"));
+  const String Statements[] = {
+      QStringLiteral("DELETE FROM [Data$]"),
+      QStringLiteral("UPDATE [Data$] SET Name = 'x'"),
+      QStringLiteral("INSERT INTO [Second$] VALUES (1, 2)"),
+      QStringLiteral("DROP TABLE [Data$]"),
+      QStringLiteral("CREATE TABLE t (a)"),
+      QStringLiteral("ATTACH DATABASE '%1' AS other").arg(Made),
+      QStringLiteral("VACUUM INTO '%1'").arg(Made),
+      QStringLiteral("PRAGMA writable_schema = 1"),
+  };
+  for (const String& Sql : Statements) {
+    EXPECT_THROW(Con->Execute(Sql), EDatabaseError) << Sql.toStdString();
+    EXPECT_THROW(
+        {
+          TADOQuery Q(nullptr);
+          Q.SetConnection(Con);
+          Q.SQL()->SetText(Sql);
+          Q.ExecSQL();
+        },
+        EDatabaseError)
+        << Sql.toStdString();
+  }
+  OpenQuery(QStringLiteral("SELECT count(*) AS N FROM [Data$]"));
+  EXPECT_EQ(Query->FieldByName("N")->AsInteger(), 3);
+  Con->Close();
+  EXPECT_EQ(FileHash(Path), Before);
+  EXPECT_FALSE(QFile::exists(Made));
+}
+
+TEST_F(OutsideSource, OdbcSqliteFileAndRefusedStrings) {
+  const String Db = Dir.filePath(QString::fromUtf8("zdroj ž.sqlite"));
+  {
+    sqlite3* H = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Db).constData(), &H), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(H,
+                           "CREATE TABLE people (id INTEGER PRIMARY KEY, name VARCHAR(30), amount DOUBLE);"
+                           "INSERT INTO people VALUES (1, 'Adam', 10.5), (2, 'Žofie', NULL);"
+                           "CREATE TABLE \"other table\" (x INTEGER)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(H);
+  }
+  const QByteArray Before = FileHash(Db);
+  Connect(QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=%1").arg(Db));
+  EXPECT_EQ(Con->TableNames(), QStringList({"other table", "people"}));
+  OpenQuery(QStringLiteral("SELECT * FROM people ORDER BY id"));
+  EXPECT_EQ(Query->FieldByName("name")->DataType(), ftWideString);
+  EXPECT_EQ(Rows(), QStringList({"1|Adam|10.5", QString::fromUtf8("2|Žofie|<null>")}));
+  OpenQuery(QStringLiteral("SELECT * FROM [other table]"));
+  EXPECT_EQ(Query->RecordCount(), 0);
+  EXPECT_THROW(Con->Execute(QStringLiteral("DELETE FROM people")), EDatabaseError);
+  Con->Close();
+  EXPECT_EQ(FileHash(Db), Before);
+
+  const String Missing = Dir.filePath(QStringLiteral("missing.sqlite"));
+  struct TCase {
+    String ConnectionString;
+    const char* Expected;
+  };
+  const TCase Cases[] = {
+      {QStringLiteral("Provider=MSDASQL;Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so;Database=%1").arg(Db),
+       "library"},
+      {QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=%1;LoadExt=/tmp/evil.so").arg(Db), "LoadExt"},
+      {QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=%1;SaveFile=/tmp/x.dsn").arg(Db), "SaveFile"},
+      {QStringLiteral("Provider=MSDASQL;Driver={SQLite3};Database=%1").arg(Missing), "missing.sqlite"},
+      {QStringLiteral("Provider=MSDASQL;Driver={No Such Driver};Database=%1").arg(Db), "ODBC"},
+      {QStringLiteral("Provider=SQLOLEDB;Data Source=server;Initial Catalog=db"), "MSDASQL"},
+      {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=Paradox 5.x").arg(Dir.path()),
+       "Paradox"},
+  };
+  for (const TCase& C : Cases) {
+    Con->Close();
+    Con->SetConnectionString(C.ConnectionString);
+    try {
+      Con->Open();
+      ADD_FAILURE() << "opened: " << C.ConnectionString.toStdString();
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().contains(QLatin1String(C.Expected))) << E.Message().toStdString();
+    }
+  }
+  EXPECT_FALSE(QFile::exists(Missing));
+}
+
+TEST(XlsxWorkbook, ReadsCellsFromA1AndRefusesTooManyCells) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  TXlsxWorkbook Book(Path);
+  EXPECT_EQ(Book.SheetNames(), QStringList({"Data", "Second", "My-Sheet"}));
+  EXPECT_EQ(Book.IndexOfSheet(QStringLiteral("second")), 1);
+  const auto Rows = Book.ReadSheet(1, 1000);
+  ASSERT_EQ(Rows.size(), 4u);
+  ASSERT_EQ(Rows[2].size(), 3u);
+  EXPECT_TRUE(Rows[0][0].IsNull());
+  EXPECT_EQ(Rows[2][1].AsString(), QStringLiteral("X"));
+  EXPECT_EQ(Rows[3][2].AsDouble(), 2.0);
+  EXPECT_TRUE(Book.ReadSheet(2, 1000).empty());
+  EXPECT_THROW(Book.ReadSheet(0, 10), EXlsxError);
+}
+
+// Damaged dBase files, sheets and delimited texts end in a result or in a
+// clear error: no crash, no hang.
+TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
+  QTemporaryDir Dir;
+  WritePeopleDbf(Dir.path());
+  const QByteArray Dbf = [&] {
+    QFile F(Dir.filePath(QStringLiteral("people.dbf")));
+    F.open(QIODevice::ReadOnly);
+    return F.readAll();
+  }();
+  const QByteArray Dbt = [&] {
+    QFile F(Dir.filePath(QStringLiteral("people.dbt")));
+    F.open(QIODevice::ReadOnly);
+    return F.readAll();
+  }();
+  const String Book = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Book);
+  std::string Sheet, Shared;
+  {
+    int Err = 0;
+    zip_t* Z = zip_open(QFile::encodeName(Book).constData(), ZIP_RDONLY, &Err);
+    ASSERT_TRUE(Z);
+    for (auto [Name, Out] : {std::pair{"xl/worksheets/sheet1.xml", &Sheet}, std::pair{"xl/sharedStrings.xml", &Shared}}) {
+      zip_file_t* F = zip_fopen(Z, Name, 0);
+      ASSERT_TRUE(F) << Name;
+      char Buf[4096];
+      zip_int64_t N;
+      while ((N = zip_fread(F, Buf, sizeof Buf)) > 0) Out->append(Buf, size_t(N));
+      zip_fclose(F);
+    }
+    zip_discard(Z);
+  }
+  QFile Csv(Fixtures() + QStringLiteral("/people.csv"));
+  ASSERT_TRUE(Csv.open(QIODevice::ReadOnly));
+  const QByteArray CsvBytes = Csv.readAll();
+
+  std::mt19937 Rng(randominput::Seed(51));
+  const int Runs = randominput::Iterations(150);
+  for (int I = 0; I < Runs; ++I) {
+    const QByteArray D = randominput::Mutate(Rng, Dbf), M = randominput::Mutate(Rng, Dbt);
+    randominput::Dump(D);
+    WriteBytes(Dir.filePath(QStringLiteral("people.dbf")), D);
+    WriteBytes(Dir.filePath(QStringLiteral("people.dbt")), M);
+    try {
+      ReadDBaseFile(Dir.filePath(QStringLiteral("people.dbf")));
+    } catch (const EDatabaseError&) {
+    } catch (const EEncodingError&) {
+      ADD_FAILURE() << "an encoding error escaped";
+    }
+
+    const QByteArray S = randominput::Mutate(Rng, QByteArray::fromStdString(Sheet));
+    const QByteArray T = randominput::Mutate(Rng, QByteArray::fromStdString(Shared));
+    randominput::Dump(S);
+    {
+      int Err = 0;
+      zip_t* Z = zip_open(QFile::encodeName(Book).constData(), 0, &Err);
+      ASSERT_TRUE(Z);
+      zip_file_add(Z, "xl/worksheets/sheet1.xml", zip_source_buffer(Z, S.constData(), zip_uint64_t(S.size()), 0),
+                   ZIP_FL_OVERWRITE);
+      zip_file_add(Z, "xl/sharedStrings.xml", zip_source_buffer(Z, T.constData(), zip_uint64_t(T.size()), 0),
+                   ZIP_FL_OVERWRITE);
+      ASSERT_EQ(zip_close(Z), 0);
+    }
+    try {
+      TXlsxWorkbook W(Book);
+      if (W.SheetCount() > 0) W.ReadSheet(0, MaxSourceCells);
+    } catch (const EXlsxError&) {
+    }
+
+    const QByteArray C = randominput::Mutate(Rng, CsvBytes);
+    randominput::Dump(C);
+    try {
+      ParseDelimitedText(DecodeText(C), QLatin1Char(';'), QStringLiteral("people.csv"));
+    } catch (const EDatabaseError&) {
+    }
+  }
+}
