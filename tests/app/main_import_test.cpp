@@ -7,6 +7,8 @@
 #include "MainFixture.h"
 #include "vDBImport.h"
 
+#include <xlsxwriter.h>
+
 namespace {
 
 // Runs the wizard as a user would: the source file, the compare fields, the
@@ -38,20 +40,43 @@ void ImportThroughWizard(const String& SourceFile, int& Added, int& Edited, int&
   });
 }
 
-TEST_F(MainFixture, ImportButtonImportsTextsIntoTheDictionary) {
+// The source: the same three texts as a database table, a text file and a workbook.
+class MainImport : public MainFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+  String MakeSource() {
+    const String Kind = QString::fromLatin1(GetParam());
+    const String File = Path(QStringLiteral("source/texts.") + Kind);
+    QDir().mkpath(Path(QStringLiteral("source")));
+    if (Kind == u"mdb") {
+      TADOConnection C(nullptr);
+      C.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(File));
+      C.SetCreateIfMissing(true);
+      C.Open();
+      C.Execute(QString::fromUtf8("CREATE TABLE Texts(TextID LONG, Lang TEXT(10), TextValue TEXT(200));"
+                                  "INSERT INTO Texts VALUES (1, 'EN', 'Open'), (1, 'cs', 'Otevřít'), (2, 'en', 'Save');"));
+    } else if (Kind == u"csv") {
+      Write(QStringLiteral("source/texts.csv"), "TextID,Lang,TextValue\r\n1,EN,Open\r\n1,cs,\"Otev\xc5\x99\xc3\xadt\"\r\n2,en,Save\r\n");
+    } else {
+      lxw_workbook* B = workbook_new(File.toUtf8().constData());
+      lxw_worksheet* S = workbook_add_worksheet(B, "Texts");
+      const char* Rows[4][3] = {{"TextID", "Lang", "TextValue"}, {"1", "EN", "Open"}, {"1", "cs", "Otev\xc5\x99\xc3\xadt"}, {"2", "en", "Save"}};
+      for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 3; ++C) {
+          if (R > 0 && C == 0) worksheet_write_number(S, lxw_row_t(R), lxw_col_t(C), atoi(Rows[R][C]), nullptr);
+          else worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
+        }
+      EXPECT_EQ(workbook_close(B), LXW_NO_ERROR);
+    }
+    return File;
+  }
+};
+
+TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   StartWindow();
   DMData->ConDic->Execute(QStringLiteral("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
                                          "VALUES (1, 'en', 'Open', 0, 0)"));
   W->RefreshDictionary(true);
-  const String Src = Path(QStringLiteral("texts.mdb"));
-  {
-    TADOConnection C(nullptr);
-    C.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Src));
-    C.SetCreateIfMissing(true);
-    C.Open();
-    C.Execute(QString::fromUtf8("CREATE TABLE Texts(TextID LONG, Lang TEXT(10), TextValue TEXT(200));"
-                                "INSERT INTO Texts VALUES (1, 'EN', 'Open'), (1, 'cs', 'Otevřít'), (2, 'en', 'Save');"));
-  }
+  const String Src = MakeSource();
   EXPECT_TRUE(W->btImport->Enabled());
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
   ImportThroughWizard(Src, Added, Edited, Same, Errors);
@@ -76,5 +101,7 @@ TEST_F(MainFixture, ImportButtonImportsTextsIntoTheDictionary) {
   EXPECT_EQ(Edited, 0);
   EXPECT_EQ(Same, 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, MainImport, ::testing::Values("mdb", "csv", "xlsx"));
 
 }  // namespace

@@ -870,6 +870,23 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The source value as the target field holds such values: a number read as
+// text (a text file's column) is searched as the number it is, so "1.50"
+// finds 1.5 and "7" finds 7.
+Variant CompareValueFor(TField* Target, TField* Source) {
+  const Variant V = Source->Value();
+  if (!Target || !V.IsString() || !dynamic_cast<TNumericField*>(Target)) return V;
+  Extended X = 0;
+  const String T = Source->AsString().trimmed();
+  if (!TryStrToFloat(T, X) && !TryStrToFloat(String(T).replace(u',', u'.'), X)) return V;
+  if (X == std::floor(X) && std::fabs(X) < 9.0e15) return Variant(Int64(X));
+  return Variant(double(X));
+}
+
+}  // namespace
+
 bool TvDBImportForm::LocateTargetRecord() {
   TDataSet* T = TargetDataSet();
   bool Found = true;
@@ -888,8 +905,8 @@ bool TvDBImportForm::LocateTargetRecord() {
     if (S->IsNull()) Found = false;
     if (CB->Tag() < 1000) {
       CompareFieldNames[size_t(N)] = CB->Hint();
-      CompareValues[size_t(N)] = S->Value();
       TField* TF = T->FindField(CB->Hint());
+      CompareValues[size_t(N)] = CompareValueFor(TF, S);
       if (TF && TF->FieldKind() == fkLookup) HasLookup = true;
     } else {
       SelectLookupDataSet(CB->Tag() - 1000);
@@ -962,8 +979,7 @@ void TvDBImportForm::CheckImportData() {
                 L = IntToStr(ImpDS->RecNo()) + Sep;
                 for (int I = 0; I < ImpDS->FieldCount(); ++I) L += FieldLogText(ImpDS->Fields()->Fields(I)) + Sep;
               } else {
-                L = QStringLiteral("Record %1:").arg(ImpDS->RecNo());
-                for (int I = 0; I < ImpDS->FieldCount(); ++I) L += FieldNameValueText(ImpDS->Fields()->Fields(I));
+                L = QStringLiteral("Record %1:").arg(ImpDS->RecNo()) + SourceRecordText();
               }
               AddLogLine(L, 9);
             }
@@ -1074,6 +1090,19 @@ void TvDBImportForm::LogRecordUpdate() {
   mUpdLog.Add(QStringLiteral("Updated values: %1").arg(FChange));
 }
 
+String TvDBImportForm::SourceRecordText() const {
+  String All;
+  for (int I = 0; I < ImpDS->FieldCount(); ++I) All += FieldNameValueText(ImpDS->Fields()->Fields(I));
+  return All;
+}
+
+void TvDBImportForm::WarnNotFound(TField* Src, const String& SourceName) {
+  ++war2;
+  AddWarning(SourceRecordText());
+  AddWarning(QStringLiteral("Warning: Value \"%1\" not found in auxilary table for field \"%2\".")
+                 .arg(FieldLogText(Src), SourceName));
+}
+
 void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
   TDataSet* T = TargetDataSet();
   FChange.clear();
@@ -1107,12 +1136,7 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
               if (LocateFieldValue(LD->FieldByName(TF->LookupResultField()), Src->Value(), false)) {
                 RowChanged = CopyFieldValue(T->FieldByName(TF->KeyFields()), LD->FieldByName(TF->LookupKeyFields()));
               } else {
-                ++war2;
-                String All;
-                for (int I = 0; I < ImpDS->FieldCount(); ++I) All += FieldNameValueText(ImpDS->Fields()->Fields(I));
-                AddWarning(All);
-                AddWarning(QStringLiteral("Warning: Value \"%1\" not found in auxilary table for field \"%2\".")
-                               .arg(FieldLogText(Src), S));
+                WarnNotFound(Src, S);
               }
             }
           } catch (const Exception&) {
@@ -1131,12 +1155,7 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
           RowChanged = CopyFieldValue(TF, K);
         } else {
           RowChanged = ClearFieldLogged(TF);
-          ++war2;
-          String All;
-          for (int I = 0; I < ImpDS->FieldCount(); ++I) All += FieldNameValueText(ImpDS->Fields()->Fields(I));
-          AddWarning(All);
-          AddWarning(QStringLiteral("Warning: Value \"%1\" not found in auxilary table for field \"%2\".")
-                         .arg(FieldLogText(Src), S));
+          WarnNotFound(Src, S);
         }
       }
       if (RowChanged) Changed = true;
@@ -1168,9 +1187,8 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       AddLogLine(L + E.Message(), 10);
     } else {
       AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
-      String A, B;
-      for (int I = 0; I < ImpDS->FieldCount(); ++I) A += FieldNameValueText(ImpDS->Fields()->Fields(I));
-      AddLogLine(A, 10);
+      String B;
+      AddLogLine(SourceRecordText(), 10);
       AddLogLine(QStringLiteral("Imported values caused error:"), 10);
       for (int I = 0; I < T->FieldCount(); ++I) B += FieldNameValueText(T->Fields()->Fields(I));
       AddLogLine(B, 10);
@@ -1233,9 +1251,7 @@ void TvDBImportForm::RunImport() {
               Located = false;
               ++err2;
               AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
-              String A;
-              for (int I = 0; I < ImpDS->FieldCount(); ++I) A += FieldNameValueText(ImpDS->Fields()->Fields(I));
-              AddLogLine(A, 10);
+              AddLogLine(SourceRecordText(), 10);
               AddLogLine(E.Message(), 10);
             }
             if (Located) {
@@ -1308,27 +1324,15 @@ void TvDBImportForm::RunImport() {
   mLog->Lines()->Assign(&mUpdLog);
   AddLogLine(String(), 0);
   AddLogLineTimed(QStringLiteral("Results of import: "), 5);
-  AddLogLine(QStringLiteral("To import in total: %1, added: %2, edited: %3, kept unchanged: %4, skipped: %5, errors: %6, "
-                            "warnings: %7")
-                 .arg(sum2)
-                 .arg(add2)
-                 .arg(edit2)
-                 .arg(same2)
-                 .arg(skip2)
-                 .arg(err2)
-                 .arg(war2),
+  auto Counts = [this](const String& Fmt) {
+    return Fmt.arg(sum2).arg(add2).arg(edit2).arg(same2).arg(skip2).arg(err2).arg(war2);
+  };
+  AddLogLine(Counts(QStringLiteral("To import in total: %1, added: %2, edited: %3, kept unchanged: %4, skipped: %5, "
+                                   "errors: %6, warnings: %7")),
              5);
   if (LogCallBack) {
     bool A = WasAborted;
-    LogCallBack(QStringLiteral("#RESULT#: Total=%1;Add=%2;Edit=%3;Same=%4;Skip=%5;Error=%6;Warning=%7;")
-                    .arg(sum2)
-                    .arg(add2)
-                    .arg(edit2)
-                    .arg(same2)
-                    .arg(skip2)
-                    .arg(err2)
-                    .arg(war2),
-                6, A);
+    LogCallBack(Counts(QStringLiteral("#RESULT#: Total=%1;Add=%2;Edit=%3;Same=%4;Skip=%5;Error=%6;Warning=%7;")), 6, A);
     TStringList L;
     L.Assign(&mUpdLog);
     String Txt = L.Text();

@@ -214,6 +214,10 @@ public:
   void AddLogLine(const String& Text, int Level);
   void AddLogLineTimed(const String& Text, int Level);
   void AddWarning(const String& Text);
+  // The source record as "name = value ; " pieces.
+  String SourceRecordText() const;
+  // A value not found in an auxiliary table: counted, with two warning lines.
+  void WarnNotFound(TField* Src, const String& SourceName);
   static String FieldLogText(TField* Field);
   static String FieldNameValueText(TField* Field);
   void ImportProgress(const String& Text, double Percent);
