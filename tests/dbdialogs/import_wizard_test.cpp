@@ -289,6 +289,9 @@ TEST_P(ImportTypes, CountsRowsAndUpdateLog) {
   Wizard(Source(kTypeSource));
   Setup(C.Typ, {{"Code", "CODE"}});
   ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 2);
+  EXPECT_FALSE(Wiz->btNext->Enabled());
+  EXPECT_TRUE(Wiz->btPrev->Enabled() && Wiz->pc->Enabled() && Wiz->pBottom->Enabled());  // input is back
   EXPECT_EQ(Result(), QString::fromLatin1(C.Result)) << Wiz->mErr->Lines()->Text().toStdString();
   EXPECT_EQ(Rows(), C.Rows);
   EXPECT_TRUE(Wiz->Imported);

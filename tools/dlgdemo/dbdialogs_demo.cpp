@@ -27,6 +27,7 @@
 #include <QPainter>
 
 #include <QTemporaryDir>
+#include <xlsxwriter.h>
 
 bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
@@ -116,22 +117,24 @@ bool ShowDBDialogDemo(const QString& What) {
     Grid->SelectedRows()->SetCurrentRowSelected(true);
     ExportGridDialog(Grid, true, true, false, false);
   } else if (What.startsWith(QLatin1String("import"))) {
-    // A price list to import, as a second database.
-    auto* SCon = new TADOConnection(F);
-    SCon->SetConnectionString(
-        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("prices.mdb"))));
-    SCon->SetCreateIfMissing(true);
-    SCon->Open();
-    SCon->Execute(QStringLiteral(
-        "CREATE TABLE Prices(NAME TEXT(40), city TEXT(20), Unit_Price TEXT(10), Active TEXT(5));"
-        "INSERT INTO Prices VALUES ('O''Brien', 'Oslo', '13.5', 'yes'), ('Nový', 'Brno', '4', 'no'),"
-        "('50*', 'Oslo', '7', 'ano');"));
-    SCon->Close();
+    // A price list to import: a workbook.
+    const String Book = Dir.filePath(QStringLiteral("prices.xlsx"));
+    {
+      lxw_workbook* B = workbook_new(Book.toUtf8().constData());
+      lxw_worksheet* S = workbook_add_worksheet(B, "Prices");
+      const char* Rows[4][4] = {{"NAME", "city", "Unit_Price", "Active"},
+                                {"O'Brien", "Oslo", "13.5", "yes"},
+                                {"Nov\xc3\xbd", "Brno", "4", "no"},
+                                {"50*", "Oslo", "7", "ano"}};
+      for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 4; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
+      workbook_close(B);
+    }
     auto* W = new TvDBImportForm(F);
     W->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
     W->dsData->SetDataSet(Q);
     InstallUDLFiles(Dir.path());
-    W->SelectSourceFile(Dir.filePath(QStringLiteral("prices.mdb")));
+    W->SelectSourceFile(Book);
     const int Page = What.endsWith(u'2') ? 2 : What.endsWith(u'1') ? 1 : 0;
     if (Page >= 1) {
       W->btNextClick(nullptr);
