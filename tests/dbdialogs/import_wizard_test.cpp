@@ -82,8 +82,9 @@ protected:
     return Q;
   }
   // A wizard on the target with Src as its source, moved to page 1.
-  TvDBImportForm* Wizard(TDataSet* Src, int Mode = 2) {
+  TvDBImportForm* Wizard(TDataSet* Src, int Mode = 2, const String& LookupSQL = String()) {
     Wiz = new TvDBImportForm(nullptr);
+    if (!LookupSQL.isEmpty()) Wiz->LookupSQLStr.SetText(LookupSQL);
     Wiz->AutoMode = Mode;
     Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
     Wiz->dsData->SetDataSet(Target);
@@ -352,6 +353,35 @@ TEST_F(ImportTest, MissingCompareFieldsRefusedBeforeFirstRecord) {
   EXPECT_EQ(Rows(), Before);
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Select fields to compare for update records.")));
   EXPECT_FALSE(Wiz->Imported);
+}
+
+TEST_F(ImportTest, AuxiliaryLookupStoresTheKeyOrWarns) {
+  TCon->Execute(QStringLiteral("CREATE TABLE Cat(CatID INTEGER PRIMARY KEY, CatName TEXT(20));"
+                               "INSERT INTO Cat VALUES (1, 'Fruit'), (2, 'Veg');"
+                               "ALTER TABLE Target ADD COLUMN CatID LONG;"));
+  Target->Close();
+  Target->Open();
+  Wizard(Source({{"L1", "a", "fruit", "1", "1", nullptr}, {"L2", "b", "Stone", "1", "1", nullptr}}), 2,
+         QStringLiteral("SELECT CatID, CatName FROM Cat\nSELECT broken FROM Nowhere"));
+  // The broken statement is reported and left out; the good one gives one row.
+  EXPECT_EQ(Wiz->FldCount, Target->FieldCount() + 1);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Cannot open data")));
+  TComboBox* Row = Cb(1, "CatName");
+  EXPECT_EQ(Row->Tag(), 1000);
+  Row->SetText(QStringLiteral("Note"));
+  Cb(1, "Note")->SetText(String());
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=2;Edit=0;Same=0;Skip=0;Error=0;Warning=1;"));
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(
+      QLatin1String("Warning: Value \"Stone\" not found in auxilary table for field \"Note\".")));
+  TADOQuery Q(nullptr);
+  Q.SetConnection(TCon);
+  Q.SQL()->SetText(QStringLiteral("SELECT Code, CatID FROM Target WHERE Code LIKE 'L%' ORDER BY Code"));
+  Q.Open();
+  ASSERT_EQ(Q.RecordCount(), 2);
+  EXPECT_EQ(Q.Fields()->Fields(1)->AsInteger(), 1);
+  Q.Next();
+  EXPECT_TRUE(Q.Fields()->Fields(1)->IsNull());
 }
 
 TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
