@@ -543,7 +543,8 @@ String TvDBImportForm::MappingComboName(int Scroll, int Row) {
 }
 
 TComboBox* TvDBImportForm::MappingCombo(int Scroll, int Row) const {
-  return dynamic_cast<TComboBox*>(FindComponent(MappingComboName(Scroll, Row)));
+  const std::vector<TComboBox*>& L = Scroll == 1 ? FRows1 : FRows2;
+  return Row >= 0 && size_t(Row) < L.size() ? L[size_t(Row)] : nullptr;
 }
 
 void TvDBImportForm::OpenLookupQueries() {
@@ -571,6 +572,8 @@ void TvDBImportForm::SelectLookupDataSet(int Index) {
 }
 
 void TvDBImportForm::BuildFieldRows() {
+  FRows1.clear();
+  FRows2.clear();
   for (TScrollBox* SB : {sb1, sb2})
     for (int I = SB->ControlCount() - 1; I >= 0; --I) SB->Controls(I)->Free();
   PSMain->StdCtrl()->Components()->SetText(QStringLiteral("rgTyp\nmVal\nchUseValAddOnly\nmCalc"));
@@ -611,6 +614,7 @@ void TvDBImportForm::BuildFieldRows() {
         if (Enabled && !Preselect.isEmpty()) CB->SetText(Preselect);
       }
       PSMain->StdCtrl()->Components()->Add(CB->Name());
+      (S == 1 ? FRows1 : FRows2).push_back(CB);
     }
     ++FldCount;
   };

@@ -240,6 +240,7 @@ public:
   void ReportError(const String& Text);
 
 private:
+  std::vector<TComboBox*> FRows1, FRows2;  // the mapping combo boxes of sb1 and sb2 by row
   String FChange;  // the change list of the current record
   std::vector<String> CompareFieldNames;
   std::vector<Variant> CompareValues;
