@@ -479,6 +479,52 @@ TEST_F(ImportTest, SettingsRoundTripAndDamagedTexts) {
   }
 }
 
+TEST_F(ImportTest, DesignModeReconnectsAndStoresTheSourceWithTheSettings) {
+  Source({{"D1", "design", nullptr, "1", "1", nullptr}});
+  const String ConStr =
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("src1.mdb")));
+  TStringList Setting;
+  Setting.SetText(QStringLiteral("[vDBImportForm.rgTyp]\nItemIndex=2\n[vDBImportForm.sb2cb1_nostore]\nText=CODE\n"
+                                 "[SourceData]\nConnectionString=%1\nTableName=Src\nSelectCmd=SELECT * FROM Src WHERE CODE <> 'x'\n")
+                      .arg(ConStr));
+  const String Before = Setting.Text();
+  bool Stored = false;
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    EXPECT_TRUE(F->btSaveAutoDesign->Visible());
+    F->FormActivate(F);
+    EXPECT_TRUE(F->qImp->Active());
+    EXPECT_EQ(F->eSelectCmd->Text(), QStringLiteral("SELECT * FROM Src WHERE CODE <> 'x'"));
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->rgTyp->ItemIndex(), 2);  // applied to the fresh rows
+    EXPECT_EQ(F->MappingCombo(2, 1)->Text(), QStringLiteral("CODE"));
+    F->mCalc->Lines()->SetText(QStringLiteral("Name=Trim()"));
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 2);
+    EXPECT_TRUE(F->btSaveAutoDesign->Enabled());
+    F->btSaveAutoDesignClick(nullptr);
+    EXPECT_FALSE(F->btSaveAutoDesign->Enabled());
+    Stored = true;
+    return int(mrCancel);
+  });
+  EXPECT_FALSE(ImportDataEx(1, Target, nullptr, nullptr, &Setting, Dir.path(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(Stored);
+  const String After = Setting.Text();
+  EXPECT_NE(After, Before);
+  EXPECT_TRUE(After.contains(QLatin1String("[SourceData]")));
+  EXPECT_TRUE(After.contains(QLatin1String("TableName=Src"))) << After.toStdString();
+  EXPECT_TRUE(After.contains(QLatin1String("Name=Trim()")));
+  EXPECT_TRUE(After.contains(QLatin1String("src1.mdb")));
+  // What was stored runs unattended.
+  QStringList Lines;
+  EXPECT_TRUE(ImportDataEx(2, Target, nullptr, nullptr, &Setting, Dir.path(), nullptr, nullptr,
+                           [&](const String& S, int Level, bool&) { Lines << QStringLiteral("%1|%2").arg(Level).arg(S); }));
+  EXPECT_TRUE(Lines.contains(QStringLiteral("6|#RESULT#: Total=1;Add=1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;")))
+      << Lines.join(u'\n').toStdString();
+}
+
 TEST_F(ImportTest, AutoModeConnectionFailureMasksThePassword) {
   TStringList Setting;
   Setting.SetText(QStringLiteral("[vDBImportForm.rgTyp]\nItemIndex=0\n[SourceData]\n"
