@@ -525,6 +525,68 @@ TEST_F(ImportTest, DesignModeReconnectsAndStoresTheSourceWithTheSettings) {
       << Lines.join(u'\n').toStdString();
 }
 
+TEST_F(ImportTest, SettingsFilesThroughTheLinks) {
+  TADOQuery* Src = Source({{"X", "n", nullptr, "1", "1", nullptr}});
+  Wizard(Src, 0);
+  Setup(3, {{"Code", "CODE"}});
+  const String File = Dir.filePath(QStringLiteral("my.imp"));
+  auto ChooseFile = [](const String& Name) {
+    DialogRunner().Answer([Name](TComponent* D) {
+      auto* O = dynamic_cast<TOpenDialog*>(D);
+      EXPECT_NE(O, nullptr);
+      if (O) O->SetFileName(Name);
+      return int(mrOk);
+    });
+  };
+  ChooseFile(File);
+  Wiz->btSettingsAnchorClick(nullptr, QStringLiteral("Save"));
+  ASSERT_TRUE(QFile::exists(File));
+  TStringList Saved;
+  Saved.LoadFromFile(File);
+  EXPECT_FALSE(Saved.Text().contains(QLatin1String("[SourceData]")));  // only the design mode stores the source
+  Wiz->Free();
+  Wiz = nullptr;
+
+  Wizard(Src, 0);
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 0);
+  ChooseFile(File);
+  Wiz->btSettingsAnchorClick(nullptr, QStringLiteral("load"));
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 3);
+  EXPECT_EQ(Cb(2, "Code")->Text(), QStringLiteral("CODE"));
+
+  // A damaged file: an error naming it, the controls as they were.
+  String T = Saved.Text();
+  T.replace(QStringLiteral("ItemIndex=3"), QStringLiteral("ItemIndex=9"));
+  const String Bad = Dir.filePath(QStringLiteral("bad.imp"));
+  TStringList B;
+  B.SetText(T);
+  B.SaveToFile(Bad);
+  Wiz->rgTyp->SetItemIndex(1);
+  ChooseFile(Bad);
+  DialogRunner().Answer(mrOk);  // the error
+  Wiz->btSettingsAnchorClick(nullptr, QStringLiteral("Load"));
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 1);
+  EXPECT_EQ(DialogRunner().PendingAnswers(), 0);
+}
+
+TEST_F(ImportTest, AbortDuringTheCheckKeepsTheCountsSoFar) {
+  std::vector<std::vector<const char*>> Src;
+  static std::vector<std::string> Codes;
+  Codes.clear();
+  for (int I = 0; I < 40; ++I) Codes.push_back("C" + std::to_string(I));
+  for (const auto& C : Codes) Src.push_back({C.c_str(), "n", nullptr, "1", "1", nullptr});
+  Wizard(Src.empty() ? nullptr : Source(Src));
+  Setup(2, {{"Code", "CODE"}});
+  ImportSetting.AutoRun_DoCheck = true;
+  AbortAfter = 2;
+  Wiz->btNextClick(nullptr);
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 2);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Action aborted.")));
+  EXPECT_EQ(Wiz->sum, 40);
+  EXPECT_EQ(Wiz->add, 10);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("to add: 10")));
+}
+
 TEST_F(ImportTest, AutoModeConnectionFailureMasksThePassword) {
   TStringList Setting;
   Setting.SetText(QStringLiteral("[vDBImportForm.rgTyp]\nItemIndex=0\n[SourceData]\n"
