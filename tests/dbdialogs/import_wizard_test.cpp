@@ -81,6 +81,14 @@ protected:
     Q->Open();
     return Q;
   }
+  // Count source rows with the codes Prefix0, Prefix1...
+  TADOQuery* ManyRows(int Count, const char* Prefix) {
+    std::vector<std::string> Codes;
+    for (int I = 0; I < Count; ++I) Codes.push_back(Prefix + std::to_string(I));
+    std::vector<std::vector<const char*>> Rows;
+    for (const auto& C : Codes) Rows.push_back({C.c_str(), "n", nullptr, "1", "1", nullptr});
+    return Source(Rows);
+  }
   // A wizard on the target with Src as its source, moved to page 1.
   TvDBImportForm* Wizard(TDataSet* Src, int Mode = 2, const String& LookupSQL = String()) {
     Wiz = new TvDBImportForm(nullptr);
@@ -405,12 +413,7 @@ TEST_F(ImportTest, CalculationsFixedValuesAndTheLengthCut) {
 }
 
 TEST_F(ImportTest, AbortByTheLogCallback) {
-  std::vector<std::vector<const char*>> Src;
-  static std::vector<std::string> Codes;
-  Codes.clear();
-  for (int I = 0; I < 40; ++I) Codes.push_back("R" + std::to_string(I));
-  for (const auto& C : Codes) Src.push_back({C.c_str(), "n", nullptr, "1", "1", nullptr});
-  Wizard(Source(Src));
+  Wizard(ManyRows(40, "R"));
   AbortAfter = 2;  // the second progress line after the start
   ASSERT_TRUE(Run());
   EXPECT_TRUE(Wiz->Imported);
@@ -570,12 +573,7 @@ TEST_F(ImportTest, SettingsFilesThroughTheLinks) {
 }
 
 TEST_F(ImportTest, AbortDuringTheCheckKeepsTheCountsSoFar) {
-  std::vector<std::vector<const char*>> Src;
-  static std::vector<std::string> Codes;
-  Codes.clear();
-  for (int I = 0; I < 40; ++I) Codes.push_back("C" + std::to_string(I));
-  for (const auto& C : Codes) Src.push_back({C.c_str(), "n", nullptr, "1", "1", nullptr});
-  Wizard(Src.empty() ? nullptr : Source(Src));
+  Wizard(ManyRows(40, "C"));
   Setup(2, {{"Code", "CODE"}});
   ImportSetting.AutoRun_DoCheck = true;
   AbortAfter = 2;

@@ -49,13 +49,6 @@ const char* const kCalcHelp =
     "<tr><td>Replace(old,new)</td><td>replaces every old by new</td><td>Note=Replace(;,|)</td></tr>\n"
     "</table></body></html>\n";
 
-String UpperAZ(const String& S) {
-  String R = S;
-  for (QChar& C : R)
-    if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
-  return R;
-}
-
 // A number parameter of a calculation; Default when it is not a number
 // (leading blanks allowed).
 int CalcParamInt(const String& P, int Default) {
@@ -104,7 +97,7 @@ void ParseCalcLine(const String& Line, TCalc& C, String& CalcName) {
     String A = S.StandardChars;
     if (!Is("All") && !Is("Local")) A += S.LocalChars;
     if (!Is("All") && !Is("Spec")) A += S.SpecialChars;
-    C.AllowedChars = UpperAZ(A);
+    C.AllowedChars = UpperAsciiLetters(A);
   } else if (C.CalcType == 3) {
     C.ExcludedChars.clear();
     for (const String& Piece : C.Params.split(u',')) {
@@ -117,7 +110,7 @@ void ParseCalcLine(const String& Line, TCalc& C, String& CalcName) {
       }
     }
     // Compared in upper case, as Clean compares: RemoveChar(x) removes x.
-    C.ExcludedChars = UpperAZ(C.ExcludedChars);
+    C.ExcludedChars = UpperAsciiLetters(C.ExcludedChars);
   }
 }
 
@@ -130,8 +123,7 @@ void ApplyCalc(const TCalc& C, String& Value) {
     case 3: {
       String R;
       for (QChar Ch : Value) {
-        const bool In = UpperAZ(String(Ch)).at(0) != QChar() &&
-                        (C.CalcType == 2 ? C.AllowedChars : C.ExcludedChars).contains(UpperAZ(String(Ch)).at(0));
+        const bool In = (C.CalcType == 2 ? C.AllowedChars : C.ExcludedChars).contains(UpperAsciiLetters(String(Ch)).at(0));
         if (In == (C.CalcType == 2)) R += Ch;
       }
       Value = R;
