@@ -31,7 +31,7 @@ String MaskConnectionStringPasswords(const String& Text) {
   // A password key where an item can start, then "=".
   static const QRegularExpression Key(
       QStringLiteral("(^|[;\\s\"'{])(Jet OLEDB:(?:New )?Database Password|Password|PWD)\\s*=\\s*"),
-      QRegularExpression::CaseInsensitiveOption);
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
   String Out;
   int From = 0;
   const int N = int(Text.size());
@@ -54,10 +54,10 @@ String MaskConnectionStringPasswords(const String& Text) {
         }
         ++I;
       }
-    } else {
-      while (I < N && Text[I] != QLatin1Char(';') && Text[I] != QLatin1Char('\r') && Text[I] != QLatin1Char('\n'))
-        ++I;
     }
+    // The rest of the item (text after a closing quote, or the plain value).
+    while (I < N && Text[I] != QLatin1Char(';') && Text[I] != QLatin1Char('\r') && Text[I] != QLatin1Char('\n'))
+      ++I;
     Out += Text.mid(From, ValueStart - From);
     if (I > ValueStart) Out += QLatin1String("*****");
     From = I;

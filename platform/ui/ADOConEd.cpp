@@ -97,6 +97,7 @@ TConnEditForm::TConnEditForm(TComponent* AOwner) : TForm(AOwner) {
   btCancel->SetModalResult(mrCancel);
 
   OpenDlg = new TOpenDialog(this);
+  OpenDlg->SetOptions(OpenDlg->Options() + ofNoChangeDir);
   OpenDlg->SetFilter(QStringLiteral(
       "Data files (*.mdb;*.xls;*.xlsx;*.xlsm;*.csv;*.txt;*.dbf)|*.mdb;*.xls;*.xlsx;*.xlsm;*.csv;*.txt;*.dbf|"
       "All files (*.*)|*.*"));

@@ -47,9 +47,11 @@ private:
 
 // Edits ConnectionString; true (and the string replaced) when the user
 // pressed OK. The password stays in the result only when the user ticked
-// "Allow saving password".
+// "Allow saving password". Raises EDatabaseError naming the item when the
+// string cannot be parsed.
 bool EditConnectionString(String& ConnectionString);
 // Edits the data link file FileName (an empty or missing file starts with an
-// empty string); on OK writes it back. Returns whether it was written. Raises
-// EFCreateError when it cannot be written.
+// empty string); on OK writes it back, UTF-16, through a temporary file.
+// Returns whether it was written. Raises EFOpenError or EDatabaseError for a
+// file that cannot be read or parsed, EFCreateError when it cannot be written.
 bool EditDataLinkFile(const String& FileName);

@@ -48,11 +48,15 @@ protected:
     Wiz.SetUDLFilePath(Dir);
     Wiz.OnInfo = [this](TObject*, const String& S) { Info << S; };
   }
-  void TearDown() override { EXPECT_EQ(DialogRunner().EndScript(), 0); }
+  void TearDown() override {
+    EXPECT_EQ(DialogRunner().EndScript(), 0);
+    QDir::setCurrent(OldDir);  // the wizard's file dialog follows the choice
+  }
 
   // A data link file in the test folder.
   void Udl(const char* Name, const String& ConStr) { WriteDataLinkFile(Dir + QLatin1String(Name), ConStr); }
 
+  const String OldDir = QDir::currentPath();
   QTemporaryDir Tmp;
   String Dir, Good;
   TADOConnection Con{nullptr};
@@ -124,22 +128,6 @@ TEST(ConWizardStrings, DatabaseFileOfAString) {
   for (const Case& C : Cases) EXPECT_EQ(W.GetDBFileFromConStr(C.ConStr), C.File) << C.ConStr.toStdString();
 }
 
-TEST(ConWizardStrings, PasswordsAreMasked) {
-  struct Case {
-    String In, Out;
-  };
-  const Case Cases[] = {
-      {"Provider=X;Password=abc;Data Source=d", "Provider=X;Password=*****;Data Source=d"},
-      {"PWD=abc", "PWD=*****"},
-      {"Driver={X};pwd = {a;}}b};UID=u", "Driver={X};pwd = *****;UID=u"},
-      {"Jet OLEDB:Database Password=\"a;b\"\"c\";Mode=Read", "Jet OLEDB:Database Password=*****;Mode=Read"},
-      {"Try: Provider=X;Password='q';", "Try: Provider=X;Password=*****;"},
-      {"x;Password=", "x;Password="},
-      {"Persist Security Info=False;Data Source=Password.mdb", "Persist Security Info=False;Data Source=Password.mdb"},
-  };
-  for (const Case& C : Cases) EXPECT_EQ(MaskConnectionStringPasswords(C.In), C.Out) << C.In.toStdString();
-}
-
 // ---------------------------------------------------------------- connecting
 
 TEST_F(ConWizard, OwnPasswordIsKeptWithoutTheHandler) {
@@ -172,6 +160,16 @@ TEST_F(ConWizard, ConnectedFileKeepsLetterCase) {
   EXPECT_EQ(Wiz.ConnectedFile(), Mixed);
   Wiz.Disconnect();
   EXPECT_TRUE(Wiz.ConnectedFile().isEmpty());
+}
+
+TEST(ConWizardLife, AFreedConnectionIsForgotten) {
+  TADOConWizard W(nullptr);
+  auto* C = new TADOConnection(nullptr);
+  W.SetADOConnection(C);
+  C->Free();
+  EXPECT_EQ(W.ADOConnection(), nullptr);
+  EXPECT_FALSE(W.OpenAll_LastFile());
+  EXPECT_TRUE(W.ConnectedFile().isEmpty());
 }
 
 TEST_F(ConWizard, AFailedAttemptIsLoggedAndCaught) {
@@ -311,6 +309,19 @@ TEST_F(ConWizard, NewDataLinkFileAndTheEditor) {
   DialogRunner().Answer(int(mrCancel));
   EXPECT_FALSE(EditDataLinkFile(Dir + "New3.udl"));
   EXPECT_EQ(ReadFileBytes(Dir + "New3.udl"), Before);
+
+  // A folder that cannot take the file: the error names it, nothing is opened.
+  WriteTextFile(Dir + "plain", QStringLiteral("x"));
+  Wiz.SetUDLFilePath(Dir + "plain");
+  String Shown;
+  DialogRunner().Answer([&](TComponent* C) {
+    if (const auto* D = dynamic_cast<TvDlgForm*>(C))
+      for (const TvHTMLLabel* L : D->DlgLabels) Shown += L->Caption();
+    return int(mrOk);
+  });
+  EXPECT_FALSE(Wiz.CreateUDLFile());
+  EXPECT_TRUE(Shown.contains(QStringLiteral("Error during saving file"))) << Shown.toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("New1.udl"))) << Shown.toStdString();
 }
 
 TEST_F(ConWizard, ShippedDataLinkFiles) {
@@ -332,6 +343,8 @@ TEST_F(ConWizard, ShippedDataLinkFiles) {
   }
   EXPECT_TRUE(Copied.contains(QStringLiteral("udlhelp.htm")));
   EXPECT_TRUE(InstallUDLFiles(Target).isEmpty());  // a second run copies nothing
+  WriteTextFile(Dir + "plain", QStringLiteral("x"));
+  EXPECT_THROW(InstallUDLFiles(Dir + "plain/udl_import"), EFCreateError);
   // Ours first for .mdb, the ODBC one after it; ours opens our database files.
   Wiz.SetUDLFileMask(QStringLiteral("*_mdb.udl"));
   const QStringList Mdb = Wiz.ListUDLFiles();

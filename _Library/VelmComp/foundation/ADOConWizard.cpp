@@ -435,7 +435,7 @@ bool ShowADOConForm(TADOConWizard* Wizard, const String& Text, bool ShowUDLPanel
 QStringList InstallUDLFiles(const String& Folder) {
   QStringList Copied;
   const String Dest = AddBackslash(Folder);
-  if (!ForceDirectories(Dest)) return Copied;
+  if (!ForceDirectories(Dest)) throw EFCreateError(QStringLiteral("Cannot create folder \"%1\".").arg(Folder));
   const QDir Src(QStringLiteral(":/velmcomp/udl_import"));
   for (const String& Name : Src.entryList(QDir::Files, QDir::Name)) {
     if (FileExists(Dest + Name)) continue;

@@ -133,5 +133,6 @@ bool ShowADOConForm(TADOConWizard* Wizard, const String& Text, bool ShowUDLPanel
 
 // Copies the data link files and the help page shipped with the library into
 // Folder (created when missing), each only when Folder does not hold it yet.
-// Returns the names copied.
+// Returns the names copied. Raises EFCreateError naming the folder or file
+// that cannot be made.
 QStringList InstallUDLFiles(const String& Folder);

@@ -1,5 +1,6 @@
 #include "ADOConWizard_Form.h"
 
+#include "ADOConStr.h"
 #include "ADOConWizard.h"
 #include "vdlg.h"
 #include "vtool.h"
@@ -11,7 +12,8 @@ TADOConForm* ADOConForm = nullptr;
 TADOConForm::TADOConForm(TComponent* AOwner) : TForm(AOwner) { InitComponents(); }
 
 void TADOConForm::FormShow(TObject*) {
-  if (ConWiz) Memo->Lines()->Assign(ConWiz->LogText);
+  // Lines a caller added to the log by hand are masked here as well.
+  if (ConWiz) Memo->Lines()->SetText(MaskConnectionStringPasswords(ConWiz->LogText->Text()));
   const int Below = btYes->Top() + btYes->Height() + 10;
   pUDL->SetTop(Below);
   pDetail->SetTop(pUDL->Visible() ? pUDL->Top() + pUDL->Height() : Below);
