@@ -7,11 +7,13 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
+#include "ShellSvc.h"
 #include "vDBImport.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -223,6 +225,14 @@ TEST_F(ImportTest, SourceFileThroughDataLinkFileReadsOnly) {
   Wiz->SelectSourceFile(Dir.filePath(QStringLiteral("prices.db")));
   ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
   EXPECT_FALSE(Wiz->mConInfo->Lines()->Text().contains(QLatin1String("s3cr")));
+  Wiz->btConExpClick(nullptr);
+  {
+    QFile Log(Dir.filePath(QStringLiteral("Connection_log.txt")));
+    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+    const QByteArray L = Log.readAll();
+    EXPECT_TRUE(L.contains("Jet_db.udl"));
+    EXPECT_FALSE(L.contains("s3cr"));
+  }
   EXPECT_EQ(Wiz->cbTable->Items()->Count(), 1);
   EXPECT_EQ(Wiz->eSelectCmd->Text(), QStringLiteral("SELECT * FROM [my-prices.2] WHERE 1=1"));
   EXPECT_TRUE(Wiz->qImp->Active());
@@ -583,6 +593,28 @@ TEST_F(ImportTest, AbortDuringTheCheckKeepsTheCountsSoFar) {
   EXPECT_EQ(Wiz->sum, 40);
   EXPECT_EQ(Wiz->add, 10);
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("to add: 10")));
+}
+
+TEST_F(ImportTest, CalculationHelpPageIsWrittenOnceAndOpened) {
+  Wizard(Source({{"X", "n", nullptr, "1", "1", nullptr}}));
+  QStringList Opened;
+  const TShellOpenHandler Old = SetShellOpenHandler([&Opened](const QUrl& U) {
+    Opened << U.toLocalFile();
+    return true;
+  });
+  const String Page = Dir.filePath(QStringLiteral("Import_calc_help.html"));
+  Wiz->lblCalcAnchorClick(nullptr, QStringLiteral("Help"));
+  {
+    QFile F(Page);
+    ASSERT_TRUE(F.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    F.write("mine");
+  }
+  Wiz->lblCalcAnchorClick(nullptr, QStringLiteral("help"));
+  SetShellOpenHandler(Old);
+  EXPECT_EQ(Opened, (QStringList{Page, Page}));
+  QFile F(Page);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  EXPECT_EQ(F.readAll(), QByteArray("mine"));  // an existing page is kept
 }
 
 TEST_F(ImportTest, AutoModeConnectionFailureMasksThePassword) {
