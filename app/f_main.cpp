@@ -10,6 +10,7 @@
 #include "u_procdfm.h"
 #include "vdbtool.h"
 #include "vdbtool_ADO.h"
+#include "vDBImport.h"
 #include "vTip.h"
 #include "vdlg.h"
 #include "vtool.h"
@@ -844,6 +845,16 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
 }
 
 void TMain::btExportClick(TObject*) { XLSExp->ExportDBTable(grDictionary, true, String()); }
+
+void TMain::btImportClick(TObject*) {
+  TQueryUDB* Q = DMData->eqDicTexts;
+  Q->SetSQLWhere(QStringLiteral("1=1"));
+  Q->RequeryEx(true);
+  const String Folder = GetAppDataDir() + QStringLiteral("udl_import");
+  InstallUDLFiles(Folder);
+  ImportDataDialog(Q, nullptr, Folder, PSFile, nullptr);
+  RefreshDictionary(true);
+}
 
 void TMain::btDelDicFilteredClick(TObject*) {
   TBusyGuard Busy(this);

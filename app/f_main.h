@@ -232,6 +232,7 @@ public:
   void btClearDicClick(TObject* Sender);
   void btDelDicFilteredClick(TObject* Sender);
   void btExportClick(TObject* Sender);
+  void btImportClick(TObject* Sender);
   void btExcDuplicClick(TObject* Sender);
   void btResetExcClick(TObject* Sender);
   void btUsageDeleteClick(TObject* Sender);

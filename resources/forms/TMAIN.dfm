@@ -577,8 +577,8 @@ object Main: TMain
           Width = 90
           Height = 25
           Caption = 'Import'
-          Enabled = False
           TabOrder = 3
+          OnClick = btImportClick
         end
         object btClearDic: TButton
           Left = 500

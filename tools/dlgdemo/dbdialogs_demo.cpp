@@ -1,7 +1,9 @@
 // The dataset dialogs over a small goods table (a temporary SQLite file):
 //   dlgdemo filter | find | storedfilters | sort | fields | fieldsgroup | gridprops | condvalue
 //   | condrules | export | exportxls | print | printdirect | printpreview
+//   | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
+#include "ADOConWizard.h"
 #include "ADODB.h"
 #include "DB.h"
 #include "Forms.h"
@@ -19,6 +21,7 @@
 #include "vDBExport.h"
 #include "vDBPrint.h"
 #include "vDBPrintDirect.h"
+#include "vDBImport.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdbtool.h"
@@ -29,6 +32,7 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <xlsxwriter.h>
 
 bool ShowDBDialogDemo(const QString& What) {
   if (What != QLatin1String("filter") && What != QLatin1String("find") && What != QLatin1String("storedfilters") &&
@@ -37,7 +41,8 @@ bool ShowDBDialogDemo(const QString& What) {
       What != QLatin1String("condvalue") && What != QLatin1String("condrules") &&
       What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
       What != QLatin1String("export") && What != QLatin1String("exportxls") && What != QLatin1String("print") &&
-      What != QLatin1String("printdirect") && What != QLatin1String("printpreview"))
+      What != QLatin1String("printdirect") && What != QLatin1String("printpreview") &&
+      !What.startsWith(QLatin1String("import")))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -160,6 +165,34 @@ bool ShowDBDialogDemo(const QString& What) {
       });
       ShowFieldsGroupDialog(Grid);
     }
+  } else if (What.startsWith(QLatin1String("import"))) {
+    // A price list to import: a workbook.
+    const String Book = Dir.filePath(QStringLiteral("prices.xlsx"));
+    {
+      lxw_workbook* B = workbook_new(Book.toUtf8().constData());
+      lxw_worksheet* S = workbook_add_worksheet(B, "Prices");
+      const char* Rows[4][4] = {{"NAME", "city", "Unit_Price", "Active"},
+                                {"O'Brien", "Oslo", "13.5", "yes"},
+                                {"Nov\xc3\xbd", "Brno", "4", "no"},
+                                {"50*", "Oslo", "7", "ano"}};
+      for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 4; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
+      workbook_close(B);
+    }
+    auto* W = new TvDBImportForm(F);
+    W->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+    W->dsData->SetDataSet(Q);
+    InstallUDLFiles(Dir.path());
+    W->SelectSourceFile(Book);
+    const int Page = What.endsWith(u'2') ? 2 : What.endsWith(u'1') ? 1 : 0;
+    if (Page >= 1) {
+      W->btNextClick(nullptr);
+      W->rgTyp->SetItemIndex(2);
+      W->rgTypClick(nullptr);
+      W->MappingCombo(2, 1)->SetText(QStringLiteral("NAME"));
+    }
+    if (Page >= 2) W->btNextClick(nullptr);
+    W->ShowModal();
   } else if (What == QLatin1String("gridprops")) {
     ShowGridPropsDialog(Grid, true, true, true, true);
   } else if (What == QLatin1String("condvalue")) {

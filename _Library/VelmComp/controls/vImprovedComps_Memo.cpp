@@ -22,14 +22,6 @@ String FoldSameLength(const String& S) {
   return U;
 }
 
-// Upper case of the letters a to z only, as the search compares.
-String UpperAsciiLetters(const String& S) {
-  String U = S;
-  for (QChar& C : U)
-    if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
-  return U;
-}
-
 // Fields of a list entry split at tabs; the last field takes the rest.
 QStringList EntryFields(const String& Entry, int Count) {
   QStringList F;

@@ -319,6 +319,13 @@ QByteArray UnicodeToAnsi(const String& S, Word CodePage) {
 
 String RemoveDiacritics(const String& S) { return String::fromLatin1(UnicodeToAnsi(S, 20127)); }
 
+String UpperAsciiLetters(const String& S) {
+  String U = S;
+  for (QChar& C : U)
+    if (C >= u'a' && C <= u'z') C = QChar(C.unicode() - 32);
+  return U;
+}
+
 // ---- dates and times -------------------------------------------------------------
 
 namespace {

@@ -48,6 +48,8 @@ String NormalizeFloatStr(const String& S);
 String NormalizeDateSeparators(const String& S);
 String NormalizeTimeSeparators(const String& S);
 String RemoveDiacritics(const String& S);
+// Upper case of the letters a to z only; every other character stays.
+String UpperAsciiLetters(const String& S);
 // S in the 8-bit code page CodePage (Windows code page number), best fit.
 QByteArray UnicodeToAnsi(const String& S, Word CodePage);
 

@@ -1,0 +1,84 @@
+// Speed of an unattended import (mode 2, the source a dataset, a log
+// callback): 100,000 rows added to an empty table, and 100,000 rows of which
+// half are found in a 100,000-row target, matched on one field and on two.
+// Compare with BM_AppendPost of ado_bench (posting rows one by one).
+#include "ADODB.h"
+#include "vDBImport.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QTemporaryDir& TempDir() {
+  static QTemporaryDir Dir;
+  return Dir;
+}
+
+TADOConnection* NewConnection(const String& File) {
+  auto* Con = new TADOConnection(nullptr);
+  Con->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(File));
+  Con->SetCreateIfMissing(true);
+  Con->Open();
+  return Con;
+}
+
+// Rows TextID From..From+Count-1 in language 'en'.
+void FillTexts(TADOConnection* Con, const char* Table, int From, int Count) {
+  Con->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT :From UNION ALL SELECT i + 1 FROM n WHERE i < :Last) "
+                              "INSERT INTO %1(TextID, Lang, TextValue) SELECT i, 'en', 'Text number ' || i FROM n")
+                   .arg(QLatin1String(Table)),
+               {From, From + Count - 1});
+}
+
+void RunImport(benchmark::State& State, int TargetRows, const char* Setting) {
+  const int Rows = int(State.range(0));
+  int Run = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    const String File = TempDir().filePath(QStringLiteral("import%1.mdb").arg(++Run));
+    TADOConnection* Con = NewConnection(File);
+    Con->Execute(QStringLiteral("CREATE TABLE Texts(ID INTEGER PRIMARY KEY AUTOINCREMENT, TextID LONG, "
+                                "Lang TEXT(10) COLLATE NOCASE, TextValue LONGTEXT COLLATE NOCASE);"
+                                "CREATE TABLE Src(TextID LONG, Lang TEXT(10), TextValue LONGTEXT);"));
+    if (TargetRows) FillTexts(Con, "Texts", 1, TargetRows);
+    FillTexts(Con, "Src", TargetRows / 2 + 1, Rows);  // half of them found when the target is full
+    auto* Target = new TADOQuery(Con);
+    Target->SetConnection(Con);
+    Target->SQL()->SetText(QStringLiteral("SELECT * FROM Texts"));
+    Target->Open();
+    auto* Src = new TADOQuery(Con);
+    Src->SetConnection(Con);
+    Src->SQL()->SetText(QStringLiteral("SELECT * FROM Src"));
+    Src->Open();
+    TStringList Auto;
+    Auto.SetText(QString::fromLatin1(Setting));
+    int Lines = 0;
+    State.ResumeTiming();
+    ImportDataEx(2, Target, Src, nullptr, Setting[0] ? &Auto : nullptr, TempDir().path(), nullptr, nullptr,
+                 [&Lines](const String&, int, bool&) { ++Lines; });
+    State.PauseTiming();
+    benchmark::DoNotOptimize(Lines);
+    Con->Free();
+    QFile::remove(File);
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void BM_ImportAddAll(benchmark::State& State) { RunImport(State, 0, ""); }
+void BM_ImportUpdateOneField(benchmark::State& State) {
+  RunImport(State, 100000,
+            "[vDBImportForm.rgTyp]\nItemIndex=2\n[vDBImportForm.sb2cb1_nostore]\nText=TextID\n");
+}
+void BM_ImportUpdateTwoFields(benchmark::State& State) {
+  RunImport(State, 100000,
+            "[vDBImportForm.rgTyp]\nItemIndex=2\n[vDBImportForm.sb2cb1_nostore]\nText=TextID\n"
+            "[vDBImportForm.sb2cb2_nostore]\nText=Lang\n");
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportAddAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportUpdateOneField)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportUpdateTwoFields)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

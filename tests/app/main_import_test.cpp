@@ -1,0 +1,107 @@
+// The main window's dictionary import: the Import button opens the import
+// wizard on the dictionary texts; a source file made here is imported with
+// type "update found records and add others" on TextID and Lang, the
+// dictionary grid shows the new rows, and a second import changes nothing.
+
+#include "ADODB.h"
+#include "MainFixture.h"
+#include "vDBImport.h"
+
+#include <xlsxwriter.h>
+
+namespace {
+
+// Runs the wizard as a user would: the source file, the compare fields, the
+// check and the run; the log callback is not there, so the result is read
+// from the counts.
+void ImportThroughWizard(const String& SourceFile, int& Added, int& Edited, int& Same, int& Errors) {
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    F->SelectSourceFile(SourceFile);
+    EXPECT_TRUE(F->ImpDS->Active()) << F->mConInfo->Lines()->Text().toStdString();
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 1);
+    F->rgTyp->SetItemIndex(2);
+    F->rgTypClick(nullptr);
+    for (int R = 0; R < F->FldCount; ++R) {
+      TComboBox* C = F->MappingCombo(2, R);
+      if (C->Hint() == u"TextID" || C->Hint() == u"Lang") C->SetText(C->Hint());
+    }
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 2) << F->mErr->Lines()->Text().toStdString();
+    F->btRunClick(nullptr);
+    Added = F->add2;
+    Edited = F->edit2;
+    Same = F->same2;
+    Errors = F->err2;
+    return int(mrCancel);
+  });
+}
+
+// The source: the same three texts as a database table, a text file and a workbook.
+class MainImport : public MainFixture, public ::testing::WithParamInterface<const char*> {
+protected:
+  String MakeSource() {
+    const String Kind = QString::fromLatin1(GetParam());
+    const String File = Path(QStringLiteral("source/texts.") + Kind);
+    QDir().mkpath(Path(QStringLiteral("source")));
+    if (Kind == u"mdb") {
+      TADOConnection C(nullptr);
+      C.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(File));
+      C.SetCreateIfMissing(true);
+      C.Open();
+      C.Execute(QString::fromUtf8("CREATE TABLE Texts(TextID LONG, Lang TEXT(10), TextValue TEXT(200));"
+                                  "INSERT INTO Texts VALUES (1, 'EN', 'Open'), (1, 'cs', 'Otevřít'), (2, 'en', 'Save');"));
+    } else if (Kind == u"csv") {
+      Write(QStringLiteral("source/texts.csv"), "TextID,Lang,TextValue\r\n1,EN,Open\r\n1,cs,\"Otev\xc5\x99\xc3\xadt\"\r\n2,en,Save\r\n");
+    } else {
+      lxw_workbook* B = workbook_new(File.toUtf8().constData());
+      lxw_worksheet* S = workbook_add_worksheet(B, "Texts");
+      const char* Rows[4][3] = {{"TextID", "Lang", "TextValue"}, {"1", "EN", "Open"}, {"1", "cs", "Otev\xc5\x99\xc3\xadt"}, {"2", "en", "Save"}};
+      for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 3; ++C) {
+          if (R > 0 && C == 0) worksheet_write_number(S, lxw_row_t(R), lxw_col_t(C), atoi(Rows[R][C]), nullptr);
+          else worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
+        }
+      EXPECT_EQ(workbook_close(B), LXW_NO_ERROR);
+    }
+    return File;
+  }
+};
+
+TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
+  StartWindow();
+  DMData->ConDic->Execute(QStringLiteral("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
+                                         "VALUES (1, 'en', 'Open', 0, 0)"));
+  W->RefreshDictionary(true);
+  const String Src = MakeSource();
+  EXPECT_TRUE(W->btImport->Enabled());
+  int Added = -1, Edited = -1, Same = -1, Errors = -1;
+  ImportThroughWizard(Src, Added, Edited, Same, Errors);
+  W->btImport->Click();
+  EXPECT_EQ(Added, 2);
+  EXPECT_EQ(Edited, 1);  // "Open" found under "EN": its language text takes the source's letter case
+  EXPECT_EQ(Errors, 0);
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("udl_import/Access_mdb.udl"))));
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DMData->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
+  Q.Open();
+  QStringList Rows;
+  for (; !Q.Eof(); Q.Next())
+    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
+  EXPECT_EQ(Rows, (QStringList{QStringLiteral("1|cs|Otevřít"), QStringLiteral("1|EN|Open"), QStringLiteral("2|en|Save")}));
+  EXPECT_EQ(DMData->qDicTbl->RecordCount(), 2);  // the grid shows both texts
+
+  ImportThroughWizard(Src, Added, Edited, Same, Errors);
+  W->btImport->Click();
+  EXPECT_EQ(Added, 0);
+  EXPECT_EQ(Edited, 0);
+  EXPECT_EQ(Same, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MainImport, ::testing::Values("mdb", "csv", "xlsx"));
+
+}  // namespace

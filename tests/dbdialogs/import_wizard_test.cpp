@@ -1,0 +1,661 @@
+// The import wizard: calculations, the source page, mapping rows, check and
+// run against a target SQLite file (autoincrement key, unique index, triggers
+// that abort one record or roll back the whole transaction), settings texts
+// and the unattended mode.
+#include "ADODB.h"
+#include "DB.h"
+#include "Dialogs.h"
+#include "Forms.h"
+#include "SysUtils.h"
+#include "ShellSvc.h"
+#include "vDBImport.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <map>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kTargetSchema = R"(
+CREATE TABLE Target(
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Code TEXT(50) COLLATE NOCASE,
+  Name TEXT(50) COLLATE NOCASE,
+  Note LONGTEXT COLLATE NOCASE,
+  Price DOUBLE,
+  Active YESNO NOT NULL DEFAULT 0);
+CREATE UNIQUE INDEX uCode ON Target(Code);
+CREATE TRIGGER tAbort BEFORE INSERT ON Target WHEN NEW.Name = 'abort me'
+  BEGIN SELECT RAISE(ABORT, 'record refused by the trigger'); END;
+CREATE TRIGGER tRollback BEFORE INSERT ON Target WHEN NEW.Name = 'roll back'
+  BEGIN SELECT RAISE(ROLLBACK, 'whole import refused'); END;
+INSERT INTO Target(Code, Name, Note, Price, Active) VALUES
+  ('A1', 'Alpha', 'old', 1.5, 0),
+  ('o''k', 'Quote', NULL, 2, 1);
+)";
+
+class ImportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    Owner = new TForm(nullptr);
+    TCon = OpenDb(QStringLiteral("target.mdb"), kTargetSchema);
+    Target = new TADOQuery(Owner);
+    Target->SetConnection(TCon);
+    Target->SQL()->SetText(QStringLiteral("SELECT * FROM Target ORDER BY ID"));
+    Target->Open();
+    ShowExceptionHook = [this](const String&, const String& Msg) { Errors << Msg; };
+    DialogRunner().BeginScript();
+  }
+  void TearDown() override {
+    DialogRunner().EndScript();
+    ShowExceptionHook = nullptr;
+    if (Wiz) Wiz->Free();
+    Owner->Free();
+    ImportSetting = TvDBImport_Setting();
+  }
+  TADOConnection* OpenDb(const String& File, const char* Sql) {
+    auto* C = new TADOConnection(Owner);
+    C->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(File)));
+    C->SetLoginPrompt(false);
+    C->SetCreateIfMissing(true);
+    C->Open();
+    if (Sql) C->Execute(QString::fromUtf8(Sql));
+    return C;
+  }
+  // A source table (all columns text, as a text file gives them).
+  TADOQuery* Source(const std::vector<std::vector<const char*>>& Rows) {
+    TADOConnection* C = OpenDb(QStringLiteral("src%1.mdb").arg(++SrcNo),
+                               "CREATE TABLE Src(CODE TEXT(60), name TEXT(400), Note LONGTEXT, Price TEXT(20), "
+                               "Active TEXT(10), ID TEXT(10));");
+    for (const auto& R : Rows) {
+      std::vector<Variant> P;
+      for (const char* V : R) P.push_back(V ? Variant(QString::fromUtf8(V)) : Variant::Null());
+      C->Execute(QStringLiteral("INSERT INTO Src VALUES (?, ?, ?, ?, ?, ?)"), P);
+    }
+    auto* Q = new TADOQuery(Owner);
+    Q->SetName(QStringLiteral("qSrc%1").arg(SrcNo));
+    Q->SetConnection(C);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Src"));
+    Q->Open();
+    return Q;
+  }
+  // Count source rows with the codes Prefix0, Prefix1...
+  TADOQuery* ManyRows(int Count, const char* Prefix) {
+    std::vector<std::string> Codes;
+    for (int I = 0; I < Count; ++I) Codes.push_back(Prefix + std::to_string(I));
+    std::vector<std::vector<const char*>> Rows;
+    for (const auto& C : Codes) Rows.push_back({C.c_str(), "n", nullptr, "1", "1", nullptr});
+    return Source(Rows);
+  }
+  // A wizard on the target with Src as its source, moved to page 1.
+  TvDBImportForm* Wizard(TDataSet* Src, int Mode = 2, const String& LookupSQL = String()) {
+    Wiz = new TvDBImportForm(nullptr);
+    if (!LookupSQL.isEmpty()) Wiz->LookupSQLStr.SetText(LookupSQL);
+    Wiz->AutoMode = Mode;
+    Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+    Wiz->dsData->SetDataSet(Target);
+    Wiz->LogCallBack = [this](const String& S, int Level, bool& Aborted) {
+      Log << QStringLiteral("%1|%2").arg(Level).arg(S);
+      if (AbortAfter > 0 && Level == 2 && ++Progress >= AbortAfter)
+        Aborted = true;
+    };
+    Wiz->SetSourceDataSet(Src);
+    Wiz->btNextClick(nullptr);
+    return Wiz;
+  }
+  TComboBox* Cb(int Scroll, const char* Field) {
+    for (int R = 0; R < Wiz->FldCount; ++R)
+      if (Wiz->MappingCombo(Scroll, R)->Hint() == QString::fromLatin1(Field)) return Wiz->MappingCombo(Scroll, R);
+    ADD_FAILURE() << Field;
+    return nullptr;
+  }
+  // Type of import and compare fields (by target field name = source field).
+  void Setup(int Typ, std::vector<std::pair<const char*, const char*>> Compare) {
+    Wiz->rgTyp->SetItemIndex(Typ);
+    for (auto [T, S] : Compare) Cb(2, T)->SetText(QString::fromLatin1(S));
+  }
+  bool Run() {
+    const int Before = Wiz->pc->ActivePageIndex();
+    Wiz->btNextClick(nullptr);
+    if (Wiz->pc->ActivePageIndex() == Before) return false;
+    Wiz->btRunClick(nullptr);
+    return true;
+  }
+  // Rows of the target file read by a second connection: Code -> "Name|Note|Price|Active".
+  std::map<String, String> Rows() {
+    TADOConnection C(nullptr);
+    C.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("target.mdb"))));
+    C.Open();
+    TADOQuery Q(nullptr);
+    Q.SetConnection(&C);
+    Q.SQL()->SetText(QStringLiteral("SELECT * FROM Target"));
+    Q.Open();
+    std::map<String, String> R;
+    for (; !Q.Eof(); Q.Next())
+      R[Q.FieldByName(QStringLiteral("Code"))->AsString()] =
+          QStringList{Q.FieldByName(QStringLiteral("Name"))->AsString(), Q.FieldByName(QStringLiteral("Note"))->AsString(),
+                      Q.FieldByName(QStringLiteral("Price"))->AsString(), Q.FieldByName(QStringLiteral("Active"))->AsString()}
+              .join(u'|');
+    return R;
+  }
+  String Result() const {
+    for (const String& L : Log)
+      if (L.startsWith(QLatin1String("6|#RESULT#: "))) return L.mid(12);
+    return String();
+  }
+  QTemporaryDir Dir;
+  TForm* Owner = nullptr;
+  TADOConnection* TCon = nullptr;
+  TADOQuery* Target = nullptr;
+  TvDBImportForm* Wiz = nullptr;
+  QStringList Errors, Log;
+  int SrcNo = 0, AbortAfter = 0, Progress = 0;
+};
+
+TEST(ImportCalc, CalculationsTable) {
+  struct Case {
+    const char* Line;
+    const char* In;
+    const char* Out;
+    int Type;
+  } Cases[] = {
+      {"Name=Left(20)", "abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrst", 11},
+      {"Name = Left (20)", "abc", "abc", 0},  // a blank before "(" names no calculation
+      {"Code=Middle(3)", "abcdef", "cdef", 13},
+      {"Code=Middle(2,3)", "abcdef", "bcd", 13},
+      {"Code=Right(2)", "abcdef", "ef", 12},
+      {"Phone=RemoveChar( ,-,#9)", "12 3-4\t5", "12345", 3},
+      {"Phone=RemoveChar(a)", "banana", "bnn", 3},
+      {"Note=Clean()", "a\x01" "b\xc3\xa1~c.", "ab\xc3\xa1" "c.", 2},
+      {"Note=Clean(All)", "a\xc3\xa1-b. 1", "ab 1", 2},
+      {"Note=Clean(Spec)", "x.y", "xy", 2},
+      {"Note=Trim()", "  pad  ", "pad", 1},
+      {"City=Part(;,2)", "a;b;c", "b", 15},
+      {"City=Part(;,5)", "a;b;c", "", 15},
+      {"Zip=FromTo([,])", "x[AB]y", "AB", 16},
+      {"Zip=FromTo(<,>)", "no markers", "", 16},
+      {"Note=Replace(ab,X)", "AbcabC", "XcXC", 21},
+  };
+  for (const Case& C : Cases) {
+    TCalc Calc;
+    String Name;
+    ParseCalcLine(QString::fromUtf8(C.Line), Calc, Name);
+    EXPECT_EQ(Calc.CalcType, C.Type) << C.Line;
+    String V = QString::fromUtf8(C.In);
+    if (Calc.CalcType) ApplyCalc(Calc, V);
+    EXPECT_EQ(V, QString::fromUtf8(C.Out)) << C.Line;
+  }
+}
+
+TEST_F(ImportTest, NextOnPageZeroWithoutSourceStays) {
+  Wiz = new TvDBImportForm(nullptr);
+  Wiz->dsData->SetDataSet(Target);
+  DialogRunner().Answer(mrOk);
+  Wiz->btNextClick(nullptr);
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 0);
+  ASSERT_EQ(DialogRunner().Log().size(), 1u);
+  EXPECT_TRUE(DialogRunner().Log()[0].contains(QLatin1String("Error"))) << DialogRunner().Log()[0].toStdString();
+}
+
+TEST_F(ImportTest, SourceFileThroughDataLinkFileReadsOnly) {
+  TADOConnection* C = OpenDb(QStringLiteral("prices.db"), "CREATE TABLE \"my-prices.2\"(Code TEXT, Price DOUBLE);"
+                                                          "INSERT INTO \"my-prices.2\" VALUES ('A1', 3);");
+  C->Close();
+  {
+    QFile U(Dir.filePath(QStringLiteral("Jet_db.udl")));
+    ASSERT_TRUE(U.open(QIODevice::WriteOnly));
+    const String T = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
+                                    "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.db;Jet OLEDB:Database Password=s3cret\r\n");
+    U.write("\xFF\xFE");
+    U.write(reinterpret_cast<const char*>(T.utf16()), T.size() * 2);
+  }
+  const QByteArray Before = [&] {
+    QFile F(Dir.filePath(QStringLiteral("prices.db")));
+    F.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha1);
+  }();
+  Wiz = new TvDBImportForm(nullptr);
+  Wiz->AutoMode = 2;
+  Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+  Wiz->dsData->SetDataSet(Target);
+  Wiz->SelectSourceFile(Dir.filePath(QStringLiteral("prices.db")));
+  ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
+  EXPECT_FALSE(Wiz->mConInfo->Lines()->Text().contains(QLatin1String("s3cr")));
+  Wiz->btConExpClick(nullptr);
+  {
+    QFile Log(Dir.filePath(QStringLiteral("Connection_log.txt")));
+    ASSERT_TRUE(Log.open(QIODevice::ReadOnly));
+    const QByteArray L = Log.readAll();
+    EXPECT_TRUE(L.contains("Jet_db.udl"));
+    EXPECT_FALSE(L.contains("s3cr"));
+  }
+  EXPECT_EQ(Wiz->cbTable->Items()->Count(), 1);
+  EXPECT_EQ(Wiz->eSelectCmd->Text(), QStringLiteral("SELECT * FROM [my-prices.2] WHERE 1=1"));
+  EXPECT_TRUE(Wiz->qImp->Active());
+  EXPECT_EQ(Wiz->qImp->RecordCount(), 1);
+  // An edited command closes the data; "Load data" runs it, and a writing
+  // statement fails on the read-only source.
+  Wiz->eSelectCmd->SetText(QStringLiteral("DELETE FROM [my-prices.2]"));
+  EXPECT_FALSE(Wiz->qImp->Active());
+  Wiz->lblLoadDataClick(nullptr);
+  EXPECT_FALSE(Wiz->qImp->Active());
+  EXPECT_GT(Wiz->mErr->Lines()->Count(), 0);
+  Wiz->Free();
+  Wiz = nullptr;
+  QFile F(Dir.filePath(QStringLiteral("prices.db")));
+  F.open(QIODevice::ReadOnly);
+  EXPECT_EQ(QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha1), Before);
+}
+
+TEST_F(ImportTest, MappingRowsPreselectIgnoringCaseAndKeepAutoIncOut) {
+  Wizard(Source({{"X", "n", nullptr, "1", "1", "7"}}));
+  ASSERT_EQ(Wiz->pc->ActivePageIndex(), 1);
+  EXPECT_EQ(Wiz->FldCount, Target->FieldCount());
+  EXPECT_EQ(Cb(1, "Code")->Text(), QStringLiteral("CODE"));
+  EXPECT_EQ(Cb(1, "Name")->Text(), QStringLiteral("name"));
+  EXPECT_FALSE(Cb(1, "ID")->Enabled());
+  EXPECT_EQ(Cb(1, "ID")->Text(), String());
+  EXPECT_EQ(Cb(2, "Code")->Text(), String());
+  // Down from Name: Name's row empties, the rows below shift, the last drops.
+  const String Last = Wiz->MappingCombo(1, Wiz->FldCount - 1)->Text();
+  Wiz->SetActiveControl(Cb(1, "Name"));
+  DialogRunner().Answer(mrOk);
+  Wiz->btMoveItemsAnchorClick(nullptr, QStringLiteral("Down"));
+  EXPECT_EQ(Cb(1, "Name")->Text(), String());
+  EXPECT_EQ(Cb(1, "Note")->Text(), QStringLiteral("name"));
+  EXPECT_NE(Wiz->MappingCombo(1, Wiz->FldCount - 1)->Text(), Last);
+  Wiz->SetActiveControl(Cb(1, "Note"));
+  DialogRunner().Answer(mrOk);
+  Wiz->btMoveItemsAnchorClick(nullptr, QStringLiteral("Up"));
+  EXPECT_EQ(Cb(1, "Name")->Text(), QStringLiteral("name"));
+  Wiz->btMoveItemsAnchorClick(nullptr, QStringLiteral("DelAll"));
+  for (int R = 0; R < Wiz->FldCount; ++R) EXPECT_EQ(Wiz->MappingCombo(1, R)->Text(), String());
+  Wiz->btNextClick(nullptr);
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 1);
+}
+
+TEST_F(ImportTest, StaleSourceFieldStopsNext) {
+  Wizard(Source({{"X", "n", nullptr, "1", "1", nullptr}}));
+  Cb(1, "Note")->SetText(QStringLiteral("Gone"));
+  Wiz->btNextClick(nullptr);
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 1);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Gone")));
+}
+
+// Source keys: found and identical (1.50 against 1.5), found in other letter
+// case with a change, new holding pattern characters, null.
+const std::vector<std::vector<const char*>> kTypeSource = {
+    {"A1", "Alpha", "old", "1.50", "0", nullptr},
+    {"O'K", "Changed", nullptr, "2", "Yes", nullptr},
+    {"[*%?_]", "Pattern", nullptr, "3", " yes", nullptr},
+    {nullptr, "NoKey", nullptr, "4", "1", nullptr},
+};
+
+struct TypeCase {
+  int Typ;
+  const char* Result;
+  std::map<String, String> Rows;
+};
+
+class ImportTypes : public ImportTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(ImportTypes, CountsRowsAndUpdateLog) {
+  const TypeCase& C = GetParam();
+  Wizard(Source(kTypeSource));
+  Setup(C.Typ, {{"Code", "CODE"}});
+  ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 2);
+  EXPECT_FALSE(Wiz->btNext->Enabled());
+  EXPECT_TRUE(Wiz->btPrev->Enabled() && Wiz->pc->Enabled() && Wiz->pBottom->Enabled());  // input is back
+  EXPECT_EQ(Result(), QString::fromLatin1(C.Result)) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Rows(), C.Rows);
+  EXPECT_TRUE(Wiz->Imported);
+  // Only the updated record is in the update log, named by its key.
+  const String Upd = Wiz->mLog->Lines()->Text();
+  EXPECT_EQ(Upd.contains(QLatin1String("Record: Code = O'K")), C.Typ == 1 || C.Typ == 2) << Upd.toStdString();
+  EXPECT_EQ(Upd.contains(QLatin1String("Name: Quote => Changed")), C.Typ == 1 || C.Typ == 2) << Upd.toStdString();
+  EXPECT_FALSE(Upd.contains(QLatin1String("A1")));
+}
+
+const std::map<String, String> kUntouched = {{"A1", "Alpha|old|1.5|True"}, {"o'k", "Quote||2|True"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ImportTypes,
+    ::testing::Values(
+        TypeCase{0, "Total=4;Add=2;Edit=0;Same=0;Skip=0;Error=2;Warning=0;",
+                 {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}},
+        TypeCase{1, "Total=4;Add=0;Edit=1;Same=1;Skip=2;Error=0;Warning=0;",
+                 {{"A1", "Alpha|old|1.5|False"}, {"O'K", "Changed||2|True"}}},
+        TypeCase{2, "Total=4;Add=2;Edit=1;Same=1;Skip=0;Error=0;Warning=0;",
+                 {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"O'K", "Changed||2|True"}}},
+        TypeCase{3, "Total=4;Add=2;Edit=0;Same=0;Skip=2;Error=0;Warning=0;",
+                 {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}}));
+
+TEST_F(ImportTest, FailingRecordIsLoggedWithoutDialog) {
+  Wizard(Source({{"N1", "abort me", nullptr, "1", "1", nullptr}, {"N2", "fine", nullptr, "2", "0", nullptr}}));
+  Target->OnPostError = [](TDataSet*, EDatabaseError&, TDataAction&) { FAIL() << "post error event called"; };
+  Wiz->AutoMode = 0;
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=1;Edit=0;Same=0;Skip=0;Error=1;Warning=0;"));
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("record refused by the trigger")));
+  EXPECT_EQ(Rows().count(QStringLiteral("N1")), 0u);
+  EXPECT_EQ(Rows().count(QStringLiteral("N2")), 1u);
+  EXPECT_TRUE(bool(Target->OnPostError));  // set back after the run
+}
+
+TEST_F(ImportTest, RollbackMidRunLeavesTheFileAndReportsResults) {
+  const auto Before = Rows();
+  Wizard(Source({{"N1", "first", nullptr, "1", "1", nullptr},
+                 {"N2", "roll back", nullptr, "2", "0", nullptr},
+                 {"N3", "third", nullptr, "3", "0", nullptr}}));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Rows(), Before);
+  EXPECT_FALSE(Wiz->Imported);
+  EXPECT_TRUE(Wiz->RunFailed);
+  EXPECT_TRUE(Result().startsWith(QLatin1String("Total=3;Add=0;Edit=0;"))) << Result().toStdString();
+  EXPECT_EQ(Target->RecordCount(), 2);  // read again
+  EXPECT_FALSE(TCon->InTransaction());
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("whole import refused")));
+}
+
+TEST_F(ImportTest, MissingCompareFieldsRefusedBeforeFirstRecord) {
+  const auto Before = Rows();
+  Wizard(Source({{"N1", "x", nullptr, "1", "1", nullptr}}));
+  Wiz->rgTyp->SetItemIndex(2);
+  Wiz->ParseCalculations(false);
+  Wiz->btRunClick(nullptr);
+  EXPECT_EQ(Rows(), Before);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Select fields to compare for update records.")));
+  EXPECT_FALSE(Wiz->Imported);
+}
+
+TEST_F(ImportTest, AuxiliaryLookupStoresTheKeyOrWarns) {
+  TCon->Execute(QStringLiteral("CREATE TABLE Cat(CatID INTEGER PRIMARY KEY, CatName TEXT(20));"
+                               "INSERT INTO Cat VALUES (1, 'Fruit'), (2, 'Veg');"
+                               "ALTER TABLE Target ADD COLUMN CatID LONG;"));
+  Target->Close();
+  Target->Open();
+  Wizard(Source({{"L1", "a", "fruit", "1", "1", nullptr}, {"L2", "b", "Stone", "1", "1", nullptr}}), 2,
+         QStringLiteral("SELECT CatID, CatName FROM Cat\nSELECT broken FROM Nowhere"));
+  // The broken statement is reported and left out; the good one gives one row.
+  EXPECT_EQ(Wiz->FldCount, Target->FieldCount() + 1);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Cannot open data")));
+  TComboBox* Row = Cb(1, "CatName");
+  EXPECT_EQ(Row->Tag(), 1000);
+  Row->SetText(QStringLiteral("Note"));
+  Cb(1, "Note")->SetText(String());
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=2;Edit=0;Same=0;Skip=0;Error=0;Warning=1;"));
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(
+      QLatin1String("Warning: Value \"Stone\" not found in auxilary table for field \"Note\".")));
+  TADOQuery Q(nullptr);
+  Q.SetConnection(TCon);
+  Q.SQL()->SetText(QStringLiteral("SELECT Code, CatID FROM Target WHERE Code LIKE 'L%' ORDER BY Code"));
+  Q.Open();
+  ASSERT_EQ(Q.RecordCount(), 2);
+  EXPECT_EQ(Q.Fields()->Fields(1)->AsInteger(), 1);
+  Q.Next();
+  EXPECT_TRUE(Q.Fields()->Fields(1)->IsNull());
+}
+
+TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
+  Wizard(Source({{"K", "one", nullptr, "1", "1", nullptr}, {"k", "two", nullptr, "1", "1", nullptr}}));
+  Setup(2, {{"Code", "CODE"}});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=1;Edit=1;Same=0;Skip=0;Error=0;Warning=0;"));
+  EXPECT_EQ(Rows().at(QStringLiteral("k")), QStringLiteral("two||1|True"));
+}
+
+TEST_F(ImportTest, CalculationsFixedValuesAndTheLengthCut) {
+  const std::string Long(300, 'x');
+  Wizard(Source({{"C1", Long.c_str(), nullptr, "1", "1", nullptr}, {"C2", "  pad  ", nullptr, "1", "1", nullptr}}));
+  Cb(1, "Note")->SetText(String());
+  Wiz->mVal->Lines()->SetText(QStringLiteral("Note=fixed"));
+  Wiz->mCalc->Lines()->SetText(QStringLiteral("Name=Trim()\nName=Left(2)\nCode=Nope(1)"));
+  ASSERT_TRUE(Run());
+  const auto R = Rows();
+  EXPECT_EQ(R.at(QStringLiteral("C1")), QStringLiteral("xx|fixed|1|True"));
+  EXPECT_EQ(R.at(QStringLiteral("C2")), QStringLiteral("pa|fixed|1|True"));
+}
+
+TEST_F(ImportTest, AbortByTheLogCallback) {
+  Wizard(ManyRows(40, "R"));
+  AbortAfter = 2;  // the second progress line after the start
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(Wiz->Imported);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Action aborted.")));
+  EXPECT_LT(Wiz->add2, 40);
+  EXPECT_GT(Wiz->add2, 0);
+  EXPECT_EQ(int(Rows().size()), 2 + Wiz->add2);  // committed after the abort
+}
+
+TEST_F(ImportTest, SettingsRoundTripAndDamagedTexts) {
+  TADOQuery* Src = Source({{"X", "n", nullptr, "1", "1", nullptr}});
+  Wizard(Src);
+  Setup(2, {{"Code", "CODE"}});
+  Cb(1, "Name")->SetText(String());
+  Wiz->mVal->Lines()->SetText(QStringLiteral("Name=Žluťoučký"));
+  Wiz->mCalc->Lines()->SetText(QStringLiteral("Code=Trim()"));
+  Wiz->chUseValAddOnly->SetChecked(false);
+  Src->SetFilter(QStringLiteral("Price = '1'"));
+  Src->SetFiltered(true);
+  Wiz->PSMain->SaveProperties();
+  TStringList Saved;
+  Wiz->PSFile->GetStrings(&Saved);
+  EXPECT_FALSE(Saved.Text().contains(QLatin1String("[SourceData]")));
+  Wiz->Free();
+  Wiz = nullptr;
+  Src->SetFiltered(false);
+  Src->SetFilter(String());
+
+  Wizard(Src);
+  ASSERT_TRUE(Wiz->LoadSettingsText(&Saved, QStringLiteral("settings text")));
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 2);
+  EXPECT_EQ(Cb(2, "Code")->Text(), QStringLiteral("CODE"));
+  EXPECT_EQ(Cb(1, "Name")->Text(), String());
+  EXPECT_EQ(Wiz->mVal->Lines()->Text().trimmed(), QStringLiteral("Name=Žluťoučký"));
+  EXPECT_FALSE(Wiz->chUseValAddOnly->Checked());
+  EXPECT_TRUE(Src->Filtered());
+  EXPECT_EQ(Src->Filter(), QStringLiteral("Price = '1'"));
+
+  struct Damage {
+    const char* From;
+    const char* To;
+    const char* Named;
+  } Cases[] = {
+      {"[vDBImportForm.rgTyp]\r\nItemIndex=2", "[vDBImportForm.rgTyp]\r\nItemIndex=7", "ItemIndex"},
+      {"[vDBImportForm.rgTyp]\r\nItemIndex=2", "[vDBImportForm.rgTyp]\r\nItemIndex=two", "ItemIndex"},
+      {"ItemsCount=1", "ItemsCount=5", "ItemsCount"},
+      {"Filtered=1", "Filtered=perhaps", "Filtered"},
+      {"Filter=Price = '1'", "Filter=Price = (", "Filter"},
+      {"vDBImportForm", "OtherForm", "no section"},
+  };
+  Wiz->mCalc->Lines()->SetText(QStringLiteral("kept"));
+  for (const Damage& D : Cases) {
+    SCOPED_TRACE(D.To);
+    String T = Saved.Text();
+    ASSERT_TRUE(T.contains(QString::fromUtf8(D.From))) << T.toStdString();
+    T.replace(QString::fromUtf8(D.From), QString::fromUtf8(D.To));
+    TStringList L;
+    L.SetText(T);
+    const int Lines = Wiz->mErr->Lines()->Count();
+    EXPECT_FALSE(Wiz->LoadSettingsText(&L, QStringLiteral("settings text")));
+    ASSERT_GT(Wiz->mErr->Lines()->Count(), Lines);
+    const String Msg = Wiz->mErr->Lines()->Strings(Wiz->mErr->Lines()->Count() - 1);
+    EXPECT_TRUE(Msg.startsWith(QLatin1String("settings text"))) << Msg.toStdString();
+    EXPECT_TRUE(Msg.contains(QLatin1String(D.Named))) << Msg.toStdString();
+    EXPECT_EQ(Wiz->mCalc->Lines()->Text().trimmed(), QStringLiteral("kept"));
+  }
+}
+
+TEST_F(ImportTest, DesignModeReconnectsAndStoresTheSourceWithTheSettings) {
+  Source({{"D1", "design", nullptr, "1", "1", nullptr}});
+  const String ConStr =
+      QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("src1.mdb")));
+  TStringList Setting;
+  Setting.SetText(QStringLiteral("[vDBImportForm.rgTyp]\nItemIndex=2\n[vDBImportForm.sb2cb1_nostore]\nText=CODE\n"
+                                 "[SourceData]\nConnectionString=%1\nTableName=Src\nSelectCmd=SELECT * FROM Src WHERE CODE <> 'x'\n")
+                      .arg(ConStr));
+  const String Before = Setting.Text();
+  bool Stored = false;
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    EXPECT_TRUE(F->btSaveAutoDesign->Visible());
+    F->FormActivate(F);
+    EXPECT_TRUE(F->qImp->Active());
+    EXPECT_EQ(F->eSelectCmd->Text(), QStringLiteral("SELECT * FROM Src WHERE CODE <> 'x'"));
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->rgTyp->ItemIndex(), 2);  // applied to the fresh rows
+    EXPECT_EQ(F->MappingCombo(2, 1)->Text(), QStringLiteral("CODE"));
+    F->mCalc->Lines()->SetText(QStringLiteral("Name=Trim()"));
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 2);
+    EXPECT_TRUE(F->btSaveAutoDesign->Enabled());
+    F->btSaveAutoDesignClick(nullptr);
+    EXPECT_FALSE(F->btSaveAutoDesign->Enabled());
+    Stored = true;
+    return int(mrCancel);
+  });
+  EXPECT_FALSE(ImportDataEx(1, Target, nullptr, nullptr, &Setting, Dir.path(), nullptr, nullptr, nullptr));
+  ASSERT_TRUE(Stored);
+  const String After = Setting.Text();
+  EXPECT_NE(After, Before);
+  EXPECT_TRUE(After.contains(QLatin1String("[SourceData]")));
+  EXPECT_TRUE(After.contains(QLatin1String("TableName=Src"))) << After.toStdString();
+  EXPECT_TRUE(After.contains(QLatin1String("Name=Trim()")));
+  EXPECT_TRUE(After.contains(QLatin1String("src1.mdb")));
+  // What was stored runs unattended.
+  QStringList Lines;
+  EXPECT_TRUE(ImportDataEx(2, Target, nullptr, nullptr, &Setting, Dir.path(), nullptr, nullptr,
+                           [&](const String& S, int Level, bool&) { Lines << QStringLiteral("%1|%2").arg(Level).arg(S); }));
+  EXPECT_TRUE(Lines.contains(QStringLiteral("6|#RESULT#: Total=1;Add=1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;")))
+      << Lines.join(u'\n').toStdString();
+}
+
+TEST_F(ImportTest, SettingsFilesThroughTheLinks) {
+  TADOQuery* Src = Source({{"X", "n", nullptr, "1", "1", nullptr}});
+  Wizard(Src, 0);
+  Setup(3, {{"Code", "CODE"}});
+  const String File = Dir.filePath(QStringLiteral("my.imp"));
+  auto ChooseFile = [](const String& Name) {
+    DialogRunner().Answer([Name](TComponent* D) {
+      auto* O = dynamic_cast<TOpenDialog*>(D);
+      EXPECT_NE(O, nullptr);
+      if (O) O->SetFileName(Name);
+      return int(mrOk);
+    });
+  };
+  ChooseFile(File);
+  Wiz->btSettingsAnchorClick(nullptr, QStringLiteral("Save"));
+  ASSERT_TRUE(QFile::exists(File));
+  TStringList Saved;
+  Saved.LoadFromFile(File);
+  EXPECT_FALSE(Saved.Text().contains(QLatin1String("[SourceData]")));  // only the design mode stores the source
+  Wiz->Free();
+  Wiz = nullptr;
+
+  Wizard(Src, 0);
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 0);
+  ChooseFile(File);
+  Wiz->btSettingsAnchorClick(nullptr, QStringLiteral("load"));
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 3);
+  EXPECT_EQ(Cb(2, "Code")->Text(), QStringLiteral("CODE"));
+
+  // A damaged file: an error naming it, the controls as they were.
+  String T = Saved.Text();
+  T.replace(QStringLiteral("ItemIndex=3"), QStringLiteral("ItemIndex=9"));
+  const String Bad = Dir.filePath(QStringLiteral("bad.imp"));
+  TStringList B;
+  B.SetText(T);
+  B.SaveToFile(Bad);
+  Wiz->rgTyp->SetItemIndex(1);
+  ChooseFile(Bad);
+  DialogRunner().Answer(mrOk);  // the error
+  Wiz->btSettingsAnchorClick(nullptr, QStringLiteral("Load"));
+  EXPECT_EQ(Wiz->rgTyp->ItemIndex(), 1);
+  EXPECT_EQ(DialogRunner().PendingAnswers(), 0);
+}
+
+TEST_F(ImportTest, AbortDuringTheCheckKeepsTheCountsSoFar) {
+  Wizard(ManyRows(40, "C"));
+  Setup(2, {{"Code", "CODE"}});
+  ImportSetting.AutoRun_DoCheck = true;
+  AbortAfter = 2;
+  Wiz->btNextClick(nullptr);
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 2);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Action aborted.")));
+  EXPECT_EQ(Wiz->sum, 40);
+  EXPECT_EQ(Wiz->add, 10);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("to add: 10")));
+}
+
+TEST_F(ImportTest, CalculationHelpPageIsWrittenOnceAndOpened) {
+  Wizard(Source({{"X", "n", nullptr, "1", "1", nullptr}}));
+  QStringList Opened;
+  const TShellOpenHandler Old = SetShellOpenHandler([&Opened](const QUrl& U) {
+    Opened << U.toLocalFile();
+    return true;
+  });
+  const String Page = Dir.filePath(QStringLiteral("Import_calc_help.html"));
+  Wiz->lblCalcAnchorClick(nullptr, QStringLiteral("Help"));
+  {
+    QFile F(Page);
+    ASSERT_TRUE(F.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    F.write("mine");
+  }
+  Wiz->lblCalcAnchorClick(nullptr, QStringLiteral("help"));
+  SetShellOpenHandler(Old);
+  EXPECT_EQ(Opened, (QStringList{Page, Page}));
+  QFile F(Page);
+  ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+  EXPECT_EQ(F.readAll(), QByteArray("mine"));  // an existing page is kept
+}
+
+TEST_F(ImportTest, AutoModeConnectionFailureMasksThePassword) {
+  TStringList Setting;
+  Setting.SetText(QStringLiteral("[vDBImportForm.rgTyp]\nItemIndex=0\n[SourceData]\n"
+                                 "ConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Password=\"pa;ss\"\n"
+                                 "TableName=Src\nSelectCmd=SELECT * FROM Src")
+                      .arg(Dir.filePath(QStringLiteral("missing/none.mdb"))));
+  QStringList Lines;
+  const bool R = ImportDataEx(2, Target, nullptr, nullptr, &Setting, Dir.path(), nullptr, nullptr,
+                              [&](const String& S, int Level, bool&) { Lines << QStringLiteral("%1|%2").arg(Level).arg(S); });
+  EXPECT_FALSE(R);
+  ASSERT_FALSE(Lines.isEmpty());
+  EXPECT_TRUE(Lines.join(u'\n').contains(QLatin1String("Source connection error. Connection string: "))) << Lines.join(u'\n').toStdString();
+  for (const String& L : Lines) EXPECT_FALSE(L.contains(QLatin1String("pa;ss")) || L.contains(QLatin1String("\"pa"))) << L.toStdString();
+  EXPECT_TRUE(DialogRunner().Log().empty());
+}
+
+TEST_F(ImportTest, AutoModeWithSourceDataSetImportsWithoutDialogs) {
+  TADOQuery* Src = Source({{"M1", "auto", nullptr, "1", "1", nullptr}});
+  QStringList Lines;
+  const bool R = ImportDataEx(2, Target, Src, nullptr, nullptr, Dir.path(), nullptr, nullptr,
+                              [&](const String& S, int Level, bool&) { Lines << QStringLiteral("%1|%2").arg(Level).arg(S); });
+  EXPECT_TRUE(R);
+  EXPECT_TRUE(Lines.contains(QStringLiteral("6|#RESULT#: Total=1;Add=1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;")))
+      << Lines.join(u'\n').toStdString();
+  EXPECT_EQ(Rows().count(QStringLiteral("M1")), 1u);
+  EXPECT_TRUE(DialogRunner().Log().empty());
+}
+
+TEST_F(ImportTest, AutoModeFailingNextOpensNoDialog) {
+  TADOQuery* Src = Source({{"M1", "auto", nullptr, "1", "1", nullptr}});
+  TStringList Setting;  // names a source field that is not there
+  Setting.SetText(QStringLiteral("[vDBImportForm.sb1cb1_nostore]\nText=Gone\n"));
+  QStringList Lines;
+  const bool R = ImportDataEx(2, Target, Src, nullptr, &Setting, Dir.path(), nullptr, nullptr,
+                              [&](const String& S, int Level, bool&) { Lines << QStringLiteral("%1|%2").arg(Level).arg(S); });
+  EXPECT_FALSE(R);
+  EXPECT_TRUE(Lines.join(u'\n').contains(QLatin1String("Gone")));
+  EXPECT_EQ(Rows().count(QStringLiteral("M1")), 0u);
+  EXPECT_TRUE(DialogRunner().Log().empty());
+}
+
+}  // namespace
