@@ -66,6 +66,25 @@ TEST_F(GridWidths, FittingTheColumnsToTheGrid) {
   EXPECT_EQ(Widths().second, int((GridWidth) * double(Avail) / (100 + GridWidth)));
 }
 
+// A grid not laid out yet (on a page never shown) has no width: every mode
+// leaves the columns readable instead of cutting them to nothing.
+TEST_F(GridWidths, AGridWithoutWidthKeepsItsColumns) {
+  Grid->SetWidth(0);
+  ASSERT_EQ(Grid->Width(), 0);
+  for (TColumnWidth Mode : {cwDefaultWidth, cwLabelWidth, cwSameWidth, cwAutoWidth, cwDataWidth}) {
+    SCOPED_TRACE(int(Mode));
+    Grid->SetColumnWidth(cwNone);
+    SetWidths(90, 120);
+    Grid->SetColumnWidth(Mode);
+    EXPECT_GT(Widths().first, 8);
+    EXPECT_GT(Widths().second, 8);
+  }
+  Grid->SetColumnWidth(cwNone);
+  SetWidths(90, 120);
+  Grid->SetColumnWidth(cwDefaultWidth);
+  EXPECT_EQ(Widths().first, Grid->Columns()->Items(0)->DefaultWidth());
+}
+
 TEST_F(GridWidths, DataWidthsMeasureTheRecordsAndActOnce) {
   Look()->SetColumnMinWidth(1);
   Look()->SetColumnMaxWidth(1000);

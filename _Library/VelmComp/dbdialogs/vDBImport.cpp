@@ -632,6 +632,7 @@ void TvDBImportForm::BuildFieldRows() {
   }
   sb1->UpdateScrollRange();
   sb2->UpdateScrollRange();
+  grData->SetColumnWidth(cwDefaultWidth);
   grImpData2->SetColumnWidth(cwDefaultWidth);
   rgTypClick(rgTyp);
 }

@@ -93,13 +93,16 @@ void TvDBGrid::SetColumnWidth(TColumnWidth Mode, int AdditionalSpace) {
 
 void TvDBGrid::FitColumns(TColumnWidth Mode, int AdditionalSpace) {
   const int GridWidth = Width();
+  // A grid not laid out yet (on a page never shown) has no width: no column is
+  // cut to it and nothing is shared out of it.
+  const bool HasWidth = GridWidth > 0;
   const bool ColLines = Options().Contains(dgColLines);
   int FixedSum = 0, VarSum = 0;
   std::vector<TColumn*> Var;
   for (int I = 0; I < Columns()->Count(); ++I) {
     TColumn* C = Columns()->Items(I);
     if (!C->Visible()) continue;
-    if (C->Width() > GridWidth) C->SetWidth(GridWidth);
+    if (HasWidth && C->Width() > GridWidth) C->SetWidth(GridWidth);
     if (IsFixedColumn(C->Field(), C->FieldName())) FixedSum += C->Width() + (ColLines ? 1 : 0);
     else {
       Var.push_back(C);
@@ -119,9 +122,11 @@ void TvDBGrid::FitColumns(TColumnWidth Mode, int AdditionalSpace) {
       for (TColumn* C : Var) SetOneColumnWidth(Mode, C, AdditionalSpace);
       break;
     case cwSameWidth:
+      if (!HasWidth) break;
       for (TColumn* C : Var) ApplyColumnWidth(C, LimitColumnWidth((Avail - FixedSum) / VarCount, true, false));
       break;
     case cwAutoWidth: {
+      if (!HasWidth) break;
       double Ratio = double(Avail - FixedSum) / VarSum;
       int Base = 0;
       if (Ratio < 1)
@@ -151,7 +156,7 @@ void TvDBGrid::FitColumns(TColumnWidth Mode, int AdditionalSpace) {
           if (W == 0) C->SetVisible(false);
           continue;
         }
-        if (Count > 4) W = std::min(W, GridWidth / 4);
+        if (Count > 4 && HasWidth) W = std::min(W, GridWidth / 4);
         if (W == 0) W = 8;
         if (C->Field() && IsDate(C->Field())) W += DefaultRowHeight();
         if (!IsFixedColumn(C->Field(), C->FieldName())) ApplyColumnWidth(C, LimitColumnWidth(W, true, true) + AdditionalSpace);
