@@ -1305,6 +1305,8 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner, new QTreeWidget) 
   SetControlStyle(ControlStyle() - csSetCaption);
   SetBounds(0, 0, 121, 97);
   FItems = new TTreeNodes(this);
+  FImageChangeLink = new TChangeLink;
+  FImageChangeLink->OnChange = [this](TObject*) { UpdateAllIcons(); };
   QTreeWidget* T = Tree();
   T->setHeaderHidden(true);
   T->setColumnCount(1);
@@ -1356,6 +1358,8 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner, new QTreeWidget) 
 }
 
 TTreeView::~TTreeView() {
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink);
+  delete FImageChangeLink;
   FItems->OnChange = nullptr;
   FItems->OnDeletion = nullptr;
   delete FItems;
@@ -1377,6 +1381,7 @@ QTreeWidgetItem* TTreeView::MakeItem(TTreeNode* Node) {
   auto* Item = new QTreeWidgetItem(QStringList{Node->Text()});
   Item->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(Node)));
   FItemOf[Node] = Item;
+  if (FImages) UpdateItemIcon(Node, Item);
   return Item;
 }
 
@@ -1448,8 +1453,50 @@ void TTreeView::NodesChanged(TTreeNodesChange Change, TTreeNode* Node) {
       return;
     }
     case tncReset: Rebuild(); break;
+    case tncImage: UpdateItemIcon(Node, ItemOfNode(Node)); break;
   }
   --FSetting;
+}
+
+void TTreeView::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
+  if (FImages) {
+    FImages->UnRegisterChanges(FImageChangeLink);
+    FImages->RemoveFreeNotification(this);
+  }
+  FImages = Value;
+  if (FImages) {
+    FImages->RegisterChanges(FImageChangeLink);
+    FImages->FreeNotification(this);
+    Tree()->setIconSize(QSize(FImages->Width(), FImages->Height()));
+  }
+  UpdateAllIcons();
+}
+
+void TTreeView::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) {
+    FImages = nullptr;
+    UpdateAllIcons();
+  }
+}
+
+void TTreeView::UpdateItemIcon(TTreeNode* Node, QTreeWidgetItem* Item) {
+  if (!Node || !Item) return;
+  auto Pixmap = [this](int Index) {
+    return FImages && Index >= 0 && Index < FImages->Count() ? QPixmap::fromImage(FImages->Image(Index)) : QPixmap();
+  };
+  const QPixmap Normal = Pixmap(Node->ImageIndex());
+  const QPixmap Sel = Pixmap(Node->SelectedIndex());
+  QIcon Icon;
+  if (!Normal.isNull()) Icon.addPixmap(Normal, QIcon::Normal);
+  if (!Sel.isNull()) Icon.addPixmap(Sel, QIcon::Selected);
+  else if (!Normal.isNull()) Icon.addPixmap(Normal, QIcon::Selected);
+  Item->setIcon(0, Icon);
+}
+
+void TTreeView::UpdateAllIcons() {
+  for (const auto& [Node, Item] : FItemOf) UpdateItemIcon(Node, Item);
 }
 
 void TTreeView::SetSelected(TTreeNode* Value) { FItems->SetSelected(Value); }

@@ -22,6 +22,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TPopupMenu;
 class TCustomImageList;
+class TChangeLink;
 class TCustomTabControl;
 class TPageControl;
 
@@ -603,6 +604,11 @@ public:
   // The node at a client point, or nullptr.
   TTreeNode* GetNodeAt(int X, int Y) const;
   TTreeNode* TopItem() const;
+  // The nodes' pictures (ImageIndex, SelectedIndex while selected), drawn
+  // before each node's text; nil: none.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void FullExpand() { FItems->FullExpand(); }
   void FullCollapse() { FItems->FullCollapse(); }
 
@@ -623,6 +629,10 @@ private:
   QTreeWidgetItem* MakeItem(TTreeNode* Node);
   void Forget(TTreeNode* Node);
   void Rebuild();
+  void UpdateItemIcon(TTreeNode* Node, QTreeWidgetItem* Item);
+  void UpdateAllIcons();
+  TCustomImageList* FImages = nullptr;
+  TChangeLink* FImageChangeLink;
   TTreeNodes* FItems;
   std::unordered_map<TTreeNode*, QTreeWidgetItem*> FItemOf;
   bool FReadOnly = false;

@@ -70,6 +70,22 @@ TMouseButton MouseButtonOf(Qt::MouseButton B) {
 
 }  // namespace
 
+namespace {
+
+// A mouse press tells the forms of the pressed control to close their popups.
+// A press that a child widget leaves to its parents reaches several controls'
+// filters; only the first (the control under the mouse) sends the notice.
+void NoteMousePress(TControl* Control, const QMouseEvent* Event) {
+  static quint64 LastTimestamp = 0;
+  static QPointF LastPos;
+  if (Event->timestamp() == LastTimestamp && Event->globalPosition() == LastPos) return;
+  LastTimestamp = Event->timestamp();
+  LastPos = Event->globalPosition();
+  Control->SendCancelMode(Control);
+}
+
+}  // namespace
+
 // Forwards the events of a control's widgets to the control.
 class TControlEventFilter : public QObject {
 public:
@@ -83,6 +99,7 @@ public:
       }
       return true;
     }
+    if (Event->type() == QEvent::MouseButtonPress) NoteMousePress(FControl, static_cast<QMouseEvent*>(Event));
     try {
       FCurrentWatched = Watched;
       const bool Eaten = FControl->WidgetEvent(Event);
@@ -937,9 +954,43 @@ void TControl::ExternalResize(int NewClientWidth, int NewClientHeight) {
   if (!IsLoading()) Resize();
 }
 
+void TControl::SendCancelMode(TControl* Sender) {
+  std::vector<TWinControl*> Targets;
+  for (TControl* C = this; C; C = C->Parent())
+    if (auto* F = dynamic_cast<TCustomForm*>(C))
+      if (F->ActiveControl()) Targets.push_back(F->ActiveControl());
+  for (TWinControl* T : Targets) {
+    try {
+      T->CMCancelMode(Sender);
+    } catch (...) {
+      HandleEventException(T);
+    }
+  }
+}
+
 // ---- TWinControl -----------------------------------------------------------
 
 namespace {
+
+// The focus leaving a window (for another window, or the application going
+// inactive) asks the control active there to close its popups.
+void ConnectCancelMode() {
+  static bool Connected = false;
+  if (Connected || !qApp) return;
+  Connected = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* Old, QWidget* Now) {
+    if (!Old) return;
+    TControl* From = TControl::FromWidget(Old);
+    if (!From) return;
+    TControl* To = Now ? TControl::FromWidget(Now) : nullptr;
+    if (To && GetParentForm(To, false) == GetParentForm(From, false)) return;
+    From->SendCancelMode(To);
+  });
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState State) {
+    if (State == Qt::ApplicationActive || !Screen) return;
+    if (TCustomForm* F = Screen->ActiveForm()) F->SendCancelMode(nullptr);
+  });
+}
 
 // Focus moves inside a form become enter and exit events of the controls.
 void ConnectFocusTracking() {
@@ -971,6 +1022,7 @@ TWinControl::TWinControl(TComponent* AOwner, QWidget* Widget)
     : TControl(AOwner, Widget), FPadding(new TPadding(this)) {
   FPadding->OnChange = [this](TObject*) { Realign(); };
   ConnectFocusTracking();
+  ConnectCancelMode();
 }
 
 TWinControl::~TWinControl() {

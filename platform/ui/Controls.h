@@ -306,6 +306,13 @@ public:
   virtual void CMParentFontChanged();
   virtual void CMParentColorChanged();
   virtual void CMParentShowHintChanged();
+  // The "close your popups" notice: Sender is the control a mouse press landed on
+  // elsewhere, or the control taking the focus in another window; nil when the
+  // application goes inactive or the focus leaves for a window of no control.
+  // Controls with an open list or popup close it; the default does nothing.
+  virtual void CMCancelMode(TControl* Sender) {}
+  // Sends the notice to the active control of every form this control lies in.
+  void SendCancelMode(TControl* Sender);
 
   // Behaviour hooks, each calling the matching event.
   virtual void Click();

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 
@@ -425,22 +426,46 @@ void TPopupDataList::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   TDataSet* DS = FListLink->DataSet();
   const int H = std::max(1, GetTextHeight());
   if (Button != mbLeft || !DS || !DS->Active()) return;
-  const int Row = Y / H;
+  const int ClientY = Y - BorderWidthPx;
+  if (ClientY < 0) return;
+  const int Row = ClientY / H;
   if (Row >= FListLink->RecordCount()) return;
   FSearchText.clear();
   DS->MoveBy(Row - FListLink->ActiveRecord());
   SelectCurrent();
 }
 
+void TPopupDataList::BeginClientPaint(TCanvas* C) {
+  QPainter* P = C->Painter();
+  P->save();
+  // The window as painted (the platform may have fitted it into the screen).
+  const QPaintDevice* D = P->device();
+  P->translate(BorderWidthPx, BorderWidthPx);
+  P->setClipRect(QRect(0, 0, D->width() - 2 * BorderWidthPx, D->height() - 2 * BorderWidthPx));
+}
+
+void TPopupDataList::PaintBorder(TCanvas* C) {
+  C->Painter()->restore();
+  C->Painter()->setClipping(false);
+  C->Brush()->SetStyle(bsSolid);
+  C->Brush()->SetColor(clWindowFrame);
+  const QPaintDevice* D = C->Painter()->device();
+  C->FrameRect(TRect(0, 0, D->width(), D->height()));
+}
+
 void TPopupDataList::Paint() {
   // The list's own look: the list fields side by side, the selected row marked.
   TCanvas* C = PaintCanvas();
+  BeginClientPaint(C);
   C->Font()->Assign(Font());
   C->Brush()->SetColor(Color());
   C->FillRect(ClientRect());
   const int H = std::max(1, GetTextHeight());
   const int Rows = FListLink->RecordCount();
-  if (Rows == 0) return;
+  if (Rows == 0) {
+    PaintBorder(C);
+    return;
+  }
   const int Saved = FListLink->ActiveRecord();
   TField* Key = KeyFieldObj();
   for (int R = 0; R < Rows; ++R) {
@@ -460,4 +485,5 @@ void TPopupDataList::Paint() {
     }
   }
   FListLink->SetActiveRecord(Saved);
+  PaintBorder(C);
 }

@@ -139,8 +139,18 @@ public:
   void KeyPress(QChar& Key) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The list floats in a thin black border; the client area lies inside it.
+  int ClientWidth() const override { return std::max(0, Width() - 2 * BorderWidthPx); }
+  int ClientHeight() const override { return std::max(0, Height() - 2 * BorderWidthPx); }
+  static constexpr int BorderWidthPx = 1;
 
   TNotifyEvent OnChange;
+
+protected:
+  // Paint's first step moves the canvas origin into the client area, clipped
+  // to it; its last step goes back and draws the border over the edge.
+  void BeginClientPaint(TCanvas* C);
+  void PaintBorder(TCanvas* C);
 
 private:
   class TListLink;

@@ -592,6 +592,10 @@ void TInplaceEditList::DoExit() {
   TInplaceEdit::DoExit();
 }
 
+void TInplaceEditList::CMCancelMode(TControl* Sender) {
+  if (Sender != this && Sender != FListControl && ListVisible()) CloseUp(false);
+}
+
 // ---- TCustomGrid -----------------------------------------------------------------------
 
 TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {

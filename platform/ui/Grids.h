@@ -224,6 +224,8 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoExit() override;
   void UpdateContents() override;
+  // A press or activation elsewhere closes the open list without taking its choice.
+  void CMCancelMode(TControl* Sender) override;
 
   std::function<void(TObject* Sender)> OnEditButtonClick;
   std::function<void(TObject* Sender, String& Value)> OnGetPickListitems;

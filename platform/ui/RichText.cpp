@@ -2,11 +2,13 @@
 
 #include "Encoding.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <cctype>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -128,6 +130,13 @@ struct TParaState {
   String NumSuffix;
   std::vector<int> Tabs;
   int Ls = 0, Ilvl = 0;
+  // Rules over and under the paragraph (\brdrt, \brdrb); BorderSide is the
+  // side the following border words describe (0: none, 1: top, 2: bottom, 3: both).
+  struct TRule {
+    bool On = false;
+    int W = 0, Space = 0, Color = 0;  // width and space in twips, colour table index
+  } Top, Bottom;
+  int BorderSide = 0;
 };
 
 enum TDest {
@@ -358,6 +367,21 @@ void TRtfReader::ApplyPara() {
     B.setProperty(RtfProperty::NumberingStart, Start);
     B.setProperty(RtfProperty::NumberingTab, P.NumTab);
   }
+  // A rule takes room beside the text: its space and its width.
+  auto Rule = [&](const TParaState::TRule& R, int WidthProp, int SpaceProp, int ColorProp) {
+    if (!R.On) return 0.0;
+    const double Width = std::max(1.0, RtfPointsToPixels(R.W / 20.0));
+    const double Space = RtfPointsToPixels(R.Space / 20.0);
+    B.setProperty(WidthProp, Width);
+    B.setProperty(SpaceProp, Space);
+    B.setProperty(ColorProp, R.Color > 0 && R.Color < int(Colors.size()) && Colors[R.Color].isValid()
+                                 ? Colors[R.Color] : QColor(Qt::black));
+    return Width + Space;
+  };
+  B.setTopMargin(B.topMargin() +
+                 Rule(P.Top, RtfProperty::RuleTopWidth, RtfProperty::RuleTopSpace, RtfProperty::RuleTopColor));
+  B.setBottomMargin(B.bottomMargin() + Rule(P.Bottom, RtfProperty::RuleBottomWidth, RtfProperty::RuleBottomSpace,
+                                            RtfProperty::RuleBottomColor));
   Cur.setBlockFormat(B);
   if (N == nbNone) {
     if (QTextList* L = Cur.currentList()) L->remove(Cur.block());
@@ -764,6 +788,20 @@ void TRtfReader::ControlWord(const QByteArray& W, bool HasParam, int Param) {
   else if (W == "tx") { if (G.P.Tabs.size() < 64) G.P.Tabs.push_back(std::clamp(P, 0, 32767)); }
   else if (W == "ls") G.P.Ls = P;
   else if (W == "ilvl") G.P.Ilvl = std::clamp(P, 0, 8);
+  // Paragraph rules: a side word, then its kind, width, space and colour.
+  else if (W == "brdrt") { G.P.BorderSide = 1; G.P.Top.On = true; }
+  else if (W == "brdrb") { G.P.BorderSide = 2; G.P.Bottom.On = true; }
+  else if (W == "box") { G.P.BorderSide = 3; G.P.Top.On = G.P.Bottom.On = true; }
+  else if (W == "brdrl" || W == "brdrr" || W == "brdrbar" || W == "brdrbtw") G.P.BorderSide = 0;
+  else if (G.P.BorderSide != 0 && (W == "brdrnone" || W == "brdrw" || W == "brsp" || W == "brdrcf")) {
+    for (TParaState::TRule* R : {&G.P.Top, &G.P.Bottom}) {
+      if (!(G.P.BorderSide & (R == &G.P.Top ? 1 : 2))) continue;
+      if (W == "brdrnone") R->On = false;
+      else if (W == "brdrw") R->W = std::clamp(P, 0, 255);
+      else if (W == "brsp") R->Space = std::clamp(P, 0, 1440);
+      else R->Color = std::max(0, P);
+    }
+  }
 }
 
 TRtfReadResult TRtfReader::Run() {
@@ -1171,4 +1209,33 @@ QByteArray RtfDestinationDocument(const QByteArray& Rtf, const QByteArray& Name)
     if (At >= 0 && At < Body) Body = At;
   }
   return Rtf.left(Body) + Rtf.mid(Start + Open.size(), End - Start - Open.size()) + "}";
+}
+
+void DrawRtfDocument(QPainter* Painter, const QTextDocument* Doc, const QRectF& Clip) {
+  const_cast<QTextDocument*>(Doc)->drawContents(Painter, Clip);
+  QAbstractTextDocumentLayout* Layout = Doc->documentLayout();
+  for (QTextBlock B = Doc->begin(); B.isValid(); B = B.next()) {
+    const QTextBlockFormat F = B.blockFormat();
+    const bool Top = F.hasProperty(RtfProperty::RuleTopWidth), Bottom = F.hasProperty(RtfProperty::RuleBottomWidth);
+    if (!Top && !Bottom) continue;
+    const QRectF R = Layout->blockBoundingRect(B);
+    const double Right = Doc->textWidth() > 0 ? Doc->textWidth() : R.right();
+    const double Left = R.left() + F.leftMargin(), Width = Right - F.rightMargin() - Left;
+    if (Width <= 0) continue;
+    auto Draw = [&](double Y, int WidthProp, int ColorProp) {
+      const QRectF Line(Left, Y, Width, F.doubleProperty(WidthProp));
+      if (Clip.isValid() && !Clip.intersects(Line)) return;
+      Painter->save();
+      if (Clip.isValid()) Painter->setClipRect(Clip, Qt::IntersectClip);
+      Painter->fillRect(Line, F.colorProperty(ColorProp));
+      Painter->restore();
+    };
+    if (Top)
+      Draw(R.top() + F.topMargin() - F.doubleProperty(RtfProperty::RuleTopSpace) -
+               F.doubleProperty(RtfProperty::RuleTopWidth),
+           RtfProperty::RuleTopWidth, RtfProperty::RuleTopColor);
+    if (Bottom)
+      Draw(R.bottom() - F.bottomMargin() + F.doubleProperty(RtfProperty::RuleBottomSpace), RtfProperty::RuleBottomWidth,
+           RtfProperty::RuleBottomColor);
+  }
 }

@@ -20,15 +20,26 @@
 #include "System.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QTextFormat>
 
 class QTextDocument;
 class QTextCursor;
 
 // Block format properties the rich edit keeps beside Qt's own.
+class QPainter;
+
 namespace RtfProperty {
 constexpr int NumberingStart = QTextFormat::UserProperty + 0x4A0;  // int, first number of a numbered list
 constexpr int NumberingTab = QTextFormat::UserProperty + 0x4A1;    // int, twips between number and text
+// Rules over and under a paragraph (\brdrt, \brdrb): width and space from the
+// text in pixels (double), colour (QColor). The block's margins hold the room.
+constexpr int RuleTopWidth = QTextFormat::UserProperty + 0x4A2;
+constexpr int RuleTopSpace = QTextFormat::UserProperty + 0x4A3;
+constexpr int RuleTopColor = QTextFormat::UserProperty + 0x4A4;
+constexpr int RuleBottomWidth = QTextFormat::UserProperty + 0x4A5;
+constexpr int RuleBottomSpace = QTextFormat::UserProperty + 0x4A6;
+constexpr int RuleBottomColor = QTextFormat::UserProperty + 0x4A7;
 }  // namespace RtfProperty
 
 struct TRtfReadResult {
@@ -53,6 +64,10 @@ TRtfReadResult RtfToDocument(const QByteArray& Rtf, QTextDocument* Doc);
 // The content of Doc as an RTF document in code page 1252 (characters outside
 // it as \uN), with pictures as PNG.
 QByteArray DocumentToRtf(const QTextDocument* Doc);
+
+// Draws Doc as QTextDocument::drawContents does (within Clip when it is valid),
+// then the rules over and under its paragraphs.
+void DrawRtfDocument(QPainter* Painter, const QTextDocument* Doc, const QRectF& Clip = QRectF());
 
 // Points to document pixels (96 DPI) and back.
 inline double RtfPointsToPixels(double Points) { return Points * 4.0 / 3.0; }

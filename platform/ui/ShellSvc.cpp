@@ -274,19 +274,19 @@ void PrintRtfDocument(const QByteArray& Data, const String& Title, const String&
       Painter->translate(Left, Top - From);
       // Inside the span by a fraction of a pixel: a line touching its edge
       // belongs to the neighbouring page and is not drawn (clipped) here too.
-      Doc.drawContents(Painter, QRectF(0, From + 0.5, Body.width(), qMax(1.0, To - From - 1)));
+      DrawRtfDocument(Painter, &Doc, QRectF(0, From + 0.5, Body.width(), qMax(1.0, To - From - 1)));
       Painter->restore();
       QTextDocument Head, Foot;
       if (Part(Header, I + 1, Head)) {
         Painter->save();
         Painter->translate(Left, Page.HeaderY * Px);
-        Head.drawContents(Painter);
+        DrawRtfDocument(Painter, &Head);
         Painter->restore();
       }
       if (Part(Footer, I + 1, Foot)) {
         Painter->save();
         Painter->translate(Left, PageH - Page.FooterY * Px - Foot.size().height());
-        Foot.drawContents(Painter);
+        DrawRtfDocument(Painter, &Foot);
         Painter->restore();
       }
       Painter->restore();

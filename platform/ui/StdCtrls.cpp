@@ -1026,6 +1026,10 @@ void TCustomComboBox::SetMaxLength(int Value) {
 
 bool TCustomComboBox::DroppedDown() const { return ComboBox()->view()->isVisible(); }
 
+void TCustomComboBox::CMCancelMode(TControl* Sender) {
+  if (Sender != this && DroppedDown()) SetDroppedDown(false);
+}
+
 void TCustomComboBox::SetDroppedDown(bool Value) {
   if (Value)
     ComboBox()->showPopup();

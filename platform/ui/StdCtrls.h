@@ -421,6 +421,8 @@ public:
   void SetMaxLength(int Value);
   bool DroppedDown() const;
   void SetDroppedDown(bool Value);
+  // A press or activation elsewhere closes the open drop-down.
+  void CMCancelMode(TControl* Sender) override;
   int SelStart() const;
   void SetSelStart(int Value);
   int SelLength() const;

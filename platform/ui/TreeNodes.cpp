@@ -18,6 +18,18 @@ void TTreeNode::SetData(void* Value) {
   FOwner->Changed(tncData, this);
 }
 
+void TTreeNode::SetImageIndex(int Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  FOwner->Changed(tncImage, this);
+}
+
+void TTreeNode::SetSelectedIndex(int Value) {
+  if (FSelectedIndex == Value) return;
+  FSelectedIndex = Value;
+  FOwner->Changed(tncImage, this);
+}
+
 TTreeNode* TTreeNode::Parent() const {
   return FParent == FOwner->FRoot ? nullptr : FParent;
 }
@@ -110,6 +122,8 @@ void TTreeNode::Assign(TPersistent* Source) {
   if (auto* Node = dynamic_cast<TTreeNode*>(Source)) {
     SetText(Node->Text());
     SetData(Node->Data());
+    SetImageIndex(Node->ImageIndex());
+    SetSelectedIndex(Node->SelectedIndex());
     return;
   }
   TPersistent::Assign(Source);

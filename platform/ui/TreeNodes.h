@@ -20,6 +20,12 @@ public:
   void SetText(const String& Value);
   void* Data() const { return FData; }
   void SetData(void* Value);
+  // The node's picture in the view's image list, and the one it shows while
+  // selected; -1: none.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  int SelectedIndex() const { return FSelectedIndex; }
+  void SetSelectedIndex(int Value);
 
   // The parent node; nil for a top-level node.
   TTreeNode* Parent() const;
@@ -74,6 +80,8 @@ private:
   void* FData = nullptr;
   bool FExpanded = false;
   mutable int FAbsIndex = 0;  // valid while the owner's flat list is
+  int FImageIndex = -1;
+  int FSelectedIndex = -1;
 };
 
 // What changed in a TTreeNodes, for the view that shows it.
@@ -84,7 +92,8 @@ enum TTreeNodesChange {
   tncData,       // Node's data changed
   tncExpanded,   // Node was expanded or collapsed
   tncSelected,   // the selection moved to Node (nil: nothing selected)
-  tncReset       // many changes at once (Clear, or the end of an update batch)
+  tncReset,      // many changes at once (Clear, or the end of an update batch)
+  tncImage       // Node's image or selected image index changed
 };
 
 class TTreeNodes : public TPersistent {

@@ -479,9 +479,12 @@ protected:
     List->SetListField(QStringLiteral("Name;Form Name;Amount"));
     Form->Show();
   }
+  // The list's client area, inside its border.
   QImage Shot() {
     QApplication::processEvents();
-    return List->Widget()->grab().toImage();
+    const int B = TPopupDataList::BorderWidthPx;
+    QWidget* W = List->Widget();
+    return W->grab(QRect(B, B, W->width() - 2 * B, W->height() - 2 * B)).toImage();
   }
   TvPopupDataList* List = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "../dbudb/UdbFixture.h"
 #include "vDBGrid.h"
 
+#include <QTest>
+
 using namespace vdbgrid;
 
 class GridTest : public UdbTest {
@@ -32,6 +34,13 @@ protected:
   void Open() {
     Grid->SetDataSource(Src);
     Q->Open();
+  }
+  // The cell editor over Field's cell of the first record, opened as F2 does.
+  TvDBGridInplaceEditEx* OpenCellEditor(const char* Field) {
+    Q->First();
+    Grid->SetSelectedField(Q->FieldByName(QString::fromLatin1(Field)));
+    QTest::keyClick(Grid->Widget(), Qt::Key_F2);
+    return dynamic_cast<TvDBGridInplaceEditEx*>(Grid->InplaceEditor());
   }
   // Gives Q its fields and a lookup field FormTitle: the title of the record's
   // "Form Name" in a small open list of forms (returned). Before Open.

@@ -4,6 +4,7 @@
 #include "PrintDirectFixture.h"
 
 #include "ComCtrls.h"
+#include "ImgList.h"
 #include "Printers.h"
 #include "ReportDialogEntries.h"
 #include "TreeNodes.h"
@@ -174,6 +175,75 @@ TEST_F(PrintSourcesTest, TreeViewIndentsLevelsAndTakesNodeStyles) {
     if (C.AllItems) EXPECT_GT(Column("Grandchild"), Column("Child"));
     // The styled node is filled with its background colour.
     Preview(F, [&](TvDBPrintDirectPreviewForm*) { EXPECT_GT(Count(Page(F, 0), qRgb(255, 0, 0)), 100); });
+    F->Free();
+  }
+}
+
+TEST_F(PrintSourcesTest, TreeViewPrintsTheNodePicturesBeforeTheirTexts) {
+  auto* Tree = new TTreeView(Form);
+  Tree->SetParent(Form);
+  auto* Images = new TImageList(Form);
+  Images->SetSize(16, 16);
+  TBitmap Green;
+  Green.SetSize(16, 16);
+  Green.Canvas()->Brush()->SetColor(TColor(0x00C000));
+  Green.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  ASSERT_EQ(Images->Add(&Green, nullptr), 0);
+  Tree->SetImages(Images);
+  Tree->Items()->Add(nullptr, QStringLiteral("Plain"));
+  TTreeNode* Pictured = Tree->Items()->Add(nullptr, QStringLiteral("Pictured"));
+  Pictured->SetImageIndex(0);
+  Tree->Items()->Add(nullptr, QStringLiteral("Beyond"))->SetImageIndex(5);  // no such picture
+  // Green pixels per row band of the first page, left of the text column.
+  auto GreenIn = [](const QImage& Img, int Top, int Bottom, int Right) {
+    int N = 0;
+    for (int Y = std::max(0, Top); Y < std::min(Img.height(), Bottom); ++Y)
+      for (int X = 0; X < std::min(Img.width(), Right); ++X) {
+        const QColor C(Img.pixel(X, Y));
+        N += C.green() > 150 && C.red() < 80 && C.blue() < 80;
+      }
+    return N;
+  };
+  for (const bool PrintImg : {true, false}) {
+    SCOPED_TRACE(PrintImg);
+    TvDBPrintDirectForm* F = NewForm(stTreeView, Tree);
+    F->chPrintImg->SetChecked(PrintImg);
+    F->chPrintGrid->SetChecked(false);
+    Preview(F, [&](TvDBPrintDirectPreviewForm*) {
+      const QImage Img = Page(F, 0);
+      const TPageProps& G = F->PgProps;
+      const int Right = G.Hmargin + 3 * G.LineH;
+      // The rows follow the page head: find them by the text's ink.
+      const int Total = GreenIn(Img, 0, Img.height(), Right);
+      if (!PrintImg) {
+        EXPECT_EQ(Total, 0);
+        return;
+      }
+      // One LineH x LineH picture, for the pictured node only.
+      EXPECT_GT(Total, G.LineH * G.LineH / 2);
+      EXPECT_LE(Total, (G.LineH + 2) * (G.LineH + 2));
+      int Top = Img.height(), Bottom = 0, Left = Img.width();
+      for (int Y = 0; Y < Img.height(); ++Y)
+        for (int X = 0; X < Right; ++X) {
+          const QColor C(Img.pixel(X, Y));
+          if (C.green() > 150 && C.red() < 80 && C.blue() < 80) {
+            Top = std::min(Top, Y);
+            Bottom = std::max(Bottom, Y);
+            Left = std::min(Left, X);
+          }
+        }
+      EXPECT_EQ(Left, G.Hmargin + 4);
+      // Text of the pictured row starts right of its picture: no dark ink
+      // inside the picture's box.
+      int Ink = 0;
+      for (int Y = Top; Y <= Bottom; ++Y)
+        for (int X = Left; X < Left + G.LineH; ++X) Ink += qGray(Img.pixel(X, Y)) < 60;
+      EXPECT_EQ(Ink, 0);
+      int InkRight = 0;
+      for (int Y = Top; Y <= Bottom; ++Y)
+        for (int X = Left + G.LineH; X < Img.width() - G.Hmargin; ++X) InkRight += qGray(Img.pixel(X, Y)) < 60;
+      EXPECT_GT(InkRight, 0);  // "Pictured" printed beside it
+    });
     F->Free();
   }
 }

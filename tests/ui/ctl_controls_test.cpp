@@ -414,6 +414,54 @@ TEST_F(FormFixture, TreeViewShowsItsNodes) {
   EXPECT_EQ(T->topLevelItemCount(), 0);
 }
 
+TEST_F(FormFixture, TreeViewDrawsTheNodePictures) {
+  auto* TV = Add<TTreeView>(F, 0, 0, 200, 150);
+  auto* Images = new TImageList(F);
+  Images->SetSize(16, 16);
+  for (TColor C : {TColor(0x00C000), TColor(0xC00000)}) {  // 0: green, 1: blue
+    TBitmap B;
+    B.SetSize(16, 16);
+    B.Canvas()->Brush()->SetColor(C);
+    B.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    Images->Add(&B, nullptr);
+  }
+  TTreeNode* Plain = TV->Items()->Add(nullptr, "plain");
+  TTreeNode* Node = TV->Items()->Add(nullptr, "pictured");
+  Node->SetImageIndex(0);
+  Node->SetSelectedIndex(1);
+  TV->SetImages(Images);  // after the nodes: their items take the pictures then
+  F->Show();
+  auto Colours = [&](TTreeNode* N) {
+    const QImage Img = TV->Tree()->viewport()->grab().toImage();
+    const QRect R = TV->Tree()->visualItemRect(TV->ItemOfNode(N));
+    int Green = 0, Blue = 0;
+    for (int Y = R.top(); Y <= R.bottom(); ++Y)
+      for (int X = R.left(); X <= R.right(); ++X) {
+        const QColor C(Img.pixel(X, Y));
+        Green += C.green() > 150 && C.red() < 80 && C.blue() < 80;
+        Blue += C.blue() > 150 && C.red() < 80 && C.green() < 80;
+      }
+    return std::pair(Green, Blue);
+  };
+  EXPECT_EQ(Colours(Plain), std::pair(0, 0));
+  EXPECT_GT(Colours(Node).first, 100);
+  EXPECT_EQ(Colours(Node).second, 0);
+  // Selected, the node shows its selected picture; an index beyond the list shows none.
+  TV->SetSelected(Node);
+  TV->SetFocus();
+  EXPECT_GT(Colours(Node).second, 100);
+  Node->SetSelectedIndex(7);
+  Node->SetImageIndex(7);
+  EXPECT_EQ(Colours(Node).first, 0);
+  // A node added later and a freed image list.
+  TTreeNode* Late = TV->Items()->Add(nullptr, "late");
+  Late->SetImageIndex(0);
+  EXPECT_GT(Colours(Late).first, 100);
+  delete Images;
+  EXPECT_EQ(TV->Images(), nullptr);
+  EXPECT_EQ(Colours(Late).first, 0);
+}
+
 TEST_F(FormFixture, PanelSplitterAndStatusBar) {
   auto* Left = Add<TPanel>(F, 0, 0, 120, 100);
   Left->SetAlign(alLeft);

@@ -4,13 +4,18 @@
 
 #include "Encoding.h"
 #include "Graphics.h"
+#include "Printers.h"
+#include "ShellSvc.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -429,4 +434,104 @@ TEST(RichEdit, LinksAreDetectedOnlyForWebAndMailAddresses) {
   EXPECT_EQ(E.Editor()->extraSelections().size(), 2);
   E.SetAutoURLDetect(false);
   EXPECT_EQ(E.URLAt(PointOf("https")).toStdString(), "");
+}
+
+namespace {
+
+// The rule drawn over (true) or under a paragraph: width and space (pixels) and colour.
+struct RuleSeen {
+  bool On = false;
+  double Width = 0, Space = 0;
+  QColor Color;
+};
+RuleSeen RuleOf(const QTextBlockFormat& F, bool Top) {
+  const int W = Top ? RtfProperty::RuleTopWidth : RtfProperty::RuleBottomWidth;
+  RuleSeen R;
+  R.On = F.hasProperty(W);
+  if (!R.On) return R;
+  R.Width = F.doubleProperty(W);
+  R.Space = F.doubleProperty(Top ? RtfProperty::RuleTopSpace : RtfProperty::RuleBottomSpace);
+  R.Color = F.colorProperty(Top ? RtfProperty::RuleTopColor : RtfProperty::RuleBottomColor);
+  return R;
+}
+
+}  // namespace
+
+TEST(RtfReader, ParagraphRulesAreReadWithTheirRoom) {
+  struct Case {
+    const char* Para;  // paragraph words before the text "x"
+    bool Top, Bottom;
+    double Width, Space;  // pixels
+    const char* Color;
+  };
+  const Case Cases[] = {
+      {"\\brdrb\\brdrs\\brdrw10\\brsp20 ", false, true, 1.0, 20 / 15.0, "#000000"},
+      {"\\brdrt\\brdrs\\brdrw30\\brsp40\\brdrcf1 ", true, false, 2.0, 40 / 15.0, "#ff0000"},
+      {"\\box\\brdrs\\brdrw15 ", true, true, 1.0, 0, "#000000"},
+      {"\\brdrb\\brdrs\\brdrw15\\brdrnone ", false, false, 0, 0, ""},
+      {"\\brdrl\\brdrs\\brdrw15 ", false, false, 0, 0, ""},  // left and right rules are not drawn
+      {"\\sa100\\brdrb\\brdrs\\brdrw15\\pard ", false, false, 0, 0, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Para);
+    QTextDocument Doc;
+    const QByteArray Rtf =
+        QByteArray("{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\pard ") + C.Para + "x\\par\\pard y\\par}";
+    ASSERT_TRUE(RtfToDocument(Rtf, &Doc).Ok);
+    const QTextBlockFormat X = Doc.begin().blockFormat(), Y = Doc.begin().next().blockFormat();
+    const RuleSeen T = RuleOf(X, true), B = RuleOf(X, false);
+    EXPECT_EQ(T.On, C.Top);
+    EXPECT_EQ(B.On, C.Bottom);
+    for (const RuleSeen& R : {T, B}) {
+      if (!R.On) continue;
+      EXPECT_NEAR(R.Width, C.Width, 0.01);
+      EXPECT_NEAR(R.Space, C.Space, 0.01);
+      EXPECT_EQ(R.Color.name(), QString::fromLatin1(C.Color));
+    }
+    // The rule's room is kept beside the text; the next paragraph (after \pard) has none.
+    EXPECT_NEAR(X.topMargin(), T.On ? T.Width + T.Space : 0, 0.01);
+    EXPECT_NEAR(X.bottomMargin(), B.On ? B.Width + B.Space : 0, 0.01);
+    EXPECT_FALSE(RuleOf(Y, true).On || RuleOf(Y, false).On);
+  }
+}
+
+TEST(RtfPrint, ParagraphRulesShowOnThePrintedPage) {
+  QTemporaryDir Dir;
+  const String Rtf = Dir.filePath("ruled.rtf");
+  const String Pdf = Dir.filePath("ruled.pdf");
+  // Letter paper, 1-inch margins; a ruled header line and a ruled body paragraph.
+  QFile Out(Rtf);
+  ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+  Out.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\paperw12240\\paperh15840"
+                      "\\margl1440\\margr1440\\margt1440\\margb1440\\headery720"
+                      "{\\header \\pard\\brdrb\\brdrs\\brdrw20\\brsp20 Head\\par}"
+                      "\\pard\\brdrb\\brdrs\\brdrw20\\brsp40 Ruled\\par\\pard Plain\\par}");
+  Out.close();
+  Printer()->SetOutputFileName(Pdf);
+  ShellPrint(Rtf, String());
+  Printer()->SetOutputFileName(String());
+  QProcess P;
+  const String Prefix = Dir.filePath("page");
+  P.start("pdftoppm", {"-r", "72", "-gray", "-singlefile", "-png", Pdf, Prefix});
+  ASSERT_TRUE(P.waitForFinished(20000));
+  const QImage Img = QImage(Prefix + ".png").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(Img.isNull());
+  // Rows where dark pixels run across most of the 6.5-inch body: the rules.
+  QList<int> Rows;
+  for (int Y = 0; Y < Img.height(); ++Y) {
+    int Run = 0, Longest = 0;
+    for (int X = 0; X < Img.width(); ++X) {
+      Run = qGray(Img.pixel(X, Y)) < 128 ? Run + 1 : 0;
+      Longest = std::max(Longest, Run);
+    }
+    if (Longest > 6 * 72) Rows << Y;
+  }
+  ASSERT_FALSE(Rows.isEmpty());
+  // Two rules: under the header (above the 1-inch body top) and under "Ruled".
+  EXPECT_LT(Rows.first(), 72);
+  EXPECT_GT(Rows.last(), 72);
+  EXPECT_LT(Rows.last(), 72 + 40);
+  int Groups = 1;
+  for (int I = 1; I < Rows.size(); ++I) Groups += Rows[I] > Rows[I - 1] + 1;
+  EXPECT_EQ(Groups, 2);
 }

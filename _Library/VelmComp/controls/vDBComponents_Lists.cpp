@@ -85,6 +85,7 @@ int TvPopupDataList::GetMaxItemWidth() {
 
 void TvPopupDataList::Paint() {
   TCanvas* C = PaintCanvas();
+  BeginClientPaint(C);
   const int MinLeft = 2;
   C->Font()->Assign(Font());
   const int CharWidth = C->TextWidth(QStringLiteral("0"));
@@ -184,6 +185,7 @@ void TvPopupDataList::Paint() {
     if (Selected) DrawFocusFrame(C, TRect(0, Y, ClientW, Y + RowHeight));
   }
   if (Records > 0) Link->SetActiveRecord(Saved);
+  PaintBorder(C);
 }
 
 // ---------------------------------------------------------------- TvDBCheckBox

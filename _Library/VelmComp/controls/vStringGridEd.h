@@ -851,7 +851,7 @@ public:
   void PasteFromClipboard() override;
   // Another control went into cancel mode: the list and the calendar close
   // unless it is one of the editor's own.
-  void CMCancelMode(TControl* Sender);
+  void CMCancelMode(TControl* Sender) override;
   // Whether the list may write the text (list styles), else the grid decides.
   bool EditCanModify();
 

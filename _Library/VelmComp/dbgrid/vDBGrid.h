@@ -310,6 +310,8 @@ public:
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void DoExit() override;
+  // A press or activation elsewhere closes the open list and the calendar.
+  void CMCancelMode(TControl* Sender) override;
   // Steps or sets the date or time of the selected cell by a key; true when it did.
   virtual bool ProcessDateTimeKey(Word Key, TShiftState Shift);
   // Pastes Text over the selection, cleaned by the field's type.
@@ -351,6 +353,8 @@ class TvComboBoxExFilter : public TvComboBoxEx {
 public:
   // The combo of the grid AOwner (vDBGridInplace.cpp): a hidden sub-component.
   explicit TvComboBoxExFilter(TComponent* AOwner);
+  // A press or activation elsewhere ends the grid's filter edit unapplied.
+  void CMCancelMode(TControl* Sender) override;
   TvDBGrid* Gr = nullptr;
   bool FilterPanel = false;
 };

@@ -185,6 +185,11 @@ void TvDBGridInplaceEditEx::DoExit() {
   TDBGridInplaceEdit::DoExit();
 }
 
+void TvDBGridInplaceEditEx::CMCancelMode(TControl* Sender) {
+  TDBGridInplaceEdit::CMCancelMode(Sender);
+  if (CalendarShown() && Sender != this && Sender != FPopupCalendar) FPopupCalendar->HideCalendar();
+}
+
 void TvDBGridInplaceEditEx::PasteText(const String& Text) {
   SetSelText(Text);
   TvDBGrid* G = DBGrid();
@@ -209,6 +214,14 @@ TvComboBoxExFilter::TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner
   SetVisible(false);
   SetItemHeight(18);
   SetHeight(21);
+}
+
+void TvComboBoxExFilter::CMCancelMode(TControl* Sender) {
+  TvComboBoxEx::CMCancelMode(Sender);
+  if (Sender == this || !Gr || !Visible()) return;
+  ResetTimer(false, false);  // a typed text waiting for the delay is not applied either
+  if (FilterPanel) Gr->EndFilterPanelEdit();
+  else Gr->HideTextBar(false, false);
 }
 
 // ---- the grid's side -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "DB.h"
 #include "DBGrids.h"
 #include "Forms.h"
+#include "ImgList.h"
 #include "Printers.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
@@ -662,7 +663,15 @@ void TvDBPrintDirectForm::PrintTreeNode(TTreeNode* Node, bool& Stop) {
       const int Left = std::min(G.Hmargin + G.LineH * Node->Level(), G.PageWidth - G.Hmargin - 1);
       TRect R(Left, G.CurY, G.PageWidth - G.Hmargin, G.CurY);
       const String Text = Node->Text().isEmpty() ? QStringLiteral(" ") : Node->Text();
-      DrawCellText(R, 4, tfLeft, chPrintGrid->Checked(), UseColors, true, true, Text);
+      // The node's picture sits at the cell's left, the text after it.
+      TCustomImageList* Images = chPrintImg->Checked() ? TreeView->Images() : nullptr;
+      TBitmap Picture;
+      const bool HasPicture = Images && Images->GetBitmap(Node->ImageIndex(), &Picture);
+      const int Indent = 4 + (HasPicture ? int(std::lround(G.LineH * 1.5)) : 0);
+      DrawCellText(R, Indent, tfLeft, chPrintGrid->Checked(), UseColors, false, true, Text);
+      // Centred by the size it is drawn at, so that it stays inside its row.
+      if (HasPicture) DrawPicture(&Picture, R.Left + 4, R.Top + std::max(0, (R.Height() - G.LineH) / 2), G.LineH, G.LineH);
+      AdvanceLine(R);
     }
     if (!RowDone()) {
       Stop = true;
