@@ -9,10 +9,49 @@
 #include "Variants.h"
 
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <vector>
 
 POLY_DECLARE_EXCEPTION(EXlsxError, Exception)
+
+// What a cell format shows, as far as it is read: number format, font, solid
+// fill, thin borders all round, wrapping and vertical alignment. Other names
+// what the format holds beyond that (other borders, fills, alignments...).
+struct TXlsxCellStyle {
+  String NumberFormat;  // the format code; empty for General
+  bool Bold = false, Italic = false, Underline = false;
+  String FontName;      // empty: the default font (Calibri)
+  double FontSize = 0;  // 0: the default size (11)
+  qint64 FontColor = -1;  // 0xRRGGBB; -1 automatic
+  qint64 FillColor = -1;  // 0xRRGGBB of a solid fill; -1 none
+  bool ThinBorders = false;
+  bool Wrap = false;
+  int VAlign = 0;  // 0 none, 1 top, 2 center, 3 bottom
+  QStringList Other;
+};
+
+// A sheet's cells with their formulas and formats, and its layout.
+struct TXlsxSheetLook {
+  struct TCell {
+    int Row, Col;     // from 1
+    Variant Value;    // Empty for a cell holding a format only
+    String Formula;   // "=..." (Value its stored result); empty for none
+    int Style;        // index into CellStyles()
+  };
+  std::vector<TCell> Cells;
+  std::map<int, double> ColumnWidths;  // column from 1 -> width as stored
+  std::map<int, double> RowHeights;    // row from 1 -> points, rows of their own height
+  std::map<int, int> RowStyles;        // row from 1 -> style of a formatted row
+  int FreezeRow = 0, FreezeCol = 0;    // rows and columns frozen
+  int FilterRow = 0, FilterCol = 0, FilterRows = 0, FilterCols = 0;  // the auto filter
+  int Zoom = 0;                        // window zoom; 0 unset
+  int PageScale = 0;                   // print zoom; 0 unset
+  bool FitToPage = false;
+  int FitWide = 0, FitTall = 0;
+  int Orientation = 0;                 // 0 unset, 1 portrait, 2 landscape
+  QStringList Other;                   // what the sheet holds beyond this
+};
 
 class TXlsxWorkbook {
 public:
@@ -33,6 +72,14 @@ public:
   // the cell in row r+1, column c+1. Raises EXlsxError naming the file and
   // sheet on a damaged sheet or one beyond MaxCells cells.
   std::vector<std::vector<Variant>> ReadSheet(int Index, qint64 MaxCells) const;
+  // The sheet's cells with formulas and formats, and its layout; errors as ReadSheet.
+  TXlsxSheetLook ReadSheetLook(int Index, qint64 MaxCells) const;
+  // The workbook's cell formats, by index.
+  const std::vector<TXlsxCellStyle>& CellStyles() const;
+  // The sheet selected when the workbook was saved (from 0).
+  int ActiveSheet() const;
+  // What the workbook part holds beyond its sheets (defined names, hidden sheets...).
+  const QStringList& WorkbookOther() const;
 
 private:
   struct TData;

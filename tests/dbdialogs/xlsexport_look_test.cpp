@@ -383,17 +383,14 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     const char* Name;
     const char* Named;  // in the message
   };
-  // A formula with its stored result, as the model writes it.
-  TXLSWorkbook Formula;
-  Formula.ActiveSheet()->SetValue(1, 1, Variant(2));
-  Formula.ActiveSheet()->SetValue(2, 1, Variant("=SUM(A1:A1)"));
-  Formula.SaveAs(Path("formula.xlsx"));
-  const Case Cases[] = {{"chart.xlsx", "charts"}, {"formula.xlsx", "formulas"}, {"comment.xlsx", "comments"}};
+  const Case Cases[] = {{"chart.xlsx", "charts"}, {"comment.xlsx", "comments"}, {"merged.xlsx", "merged cells"},
+                        {"merged.xlsx", "cell formats"}};  // a centred heading
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const String File = QFile::exists(Path(QString::fromLatin1(C.Name))) ? Path(QString::fromLatin1(C.Name)) : Copy(C.Name);
+    SCOPED_TRACE(C.Named);
+    const String File = Copy(C.Name);
     const QByteArray Before = Bytes(File);
     X->SetExportFile(File);
+    X->SetOptions({xleAddToExistingRows});
     QStringList Texts;
     ExpectErrorDialog(&Texts);
     EXPECT_FALSE(X->ExportDBTable(D.get(), false, QStringLiteral("New")));
@@ -402,28 +399,101 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     EXPECT_EQ(Bytes(File), Before);
     EXPECT_FALSE(X->AppOpened());
   }
-  // Our own export carries bold titles, which are not read back: also refused, and named.
+}
+
+// Our own export's look (bold titles, number formats, widths, frozen titles,
+// auto filter, sum formula, page zoom) survives rows added under it.
+TEST_F(XlsExisting, RowsAddedToOurOwnExportKeepItsLook) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}, {"Day", ftDate}},
+                     {{"pen", 1.5, Variant::FromDateTime(ExportDay(2024, 5, 17))},
+                      {"a much longer item name", 2.25, Variant::FromDateTime(ExportDay(2024, 5, 18))}});
+  static_cast<TNumericField*>(D->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.00"));
   X->SetExportFile(Path("own.xlsx"));
-  X->SetOptions({xleExportTitles, xleBoldTitles});
+  X->SetOptions({xleExportTitles, xleBoldTitles, xleAddSumRow, xleSetCellFormat, xleSetColumnWidth, xleFreezeTitles,
+                 xleSetAutoFilter, xleSetPageSetup, xleSetRowHeight});
+  X->SetDefaultDateFormat(QStringLiteral("dd/mm/yyyy"));
+  X->SetPageZoom(80);
   ASSERT_TRUE(X->ExportDBTable(D.get()));
-  const QByteArray Own = Bytes(Path("own.xlsx"));
+  const QJsonObject First = Sheet0(ReadWithOpenpyxl(Path("own.xlsx")));
+
+  auto More = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}}, {{"ink", 7.0}});
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(More.get()));
+  EXPECT_EQ(X->StartRow(), 5);  // under the sum row
+  const QJsonObject S = Sheet0(ReadWithOpenpyxl(Path("own.xlsx")));
+  EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(V(S, "B5"), QJsonValue(7));
+  for (const char* Ref : {"A1", "B1", "C1", "A2", "B2", "C2", "B3", "A4", "B4"}) {
+    SCOPED_TRACE(Ref);
+    for (const char* Key : {"v", "t", "f", "b", "color", "fill"})
+      EXPECT_EQ(V(S, Ref, Key), V(First, Ref, Key)) << Key;
+  }
+  EXPECT_TRUE(V(S, "A1", "b").toBool());
+  EXPECT_EQ(V(S, "B2", "f"), QJsonValue(QStringLiteral("0.00")));
+  EXPECT_TRUE(V(S, "C2", "f").toString().contains(QStringLiteral("yyyy")));
+  EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("=SUM(B2:B3)")));  // still a formula
+  EXPECT_EQ(V(S, "B4", "cached"), QJsonValue(3.75));
+  for (const char* Key : {"widths", "panes", "filter", "page"})
+    EXPECT_EQ(S[QString::fromLatin1(Key)], First[QString::fromLatin1(Key)]) << Key;
+  EXPECT_EQ(S[QStringLiteral("panes")], QJsonValue(QStringLiteral("A2")));
+  EXPECT_EQ(S[QStringLiteral("filter")], QJsonValue(QStringLiteral("A1:C4")));
+  EXPECT_FALSE(First[QStringLiteral("widths")].toObject().isEmpty());
+
+  // Saved again unchanged, the file comes out the same.
+  TXLSWorkbook::Open(Path("own.xlsx"))->SaveAs(Path("again.xlsx"));
+  const QJsonObject Again = Sheet0(ReadWithOpenpyxl(Path("again.xlsx")));
+  EXPECT_EQ(Again[QStringLiteral("cells")], S[QStringLiteral("cells")]);
+  EXPECT_EQ(Again[QStringLiteral("widths")], S[QStringLiteral("widths")]);
+}
+
+// A binary workbook is read for its values; what is added goes to an .xlsx
+// beside it, the .xls stays as it was, and an existing other file is not replaced.
+TEST_F(XlsExisting, RowsAddedToABinaryWorkbookGoBesideIt) {
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Amount", ftFloat}}, {{"Dora", 8.0}});
+  const String Xls = Path("people.xls");
+  QFile::remove(Xls);
+  QFile::remove(Path("people.xlsx"));
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/people.xls"), Xls));
+  const QByteArray XlsBefore = Bytes(Xls);
+  X->SetExportFile(Xls);
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(Bytes(Xls), XlsBefore);
+  EXPECT_EQ(X->SavedFileName(), Path("people.xlsx"));
+  const QJsonObject Book = ReadWithOpenpyxl(Path("people.xlsx"));
+  const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Sheets.size(), 2);
+  const QJsonObject S = Sheets[0].toObject();
+  EXPECT_EQ(S[QStringLiteral("name")], QJsonValue(QStringLiteral("Lidé")));
+  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("Name")));
+  EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("Žofie")));
+  EXPECT_EQ(V(S, "B2"), QJsonValue(10.5));
+  EXPECT_EQ(V(S, "C2"), QJsonValue(QStringLiteral("1980-01-15T00:00:00")));
+  EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("Dora")));
+  EXPECT_EQ(V(S, "B5"), QJsonValue(8));
+  EXPECT_EQ(V(Sheets[1].toObject(), "A2"), QJsonValue(1));
+
+  // Again from the .xls: people.xlsx now exists and is not replaced by it.
+  const QByteArray XlsxBefore = Bytes(Path("people.xlsx"));
   QStringList Texts;
   ExpectErrorDialog(&Texts);
   EXPECT_FALSE(X->ExportDBTable(D.get()));
   ASSERT_EQ(Texts.size(), 2);
-  EXPECT_TRUE(Texts[1].contains(QStringLiteral("cell formats"))) << Texts[1].toStdString();
-  EXPECT_EQ(Bytes(Path("own.xlsx")), Own);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("people.xlsx"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Path("people.xlsx")), XlsxBefore);
+  EXPECT_EQ(Bytes(Xls), XlsBefore);
 
-  // A binary workbook cannot be read: said so, left alone.
-  const String Xls = Path("people.xls");
-  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/people.xls"), Xls));
-  const QByteArray XlsBefore = Bytes(Xls);
-  X->SetExportFile(Xls);
+  // A damaged binary workbook is refused naming it.
+  const String Bad = Path("bad.xls");
+  QFile F(Bad);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write("not a workbook");
+  F.close();
+  X->SetExportFile(Bad);
   Texts.clear();
   ExpectErrorDialog(&Texts);
   EXPECT_FALSE(X->ExportDBTable(D.get()));
   ASSERT_EQ(Texts.size(), 2);
-  EXPECT_TRUE(Texts[1].contains(QStringLiteral("people.xls"))) << Texts[1].toStdString();
-  EXPECT_EQ(Bytes(Xls), XlsBefore);
-  EXPECT_FALSE(QFile::exists(Path("people.xlsx")));
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("bad.xls"))) << Texts[1].toStdString();
+  EXPECT_FALSE(QFile::exists(Path("bad.xlsx")));
 }

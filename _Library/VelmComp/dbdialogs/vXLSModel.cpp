@@ -1,6 +1,7 @@
 #include "vXLSModel.h"
 
 #include "SysUtils.h"
+#include "SourceReaders.h"
 #include "XlsxReader.h"
 
 #include <QDir>
@@ -385,6 +386,12 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot save over \"%1\": it holds %2, which would be lost. Save the "
                                         "workbook under another name.")
                              .arg(FileName, FLosses.join(QStringLiteral(", "))));
+  // A workbook read from a binary file goes to a file of its own: an existing
+  // other file is not replaced by it.
+  if (FFromBinary && Target.exists() && Target.canonicalFilePath() != QFileInfo(FFileName).canonicalFilePath())
+    throw EXLSModelError(QStringLiteral("Cannot save \"%1\": the file exists, and the workbook was read from \"%2\". "
+                                        "Add to \"%1\" itself, or save under a new name.")
+                             .arg(FileName, FFileName));
   QTemporaryFile Temp(Target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
   if (!Temp.open())
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Temp.errorString()));
@@ -414,7 +421,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
         lxw_error E = LXW_NO_ERROR;
         if (!C.Formula.isEmpty()) {
-          E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, C.Value.AsDouble());
+          // A formula read with a text result is stored with 0; the spreadsheet computes it again on opening.
+          const double Result = C.Value.IsDate() || C.Value.IsNumeric() ? C.Value.AsDouble() : 0;
+          E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, Result);
         } else if (C.Value.IsString()) {
           E = worksheet_write_string(WS, R, Cl, C.Value.AsString().toUtf8().constData(), F);
         } else if (C.Value.Type() == varBoolean) {
@@ -452,6 +461,8 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced.").arg(FileName));
   Temp.setAutoRemove(false);
   FFileName = FileName;
+  FFromBinary = false;
+  FLosses.clear();
 }
 
 // ---- reading ----
@@ -494,20 +505,6 @@ QStringList XLSPackageExtras(const String& FileName) {
                {"xl/pivotCache/", "pivot tables"}, {"xl/drawings/", "pictures and drawings"},
                {"xl/media/", "pictures and drawings"}, {"xl/vbaProject.bin", "macros"},
                {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
-  // Elements of a sheet (with or without a namespace prefix) the model does not read.
-  static const struct {
-    const char* Pattern;
-    const char* What;
-  } Elements[] = {{"<(\\w+:)?f[ >/]", "formulas"},
-                  {"<(\\w+:)?col ", "column widths"},
-                  {"customHeight=\"(1|true)\"", "row heights"},
-                  {"<(\\w+:)?pane ", "frozen panes"},
-                  {"<(\\w+:)?autoFilter", "an auto filter"},
-                  {"<(\\w+:)?conditionalFormatting", "conditional formats"},
-                  {"<(\\w+:)?mergeCell ", "merged cells"},
-                  {"<(\\w+:)?hyperlink ", "hyperlinks"},
-                  {"<(\\w+:)?dataValidation", "data validation"},
-                  {"<(\\w+:)?pageSetup ", "page settings"}};
   try {
     const zip_int64_t N = zip_get_num_entries(Z, 0);
     for (zip_int64_t I = 0; I < N; ++I) {
@@ -516,18 +513,7 @@ QStringList XLSPackageExtras(const String& FileName) {
       const QByteArray Name(Raw);
       for (const auto& P : Parts)
         if (Name.startsWith(P.Prefix)) Add(P.What);
-      if (Name == "xl/styles.xml") {
-        // Only the one default cell format is no loss.
-        static const QRegularExpression Xfs(QStringLiteral("<(\\w+:)?cellXfs[^>]*count=\"([0-9]+)\""));
-        const auto M = Xfs.match(QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName)));
-        if (M.hasMatch() && M.captured(2).toInt() > 1) Add("cell formats");
-      } else if (Name.startsWith("xl/worksheets/") && Name.endsWith(".xml")) {
-        const QString Xml = QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName));
-        for (const auto& E : Elements)
-          if (Xml.contains(QRegularExpression(QString::fromLatin1(E.Pattern)))) Add(E.What);
-      } else if (Name.startsWith("xl/chartsheets/")) {
-        Add("charts");
-      }
+      if (Name.startsWith("xl/chartsheets/")) Add("charts");
     }
   } catch (...) {
     zip_discard(Z);
@@ -537,29 +523,121 @@ QStringList XLSPackageExtras(const String& FileName) {
   return L;
 }
 
+namespace {
+
+TColor ColorOfRgb(qint64 Rgb) {
+  return TColor(((Rgb >> 16) & 0xFF) | (Rgb & 0xFF00) | ((Rgb & 0xFF) << 16));
+}
+
+// The column width (in characters) whose stored width the file holds: the
+// writer stores a width W as whole pixels (W * 7 + 5 from one character on,
+// W * 12 below) over 7, so this is the width that writes the same again.
+double ColumnWidthOfStored(double Stored) {
+  const double Pixels = std::round(Stored * 7);
+  return Pixels < 12 ? Pixels / 12 : (Pixels - 5) / 7;
+}
+
+}  // namespace
+
 std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
   const String Ext = QFileInfo(FileName).suffix().toLower();
+  if (Ext == QLatin1String("xls")) return OpenBinary(FileName);
   if (Ext != QLatin1String("xlsx") && Ext != QLatin1String("xlsm"))
-    throw EXLSModelError(QStringLiteral("Cannot open \"%1\": only .xlsx and .xlsm workbooks can be read.").arg(FileName));
+    throw EXLSModelError(
+        QStringLiteral("Cannot open \"%1\": only .xlsx, .xlsm and .xls workbooks can be read.").arg(FileName));
   std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
+  auto Lose = [&W](const String& What) {
+    if (!W->FLosses.contains(What)) W->FLosses << What;
+  };
   try {
     const TXlsxWorkbook X(FileName);
     W->FLosses = XLSPackageExtras(FileName);
+    for (const String& What : X.WorkbookOther()) Lose(What);
+    const std::vector<TXlsxCellStyle>& Styles = X.CellStyles();
     const QStringList Names = X.SheetNames();
     W->FSheets.clear();
     for (int I = 0; I < Names.size(); ++I) {
       W->FSheets.push_back(std::make_unique<TXLSWorksheet>(Names[I]));
       TXLSWorksheet* S = W->FSheets.back().get();
-      const auto Rows = X.ReadSheet(I, 20'000'000);
-      for (size_t R = 0; R < Rows.size(); ++R)
-        for (size_t C = 0; C < Rows[R].size(); ++C)
-          if (!Rows[R][C].IsClear()) S->Cell(int(R) + 1, int(C) + 1).Value = Rows[R][C];  // as read: no value rules
+      const TXlsxSheetLook L = X.ReadSheetLook(I, 20'000'000);
+      for (const String& What : L.Other) Lose(What);
+      for (const TXlsxSheetLook::TCell& In : L.Cells) {
+        TXLSCell& C = S->Cell(In.Row, In.Col);
+        C.Value = In.Value;  // as read: no value rules
+        C.Formula = In.Formula;
+        if (size_t(In.Style) >= Styles.size()) continue;
+        const TXlsxCellStyle& St = Styles[size_t(In.Style)];
+        C.NumberFormat = St.NumberFormat;
+        C.Bold = St.Bold, C.Italic = St.Italic, C.Underline = St.Underline;
+        C.FontName = St.FontName;
+        C.FontSize = int(St.FontSize);
+        if (St.FontSize != C.FontSize) Lose(QStringLiteral("cell formats"));
+        if (St.FontColor >= 0) C.FontColor = ColorOfRgb(St.FontColor);
+        if (St.FillColor >= 0) C.FillColor = ColorOfRgb(St.FillColor);
+        C.Borders = St.ThinBorders;
+        C.WrapText = St.Wrap;
+        C.VAlign = TXLSVAlign(St.VAlign);
+      }
+      for (const auto& [Col, Stored] : L.ColumnWidths) S->SetColumnWidth(Col, ColumnWidthOfStored(Stored));
+      for (const auto& [Row, Height] : L.RowHeights) {
+        if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"));
+        else S->SetRowHeight(Row, Height);
+      }
+      for (const auto& [Row, Style] : L.RowStyles) {
+        // A row's own format: the model keeps its vertical alignment only.
+        const TXlsxCellStyle St = size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle();
+        S->SetRowVAlign(Row, TXLSVAlign(St.VAlign));
+        TXlsxCellStyle Plain;
+        Plain.VAlign = St.VAlign;
+        if (St.NumberFormat != Plain.NumberFormat || St.Bold || St.Italic || St.Underline || !St.FontName.isEmpty() ||
+            St.FontSize != 0 || St.FontColor >= 0 || St.FillColor >= 0 || St.ThinBorders || St.Wrap)
+          Lose(QStringLiteral("row formats"));
+      }
+      S->SetFreezePanes(L.FreezeRow, L.FreezeCol);
+      if (L.FilterRows > 0) S->SetAutoFilter(L.FilterRow, L.FilterCol, L.FilterRows, L.FilterCols);
+      if (L.Zoom >= 10 && L.Zoom <= 400 && L.Zoom != 100) S->SetWindowZoom(L.Zoom);
+      TXLSPageSetup& P = S->PageSetup();
+      if (L.FitToPage) {
+        P.FitToPages = true;
+        P.FitWide = L.FitWide, P.FitTall = L.FitTall;
+      } else if (L.PageScale >= 10 && L.PageScale <= 400 && L.PageScale != 100) {
+        P.Zoom = L.PageScale;
+      }
+      P.Orientation = L.Orientation;
     }
     if (W->FSheets.empty()) W->Add();
+    W->FActive = X.ActiveSheet() + 1;
   } catch (EXlsxError& E) {
     throw EXLSModelError(E.Message());
   }
+  W->FFileName = FileName;
+  return W;
+}
+
+std::unique_ptr<TXLSWorkbook> TXLSWorkbook::OpenBinary(const String& FileName) {
+  std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
+  try {
+    std::vector<TXlsSheetCells> Sheets = ReadXlsWorkbookCells(FileName);
+    W->FSheets.clear();
+    for (TXlsSheetCells& In : Sheets) {
+      W->FSheets.push_back(std::make_unique<TXLSWorksheet>(In.Name));
+      TXLSWorksheet* S = W->FSheets.back().get();
+      for (size_t R = 0; R < In.Rows.size(); ++R)
+        for (size_t C = 0; C < In.Rows[R].size(); ++C)
+          if (!In.Rows[R][C].IsClear()) {
+            TXLSCell& Cell = S->Cell(int(R) + 1, int(C) + 1);
+            Cell.Value = std::move(In.Rows[R][C]);
+            // The file's date formats are not read: dates show in the model's own.
+          }
+    }
+  } catch (EDatabaseError& E) {
+    throw EXLSModelError(E.Message());
+  }
+  if (W->FSheets.empty()) W->Add();
   W->FActive = 1;
   W->FFileName = FileName;
+  W->FFromBinary = true;
+  // Only the values are read, and the model writes no binary workbook.
+  W->FLosses << QStringLiteral("the binary workbook format with its formats and formulas");
   return W;
 }

@@ -199,9 +199,12 @@ public:
   // model did not read (Losses).
   void SaveAs(const String& FileName);
 
-  // Reads an existing .xlsx or .xlsm workbook: its sheets and their values (a
-  // formula its stored result); raises EXLSModelError naming the file when it
-  // cannot be read. What the file holds beyond the values is named in Losses.
+  // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
+  // values, formulas, cell formats, column widths, row heights and alignments,
+  // frozen panes, auto filters, zooms and page settings; an .xls its sheets'
+  // values. Raises EXLSModelError naming the file when it cannot be read. What
+  // the file holds beyond that is named in Losses. A workbook read from an
+  // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
   // What saving over the file read would lose ("formulas", "cell formats",
   // "charts"...); empty for a new workbook.
@@ -210,8 +213,10 @@ public:
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
   int FActive = 1;
+  static std::unique_ptr<TXLSWorkbook> OpenBinary(const String& FileName);
   String FFileName;
   QStringList FLosses;
+  bool FFromBinary = false;
 };
 
 // What a workbook package holds beyond its sheets' names and values, by the
