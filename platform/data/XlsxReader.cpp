@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <array>
 #include <map>
 #include <functional>
 #include <cstring>
@@ -544,19 +545,105 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
   }
 }
 
+void AddOther(TXlsxSheetLook& L, const char* What) {
+  if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
+}
+
+// The data bars, colour scales and icon sets of one conditionalFormatting
+// element, once per range it names; Ids gets the data bars' extension ids.
+void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::string, std::vector<size_t>>& Ids,
+                     const TSheetFail& SheetFail) {
+  std::vector<std::array<int, 4>> Ranges;
+  for (const String& Ref : String::fromUtf8(Attr(E, "sqref").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QStringList Ends = Ref.split(QLatin1Char(':'));
+    int R1, C1, R2, C2;
+    const QByteArray A = Ends.value(0).toLatin1(), B = Ends.value(Ends.size() - 1).toLatin1();
+    if (!ParseCellRef(A.constData(), R1, C1) || !ParseCellRef(B.constData(), R2, C2))
+      SheetFail(QStringLiteral("the conditional format's range \"%1\" is not valid").arg(Ref));
+    Ranges.push_back({std::min(R1, R2) + 1, std::min(C1, C2) + 1, std::abs(R2 - R1) + 1, std::abs(C2 - C1) + 1});
+  }
+  for (pugi::xml_node R = Child(E, "cfRule"); R; R = R.next_sibling()) {
+    if (!Is(R, "cfRule")) continue;
+    TXlsxSheetLook::TCondFormat F;
+    const String Type = String::fromUtf8(R.attribute("type").value());
+    pugi::xml_node Body;
+    if (Type == QLatin1String("dataBar")) F.Kind = 1, Body = Child(R, "dataBar");
+    else if (Type == QLatin1String("colorScale")) F.Kind = 2, Body = Child(R, "colorScale");
+    else if (Type == QLatin1String("iconSet")) F.Kind = 3, Body = Child(R, "iconSet");
+    if (!Body || R.attribute("stopIfTrue").as_bool()) {
+      AddOther(L, "conditional formats");
+      continue;
+    }
+    F.ShowValue = !Body.attribute("showValue") || Body.attribute("showValue").as_bool();
+    F.IconSet = String::fromUtf8(Body.attribute("iconSet").value());
+    F.Reverse = Body.attribute("reverse").as_bool();
+    for (pugi::xml_node C = Body.first_child(); C; C = C.next_sibling()) {
+      if (Is(C, "cfvo")) {
+        F.Points.push_back({String::fromUtf8(C.attribute("type").value()), C.attribute("val").as_double()});
+      } else if (Is(C, "color")) {
+        const qint64 Rgb = ReadColor(C);
+        if (Rgb < 0) AddOther(L, "conditional formats");
+        F.Colors.push_back(Rgb);
+      }
+    }
+    std::string Id;
+    for (pugi::xml_node X = Child(Child(R, "extLst"), "ext"); X; X = X.next_sibling())
+      if (pugi::xml_node N = Child(X, "id")) Id = N.child_value();
+    for (const auto& Rg : Ranges) {
+      F.Row = Rg[0], F.Col = Rg[1], F.RowCount = Rg[2], F.ColCount = Rg[3];
+      if (!Id.empty()) Ids[Id].push_back(L.CondFormats.size());
+      L.CondFormats.push_back(F);
+    }
+  }
+}
+
+// The sheet's extensions: the newer data bar settings (their border colour)
+// are read; anything else is named in Other.
+void ReadSheetExtensions(const pugi::xml_node& E, TXlsxSheetLook& L,
+                         const std::map<std::string, std::vector<size_t>>& Ids) {
+  for (pugi::xml_node X = Child(E, "ext"); X; X = X.next_sibling()) {
+    if (!Is(X, "ext")) continue;
+    if (String::fromUtf8(X.attribute("uri").value()).compare(QLatin1String("{78C0D931-6437-407d-A8EE-F0AAD7539E65}"),
+                                                             Qt::CaseInsensitive) != 0) {
+      AddOther(L, "extensions");
+      continue;
+    }
+    for (pugi::xml_node CF = Child(Child(X, "conditionalFormattings"), "conditionalFormatting"); CF;
+         CF = CF.next_sibling()) {
+      for (pugi::xml_node R = Child(CF, "cfRule"); R; R = R.next_sibling()) {
+        if (!Is(R, "cfRule")) continue;
+        const auto It = Ids.find(R.attribute("id").value());
+        if (It == Ids.end() || std::strcmp(R.attribute("type").value(), "dataBar") != 0) {
+          AddOther(L, "conditional formats");
+          continue;
+        }
+        const pugi::xml_node Bar = Child(R, "dataBar");
+        const qint64 Border = Bar.attribute("border").as_bool() ? ReadColor(Child(Bar, "borderColor")) : -1;
+        for (size_t I : It->second) L.CondFormats[I].BorderColor = Border;
+      }
+    }
+  }
+}
+
+// Reads and parses a sheet's part into Doc; gives the error raiser naming the workbook and sheet.
+TSheetFail LoadSheet(zip_t* Zip, const String& File, const String& Name, const String& Part, std::string& Buf,
+                     pugi::xml_document& Doc) {
+  ReadPart(Zip, File, Part, Buf, true);
+  ParseXml(Doc, Buf, File, Part);
+  return [File, Name](const String& What) {
+    throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(File, Name, What));
+  };
+}
+
 }  // namespace
 
 std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells) const {
   if (Index < 0 || Index >= SheetCount())
     throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
   const auto& Sheet = D->Sheets[size_t(Index)];
-  auto SheetFail = [&](const String& What) -> void {
-    throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(FFileName, Sheet.Name, What));
-  };
   std::string Buf;
-  ReadPart(D->Zip, FFileName, Sheet.Part, Buf, true);
   pugi::xml_document Doc;
-  ParseXml(Doc, Buf, FFileName, Sheet.Part);
+  const TSheetFail SheetFail = LoadSheet(D->Zip, FFileName, Sheet.Name, Sheet.Part, Buf, Doc);
   const pugi::xml_node Data = Child(Doc.document_element(), "sheetData");
 
   struct TCell {
@@ -589,13 +676,9 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
   if (Index < 0 || Index >= SheetCount())
     throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
   const auto& Sheet = D->Sheets[size_t(Index)];
-  auto SheetFail = [&](const String& What) -> void {
-    throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(FFileName, Sheet.Name, What));
-  };
   std::string Buf;
-  ReadPart(D->Zip, FFileName, Sheet.Part, Buf, true);
   pugi::xml_document Doc;
-  ParseXml(Doc, Buf, FFileName, Sheet.Part);
+  const TSheetFail SheetFail = LoadSheet(D->Zip, FFileName, Sheet.Name, Sheet.Part, Buf, Doc);
   TXlsxSheetLook L;
   auto Add = [&L](const char* What) {
     if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
@@ -608,6 +691,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
     return S;
   };
   int LastRow = -1, LastCol = -1;
+  std::map<std::string, std::vector<size_t>> Ids;  // data bar extension id -> its formats
   for (pugi::xml_node E = Doc.document_element().first_child(); E; E = E.next_sibling()) {
     if (E.type() != pugi::node_element) continue;
     if (Is(E, "sheetData")) {
@@ -694,7 +778,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
     } else if (Is(E, "mergeCells")) {
       Add("merged cells");
     } else if (Is(E, "conditionalFormatting")) {
-      Add("conditional formats");
+      ReadCondFormats(E, L, Ids, SheetFail);
     } else if (Is(E, "dataValidations")) {
       Add("data validation");
     } else if (Is(E, "hyperlinks")) {
@@ -715,7 +799,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
                Is(E, "ignoredErrors") || Is(E, "sheetCalcPr")) {
       // rebuilt on writing, or no part of the look
     } else if (Is(E, "extLst")) {
-      Add("extensions");
+      ReadSheetExtensions(E, L, Ids);
     } else {
       Add("other sheet settings");
     }

@@ -50,6 +50,18 @@ struct TXlsxSheetLook {
   bool FitToPage = false;
   int FitWide = 0, FitTall = 0;
   int Orientation = 0;                 // 0 unset, 1 portrait, 2 landscape
+  // Data bars, colour scales and icon sets (other rules are named in Other).
+  struct TCondFormat {
+    int Kind = 0;  // 1 data bar, 2 colour scale, 3 icon set
+    int Row = 0, Col = 0, RowCount = 0, ColCount = 0;
+    std::vector<std::pair<String, double>> Points;  // each point's type ("num", "min"...) and value
+    std::vector<qint64> Colors;                     // 0xRRGGBB
+    bool ShowValue = true;
+    String IconSet;            // empty: the default icons
+    bool Reverse = false;
+    qint64 BorderColor = -1;   // a data bar's border (0xRRGGBB), -1 none
+  };
+  std::vector<TCondFormat> CondFormats;
   QStringList Other;                   // what the sheet holds beyond this
 };
 

@@ -11,8 +11,12 @@
 #include "vDBRecView.h"
 #include "vXLSExport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <tuple>
 
 namespace {
 
@@ -496,4 +500,92 @@ TEST_F(XlsExisting, RowsAddedToABinaryWorkbookGoBesideIt) {
   ASSERT_EQ(Texts.size(), 2);
   EXPECT_TRUE(Texts[1].contains(QStringLiteral("bad.xls"))) << Texts[1].toStdString();
   EXPECT_FALSE(QFile::exists(Path("bad.xlsx")));
+}
+
+// Every cell format the model writes is read back as it was, with nothing named lost.
+TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
+  const String Dir = QDir::temp().filePath(QStringLiteral("xlsroundtrip-%1").arg(QCoreApplication::applicationPid()));
+  QDir().mkpath(Dir);
+  TXLSWorkbook W;
+  TXLSWorksheet* S = W.ActiveSheet();
+  S->SetValue(1, 1, Variant("styled"));
+  TXLSCell& C = S->Cell(1, 1);
+  C.Italic = C.Underline = C.Borders = C.WrapText = true;
+  C.FontName = QStringLiteral("Arial");
+  C.FontSize = 14;
+  C.FontColor = TColor(0x0000FF);  // red
+  C.FillColor = TColor(0xFF0000);  // blue
+  C.VAlign = TXLSVAlign::Center;
+  S->SetValue(2, 2, Variant(0.5));
+  S->Cell(2, 2).NumberFormat = QStringLiteral("0.0%");
+  S->SetValue(3, 2, Variant("=SUM(R[-1]C:R[-1]C)"));
+  S->SetColumnWidth(1, 30.5);
+  S->SetColumnWidth(2, 0.5);
+  S->SetRowHeight(2, 40);
+  S->SetRowVAlign(3, TXLSVAlign::Top);
+  TXLSCondFormat Bar;  // with bounds, colours and no value shown
+  Bar.Row = 2, Bar.Col = 2, Bar.RowCount = 3;
+  Bar.Bar = {1, 9, TColor(0x00FF00), TColor(0x0000FF), false};
+  TXLSCondFormat Plain;  // the spreadsheet's own bounds and colours
+  Plain.Col = 3, Plain.ColCount = 2;
+  TXLSCondFormat Scale;
+  Scale.Kind = TXLSCondFormat::ColorScale;
+  Scale.Row = 5;
+  Scale.Scale = {true, 1, 2, 3, TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00)};
+  TXLSCondFormat Icons;
+  Icons.Kind = TXLSCondFormat::IconSet;
+  Icons.Col = 6;
+  Icons.Icons.IconSetType = 17;
+  Icons.Icons.ShowIconOnly = true;
+  for (const TXLSCondFormat& F : {Bar, Plain, Scale, Icons}) S->AddCondFormat(F);
+  W.Add(QStringLiteral("Second"));
+  W.SetActiveSheet(S);
+  W.SaveAs(Dir + QStringLiteral("/a.xlsx"));
+
+  const auto R = TXLSWorkbook::Open(Dir + QStringLiteral("/a.xlsx"));
+  EXPECT_TRUE(R->Losses().isEmpty()) << R->Losses().join(QStringLiteral(", ")).toStdString();
+  ASSERT_EQ(R->Count(), 2);
+  EXPECT_EQ(R->ActiveSheet()->Name(), S->Name());
+  const TXLSWorksheet* T = R->Sheet(1);
+  const TXLSCell* A = T->FindCell(1, 1);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->Value.AsString(), QStringLiteral("styled"));
+  EXPECT_TRUE(A->Italic && A->Underline && A->Borders && A->WrapText && !A->Bold);
+  EXPECT_EQ(A->FontName, QStringLiteral("Arial"));
+  EXPECT_EQ(A->FontSize, 14);
+  EXPECT_EQ(A->FontColor, TColor(0x0000FF));
+  EXPECT_EQ(A->FillColor, TColor(0xFF0000));
+  EXPECT_EQ(A->VAlign, TXLSVAlign::Center);
+  EXPECT_EQ(T->FindCell(2, 2)->NumberFormat, QStringLiteral("0.0%"));
+  EXPECT_EQ(T->FindCell(3, 2)->Formula, QStringLiteral("=SUM(B2:B2)"));
+  EXPECT_EQ(T->FindCell(3, 2)->Value.AsDouble(), 0.5);
+  EXPECT_NEAR(T->ColumnWidth(1), 30.5, 1.0 / 7);  // the file keeps whole pixels
+  EXPECT_NEAR(T->ColumnWidth(2), 0.5, 1.0 / 12);
+  EXPECT_EQ(T->RowHeight(2), 40);
+  EXPECT_EQ(T->RowVAlign(3), TXLSVAlign::Top);
+  // The file orders them by their ranges: found by their first column.
+  ASSERT_EQ(T->CondFormats().size(), 4u);
+  auto At = [T](int Col) {
+    for (const TXLSCondFormat& F : T->CondFormats())
+      if (F.Col == Col) return F;
+    ADD_FAILURE() << "no format in column " << Col;
+    return TXLSCondFormat();
+  };
+  const TXLSCondFormat B = At(2);
+  EXPECT_EQ(std::tie(B.Row, B.Col, B.RowCount, B.ColCount), std::make_tuple(2, 2, 3, 1));
+  EXPECT_EQ(std::tie(B.Bar.MinValue, B.Bar.MaxValue, B.Bar.FillColor, B.Bar.BorderColor, B.Bar.ShowValue),
+            std::make_tuple(1.0, 9.0, TColor(0x00FF00), TColor(0x0000FF), false));
+  const TXLSCondFormat P = At(3);
+  EXPECT_EQ(std::tie(P.Col, P.ColCount, P.Bar.MinValue, P.Bar.MaxValue, P.Bar.BorderColor, P.Bar.ShowValue),
+            std::make_tuple(3, 2, 0.0, 0.0, TColor(clNone), true));
+  const TXLSCondFormat S3 = At(1);
+  const TColorScaleSetting& C3 = S3.Scale;
+  EXPECT_EQ(S3.Kind, TXLSCondFormat::ColorScale);
+  EXPECT_EQ(S3.Row, 5);
+  EXPECT_EQ(std::tie(C3.UseMidValue, C3.MinValue, C3.MidValue, C3.MaxValue, C3.MinColor, C3.MidColor, C3.MaxColor),
+            std::make_tuple(true, 1.0, 2.0, 3.0, TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00)));
+  const TXLSCondFormat I = At(6);
+  EXPECT_EQ(std::tie(I.Kind, I.Icons.IconSetType, I.Icons.ShowIconOnly),
+            std::make_tuple(TXLSCondFormat::IconSet, 17, true));
+  QDir(Dir).removeRecursively();
 }

@@ -537,6 +537,74 @@ double ColumnWidthOfStored(double Stored) {
   return Pixels < 12 ? Pixels / 12 : (Pixels - 5) / 7;
 }
 
+// The model's conditional format for one read back; false when it holds
+// more than the model writes (other bounds, custom icon thresholds...).
+bool CondFormatOf(const TXlsxSheetLook::TCondFormat& F, TXLSCondFormat& M) {
+  M.Row = F.Row, M.Col = F.Col, M.RowCount = F.RowCount, M.ColCount = F.ColCount;
+  // Numbers for all points, or the spreadsheet's own bounds (0 each).
+  auto Bounds = [&F](double* Out[], size_t N) {
+    if (F.Points.size() != N) return false;
+    bool Numbers = true, Own = true;
+    for (size_t I = 0; I < N; ++I) {
+      const String& T = F.Points[I].first;
+      Numbers = Numbers && T == QLatin1String("num");
+      const bool Mid = N == 3 && I == 1;
+      Own = Own && (Mid ? T == QLatin1String("percentile") && F.Points[I].second == 50
+                        : T == QLatin1String(I == 0 ? "min" : "max"));
+    }
+    for (size_t I = 0; I < N; ++I) *Out[I] = Numbers ? F.Points[I].second : 0;
+    return Numbers || Own;
+  };
+  auto Color = [&F](size_t I, TColor& Out) {
+    if (I < F.Colors.size() && F.Colors[I] >= 0) Out = ColorOfRgb(F.Colors[I]);
+  };
+  switch (F.Kind) {
+    case 1: {
+      M.Kind = TXLSCondFormat::DataBar;
+      double* Out[] = {&M.Bar.MinValue, &M.Bar.MaxValue};
+      if (!Bounds(Out, 2)) return false;
+      Color(0, M.Bar.FillColor);
+      if (F.BorderColor >= 0) M.Bar.BorderColor = ColorOfRgb(F.BorderColor);
+      M.Bar.ShowValue = F.ShowValue;
+      return true;
+    }
+    case 2: {
+      M.Kind = TXLSCondFormat::ColorScale;
+      TColorScaleSetting& C = M.Scale;
+      C.UseMidValue = F.Points.size() == 3;
+      double* Two[] = {&C.MinValue, &C.MaxValue};
+      double* Three[] = {&C.MinValue, &C.MidValue, &C.MaxValue};
+      if (!(C.UseMidValue ? Bounds(Three, 3) : Bounds(Two, 2))) return false;
+      Color(0, C.MinColor);
+      if (C.UseMidValue) Color(1, C.MidColor);
+      Color(F.Points.size() - 1, C.MaxColor);
+      return true;
+    }
+    case 3: {
+      M.Kind = TXLSCondFormat::IconSet;
+      // The icon sets in the spreadsheet's numbering from 1.
+      static const char* const Names[] = {"3Arrows",      "3ArrowsGray", "3Flags",      "3TrafficLights1",
+                                          "3TrafficLights2", "3Signs",   "3Symbols",    "3Symbols2",
+                                          "4Arrows",      "4ArrowsGray", "4RedToBlack", "4Rating",
+                                          "4TrafficLights", "5Arrows",   "5ArrowsGray", "5Rating",
+                                          "5Quarters"};
+      const String Name = F.IconSet.isEmpty() ? QStringLiteral("3TrafficLights1") : F.IconSet;
+      for (int I = 0; I < 17; ++I)
+        if (Name == QLatin1String(Names[I])) M.Icons.IconSetType = I + 1;
+      const int Icons = Name.left(1).toInt();
+      if (M.Icons.IconSetType == 0 || F.Reverse || int(F.Points.size()) != Icons) return false;
+      // Only the even percentages the model writes.
+      for (int K = 0; K < Icons; ++K)
+        if (F.Points[size_t(K)].first != QLatin1String("percent") ||
+            F.Points[size_t(K)].second != std::round(100.0 * K / Icons))
+          return false;
+      M.Icons.ShowIconOnly = !F.ShowValue;
+      return true;
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
@@ -604,6 +672,11 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         P.Zoom = L.PageScale;
       }
       P.Orientation = L.Orientation;
+      for (const TXlsxSheetLook::TCondFormat& F : L.CondFormats) {
+        TXLSCondFormat M;
+        if (!CondFormatOf(F, M)) Lose(QStringLiteral("conditional formats"));
+        else S->AddCondFormat(M);
+      }
     }
     if (W->FSheets.empty()) W->Add();
     W->FActive = X.ActiveSheet() + 1;
