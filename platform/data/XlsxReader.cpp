@@ -290,6 +290,8 @@ struct TXlsxWorkbook::TData {
   std::vector<TXlsxCellStyle> Styles;  // by cellXfs index
   int Active = 0;
   QStringList WorkbookOther;
+  String CodeName;
+  String MacroPart;
   ~TData() {
     if (Zip) zip_discard(Zip);
   }
@@ -385,6 +387,7 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     const pugi::xml_node Root = Doc.document_element();
     if (!Is(Root, "workbook")) Fail(FileName, QStringLiteral("\"%1\" holds no workbook").arg(WorkbookPart));
     const pugi::xml_node Pr = Child(Root, "workbookPr");
+    D->CodeName = String::fromUtf8(Pr.attribute("codeName").value());
     const String Base1904 = String::fromUtf8(Pr.attribute("date1904").value());
     if (Base1904 == QLatin1String("1") || Base1904.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
       D->DateOffset = 1462;
@@ -415,6 +418,7 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
   for (auto It = Rels.cbegin(); It != Rels.cend(); ++It) {
     if (It.value().endsWith(QLatin1String("sharedStrings.xml"), Qt::CaseInsensitive)) SharedPart = It.value();
     if (It.value().endsWith(QLatin1String("styles.xml"), Qt::CaseInsensitive)) StylesPart = It.value();
+    if (It.value().endsWith(QLatin1String("vbaProject.bin"), Qt::CaseInsensitive)) D->MacroPart = It.value();
   }
   if (SharedPart.isEmpty()) SharedPart = FolderOf(WorkbookPart) + QStringLiteral("/sharedStrings.xml");
   if (StylesPart.isEmpty()) StylesPart = FolderOf(WorkbookPart) + QStringLiteral("/styles.xml");
@@ -759,6 +763,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       L.FilterRows = std::abs(R2 - R1) + 1, L.FilterCols = std::abs(C2 - C1) + 1;
       if (E.first_child()) Add("filter settings");
     } else if (Is(E, "sheetPr")) {
+      L.CodeName = String::fromUtf8(E.attribute("codeName").value());
       for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling()) {
         if (Is(C, "pageSetUpPr")) L.FitToPage = C.attribute("fitToPage").as_bool();
         else if (Is(C, "tabColor")) Add("tab colours");
@@ -805,4 +810,12 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
     }
   }
   return L;
+}
+
+const String& TXlsxWorkbook::CodeName() const { return D->CodeName; }
+
+QByteArray TXlsxWorkbook::MacroProject() const {
+  std::string Buf;
+  if (D->MacroPart.isEmpty() || !ReadPart(D->Zip, FFileName, D->MacroPart, Buf, false)) return QByteArray();
+  return QByteArray(Buf.data(), qsizetype(Buf.size()));
 }

@@ -8,6 +8,7 @@
 #include "SysExcept.h"
 #include "Variants.h"
 
+#include <QByteArray>
 #include <QStringList>
 #include <map>
 #include <memory>
@@ -62,6 +63,7 @@ struct TXlsxSheetLook {
     qint64 BorderColor = -1;   // a data bar's border (0xRRGGBB), -1 none
   };
   std::vector<TCondFormat> CondFormats;
+  String CodeName;                     // the sheet's name for macros; empty when unset
   QStringList Other;                   // what the sheet holds beyond this
 };
 
@@ -92,6 +94,10 @@ public:
   int ActiveSheet() const;
   // What the workbook part holds beyond its sheets (defined names, hidden sheets...).
   const QStringList& WorkbookOther() const;
+  // The macro project of an .xlsm (its bytes as stored), empty when none, and
+  // the workbook's name for macros.
+  QByteArray MacroProject() const;
+  const String& CodeName() const;
 
 private:
   struct TData;

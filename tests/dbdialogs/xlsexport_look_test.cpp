@@ -10,6 +10,7 @@
 #include "vDBGrid.h"
 #include "vDBRecView.h"
 #include "vXLSExport.h"
+#include "XlsxReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -448,6 +449,30 @@ TEST_F(XlsExisting, RowsAddedToOurOwnExportKeepItsLook) {
   const QJsonObject Again = Sheet0(ReadWithOpenpyxl(Path("again.xlsx")));
   EXPECT_EQ(Again[QStringLiteral("cells")], S[QStringLiteral("cells")]);
   EXPECT_EQ(Again[QStringLiteral("widths")], S[QStringLiteral("widths")]);
+}
+
+// An .xlsm's macro project and code names come back when rows are added;
+// saved under an .xlsx name the macros are left out.
+TEST_F(XlsExisting, AMacroWorkbookKeepsItsMacros) {
+  auto D = MakeTable({{"Item", ftWideString, 10}}, {{"ink"}});
+  const String File = Copy("macros.xlsm");
+  const QByteArray Project = TXlsxWorkbook(File).MacroProject();
+  ASSERT_FALSE(Project.isEmpty());
+  X->SetExportFile(File);
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(X->SavedFileName(), File);
+  const TXlsxWorkbook Saved(File);
+  EXPECT_EQ(Saved.MacroProject(), Project);
+  EXPECT_EQ(Saved.CodeName(), QStringLiteral("Mappe"));
+  EXPECT_EQ(Saved.ReadSheetLook(0, 1000).CodeName, QStringLiteral("Tabelle1"));
+  const QJsonObject S = Sheet0(ReadWithOpenpyxl(File));
+  EXPECT_EQ(V(S, "A2"), QJsonValue(QStringLiteral("pen")));
+  EXPECT_EQ(V(S, "A4"), QJsonValue(QStringLiteral("ink")));
+
+  const auto W = TXLSWorkbook::Open(File);
+  W->SaveAs(Path("plain.xlsx"));
+  EXPECT_TRUE(TXlsxWorkbook(Path("plain.xlsx")).MacroProject().isEmpty());
 }
 
 // A binary workbook is read for its values; what is added goes to an .xlsx

@@ -149,8 +149,9 @@ public:
   // than the model keeps (charts, comments, merged cells...).
   bool OpenFile(bool NewFile, const String& OpenFileName, bool CanReadOnly);
   // Saves (SaveFile) under SaveFileName or the workbook's own name; closes
-  // the workbook with CloseApp. A format the model cannot write (-4143) is
-  // saved as .xlsx under the name with that extension; SavedFileName tells it.
+  // the workbook with CloseApp. A format the model cannot write (-4143, or
+  // .xlsm for a workbook without macros) is saved as .xlsx under the name with
+  // that extension; SavedFileName tells it.
   bool SaveCloseFile(bool CloseApp, bool SaveFile, const String& SaveFileName, int FileFormat);
   void Disconnect();
   int GetSheetsCount() const;

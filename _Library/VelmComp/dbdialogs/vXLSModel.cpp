@@ -399,11 +399,25 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
   const QByteArray TempName = QFile::encodeName(Temp.fileName());
   lxw_workbook* W = workbook_new(TempName.constData());
   if (!W) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
+  // The macro project goes into an .xlsm only, through a file of its own.
+  const bool Macros = HasMacros() && Target.suffix().compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0;
+  QTemporaryFile Project(Target.absoluteDir().filePath(QStringLiteral(".vba-XXXXXX")));
   try {
+    if (Macros) {
+      if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Project.errorString()));
+      Project.close();
+      Check(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
+            QStringLiteral("macro project"));
+      if (!FCodeName.isEmpty())
+        Check(workbook_set_vba_name(W, FCodeName.toUtf8().constData()), FileName, QStringLiteral("macro project"));
+    }
     TFormatCache Formats(W);
     for (const auto& S : FSheets) {
       lxw_worksheet* WS = workbook_add_worksheet(W, S->Name().toUtf8().constData());
       if (!WS) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, S->Name()));
+      if (Macros && !S->CodeName().isEmpty())
+        Check(worksheet_set_vba_name(WS, S->CodeName().toUtf8().constData()), FileName, QStringLiteral("macro project"));
       for (const auto& [Col, Width] : S->ColumnWidths())
         Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
               QStringLiteral("column width"));
@@ -503,7 +517,7 @@ QStringList XLSPackageExtras(const String& FileName) {
   } Parts[] = {{"xl/charts/", "charts"},           {"xl/comments", "comments"},
                {"xl/threadedComments/", "comments"}, {"xl/pivotTables/", "pivot tables"},
                {"xl/pivotCache/", "pivot tables"}, {"xl/drawings/", "pictures and drawings"},
-               {"xl/media/", "pictures and drawings"}, {"xl/vbaProject.bin", "macros"},
+               {"xl/media/", "pictures and drawings"}, {"xl/vbaProjectSignature", "macro signatures"},
                {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
   try {
     const zip_int64_t N = zip_get_num_entries(Z, 0);
@@ -628,6 +642,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       W->FSheets.push_back(std::make_unique<TXLSWorksheet>(Names[I]));
       TXLSWorksheet* S = W->FSheets.back().get();
       const TXlsxSheetLook L = X.ReadSheetLook(I, 20'000'000);
+      S->SetCodeName(L.CodeName);
       for (const String& What : L.Other) Lose(What);
       for (const TXlsxSheetLook::TCell& In : L.Cells) {
         TXLSCell& C = S->Cell(In.Row, In.Col);
@@ -680,6 +695,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
     }
     if (W->FSheets.empty()) W->Add();
     W->FActive = X.ActiveSheet() + 1;
+    W->FMacroProject = X.MacroProject();
+    W->FCodeName = X.CodeName();
   } catch (EXlsxError& E) {
     throw EXLSModelError(E.Message());
   }

@@ -156,6 +156,9 @@ public:
   int WindowZoom() const { return FWindowZoom; }
   // 10 to 400 percent; raises EXLSModelError for another value.
   void SetWindowZoom(int Value);
+  // The sheet's name for macros (kept from a workbook read); empty: the default.
+  const String& CodeName() const { return FCodeName; }
+  void SetCodeName(const String& Value) { FCodeName = Value; }
 
   const std::map<std::pair<int, int>, TXLSCell>& Cells() const { return FCells; }
   const std::map<int, double>& ColumnWidths() const { return FColWidths; }
@@ -174,6 +177,7 @@ private:
   std::vector<TXLSPicture> FPictures;
   TXLSPageSetup FPageSetup;
   int FWindowZoom = 0;
+  String FCodeName;
   int FFreezeRow = 0, FFreezeCol = 0;
   int FFilterRow = 0, FFilterCol = 0, FFilterRows = 0, FFilterCols = 0;
 };
@@ -209,6 +213,9 @@ public:
   // What saving over the file read would lose ("formulas", "cell formats",
   // "charts"...); empty for a new workbook.
   const QStringList& Losses() const { return FLosses; }
+  // The macro project read from an .xlsm; it is written again when the
+  // workbook is saved under an .xlsm name (dropped under any other).
+  bool HasMacros() const { return !FMacroProject.isEmpty(); }
 
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
@@ -217,6 +224,8 @@ private:
   String FFileName;
   QStringList FLosses;
   bool FFromBinary = false;
+  QByteArray FMacroProject;
+  String FCodeName;
 };
 
 // What a workbook package holds beyond its sheets' names and values, by the
