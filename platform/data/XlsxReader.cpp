@@ -774,6 +774,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
         if (std::strcmp(N, "scale") == 0) L.PageScale = At.as_int();
         else if (std::strcmp(N, "fitToWidth") == 0) L.FitWide = At.as_int();
         else if (std::strcmp(N, "fitToHeight") == 0) L.FitTall = At.as_int();
+        else if (std::strcmp(N, "paperSize") == 0) L.PaperSize = At.as_int();
         else if (std::strcmp(N, "orientation") == 0)
           L.Orientation = std::strcmp(At.value(), "landscape") == 0 ? 2 : std::strcmp(At.value(), "portrait") == 0 ? 1 : 0;
         else if (std::strcmp(N, "horizontalDpi") != 0 && std::strcmp(N, "verticalDpi") != 0 &&

@@ -51,6 +51,7 @@ struct TXlsxSheetLook {
   bool FitToPage = false;
   int FitWide = 0, FitTall = 0;
   int Orientation = 0;                 // 0 unset, 1 portrait, 2 landscape
+  int PaperSize = 0;                   // the file's paper number; 0 unset
   // Data bars, colour scales and icon sets (other rules are named in Other).
   struct TCondFormat {
     int Kind = 0;  // 1 data bar, 2 colour scale, 3 icon set

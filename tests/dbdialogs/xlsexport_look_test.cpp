@@ -548,6 +548,8 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   S->SetColumnWidth(2, 0.5);
   S->SetRowHeight(2, 40);
   S->SetRowVAlign(3, TXLSVAlign::Top);
+  S->PageSetup().PaperSize = 9;
+  S->PageSetup().Orientation = 2;
   TXLSCondFormat Bar;  // with bounds, colours and no value shown
   Bar.Row = 2, Bar.Col = 2, Bar.RowCount = 3;
   Bar.Bar = {1, 9, TColor(0x00FF00), TColor(0x0000FF), false};
@@ -588,6 +590,8 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   EXPECT_NEAR(T->ColumnWidth(2), 0.5, 1.0 / 12);
   EXPECT_EQ(T->RowHeight(2), 40);
   EXPECT_EQ(T->RowVAlign(3), TXLSVAlign::Top);
+  EXPECT_EQ(T->PageSetup().PaperSize, 9);
+  EXPECT_EQ(T->PageSetup().Orientation, 2);
   // The file orders them by their ranges: found by their first column.
   ASSERT_EQ(T->CondFormats().size(), 4u);
   auto At = [T](int Col) {
@@ -613,4 +617,48 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   EXPECT_EQ(std::tie(I.Kind, I.Icons.IconSetType, I.Icons.ShowIconOnly),
             std::make_tuple(TXLSCondFormat::IconSet, 17, true));
   QDir(Dir).removeRecursively();
+}
+
+// What a workbook holds beyond what the model keeps is named, so that saving
+// over it is refused; what the model keeps is not.
+TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
+  struct Case {
+    const char* Python;  // on the sheet ws of workbook wb
+    const char* Named;   // empty: nothing is lost
+  };
+  const Case Cases[] = {
+      {"ws.freeze_panes = 'B2'; ws.column_dimensions['A'].width = 20; ws['A1'].font = Font(bold=True, color='FF0000')",
+       ""},
+      {"ws['A1'].alignment = Alignment(horizontal='center')", "cell formats"},
+      {"ws['A1'].border = Border(left=Side(style='thick'))", "cell formats"},
+      {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},
+      {"ws.sheet_view.showGridLines = False", "sheet view settings"},
+      {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks"},
+      {"ws.conditional_formatting.add('B1:B3', CellIsRule(operator='equal', formula=['1'], font=Font(bold=True)))",
+       "conditional formats"},
+      {"ws.sheet_properties.tabColor = 'FF0000'", "tab colours"},
+      {"ws['C1'] = '=B1*2'", ""},
+      {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}", "shared or array formulas"},
+      {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets"},
+  };
+  int N = 0;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Python);
+    const String File = Path(QStringLiteral("w%1.xlsx").arg(++N));
+    QProcess P;
+    P.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\n"
+                            "from openpyxl.styles import Font, Alignment, Border, Side\n"
+                            "from openpyxl.formatting.rule import CellIsRule\n"
+                            "wb = openpyxl.Workbook(); ws = wb.active\n"
+                            "ws.append(['a', 1]); ws.append(['b', 2]); ws.append(['c', 3])\n") +
+                 QString::fromLatin1(C.Python) + QStringLiteral("\nwb.save(sys.argv[1])\n"),
+             File});
+    ASSERT_TRUE(P.waitForFinished(30000));
+    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+    const QStringList Losses = TXLSWorkbook::Open(File)->Losses();
+    if (*C.Named) EXPECT_TRUE(Losses.contains(QString::fromLatin1(C.Named))) << Losses.join(u',').toStdString();
+    else EXPECT_TRUE(Losses.isEmpty()) << Losses.join(u',').toStdString();
+  }
 }

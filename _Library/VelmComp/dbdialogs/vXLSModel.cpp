@@ -374,6 +374,7 @@ void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
   else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
   if (P.Orientation == 2) worksheet_set_landscape(WS);
   else if (P.Orientation == 1) worksheet_set_portrait(WS);
+  if (P.PaperSize > 0) worksheet_set_paper(WS, uint8_t(P.PaperSize));
   if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
 }
 
@@ -687,6 +688,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         P.Zoom = L.PageScale;
       }
       P.Orientation = L.Orientation;
+      if (L.PaperSize > 0 && L.PaperSize <= 255) P.PaperSize = L.PaperSize;
       for (const TXlsxSheetLook::TCondFormat& F : L.CondFormats) {
         TXLSCondFormat M;
         if (!CondFormatOf(F, M)) Lose(QStringLiteral("conditional formats"));

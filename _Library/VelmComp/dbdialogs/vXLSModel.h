@@ -79,6 +79,7 @@ struct TXLSPageSetup {
   bool FitToPages = false;
   int FitTall = 0, FitWide = 0;
   int Orientation = 0;  // 0: unchanged, 1 portrait, 2 landscape
+  int PaperSize = 0;    // the file's paper number (9 is A4); 0: the printer's default
 };
 
 struct TXLSCell {
