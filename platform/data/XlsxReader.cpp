@@ -549,6 +549,16 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
   }
 }
 
+// "B2:D5" or "B2" -> first row and column (from 1), row and column counts.
+bool ParseRange(const String& Ref, std::array<int, 4>& Out) {
+  const QStringList Ends = Ref.split(QLatin1Char(':'));
+  int R1, C1, R2, C2;
+  const QByteArray A = Ends.value(0).toLatin1(), B = Ends.value(Ends.size() - 1).toLatin1();
+  if (Ends.size() > 2 || !ParseCellRef(A.constData(), R1, C1) || !ParseCellRef(B.constData(), R2, C2)) return false;
+  Out = {std::min(R1, R2) + 1, std::min(C1, C2) + 1, std::abs(R2 - R1) + 1, std::abs(C2 - C1) + 1};
+  return true;
+}
+
 void AddOther(TXlsxSheetLook& L, const char* What) {
   if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
 }
@@ -559,12 +569,9 @@ void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::s
                      const TSheetFail& SheetFail) {
   std::vector<std::array<int, 4>> Ranges;
   for (const String& Ref : String::fromUtf8(Attr(E, "sqref").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    const QStringList Ends = Ref.split(QLatin1Char(':'));
-    int R1, C1, R2, C2;
-    const QByteArray A = Ends.value(0).toLatin1(), B = Ends.value(Ends.size() - 1).toLatin1();
-    if (!ParseCellRef(A.constData(), R1, C1) || !ParseCellRef(B.constData(), R2, C2))
-      SheetFail(QStringLiteral("the conditional format's range \"%1\" is not valid").arg(Ref));
-    Ranges.push_back({std::min(R1, R2) + 1, std::min(C1, C2) + 1, std::abs(R2 - R1) + 1, std::abs(C2 - C1) + 1});
+    std::array<int, 4> Range;
+    if (!ParseRange(Ref, Range)) SheetFail(QStringLiteral("the conditional format's range \"%1\" is not valid").arg(Ref));
+    Ranges.push_back(Range);
   }
   for (pugi::xml_node R = Child(E, "cfRule"); R; R = R.next_sibling()) {
     if (!Is(R, "cfRule")) continue;
@@ -629,25 +636,23 @@ void ReadSheetExtensions(const pugi::xml_node& E, TXlsxSheetLook& L,
   }
 }
 
-// Reads and parses a sheet's part into Doc; gives the error raiser naming the workbook and sheet.
-TSheetFail LoadSheet(zip_t* Zip, const String& File, const String& Name, const String& Part, std::string& Buf,
-                     pugi::xml_document& Doc) {
-  ReadPart(Zip, File, Part, Buf, true);
-  ParseXml(Doc, Buf, File, Part);
-  return [File, Name](const String& What) {
+}  // namespace
+
+std::function<void(const String&)> TXlsxWorkbook::LoadSheet(int Index, std::string& Buf, pugi::xml_document& Doc) const {
+  if (Index < 0 || Index >= SheetCount())
+    throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
+  const auto& Sheet = D->Sheets[size_t(Index)];
+  ReadPart(D->Zip, FFileName, Sheet.Part, Buf, true);
+  ParseXml(Doc, Buf, FFileName, Sheet.Part);
+  return [File = FFileName, Name = Sheet.Name](const String& What) {
     throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(File, Name, What));
   };
 }
 
-}  // namespace
-
 std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells) const {
-  if (Index < 0 || Index >= SheetCount())
-    throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
-  const auto& Sheet = D->Sheets[size_t(Index)];
   std::string Buf;
   pugi::xml_document Doc;
-  const TSheetFail SheetFail = LoadSheet(D->Zip, FFileName, Sheet.Name, Sheet.Part, Buf, Doc);
+  const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
   const pugi::xml_node Data = Child(Doc.document_element(), "sheetData");
 
   struct TCell {
@@ -677,16 +682,11 @@ int TXlsxWorkbook::ActiveSheet() const { return D->Active >= 0 && D->Active < Sh
 const QStringList& TXlsxWorkbook::WorkbookOther() const { return D->WorkbookOther; }
 
 TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
-  if (Index < 0 || Index >= SheetCount())
-    throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
-  const auto& Sheet = D->Sheets[size_t(Index)];
   std::string Buf;
   pugi::xml_document Doc;
-  const TSheetFail SheetFail = LoadSheet(D->Zip, FFileName, Sheet.Name, Sheet.Part, Buf, Doc);
+  const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
   TXlsxSheetLook L;
-  auto Add = [&L](const char* What) {
-    if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
-  };
+  auto Add = [&L](const char* What) { AddOther(L, What); };
   auto StyleOf = [&](const pugi::xml_attribute& A) {
     const int S = A.as_int(0);
     if (S < 0 || size_t(S) >= D->Styles.size()) return 0;
@@ -754,13 +754,9 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       }
     } else if (Is(E, "autoFilter")) {
       const String Ref = String::fromUtf8(E.attribute("ref").value());
-      const QStringList Ends = Ref.split(QLatin1Char(':'));
-      int R1, C1, R2, C2;
-      const QByteArray A = Ends.value(0).toLatin1(), B = Ends.value(Ends.size() - 1).toLatin1();
-      if (!ParseCellRef(A.constData(), R1, C1) || !ParseCellRef(B.constData(), R2, C2))
-        SheetFail(QStringLiteral("the auto filter's range \"%1\" is not valid").arg(Ref));
-      L.FilterRow = std::min(R1, R2) + 1, L.FilterCol = std::min(C1, C2) + 1;
-      L.FilterRows = std::abs(R2 - R1) + 1, L.FilterCols = std::abs(C2 - C1) + 1;
+      std::array<int, 4> Range;
+      if (!ParseRange(Ref, Range)) SheetFail(QStringLiteral("the auto filter's range \"%1\" is not valid").arg(Ref));
+      L.FilterRow = Range[0], L.FilterCol = Range[1], L.FilterRows = Range[2], L.FilterCols = Range[3];
       if (E.first_child()) Add("filter settings");
     } else if (Is(E, "sheetPr")) {
       L.CodeName = String::fromUtf8(E.attribute("codeName").value());

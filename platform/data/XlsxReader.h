@@ -10,11 +10,17 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 POLY_DECLARE_EXCEPTION(EXlsxError, Exception)
+
+namespace pugi {
+class xml_document;
+}
 
 // What a cell format shows, as far as it is read: number format, font, solid
 // fill, thin borders all round, wrapping and vertical alignment. Other names
@@ -101,6 +107,8 @@ public:
   const String& CodeName() const;
 
 private:
+  // Reads sheet Index into Doc (Buf holds its text); gives the raiser of errors naming the sheet.
+  std::function<void(const String&)> LoadSheet(int Index, std::string& Buf, pugi::xml_document& Doc) const;
   struct TData;
   std::unique_ptr<TData> D;
   String FFileName;
