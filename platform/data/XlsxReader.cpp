@@ -164,7 +164,7 @@ String RelsOf(const String& Part) {
 String BuiltInFormatCode(int Id) {
   static const std::map<int, const char*> Codes = {
       {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"},
-      {12, "# ?/?"}, {13, "# ??/??"}, {14, "m/d/yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"},
+      {12, "# ?/?"}, {13, "# ?\?/?\?"}, {14, "m/d/yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"},
       {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "m/d/yy h:mm"},
       {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
       {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mmss.0"}, {48, "##0.0E+0"},
@@ -563,6 +563,50 @@ void AddOther(TXlsxSheetLook& L, const char* What) {
   if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
 }
 
+// The pictures of a drawing part; anything else on it (shapes, charts,
+// links, turned pictures) is named in Other.
+void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetLook& L) {
+  std::string Buf;
+  if (Part.isEmpty() || !ReadPart(Zip, File, Part, Buf, false)) {
+    AddOther(L, "pictures and drawings");
+    return;
+  }
+  pugi::xml_document Doc;
+  ParseXml(Doc, Buf, File, Part);
+  std::string RelsBuf;
+  const QHash<String, String> Rels = ReadRels(Zip, File, Part, RelsBuf);
+  auto Int = [](const pugi::xml_node& N, const char* Name) { return String::fromUtf8(Child(N, Name).child_value()).toLongLong(); };
+  for (pugi::xml_node A = Doc.document_element().first_child(); A; A = A.next_sibling()) {
+    if (A.type() != pugi::node_element) continue;
+    const pugi::xml_node Pic = Child(A, "pic"), From = Child(A, "from");
+    int Shapes = 0;
+    for (pugi::xml_node C = A.first_child(); C; C = C.next_sibling())
+      if (C.type() == pugi::node_element && !Is(C, "from") && !Is(C, "to") && !Is(C, "ext") && !Is(C, "clientData"))
+        ++Shapes;
+    const pugi::xml_node Xfrm = Child(Child(Pic, "spPr"), "xfrm");
+    const pugi::xml_node NvPr = Child(Child(Pic, "nvPicPr"), "cNvPr");
+    const String Embed = String::fromUtf8(Attr(Child(Child(Pic, "blipFill"), "blip"), "embed").value());
+    std::string Media;
+    if (!Pic || !From || Shapes != 1 || Xfrm.attribute("rot").as_int() != 0 || Xfrm.attribute("flipH").as_bool() ||
+        Xfrm.attribute("flipV").as_bool() || Child(NvPr, "hlinkClick") || Embed.isEmpty() ||
+        !ReadPart(Zip, File, Rels.value(Embed), Media, false)) {
+      AddOther(L, "pictures and drawings");
+      continue;
+    }
+    TXlsxSheetLook::TPicture P;
+    P.Col = int(Int(From, "col")) + 1, P.Row = int(Int(From, "row")) + 1;
+    P.ColOff = Int(From, "colOff"), P.RowOff = Int(From, "rowOff");
+    const pugi::xml_node Ext = Child(Xfrm, "ext");
+    P.Cx = Ext.attribute("cx").as_llong(), P.Cy = Ext.attribute("cy").as_llong();
+    if (P.Col < 1 || P.Col > MaxColumn || P.Row < 1 || P.Row > MaxRow || P.Cx <= 0 || P.Cy <= 0) {
+      AddOther(L, "pictures and drawings");
+      continue;
+    }
+    P.Data = QByteArray(Media.data(), qsizetype(Media.size()));
+    L.Pictures.push_back(std::move(P));
+  }
+}
+
 // The data bars, colour scales and icon sets of one conditionalFormatting
 // element, once per range it names; Ids gets the data bars' extension ids.
 void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::string, std::vector<size_t>>& Ids,
@@ -793,7 +837,11 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
         if (At.as_bool()) Add("page settings");
     } else if (Is(E, "legacyDrawing")) {
       Add("comments");
-    } else if (Is(E, "drawing") || Is(E, "picture")) {
+    } else if (Is(E, "drawing")) {
+      std::string RelsBuf;  // Buf holds the sheet's parsed text
+      ReadDrawing(D->Zip, FFileName, ReadRels(D->Zip, FFileName, D->Sheets[size_t(Index)].Part, RelsBuf)
+                                         .value(String::fromUtf8(Attr(E, "id").value())), L);
+    } else if (Is(E, "picture")) {
       Add("pictures and drawings");
     } else if (Is(E, "tableParts")) {
       if (Child(E, "tablePart")) Add("tables");

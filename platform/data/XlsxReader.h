@@ -70,6 +70,14 @@ struct TXlsxSheetLook {
     qint64 BorderColor = -1;   // a data bar's border (0xRRGGBB), -1 none
   };
   std::vector<TCondFormat> CondFormats;
+  // Pictures placed over cells: the cell (from 1), the offset into it and
+  // the shown size (EMU, 914400 an inch), and the picture file's bytes.
+  struct TPicture {
+    int Row = 0, Col = 0;
+    qint64 ColOff = 0, RowOff = 0, Cx = 0, Cy = 0;
+    QByteArray Data;
+  };
+  std::vector<TPicture> Pictures;
   String CodeName;                     // the sheet's name for macros; empty when unset
   QStringList Other;                   // what the sheet holds beyond this
 };

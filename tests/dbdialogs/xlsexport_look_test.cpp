@@ -451,6 +451,27 @@ TEST_F(XlsExisting, RowsAddedToOurOwnExportKeepItsLook) {
   EXPECT_EQ(Again[QStringLiteral("widths")], S[QStringLiteral("widths")]);
 }
 
+// Pictures of our own export stay where they were, at their sizes, when rows are added.
+TEST_F(XlsExisting, RowsAddedUnderPicturesKeepThem) {
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Pic", ftGraphic}},
+                     {{"png", Variant(ReportImageBytes("PNG", 100, 40))},
+                      {"tall", Variant(ReportImageBytes("PNG", 50, 300))}});
+  X->SetExportFile(Path("pics.xlsx"));
+  X->SetOptions({xleExportTitles, xleExportPictures, xleSetColumnWidth});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject First = ReadWithOpenpyxl(Path("pics.xlsx"));
+  auto More = MakeTable({{"Name", ftWideString, 10}}, {{"ink"}});
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(More.get()));
+  const QJsonObject Book = ReadWithOpenpyxl(Path("pics.xlsx"));
+  EXPECT_EQ(V(Sheet0(Book), "A4"), QJsonValue(QStringLiteral("ink")));
+  const QJsonArray Before = First[QStringLiteral("pictures")].toObject().begin()->toArray();
+  const QJsonArray After = Book[QStringLiteral("pictures")].toObject().begin()->toArray();
+  ASSERT_EQ(Before.size(), 2);
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(Sheet0(Book)[QStringLiteral("heights")], Sheet0(First)[QStringLiteral("heights")]);
+}
+
 // An .xlsm's macro project and code names come back when rows are added;
 // saved under an .xlsx name the macros are left out.
 TEST_F(XlsExisting, AMacroWorkbookKeepsItsMacros) {

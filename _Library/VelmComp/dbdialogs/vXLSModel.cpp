@@ -4,7 +4,10 @@
 #include "SourceReaders.h"
 #include "XlsxReader.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QImageReader>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -360,7 +363,16 @@ void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& File
     // Points to pixels at 96 dots per inch.
     O.x_offset = int32_t(std::lround(P.Left * 96.0 / 72.0));
     O.y_offset = int32_t(std::lround(P.Top * 96.0 / 72.0));
+    // The picture shows Width x Height pixels: the writer sizes it by its
+    // resolution (96 dots per inch when it names none), so scale to that.
     O.x_scale = O.y_scale = 1.0;
+    const QImage Image = QImage::fromData(P.Png);
+    if (!Image.isNull() && P.Width > 0 && P.Height > 0) {
+      const double DpiX = Image.dotsPerMeterX() > 0 ? Image.dotsPerMeterX() * 0.0254 : 96;
+      const double DpiY = Image.dotsPerMeterY() > 0 ? Image.dotsPerMeterY() * 0.0254 : 96;
+      O.x_scale = P.Width / (Image.width() * 96 / DpiX);
+      O.y_scale = P.Height / (Image.height() * 96 / DpiY);
+    }
     Check(worksheet_insert_image_buffer_opt(WS, lxw_row_t(P.Row - 1), lxw_col_t(P.Col - 1),
                                             reinterpret_cast<const unsigned char*>(P.Png.constData()),
                                             size_t(P.Png.size()), &O),
@@ -482,27 +494,6 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
 
 // ---- reading ----
 
-namespace {
-
-// A part of the package, at most MaxBytes long.
-QByteArray ReadPart(zip_t* Z, zip_uint64_t Index, const String& FileName) {
-  constexpr zip_uint64_t MaxBytes = zip_uint64_t(1) << 30;
-  zip_stat_t St;
-  if (zip_stat_index(Z, Index, 0, &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || St.size > MaxBytes)
-    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged or too large.")
-                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
-  QByteArray B(qsizetype(St.size), Qt::Uninitialized);
-  zip_file_t* F = zip_fopen_index(Z, Index, 0);
-  const zip_int64_t Got = F ? zip_fread(F, B.data(), St.size) : -1;
-  if (F) zip_fclose(F);
-  if (Got != zip_int64_t(St.size))
-    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged.")
-                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
-  return B;
-}
-
-}  // namespace
-
 QStringList XLSPackageExtras(const String& FileName) {
   int Err = 0;
   zip_t* Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &Err);
@@ -517,8 +508,7 @@ QStringList XLSPackageExtras(const String& FileName) {
     const char* What;
   } Parts[] = {{"xl/charts/", "charts"},           {"xl/comments", "comments"},
                {"xl/threadedComments/", "comments"}, {"xl/pivotTables/", "pivot tables"},
-               {"xl/pivotCache/", "pivot tables"}, {"xl/drawings/", "pictures and drawings"},
-               {"xl/media/", "pictures and drawings"}, {"xl/vbaProjectSignature", "macro signatures"},
+               {"xl/pivotCache/", "pivot tables"},  {"xl/vbaProjectSignature", "macro signatures"},
                {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
   try {
     const zip_int64_t N = zip_get_num_entries(Z, 0);
@@ -689,6 +679,23 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       }
       P.Orientation = L.Orientation;
       if (L.PaperSize > 0 && L.PaperSize <= 255) P.PaperSize = L.PaperSize;
+      for (const TXlsxSheetLook::TPicture& In : L.Pictures) {
+        // Pictures the writer can place again: PNG, JPEG, BMP and GIF files.
+        QBuffer Data;
+        Data.setData(In.Data);
+        Data.open(QIODevice::ReadOnly);
+        const QByteArray Format = QImageReader::imageFormat(&Data);
+        if (Format != "png" && Format != "jpeg" && Format != "bmp" && Format != "gif") {
+          Lose(QStringLiteral("pictures and drawings"));
+          continue;
+        }
+        TXLSPicture P;
+        P.Row = In.Row, P.Col = In.Col;
+        P.Left = In.ColOff / 12700.0, P.Top = In.RowOff / 12700.0;  // EMU to points
+        P.Width = int(std::lround(In.Cx / 9525.0)), P.Height = int(std::lround(In.Cy / 9525.0));  // to pixels
+        P.Png = In.Data;
+        S->AddPicture(P);
+      }
       for (const TXlsxSheetLook::TCondFormat& F : L.CondFormats) {
         TXLSCondFormat M;
         if (!CondFormatOf(F, M)) Lose(QStringLiteral("conditional formats"));
