@@ -160,8 +160,8 @@ String RelsOf(const String& Part) {
          QStringLiteral(".rels");
 }
 
-// The code of a built-in number format (the ones every reader knows).
-String BuiltInFormatCode(int Id) {
+// The built-in number formats (the ones every reader knows) and their codes.
+const std::map<int, const char*>& BuiltInFormats() {
   static const std::map<int, const char*> Codes = {
       {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"},
       {12, "# ?/?"}, {13, "# ?\?/?\?"}, {14, "m/d/yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"},
@@ -169,8 +169,12 @@ String BuiltInFormatCode(int Id) {
       {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
       {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mmss.0"}, {48, "##0.0E+0"},
       {49, "@"}};
-  const auto It = Codes.find(Id);
-  return It == Codes.end() ? String() : String::fromLatin1(It->second);
+  return Codes;
+}
+
+String BuiltInFormatCode(int Id) {
+  const auto It = BuiltInFormats().find(Id);
+  return It == BuiltInFormats().end() ? String() : String::fromLatin1(It->second);
 }
 
 // 0xRRGGBB of a colour element; -1 for the automatic colour; -2 for one
@@ -863,4 +867,10 @@ QByteArray TXlsxWorkbook::MacroProject() const {
   std::string Buf;
   if (D->MacroPart.isEmpty() || !ReadPart(D->Zip, FFileName, D->MacroPart, Buf, false)) return QByteArray();
   return QByteArray(Buf.data(), qsizetype(Buf.size()));
+}
+
+int XlsxBuiltInNumberFormatId(const String& Code) {
+  for (const auto& [Id, Text] : BuiltInFormats())
+    if (Code == QLatin1String(Text)) return Id;
+  return -1;
 }

@@ -3,6 +3,9 @@
 // doubles, texts as strings, yes/no cells as booleans, cells formatted as
 // dates as date-times (the workbook's 1900 or 1904 base taken into account),
 // error cells and empty cells as Null. Formulas give their stored results.
+// ReadSheetLook gives, for a workbook to be written again, the formulas,
+// cell formats, layout, conditional formats and pictures, naming what else
+// the sheet holds.
 #pragma once
 
 #include "SysExcept.h"
@@ -81,6 +84,10 @@ struct TXlsxSheetLook {
   String CodeName;                     // the sheet's name for macros; empty when unset
   QStringList Other;                   // what the sheet holds beyond this
 };
+
+// The number of the built-in number format with that code (the codes this
+// reader gives for them), -1 for another code.
+int XlsxBuiltInNumberFormatId(const String& Code);
 
 class TXlsxWorkbook {
 public:

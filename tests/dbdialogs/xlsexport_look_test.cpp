@@ -565,6 +565,8 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   S->SetValue(2, 2, Variant(0.5));
   S->Cell(2, 2).NumberFormat = QStringLiteral("0.0%");
   S->SetValue(3, 2, Variant("=SUM(R[-1]C:R[-1]C)"));
+  S->SetValue(4, 2, Variant::FromDateTime(45000));
+  S->Cell(4, 2).NumberFormat = QStringLiteral("m/d/yy");  // a built-in format, kept as such
   S->SetColumnWidth(1, 30.5);
   S->SetColumnWidth(2, 0.5);
   S->SetRowHeight(2, 40);
@@ -606,6 +608,11 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   EXPECT_EQ(A->VAlign, TXLSVAlign::Center);
   EXPECT_EQ(T->FindCell(2, 2)->NumberFormat, QStringLiteral("0.0%"));
   EXPECT_EQ(T->FindCell(3, 2)->Formula, QStringLiteral("=SUM(B2:B2)"));
+  EXPECT_EQ(T->FindCell(4, 2)->NumberFormat, QStringLiteral("m/d/yy"));
+  EXPECT_TRUE(T->FindCell(4, 2)->Value.IsDate());
+  EXPECT_EQ(ReadWithOpenpyxl(Dir + QStringLiteral("/a.xlsx"))[QStringLiteral("sheets")][0][QStringLiteral("cells")]
+                [QStringLiteral("B4")][QStringLiteral("f")],
+            QJsonValue(QStringLiteral("mm-dd-yy")));  // openpyxl's name of built-in format 14
   EXPECT_EQ(T->FindCell(3, 2)->Value.AsDouble(), 0.5);
   EXPECT_NEAR(T->ColumnWidth(1), 30.5, 1.0 / 7);  // the file keeps whole pixels
   EXPECT_NEAR(T->ColumnWidth(2), 0.5, 1.0 / 12);

@@ -262,7 +262,10 @@ public:
     if (It != FFormats.end()) return It->second;
     lxw_format* F = workbook_add_format(FWorkbook);
     if (!F) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
-    if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
+    // A built-in format goes by its number, which readers show in their own way (dates by the locale).
+    const int BuiltIn = XlsxBuiltInNumberFormatId(NumberFormat);
+    if (BuiltIn > 0) format_set_num_format_index(F, uint8_t(BuiltIn));
+    else if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
     if (C.Bold) format_set_bold(F);
     if (C.Italic) format_set_italic(F);
     if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
