@@ -68,6 +68,14 @@ void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where);
 // Readers of the single formats.
 std::unique_ptr<TDataSourceReader> CreateXlsxSourceReader(const String& FileName, bool Header);
 std::unique_ptr<TDataSourceReader> CreateXlsSourceReader(const String& FileName, bool Header);
+// The sheets of a binary workbook (.xls) and their cells from A1: Rows[r][c]
+// is row r+1, column c+1, Null for no value. Raises EDatabaseError naming the
+// file (and sheet) when it cannot be read or a sheet exceeds MaxSourceCells.
+struct TXlsSheetCells {
+  String Name;
+  std::vector<std::vector<Variant>> Rows;
+};
+std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
 // Text: Delimiter is the field separator.
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);

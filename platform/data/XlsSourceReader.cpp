@@ -48,6 +48,11 @@ public:
     for (int I = 0; I < FSheets.size(); ++I)
       if (FSheets[I].compare(Sheet, Qt::CaseInsensitive) == 0) Index = I;
     if (Index < 0) throw EDatabaseError(QStringLiteral("Workbook \"%1\" has no sheet \"%2\".").arg(FFileName, Name));
+    return TableFromSheetCells(ReadCells(Index), FHeader);
+  }
+  const QStringList& Sheets() const { return FSheets; }
+  // The sheet's cells from A1: Cells[r][c] is row r+1, column c+1; Null for none.
+  std::vector<std::vector<Variant>> ReadCells(int Index) {
     const String Where = QStringLiteral("Workbook \"%1\", sheet \"%2\"").arg(FFileName, FSheets[Index]);
     unsigned int Rows = 0;
     unsigned short Cols = 0;
@@ -82,7 +87,7 @@ public:
         }
       }
     }
-    return TableFromSheetCells(std::move(Cells), FHeader);
+    return Cells;
   }
 
 private:
@@ -96,4 +101,11 @@ private:
 
 std::unique_ptr<TDataSourceReader> CreateXlsSourceReader(const String& FileName, bool Header) {
   return std::make_unique<TXlsSourceReader>(FileName, Header);
+}
+
+std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName) {
+  TXlsSourceReader Reader(FileName, false);
+  std::vector<TXlsSheetCells> Sheets;
+  for (int I = 0; I < Reader.Sheets().size(); ++I) Sheets.push_back({Reader.Sheets()[I], Reader.ReadCells(I)});
+  return Sheets;
 }

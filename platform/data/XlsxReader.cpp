@@ -2,6 +2,9 @@
 
 #include <QFile>
 #include <QHash>
+#include <array>
+#include <map>
+#include <functional>
 #include <cstring>
 #include <pugixml.hpp>
 #include <zip.h>
@@ -157,6 +160,125 @@ String RelsOf(const String& Part) {
          QStringLiteral(".rels");
 }
 
+// The built-in number formats (the ones every reader knows) and their codes.
+const std::map<int, const char*>& BuiltInFormats() {
+  static const std::map<int, const char*> Codes = {
+      {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"},
+      {12, "# ?/?"}, {13, "# ?\?/?\?"}, {14, "m/d/yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"}, {17, "mmm-yy"},
+      {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "m/d/yy h:mm"},
+      {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"}, {39, "#,##0.00;(#,##0.00)"},
+      {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mmss.0"}, {48, "##0.0E+0"},
+      {49, "@"}};
+  return Codes;
+}
+
+String BuiltInFormatCode(int Id) {
+  const auto It = BuiltInFormats().find(Id);
+  return It == BuiltInFormats().end() ? String() : String::fromLatin1(It->second);
+}
+
+// 0xRRGGBB of a colour element; -1 for the automatic colour; -2 for one
+// given otherwise (a theme or palette colour).
+qint64 ReadColor(const pugi::xml_node& C) {
+  if (!C) return -1;
+  if (pugi::xml_attribute Rgb = C.attribute("rgb")) {
+    bool Ok = false;
+    const qint64 V = String::fromUtf8(Rgb.value()).toLongLong(&Ok, 16);
+    return Ok ? (V & 0xFFFFFF) : -2;
+  }
+  if (C.attribute("auto").as_bool()) return -1;
+  if (pugi::xml_attribute I = C.attribute("indexed")) return I.as_int() == 64 ? -1 : -2;
+  // Theme colour 1 without a tint is the text colour, which default fonts name.
+  if (pugi::xml_attribute T = C.attribute("theme"))
+    return T.as_int() == 1 && C.attribute("tint").as_double() == 0 ? -1 : -2;
+  return -1;
+}
+
+TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const std::vector<pugi::xml_node>& Fonts,
+                             const std::vector<pugi::xml_node>& Fills, const std::vector<pugi::xml_node>& Borders) {
+  TXlsxCellStyle S;
+  bool Other = false;
+  if (X.attribute("numFmtId").as_int() != 0) {
+    S.NumberFormat = Code;
+    if (Code.isEmpty()) Other = true;  // a built-in format without a known code
+  }
+  const size_t FontId = X.attribute("fontId").as_uint();
+  if (FontId < Fonts.size()) {
+    for (pugi::xml_node E = Fonts[FontId].first_child(); E; E = E.next_sibling()) {
+      if (E.type() != pugi::node_element) continue;
+      const pugi::xml_attribute Val = E.attribute("val");
+      const bool On = !Val || Val.as_bool() || std::strcmp(Val.value(), "1") == 0;
+      if (Is(E, "b")) S.Bold = On;
+      else if (Is(E, "i")) S.Italic = On;
+      else if (Is(E, "u")) {
+        if (!Val || std::strcmp(Val.value(), "single") == 0) S.Underline = true;
+        else if (std::strcmp(Val.value(), "none") != 0) Other = true;
+      } else if (Is(E, "sz")) {
+        const double Sz = Val.as_double();
+        if (Sz != 11) S.FontSize = Sz;
+      } else if (Is(E, "name")) {
+        const String Name = String::fromUtf8(Val.value());
+        if (Name != QLatin1String("Calibri")) S.FontName = Name;
+      } else if (Is(E, "color")) {
+        S.FontColor = ReadColor(E);
+        if (S.FontColor == -2) Other = true;
+      } else if (Is(E, "family") || Is(E, "scheme") || Is(E, "charset")) {
+        // the font's kind, which its name gives
+      } else if (On) {
+        Other = true;  // strike-through, outline, shadow, sub- and superscript...
+      }
+    }
+  }
+  const size_t FillId = X.attribute("fillId").as_uint();
+  if (FillId < Fills.size()) {
+    const pugi::xml_node P = Child(Fills[FillId], "patternFill");
+    const String Type = String::fromUtf8(P.attribute("patternType").value());
+    if (Child(Fills[FillId], "gradientFill")) Other = true;
+    else if (Type == QLatin1String("solid")) {
+      S.FillColor = ReadColor(Child(P, "fgColor"));
+      if (S.FillColor < 0) Other = true;
+    } else if (!Type.isEmpty() && Type != QLatin1String("none") && Type != QLatin1String("gray125")) {
+      Other = true;
+    }
+  }
+  const size_t BorderId = X.attribute("borderId").as_uint();
+  if (BorderId < Borders.size()) {
+    int Thin = 0, Lines = 0;
+    for (pugi::xml_node E = Borders[BorderId].first_child(); E; E = E.next_sibling()) {
+      if (E.type() != pugi::node_element || !E.attribute("style")) continue;
+      const String Style = String::fromUtf8(E.attribute("style").value());
+      if (Style == QLatin1String("none")) continue;
+      ++Lines;
+      const bool Side = Is(E, "left") || Is(E, "right") || Is(E, "top") || Is(E, "bottom");
+      if (Side && Style == QLatin1String("thin") && ReadColor(Child(E, "color")) == -1) ++Thin;
+    }
+    if (Lines == 4 && Thin == 4) S.ThinBorders = true;
+    else if (Lines > 0) Other = true;
+  }
+  const pugi::xml_node A = Child(X, "alignment");
+  for (pugi::xml_attribute At = A.first_attribute(); At; At = At.next_attribute()) {
+    const char* N = At.name();
+    const String V = String::fromUtf8(At.value());
+    if (std::strcmp(N, "wrapText") == 0) S.Wrap = At.as_bool();
+    else if (std::strcmp(N, "vertical") == 0) {
+      if (V == QLatin1String("top")) S.VAlign = 1;
+      else if (V == QLatin1String("center")) S.VAlign = 2;
+      else if (V == QLatin1String("bottom")) S.VAlign = 3;
+      else Other = true;
+    } else if (std::strcmp(N, "horizontal") == 0) {
+      if (V != QLatin1String("general")) Other = true;
+    } else if (At.as_int() != 0) {
+      Other = true;  // indent, rotation, shrinking, reading order
+    }
+  }
+  if (const pugi::xml_node P = Child(X, "protection"))
+    if (P.attribute("locked") && !P.attribute("locked").as_bool()) Other = true;
+  if (const pugi::xml_node P = Child(X, "protection"))
+    if (P.attribute("hidden").as_bool()) Other = true;
+  if (Other) S.Other << QStringLiteral("cell formats");
+  return S;
+}
+
 }  // namespace
 
 struct TXlsxWorkbook::TData {
@@ -169,6 +291,11 @@ struct TXlsxWorkbook::TData {
   std::vector<String> Shared;
   std::vector<bool> DateStyles;  // by cellXfs index
   double DateOffset = 0;         // 1462 for the 1904 base
+  std::vector<TXlsxCellStyle> Styles;  // by cellXfs index
+  int Active = 0;
+  QStringList WorkbookOther;
+  String CodeName;
+  String MacroPart;
   ~TData() {
     if (Zip) zip_discard(Zip);
   }
@@ -264,11 +391,25 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     const pugi::xml_node Root = Doc.document_element();
     if (!Is(Root, "workbook")) Fail(FileName, QStringLiteral("\"%1\" holds no workbook").arg(WorkbookPart));
     const pugi::xml_node Pr = Child(Root, "workbookPr");
+    D->CodeName = String::fromUtf8(Pr.attribute("codeName").value());
     const String Base1904 = String::fromUtf8(Pr.attribute("date1904").value());
     if (Base1904 == QLatin1String("1") || Base1904.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
       D->DateOffset = 1462;
+    D->Active = Child(Child(Root, "bookViews"), "workbookView").attribute("activeTab").as_int(0);
+    for (pugi::xml_node N = Child(Child(Root, "definedNames"), "definedName"); N; N = N.next_sibling()) {
+      // The auto filter's own name is written again with the filter.
+      const String Name = String::fromUtf8(N.attribute("name").value());
+      if (Is(N, "definedName") && Name != QLatin1String("_xlnm._FilterDatabase")) {
+        const String What = Name.startsWith(QLatin1String("_xlnm.")) ? QStringLiteral("print areas and titles")
+                                                                      : QStringLiteral("named ranges");
+        if (!D->WorkbookOther.contains(What)) D->WorkbookOther << What;
+      }
+    }
     for (pugi::xml_node S = Child(Child(Root, "sheets"), "sheet"); S; S = S.next_sibling()) {
       if (!Is(S, "sheet")) continue;
+      const String State = String::fromUtf8(S.attribute("state").value());
+      if (!State.isEmpty() && State != QLatin1String("visible") && !D->WorkbookOther.contains(QStringLiteral("hidden sheets")))
+        D->WorkbookOther << QStringLiteral("hidden sheets");
       const String Id = String::fromUtf8(Attr(S, "id").value());
       const String Part = Rels.value(Id);
       if (Part.isEmpty()) continue;  // a chart sheet or a broken link: no cells
@@ -281,6 +422,7 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
   for (auto It = Rels.cbegin(); It != Rels.cend(); ++It) {
     if (It.value().endsWith(QLatin1String("sharedStrings.xml"), Qt::CaseInsensitive)) SharedPart = It.value();
     if (It.value().endsWith(QLatin1String("styles.xml"), Qt::CaseInsensitive)) StylesPart = It.value();
+    if (It.value().endsWith(QLatin1String("vbaProject.bin"), Qt::CaseInsensitive)) D->MacroPart = It.value();
   }
   if (SharedPart.isEmpty()) SharedPart = FolderOf(WorkbookPart) + QStringLiteral("/sharedStrings.xml");
   if (StylesPart.isEmpty()) StylesPart = FolderOf(WorkbookPart) + QStringLiteral("/styles.xml");
@@ -301,10 +443,19 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     QHash<int, bool> CustomDate;
     for (pugi::xml_node F = Child(Child(Root, "numFmts"), "numFmt"); F; F = F.next_sibling())
       CustomDate.insert(F.attribute("numFmtId").as_int(), FormatCodeIsDate(String::fromUtf8(F.attribute("formatCode").value())));
+    QHash<int, String> Codes;
+    for (pugi::xml_node F = Child(Child(Root, "numFmts"), "numFmt"); F; F = F.next_sibling())
+      Codes.insert(F.attribute("numFmtId").as_int(), String::fromUtf8(F.attribute("formatCode").value()));
+    std::vector<pugi::xml_node> Fonts, Fills, Borders;
+    for (pugi::xml_node F = Child(Child(Root, "fonts"), "font"); F; F = F.next_sibling()) Fonts.push_back(F);
+    for (pugi::xml_node F = Child(Child(Root, "fills"), "fill"); F; F = F.next_sibling()) Fills.push_back(F);
+    for (pugi::xml_node F = Child(Child(Root, "borders"), "border"); F; F = F.next_sibling()) Borders.push_back(F);
     for (pugi::xml_node X = Child(Child(Root, "cellXfs"), "xf"); X; X = X.next_sibling()) {
       if (!Is(X, "xf")) continue;
       const int Id = X.attribute("numFmtId").as_int();
       D->DateStyles.push_back(CustomDate.contains(Id) ? CustomDate.value(Id) : BuiltInFormatIsDate(Id));
+      D->Styles.push_back(ReadCellStyle(X, Codes.contains(Id) ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills,
+                                        Borders));
     }
   }
 }
@@ -325,25 +476,16 @@ int TXlsxWorkbook::IndexOfSheet(const String& Name) const {
   return -1;
 }
 
-std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells) const {
-  if (Index < 0 || Index >= SheetCount())
-    throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
-  const auto& Sheet = D->Sheets[size_t(Index)];
-  auto SheetFail = [&](const String& What) -> void {
-    throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(FFileName, Sheet.Name, What));
-  };
-  std::string Buf;
-  ReadPart(D->Zip, FFileName, Sheet.Part, Buf, true);
-  pugi::xml_document Doc;
-  ParseXml(Doc, Buf, FFileName, Sheet.Part);
-  const pugi::xml_node Data = Child(Doc.document_element(), "sheetData");
+namespace {
 
-  struct TCell {
-    int Row, Col;
-    Variant Value;
-  };
-  std::vector<TCell> Cells;
-  int LastRow = -1, LastCol = -1;
+using TSheetFail = std::function<void(const String&)>;
+
+// Walks the cells of a sheet's data in file order, giving each cell's place
+// (from 0), its value (Empty for a cell without one) and its element.
+void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, const std::vector<bool>& DateStyles,
+                 double DateOffset, const TSheetFail& SheetFail,
+                 const std::function<void(int, int, Variant&&, const pugi::xml_node&)>& Each,
+                 const std::function<void(int, const pugi::xml_node&)>& EachRow = nullptr) {
   int RowNo = -1;
   for (pugi::xml_node R = Data.first_child(); R; R = R.next_sibling()) {
     if (!Is(R, "row")) continue;
@@ -356,6 +498,7 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
     } else {
       ++RowNo;
     }
+    if (EachRow) EachRow(RowNo, R);
     int ColNo = -1;
     for (pugi::xml_node C = R.first_child(); C; C = C.next_sibling()) {
       if (!Is(C, "c")) continue;
@@ -373,14 +516,14 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
         CollectText(Child(C, "is"), T);
         Value = Variant(Unescape(T));
       } else if (!V || (*V.child_value() == '\0' && std::strcmp(Type, "str") != 0)) {
-        continue;  // formatting only, or a formula whose result was never stored
+        // formatting only, or a formula whose result was never stored
       } else if (std::strcmp(Type, "s") == 0) {
         const long long I = V.text().as_llong(-1);
-        if (I < 0 || size_t(I) >= D->Shared.size())
+        if (I < 0 || size_t(I) >= Shared.size())
           SheetFail(QStringLiteral("cell %1 names shared text %2, which does not exist")
                         .arg(String::fromUtf8(Ref.value()))
                         .arg(I));
-        Value = Variant(D->Shared[size_t(I)]);
+        Value = Variant(Shared[size_t(I)]);
       } else if (std::strcmp(Type, "str") == 0) {
         Value = Variant(Unescape(V.child_value()));
       } else if (std::strcmp(Type, "b") == 0) {
@@ -397,23 +540,337 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
           SheetFail(QStringLiteral("cell %1 holds \"%2\", which is not a number")
                         .arg(String::fromUtf8(Ref.value()), String::fromUtf8(T).left(40)));
         const int Style = C.attribute("s").as_int(0);
-        if (Style >= 0 && size_t(Style) < D->DateStyles.size() && D->DateStyles[size_t(Style)]) {
-          double Days = X + D->DateOffset;
-          if (D->DateOffset == 0 && X >= 1 && X < 60) Days += 1;  // the 1900 base counts a 29 February
+        if (Style >= 0 && size_t(Style) < DateStyles.size() && DateStyles[size_t(Style)]) {
+          double Days = X + DateOffset;
+          if (DateOffset == 0 && X >= 1 && X < 60) Days += 1;  // the 1900 base counts a 29 February
           Value = Variant::FromDateTime(Days);
         } else {
           Value = Variant(X);
         }
       }
-      if (Value.Type() == varUString && Value.StringView().isEmpty()) continue;
-      LastRow = std::max(LastRow, Row);
-      LastCol = std::max(LastCol, Col);
-      if (qint64(LastRow + 1) * qint64(LastCol + 1) > MaxCells)
-        SheetFail(QStringLiteral("the sheet has more than %1 cells").arg(MaxCells));
-      Cells.push_back({Row, Col, std::move(Value)});
+      Each(Row, Col, std::move(Value), C);
     }
   }
+}
+
+// "B2:D5" or "B2" -> first row and column (from 1), row and column counts.
+bool ParseRange(const String& Ref, std::array<int, 4>& Out) {
+  const QStringList Ends = Ref.split(QLatin1Char(':'));
+  int R1, C1, R2, C2;
+  const QByteArray A = Ends.value(0).toLatin1(), B = Ends.value(Ends.size() - 1).toLatin1();
+  if (Ends.size() > 2 || !ParseCellRef(A.constData(), R1, C1) || !ParseCellRef(B.constData(), R2, C2)) return false;
+  Out = {std::min(R1, R2) + 1, std::min(C1, C2) + 1, std::abs(R2 - R1) + 1, std::abs(C2 - C1) + 1};
+  return true;
+}
+
+void AddOther(TXlsxSheetLook& L, const char* What) {
+  if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
+}
+
+// The pictures of a drawing part; anything else on it (shapes, charts,
+// links, turned pictures) is named in Other.
+void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetLook& L) {
+  std::string Buf;
+  if (Part.isEmpty() || !ReadPart(Zip, File, Part, Buf, false)) {
+    AddOther(L, "pictures and drawings");
+    return;
+  }
+  pugi::xml_document Doc;
+  ParseXml(Doc, Buf, File, Part);
+  std::string RelsBuf;
+  const QHash<String, String> Rels = ReadRels(Zip, File, Part, RelsBuf);
+  auto Int = [](const pugi::xml_node& N, const char* Name) { return String::fromUtf8(Child(N, Name).child_value()).toLongLong(); };
+  for (pugi::xml_node A = Doc.document_element().first_child(); A; A = A.next_sibling()) {
+    if (A.type() != pugi::node_element) continue;
+    const pugi::xml_node Pic = Child(A, "pic"), From = Child(A, "from");
+    int Shapes = 0;
+    for (pugi::xml_node C = A.first_child(); C; C = C.next_sibling())
+      if (C.type() == pugi::node_element && !Is(C, "from") && !Is(C, "to") && !Is(C, "ext") && !Is(C, "clientData"))
+        ++Shapes;
+    const pugi::xml_node Xfrm = Child(Child(Pic, "spPr"), "xfrm");
+    const pugi::xml_node NvPr = Child(Child(Pic, "nvPicPr"), "cNvPr");
+    const String Embed = String::fromUtf8(Attr(Child(Child(Pic, "blipFill"), "blip"), "embed").value());
+    std::string Media;
+    if (!Pic || !From || Shapes != 1 || Xfrm.attribute("rot").as_int() != 0 || Xfrm.attribute("flipH").as_bool() ||
+        Xfrm.attribute("flipV").as_bool() || Child(NvPr, "hlinkClick") || Embed.isEmpty() ||
+        !ReadPart(Zip, File, Rels.value(Embed), Media, false)) {
+      AddOther(L, "pictures and drawings");
+      continue;
+    }
+    TXlsxSheetLook::TPicture P;
+    P.Col = int(Int(From, "col")) + 1, P.Row = int(Int(From, "row")) + 1;
+    P.ColOff = Int(From, "colOff"), P.RowOff = Int(From, "rowOff");
+    const pugi::xml_node Ext = Child(Xfrm, "ext");
+    P.Cx = Ext.attribute("cx").as_llong(), P.Cy = Ext.attribute("cy").as_llong();
+    if (P.Col < 1 || P.Col > MaxColumn || P.Row < 1 || P.Row > MaxRow || P.Cx <= 0 || P.Cy <= 0) {
+      AddOther(L, "pictures and drawings");
+      continue;
+    }
+    P.Data = QByteArray(Media.data(), qsizetype(Media.size()));
+    L.Pictures.push_back(std::move(P));
+  }
+}
+
+// The data bars, colour scales and icon sets of one conditionalFormatting
+// element, once per range it names; Ids gets the data bars' extension ids.
+void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::string, std::vector<size_t>>& Ids,
+                     const TSheetFail& SheetFail) {
+  std::vector<std::array<int, 4>> Ranges;
+  for (const String& Ref : String::fromUtf8(Attr(E, "sqref").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    std::array<int, 4> Range;
+    if (!ParseRange(Ref, Range)) SheetFail(QStringLiteral("the conditional format's range \"%1\" is not valid").arg(Ref));
+    Ranges.push_back(Range);
+  }
+  for (pugi::xml_node R = Child(E, "cfRule"); R; R = R.next_sibling()) {
+    if (!Is(R, "cfRule")) continue;
+    TXlsxSheetLook::TCondFormat F;
+    const String Type = String::fromUtf8(R.attribute("type").value());
+    pugi::xml_node Body;
+    if (Type == QLatin1String("dataBar")) F.Kind = 1, Body = Child(R, "dataBar");
+    else if (Type == QLatin1String("colorScale")) F.Kind = 2, Body = Child(R, "colorScale");
+    else if (Type == QLatin1String("iconSet")) F.Kind = 3, Body = Child(R, "iconSet");
+    if (!Body || R.attribute("stopIfTrue").as_bool()) {
+      AddOther(L, "conditional formats");
+      continue;
+    }
+    F.ShowValue = !Body.attribute("showValue") || Body.attribute("showValue").as_bool();
+    F.IconSet = String::fromUtf8(Body.attribute("iconSet").value());
+    F.Reverse = Body.attribute("reverse").as_bool();
+    for (pugi::xml_node C = Body.first_child(); C; C = C.next_sibling()) {
+      if (Is(C, "cfvo")) {
+        F.Points.push_back({String::fromUtf8(C.attribute("type").value()), C.attribute("val").as_double()});
+      } else if (Is(C, "color")) {
+        const qint64 Rgb = ReadColor(C);
+        if (Rgb < 0) AddOther(L, "conditional formats");
+        F.Colors.push_back(Rgb);
+      }
+    }
+    std::string Id;
+    for (pugi::xml_node X = Child(Child(R, "extLst"), "ext"); X; X = X.next_sibling())
+      if (pugi::xml_node N = Child(X, "id")) Id = N.child_value();
+    for (const auto& Rg : Ranges) {
+      F.Row = Rg[0], F.Col = Rg[1], F.RowCount = Rg[2], F.ColCount = Rg[3];
+      if (!Id.empty()) Ids[Id].push_back(L.CondFormats.size());
+      L.CondFormats.push_back(F);
+    }
+  }
+}
+
+// The sheet's extensions: the newer data bar settings (their border colour)
+// are read; anything else is named in Other.
+void ReadSheetExtensions(const pugi::xml_node& E, TXlsxSheetLook& L,
+                         const std::map<std::string, std::vector<size_t>>& Ids) {
+  for (pugi::xml_node X = Child(E, "ext"); X; X = X.next_sibling()) {
+    if (!Is(X, "ext")) continue;
+    if (String::fromUtf8(X.attribute("uri").value()).compare(QLatin1String("{78C0D931-6437-407d-A8EE-F0AAD7539E65}"),
+                                                             Qt::CaseInsensitive) != 0) {
+      AddOther(L, "extensions");
+      continue;
+    }
+    for (pugi::xml_node CF = Child(Child(X, "conditionalFormattings"), "conditionalFormatting"); CF;
+         CF = CF.next_sibling()) {
+      for (pugi::xml_node R = Child(CF, "cfRule"); R; R = R.next_sibling()) {
+        if (!Is(R, "cfRule")) continue;
+        const auto It = Ids.find(R.attribute("id").value());
+        if (It == Ids.end() || std::strcmp(R.attribute("type").value(), "dataBar") != 0) {
+          AddOther(L, "conditional formats");
+          continue;
+        }
+        const pugi::xml_node Bar = Child(R, "dataBar");
+        const qint64 Border = Bar.attribute("border").as_bool() ? ReadColor(Child(Bar, "borderColor")) : -1;
+        for (size_t I : It->second) L.CondFormats[I].BorderColor = Border;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::function<void(const String&)> TXlsxWorkbook::LoadSheet(int Index, std::string& Buf, pugi::xml_document& Doc) const {
+  if (Index < 0 || Index >= SheetCount())
+    throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
+  const auto& Sheet = D->Sheets[size_t(Index)];
+  ReadPart(D->Zip, FFileName, Sheet.Part, Buf, true);
+  ParseXml(Doc, Buf, FFileName, Sheet.Part);
+  return [File = FFileName, Name = Sheet.Name](const String& What) {
+    throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(File, Name, What));
+  };
+}
+
+std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells) const {
+  std::string Buf;
+  pugi::xml_document Doc;
+  const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
+  const pugi::xml_node Data = Child(Doc.document_element(), "sheetData");
+
+  struct TCell {
+    int Row, Col;
+    Variant Value;
+  };
+  std::vector<TCell> Cells;
+  int LastRow = -1, LastCol = -1;
+  ForEachCell(Data, D->Shared, D->DateStyles, D->DateOffset, SheetFail,
+              [&](int Row, int Col, Variant&& Value, const pugi::xml_node&) {
+                if (Value.IsEmpty() || (Value.Type() == varUString && Value.StringView().isEmpty())) return;
+                LastRow = std::max(LastRow, Row);
+                LastCol = std::max(LastCol, Col);
+                if (qint64(LastRow + 1) * qint64(LastCol + 1) > MaxCells)
+                  SheetFail(QStringLiteral("the sheet has more than %1 cells").arg(MaxCells));
+                Cells.push_back({Row, Col, std::move(Value)});
+              });
   std::vector<std::vector<Variant>> Rows(size_t(LastRow + 1), std::vector<Variant>(size_t(LastCol + 1), Variant::Null()));
   for (TCell& C : Cells) Rows[size_t(C.Row)][size_t(C.Col)] = std::move(C.Value);
   return Rows;
+}
+
+const std::vector<TXlsxCellStyle>& TXlsxWorkbook::CellStyles() const { return D->Styles; }
+
+int TXlsxWorkbook::ActiveSheet() const { return D->Active >= 0 && D->Active < SheetCount() ? D->Active : 0; }
+
+const QStringList& TXlsxWorkbook::WorkbookOther() const { return D->WorkbookOther; }
+
+TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
+  std::string Buf;
+  pugi::xml_document Doc;
+  const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
+  TXlsxSheetLook L;
+  auto Add = [&L](const char* What) { AddOther(L, What); };
+  auto StyleOf = [&](const pugi::xml_attribute& A) {
+    const int S = A.as_int(0);
+    if (S < 0 || size_t(S) >= D->Styles.size()) return 0;
+    for (const String& W : D->Styles[size_t(S)].Other)
+      if (!L.Other.contains(W)) L.Other << W;
+    return S;
+  };
+  int LastRow = -1, LastCol = -1;
+  std::map<std::string, std::vector<size_t>> Ids;  // data bar extension id -> its formats
+  for (pugi::xml_node E = Doc.document_element().first_child(); E; E = E.next_sibling()) {
+    if (E.type() != pugi::node_element) continue;
+    if (Is(E, "sheetData")) {
+      ForEachCell(
+          E, D->Shared, D->DateStyles, D->DateOffset, SheetFail,
+          [&](int Row, int Col, Variant&& Value, const pugi::xml_node& C) {
+            String Formula;
+            if (const pugi::xml_node F = Child(C, "f")) {
+              const String Kind = String::fromUtf8(F.attribute("t").value());
+              if (!Kind.isEmpty() && Kind != QLatin1String("normal")) Add("shared or array formulas");
+              else if (*F.child_value()) Formula = QLatin1Char('=') + String::fromUtf8(F.child_value());
+            }
+            const int Style = StyleOf(C.attribute("s"));
+            if (Value.IsEmpty() && Formula.isEmpty() && Style == 0) return;
+            LastRow = std::max(LastRow, Row);
+            LastCol = std::max(LastCol, Col);
+            if (qint64(LastRow + 1) * qint64(LastCol + 1) > MaxCells)
+              SheetFail(QStringLiteral("the sheet has more than %1 cells").arg(MaxCells));
+            L.Cells.push_back({Row + 1, Col + 1, std::move(Value), Formula, Style});
+          },
+          [&](int Row, const pugi::xml_node& R) {
+            if (R.attribute("customHeight").as_bool() && R.attribute("ht"))
+              L.RowHeights[Row + 1] = R.attribute("ht").as_double();
+            if (R.attribute("customFormat").as_bool()) L.RowStyles[Row + 1] = StyleOf(R.attribute("s"));
+            if (R.attribute("hidden").as_bool() || R.attribute("outlineLevel").as_int() > 0)
+              Add("hidden or grouped rows");
+          });
+    } else if (Is(E, "cols")) {
+      for (pugi::xml_node C = Child(E, "col"); C; C = C.next_sibling()) {
+        if (!Is(C, "col")) continue;
+        const int Min = C.attribute("min").as_int(), Max = C.attribute("max").as_int();
+        if (Min < 1 || Max < Min || Max > MaxColumn)
+          SheetFail(QStringLiteral("column range %1 to %2 is not valid").arg(Min).arg(Max));
+        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0 || C.attribute("style").as_int() > 0)
+          Add("column formats");
+        if (C.attribute("width") && (C.attribute("customWidth").as_bool() || Max - Min < 256))
+          for (int K = Min; K <= Max; ++K) L.ColumnWidths[K] = C.attribute("width").as_double();
+      }
+    } else if (Is(E, "sheetViews")) {
+      for (pugi::xml_node V = Child(E, "sheetView"); V; V = V.next_sibling()) {
+        if (!Is(V, "sheetView")) continue;
+        L.Zoom = V.attribute("zoomScale").as_int(0);
+        if ((V.attribute("showGridLines") && !V.attribute("showGridLines").as_bool()) ||
+            V.attribute("rightToLeft").as_bool() ||
+            (V.attribute("view") && String::fromUtf8(V.attribute("view").value()) != QLatin1String("normal")))
+          Add("sheet view settings");
+        if (const pugi::xml_node P = Child(V, "pane")) {
+          const String State = String::fromUtf8(P.attribute("state").value());
+          if (State.startsWith(QLatin1String("frozen"))) {
+            L.FreezeRow = int(P.attribute("ySplit").as_double());
+            L.FreezeCol = int(P.attribute("xSplit").as_double());
+          } else {
+            Add("split panes");
+          }
+        }
+      }
+    } else if (Is(E, "autoFilter")) {
+      const String Ref = String::fromUtf8(E.attribute("ref").value());
+      std::array<int, 4> Range;
+      if (!ParseRange(Ref, Range)) SheetFail(QStringLiteral("the auto filter's range \"%1\" is not valid").arg(Ref));
+      L.FilterRow = Range[0], L.FilterCol = Range[1], L.FilterRows = Range[2], L.FilterCols = Range[3];
+      if (E.first_child()) Add("filter settings");
+    } else if (Is(E, "sheetPr")) {
+      L.CodeName = String::fromUtf8(E.attribute("codeName").value());
+      for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling()) {
+        if (Is(C, "pageSetUpPr")) L.FitToPage = C.attribute("fitToPage").as_bool();
+        else if (Is(C, "tabColor")) Add("tab colours");
+      }
+    } else if (Is(E, "pageSetup")) {
+      for (pugi::xml_attribute At = E.first_attribute(); At; At = At.next_attribute()) {
+        const char* N = At.name();
+        if (std::strcmp(N, "scale") == 0) L.PageScale = At.as_int();
+        else if (std::strcmp(N, "fitToWidth") == 0) L.FitWide = At.as_int();
+        else if (std::strcmp(N, "fitToHeight") == 0) L.FitTall = At.as_int();
+        else if (std::strcmp(N, "paperSize") == 0) L.PaperSize = At.as_int();
+        else if (std::strcmp(N, "orientation") == 0)
+          L.Orientation = std::strcmp(At.value(), "landscape") == 0 ? 2 : std::strcmp(At.value(), "portrait") == 0 ? 1 : 0;
+        else if (std::strcmp(N, "horizontalDpi") != 0 && std::strcmp(N, "verticalDpi") != 0 &&
+                 std::strcmp(Attr(E, "id").name(), N) != 0)
+          Add("page settings");
+      }
+    } else if (Is(E, "mergeCells")) {
+      Add("merged cells");
+    } else if (Is(E, "conditionalFormatting")) {
+      ReadCondFormats(E, L, Ids, SheetFail);
+    } else if (Is(E, "dataValidations")) {
+      Add("data validation");
+    } else if (Is(E, "hyperlinks")) {
+      Add("hyperlinks");
+    } else if (Is(E, "headerFooter")) {
+      for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling())
+        if (*C.child_value()) Add("headers and footers");
+    } else if (Is(E, "printOptions")) {
+      for (pugi::xml_attribute At = E.first_attribute(); At; At = At.next_attribute())
+        if (At.as_bool()) Add("page settings");
+    } else if (Is(E, "legacyDrawing")) {
+      Add("comments");
+    } else if (Is(E, "drawing")) {
+      std::string RelsBuf;  // Buf holds the sheet's parsed text
+      ReadDrawing(D->Zip, FFileName, ReadRels(D->Zip, FFileName, D->Sheets[size_t(Index)].Part, RelsBuf)
+                                         .value(String::fromUtf8(Attr(E, "id").value())), L);
+    } else if (Is(E, "picture")) {
+      Add("pictures and drawings");
+    } else if (Is(E, "tableParts")) {
+      if (Child(E, "tablePart")) Add("tables");
+    } else if (Is(E, "dimension") || Is(E, "sheetFormatPr") || Is(E, "pageMargins") || Is(E, "phoneticPr") ||
+               Is(E, "ignoredErrors") || Is(E, "sheetCalcPr")) {
+      // rebuilt on writing, or no part of the look
+    } else if (Is(E, "extLst")) {
+      ReadSheetExtensions(E, L, Ids);
+    } else {
+      Add("other sheet settings");
+    }
+  }
+  return L;
+}
+
+const String& TXlsxWorkbook::CodeName() const { return D->CodeName; }
+
+QByteArray TXlsxWorkbook::MacroProject() const {
+  std::string Buf;
+  if (D->MacroPart.isEmpty() || !ReadPart(D->Zip, FFileName, D->MacroPart, Buf, false)) return QByteArray();
+  return QByteArray(Buf.data(), qsizetype(Buf.size()));
+}
+
+int XlsxBuiltInNumberFormatId(const String& Code) {
+  for (const auto& [Id, Text] : BuiltInFormats())
+    if (Code == QLatin1String(Text)) return Id;
+  return -1;
 }

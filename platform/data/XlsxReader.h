@@ -3,16 +3,91 @@
 // doubles, texts as strings, yes/no cells as booleans, cells formatted as
 // dates as date-times (the workbook's 1900 or 1904 base taken into account),
 // error cells and empty cells as Null. Formulas give their stored results.
+// ReadSheetLook gives, for a workbook to be written again, the formulas,
+// cell formats, layout, conditional formats and pictures, naming what else
+// the sheet holds.
 #pragma once
 
 #include "SysExcept.h"
 #include "Variants.h"
 
+#include <QByteArray>
 #include <QStringList>
+#include <functional>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 POLY_DECLARE_EXCEPTION(EXlsxError, Exception)
+
+namespace pugi {
+class xml_document;
+}
+
+// What a cell format shows, as far as it is read: number format, font, solid
+// fill, thin borders all round, wrapping and vertical alignment. Other names
+// what the format holds beyond that (other borders, fills, alignments...).
+struct TXlsxCellStyle {
+  String NumberFormat;  // the format code; empty for General
+  bool Bold = false, Italic = false, Underline = false;
+  String FontName;      // empty: the default font (Calibri)
+  double FontSize = 0;  // 0: the default size (11)
+  qint64 FontColor = -1;  // 0xRRGGBB; -1 automatic
+  qint64 FillColor = -1;  // 0xRRGGBB of a solid fill; -1 none
+  bool ThinBorders = false;
+  bool Wrap = false;
+  int VAlign = 0;  // 0 none, 1 top, 2 center, 3 bottom
+  QStringList Other;
+};
+
+// A sheet's cells with their formulas and formats, and its layout.
+struct TXlsxSheetLook {
+  struct TCell {
+    int Row, Col;     // from 1
+    Variant Value;    // Empty for a cell holding a format only
+    String Formula;   // "=..." (Value its stored result); empty for none
+    int Style;        // index into CellStyles()
+  };
+  std::vector<TCell> Cells;
+  std::map<int, double> ColumnWidths;  // column from 1 -> width as stored
+  std::map<int, double> RowHeights;    // row from 1 -> points, rows of their own height
+  std::map<int, int> RowStyles;        // row from 1 -> style of a formatted row
+  int FreezeRow = 0, FreezeCol = 0;    // rows and columns frozen
+  int FilterRow = 0, FilterCol = 0, FilterRows = 0, FilterCols = 0;  // the auto filter
+  int Zoom = 0;                        // window zoom; 0 unset
+  int PageScale = 0;                   // print zoom; 0 unset
+  bool FitToPage = false;
+  int FitWide = 0, FitTall = 0;
+  int Orientation = 0;                 // 0 unset, 1 portrait, 2 landscape
+  int PaperSize = 0;                   // the file's paper number; 0 unset
+  // Data bars, colour scales and icon sets (other rules are named in Other).
+  struct TCondFormat {
+    int Kind = 0;  // 1 data bar, 2 colour scale, 3 icon set
+    int Row = 0, Col = 0, RowCount = 0, ColCount = 0;
+    std::vector<std::pair<String, double>> Points;  // each point's type ("num", "min"...) and value
+    std::vector<qint64> Colors;                     // 0xRRGGBB
+    bool ShowValue = true;
+    String IconSet;            // empty: the default icons
+    bool Reverse = false;
+    qint64 BorderColor = -1;   // a data bar's border (0xRRGGBB), -1 none
+  };
+  std::vector<TCondFormat> CondFormats;
+  // Pictures placed over cells: the cell (from 1), the offset into it and
+  // the shown size (EMU, 914400 an inch), and the picture file's bytes.
+  struct TPicture {
+    int Row = 0, Col = 0;
+    qint64 ColOff = 0, RowOff = 0, Cx = 0, Cy = 0;
+    QByteArray Data;
+  };
+  std::vector<TPicture> Pictures;
+  String CodeName;                     // the sheet's name for macros; empty when unset
+  QStringList Other;                   // what the sheet holds beyond this
+};
+
+// The number of the built-in number format with that code (the codes this
+// reader gives for them), -1 for another code.
+int XlsxBuiltInNumberFormatId(const String& Code);
 
 class TXlsxWorkbook {
 public:
@@ -33,8 +108,22 @@ public:
   // the cell in row r+1, column c+1. Raises EXlsxError naming the file and
   // sheet on a damaged sheet or one beyond MaxCells cells.
   std::vector<std::vector<Variant>> ReadSheet(int Index, qint64 MaxCells) const;
+  // The sheet's cells with formulas and formats, and its layout; errors as ReadSheet.
+  TXlsxSheetLook ReadSheetLook(int Index, qint64 MaxCells) const;
+  // The workbook's cell formats, by index.
+  const std::vector<TXlsxCellStyle>& CellStyles() const;
+  // The sheet selected when the workbook was saved (from 0).
+  int ActiveSheet() const;
+  // What the workbook part holds beyond its sheets (defined names, hidden sheets...).
+  const QStringList& WorkbookOther() const;
+  // The macro project of an .xlsm (its bytes as stored), empty when none, and
+  // the workbook's name for macros.
+  QByteArray MacroProject() const;
+  const String& CodeName() const;
 
 private:
+  // Reads sheet Index into Doc (Buf holds its text); gives the raiser of errors naming the sheet.
+  std::function<void(const String&)> LoadSheet(int Index, std::string& Buf, pugi::xml_document& Doc) const;
   struct TData;
   std::unique_ptr<TData> D;
   String FFileName;

@@ -10,9 +10,14 @@
 #include "vDBGrid.h"
 #include "vDBRecView.h"
 #include "vXLSExport.h"
+#include "XlsxReader.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <tuple>
 
 namespace {
 
@@ -383,17 +388,14 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     const char* Name;
     const char* Named;  // in the message
   };
-  // A formula with its stored result, as the model writes it.
-  TXLSWorkbook Formula;
-  Formula.ActiveSheet()->SetValue(1, 1, Variant(2));
-  Formula.ActiveSheet()->SetValue(2, 1, Variant("=SUM(A1:A1)"));
-  Formula.SaveAs(Path("formula.xlsx"));
-  const Case Cases[] = {{"chart.xlsx", "charts"}, {"formula.xlsx", "formulas"}, {"comment.xlsx", "comments"}};
+  const Case Cases[] = {{"chart.xlsx", "charts"}, {"comment.xlsx", "comments"}, {"merged.xlsx", "merged cells"},
+                        {"merged.xlsx", "cell formats"}};  // a centred heading
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    const String File = QFile::exists(Path(QString::fromLatin1(C.Name))) ? Path(QString::fromLatin1(C.Name)) : Copy(C.Name);
+    SCOPED_TRACE(C.Named);
+    const String File = Copy(C.Name);
     const QByteArray Before = Bytes(File);
     X->SetExportFile(File);
+    X->SetOptions({xleAddToExistingRows});
     QStringList Texts;
     ExpectErrorDialog(&Texts);
     EXPECT_FALSE(X->ExportDBTable(D.get(), false, QStringLiteral("New")));
@@ -402,28 +404,289 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     EXPECT_EQ(Bytes(File), Before);
     EXPECT_FALSE(X->AppOpened());
   }
-  // Our own export carries bold titles, which are not read back: also refused, and named.
+}
+
+// Our own export's look (bold titles, number formats, widths, frozen titles,
+// auto filter, sum formula, page zoom) survives rows added under it.
+TEST_F(XlsExisting, RowsAddedToOurOwnExportKeepItsLook) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}, {"Day", ftDate}},
+                     {{"pen", 1.5, Variant::FromDateTime(ExportDay(2024, 5, 17))},
+                      {"a much longer item name", 2.25, Variant::FromDateTime(ExportDay(2024, 5, 18))}});
+  static_cast<TNumericField*>(D->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.00"));
   X->SetExportFile(Path("own.xlsx"));
-  X->SetOptions({xleExportTitles, xleBoldTitles});
+  X->SetOptions({xleExportTitles, xleBoldTitles, xleAddSumRow, xleSetCellFormat, xleSetColumnWidth, xleFreezeTitles,
+                 xleSetAutoFilter, xleSetPageSetup, xleSetRowHeight});
+  X->SetDefaultDateFormat(QStringLiteral("dd/mm/yyyy"));
+  X->SetPageZoom(80);
   ASSERT_TRUE(X->ExportDBTable(D.get()));
-  const QByteArray Own = Bytes(Path("own.xlsx"));
+  const QJsonObject First = Sheet0(ReadWithOpenpyxl(Path("own.xlsx")));
+
+  auto More = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}}, {{"ink", 7.0}});
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(More.get()));
+  EXPECT_EQ(X->StartRow(), 5);  // under the sum row
+  const QJsonObject S = Sheet0(ReadWithOpenpyxl(Path("own.xlsx")));
+  EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(V(S, "B5"), QJsonValue(7));
+  for (const char* Ref : {"A1", "B1", "C1", "A2", "B2", "C2", "B3", "A4", "B4"}) {
+    SCOPED_TRACE(Ref);
+    for (const char* Key : {"v", "t", "f", "b", "color", "fill"})
+      EXPECT_EQ(V(S, Ref, Key), V(First, Ref, Key)) << Key;
+  }
+  EXPECT_TRUE(V(S, "A1", "b").toBool());
+  EXPECT_EQ(V(S, "B2", "f"), QJsonValue(QStringLiteral("0.00")));
+  EXPECT_TRUE(V(S, "C2", "f").toString().contains(QStringLiteral("yyyy")));
+  EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("=SUM(B2:B3)")));  // still a formula
+  EXPECT_EQ(V(S, "B4", "cached"), QJsonValue(3.75));
+  for (const char* Key : {"widths", "panes", "filter", "page"})
+    EXPECT_EQ(S[QString::fromLatin1(Key)], First[QString::fromLatin1(Key)]) << Key;
+  EXPECT_EQ(S[QStringLiteral("panes")], QJsonValue(QStringLiteral("A2")));
+  EXPECT_EQ(S[QStringLiteral("filter")], QJsonValue(QStringLiteral("A1:C4")));
+  EXPECT_FALSE(First[QStringLiteral("widths")].toObject().isEmpty());
+
+  // Saved again unchanged, the file comes out the same.
+  TXLSWorkbook::Open(Path("own.xlsx"))->SaveAs(Path("again.xlsx"));
+  const QJsonObject Again = Sheet0(ReadWithOpenpyxl(Path("again.xlsx")));
+  EXPECT_EQ(Again[QStringLiteral("cells")], S[QStringLiteral("cells")]);
+  EXPECT_EQ(Again[QStringLiteral("widths")], S[QStringLiteral("widths")]);
+}
+
+// Pictures of our own export stay where they were, at their sizes, when rows are added.
+TEST_F(XlsExisting, RowsAddedUnderPicturesKeepThem) {
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Pic", ftGraphic}},
+                     {{"png", Variant(ReportImageBytes("PNG", 100, 40))},
+                      {"tall", Variant(ReportImageBytes("PNG", 50, 300))}});
+  X->SetExportFile(Path("pics.xlsx"));
+  X->SetOptions({xleExportTitles, xleExportPictures, xleSetColumnWidth});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject First = ReadWithOpenpyxl(Path("pics.xlsx"));
+  auto More = MakeTable({{"Name", ftWideString, 10}}, {{"ink"}});
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(More.get()));
+  const QJsonObject Book = ReadWithOpenpyxl(Path("pics.xlsx"));
+  EXPECT_EQ(V(Sheet0(Book), "A4"), QJsonValue(QStringLiteral("ink")));
+  const QJsonArray Before = First[QStringLiteral("pictures")].toObject().begin()->toArray();
+  const QJsonArray After = Book[QStringLiteral("pictures")].toObject().begin()->toArray();
+  ASSERT_EQ(Before.size(), 2);
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(Sheet0(Book)[QStringLiteral("heights")], Sheet0(First)[QStringLiteral("heights")]);
+}
+
+// An .xlsm's macro project and code names come back when rows are added;
+// saved under an .xlsx name the macros are left out.
+TEST_F(XlsExisting, AMacroWorkbookKeepsItsMacros) {
+  auto D = MakeTable({{"Item", ftWideString, 10}}, {{"ink"}});
+  const String File = Copy("macros.xlsm");
+  const QByteArray Project = TXlsxWorkbook(File).MacroProject();
+  ASSERT_FALSE(Project.isEmpty());
+  X->SetExportFile(File);
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(X->SavedFileName(), File);
+  const TXlsxWorkbook Saved(File);
+  EXPECT_EQ(Saved.MacroProject(), Project);
+  EXPECT_EQ(Saved.CodeName(), QStringLiteral("Mappe"));
+  EXPECT_EQ(Saved.ReadSheetLook(0, 1000).CodeName, QStringLiteral("Tabelle1"));
+  const QJsonObject S = Sheet0(ReadWithOpenpyxl(File));
+  EXPECT_EQ(V(S, "A2"), QJsonValue(QStringLiteral("pen")));
+  EXPECT_EQ(V(S, "A4"), QJsonValue(QStringLiteral("ink")));
+
+  const auto W = TXLSWorkbook::Open(File);
+  W->SaveAs(Path("plain.xlsx"));
+  EXPECT_TRUE(TXlsxWorkbook(Path("plain.xlsx")).MacroProject().isEmpty());
+}
+
+// A binary workbook is read for its values; what is added goes to an .xlsx
+// beside it, the .xls stays as it was, and an existing other file is not replaced.
+TEST_F(XlsExisting, RowsAddedToABinaryWorkbookGoBesideIt) {
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Amount", ftFloat}}, {{"Dora", 8.0}});
+  const String Xls = Path("people.xls");
+  QFile::remove(Xls);
+  QFile::remove(Path("people.xlsx"));
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/people.xls"), Xls));
+  const QByteArray XlsBefore = Bytes(Xls);
+  X->SetExportFile(Xls);
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  EXPECT_EQ(Bytes(Xls), XlsBefore);
+  EXPECT_EQ(X->SavedFileName(), Path("people.xlsx"));
+  const QJsonObject Book = ReadWithOpenpyxl(Path("people.xlsx"));
+  const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Sheets.size(), 2);
+  const QJsonObject S = Sheets[0].toObject();
+  EXPECT_EQ(S[QStringLiteral("name")], QJsonValue(QStringLiteral("Lidé")));
+  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("Name")));
+  EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("Žofie")));
+  EXPECT_EQ(V(S, "B2"), QJsonValue(10.5));
+  EXPECT_EQ(V(S, "C2"), QJsonValue(QStringLiteral("1980-01-15T00:00:00")));
+  EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("Dora")));
+  EXPECT_EQ(V(S, "B5"), QJsonValue(8));
+  EXPECT_EQ(V(Sheets[1].toObject(), "A2"), QJsonValue(1));
+
+  // Again from the .xls: people.xlsx now exists and is not replaced by it.
+  const QByteArray XlsxBefore = Bytes(Path("people.xlsx"));
   QStringList Texts;
   ExpectErrorDialog(&Texts);
   EXPECT_FALSE(X->ExportDBTable(D.get()));
   ASSERT_EQ(Texts.size(), 2);
-  EXPECT_TRUE(Texts[1].contains(QStringLiteral("cell formats"))) << Texts[1].toStdString();
-  EXPECT_EQ(Bytes(Path("own.xlsx")), Own);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("people.xlsx"))) << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(Path("people.xlsx")), XlsxBefore);
+  EXPECT_EQ(Bytes(Xls), XlsBefore);
 
-  // A binary workbook cannot be read: said so, left alone.
-  const String Xls = Path("people.xls");
-  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/people.xls"), Xls));
-  const QByteArray XlsBefore = Bytes(Xls);
-  X->SetExportFile(Xls);
+  // A damaged binary workbook is refused naming it.
+  const String Bad = Path("bad.xls");
+  QFile F(Bad);
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write("not a workbook");
+  F.close();
+  X->SetExportFile(Bad);
   Texts.clear();
   ExpectErrorDialog(&Texts);
   EXPECT_FALSE(X->ExportDBTable(D.get()));
   ASSERT_EQ(Texts.size(), 2);
-  EXPECT_TRUE(Texts[1].contains(QStringLiteral("people.xls"))) << Texts[1].toStdString();
-  EXPECT_EQ(Bytes(Xls), XlsBefore);
-  EXPECT_FALSE(QFile::exists(Path("people.xlsx")));
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("bad.xls"))) << Texts[1].toStdString();
+  EXPECT_FALSE(QFile::exists(Path("bad.xlsx")));
+}
+
+// Every cell format the model writes is read back as it was, with nothing named lost.
+TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
+  const String Dir = QDir::temp().filePath(QStringLiteral("xlsroundtrip-%1").arg(QCoreApplication::applicationPid()));
+  QDir().mkpath(Dir);
+  TXLSWorkbook W;
+  TXLSWorksheet* S = W.ActiveSheet();
+  S->SetValue(1, 1, Variant("styled"));
+  TXLSCell& C = S->Cell(1, 1);
+  C.Italic = C.Underline = C.Borders = C.WrapText = true;
+  C.FontName = QStringLiteral("Arial");
+  C.FontSize = 14;
+  C.FontColor = TColor(0x0000FF);  // red
+  C.FillColor = TColor(0xFF0000);  // blue
+  C.VAlign = TXLSVAlign::Center;
+  S->SetValue(2, 2, Variant(0.5));
+  S->Cell(2, 2).NumberFormat = QStringLiteral("0.0%");
+  S->SetValue(3, 2, Variant("=SUM(R[-1]C:R[-1]C)"));
+  S->SetValue(4, 2, Variant::FromDateTime(45000));
+  S->Cell(4, 2).NumberFormat = QStringLiteral("m/d/yy");  // a built-in format, kept as such
+  S->SetColumnWidth(1, 30.5);
+  S->SetColumnWidth(2, 0.5);
+  S->SetRowHeight(2, 40);
+  S->SetRowVAlign(3, TXLSVAlign::Top);
+  S->PageSetup().PaperSize = 9;
+  S->PageSetup().Orientation = 2;
+  TXLSCondFormat Bar;  // with bounds, colours and no value shown
+  Bar.Row = 2, Bar.Col = 2, Bar.RowCount = 3;
+  Bar.Bar = {1, 9, TColor(0x00FF00), TColor(0x0000FF), false};
+  TXLSCondFormat Plain;  // the spreadsheet's own bounds and colours
+  Plain.Col = 3, Plain.ColCount = 2;
+  TXLSCondFormat Scale;
+  Scale.Kind = TXLSCondFormat::ColorScale;
+  Scale.Row = 5;
+  Scale.Scale = {true, 1, 2, 3, TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00)};
+  TXLSCondFormat Icons;
+  Icons.Kind = TXLSCondFormat::IconSet;
+  Icons.Col = 6;
+  Icons.Icons.IconSetType = 17;
+  Icons.Icons.ShowIconOnly = true;
+  for (const TXLSCondFormat& F : {Bar, Plain, Scale, Icons}) S->AddCondFormat(F);
+  W.Add(QStringLiteral("Second"));
+  W.SetActiveSheet(S);
+  W.SaveAs(Dir + QStringLiteral("/a.xlsx"));
+
+  const auto R = TXLSWorkbook::Open(Dir + QStringLiteral("/a.xlsx"));
+  EXPECT_TRUE(R->Losses().isEmpty()) << R->Losses().join(QStringLiteral(", ")).toStdString();
+  ASSERT_EQ(R->Count(), 2);
+  EXPECT_EQ(R->ActiveSheet()->Name(), S->Name());
+  const TXLSWorksheet* T = R->Sheet(1);
+  const TXLSCell* A = T->FindCell(1, 1);
+  ASSERT_NE(A, nullptr);
+  EXPECT_EQ(A->Value.AsString(), QStringLiteral("styled"));
+  EXPECT_TRUE(A->Italic && A->Underline && A->Borders && A->WrapText && !A->Bold);
+  EXPECT_EQ(A->FontName, QStringLiteral("Arial"));
+  EXPECT_EQ(A->FontSize, 14);
+  EXPECT_EQ(A->FontColor, TColor(0x0000FF));
+  EXPECT_EQ(A->FillColor, TColor(0xFF0000));
+  EXPECT_EQ(A->VAlign, TXLSVAlign::Center);
+  EXPECT_EQ(T->FindCell(2, 2)->NumberFormat, QStringLiteral("0.0%"));
+  EXPECT_EQ(T->FindCell(3, 2)->Formula, QStringLiteral("=SUM(B2:B2)"));
+  EXPECT_EQ(T->FindCell(4, 2)->NumberFormat, QStringLiteral("m/d/yy"));
+  EXPECT_TRUE(T->FindCell(4, 2)->Value.IsDate());
+  EXPECT_EQ(ReadWithOpenpyxl(Dir + QStringLiteral("/a.xlsx"))[QStringLiteral("sheets")][0][QStringLiteral("cells")]
+                [QStringLiteral("B4")][QStringLiteral("f")],
+            QJsonValue(QStringLiteral("mm-dd-yy")));  // openpyxl's name of built-in format 14
+  EXPECT_EQ(T->FindCell(3, 2)->Value.AsDouble(), 0.5);
+  EXPECT_NEAR(T->ColumnWidth(1), 30.5, 1.0 / 7);  // the file keeps whole pixels
+  EXPECT_NEAR(T->ColumnWidth(2), 0.5, 1.0 / 12);
+  EXPECT_EQ(T->RowHeight(2), 40);
+  EXPECT_EQ(T->RowVAlign(3), TXLSVAlign::Top);
+  EXPECT_EQ(T->PageSetup().PaperSize, 9);
+  EXPECT_EQ(T->PageSetup().Orientation, 2);
+  // The file orders them by their ranges: found by their first column.
+  ASSERT_EQ(T->CondFormats().size(), 4u);
+  auto At = [T](int Col) {
+    for (const TXLSCondFormat& F : T->CondFormats())
+      if (F.Col == Col) return F;
+    ADD_FAILURE() << "no format in column " << Col;
+    return TXLSCondFormat();
+  };
+  const TXLSCondFormat B = At(2);
+  EXPECT_EQ(std::tie(B.Row, B.Col, B.RowCount, B.ColCount), std::make_tuple(2, 2, 3, 1));
+  EXPECT_EQ(std::tie(B.Bar.MinValue, B.Bar.MaxValue, B.Bar.FillColor, B.Bar.BorderColor, B.Bar.ShowValue),
+            std::make_tuple(1.0, 9.0, TColor(0x00FF00), TColor(0x0000FF), false));
+  const TXLSCondFormat P = At(3);
+  EXPECT_EQ(std::tie(P.Col, P.ColCount, P.Bar.MinValue, P.Bar.MaxValue, P.Bar.BorderColor, P.Bar.ShowValue),
+            std::make_tuple(3, 2, 0.0, 0.0, TColor(clNone), true));
+  const TXLSCondFormat S3 = At(1);
+  const TColorScaleSetting& C3 = S3.Scale;
+  EXPECT_EQ(S3.Kind, TXLSCondFormat::ColorScale);
+  EXPECT_EQ(S3.Row, 5);
+  EXPECT_EQ(std::tie(C3.UseMidValue, C3.MinValue, C3.MidValue, C3.MaxValue, C3.MinColor, C3.MidColor, C3.MaxColor),
+            std::make_tuple(true, 1.0, 2.0, 3.0, TColor(0x0000FF), TColor(0x00FFFF), TColor(0x00FF00)));
+  const TXLSCondFormat I = At(6);
+  EXPECT_EQ(std::tie(I.Kind, I.Icons.IconSetType, I.Icons.ShowIconOnly),
+            std::make_tuple(TXLSCondFormat::IconSet, 17, true));
+  QDir(Dir).removeRecursively();
+}
+
+// What a workbook holds beyond what the model keeps is named, so that saving
+// over it is refused; what the model keeps is not.
+TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
+  struct Case {
+    const char* Python;  // on the sheet ws of workbook wb
+    const char* Named;   // empty: nothing is lost
+  };
+  const Case Cases[] = {
+      {"ws.freeze_panes = 'B2'; ws.column_dimensions['A'].width = 20; ws['A1'].font = Font(bold=True, color='FF0000')",
+       ""},
+      {"ws['A1'].alignment = Alignment(horizontal='center')", "cell formats"},
+      {"ws['A1'].border = Border(left=Side(style='thick'))", "cell formats"},
+      {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},
+      {"ws.sheet_view.showGridLines = False", "sheet view settings"},
+      {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks"},
+      {"ws.conditional_formatting.add('B1:B3', CellIsRule(operator='equal', formula=['1'], font=Font(bold=True)))",
+       "conditional formats"},
+      {"ws.sheet_properties.tabColor = 'FF0000'", "tab colours"},
+      {"ws['C1'] = '=B1*2'", ""},
+      {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}", "shared or array formulas"},
+      {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets"},
+  };
+  int N = 0;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Python);
+    const String File = Path(QStringLiteral("w%1.xlsx").arg(++N));
+    QProcess P;
+    P.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\n"
+                            "from openpyxl.styles import Font, Alignment, Border, Side\n"
+                            "from openpyxl.formatting.rule import CellIsRule\n"
+                            "wb = openpyxl.Workbook(); ws = wb.active\n"
+                            "ws.append(['a', 1]); ws.append(['b', 2]); ws.append(['c', 3])\n") +
+                 QString::fromLatin1(C.Python) + QStringLiteral("\nwb.save(sys.argv[1])\n"),
+             File});
+    ASSERT_TRUE(P.waitForFinished(30000));
+    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+    const QStringList Losses = TXLSWorkbook::Open(File)->Losses();
+    if (*C.Named) EXPECT_TRUE(Losses.contains(QString::fromLatin1(C.Named))) << Losses.join(u',').toStdString();
+    else EXPECT_TRUE(Losses.isEmpty()) << Losses.join(u',').toStdString();
+  }
 }

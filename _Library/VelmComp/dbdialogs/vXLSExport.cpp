@@ -74,8 +74,11 @@ bool TvXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const String& Save
       if (FileFormat == 0) FileFormat = Ext == QLatin1String("xlsx") ? xlOpenXMLWorkbook
                                         : Ext == QLatin1String("xlsm") ? xlOpenXMLWorkbookMacroEnabled
                                                                        : xlWorkbookNormal;
-      // Only .xlsx can be written: any other name gets that extension.
-      if (FileFormat != xlOpenXMLWorkbook || Ext != QLatin1String("xlsx"))
+      // Only .xlsx can be written, and .xlsm for a workbook read with macros:
+      // any other name gets the .xlsx extension.
+      const bool Macros = FileFormat == xlOpenXMLWorkbookMacroEnabled && Ext == QLatin1String("xlsm") &&
+                          FWorkbook->HasMacros();
+      if (!Macros && (FileFormat != xlOpenXMLWorkbook || Ext != QLatin1String("xlsx")))
         Name = ChangeFileExt(Name, QStringLiteral(".xlsx"));
       FWorkbook->SaveAs(Name);
       FSavedFileName = Name;

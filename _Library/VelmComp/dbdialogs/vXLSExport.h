@@ -144,12 +144,14 @@ public:
   bool IsAppExist() const { return true; }
   bool AppOpened() const { return FAppOpened; }
   // A new workbook (NewFile, or the file does not exist) or the file's: an
-  // .xlsx or .xlsm is read with its sheets and values; saving over it is then
-  // refused when it holds more than that (formats, formulas, charts...).
+  // .xlsx or .xlsm is read with its values, formulas, formats and layout (an
+  // .xls with its values); saving over it is then refused when it holds more
+  // than the model keeps (charts, comments, merged cells...).
   bool OpenFile(bool NewFile, const String& OpenFileName, bool CanReadOnly);
   // Saves (SaveFile) under SaveFileName or the workbook's own name; closes
-  // the workbook with CloseApp. A format the model cannot write (-4143) is
-  // saved as .xlsx under the name with that extension; SavedFileName tells it.
+  // the workbook with CloseApp. A format the model cannot write (-4143, or
+  // .xlsm for a workbook without macros) is saved as .xlsx under the name with
+  // that extension; SavedFileName tells it.
   bool SaveCloseFile(bool CloseApp, bool SaveFile, const String& SaveFileName, int FileFormat);
   void Disconnect();
   int GetSheetsCount() const;

@@ -1,9 +1,13 @@
 #include "vXLSModel.h"
 
 #include "SysUtils.h"
+#include "SourceReaders.h"
 #include "XlsxReader.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QImageReader>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -258,7 +262,10 @@ public:
     if (It != FFormats.end()) return It->second;
     lxw_format* F = workbook_add_format(FWorkbook);
     if (!F) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
-    if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
+    // A built-in format goes by its number, which readers show in their own way (dates by the locale).
+    const int BuiltIn = XlsxBuiltInNumberFormatId(NumberFormat);
+    if (BuiltIn > 0) format_set_num_format_index(F, uint8_t(BuiltIn));
+    else if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
     if (C.Bold) format_set_bold(F);
     if (C.Italic) format_set_italic(F);
     if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
@@ -359,7 +366,16 @@ void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& File
     // Points to pixels at 96 dots per inch.
     O.x_offset = int32_t(std::lround(P.Left * 96.0 / 72.0));
     O.y_offset = int32_t(std::lround(P.Top * 96.0 / 72.0));
+    // The picture shows Width x Height pixels: the writer sizes it by its
+    // resolution (96 dots per inch when it names none), so scale to that.
     O.x_scale = O.y_scale = 1.0;
+    const QImage Image = QImage::fromData(P.Png);
+    if (!Image.isNull() && P.Width > 0 && P.Height > 0) {
+      const double DpiX = Image.dotsPerMeterX() > 0 ? Image.dotsPerMeterX() * 0.0254 : 96;
+      const double DpiY = Image.dotsPerMeterY() > 0 ? Image.dotsPerMeterY() * 0.0254 : 96;
+      O.x_scale = P.Width / (Image.width() * 96 / DpiX);
+      O.y_scale = P.Height / (Image.height() * 96 / DpiY);
+    }
     Check(worksheet_insert_image_buffer_opt(WS, lxw_row_t(P.Row - 1), lxw_col_t(P.Col - 1),
                                             reinterpret_cast<const unsigned char*>(P.Png.constData()),
                                             size_t(P.Png.size()), &O),
@@ -373,6 +389,7 @@ void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
   else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
   if (P.Orientation == 2) worksheet_set_landscape(WS);
   else if (P.Orientation == 1) worksheet_set_portrait(WS);
+  if (P.PaperSize > 0) worksheet_set_paper(WS, uint8_t(P.PaperSize));
   if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
 }
 
@@ -385,6 +402,12 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot save over \"%1\": it holds %2, which would be lost. Save the "
                                         "workbook under another name.")
                              .arg(FileName, FLosses.join(QStringLiteral(", "))));
+  // A workbook read from a binary file goes to a file of its own: an existing
+  // other file is not replaced by it.
+  if (FFromBinary && Target.exists() && Target.canonicalFilePath() != QFileInfo(FFileName).canonicalFilePath())
+    throw EXLSModelError(QStringLiteral("Cannot save \"%1\": the file exists, and the workbook was read from \"%2\". "
+                                        "Add to \"%1\" itself, or save under a new name.")
+                             .arg(FileName, FFileName));
   QTemporaryFile Temp(Target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
   if (!Temp.open())
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Temp.errorString()));
@@ -392,11 +415,25 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
   const QByteArray TempName = QFile::encodeName(Temp.fileName());
   lxw_workbook* W = workbook_new(TempName.constData());
   if (!W) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
+  // The macro project goes into an .xlsm only, through a file of its own.
+  const bool Macros = HasMacros() && Target.suffix().compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0;
+  QTemporaryFile Project(Target.absoluteDir().filePath(QStringLiteral(".vba-XXXXXX")));
   try {
+    if (Macros) {
+      if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Project.errorString()));
+      Project.close();
+      Check(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
+            QStringLiteral("macro project"));
+      if (!FCodeName.isEmpty())
+        Check(workbook_set_vba_name(W, FCodeName.toUtf8().constData()), FileName, QStringLiteral("macro project"));
+    }
     TFormatCache Formats(W);
     for (const auto& S : FSheets) {
       lxw_worksheet* WS = workbook_add_worksheet(W, S->Name().toUtf8().constData());
       if (!WS) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, S->Name()));
+      if (Macros && !S->CodeName().isEmpty())
+        Check(worksheet_set_vba_name(WS, S->CodeName().toUtf8().constData()), FileName, QStringLiteral("macro project"));
       for (const auto& [Col, Width] : S->ColumnWidths())
         Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
               QStringLiteral("column width"));
@@ -414,7 +451,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
         lxw_error E = LXW_NO_ERROR;
         if (!C.Formula.isEmpty()) {
-          E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, C.Value.AsDouble());
+          // A formula read with a text result is stored with 0; the spreadsheet computes it again on opening.
+          const double Result = C.Value.IsDate() || C.Value.IsNumeric() ? C.Value.AsDouble() : 0;
+          E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, Result);
         } else if (C.Value.IsString()) {
           E = worksheet_write_string(WS, R, Cl, C.Value.AsString().toUtf8().constData(), F);
         } else if (C.Value.Type() == varBoolean) {
@@ -452,30 +491,11 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced.").arg(FileName));
   Temp.setAutoRemove(false);
   FFileName = FileName;
+  FFromBinary = false;
+  FLosses.clear();
 }
 
 // ---- reading ----
-
-namespace {
-
-// A part of the package, at most MaxBytes long.
-QByteArray ReadPart(zip_t* Z, zip_uint64_t Index, const String& FileName) {
-  constexpr zip_uint64_t MaxBytes = zip_uint64_t(1) << 30;
-  zip_stat_t St;
-  if (zip_stat_index(Z, Index, 0, &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || St.size > MaxBytes)
-    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged or too large.")
-                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
-  QByteArray B(qsizetype(St.size), Qt::Uninitialized);
-  zip_file_t* F = zip_fopen_index(Z, Index, 0);
-  const zip_int64_t Got = F ? zip_fread(F, B.data(), St.size) : -1;
-  if (F) zip_fclose(F);
-  if (Got != zip_int64_t(St.size))
-    throw EXLSModelError(QStringLiteral("Cannot read \"%1\": the part %2 is damaged.")
-                             .arg(FileName, QString::fromUtf8(zip_get_name(Z, Index, 0))));
-  return B;
-}
-
-}  // namespace
 
 QStringList XLSPackageExtras(const String& FileName) {
   int Err = 0;
@@ -491,23 +511,8 @@ QStringList XLSPackageExtras(const String& FileName) {
     const char* What;
   } Parts[] = {{"xl/charts/", "charts"},           {"xl/comments", "comments"},
                {"xl/threadedComments/", "comments"}, {"xl/pivotTables/", "pivot tables"},
-               {"xl/pivotCache/", "pivot tables"}, {"xl/drawings/", "pictures and drawings"},
-               {"xl/media/", "pictures and drawings"}, {"xl/vbaProject.bin", "macros"},
+               {"xl/pivotCache/", "pivot tables"},  {"xl/vbaProjectSignature", "macro signatures"},
                {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
-  // Elements of a sheet (with or without a namespace prefix) the model does not read.
-  static const struct {
-    const char* Pattern;
-    const char* What;
-  } Elements[] = {{"<(\\w+:)?f[ >/]", "formulas"},
-                  {"<(\\w+:)?col ", "column widths"},
-                  {"customHeight=\"(1|true)\"", "row heights"},
-                  {"<(\\w+:)?pane ", "frozen panes"},
-                  {"<(\\w+:)?autoFilter", "an auto filter"},
-                  {"<(\\w+:)?conditionalFormatting", "conditional formats"},
-                  {"<(\\w+:)?mergeCell ", "merged cells"},
-                  {"<(\\w+:)?hyperlink ", "hyperlinks"},
-                  {"<(\\w+:)?dataValidation", "data validation"},
-                  {"<(\\w+:)?pageSetup ", "page settings"}};
   try {
     const zip_int64_t N = zip_get_num_entries(Z, 0);
     for (zip_int64_t I = 0; I < N; ++I) {
@@ -516,18 +521,7 @@ QStringList XLSPackageExtras(const String& FileName) {
       const QByteArray Name(Raw);
       for (const auto& P : Parts)
         if (Name.startsWith(P.Prefix)) Add(P.What);
-      if (Name == "xl/styles.xml") {
-        // Only the one default cell format is no loss.
-        static const QRegularExpression Xfs(QStringLiteral("<(\\w+:)?cellXfs[^>]*count=\"([0-9]+)\""));
-        const auto M = Xfs.match(QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName)));
-        if (M.hasMatch() && M.captured(2).toInt() > 1) Add("cell formats");
-      } else if (Name.startsWith("xl/worksheets/") && Name.endsWith(".xml")) {
-        const QString Xml = QString::fromUtf8(ReadPart(Z, zip_uint64_t(I), FileName));
-        for (const auto& E : Elements)
-          if (Xml.contains(QRegularExpression(QString::fromLatin1(E.Pattern)))) Add(E.What);
-      } else if (Name.startsWith("xl/chartsheets/")) {
-        Add("charts");
-      }
+      if (Name.startsWith("xl/chartsheets/")) Add("charts");
     }
   } catch (...) {
     zip_discard(Z);
@@ -537,29 +531,215 @@ QStringList XLSPackageExtras(const String& FileName) {
   return L;
 }
 
+namespace {
+
+TColor ColorOfRgb(qint64 Rgb) {
+  return TColor(((Rgb >> 16) & 0xFF) | (Rgb & 0xFF00) | ((Rgb & 0xFF) << 16));
+}
+
+// The column width (in characters) whose stored width the file holds: the
+// writer stores a width W as whole pixels (W * 7 + 5 from one character on,
+// W * 12 below) over 7, so this is the width that writes the same again.
+double ColumnWidthOfStored(double Stored) {
+  const double Pixels = std::round(Stored * 7);
+  return Pixels < 12 ? Pixels / 12 : (Pixels - 5) / 7;
+}
+
+// The model's conditional format for one read back; false when it holds
+// more than the model writes (other bounds, custom icon thresholds...).
+bool CondFormatOf(const TXlsxSheetLook::TCondFormat& F, TXLSCondFormat& M) {
+  M.Row = F.Row, M.Col = F.Col, M.RowCount = F.RowCount, M.ColCount = F.ColCount;
+  // Numbers for all points, or the spreadsheet's own bounds (0 each).
+  auto Bounds = [&F](double* Out[], size_t N) {
+    if (F.Points.size() != N) return false;
+    bool Numbers = true, Own = true;
+    for (size_t I = 0; I < N; ++I) {
+      const String& T = F.Points[I].first;
+      Numbers = Numbers && T == QLatin1String("num");
+      const bool Mid = N == 3 && I == 1;
+      Own = Own && (Mid ? T == QLatin1String("percentile") && F.Points[I].second == 50
+                        : T == QLatin1String(I == 0 ? "min" : "max"));
+    }
+    for (size_t I = 0; I < N; ++I) *Out[I] = Numbers ? F.Points[I].second : 0;
+    return Numbers || Own;
+  };
+  auto Color = [&F](size_t I, TColor& Out) {
+    if (I < F.Colors.size() && F.Colors[I] >= 0) Out = ColorOfRgb(F.Colors[I]);
+  };
+  switch (F.Kind) {
+    case 1: {
+      M.Kind = TXLSCondFormat::DataBar;
+      double* Out[] = {&M.Bar.MinValue, &M.Bar.MaxValue};
+      if (!Bounds(Out, 2)) return false;
+      Color(0, M.Bar.FillColor);
+      if (F.BorderColor >= 0) M.Bar.BorderColor = ColorOfRgb(F.BorderColor);
+      M.Bar.ShowValue = F.ShowValue;
+      return true;
+    }
+    case 2: {
+      M.Kind = TXLSCondFormat::ColorScale;
+      TColorScaleSetting& C = M.Scale;
+      C.UseMidValue = F.Points.size() == 3;
+      double* Two[] = {&C.MinValue, &C.MaxValue};
+      double* Three[] = {&C.MinValue, &C.MidValue, &C.MaxValue};
+      if (!(C.UseMidValue ? Bounds(Three, 3) : Bounds(Two, 2))) return false;
+      Color(0, C.MinColor);
+      if (C.UseMidValue) Color(1, C.MidColor);
+      Color(F.Points.size() - 1, C.MaxColor);
+      return true;
+    }
+    case 3: {
+      M.Kind = TXLSCondFormat::IconSet;
+      // The icon sets in the spreadsheet's numbering from 1.
+      static const char* const Names[] = {"3Arrows",      "3ArrowsGray", "3Flags",      "3TrafficLights1",
+                                          "3TrafficLights2", "3Signs",   "3Symbols",    "3Symbols2",
+                                          "4Arrows",      "4ArrowsGray", "4RedToBlack", "4Rating",
+                                          "4TrafficLights", "5Arrows",   "5ArrowsGray", "5Rating",
+                                          "5Quarters"};
+      const String Name = F.IconSet.isEmpty() ? QStringLiteral("3TrafficLights1") : F.IconSet;
+      for (int I = 0; I < 17; ++I)
+        if (Name == QLatin1String(Names[I])) M.Icons.IconSetType = I + 1;
+      const int Icons = Name.left(1).toInt();
+      if (M.Icons.IconSetType == 0 || F.Reverse || int(F.Points.size()) != Icons) return false;
+      // Only the even percentages the model writes.
+      for (int K = 0; K < Icons; ++K)
+        if (F.Points[size_t(K)].first != QLatin1String("percent") ||
+            F.Points[size_t(K)].second != std::round(100.0 * K / Icons))
+          return false;
+      M.Icons.ShowIconOnly = !F.ShowValue;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
   const String Ext = QFileInfo(FileName).suffix().toLower();
+  if (Ext == QLatin1String("xls")) return OpenBinary(FileName);
   if (Ext != QLatin1String("xlsx") && Ext != QLatin1String("xlsm"))
-    throw EXLSModelError(QStringLiteral("Cannot open \"%1\": only .xlsx and .xlsm workbooks can be read.").arg(FileName));
+    throw EXLSModelError(
+        QStringLiteral("Cannot open \"%1\": only .xlsx, .xlsm and .xls workbooks can be read.").arg(FileName));
   std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
+  auto Lose = [&W](const String& What) {
+    if (!W->FLosses.contains(What)) W->FLosses << What;
+  };
   try {
     const TXlsxWorkbook X(FileName);
     W->FLosses = XLSPackageExtras(FileName);
+    for (const String& What : X.WorkbookOther()) Lose(What);
+    const std::vector<TXlsxCellStyle>& Styles = X.CellStyles();
     const QStringList Names = X.SheetNames();
     W->FSheets.clear();
     for (int I = 0; I < Names.size(); ++I) {
       W->FSheets.push_back(std::make_unique<TXLSWorksheet>(Names[I]));
       TXLSWorksheet* S = W->FSheets.back().get();
-      const auto Rows = X.ReadSheet(I, 20'000'000);
-      for (size_t R = 0; R < Rows.size(); ++R)
-        for (size_t C = 0; C < Rows[R].size(); ++C)
-          if (!Rows[R][C].IsClear()) S->Cell(int(R) + 1, int(C) + 1).Value = Rows[R][C];  // as read: no value rules
+      const TXlsxSheetLook L = X.ReadSheetLook(I, 20'000'000);
+      S->SetCodeName(L.CodeName);
+      for (const String& What : L.Other) Lose(What);
+      for (const TXlsxSheetLook::TCell& In : L.Cells) {
+        TXLSCell& C = S->Cell(In.Row, In.Col);
+        C.Value = In.Value;  // as read: no value rules
+        C.Formula = In.Formula;
+        if (size_t(In.Style) >= Styles.size()) continue;
+        const TXlsxCellStyle& St = Styles[size_t(In.Style)];
+        C.NumberFormat = St.NumberFormat;
+        C.Bold = St.Bold, C.Italic = St.Italic, C.Underline = St.Underline;
+        C.FontName = St.FontName;
+        C.FontSize = int(St.FontSize);
+        if (St.FontSize != C.FontSize) Lose(QStringLiteral("cell formats"));
+        if (St.FontColor >= 0) C.FontColor = ColorOfRgb(St.FontColor);
+        if (St.FillColor >= 0) C.FillColor = ColorOfRgb(St.FillColor);
+        C.Borders = St.ThinBorders;
+        C.WrapText = St.Wrap;
+        C.VAlign = TXLSVAlign(St.VAlign);
+      }
+      for (const auto& [Col, Stored] : L.ColumnWidths) S->SetColumnWidth(Col, ColumnWidthOfStored(Stored));
+      for (const auto& [Row, Height] : L.RowHeights) {
+        if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"));
+        else S->SetRowHeight(Row, Height);
+      }
+      for (const auto& [Row, Style] : L.RowStyles) {
+        // A row's own format: the model keeps its vertical alignment only.
+        const TXlsxCellStyle St = size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle();
+        S->SetRowVAlign(Row, TXLSVAlign(St.VAlign));
+        TXlsxCellStyle Plain;
+        Plain.VAlign = St.VAlign;
+        if (St.NumberFormat != Plain.NumberFormat || St.Bold || St.Italic || St.Underline || !St.FontName.isEmpty() ||
+            St.FontSize != 0 || St.FontColor >= 0 || St.FillColor >= 0 || St.ThinBorders || St.Wrap)
+          Lose(QStringLiteral("row formats"));
+      }
+      S->SetFreezePanes(L.FreezeRow, L.FreezeCol);
+      if (L.FilterRows > 0) S->SetAutoFilter(L.FilterRow, L.FilterCol, L.FilterRows, L.FilterCols);
+      if (L.Zoom >= 10 && L.Zoom <= 400 && L.Zoom != 100) S->SetWindowZoom(L.Zoom);
+      TXLSPageSetup& P = S->PageSetup();
+      if (L.FitToPage) {
+        P.FitToPages = true;
+        P.FitWide = L.FitWide, P.FitTall = L.FitTall;
+      } else if (L.PageScale >= 10 && L.PageScale <= 400 && L.PageScale != 100) {
+        P.Zoom = L.PageScale;
+      }
+      P.Orientation = L.Orientation;
+      if (L.PaperSize > 0 && L.PaperSize <= 255) P.PaperSize = L.PaperSize;
+      for (const TXlsxSheetLook::TPicture& In : L.Pictures) {
+        // Pictures the writer can place again: PNG, JPEG, BMP and GIF files.
+        QBuffer Data;
+        Data.setData(In.Data);
+        Data.open(QIODevice::ReadOnly);
+        const QByteArray Format = QImageReader::imageFormat(&Data);
+        if (Format != "png" && Format != "jpeg" && Format != "bmp" && Format != "gif") {
+          Lose(QStringLiteral("pictures and drawings"));
+          continue;
+        }
+        TXLSPicture P;
+        P.Row = In.Row, P.Col = In.Col;
+        P.Left = In.ColOff / 12700.0, P.Top = In.RowOff / 12700.0;  // EMU to points
+        P.Width = int(std::lround(In.Cx / 9525.0)), P.Height = int(std::lround(In.Cy / 9525.0));  // to pixels
+        P.Png = In.Data;
+        S->AddPicture(P);
+      }
+      for (const TXlsxSheetLook::TCondFormat& F : L.CondFormats) {
+        TXLSCondFormat M;
+        if (!CondFormatOf(F, M)) Lose(QStringLiteral("conditional formats"));
+        else S->AddCondFormat(M);
+      }
     }
     if (W->FSheets.empty()) W->Add();
+    W->FActive = X.ActiveSheet() + 1;
+    W->FMacroProject = X.MacroProject();
+    W->FCodeName = X.CodeName();
   } catch (EXlsxError& E) {
     throw EXLSModelError(E.Message());
   }
+  W->FFileName = FileName;
+  return W;
+}
+
+std::unique_ptr<TXLSWorkbook> TXLSWorkbook::OpenBinary(const String& FileName) {
+  std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
+  try {
+    std::vector<TXlsSheetCells> Sheets = ReadXlsWorkbookCells(FileName);
+    W->FSheets.clear();
+    for (TXlsSheetCells& In : Sheets) {
+      W->FSheets.push_back(std::make_unique<TXLSWorksheet>(In.Name));
+      TXLSWorksheet* S = W->FSheets.back().get();
+      for (size_t R = 0; R < In.Rows.size(); ++R)
+        for (size_t C = 0; C < In.Rows[R].size(); ++C)
+          if (!In.Rows[R][C].IsClear()) {
+            TXLSCell& Cell = S->Cell(int(R) + 1, int(C) + 1);
+            Cell.Value = std::move(In.Rows[R][C]);
+            // The file's date formats are not read: dates show in the model's own.
+          }
+    }
+  } catch (EDatabaseError& E) {
+    throw EXLSModelError(E.Message());
+  }
+  if (W->FSheets.empty()) W->Add();
   W->FActive = 1;
   W->FFileName = FileName;
+  W->FFromBinary = true;
+  // Only the values are read, and the model writes no binary workbook.
+  W->FLosses << QStringLiteral("the binary workbook format with its formats and formulas");
   return W;
 }

@@ -79,6 +79,7 @@ struct TXLSPageSetup {
   bool FitToPages = false;
   int FitTall = 0, FitWide = 0;
   int Orientation = 0;  // 0: unchanged, 1 portrait, 2 landscape
+  int PaperSize = 0;    // the file's paper number (9 is A4); 0: the printer's default
 };
 
 struct TXLSCell {
@@ -156,6 +157,9 @@ public:
   int WindowZoom() const { return FWindowZoom; }
   // 10 to 400 percent; raises EXLSModelError for another value.
   void SetWindowZoom(int Value);
+  // The sheet's name for macros (kept from a workbook read); empty: the default.
+  const String& CodeName() const { return FCodeName; }
+  void SetCodeName(const String& Value) { FCodeName = Value; }
 
   const std::map<std::pair<int, int>, TXLSCell>& Cells() const { return FCells; }
   const std::map<int, double>& ColumnWidths() const { return FColWidths; }
@@ -174,6 +178,7 @@ private:
   std::vector<TXLSPicture> FPictures;
   TXLSPageSetup FPageSetup;
   int FWindowZoom = 0;
+  String FCodeName;
   int FFreezeRow = 0, FFreezeCol = 0;
   int FFilterRow = 0, FFilterCol = 0, FFilterRows = 0, FFilterCols = 0;
 };
@@ -199,19 +204,29 @@ public:
   // model did not read (Losses).
   void SaveAs(const String& FileName);
 
-  // Reads an existing .xlsx or .xlsm workbook: its sheets and their values (a
-  // formula its stored result); raises EXLSModelError naming the file when it
-  // cannot be read. What the file holds beyond the values is named in Losses.
+  // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
+  // values, formulas, cell formats, column widths, row heights and alignments,
+  // frozen panes, auto filters, zooms and page settings; an .xls its sheets'
+  // values. Raises EXLSModelError naming the file when it cannot be read. What
+  // the file holds beyond that is named in Losses. A workbook read from an
+  // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
   // What saving over the file read would lose ("formulas", "cell formats",
   // "charts"...); empty for a new workbook.
   const QStringList& Losses() const { return FLosses; }
+  // The macro project read from an .xlsm; it is written again when the
+  // workbook is saved under an .xlsm name (dropped under any other).
+  bool HasMacros() const { return !FMacroProject.isEmpty(); }
 
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
   int FActive = 1;
+  static std::unique_ptr<TXLSWorkbook> OpenBinary(const String& FileName);
   String FFileName;
   QStringList FLosses;
+  bool FFromBinary = false;
+  QByteArray FMacroProject;
+  String FCodeName;
 };
 
 // What a workbook package holds beyond its sheets' names and values, by the
