@@ -156,7 +156,7 @@ inherited vDBPrintForm: TvDBPrintForm
       Caption = 'Truncation of text columns:'
     end
     object chCut: TCheckBox
-      Left = 160
+      Left = 176
       Top = 154
       Width = 20
       Height = 17
