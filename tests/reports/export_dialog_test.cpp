@@ -10,7 +10,7 @@
 #include "ShellSvc.h"
 #include "TreeNodes.h"
 #include "vDBExport.h"
-#include "vDBRecView.h"
+#include "RecViewSource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -396,13 +396,7 @@ TEST_F(ExportDialogTest, DatasetSourceStructureOnly) {
 
 TEST_F(ExportDialogTest, RecordViewSourceReachesTheWorkbook) {
   const String Xlsx = Dir.filePath(QStringLiteral("record.xlsx"));
-  auto* View = new TvDBRecView(Form);
-  View->SetParent(Form);
-  TStringList Shown;
-  Shown.Add(QStringLiteral("ID"));
-  Shown.Add(QStringLiteral("City"));
-  View->SetFields(&Shown);
-  View->SetDataSource(Src);
+  TvDBRecView* View = NewRecView(Form, Src, {"ID", "City"});
   ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Variant(2), {}));
   OnDialog<TvDBExportForm>([&](TvDBExportForm* F) {
     EXPECT_EQ(F->RecView, View);
