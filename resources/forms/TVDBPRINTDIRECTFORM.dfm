@@ -3,8 +3,8 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
   Caption = 'Print of data'
   ClientHeight = 411
   ClientWidth = 502
-  Constraints.MinHeight = 440
-  Constraints.MinWidth = 508
+  Constraints.MinHeight = 411
+  Constraints.MinWidth = 502
   HelpFile = 'vdbprintdirect.htm'
   OnCreate = FormCreate
   OnDestroy = FormDestroy
@@ -190,7 +190,7 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
     Left = 8
     Top = 158
     Width = 300
-    Height = 164
+    Height = 194
     Caption = ' Range of print: '
     TabOrder = 2
     object rbSelCol: TRadioButton
@@ -355,24 +355,26 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
     Left = 316
     Top = 264
     Width = 178
-    Height = 58
+    Height = 88
     Anchors = [akLeft, akTop, akRight]
     Caption = ' Printer: '
     TabOrder = 4
     object cbPrinter: TComboBox
       Left = 10
       Top = 22
-      Width = 100
+      Width = 158
       Height = 21
+      Anchors = [akLeft, akTop, akRight]
       Style = csDropDownList
       TabOrder = 0
       OnSelect = cbPrinterClick
     end
     object btPrintSetup: TvButton
-      Left = 114
-      Top = 20
-      Width = 56
+      Left = 82
+      Top = 52
+      Width = 86
       Height = 25
+      Anchors = [akTop, akRight]
       Caption = 'Setup...'
       TabOrder = 1
       OnClick = btPrintSetupClick
@@ -380,9 +382,9 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
   end
   object pc: TPageControl
     Left = 8
-    Top = 330
+    Top = 360
     Width = 486
-    Height = 74
+    Height = 44
     ActivePage = tsButtons
     Anchors = [akLeft, akRight, akBottom]
     TabOrder = 5
@@ -390,9 +392,10 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
       TabVisible = False
       object btPrint: TvButton
         Left = 160
-        Top = 20
+        Top = 8
         Width = 100
         Height = 25
+        Anchors = [akRight, akBottom]
         Caption = 'Print'
         ImageIndex = 35
         Images = vDlgImgEna
@@ -402,18 +405,20 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
       end
       object btPreview: TvButton
         Left = 266
-        Top = 20
+        Top = 8
         Width = 100
         Height = 25
+        Anchors = [akRight, akBottom]
         Caption = 'Preview'
         TabOrder = 1
         OnClick = btPreviewClick
       end
       object btCancel: TvButton
         Left = 372
-        Top = 20
+        Top = 8
         Width = 100
         Height = 25
+        Anchors = [akRight, akBottom]
         Cancel = True
         Caption = 'Close'
         ImageIndex = 2
@@ -426,24 +431,26 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
     object tsProgress: TTabSheet
       TabVisible = False
       object lInfo: TLabel
-        Left = 8
-        Top = 6
-        Width = 300
+        Left = 4
+        Top = 2
+        Width = 350
         Height = 13
         AutoSize = False
       end
       object PBar: TProgressBar
-        Left = 8
-        Top = 26
+        Left = 4
+        Top = 18
         Width = 350
-        Height = 17
+        Height = 16
+        Anchors = [akLeft, akTop, akRight]
         TabOrder = 0
       end
       object btAbort: TvButton
         Left = 372
-        Top = 20
+        Top = 8
         Width = 100
         Height = 25
+        Anchors = [akRight, akBottom]
         Caption = 'Cancel'
         TabOrder = 1
         OnClick = btAbortClick

@@ -3,7 +3,7 @@ inherited vDBPrintForm: TvDBPrintForm
   Caption = 'Print data to RTF file'
   ClientHeight = 342
   ClientWidth = 504
-  Constraints.MinHeight = 356
+  Constraints.MinHeight = 342
   Constraints.MinWidth = 480
   HelpFile = 'vdbprint.htm'
   OnActivate = FormActivate
@@ -156,7 +156,7 @@ inherited vDBPrintForm: TvDBPrintForm
       Caption = 'Truncation of text columns:'
     end
     object chCut: TCheckBox
-      Left = 160
+      Left = 176
       Top = 154
       Width = 20
       Height = 17

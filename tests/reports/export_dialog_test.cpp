@@ -10,6 +10,7 @@
 #include "ShellSvc.h"
 #include "TreeNodes.h"
 #include "vDBExport.h"
+#include "RecViewSource.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -391,6 +392,22 @@ TEST_F(ExportDialogTest, DatasetSourceStructureOnly) {
   });
   ExportDataDialog(stDataset, Q, false, true, false, false, true);
   EXPECT_EQ(Lines(File).join(u'\n').toStdString(), "ID,Name,City,Unit_Price,Ship Date,Code]x,Unit-Price,Active");  // memos are left out by the text writer
+}
+
+TEST_F(ExportDialogTest, RecordViewSourceReachesTheWorkbook) {
+  const String Xlsx = Dir.filePath(QStringLiteral("record.xlsx"));
+  TvDBRecView* View = NewRecView(Form, Src, {"ID", "City"});
+  ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Variant(2), {}));
+  OnDialog<TvDBExportForm>([&](TvDBExportForm* F) {
+    EXPECT_EQ(F->RecView, View);
+    ExportTo(F, 1, Xlsx);
+    F->btCancel->Click();
+  });
+  ExportDataDialog(stRecView, View, false, false, false, false, false);
+  ASSERT_TRUE(QFileInfo::exists(Xlsx));
+  const QJsonObject Cells =
+      ReadWithOpenpyxl(Xlsx)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("cells")].toObject();
+  EXPECT_EQ(Cells[QStringLiteral("A2")].toObject()[QStringLiteral("v")].toInt(), 2);
 }
 
 TEST_F(ExportDialogTest, EntryPointsAndMissingSources) {

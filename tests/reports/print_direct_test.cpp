@@ -378,6 +378,39 @@ TEST_F(PrintDirectTest, GridRowsShowCheckBoxesTitlesAndRules) {
   F->Free();
 }
 
+// The printer box names the PDF file the printer writes; with neither a
+// printer nor a PDF file, "Print" says what to do and prints nothing.
+TEST_F(PrintDirectTest, PrintNeedsAPrinterOrAPdfFile) {
+  const String Pdf = Dir.filePath(QStringLiteral("out.pdf"));
+  auto* Box = new TComboBox(Form);
+  Box->SetParent(Form);
+  Printer()->SetOutputFileName(Pdf);
+  FillPrinterBox(Box);
+  EXPECT_EQ(Box->Text(), QStringLiteral("PDF file: ") + Pdf);
+  EXPECT_TRUE(Box->Enabled());
+  EXPECT_EQ(ChosenPrinter(Box), String());  // not a printer name for the engines
+  Printer()->SetOutputFileName(String());
+
+  if (!Printer()->Printers().isEmpty() || !Printer()->PrinterName().isEmpty())
+    GTEST_SKIP() << "a printer is installed";
+  FillPrinterBox(Box);
+  EXPECT_EQ(Box->Text(), QStringLiteral("(no printer installed)"));
+  EXPECT_FALSE(Box->Enabled());
+  EXPECT_EQ(ChosenPrinter(Box), String());
+  TvDBPrintDirectForm* F = NewForm();
+  QStringList Texts;
+  DialogRunner().Answer([&Texts](TComponent* C) {
+    if (auto* D = dynamic_cast<TvDlgForm*>(C))
+      for (TvHTMLLabel* L : D->DlgLabels) Texts << L->Caption();
+    return 1;
+  });
+  F->btPrintClick(F->btPrint);
+  EXPECT_TRUE(Texts.join(u' ').contains(QStringLiteral("No printer is installed"))) << Texts.join(u' ').toStdString();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'|').toStdString();
+  EXPECT_EQ(F->pc->ActivePageIndex(), 0);
+  F->Free();
+}
+
 TEST_F(PrintDirectTest, OneThousandRecordsPrintToPdfPageByPage) {
   MakeBig(1000);
   const String Pdf = Dir.filePath(QStringLiteral("big.pdf"));

@@ -5,6 +5,7 @@
 // reader and by unrtf.
 #include "../dbdialogs/DBDlgFixture.h"
 #include "../dbdialogs/ExportFixture.h"
+#include "RecViewSource.h"
 #include "RtfReaders.h"
 
 #include "ComCtrls.h"
@@ -414,13 +415,7 @@ TEST_F(PrintRTFTest, RecordViewBreaksValuesAtEveryLineBreak) {
                               "|| char(13) || 'four' WHERE ID = 1"));
   Q->Close();
   Q->Open();
-  auto* View = new TvDBRecView(Form);
-  View->SetParent(Form);
-  TStringList Shown;
-  Shown.Add(QStringLiteral("Name"));
-  Shown.Add(QStringLiteral("Note"));
-  View->SetFields(&Shown);
-  View->SetDataSource(Src);
+  TvDBRecView* View = NewRecView(Form, Src, {"Name", "Note"});
   Run(stRecView, View, [&](TvDBPrintForm* F) {
     EXPECT_FALSE(F->chSum->Visible());
     EXPECT_TRUE(F->lblWrap->Visible());

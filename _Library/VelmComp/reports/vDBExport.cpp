@@ -309,7 +309,7 @@ void TvDBExportForm::RunExport(int Target, const String& FileName, bool NoFileNa
         case stDataset: XLSExp->ExportDBTable(DataSet, true); break;
         case stTreeView: XLSExp->ExportDBTable(TreeView, true); break;
         case stStringGrid: XLSExp->ExportDBTable(StringGrid, true); break;
-        case stRecView: break;  // the workbook writer takes no record view
+        case stRecView: XLSExp->ExportDBTable(RecView, true); break;
       }
       XLSExp->Disconnect();
       break;

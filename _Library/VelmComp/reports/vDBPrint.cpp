@@ -701,11 +701,15 @@ void TvDBPrintForm::lblSetDefaultColAnchorClick(TObject*, const String&) {
   AutoFormat();
 }
 
-void TvDBPrintForm::btPrintClick(TObject*) { MakeReport(aaPrint); }
+void TvDBPrintForm::btPrintClick(TObject*) {
+  if (CheckPrinterAvailable()) MakeReport(aaPrint);
+}
 
 void TvDBPrintForm::btShowClick(TObject*) { MakeReport(aaShow); }
 
-void TvDBPrintForm::btPrintSetupClick(TObject*) { RunPrinterSetup(this); }
+void TvDBPrintForm::btPrintSetupClick(TObject*) {
+  RunPrinterSetup(this, cbPrinter);
+}
 
 void TvDBPrintForm::btAbortClick(TObject*) {
   Aborted = true;

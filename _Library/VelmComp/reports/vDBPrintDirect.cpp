@@ -185,7 +185,10 @@ void TvDBPrintDirectForm::cbPrinterClick(TObject*) {
   const String Name = cbPrinter->Text();
   if (!Name.isEmpty() && !Printer()->Printing()) {
     const int I = Printer()->Printers().indexOf(Name);
-    if (I >= 0) Printer()->SetPrinterIndex(I);
+    if (I >= 0) {
+      Printer()->SetPrinterIndex(I);
+      Printer()->SetOutputFileName(String());  // a printer chosen ends printing into a PDF file
+    }
   }
   UpdateInfo();
 }
@@ -208,9 +211,7 @@ void TvDBPrintDirectForm::lblSetDefaultColAnchorClick(TObject*, const String&) {
 void TvDBPrintDirectForm::CopySourceGridColumns() { CopyWorkingGridColumns(OrigGr, DBGrid, Dataset); }
 
 void TvDBPrintDirectForm::btPrintSetupClick(TObject*) {
-  if (RunPrinterSetup(this)) {
-    FillPrinterBox(cbPrinter);
-    cbPrinter->SetItemIndex(cbPrinter->Items()->IndexOf(Printer()->PrinterName()));
+  if (RunPrinterSetup(this, cbPrinter)) {
     cbPaperOrient_nostore->SetItemIndex(Printer()->Orientation() == poLandscape ? 1 : 0);
     UpdateInfo();
   }
@@ -269,7 +270,9 @@ void TvDBPrintDirectForm::UpdateInfo() {
 
 // ---- the run ----
 
-void TvDBPrintDirectForm::btPrintClick(TObject*) { RunReport(false); }
+void TvDBPrintDirectForm::btPrintClick(TObject*) {
+  if (CheckPrinterAvailable()) RunReport(false);
+}
 
 void TvDBPrintDirectForm::btPreviewClick(TObject*) { RunReport(true); }
 

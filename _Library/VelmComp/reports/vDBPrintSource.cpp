@@ -12,7 +12,9 @@
 #include "vDBGrid.h"
 #include "vDBRecView.h"
 #include "vStringGridEd.h"
+#include "Printers.h"
 #include "vdbtool.h"
+#include "vdlg.h"
 #include "vtool.h"
 
 TPrintNodeStyle* PrintNodeStyle(const TTreeNode* Node) {
@@ -124,20 +126,53 @@ void TPrintSource::ProcDataSetState(TCustomPropSave* Sender, TPropSaveAction Act
   if (Kind == stDataset && DataSet && Sender && !DataSet->Name().isEmpty()) Sender->ProcComp(Action, DataSet, false);
 }
 
+namespace {
+const char* const SPdfEntry = "PDF file: %1";
+const char* const SNoPrinterEntry = "(no printer installed)";
+const char* const SNoPrinter =
+    "No printer is installed. Choose \"Setup...\" to print into a PDF file, or install a printer.";
+
+// The entry naming the PDF file the printer writes, empty when it prints on paper.
+String PdfEntry() {
+  const String File = Printer()->OutputFileName();
+  return File.isEmpty() ? String() : QString::fromUtf8(SPdfEntry).arg(File);
+}
+}  // namespace
+
 void FillPrinterBox(TComboBox* Box) {
   if (!Box) return;
   Box->Items()->Clear();
   GetPrinterList(Box->Items());
-  Box->SetItemIndex(Box->Items()->IndexOf(GetDefaultPrinterName()));
+  // Printing into a PDF file (chosen in the printer setup) shows as the
+  // printer in use; without any printer the box says so and is disabled.
+  const String Pdf = PdfEntry();
+  if (!Pdf.isEmpty()) Box->Items()->Add(Pdf);
+  const bool None = Box->Items()->Count() == 0;
+  if (None) Box->Items()->Add(QString::fromUtf8(SNoPrinterEntry));
+  Box->SetItemIndex(None || !Pdf.isEmpty() ? Box->Items()->Count() - 1
+                                           : Box->Items()->IndexOf(GetDefaultPrinterName()));
+  Box->SetEnabled(!None);
 }
 
 String ChosenPrinter(TComboBox* Box) {
   if (!Box || Box->ItemIndex() < 0) return String();
   const String Name = Box->Items()->Strings(Box->ItemIndex());
+  if (!Box->Enabled() || (!PdfEntry().isEmpty() && Name == PdfEntry())) return String();
   return SameText(Name, GetDefaultPrinterName()) ? String() : Name;
 }
 
-bool RunPrinterSetup(TComponent* Owner) {
+bool CheckPrinterAvailable() {
+  if (!Printer()->OutputFileName().isEmpty() || !Printer()->PrinterName().isEmpty()) return true;
+  DlgWarning(QString::fromUtf8(SNoPrinter));
+  return false;
+}
+
+bool RunPrinterSetup(TComponent* Owner, TComboBox* Box) {
   TPrinterSetupDialog D(Owner);
-  return D.Execute();
+  if (!D.Execute()) return false;
+  if (Box) {
+    FillPrinterBox(Box);
+    if (Printer()->OutputFileName().isEmpty()) Box->SetItemIndex(Box->Items()->IndexOf(Printer()->PrinterName()));
+  }
+  return true;
 }

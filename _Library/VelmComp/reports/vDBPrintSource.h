@@ -76,10 +76,17 @@ void CopyWorkingGridColumns(TCustomDBGrid* Orig, TCustomDBGrid* Work, TDataSet* 
 // Appends "." + owner name + "." + name of Comp to Key (nothing without Comp).
 void AppendOwnerKey(const TComponent* Comp, String& Key);
 
-// Fills Box with the printer names and selects the default printer.
+// Fills Box with the printer names and selects the default printer; while the
+// program's printer writes a PDF file, that file is the entry chosen. An empty
+// box (no printer installed) says so and is disabled.
 void FillPrinterBox(TComboBox* Box);
-// The printer chosen in Box when it is not the default printer, else empty.
+// The printer chosen in Box when it is not the default printer, else empty
+// (also for the PDF file entry).
 String ChosenPrinter(TComboBox* Box);
-// Runs the printer setup dialog owned by Owner; true when confirmed.
-bool RunPrinterSetup(TComponent* Owner);
+// True when printing has somewhere to go (a printer or a PDF file); else a
+// message tells the user and the result is false.
+bool CheckPrinterAvailable();
+// Runs the printer setup dialog owned by Owner; true when confirmed. Box then
+// shows the printer (or PDF file) chosen.
+bool RunPrinterSetup(TComponent* Owner, TComboBox* Box = nullptr);
 
