@@ -10,11 +10,11 @@
 #include "ShellSvc.h"
 #include "vDBImport.h"
 #include "vdlg.h"
+#include "WaitWindowClick.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMetaObject>
-#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <map>
@@ -447,17 +447,7 @@ TEST_F(ImportTest, AbortByTheWaitWindowLink) {
     Log << QStringLiteral("%1|%2").arg(Level).arg(S);
     if (Level != 2 || Clicked || !Wiz->pc || Wiz->pc->ActivePageIndex() != 2 || S == u"0") return;
     Clicked = true;
-    QMetaObject::invokeMethod(
-        qApp,
-        [] {
-          TForm* W = WaitWindow();
-          ASSERT_NE(W, nullptr);
-          auto* Link = dynamic_cast<TControl*>(W->FindComponent(QStringLiteral("Abort")));
-          ASSERT_NE(Link, nullptr);
-          ASSERT_TRUE(Link->Visible());
-          QTest::mouseClick(Link->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(qApp, [] { ClickWaitWindowAbort(); }, Qt::QueuedConnection);
   };
   const bool Ran = Run();
   ImportSetting = Saved;
