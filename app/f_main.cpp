@@ -300,7 +300,10 @@ void TMain::RefreshDictionary(bool KeepPos) {
     Q->Close();
   }
   if (!Q->Active()) Q->Open();
+  // Columns fit their data (a new language column is seen at once); saved settings go over it.
+  grDictionary->SetColumnWidth(cwDataWidth, 0);
   PSDic->ReadProperties();
+  grDictionary->ReSort();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
 }
 

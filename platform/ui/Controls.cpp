@@ -530,9 +530,12 @@ void TControl::ApplyFontToWidget() {
   FWidget->setFont(FFont->ToQFont());
   QPalette Pal = FWidget->palette();
   const QColor C = ColorToQColor(FFont->Color());
-  Pal.setColor(QPalette::WindowText, C);
-  Pal.setColor(QPalette::Text, C);
-  Pal.setColor(QPalette::ButtonText, C);
+  // The disabled group keeps the style's grey text, so a disabled control looks disabled.
+  for (QPalette::ColorGroup G : {QPalette::Active, QPalette::Inactive}) {
+    Pal.setColor(G, QPalette::WindowText, C);
+    Pal.setColor(G, QPalette::Text, C);
+    Pal.setColor(G, QPalette::ButtonText, C);
+  }
   FWidget->setPalette(Pal);
 }
 

@@ -73,6 +73,7 @@ protected:
 
 TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   StartWindow();
+  W->pc->SetActivePage(W->tsDictionary);
   DMData->ConDic->Execute(QStringLiteral("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
                                          "VALUES (1, 'en', 'Open', 0, 0)"));
   W->RefreshDictionary(true);
@@ -94,6 +95,15 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
     Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
   EXPECT_EQ(Rows, (QStringList{QStringLiteral("1|cs|Otevřít"), QStringLiteral("1|EN|Open"), QStringLiteral("2|en|Save")}));
   EXPECT_EQ(DMData->qDicTbl->RecordCount(), 2);  // the grid shows both texts
+  // The new language columns fit their data and are in sight, not pushed aside by
+  // the width of the empty project name.
+  ASSERT_GT(W->grDictionary->ClientWidth(), 300);
+  int Right = 0;
+  for (int C = 0; C < W->grDictionary->Columns()->Count(); ++C) {
+    TColumn* Col = W->grDictionary->Columns()->Items(C);
+    Right += Col->Width();
+    if (Col->FieldName() == u"cs" || Col->FieldName() == u"en") EXPECT_LE(Right, W->grDictionary->ClientWidth()) << Col->FieldName().toStdString();
+  }
 
   ImportThroughWizard(Src, Added, Edited, Same, Errors);
   W->btImport->Click();

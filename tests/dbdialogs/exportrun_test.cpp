@@ -6,6 +6,7 @@
 #include "ExportFixture.h"
 #include "SLKExport.h"
 #include "TXTExport.h"
+#include "WaitWindowClick.h"
 #include "vDBGrid.h"
 
 #include <QTest>
@@ -30,16 +31,6 @@ std::unique_ptr<TMemDataSet> MakeRows(int Count) {
   for (int I = 1; I <= Count; ++I) D->AppendRecord({I, QStringLiteral("r%1").arg(I)});
   D->First();
   return D;
-}
-
-// Clicks the wait window's abort link.
-void ClickAbort() {
-  TForm* W = WaitWindow();
-  ASSERT_NE(W, nullptr);
-  auto* Link = dynamic_cast<TControl*>(W->FindComponent(QStringLiteral("Abort")));
-  ASSERT_NE(Link, nullptr);
-  ASSERT_TRUE(Link->Visible());
-  QTest::mouseClick(Link->Widget(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
 }
 
 }  // namespace
@@ -120,7 +111,7 @@ TYPED_TEST(ExportRun, AbortAtTheFirstUpdateLeavesTheFileAsItWas) {
   OnAfter(E, [&] { ++After; });
   E->OnProgressEvent = [&](TObject*, TProgressStage Stage, Byte, bool, const TRect&, const String&) {
     if (Stage == psEnding) ++Ending;
-    if (Stage == psRunning && ++Running == 100) ClickAbort();
+    if (Stage == psRunning && ++Running == 100) ClickWaitWindowAbort();
   };
   E->SetActionAfter(aaShow);
   D->MoveBy(7);

@@ -9,9 +9,12 @@
 #include "SysUtils.h"
 #include "ShellSvc.h"
 #include "vDBImport.h"
+#include "vdlg.h"
+#include "WaitWindowClick.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <map>
@@ -431,6 +434,33 @@ TEST_F(ImportTest, AbortByTheLogCallback) {
   EXPECT_LT(Wiz->add2, 40);
   EXPECT_GT(Wiz->add2, 0);
   EXPECT_EQ(int(Rows().size()), 2 + Wiz->add2);  // committed after the abort
+}
+
+// The user clicks the wait window's abort link while the run is going: the click
+// arrives with the messages the progress routine lets through.
+TEST_F(ImportTest, AbortByTheWaitWindowLink) {
+  Wizard(ManyRows(40, "L"));
+  const TvDBImport_Setting Saved = ImportSetting;
+  ImportSetting.AutoRun_ShowProgress = true;  // an unattended run that shows its progress
+  bool Clicked = false;
+  Wiz->LogCallBack = [this, &Clicked](const String& S, int Level, bool&) {
+    Log << QStringLiteral("%1|%2").arg(Level).arg(S);
+    if (Level != 2 || Clicked || !Wiz->pc || Wiz->pc->ActivePageIndex() != 2 || S == u"0") return;
+    Clicked = true;
+    QMetaObject::invokeMethod(qApp, [] { ClickWaitWindowAbort(); }, Qt::QueuedConnection);
+  };
+  const bool Ran = Run();
+  ImportSetting = Saved;
+  ASSERT_TRUE(Ran);
+  EXPECT_TRUE(Clicked);
+  EXPECT_TRUE(Wiz->WasAborted);
+  EXPECT_TRUE(Wiz->Imported);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Action aborted.")));
+  EXPECT_GT(Wiz->add2, 0);
+  EXPECT_LT(Wiz->add2, 40);
+  EXPECT_EQ(Result(), QStringLiteral("Total=40;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Wiz->add2));
+  EXPECT_EQ(int(Rows().size()), 2 + Wiz->add2);
+  EXPECT_EQ(WaitWindow(), nullptr);
 }
 
 TEST_F(ImportTest, SettingsRoundTripAndDamagedTexts) {

@@ -1,6 +1,7 @@
 // Controls: alignment, anchors, constraints, margins, scaling, inherited font
 // and colour, mouse and key events, focus.
 #include "Forms.h"
+#include "StdCtrls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -189,6 +190,20 @@ TEST(Ui1Inherit, FontColourAndShowHintComeFromTheParent) {
   Child->SetHint(QStringLiteral("Short|Long text for the status bar"));
   EXPECT_TRUE(Child->ShowHint());
   EXPECT_EQ(Child->Widget()->toolTip(), QStringLiteral("Short"));
+}
+
+// A font colour is the text colour of an enabled control; a disabled one keeps
+// the style's disabled text, so it looks disabled.
+TEST(Ui1Inherit, FontColourLeavesTheDisabledTextToTheStyle) {
+  TFormPtr F = NewForm();
+  auto* B = new TButton(F.get());
+  B->SetParent(F.get());
+  B->Font()->SetColor(clBlack);
+  B->SetEnabled(false);
+  const QPalette& P = B->Widget()->palette();
+  EXPECT_EQ(P.color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+  EXPECT_NE(P.color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::black));
+  EXPECT_NE(P.color(QPalette::Disabled, QPalette::WindowText), QColor(Qt::black));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 //   dlgdemo filter | find | storedfilters | sort | fields | fieldsgroup | gridprops | condvalue
 //   | condrules | export | exportxls | print | printdirect | printpreview
 //   | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
+//   | import3 | import4 (after a run with an update and an error: the error list, the update log)
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "ADOConWizard.h"
 #include "ADODB.h"
@@ -171,11 +172,13 @@ bool ShowDBDialogDemo(const QString& What) {
     {
       lxw_workbook* B = workbook_new(Book.toUtf8().constData());
       lxw_worksheet* S = workbook_add_worksheet(B, "Prices");
-      const char* Rows[4][4] = {{"NAME", "city", "Unit_Price", "Active"},
+      const char* Rows[5][4] = {{"NAME", "city", "Unit_Price", "Active"},
                                 {"O'Brien", "Oslo", "13.5", "yes"},
                                 {"Nov\xc3\xbd", "Brno", "4", "no"},
-                                {"50*", "Oslo", "7", "ano"}};
-      for (int R = 0; R < 4; ++R)
+                                {"50*", "Oslo", "7", "ano"},
+                                {"Broken price", "Brno", "n/a", "yes"}};
+      const int RowCount = What.endsWith(u'3') || What.endsWith(u'4') ? 5 : 4;
+      for (int R = 0; R < RowCount; ++R)
         for (int C = 0; C < 4; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
       workbook_close(B);
     }
@@ -184,7 +187,11 @@ bool ShowDBDialogDemo(const QString& What) {
     W->dsData->SetDataSet(Q);
     InstallUDLFiles(Dir.path());
     W->SelectSourceFile(Book);
-    const int Page = What.endsWith(u'2') ? 2 : What.endsWith(u'1') ? 1 : 0;
+    const int Page = What.endsWith(u'4')   ? 4
+                     : What.endsWith(u'3') ? 3
+                     : What.endsWith(u'2') ? 2
+                     : What.endsWith(u'1') ? 1
+                                           : 0;
     if (Page >= 1) {
       W->btNextClick(nullptr);
       W->rgTyp->SetItemIndex(2);
@@ -192,6 +199,11 @@ bool ShowDBDialogDemo(const QString& What) {
       W->MappingCombo(2, 1)->SetText(QStringLiteral("NAME"));
     }
     if (Page >= 2) W->btNextClick(nullptr);
+    if (Page >= 3) {
+      W->btRunClick(nullptr);
+      if (Page == 3) W->lblShowErr1Click(nullptr);
+      else W->lblShowLogClick(nullptr);
+    }
     W->ShowModal();
   } else if (What == QLatin1String("gridprops")) {
     ShowGridPropsDialog(Grid, true, true, true, true);
