@@ -673,6 +673,8 @@ TEST_F(ImportTest, AutoModeWithSourceDataSetImportsWithoutDialogs) {
       << Lines.join(u'\n').toStdString();
   EXPECT_EQ(Rows().count(QStringLiteral("M1")), 1u);
   EXPECT_TRUE(DialogRunner().Log().empty());
+  // The progress reports when its window opens and again when it closes.
+  EXPECT_EQ(Lines.count(QStringLiteral("2|0")), 2) << Lines.join(u'\n').toStdString();
 }
 
 TEST_F(ImportTest, AutoModeFailingNextOpensNoDialog) {

@@ -791,7 +791,8 @@ void TvDBImportForm::ImportProgress(const String& Text, double Percent) {
     else if (Percent >= 0) ShowWaitWindow(Text, Owner, int(Round(Percent)), Ab);
     else ShowWaitMessageAbort(Text, Owner, Ab);
   }
-  if (LogCallBack && !Text.isEmpty()) {
+  // Closing the window reports too: a caller's progress display ends with it.
+  if (LogCallBack) {
     bool A = WasAborted;
     LogCallBack(IntToStr(Percent < 0 ? 0 : int(Round(Percent))), 2, A);
     WasAborted = A;
