@@ -308,8 +308,9 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
   int W = NewWidth, H = NewHeight;
   if (!IsLoading() && (W != FWidth || H != FHeight) && !CanResize(W, H)) return false;
-  W = FConstraints->ConstrainWidth(W);
-  H = FConstraints->ConstrainHeight(H);
+  const TPoint Frame = ConstraintsFrame();
+  W = FConstraints->ConstrainWidth(W + Frame.X) - Frame.X;
+  H = FConstraints->ConstrainHeight(H + Frame.Y) - Frame.Y;
   NewWidth = std::max(0, W);
   NewHeight = std::max(0, H);
   return true;

@@ -323,6 +323,9 @@ public:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   virtual void Resize();
   virtual bool CanResize(int& NewWidth, int& NewHeight);
+  // What the size constraints count beyond Width and Height: a window's frame,
+  // which the window manager draws outside the client area.
+  virtual TPoint ConstraintsFrame() const { return TPoint(0, 0); }
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
   virtual void DragDrop(TObject* Source, int X, int Y);

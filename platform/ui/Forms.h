@@ -49,6 +49,11 @@ public:
 
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  // Stored size constraints are whole-window sizes: a top-level window with a
+  // border counts a standard frame (8 pixels each side, a 23-pixel caption).
+  TPoint ConstraintsFrame() const override {
+    return FBorderStyle == bsNone || Parent() ? TPoint(0, 0) : TPoint(16, 39);
+  }
   TBorderIcons BorderIcons() const { return FBorderIcons; }
   void SetBorderIcons(TBorderIcons Value);
   TFormStyle FormStyle() const { return FFormStyle; }

@@ -3,8 +3,8 @@ inherited vDBExportForm: TvDBExportForm
   Caption = 'Export data'
   ClientHeight = 372
   ClientWidth = 484
-  Constraints.MinHeight = 372
-  Constraints.MinWidth = 484
+  Constraints.MinHeight = 400
+  Constraints.MinWidth = 492
   HelpFile = 'vdbexport.htm'
   OnCreate = FormCreate
   OnDestroy = FormDestroy

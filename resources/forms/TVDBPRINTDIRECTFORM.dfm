@@ -3,8 +3,8 @@ inherited vDBPrintDirectForm: TvDBPrintDirectForm
   Caption = 'Print of data'
   ClientHeight = 411
   ClientWidth = 502
-  Constraints.MinHeight = 411
-  Constraints.MinWidth = 502
+  Constraints.MinHeight = 440
+  Constraints.MinWidth = 508
   HelpFile = 'vdbprintdirect.htm'
   OnCreate = FormCreate
   OnDestroy = FormDestroy

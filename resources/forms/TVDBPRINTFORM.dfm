@@ -3,7 +3,7 @@ inherited vDBPrintForm: TvDBPrintForm
   Caption = 'Print data to RTF file'
   ClientHeight = 342
   ClientWidth = 504
-  Constraints.MinHeight = 342
+  Constraints.MinHeight = 356
   Constraints.MinWidth = 480
   HelpFile = 'vdbprint.htm'
   OnActivate = FormActivate

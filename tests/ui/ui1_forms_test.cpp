@@ -246,3 +246,29 @@ TEST(Ui1Screen, CursorAndMetrics) {
   Screen->SetCursor(crDefault);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// Size constraints are whole-window sizes; a form's Width and Height are its
+// client area, so a framed top-level form takes off the frame, a borderless or
+// embedded one does not.
+TEST(Ui1Forms, SizeConstraintsCountTheWindowFrame) {
+  struct TCase {
+    TFormBorderStyle Border;
+    bool Embedded;
+    int Width, Height;
+  };
+  const TCase Cases[] = {{bsSizeable, false, 300 - 16, 200 - 39}, {bsDialog, false, 300 - 16, 200 - 39},
+                         {bsNone, false, 300, 200}, {bsSizeable, true, 300, 200}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(int(C.Border) * 10 + int(C.Embedded));
+    TForm Host(nullptr);
+    TForm F(nullptr);
+    F.SetBorderStyle(C.Border);
+    if (C.Embedded) F.SetParent(&Host);
+    F.Constraints()->SetMinWidth(300);
+    F.Constraints()->SetMinHeight(200);
+    F.SetBounds(0, 0, 50, 50);
+    EXPECT_EQ(F.Width(), C.Width);
+    EXPECT_EQ(F.Height(), C.Height);
+    F.SetParent(nullptr);
+  }
+}
