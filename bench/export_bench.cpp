@@ -2,7 +2,7 @@
 // floats, dates, a memo) to a text file, a SYLK file and an .xlsx workbook
 // (with the main window's options), with the wait window shown and updated
 // every 100 rows as a user sees it.
-#include "MemDataSet.h"
+#include "bench_rows.h"
 #include "SLKExport.h"
 #include "TXTExport.h"
 #include "vXLSExport.h"
@@ -12,48 +12,37 @@
 
 namespace {
 
-class TExportRows : public TMemDataSet {
-public:
-  explicit TExportRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
-    FieldDefs()->Add("ID", ftInteger);
-    FieldDefs()->Add("Name", ftWideString, 30);
-    FieldDefs()->Add("City", ftWideString, 20);
-    FieldDefs()->Add("Qty", ftInteger);
-    FieldDefs()->Add("Price", ftFloat);
-    FieldDefs()->Add("Rate", ftFloat);
-    FieldDefs()->Add("Day", ftDate);
-    FieldDefs()->Add("Stamp", ftDateTime);
-    FieldDefs()->Add("Code", ftWideString, 10);
-    FieldDefs()->Add("Note", ftWideMemo);
-  }
-
-protected:
-  void InternalOpenRows() override {
-    ReserveRows(FRows);
-    Variant Row[10];
-    for (int I = 0; I < FRows; ++I) {
-      Row[0] = I;
-      Row[1] = QStringLiteral("Name %1; \"x\"").arg(I, 8, 10, QLatin1Char('0'));
-      Row[2] = QStringLiteral("City %1").arg(I % 97);
-      Row[3] = I % 1000;
-      Row[4] = I * 0.25;
-      Row[5] = 1.0 / (I + 1);
-      Row[6] = Variant::FromDateTime(40000 + I % 5000);
-      Row[7] = Variant::FromDateTime(40000.5 + I % 5000);
-      Row[8] = QStringLiteral("C%1").arg(I % 13);
-      Row[9] = QStringLiteral("first line\r\nsecond line of note %1").arg(I);
-      AddLoadedRow(Row);
-    }
-  }
-
-private:
-  int FRows;
-};
+// Rows of ten columns: texts, integers, floats, dates and a memo.
+TRowsDataSet ExportRows(int Rows) {
+  return TRowsDataSet(Rows,
+                      {{"ID", ftInteger},
+                       {"Name", ftWideString, 30},
+                       {"City", ftWideString, 20},
+                       {"Qty", ftInteger},
+                       {"Price", ftFloat},
+                       {"Rate", ftFloat},
+                       {"Day", ftDate},
+                       {"Stamp", ftDateTime},
+                       {"Code", ftWideString, 10},
+                       {"Note", ftWideMemo}},
+                      [](int I, Variant* Row) {
+                        Row[0] = I;
+                        Row[1] = QStringLiteral("Name %1; \"x\"").arg(I, 8, 10, QLatin1Char('0'));
+                        Row[2] = QStringLiteral("City %1").arg(I % 97);
+                        Row[3] = I % 1000;
+                        Row[4] = I * 0.25;
+                        Row[5] = 1.0 / (I + 1);
+                        Row[6] = Variant::FromDateTime(40000 + I % 5000);
+                        Row[7] = Variant::FromDateTime(40000.5 + I % 5000);
+                        Row[8] = QStringLiteral("C%1").arg(I % 13);
+                        Row[9] = QStringLiteral("first line\r\nsecond line of note %1").arg(I);
+                      });
+}
 
 template <class T>
 void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup) {
   QTemporaryDir Dir;
-  TExportRows DS(int(State.range(0)));
+  TRowsDataSet DS = ExportRows(int(State.range(0)));
   DS.Open();
   T E(nullptr);
   E.SetActionAfter(aaNone);
@@ -87,7 +76,7 @@ BENCHMARK(BM_SylkExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_XlsxExport(benchmark::State& State) {
   QTemporaryDir Dir;
-  TExportRows DS(int(State.range(0)));
+  TRowsDataSet DS = ExportRows(int(State.range(0)));
   DS.Open();
   TvXLSExport E(nullptr);
   E.SetActionAfter(aaNone);

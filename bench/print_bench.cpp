@@ -1,6 +1,6 @@
 // Speed of print to RTF: measuring the widths of a dataset of 8 columns and
 // making the report (lines, template, output file), linear in records.
-#include "MemDataSet.h"
+#include "bench_rows.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBPrint.h"
 
@@ -10,42 +10,30 @@
 namespace {
 
 // Rows of 8 columns: numbers, texts and a date.
-class TPrintRows : public TMemDataSet {
-public:
-  explicit TPrintRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
-    FieldDefs()->Add("ID", ftInteger);
-    FieldDefs()->Add("Name", ftWideString, 30);
-    FieldDefs()->Add("Amount", ftFloat);
-    FieldDefs()->Add("City", ftWideString, 20);
-    FieldDefs()->Add("Qty", ftInteger);
-    FieldDefs()->Add("Code", ftWideString, 10);
-    FieldDefs()->Add("Price", ftFloat);
-    FieldDefs()->Add("Day", ftDate);
-  }
-
-protected:
-  void InternalOpenRows() override {
-    ReserveRows(FRows);
-    Variant Row[8];
-    for (int I = 0; I < FRows; ++I) {
-      Row[0] = I;
-      Row[1] = QStringLiteral("Name {%1}").arg(I, 8, 10, QLatin1Char('0'));
-      Row[2] = I * 0.5;
-      Row[3] = QStringLiteral("City %1").arg(I % 50);
-      Row[4] = I % 1000;
-      Row[5] = QStringLiteral("C\\%1").arg(I % 97);
-      Row[6] = (I % 300) * 1.25;
-      Row[7] = Variant::FromDateTime(40000.0 + I % 3000);
-      AddLoadedRow(Row);
-    }
-  }
-
-private:
-  int FRows;
-};
+TRowsDataSet PrintRows(int Rows) {
+  return TRowsDataSet(Rows,
+                      {{"ID", ftInteger},
+                       {"Name", ftWideString, 30},
+                       {"Amount", ftFloat},
+                       {"City", ftWideString, 20},
+                       {"Qty", ftInteger},
+                       {"Code", ftWideString, 10},
+                       {"Price", ftFloat},
+                       {"Day", ftDate}},
+                      [](int I, Variant* Row) {
+                        Row[0] = I;
+                        Row[1] = QStringLiteral("Name {%1}").arg(I, 8, 10, QLatin1Char('0'));
+                        Row[2] = I * 0.5;
+                        Row[3] = QStringLiteral("City %1").arg(I % 50);
+                        Row[4] = I % 1000;
+                        Row[5] = QStringLiteral("C\\%1").arg(I % 97);
+                        Row[6] = (I % 300) * 1.25;
+                        Row[7] = Variant::FromDateTime(40000.0 + I % 3000);
+                      });
+}
 
 void BM_PrintToRtf(benchmark::State& State) {
-  TPrintRows DS(int(State.range(0)));
+  TRowsDataSet DS = PrintRows(int(State.range(0)));
   DS.Open();
   QTemporaryDir Dir;
   VelmCompConfig().vDBPrintCfg.PrintData_Dir = Dir.path();

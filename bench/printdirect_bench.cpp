@@ -2,7 +2,7 @@
 // into a PDF at 300 dpi (A4) and into preview page bitmaps (at most 60 pages:
 // 10,000 rows stop there). Reports the time per page and the peak memory.
 #include "Dialogs.h"
-#include "MemDataSet.h"
+#include "bench_rows.h"
 #include "Printers.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBPrintDirect.h"
@@ -14,39 +14,28 @@
 
 namespace {
 
-class TPrintRows : public TMemDataSet {
-public:
-  explicit TPrintRows(int Rows) : TMemDataSet(nullptr), FRows(Rows) {
-    FieldDefs()->Add("ID", ftInteger);
-    FieldDefs()->Add("Name", ftWideString, 20);
-    FieldDefs()->Add("City", ftWideString, 12);
-    FieldDefs()->Add("Qty", ftInteger);
-    FieldDefs()->Add("Price", ftFloat);
-    FieldDefs()->Add("Day", ftDate);
-    FieldDefs()->Add("Code", ftWideString, 6);
-    FieldDefs()->Add("Rate", ftFloat);
-  }
-
-protected:
-  void InternalOpenRows() override {
-    ReserveRows(FRows);
-    Variant Row[8];
-    for (int I = 0; I < FRows; ++I) {
-      Row[0] = I;
-      Row[1] = QStringLiteral("Name %1").arg(I, 8, 10, QLatin1Char('0'));
-      Row[2] = QStringLiteral("City %1").arg(I % 97);
-      Row[3] = I % 1000;
-      Row[4] = I * 0.25;
-      Row[5] = Variant::FromDateTime(40000 + I % 5000);
-      Row[6] = QStringLiteral("C%1").arg(I % 13);
-      Row[7] = 1.0 / (I + 1);
-      AddLoadedRow(Row);
-    }
-  }
-
-private:
-  int FRows;
-};
+// Rows of 8 columns: numbers, texts and a date.
+TRowsDataSet PrintRows(int Rows) {
+  return TRowsDataSet(Rows,
+                      {{"ID", ftInteger},
+                       {"Name", ftWideString, 20},
+                       {"City", ftWideString, 12},
+                       {"Qty", ftInteger},
+                       {"Price", ftFloat},
+                       {"Day", ftDate},
+                       {"Code", ftWideString, 6},
+                       {"Rate", ftFloat}},
+                      [](int I, Variant* Row) {
+                        Row[0] = I;
+                        Row[1] = QStringLiteral("Name %1").arg(I, 8, 10, QLatin1Char('0'));
+                        Row[2] = QStringLiteral("City %1").arg(I % 97);
+                        Row[3] = I % 1000;
+                        Row[4] = I * 0.25;
+                        Row[5] = Variant::FromDateTime(40000 + I % 5000);
+                        Row[6] = QStringLiteral("C%1").arg(I % 13);
+                        Row[7] = 1.0 / (I + 1);
+                      });
+}
 
 void RunPrint(benchmark::State& State, bool Preview) {
   QTemporaryDir Dir;
@@ -55,7 +44,7 @@ void RunPrint(benchmark::State& State, bool Preview) {
   P->SetPageSize(QPageSize(QPageSize::A4));
   P->SetOutputFileName(Dir.filePath(QStringLiteral("bench.pdf")));
   SetPrinter(P);
-  TPrintRows DS(int(State.range(0)));
+  TRowsDataSet DS = PrintRows(int(State.range(0)));
   DS.Open();
   auto* F = new TvDBPrintDirectForm(nullptr);
   F->SourceType = stDataset;

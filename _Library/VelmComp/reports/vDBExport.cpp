@@ -57,20 +57,11 @@ struct WaitWindowGuard {
 
 void ExportDataDialog(TSourceType SourceType, TComponent* Source, bool SetFlt, bool SetCol, bool NoTemplate,
                       bool ShowSelected, bool StructOnly) {
-  if (!Source) return;
-  TDataSet* DS = nullptr;
-  if (SourceType == stGrid || SourceType == stRecView) {
-    TDataSource* Src = nullptr;
-    if (auto* G = dynamic_cast<TCustomDBGrid*>(Source); G && SourceType == stGrid) Src = G->DataSource();
-    if (auto* R = dynamic_cast<TvDBRecView*>(Source); R && SourceType == stRecView) Src = R->GetDataSource();
-    if (!Src || !Src->DataSet() || !Src->DataSet()->Active()) return;
-    DS = Src->DataSet();
-  } else if (SourceType == stDataset) {
-    DS = dynamic_cast<TDataSet*>(Source);
-  }
+  TPrintSource S;
+  if (!S.Resolve(SourceType, Source)) return;
   RunDBDlgForm<TvDBExportForm>(vDBExportForm, [&](TvDBExportForm* F) {
     F->SourceType = SourceType;
-    F->DataSet = DS;
+    F->DataSet = S.DataSet;
     F->StructOnly = StructOnly;
     F->SetFlt = SetFlt;
     F->SetCol = SetCol;
@@ -81,16 +72,11 @@ void ExportDataDialog(TSourceType SourceType, TComponent* Source, bool SetFlt, b
       F->rg->Buttons(tgTemplate)->SetParent(nullptr);
       F->rg->Items()->Delete(tgTemplate);
     }
-    switch (SourceType) {
-      case stGrid:
-        F->OrigGr = dynamic_cast<TCustomDBGrid*>(Source);
-        F->DBGrid = CreateWorkingGrid(F, F->OrigGr, DS, F->DBGridsPS);
-        break;
-      case stRecView: F->RecView = dynamic_cast<TvDBRecView*>(Source); break;
-      case stTreeView: F->TreeView = dynamic_cast<TTreeView*>(Source); break;
-      case stStringGrid: F->StringGrid = dynamic_cast<TvStringGridEd*>(Source); break;
-      case stDataset: break;
-    }
+    F->OrigGr = S.Grid;
+    F->RecView = S.RecView;
+    F->TreeView = S.TreeView;
+    F->StringGrid = S.StringGrid;
+    if (SourceType == stGrid) F->DBGrid = S.CreateWorkingGrid(F, F->DBGridsPS);
   });
 }
 
