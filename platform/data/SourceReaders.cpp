@@ -36,6 +36,19 @@ void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where) {
         QStringLiteral("%1 holds more than %2 cells, more than can be read.").arg(Where).arg(MaxSourceCells));
 }
 
+QStringList SheetTableNames(const QStringList& Sheets) {
+  QStringList L;
+  for (const String& S : Sheets) L << S + QLatin1Char('$');
+  return L;
+}
+
+int SheetOfTableName(const QStringList& Sheets, const String& Table, const String& FileName) {
+  const String Sheet = Table.endsWith(QLatin1Char('$')) ? Table.chopped(1) : Table;
+  for (int I = 0; I < Sheets.size(); ++I)
+    if (Sheets[I].compare(Sheet, Qt::CaseInsensitive) == 0) return I;
+  throw EDatabaseError(QStringLiteral("Workbook \"%1\" has no sheet \"%2\".").arg(FileName, Table));
+}
+
 namespace {
 
 String NumberText(double X) {
@@ -138,9 +151,6 @@ namespace {
 
 // ---- spreadsheets ----------------------------------------------------------------
 
-// Sheet names are shown as "Name$", as the spreadsheet drivers do.
-String SheetTableName(const String& Sheet) { return Sheet + QLatin1Char('$'); }
-
 class TXlsxSourceReader : public TDataSourceReader {
 public:
   TXlsxSourceReader(const String& FileName, bool Header) : FHeader(Header) {
@@ -151,14 +161,9 @@ public:
     }
   }
   String SourceName() const override { return FBook->FileName(); }
-  QStringList TableNames() override {
-    QStringList L;
-    for (const String& S : FBook->SheetNames()) L << SheetTableName(S);
-    return L;
-  }
+  QStringList TableNames() override { return SheetTableNames(FBook->SheetNames()); }
   TSourceTable ReadTable(const String& Name) override {
-    const int Index = FBook->IndexOfSheet(Name.endsWith(QLatin1Char('$')) ? Name.chopped(1) : Name);
-    if (Index < 0) throw EDatabaseError(QStringLiteral("Workbook \"%1\" has no sheet \"%2\".").arg(SourceName(), Name));
+    const int Index = SheetOfTableName(FBook->SheetNames(), Name, SourceName());
     try {
       return TableFromSheetCells(FBook->ReadSheet(Index, MaxSourceCells), FHeader);
     } catch (const EXlsxError& E) {

@@ -65,6 +65,13 @@ TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool He
 // Refuses a table beyond MaxSourceCells (naming Where).
 void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where);
 
+// A workbook's sheets shown as tables named "Sheet$", as the spreadsheet
+// drivers do.
+QStringList SheetTableNames(const QStringList& Sheets);
+// The index of the sheet a table name ("Sheet$" or "Sheet", letter case
+// ignored) stands for; raises EDatabaseError naming the workbook when none.
+int SheetOfTableName(const QStringList& Sheets, const String& Table, const String& FileName);
+
 // Readers of the single formats.
 std::unique_ptr<TDataSourceReader> CreateXlsxSourceReader(const String& FileName, bool Header);
 std::unique_ptr<TDataSourceReader> CreateXlsSourceReader(const String& FileName, bool Header);

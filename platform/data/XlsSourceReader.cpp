@@ -37,18 +37,9 @@ public:
     if (FHandle) freexl_close(FHandle);
   }
   String SourceName() const override { return FFileName; }
-  QStringList TableNames() override {
-    QStringList L;
-    for (const String& S : FSheets) L << S + QLatin1Char('$');
-    return L;
-  }
+  QStringList TableNames() override { return SheetTableNames(FSheets); }
   TSourceTable ReadTable(const String& Name) override {
-    const String Sheet = Name.endsWith(QLatin1Char('$')) ? Name.chopped(1) : Name;
-    int Index = -1;
-    for (int I = 0; I < FSheets.size(); ++I)
-      if (FSheets[I].compare(Sheet, Qt::CaseInsensitive) == 0) Index = I;
-    if (Index < 0) throw EDatabaseError(QStringLiteral("Workbook \"%1\" has no sheet \"%2\".").arg(FFileName, Name));
-    return TableFromSheetCells(ReadCells(Index), FHeader);
+    return TableFromSheetCells(ReadCells(SheetOfTableName(FSheets, Name, FFileName)), FHeader);
   }
   const QStringList& Sheets() const { return FSheets; }
   // The sheet's cells from A1: Cells[r][c] is row r+1, column c+1; Null for none.

@@ -52,7 +52,6 @@ TConnEditForm::TConnEditForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetClientWidth(470);
-  SetClientHeight(262);
 
   const int X = 140, W = 318;
   int Y = 12;
@@ -92,6 +91,7 @@ TConnEditForm::TConnEditForm(TComponent* AOwner) : TForm(AOwner) {
   btOK->SetDefault(true);
   btOK->SetModalResult(mrOk);
   btCancel = Place<TButton>(this, 470 - 12 - 90, Y, 90, 25);
+  SetClientHeight(Y + 25 + 12);  // the buttons keep the margin of the sides
   btCancel->SetCaption(QStringLiteral("Cancel"));
   btCancel->SetCancel(true);
   btCancel->SetModalResult(mrCancel);
