@@ -25,8 +25,6 @@
 
 namespace {
 
-// The colour table's custom entry ("Custom...").
-constexpr int CustomColorRow = 20;
 // Type-ahead: a pause longer than this starts a new search text.
 constexpr Cardinal SearchRestartMs = 2000;
 constexpr int SearchMaxLength = 32;
@@ -564,7 +562,7 @@ void TvStringGridEdInplaceEdit::CloseUp(bool Accept, bool CloseList) {
     Invalidate();
     InvalidateStrip();
     if (Accept && EditCanModify()) {
-      if (FPickList->IsColor && Number == CustomColorRow) {
+      if (FPickList->IsColor && Number == ColorTableCustomRow) {
         TColorDialog Dlg(nullptr);
         Dlg.SetOptions(TColorDialogOptions{cdFullOpen, cdAnyColor});
         const TColor Start = TextToColor(Text());

@@ -21,9 +21,6 @@
 
 namespace {
 
-// The colour table's entry that stands for a colour of the user's choice.
-constexpr int CustomColorRow = 20;
-
 TColumn* SelectedColumn(TvDBGrid* G) {
   const int I = G ? G->SelectedIndex() : -1;
   return I >= 0 && I < G->Columns()->Count() ? G->Columns()->Items(I) : nullptr;
@@ -279,7 +276,7 @@ void TvDBGridInplaceEditEx::PickListDrawItem(int Index, const TRect& Rect, TOwne
     oldFieldColorString = F->AsString();
     const int Row = int(reinterpret_cast<intptr_t>(PickList()->Objects(Index)));
     TColor Color = ColorTableColor(Row);
-    if (Row == CustomColorRow && oldFieldColorString.startsWith(u'$')) Color = TextToColor(oldFieldColorString);
+    if (Row == ColorTableCustomRow && oldFieldColorString.startsWith(u'$')) Color = TextToColor(oldFieldColorString);
     const TColor SavedBrush = C->Brush()->Color();
     TRect Sq(Rect.Left, Rect.Top, Rect.Left + Rect.Height(), Rect.Bottom);
     FrameRectColor(C, Sq, clBlack);
@@ -299,7 +296,7 @@ void TvDBGridInplaceEditEx::PickListDrawItem(int Index, const TRect& Rect, TOwne
 void TvDBGridInplaceEditEx::RunCustomColorDialog() {
   TvDBGrid* G = DBGrid();
   TField* F = G ? G->SelectedField() : nullptr;
-  if (!F || ColorTableIndexOfName(F->AsString()) != CustomColorRow) return;
+  if (!F || ColorTableIndexOfName(F->AsString()) != ColorTableCustomRow) return;
   TColorDialog Dlg(nullptr);
   Dlg.SetOptions(TColorDialogOptions{cdFullOpen, cdAnyColor});
   Dlg.SetColor(TextToColor(oldFieldColorString));

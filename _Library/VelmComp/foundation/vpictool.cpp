@@ -50,7 +50,7 @@ int GetColorNames(TStrings* Strings, bool AddExtended, bool AddCustom, bool UseD
   Strings->BeginUpdate();
   Strings->Clear();
   for (int Row = 0; Row < ColorTableCount; ++Row) {
-    if ((Row >= 16 && Row <= 19 && !AddExtended) || (Row == 20 && !AddCustom)) continue;
+    if ((Row >= 16 && Row <= 19 && !AddExtended) || (Row == ColorTableCustomRow && !AddCustom)) continue;
     Strings->AddObject(ColorTableName(Row, UseDisplayName), reinterpret_cast<TObject*>(intptr_t(Row)));
   }
   Strings->EndUpdate();

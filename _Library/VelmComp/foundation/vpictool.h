@@ -17,6 +17,8 @@ class TStrings;
 
 // Rows of the colour table: the 16 basic colours, 4 extended ones, "Custom...".
 constexpr int ColorTableCount = 21;
+// The row of "Custom...", a colour of the user's choice.
+constexpr int ColorTableCustomRow = 20;
 
 // Clears Strings and adds rows 0-15, then 16-19 with AddExtended and 20 with
 // AddCustom, each with its row number as the item's object; returns the count.
