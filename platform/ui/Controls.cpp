@@ -308,7 +308,7 @@ bool TControl::CanResize(int& NewWidth, int& NewHeight) {
 bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
   int W = NewWidth, H = NewHeight;
   if (!IsLoading() && (W != FWidth || H != FHeight) && !CanResize(W, H)) return false;
-  const TPoint Frame = ConstraintsFrame();
+  const TPoint Frame = WindowFrame();
   W = FConstraints->ConstrainWidth(W + Frame.X) - Frame.X;
   H = FConstraints->ConstrainHeight(H + Frame.Y) - Frame.Y;
   NewWidth = std::max(0, W);

@@ -323,9 +323,9 @@ public:
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   virtual void Resize();
   virtual bool CanResize(int& NewWidth, int& NewHeight);
-  // What the size constraints count beyond Width and Height: a window's frame,
-  // which the window manager draws outside the client area.
-  virtual TPoint ConstraintsFrame() const { return TPoint(0, 0); }
+  // What a window's frame adds around Width and Height (the window manager draws
+  // it outside the client area): stored constraints and whole-window heights count it.
+  virtual TPoint WindowFrame() const { return TPoint(0, 0); }
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
   virtual void DragDrop(TObject* Source, int X, int Y);

@@ -51,7 +51,7 @@ public:
   void SetBorderStyle(TFormBorderStyle Value);
   // Stored size constraints are whole-window sizes: a top-level window with a
   // border counts a standard frame (8 pixels each side, a 23-pixel caption).
-  TPoint ConstraintsFrame() const override {
+  TPoint WindowFrame() const override {
     return FBorderStyle == bsNone || Parent() ? TPoint(0, 0) : TPoint(16, 39);
   }
   TBorderIcons BorderIcons() const { return FBorderIcons; }

@@ -441,7 +441,7 @@ TEST_F(ConWizard, ErrorDialogLaysOutItsPanels) {
     auto* F = dynamic_cast<TADOConForm*>(C);
     EXPECT_EQ(F->Caption(), QStringLiteral("Connection error"));
     const int H = F->Height();
-    EXPECT_EQ(H, F->btYes->Top() + 70 + F->pUDL->Height());
+    EXPECT_EQ(H, F->btYes->Top() + 70 - F->WindowFrame().Y + F->pUDL->Height());
     F->btDetail->Click();
     EXPECT_EQ(F->Height(), H + F->pDetail->Height());
     EXPECT_GE(F->pDetail->Top(), F->pUDL->Top() + F->pUDL->Height());

@@ -17,7 +17,8 @@ void TADOConForm::FormShow(TObject*) {
   const int Below = btYes->Top() + btYes->Height() + 10;
   pUDL->SetTop(Below);
   pDetail->SetTop(pUDL->Visible() ? pUDL->Top() + pUDL->Height() : Below);
-  SetHeight(btYes->Top() + 70 + (pUDL->Visible() ? pUDL->Height() : 0));
+  // A whole-window height: the frame's part is not ours.
+  SetHeight(btYes->Top() + 70 - WindowFrame().Y + (pUDL->Visible() ? pUDL->Height() : 0));
 }
 
 void TADOConForm::btDetailClick(TObject*) {
