@@ -294,7 +294,7 @@ inherited vDBImportForm: TvDBImportForm
           Tag = 129
           Left = 4
           Top = 20
-          Width = 380
+          Width = 300
           Height = 222
           Anchors = [akLeft, akTop, akBottom]
           DataSource = dsImp
@@ -305,9 +305,9 @@ inherited vDBImportForm: TvDBImportForm
           OnEnter = grImpData1Enter
         end
         object pcFields: TPageControl
-          Left = 390
+          Left = 310
           Top = 2
-          Width = 382
+          Width = 462
           Height = 240
           ActivePage = tsField1
           Anchors = [akLeft, akTop, akRight, akBottom]
@@ -326,7 +326,7 @@ inherited vDBImportForm: TvDBImportForm
             object sb1: TScrollBox
               Left = 0
               Top = 32
-              Width = 374
+              Width = 454
               Height = 160
               Anchors = [akLeft, akTop, akRight, akBottom]
               TabOrder = 0
@@ -346,7 +346,7 @@ inherited vDBImportForm: TvDBImportForm
             object rgTyp: TRadioGroup
               Left = 4
               Top = 2
-              Width = 364
+              Width = 444
               Height = 84
               Anchors = [akLeft, akTop, akRight]
               Caption = ' Type of import '
@@ -372,7 +372,7 @@ inherited vDBImportForm: TvDBImportForm
             object sb2: TScrollBox
               Left = 0
               Top = 120
-              Width = 374
+              Width = 454
               Height = 92
               Anchors = [akLeft, akTop, akRight, akBottom]
               TabOrder = 1
@@ -391,7 +391,7 @@ inherited vDBImportForm: TvDBImportForm
             object mVal: TMemo
               Left = 4
               Top = 20
-              Width = 364
+              Width = 444
               Height = 166
               Anchors = [akLeft, akTop, akRight, akBottom]
               ScrollBars = ssBoth
@@ -422,7 +422,7 @@ inherited vDBImportForm: TvDBImportForm
             object mCalc: TMemo
               Left = 4
               Top = 20
-              Width = 364
+              Width = 444
               Height = 188
               Anchors = [akLeft, akTop, akRight, akBottom]
               ScrollBars = ssBoth

@@ -57,6 +57,44 @@ int CalcParamInt(const String& P, int Default) {
   return Ok && !P.endsWith(u' ') ? V : Default;
 }
 
+// A number written as text ("1.50", "1,5", " 7"); false when it is none.
+bool TextAsNumber(const String& Text, Extended& X) {
+  const String T = Text.trimmed();
+  return TryStrToFloat(T, X) || TryStrToFloat(String(T).replace(u',', u'.'), X);
+}
+
+// At most 200 characters of a value for the logs.
+String ShortLogText(const String& T) { return T.size() > 200 ? T.left(200) + QStringLiteral("...") : T; }
+
+String NotSourceFieldMessage(const TComboBox* CB) {
+  return QStringLiteral("Field \"%1\" chosen for \"%2\" is not a field of the data to import.").arg(CB->Text(), CB->Hint());
+}
+
+// A value of the [SourceData] section of a settings text.
+String SourceDataValue(TStrings* Setting, const char* Ident) {
+  TPropSaveFile Tmp(nullptr);
+  Tmp.SetDisableAll(true);
+  if (Setting) Tmp.SetStrings(Setting);
+  return Tmp.ReadString(QStringLiteral("SourceData"), QString::fromLatin1(Ident), String());
+}
+
+// The current record as "Name = value ; " pieces.
+String RecordText(TDataSet* D) {
+  String All;
+  for (int I = 0; I < D->FieldCount(); ++I) All += TvDBImportForm::FieldNameValueText(D->Fields()->Fields(I));
+  return All;
+}
+
+// One row of the table-form log: the field names, or the current record's values, each followed by Sep.
+String TableRowText(TDataSet* D, bool Names, const String& Sep) {
+  String Row;
+  for (int I = 0; I < D->FieldCount(); ++I) {
+    TField* F = D->Fields()->Fields(I);
+    Row += (Names ? F->FieldName() : TvDBImportForm::FieldLogText(F)) + Sep;
+  }
+  return Row;
+}
+
 String SettingsPathOf(const String& Folder, const String& Name) {
   String F = Folder;
   F.replace(u'\\', u'/');
@@ -232,11 +270,8 @@ void TvDBImportForm::FormActivate(TObject* Sender) {
   if (!DoInit) return;
   DoInit = false;
   if (!AutoSetting) return;
-  TPropSaveFile Tmp(nullptr);
-  Tmp.SetDisableAll(true);
-  Tmp.SetStrings(AutoSetting);
-  eSelectCmd->SetText(Tmp.ReadString(QStringLiteral("SourceData"), QStringLiteral("SelectCmd"), String()));
-  const String Con = Tmp.ReadString(QStringLiteral("SourceData"), QStringLiteral("ConnectionString"), String());
+  eSelectCmd->SetText(SourceDataValue(AutoSetting, "SelectCmd"));
+  const String Con = SourceDataValue(AutoSetting, "ConnectionString");
   if (!Con.isEmpty() && ConnectToConnectionString(Con)) {
     FillTableList(String(), false);
     try {
@@ -340,10 +375,7 @@ void TvDBImportForm::FillTableList(const String& FileName, bool SelectNow) {
   int Sel = L.IndexOf(QFileInfo(FileName).completeBaseName());
   if (FileName.isEmpty() || Sel < 0) Sel = 0;
   if (AutoSetting) {
-    TPropSaveFile Tmp(nullptr);
-    Tmp.SetDisableAll(true);
-    Tmp.SetStrings(AutoSetting);
-    const int I = L.IndexOf(Tmp.ReadString(QStringLiteral("SourceData"), QStringLiteral("TableName"), String()));
+    const int I = L.IndexOf(SourceDataValue(AutoSetting, "TableName"));
     if (I >= 0) Sel = I;
   }
   cbTable->SetItemIndex(Sel);
@@ -418,11 +450,13 @@ void TvDBImportForm::lblLoadDataClick(TObject*) {
 
 void TvDBImportForm::ImpConWizInfo(TObject*, const String& Info) { mConInfo->Lines()->Add(MaskConnectionStringPasswords(Info)); }
 
-void TvDBImportForm::btConExpClick(TObject*) {
-  const String FN = SettingsPathOf(SettingsFolder(), QStringLiteral("Connection_log.txt"));
-  mConInfo->Lines()->SaveToFile(FN);
+void TvDBImportForm::SaveLinesToSettingsFolder(TStrings* Lines, const String& FileName) {
+  const String FN = SettingsPathOf(SettingsFolder(), FileName);
+  Lines->SaveToFile(FN);
   Inform(QStringLiteral("File \"%1\" was saved.").arg(FN));
 }
+
+void TvDBImportForm::btConExpClick(TObject*) { SaveLinesToSettingsFolder(mConInfo->Lines(), QStringLiteral("Connection_log.txt")); }
 
 void TvDBImportForm::lblExpStructureAnchorClick(TObject*, const String& LinkName) {
   if (ReportDialogEntries().ExportGridDialog)
@@ -487,8 +521,7 @@ int TvDBImportForm::CheckMappingRows(String& Message) const {
       TComboBox* CB = MappingCombo(Scroll, R);
       if (!CB || !CB->Enabled() || CB->Text().isEmpty()) continue;
       if (!ImpDS->FindField(CB->Text())) {
-        Message = QStringLiteral("Field \"%1\" chosen for \"%2\" is not a field of the data to import.")
-                      .arg(CB->Text(), CB->Hint());
+        Message = NotSourceFieldMessage(CB);
         return R;
       }
     }
@@ -735,18 +768,23 @@ void TvDBImportForm::SetLogBlock(const String& Text, int Level) {
   lastLogBlockLevel = Level;
 }
 
-void TvDBImportForm::AddLogLine(const String& Text, int Level) {
+void TvDBImportForm::NotifyLog(const String& Text, int Level) {
+  if (!LogCallBack) return;
   bool Ab = WasAborted;
+  LogCallBack(Text, Level, Ab);
+  WasAborted = Ab;
+}
+
+void TvDBImportForm::AddLogLine(const String& Text, int Level) {
   if (!lastLogBlock.isEmpty() && Level != 10) {
     mErr->Lines()->Add(lastLogBlock);
     mErr->Lines()->Add(String());
-    if (LogCallBack) LogCallBack(lastLogBlock, lastLogBlockLevel, Ab);
+    NotifyLog(lastLogBlock, lastLogBlockLevel);
     lastLogBlock.clear();
   }
   const String T = MaskConnectionStringPasswords(Text);
   mErr->Lines()->Add(T);
-  if (LogCallBack) LogCallBack(T, Level, Ab);
-  WasAborted = Ab;
+  NotifyLog(T, Level);
 }
 
 void TvDBImportForm::AddLogLineTimed(const String& Text, int Level) {
@@ -770,7 +808,7 @@ String TvDBImportForm::FieldLogText(TField* Field) {
   } else {
     T = Field->Text();
   }
-  if (T.size() > 200) T = T.left(200) + QStringLiteral("...");
+  T = ShortLogText(T);
   T.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
   T.replace(u'\r', QStringLiteral(" | "));
   T.replace(u'\n', QStringLiteral(" | "));
@@ -792,11 +830,7 @@ void TvDBImportForm::ImportProgress(const String& Text, double Percent) {
     else ShowWaitMessageAbort(Text, Owner, Ab);
   }
   // Closing the window reports too: a caller's progress display ends with it.
-  if (LogCallBack) {
-    bool A = WasAborted;
-    LogCallBack(IntToStr(Percent < 0 ? 0 : int(Round(Percent))), 2, A);
-    WasAborted = A;
-  }
+  NotifyLog(IntToStr(Percent < 0 ? 0 : int(Round(Percent))), 2);
   Application->ProcessMessages();
 }
 
@@ -820,16 +854,10 @@ void TvDBImportForm::lInfoPostGetParameter(TObject*, String& Param) {
 void TvDBImportForm::lblShowErr1Click(TObject*) { ShowPage(3); }
 void TvDBImportForm::lblShowLogClick(TObject*) { ShowPage(4); }
 
-void TvDBImportForm::btSaveErrClick(TObject*) {
-  const String FN = SettingsPathOf(SettingsFolder(), QStringLiteral("Import_err.txt"));
-  mErr->Lines()->SaveToFile(FN);
-  Inform(QStringLiteral("File \"%1\" was saved.").arg(FN));
-}
+void TvDBImportForm::btSaveErrClick(TObject*) { SaveLinesToSettingsFolder(mErr->Lines(), QStringLiteral("Import_err.txt")); }
 
 void TvDBImportForm::mSaveLogClick(TObject*) {
-  const String FN = SettingsPathOf(SettingsFolder(), QStringLiteral("Import_UpdateLog.txt"));
-  mLog->Lines()->SaveToFile(FN);
-  Inform(QStringLiteral("File \"%1\" was saved.").arg(FN));
+  SaveLinesToSettingsFolder(mLog->Lines(), QStringLiteral("Import_UpdateLog.txt"));
 }
 
 // ---- check and run ----------------------------------------------------------------------
@@ -877,8 +905,7 @@ Variant CompareValueFor(TField* Target, TField* Source) {
   const Variant V = Source->Value();
   if (!Target || !V.IsString() || !dynamic_cast<TNumericField*>(Target)) return V;
   Extended X = 0;
-  const String T = Source->AsString().trimmed();
-  if (!TryStrToFloat(T, X) && !TryStrToFloat(String(T).replace(u',', u'.'), X)) return V;
+  if (!TextAsNumber(Source->AsString(), X)) return V;
   if (X == std::floor(X) && std::fabs(X) < 9.0e15) return Variant(Int64(X));
   return Variant(double(X));
 }
@@ -897,8 +924,7 @@ bool TvDBImportForm::LocateTargetRecord() {
     TComboBox* CB = MappingCombo(2, R);
     if (!CB || CB->Text().isEmpty()) continue;
     TField* S = ImpDS->FindField(CB->Text());
-    if (!S) throw Exception(QStringLiteral("Field \"%1\" chosen for \"%2\" is not a field of the data to import.")
-                                .arg(CB->Text(), CB->Hint()));
+    if (!S) throw Exception(NotSourceFieldMessage(CB));
     if (size_t(N) >= CompareFieldNames.size()) break;
     if (S->IsNull()) Found = false;
     if (CB->Tag() < 1000) {
@@ -952,9 +978,7 @@ void TvDBImportForm::CheckImportData() {
       AddLogLineTimed(QStringLiteral("Checking of data"), 1);
       SetLogBlock(QStringLiteral("Not found records (will be skipped or added during import)"), 9);
       if (ImportSetting.ResultInTableForm) {
-        String H = QStringLiteral("RecNo") + Sep;
-        for (int I = 0; I < ImpDS->FieldCount(); ++I) H += ImpDS->Fields()->Fields(I)->FieldName() + Sep;
-        AddLogLine(H, 9);
+        AddLogLine(QStringLiteral("RecNo") + Sep + TableRowText(ImpDS, true, Sep), 9);
       }
       add = edit = skip = 0;
       sum = ImpDS->RecordCount();
@@ -974,8 +998,7 @@ void TvDBImportForm::CheckImportData() {
               else ++add;
               String L;
               if (ImportSetting.ResultInTableForm) {
-                L = IntToStr(ImpDS->RecNo()) + Sep;
-                for (int I = 0; I < ImpDS->FieldCount(); ++I) L += FieldLogText(ImpDS->Fields()->Fields(I)) + Sep;
+                L = IntToStr(ImpDS->RecNo()) + Sep + TableRowText(ImpDS, false, Sep);
               } else {
                 L = QStringLiteral("Record %1:").arg(ImpDS->RecNo()) + SourceRecordText();
               }
@@ -1024,7 +1047,7 @@ void TvDBImportForm::NoteChangedValue(TField* Field, const String& NewValue) {
   const String Old = FieldLogText(Field);
   String New = NewValue;
   if (Old.compare(QLatin1String("(BLOB)"), Qt::CaseInsensitive) == 0) New = QStringLiteral("(BLOB)");
-  else if (New.size() > 200) New = New.left(200) + QStringLiteral("...");
+  else New = ShortLogText(New);
   FChange += QStringLiteral("%1: %2 => %3").arg(Field->FieldName(), Old, New) + ImportSetting.ResultValueSeparator;
 }
 
@@ -1065,8 +1088,7 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     Extended V = 0;
     bool IsNum = dynamic_cast<TNumericField*>(Source) != nullptr;
     if (IsNum) V = Source->AsFloat();
-    else IsNum = TryStrToFloat(Source->AsString().trimmed(), V) ||
-                 TryStrToFloat(Source->AsString().trimmed().replace(u',', u'.'), V);
+    else IsNum = TextAsNumber(Source->AsString(), V);
     if (IsNum) {
       if (!Target->IsNull() && Target->AsFloat() == double(V)) return false;
       NoteChangedValue(Target, Source->AsString());
@@ -1088,11 +1110,7 @@ void TvDBImportForm::LogRecordUpdate() {
   mUpdLog.Add(QStringLiteral("Updated values: %1").arg(FChange));
 }
 
-String TvDBImportForm::SourceRecordText() const {
-  String All;
-  for (int I = 0; I < ImpDS->FieldCount(); ++I) All += FieldNameValueText(ImpDS->Fields()->Fields(I));
-  return All;
-}
+String TvDBImportForm::SourceRecordText() const { return RecordText(ImpDS); }
 
 void TvDBImportForm::WarnNotFound(TField* Src, const String& SourceName) {
   ++war2;
@@ -1176,20 +1194,14 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       if (!FFirstErrorLogged) {
         AddLogLine(String(), 0);
         AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
-        String H;
-        for (int I = 0; I < T->FieldCount(); ++I) H += T->Fields()->Fields(I)->FieldName() + Sep;
-        AddLogLine(H, 10);
+        AddLogLine(TableRowText(T, true, Sep), 10);
       }
-      String L;
-      for (int I = 0; I < T->FieldCount(); ++I) L += FieldLogText(T->Fields()->Fields(I)) + Sep;
-      AddLogLine(L + E.Message(), 10);
+      AddLogLine(TableRowText(T, false, Sep) + E.Message(), 10);
     } else {
       AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
-      String B;
       AddLogLine(SourceRecordText(), 10);
       AddLogLine(QStringLiteral("Imported values caused error:"), 10);
-      for (int I = 0; I < T->FieldCount(); ++I) B += FieldNameValueText(T->Fields()->Fields(I));
-      AddLogLine(B, 10);
+      AddLogLine(RecordText(T), 10);
       AddLogLine(E.Message(), 10);
     }
     FFirstErrorLogged = true;
@@ -1329,14 +1341,10 @@ void TvDBImportForm::RunImport() {
                                    "errors: %6, warnings: %7")),
              5);
   if (LogCallBack) {
-    bool A = WasAborted;
-    LogCallBack(Counts(QStringLiteral("#RESULT#: Total=%1;Add=%2;Edit=%3;Same=%4;Skip=%5;Error=%6;Warning=%7;")), 6, A);
-    TStringList L;
-    L.Assign(&mUpdLog);
-    String Txt = L.Text();
+    NotifyLog(Counts(QStringLiteral("#RESULT#: Total=%1;Add=%2;Edit=%3;Same=%4;Skip=%5;Error=%6;Warning=%7;")), 6);
+    String Txt = mUpdLog.Text();
     if (Txt.endsWith(QStringLiteral("\r\n"))) Txt.chop(2);
-    LogCallBack(Txt, 7, A);
-    WasAborted = A;
+    NotifyLog(Txt, 7);
   }
   pInfoPost->SetVisible(true);
   if (RunFailed && AutoMode != 2) DlgError(QStringLiteral("Error: Cannot import data.\n") + RunError);
@@ -1496,10 +1504,6 @@ void TvDBImportForm::ApplyAutoSetting() {
 }
 
 void TvDBImportForm::RunAutoImport(TDataSet* SourceDataSet) {
-  TPropSaveFile Tmp(nullptr);
-  Tmp.SetDisableAll(true);
-  if (AutoSetting) Tmp.SetStrings(AutoSetting);
-  const String Sec = QStringLiteral("SourceData");
   String Context;
   pc->SetEnabled(false);
   pBottom->SetEnabled(false);
@@ -1508,13 +1512,13 @@ void TvDBImportForm::RunAutoImport(TDataSet* SourceDataSet) {
     if (SourceDataSet) {
       SetSourceDataSet(SourceDataSet);
     } else {
-      const String ConStr = Tmp.ReadString(Sec, QStringLiteral("ConnectionString"), String());
+      const String ConStr = SourceDataValue(AutoSetting, "ConnectionString");
       Context = QStringLiteral("Source connection error. Connection string: ") + ConStr;
       ImpCon->SetMode(cmRead);
       ImpCon->SetConnectionString(ConStr);
       ImpCon->Open();
-      Context = QStringLiteral("Source data error. Table name: ") + Tmp.ReadString(Sec, QStringLiteral("TableName"), String());
-      eSelectCmd->SetText(Tmp.ReadString(Sec, QStringLiteral("SelectCmd"), String()));
+      Context = QStringLiteral("Source data error. Table name: ") + SourceDataValue(AutoSetting, "TableName");
+      eSelectCmd->SetText(SourceDataValue(AutoSetting, "SelectCmd"));
       OpenSourceData();
     }
     Context = QStringLiteral("Error: Cannot import data.");

@@ -211,11 +211,15 @@ public:
   void LogRecordUpdate();
   static bool TextInList(const String& Text, std::initializer_list<const char*> Words);
   void SetLogBlock(const String& Text, int Level);
+  // Hands Text to the caller's log callback, which may ask to abort.
+  void NotifyLog(const String& Text, int Level);
   void AddLogLine(const String& Text, int Level);
   void AddLogLineTimed(const String& Text, int Level);
   void AddWarning(const String& Text);
   // The source record as "name = value ; " pieces.
   String SourceRecordText() const;
+  // Saves Lines as FileName in the settings folder and says so.
+  void SaveLinesToSettingsFolder(TStrings* Lines, const String& FileName);
   // A value not found in an auxiliary table: counted, with two warning lines.
   void WarnNotFound(TField* Src, const String& SourceName);
   static String FieldLogText(TField* Field);
