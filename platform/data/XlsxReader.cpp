@@ -272,9 +272,7 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
     }
   }
   if (const pugi::xml_node P = Child(X, "protection"))
-    if (P.attribute("locked") && !P.attribute("locked").as_bool()) Other = true;
-  if (const pugi::xml_node P = Child(X, "protection"))
-    if (P.attribute("hidden").as_bool()) Other = true;
+    if ((P.attribute("locked") && !P.attribute("locked").as_bool()) || P.attribute("hidden").as_bool()) Other = true;
   if (Other) S.Other << QStringLiteral("cell formats");
   return S;
 }
@@ -371,6 +369,23 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     if (!QFile::exists(FileName)) throw EXlsxError(QStringLiteral("Workbook \"%1\" does not exist.").arg(FileName));
     Fail(FileName, Msg);
   }
+  auto Note = [this](const String& What) {
+    if (!D->WorkbookOther.contains(What)) D->WorkbookOther << What;
+  };
+  // Parts the sheets do not name, known by their folders.
+  static const struct {
+    const char* Prefix;
+    const char* What;
+  } Parts[] = {{"xl/charts/", "charts"},           {"xl/chartsheets/", "charts"},
+               {"xl/comments", "comments"},        {"xl/threadedComments/", "comments"},
+               {"xl/pivotTables/", "pivot tables"}, {"xl/pivotCache/", "pivot tables"},
+               {"xl/vbaProjectSignature", "macro signatures"}, {"xl/tables/", "tables"},
+               {"xl/externalLinks/", "links to other workbooks"}};
+  const zip_int64_t Entries = zip_get_num_entries(D->Zip, 0);
+  for (zip_int64_t I = 0; I < Entries; ++I)
+    if (const char* Name = zip_get_name(D->Zip, zip_uint64_t(I), 0))
+      for (const auto& P : Parts)
+        if (std::strncmp(Name, P.Prefix, std::strlen(P.Prefix)) == 0) Note(String::fromLatin1(P.What));
   std::string Buf;
 
   // The workbook part: from the package relationships, else the usual place.
@@ -402,14 +417,13 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
       if (Is(N, "definedName") && Name != QLatin1String("_xlnm._FilterDatabase")) {
         const String What = Name.startsWith(QLatin1String("_xlnm.")) ? QStringLiteral("print areas and titles")
                                                                       : QStringLiteral("named ranges");
-        if (!D->WorkbookOther.contains(What)) D->WorkbookOther << What;
+        Note(What);
       }
     }
     for (pugi::xml_node S = Child(Child(Root, "sheets"), "sheet"); S; S = S.next_sibling()) {
       if (!Is(S, "sheet")) continue;
       const String State = String::fromUtf8(S.attribute("state").value());
-      if (!State.isEmpty() && State != QLatin1String("visible") && !D->WorkbookOther.contains(QStringLiteral("hidden sheets")))
-        D->WorkbookOther << QStringLiteral("hidden sheets");
+      if (!State.isEmpty() && State != QLatin1String("visible")) Note(QStringLiteral("hidden sheets"));
       const String Id = String::fromUtf8(Attr(S, "id").value());
       const String Part = Rels.value(Id);
       if (Part.isEmpty()) continue;  // a chart sheet or a broken link: no cells
@@ -440,9 +454,6 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     pugi::xml_document Doc;
     ParseXml(Doc, Buf, FileName, StylesPart);
     const pugi::xml_node Root = Doc.document_element();
-    QHash<int, bool> CustomDate;
-    for (pugi::xml_node F = Child(Child(Root, "numFmts"), "numFmt"); F; F = F.next_sibling())
-      CustomDate.insert(F.attribute("numFmtId").as_int(), FormatCodeIsDate(String::fromUtf8(F.attribute("formatCode").value())));
     QHash<int, String> Codes;
     for (pugi::xml_node F = Child(Child(Root, "numFmts"), "numFmt"); F; F = F.next_sibling())
       Codes.insert(F.attribute("numFmtId").as_int(), String::fromUtf8(F.attribute("formatCode").value()));
@@ -453,9 +464,9 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     for (pugi::xml_node X = Child(Child(Root, "cellXfs"), "xf"); X; X = X.next_sibling()) {
       if (!Is(X, "xf")) continue;
       const int Id = X.attribute("numFmtId").as_int();
-      D->DateStyles.push_back(CustomDate.contains(Id) ? CustomDate.value(Id) : BuiltInFormatIsDate(Id));
-      D->Styles.push_back(ReadCellStyle(X, Codes.contains(Id) ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills,
-                                        Borders));
+      const bool Custom = Codes.contains(Id);
+      D->DateStyles.push_back(Custom ? FormatCodeIsDate(Codes.value(Id)) : BuiltInFormatIsDate(Id));
+      D->Styles.push_back(ReadCellStyle(X, Custom ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills, Borders));
     }
   }
 }

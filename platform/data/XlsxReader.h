@@ -114,7 +114,8 @@ public:
   const std::vector<TXlsxCellStyle>& CellStyles() const;
   // The sheet selected when the workbook was saved (from 0).
   int ActiveSheet() const;
-  // What the workbook part holds beyond its sheets (defined names, hidden sheets...).
+  // What the workbook holds beyond its sheets (defined names, hidden sheets,
+  // charts, comments, pivot tables, tables, links to other workbooks...).
   const QStringList& WorkbookOther() const;
   // The macro project of an .xlsm (its bytes as stored), empty when none, and
   // the workbook's name for macros.

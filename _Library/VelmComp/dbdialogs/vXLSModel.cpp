@@ -16,7 +16,6 @@
 #include <cmath>
 #include <tuple>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 // ---- helpers ----
 
@@ -244,8 +243,8 @@ namespace {
 
 lxw_color_t LxwColor(TColor C) {
   // TColor is $00BBGGRR (or a system colour); the file wants RRGGBB.
-  const unsigned V = unsigned(ColorToRGB(C)) & 0xFFFFFF;
-  return lxw_color_t(((V & 0xFF) << 16) | (V & 0xFF00) | ((V >> 16) & 0xFF));
+  const TColor V = ColorToRGB(C);
+  return lxw_color_t((GetRValue(V) << 16) | (GetGValue(V) << 8) | GetBValue(V));
 }
 
 // Formats are shared by equal cell styles.
@@ -497,45 +496,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
 
 // ---- reading ----
 
-QStringList XLSPackageExtras(const String& FileName) {
-  int Err = 0;
-  zip_t* Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &Err);
-  if (!Z) throw EXLSModelError(QStringLiteral("Cannot read \"%1\": it is no workbook package.").arg(FileName));
-  QStringList L;
-  auto Add = [&L](const char* What) {
-    if (!L.contains(QLatin1String(What))) L << QString::fromLatin1(What);
-  };
-  // Parts by their folders.
-  static const struct {
-    const char* Prefix;
-    const char* What;
-  } Parts[] = {{"xl/charts/", "charts"},           {"xl/comments", "comments"},
-               {"xl/threadedComments/", "comments"}, {"xl/pivotTables/", "pivot tables"},
-               {"xl/pivotCache/", "pivot tables"},  {"xl/vbaProjectSignature", "macro signatures"},
-               {"xl/tables/", "tables"},           {"xl/externalLinks/", "links to other workbooks"}};
-  try {
-    const zip_int64_t N = zip_get_num_entries(Z, 0);
-    for (zip_int64_t I = 0; I < N; ++I) {
-      const char* Raw = zip_get_name(Z, zip_uint64_t(I), 0);
-      if (!Raw) continue;
-      const QByteArray Name(Raw);
-      for (const auto& P : Parts)
-        if (Name.startsWith(P.Prefix)) Add(P.What);
-      if (Name.startsWith("xl/chartsheets/")) Add("charts");
-    }
-  } catch (...) {
-    zip_discard(Z);
-    throw;
-  }
-  zip_discard(Z);
-  return L;
-}
-
 namespace {
 
-TColor ColorOfRgb(qint64 Rgb) {
-  return TColor(((Rgb >> 16) & 0xFF) | (Rgb & 0xFF00) | ((Rgb & 0xFF) << 16));
-}
+TColor ColorOfRgb(qint64 Rgb) { return RGB(int(Rgb >> 16), int(Rgb >> 8), int(Rgb)); }
 
 // The column width (in characters) whose stored width the file holds: the
 // writer stores a width W as whole pixels (W * 7 + 5 from one character on,
@@ -627,8 +590,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
   };
   try {
     const TXlsxWorkbook X(FileName);
-    W->FLosses = XLSPackageExtras(FileName);
-    for (const String& What : X.WorkbookOther()) Lose(What);
+    W->FLosses = X.WorkbookOther();
     const std::vector<TXlsxCellStyle>& Styles = X.CellStyles();
     const QStringList Names = X.SheetNames();
     W->FSheets.clear();
@@ -664,9 +626,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         // A row's own format: the model keeps its vertical alignment only.
         const TXlsxCellStyle St = size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle();
         S->SetRowVAlign(Row, TXLSVAlign(St.VAlign));
-        TXlsxCellStyle Plain;
-        Plain.VAlign = St.VAlign;
-        if (St.NumberFormat != Plain.NumberFormat || St.Bold || St.Italic || St.Underline || !St.FontName.isEmpty() ||
+        if (!St.NumberFormat.isEmpty() || St.Bold || St.Italic || St.Underline || !St.FontName.isEmpty() ||
             St.FontSize != 0 || St.FontColor >= 0 || St.FillColor >= 0 || St.ThinBorders || St.Wrap)
           Lose(QStringLiteral("row formats"));
       }

@@ -229,11 +229,6 @@ private:
   String FCodeName;
 };
 
-// What a workbook package holds beyond its sheets' names and values, by the
-// parts and elements found in it; raises EXLSModelError naming the file when it
-// is no readable package.
-QStringList XLSPackageExtras(const String& FileName);
-
 // The day number the spreadsheet file stores for a date-time: the file counts
 // 29 February 1900, which never was, so dates before 1 March 1900 are one less
 // than the platform's day numbers (a time alone is kept).
