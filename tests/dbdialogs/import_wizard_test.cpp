@@ -254,6 +254,38 @@ TEST_F(ImportTest, SourceFileThroughDataLinkFileReadsOnly) {
   EXPECT_EQ(QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha1), Before);
 }
 
+// A dBase file chosen through the data link file the application ships is
+// listed by its file's name, and the listed name opens.
+TEST_F(ImportTest, DBaseFileThroughItsDataLinkFileOpensByTheListedName) {
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_SOURCE_DIR") + QStringLiteral("/resources/udl_import/dBase_dbf.udl"),
+                          Dir.filePath(QStringLiteral("dBase_dbf.udl"))));
+  // dBase III: one text field CODE of 10 characters, two records.
+  QByteArray Dbf(65, '\0');
+  Dbf[0] = 0x03, Dbf[4] = 2, Dbf[8] = 65, Dbf[10] = 11;
+  Dbf.replace(32, 4, "CODE");
+  Dbf[32 + 11] = 'C', Dbf[32 + 16] = 10;
+  Dbf[64] = 0x0D;
+  Dbf += " A1        ";
+  Dbf += " B2        ";
+  Dbf += '\x1A';
+  {
+    QFile F(Dir.filePath(QStringLiteral("src.dbf")));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Dbf);
+  }
+  Wiz = new TvDBImportForm(nullptr);
+  Wiz->AutoMode = 2;
+  Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+  Wiz->dsData->SetDataSet(Target);
+  Wiz->SelectSourceFile(Dir.filePath(QStringLiteral("src.dbf")));
+  ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
+  EXPECT_EQ(Wiz->cbTable->Text(), QStringLiteral("src.dbf"));
+  EXPECT_EQ(Wiz->eSelectCmd->Text(), QStringLiteral("SELECT * FROM [src.dbf] WHERE 1=1"));
+  ASSERT_TRUE(Wiz->qImp->Active()) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Wiz->qImp->RecordCount(), 2);
+  EXPECT_EQ(Wiz->qImp->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1"));
+}
+
 TEST_F(ImportTest, MappingRowsPreselectIgnoringCaseAndKeepAutoIncOut) {
   Wizard(Source({{"X", "n", nullptr, "1", "1", "7"}}));
   ASSERT_EQ(Wiz->pc->ActivePageIndex(), 1);

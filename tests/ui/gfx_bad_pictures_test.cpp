@@ -6,6 +6,7 @@
 #include "PngImage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -225,6 +226,8 @@ std::vector<QByteArray> SeedPictures() {
   TIcon Icon;
   Icon.SetImage(Alpha);
   Seeds.push_back(Icon.SaveToBytes());
+  QFile Gif(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/foundation/pictures/picture.gif"));
+  if (Gif.open(QIODevice::ReadOnly)) Seeds.push_back(Gif.readAll());
   // Form-file data of a picture: the class name, the size, the file.
   TPicture P;
   P.LoadFromBytes(Seeds[3]);
