@@ -692,6 +692,36 @@ TEST(XlsxWorkbook, FormulaWithoutStoredResultIsEmpty) {
   for (size_t C = 1; C < Rows[0].size(); ++C) EXPECT_TRUE(Rows[0][C].IsNull() || Rows[0][C].AsString().isEmpty());
 }
 
+// Column widths are given by ranges that never overlap: a sheet whose ranges
+// claim the widest range again and again is refused, naming the file and sheet,
+// before their columns are walked; one range over all columns reads.
+TEST(XlsxWorkbook, OverlappingColumnRangesAreRefused) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  auto WithCols = [&](int Ranges) {
+    std::string Sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>";
+    for (int I = 0; I < Ranges; ++I) Sheet += "<col min=\"1\" max=\"16384\" width=\"9\" customWidth=\"1\"/>";
+    Sheet += "</cols><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
+    int Err = 0;
+    zip_t* Z = zip_open(QFile::encodeName(Path).constData(), 0, &Err);
+    ASSERT_TRUE(Z);
+    zip_source_t* Src = zip_source_buffer(Z, Sheet.data(), Sheet.size(), 0);
+    ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(Z), 0);
+  };
+  WithCols(1);
+  EXPECT_EQ(TXlsxWorkbook(Path).ReadSheetLook(0, MaxSourceCells).ColumnWidths.size(), 16384u);
+  WithCols(5000);
+  try {
+    TXlsxWorkbook(Path).ReadSheetLook(0, MaxSourceCells);
+    ADD_FAILURE() << "read";
+  } catch (const EXlsxError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Workbook \"%1\", sheet \"Data\": its column ranges overlap").arg(Path));
+  }
+}
+
 // Damaged dBase files, sheets and delimited texts end in a result or in a
 // clear error: no crash, no hang.
 TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {

@@ -110,6 +110,15 @@ protected:
     Wiz->btNextClick(nullptr);
     return Wiz;
   }
+  // An unattended wizard on the target whose source is the file Name of the
+  // test's folder, connected through the data link files there.
+  void SourceFileWizard(const String& Name) {
+    Wiz = new TvDBImportForm(nullptr);
+    Wiz->AutoMode = 2;
+    Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+    Wiz->dsData->SetDataSet(Target);
+    Wiz->SelectSourceFile(Dir.filePath(Name));
+  }
   TComboBox* Cb(int Scroll, const char* Field) {
     for (int R = 0; R < Wiz->FldCount; ++R)
       if (Wiz->MappingCombo(Scroll, R)->Hint() == QString::fromLatin1(Field)) return Wiz->MappingCombo(Scroll, R);
@@ -221,11 +230,7 @@ TEST_F(ImportTest, SourceFileThroughDataLinkFileReadsOnly) {
     F.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha1);
   }();
-  Wiz = new TvDBImportForm(nullptr);
-  Wiz->AutoMode = 2;
-  Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
-  Wiz->dsData->SetDataSet(Target);
-  Wiz->SelectSourceFile(Dir.filePath(QStringLiteral("prices.db")));
+  SourceFileWizard(QStringLiteral("prices.db"));
   ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
   EXPECT_FALSE(Wiz->mConInfo->Lines()->Text().contains(QLatin1String("s3cr")));
   Wiz->btConExpClick(nullptr);
@@ -273,11 +278,7 @@ TEST_F(ImportTest, DBaseFileThroughItsDataLinkFileOpensByTheListedName) {
     ASSERT_TRUE(F.open(QIODevice::WriteOnly));
     F.write(Dbf);
   }
-  Wiz = new TvDBImportForm(nullptr);
-  Wiz->AutoMode = 2;
-  Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
-  Wiz->dsData->SetDataSet(Target);
-  Wiz->SelectSourceFile(Dir.filePath(QStringLiteral("src.dbf")));
+  SourceFileWizard(QStringLiteral("src.dbf"));
   ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
   EXPECT_EQ(Wiz->cbTable->Text(), QStringLiteral("src.dbf"));
   EXPECT_EQ(Wiz->eSelectCmd->Text(), QStringLiteral("SELECT * FROM [src.dbf] WHERE 1=1"));
