@@ -1,5 +1,6 @@
 // Picture readers on damaged and hostile files: run-length bitmaps that end
 // early, JPEG headers that claim huge sizes, and random damage to every kind.
+#include "../PutLE.h"
 #include "../RandomInput.h"
 #include "Graphics.h"
 #include "Jpeg.h"
@@ -12,12 +13,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-void Put16(QByteArray& B, int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); }
-void Put32(QByteArray& B, quint32 V) {
-  Put16(B, int(V & 0xFFFF));
-  Put16(B, int(V >> 16));
-}
 
 // A BMP file: BITMAPINFOHEADER, the palette, then Pixels as stored.
 QByteArray MakeBmp(int W, int H, int Bits, int Compression, const QList<QRgb>& Palette, const QByteArray& Pixels) {

@@ -1,20 +1,14 @@
 // Enhanced metafiles and GIF pictures.
 #include "Metafile.h"
 
-#include <QImageReader>
+#include "../PutLE.h"
 
+#include <QImageReader>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void Put32(QByteArray& B, quint32 V) {
-  char C[4];
-  qToLittleEndian(V, C);
-  B.append(C, 4);
-}
 
 // An enhanced metafile of a red rectangle (10,10)-(90,40) on a frame of FrameW x
 // FrameH hundredths of a millimetre; Records replaces the records after the header.
