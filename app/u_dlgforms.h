@@ -4,6 +4,8 @@
 
 #include "StdCtrls.h"
 
+#include <QHash>
+
 class TCustomPropSave;
 class TPropSaveMain;
 class TvDBGrid;
@@ -15,11 +17,13 @@ class TvDBGrid;
 void UseMainIniStore(TPropSaveMain* Saver);
 
 // Fits a grid's columns to their titles and contents, each within the grid,
-// each time its rows are loaded until it has shown rows once in this run. A
-// grid whose layout its saver found in the ini store keeps that layout.
+// each time its rows are loaded until it has shown rows once in this run; room
+// the grid has left gives columns back their designed widths. A grid whose
+// layout its saver found in the ini store keeps that layout.
 class TColumnFit {
 public:
-  // Binds the grid; Saver tells whether its layout is stored.
+  // Binds the grid and takes its columns' widths as designed; Saver tells
+  // whether its layout is stored.
   void Init(TvDBGrid* Grid, TCustomPropSave* Saver);
   // Fits the columns, unless they were fitted to rows already.
   void Fit();
@@ -28,4 +32,6 @@ public:
 private:
   TvDBGrid* FGrid = nullptr;
   bool FDone = true;
+  // The designed width of each column, by field name.
+  QHash<String, int> FDesigned;
 };
