@@ -43,6 +43,18 @@ void ImportThroughWizard(const String& SourceFile, int& Added, int& Edited, int&
   });
 }
 
+// The dictionary's texts, "TextID|Lang|TextValue" in TextID and Lang order.
+QStringList DictionaryRows() {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DMData->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
+  Q.Open();
+  QStringList Rows;
+  for (; !Q.Eof(); Q.Next())
+    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
+  return Rows;
+}
+
 // The source: the same three texts as a database table, a text file and a workbook.
 class MainImport : public MainFixture, public ::testing::WithParamInterface<const char*> {
 protected:
@@ -89,14 +101,7 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   EXPECT_EQ(Edited, 1);  // "Open" found under "EN": its language text takes the source's letter case
   EXPECT_EQ(Errors, 0);
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("udl_import/Access_mdb.udl"))));
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConDic);
-  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
-  Q.Open();
-  QStringList Rows;
-  for (; !Q.Eof(); Q.Next())
-    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
-  EXPECT_EQ(Rows, (QStringList{QStringLiteral("1|cs|Otevřít"), QStringLiteral("1|EN|Open"), QStringLiteral("2|en|Save")}));
+  EXPECT_EQ(DictionaryRows(), (QStringList{QStringLiteral("1|cs|Otevřít"), QStringLiteral("1|EN|Open"), QStringLiteral("2|en|Save")}));
   EXPECT_EQ(DMData->qDicTbl->RecordCount(), 2);  // the grid shows both texts
   // The new language columns fit their data and are in sight, not pushed aside by
   // the width of the empty project name.
@@ -163,14 +168,7 @@ TEST_F(MainFixture, TheDictionarysOwnExportImportsBackWithItsColumnsMappedByName
   Import(Edited, Same, &Mapped);
   EXPECT_EQ(Mapped, (QStringList{"FormID=FormID", "TextID=TextID", "cs=cs", "en=en"}));
   EXPECT_EQ(Edited, 2);
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConDic);
-  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
-  Q.Open();
-  QStringList Rows;
-  for (; !Q.Eof(); Q.Next())
-    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
-  EXPECT_EQ(Rows, (QStringList{QString::fromUtf8("1|cs|Otevřít"), "1|en|Open", QString::fromUtf8("2|cs|Uložit"), "2|en|Save"}));
+  EXPECT_EQ(DictionaryRows(), (QStringList{QString::fromUtf8("1|cs|Otevřít"), "1|en|Open", QString::fromUtf8("2|cs|Uložit"), "2|en|Save"}));
 
   Import(Edited, Same, nullptr);
   EXPECT_EQ(Edited, 0);
