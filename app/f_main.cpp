@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <memory>
@@ -493,7 +494,14 @@ void TMain::OpenProject(const String& FileName) {
   const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
   const String Own = ProjectFileIdentity(FileName);
   OpenProjectDB(ProjectDBFile(Own));
-  if (DMData && DMData->ConPrj->Connected()) DMData->RecordProjectFile(Own);
+  if (DMData && DMData->ConPrj->Connected()) {
+    try {
+      DMData->RecordProjectFile(Own);
+    } catch (const Exception& E) {
+      // A database that cannot be written still serves; the next opening tries again.
+      AddRes(QStringLiteral("The project file cannot be recorded in its database: %1").arg(E.Message()));
+    }
+  }
   PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), FileName);
   ePrj->SetText(Name);
   ePrj->SetHint(FileName);
@@ -954,7 +962,10 @@ void TMain::btExportClick(TObject*) {
   Dlg.SetTitle(QStringLiteral("Export dictionary"));
   Dlg.SetFilter(QStringLiteral("Excel workbook (*.xlsx)|*.xlsx"));
   Dlg.SetDefaultExt(QStringLiteral("xlsx"));
-  Dlg.SetFileName(QStringLiteral("dictionary.xlsx"));
+  // The last export's file, else one in the user's documents.
+  const String Docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  Dlg.SetInitialDir(!FLastExportFile.isEmpty() ? ExtractFilePath(FLastExportFile) : QDir(Docs).exists() ? Docs : String());
+  Dlg.SetFileName(!FLastExportFile.isEmpty() ? ExtractFileName(FLastExportFile) : QStringLiteral("dictionary.xlsx"));
   Dlg.SetOptions({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
   if (!Dlg.Execute()) return;
   String File = Dlg.FileName();
@@ -963,6 +974,7 @@ void TMain::btExportClick(TObject*) {
   XLSExp->SetExportFile(String());
   if (!XLSExp->ExportDBTable(grDictionary, false, String())) return;
   if (!XLSExp->SaveCloseFile(true, true, File, 0)) return;
+  FLastExportFile = File;
   AddRes(QStringLiteral("Dictionary exported to: %1").arg(File));
   try {
     ShellOpen(File);

@@ -285,6 +285,8 @@ private:
   TColumnFit FFitTranslation, FFitExceptions, FFitUsage;
   // Tells UpdateRecCount of every change of the translation list.
   std::unique_ptr<TDataLink> FRecCountLink;
+  // The workbook the dictionary was last exported to in this run.
+  String FLastExportFile;
 };
 
 extern TMain* Main;
