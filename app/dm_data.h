@@ -192,6 +192,12 @@ public:
   bool OpenDic();
   // Opens the project database Path and its rows; a failure is shown; false.
   bool OpenPrj(const String& Path);
+  // The project file the project database DatabaseFile records as its own;
+  // empty when it records none. Raises when the file cannot be read.
+  String RecordedProjectFile(const String& DatabaseFile) const;
+  // Records ProjectFile as the owner of the open project database, unless it
+  // records one already.
+  void RecordProjectFile(const String& ProjectFile);
   // Cleans every dictionary text: outer blanks, one final ":", "..." and "."
   // go; "\u2026" becomes "...".
   void ClearDic();

@@ -22,6 +22,7 @@
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
 #include "dm_data.h"
+#include "u_dlgforms.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_GroupBox.h"
 #include "vImprovedComps_Lists.h"
@@ -30,6 +31,8 @@
 #include "vXLSExport.h"
 
 #include <QStringList>
+
+#include <memory>
 
 // The unit entries of a project file's text: for ".dpr" the "uses" clause, for
 // ".dpk" the "contains" clause (letter case of the extension and the keyword
@@ -177,6 +180,12 @@ public:
   // The folder of the project databases: the directory file's ProjectDir,
   // else the folder of the program's data; made when missing.
   String ProjectDBDir() const;
+  // The database of the project file ProjectFile (its full path) in
+  // ProjectDBDir: named after the project file, with "_2", "_3"... added for
+  // projects of the same file name. The one that records ProjectFile; else
+  // the first that records no project (made before databases recorded
+  // theirs, or unreadable); else the first name not taken.
+  String ProjectDBFile(const String& ProjectFile);
 
   // ---- lists ----
   void LoadLangList();
@@ -248,6 +257,9 @@ public:
   // The online help page opened when the program's folder holds no help file.
   static const char* const OnlineHelpURL;
 
+  // Logs how many of the project's texts are translated and how many are left.
+  void ReportTranslationState();
+
 private:
   // Reads a form file's lines into tempS and, for a text form file, lists it;
   // true when listed.
@@ -264,8 +276,17 @@ private:
   // the rows of DataSet as filtered) matches Sql's parameter.
   void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
 
+  // Shows the translation list's record count (lblRecCount) as the list changes.
+  void UpdateRecCount();
+
   bool FBusy = false;
   friend class TBusyGuard;
+  // The first fitting of the grids' columns.
+  TColumnFit FFitTranslation, FFitExceptions, FFitUsage;
+  // Tells UpdateRecCount of every change of the translation list.
+  std::unique_ptr<TDataLink> FRecCountLink;
+  // The workbook the dictionary was last exported to in this run.
+  String FLastExportFile;
 };
 
 extern TMain* Main;

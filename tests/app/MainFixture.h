@@ -107,6 +107,17 @@ protected:
     });
   }
 
+  // Answers the next file dialog with File (mrOk), or cancels it when File is empty.
+  static void AnswerFileDialog(const String& File) {
+    DialogRunner().Answer([File](TComponent* D) {
+      auto* Dlg = dynamic_cast<TOpenDialog*>(D);
+      EXPECT_NE(Dlg, nullptr);
+      if (!Dlg || File.isEmpty()) return int(mrCancel);
+      Dlg->SetFileName(File);
+      return int(mrOk);
+    });
+  }
+
   QTemporaryDir Root;
   TMain* W = nullptr;
 };

@@ -1,7 +1,8 @@
 // The main window with a project opened (binary form files converted without
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
-// (a page name followed by "+popup" opens the grid popup too)
+// (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
+// clicks the dictionary's Export button)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
   // "PAGE+popup" opens the grid popup on the page's grid as well.
   const bool Popup = Page.endsWith(QLatin1String("+popup"));
   if (Popup) Page.chop(6);
+  const bool Export = Page.endsWith(QLatin1String("+export"));
+  if (Export) Page.chop(7);
   if (Args.size() > 4) {
     Main->cbLangOrig_nostore->SetText(Args[3]);
     Main->cbLangDest_nostore->SetText(Args[4]);
@@ -58,6 +61,7 @@ int main(int argc, char** argv) {
       vDBAction->pmDBAction->Popup(P.X, P.Y);
     });
   }
+  if (Export) QTimer::singleShot(800, [] { Main->btExport->Click(); });
   Application->Run();
   Application->DestroyComponents();
   return 0;
