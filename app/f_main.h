@@ -74,6 +74,8 @@ public:
   TComboBox* cbLangOrig_nostore = nullptr;
   TLabel* Label4 = nullptr;
   TComboBox* cbLangDest_nostore = nullptr;
+  TLabel* lblCodePage = nullptr;
+  TComboBox* cbCodePage = nullptr;
   TButton* btAddPrj = nullptr;
   TButton* btOpenPrj = nullptr;
   TButton* btLoadTrans = nullptr;
@@ -178,6 +180,14 @@ public:
   // else the folder of the program's data; made when missing.
   String ProjectDBDir() const;
 
+  // ---- the code page of ANSI text ----
+  // The chosen code page (its iconv name): the one that form files and other
+  // text without a byte-order mark that is not UTF-8 are read and written in.
+  String CodePage() const;
+  // Chooses an offered code page (the default one when Name is not offered):
+  // selects it, makes it the runtime's legacy code page and stores it.
+  void SetCodePage(const String& Name);
+
   // ---- lists ----
   void LoadLangList();
   void RefreshDictionary(bool KeepPos);
@@ -208,6 +218,9 @@ public:
   void lblShowDFMAnchorClick(TObject* Sender, const String& LinkName);
   void lbDFMFilesDblClick(TObject* Sender);
   void chUsageProcClick(TObject* Sender);
+  void cbCodePageChange(TObject* Sender);
+  // A language whose code page is known makes it the chosen one.
+  void cbLangOrig_nostoreChange(TObject* Sender);
 
   // ---- loading, translating and saving form files ----
   // Parses form file Index into tv and stores its rows (its form row must be gone).
@@ -258,6 +271,11 @@ private:
   // Reads form file Index into tempS and parses it into Tree (names the file
   // and line of a fault).
   void ParseFormFile(int Index, TTreeNodes* Tree);
+  // True when form file Index holds no text the loader stores (a file that
+  // cannot be read is logged and gives false).
+  bool HoldsNoText(int Index);
+  // Copies a form file byte for byte, replacing Dest; raises EInOutError on failure.
+  void CopyFormFile(const String& Source, const String& Dest);
   // Runs the move buttons' dataset actions on the exceptions page.
   void BindMoveButtons();
   // Deletes, in one transaction on the dictionary, the texts whose Field (in

@@ -78,6 +78,7 @@ protected:
 }  // namespace
 
 TEST_F(TransTest, NumbersAndRulesMarkExceptions) {
+  Exec(DM->ConDic, QStringLiteral("DELETE FROM Exceptions"));  // this test's rules only
   AddRule(QStringLiteral("PropertyName"), QStringLiteral("Font.Name"), false);
   AddRule(QStringLiteral("ComponentName"), QStringLiteral("Grid"), true);
   AddRule(QStringLiteral("NoSuchColumn"), QStringLiteral("Hello"), false);  // skipped
@@ -251,6 +252,95 @@ TEST_F(TransTest, PreferenceAmongSeveralDictionaryRows) {
   AddDicText(1, QStringLiteral("cs"), QStringLiteral("Right"), Mine);
   DM->Translate(true);
   EXPECT_EQ(RowValue(Row, "ValueTranslated").AsString(), QStringLiteral("Right"));
+}
+
+// A new dictionary's rules keep the names a form needs as they are: of fonts,
+// components, fields, tables, indexes, images, connections; SQL; password characters.
+TEST_F(TransTest, ANewDictionaryMarksPropertiesHoldingNames) {
+  struct Case {
+    const char* Component;
+    const char* Property;
+    const char* Text;
+    bool Exc;
+  } const Cases[] = {
+      {"Form1", "Font.Name", "Tahoma", true},
+      {"DBGrid1", "TitleFont.Name", "MS Sans Serif", true},
+      {"item (Column)", "Title.Font.Name", "Arial", true},
+      {"item (Column)", "FieldName", "NAME", true},
+      {"item (Column)", "Title.Caption", "NAME", false},
+      {"item (Column)", "Name", "ID", true},
+      {"DBEdit1", "DataField", "CITY", true},
+      {"DBLookup1", "KeyField", "ID", true},
+      {"DBLookup1", "ListField", "NAME", true},
+      {"Field1", "LookupKeyFields", "ID", true},
+      {"Field1", "LookupResultField", "NAME", true},
+      {"Field1", "KeyFields", "CUST_ID", true},
+      {"Field1", "Origin", "CUSTOMER.NAME", true},
+      {"Table1", "IndexName", "ByName", true},
+      {"Table1", "IndexFieldNames", "NAME;CITY", true},
+      {"Table1", "MasterFields", "ID", true},
+      {"Table1", "TableName", "CUSTOMER", true},
+      {"Table1", "DatabaseName", "SHOP", true},
+      {"Table1", "SessionName", "Default", true},
+      {"CDS1", "ProviderName", "dspOrders", true},
+      {"Con1", "ConnectionString", "Provider=Microsoft.Jet.OLEDB.4.0", true},
+      {"Cmd1", "CommandText", "SELECT 1", true},
+      {"Query1", "SQL.Strings", "SELECT * FROM Orders\r\n", true},
+      {"UpdateSQL1", "InsertSQL.Strings", "INSERT INTO Orders\r\n", true},
+      {"Nested1", "DataSetField", "Orders", true},
+      {"item (Column)", "ImageName", "Open", true},
+      {"item (Column)", "CollectionName", "Icons\\Open", true},
+      {"Edit2", "PasswordChar", "*", true},
+      {"Button1", "Caption", "Name", false},
+      {"Button1", "Hint", "Open the table", false},
+      {"Memo1", "Lines.Strings", "First line\r\n", false},
+      {"Edit1", "Text", "Time", false},
+  };
+  std::vector<int> IDs;
+  for (const Case& C : Cases)
+    IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+  AddPair(1, QStringLiteral("NAME"), QStringLiteral("JMÉNO"));
+  DM->ProcExceptions(true);
+  DM->Translate(true);
+  for (size_t I = 0; I < IDs.size(); ++I) {
+    SCOPED_TRACE(Cases[I].Property);
+    EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc);
+  }
+  // A field name that equals a visible text keeps its name.
+  EXPECT_TRUE(RowValue(IDs[3], "ValueTranslated").IsNull());
+  EXPECT_EQ(RowValue(IDs[4], "ValueTranslated").AsString(), QStringLiteral("JMÉNO"));
+
+  // An existing dictionary gets no rules when it is opened.
+  Exec(DM->ConDic, QStringLiteral("DELETE FROM Exceptions"));
+  ASSERT_TRUE(DM->OpenDic());
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), 0);
+}
+
+TEST_F(TransTest, ATextInTheSameLetterCaseWinsOverTheNarrowing) {
+  // Time's row belongs to this project's form and component, time's to none.
+  const int Form = AddDicForm(AddDicProject(QStringLiteral("Demo.dpr")), QStringLiteral("Form1"));
+  AddDicText(1, QStringLiteral("en"), QStringLiteral("Time"), Form, QStringLiteral("Button1"),
+             QStringLiteral("Caption"), true);
+  AddDicText(1, QStringLiteral("cs"), QStringLiteral("Čas"), Form);
+  AddDicText(2, QStringLiteral("en"), QStringLiteral("time"));
+  AddDicText(2, QStringLiteral("cs"), QStringLiteral("čas"));
+  AddPair(3, QStringLiteral("Date"), QStringLiteral("Datum"));
+  struct Case {
+    const char* Text;
+    const char* Expected;
+  } const Cases[] = {
+      {"time", "čas"},
+      {"Time", "Čas"},
+      {"time:", "čas:"},
+      {"TIME", "Čas"},   // neither in its case: the narrowing chooses
+      {"date", "Datum"},  // only another letter case in the dictionary
+  };
+  std::vector<int> IDs;
+  for (const Case& C : Cases) IDs.push_back(AddRow(QString::fromUtf8(C.Text)));
+  DM->Translate(false);
+  for (size_t I = 0; I < IDs.size(); ++I)
+    EXPECT_EQ(RowValue(IDs[I], "ValueTranslated").AsString(), QString::fromUtf8(Cases[I].Expected)) << Cases[I].Text;
+  ExpectLoopLeftClean();
 }
 
 TEST_F(TransTest, RetranslateLeavesEqualRowsAlone) {
