@@ -381,6 +381,9 @@ TEST(FormBinaryToText, FormsInAResourceHeaderReadAsTheBareForm) {
     EXPECT_TRUE(IsBinaryForm(Saved));
     EXPECT_EQ(FormStreamOffset(Saved), Saved.size() - Bare.size());
     EXPECT_EQ(FormBinaryToText(Saved), Text);
+    // Cut anywhere, it is refused (the size no longer matches).
+    for (int Cut = 0; Cut < Saved.size(); Cut += 7)
+      if (HasResourceHeader(Saved.left(Cut))) ExpectRefused(Saved.left(Cut), -1);
   }
   // A fault in the form data names its offset in the file.
   QByteArray Damaged = SampleForm();

@@ -66,6 +66,23 @@ protected:
     Exec(DM->ConDic, QStringLiteral("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES (?, ?, ?)"),
          {Variant(FieldName), Variant(RuleValue), Variant(Anywhere)});
   }
+  // A project row and whether exception marking is to mark it.
+  struct TExcCase {
+    const char* Text;
+    const char* Component;
+    const char* Property;
+    bool Exc;
+  };
+  std::vector<int> AddRows(const std::vector<TExcCase>& Cases) {
+    std::vector<int> IDs;
+    for (const TExcCase& C : Cases)
+      IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+    return IDs;
+  }
+  void ExpectMarked(const std::vector<int>& IDs, const std::vector<TExcCase>& Cases) {
+    for (size_t I = 0; I < IDs.size(); ++I)
+      EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc) << Cases[I].Text << " " << Cases[I].Property;
+  }
   // The data module as the loops leave it: unfiltered, controls enabled.
   void ExpectLoopLeftClean() {
     EXPECT_FALSE(DM->eqPrjData->Filtered());
@@ -83,12 +100,7 @@ TEST_F(TransTest, NumbersAndRulesMarkExceptions) {
   AddRule(QStringLiteral("ComponentName"), QStringLiteral("Grid"), true);
   AddRule(QStringLiteral("NoSuchColumn"), QStringLiteral("Hello"), false);  // skipped
   AddRule(QStringLiteral("ValueOriginal"), String(), true);                 // an empty value is nowhere
-  struct Case {
-    const char* Text;
-    const char* Component;
-    const char* Property;
-    bool Exc;
-  } const Cases[] = {
+  const std::vector<TExcCase> Cases = {
       {"123", "Button1", "Caption", true},
       {"12.5", "Button1", "Caption", false},
       {"-9999", "Button1", "Caption", false},
@@ -99,12 +111,9 @@ TEST_F(TransTest, NumbersAndRulesMarkExceptions) {
       {"Total", "DBGrid1", "Caption", true},          // anywhere
       {"Total", "dbgrid1", "Caption", false},         // anywhere is case-sensitive
   };
-  std::vector<int> IDs;
-  for (const Case& C : Cases)
-    IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+  const std::vector<int> IDs = AddRows(Cases);
   DM->ProcExceptions(false);
-  for (size_t I = 0; I < IDs.size(); ++I)
-    EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc) << Cases[I].Text << " " << Cases[I].Property;
+  ExpectMarked(IDs, Cases);
   EXPECT_EQ(Host.ResLines.last(), QStringLiteral("Exception set, count of records: 4"));
   EXPECT_EQ(Host.InfoLines.first(), QStringLiteral("Marking exceptions..."));
   EXPECT_EQ(Host.InfoLines.last(), QStringLiteral("Done."));
@@ -257,55 +266,45 @@ TEST_F(TransTest, PreferenceAmongSeveralDictionaryRows) {
 // A new dictionary's rules keep the names a form needs as they are: of fonts,
 // components, fields, tables, indexes, images, connections; SQL; password characters.
 TEST_F(TransTest, ANewDictionaryMarksPropertiesHoldingNames) {
-  struct Case {
-    const char* Component;
-    const char* Property;
-    const char* Text;
-    bool Exc;
-  } const Cases[] = {
-      {"Form1", "Font.Name", "Tahoma", true},
-      {"DBGrid1", "TitleFont.Name", "MS Sans Serif", true},
-      {"item (Column)", "Title.Font.Name", "Arial", true},
-      {"item (Column)", "FieldName", "NAME", true},
-      {"item (Column)", "Title.Caption", "NAME", false},
-      {"item (Column)", "Name", "ID", true},
-      {"DBEdit1", "DataField", "CITY", true},
-      {"DBLookup1", "KeyField", "ID", true},
-      {"DBLookup1", "ListField", "NAME", true},
-      {"Field1", "LookupKeyFields", "ID", true},
-      {"Field1", "LookupResultField", "NAME", true},
-      {"Field1", "KeyFields", "CUST_ID", true},
-      {"Field1", "Origin", "CUSTOMER.NAME", true},
-      {"Table1", "IndexName", "ByName", true},
-      {"Table1", "IndexFieldNames", "NAME;CITY", true},
-      {"Table1", "MasterFields", "ID", true},
-      {"Table1", "TableName", "CUSTOMER", true},
-      {"Table1", "DatabaseName", "SHOP", true},
-      {"Table1", "SessionName", "Default", true},
-      {"CDS1", "ProviderName", "dspOrders", true},
-      {"Con1", "ConnectionString", "Provider=Microsoft.Jet.OLEDB.4.0", true},
-      {"Cmd1", "CommandText", "SELECT 1", true},
-      {"Query1", "SQL.Strings", "SELECT * FROM Orders\r\n", true},
-      {"UpdateSQL1", "InsertSQL.Strings", "INSERT INTO Orders\r\n", true},
-      {"Nested1", "DataSetField", "Orders", true},
-      {"item (Column)", "ImageName", "Open", true},
-      {"item (Column)", "CollectionName", "Icons\\Open", true},
-      {"Edit2", "PasswordChar", "*", true},
-      {"Button1", "Caption", "Name", false},
-      {"Button1", "Hint", "Open the table", false},
-      {"Memo1", "Lines.Strings", "First line\r\n", false},
-      {"Edit1", "Text", "Time", false},
+  const std::vector<TExcCase> Cases = {
+      {"Tahoma", "Form1", "Font.Name", true},
+      {"MS Sans Serif", "DBGrid1", "TitleFont.Name", true},
+      {"Arial", "item (Column)", "Title.Font.Name", true},
+      {"NAME", "item (Column)", "FieldName", true},
+      {"NAME", "item (Column)", "Title.Caption", false},
+      {"ID", "item (Column)", "Name", true},
+      {"CITY", "DBEdit1", "DataField", true},
+      {"ID", "DBLookup1", "KeyField", true},
+      {"NAME", "DBLookup1", "ListField", true},
+      {"ID", "Field1", "LookupKeyFields", true},
+      {"NAME", "Field1", "LookupResultField", true},
+      {"CUST_ID", "Field1", "KeyFields", true},
+      {"CUSTOMER.NAME", "Field1", "Origin", true},
+      {"ByName", "Table1", "IndexName", true},
+      {"NAME;CITY", "Table1", "IndexFieldNames", true},
+      {"ID", "Table1", "MasterFields", true},
+      {"CUSTOMER", "Table1", "TableName", true},
+      {"SHOP", "Table1", "DatabaseName", true},
+      {"Default", "Table1", "SessionName", true},
+      {"dspOrders", "CDS1", "ProviderName", true},
+      {"Provider=Microsoft.Jet.OLEDB.4.0", "Con1", "ConnectionString", true},
+      {"SELECT 1", "Cmd1", "CommandText", true},
+      {"SELECT * FROM Orders\r\n", "Query1", "SQL.Strings", true},
+      {"INSERT INTO Orders\r\n", "UpdateSQL1", "InsertSQL.Strings", true},
+      {"Orders", "Nested1", "DataSetField", true},
+      {"Open", "item (Column)", "ImageName", true},
+      {"Icons\\Open", "item (Column)", "CollectionName", true},
+      {"*", "Edit2", "PasswordChar", true},
+      {"Name", "Button1", "Caption", false},
+      {"Open the table", "Button1", "Hint", false},
+      {"First line\r\n", "Memo1", "Lines.Strings", false},
+      {"Time", "Edit1", "Text", false},
   };
-  std::vector<int> IDs;
-  for (const Case& C : Cases)
-    IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+  const std::vector<int> IDs = AddRows(Cases);
   AddPair(1, QStringLiteral("NAME"), QStringLiteral("JMÉNO"));
   DM->ProcExceptions(true);
   DM->Translate(true);
-  for (size_t I = 0; I < IDs.size(); ++I) {
-    SCOPED_TRACE(Cases[I].Property);
-    EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc);
-  }
+  ExpectMarked(IDs, Cases);
   // A field name that equals a visible text keeps its name.
   EXPECT_TRUE(RowValue(IDs[3], "ValueTranslated").IsNull());
   EXPECT_EQ(RowValue(IDs[4], "ValueTranslated").AsString(), QStringLiteral("JMÉNO"));
