@@ -131,8 +131,6 @@ private:
     for (int L = From; L <= To; ++L) Echo(L);
   }
   void EmitLine(const QString& S);
-  // The literal of a written text: with Raw the characters above 127 stay in it.
-  QString Quote(const QString& S, bool Raw) const { return QuoteString(S, Raw); }
   // True when the written file's code page holds every character of Text.
   bool WritesRaw(const QString& Text) const { return FCtx.TextEncoding && FCtx.TextEncoding->CanEncode(Text); }
   void TakeRow(const QString& Prop, QString& Text);
@@ -236,10 +234,10 @@ void TDFMProcessor::WriteValue(const QString& Prop, const QString& Text, const Q
     EmitLine(Prop + QStringLiteral(" = "));
     int Pos = 0;
     for (; Text.size() - Pos > ChunkLength; Pos += ChunkLength)
-      EmitLine(QStringLiteral("  ") + Quote(Text.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
-    EmitLine(QStringLiteral("  ") + Quote(Text.mid(Pos), Raw) + u' ' + Rest);
+      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
+    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos), Raw) + u' ' + Rest);
   } else {
-    EmitLine(Prop + QStringLiteral(" = ") + Quote(Text, Raw) + Rest);
+    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text, Raw) + Rest);
   }
 }
 
@@ -253,9 +251,9 @@ void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Lines, 
     if (Line.size() >= ChunkLength) {
       EmitLine(QStringLiteral("  "));
       for (; Line.size() - Pos > ChunkLength; Pos += ChunkLength)
-        EmitLine(QStringLiteral("  ") + Quote(Line.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
+        EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
     }
-    EmitLine(QStringLiteral("  ") + Quote(Line.mid(Pos), Raw) + u' ' + R);
+    EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos), Raw) + u' ' + R);
   }
 }
 
