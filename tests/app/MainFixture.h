@@ -18,8 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
 
 class MainFixture : public ::testing::Test {
 protected:

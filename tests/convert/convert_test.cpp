@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
+#include "../FileBytes.h"
 
 namespace {
 
@@ -284,17 +284,6 @@ TEST(FormBinaryToText, DamagedDataNamesTheByteOffset) {
     SCOPED_TRACE(B.Name);
     ExpectRefused(B.Data, B.Offset);
   }
-}
-
-QByteArray ReadAll(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Data) {
-  QFile F(Path);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.write(Data);
 }
 
 TEST(ConvertCommand, ConvertsInPlaceLeavesTextAndDamagedFilesAlone) {

@@ -68,8 +68,6 @@ protected:
   }
 };
 
-const String CRLF = QStringLiteral("\r\n");
-
 }  // namespace
 
 TEST_F(DMDataTest, FreshInstallMakesTheDictionary) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const String CRLF = QStringLiteral("\r\n");
-
 class TransTest : public DMDataFixture {
 protected:
   void SetUp() override {

@@ -3,6 +3,7 @@
 #include "DBGrids.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "GridClient.h"
 #include "MemDataSet.h"
 
 #include <QApplication>
@@ -12,14 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The grid's client (inside its frame) as an image.
-QImage ClientImage(TCustomGrid* G) {
-  const int E = G->EdgeWidth();
-  return G->Widget()->grab(QRect(E, E, G->ClientWidth(), G->ClientHeight())).toImage();
-}
-// A client point as a point of the widget, where the mouse is sent.
-QPoint At(TCustomGrid* G, int X, int Y) { return QPoint(X + G->EdgeWidth(), Y + G->EdgeWidth()); }
 
 struct DBGridFixture : ::testing::Test {
   TForm* F = nullptr;

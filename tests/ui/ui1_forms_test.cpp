@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
 
 namespace {
 
