@@ -2,16 +2,12 @@
 // the ini store's older files), forms without texts, and the sample project.
 #include "MainFixture.h"
 
+#include "../FileBytes.h"
 #include "u_codepages.h"
 
 #include <QDirIterator>
 
 namespace {
-
-QByteArray Fixture(const char* Area, const char* Name) {
-  QFile F(qEnvironmentVariable("POLY_FIXTURES") + "/" + Area + "/" + Name);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
 
 class MainCodePage : public MainFixture {
 protected:
@@ -80,7 +76,7 @@ TEST_F(MainCodePage, AnOlderIniFileIsReadInTheStoredCodePage) {
 // A form saved by the IDE of a Russian system: untranslated texts go back byte
 // for byte, a translation goes in as bytes of the code page.
 TEST_F(MainCodePage, FormsInTheLegacyCodePageKeepTheirBytes) {
-  const QByteArray Original = Fixture("dfm", "Client1251.dfm");
+  const QByteArray Original = ReadAll(qEnvironmentVariable("POLY_FIXTURES") + "/dfm/Client1251.dfm");
   ASSERT_FALSE(Original.isEmpty());
   Write("p/Unit1.dfm", Original);
   Write("p/P.dpr", "uses Unit1 in 'Unit1.pas';");
@@ -134,9 +130,7 @@ TEST_F(MainCodePage, TheSampleProjectOpensWithItsFormSavedByTheIDE) {
   QDirIterator It(Sample, QDir::Files, QDirIterator::Subdirectories);
   while (It.hasNext()) {
     const String F = It.next();
-    QFile In(F);
-    ASSERT_TRUE(In.open(QIODevice::ReadOnly));
-    Write("Sample" + F.mid(Sample.size()), In.readAll());
+    Write("Sample" + F.mid(Sample.size()), ReadAll(F));
   }
   ASSERT_TRUE(Read("Sample/forms/Unit3.dfm").startsWith("\xFF\x0A\x00TFORM3"));
   StartWindow();
