@@ -231,6 +231,8 @@ public:
   void PrepareTrans();
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
+  // The text is found ignoring letter case; rows holding it in exactly its
+  // letter case are preferred to the others.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
   // Narrows a dictionary query filtered to one text to the best row for the
   // current project row (eqPrjData).
@@ -265,6 +267,9 @@ private:
     String Suffix;
   };
   void SetTextFilter(TOrigTextFilter& F);
+  // Narrows qDicOrig, filtered to Text ignoring letter case, to the rows
+  // holding Text in exactly its letter case when it has such rows and others.
+  void PreferExactCase(const String& Text);
   void StripOuterChars(TOrigTextFilter& F);
   // qDicOrig holds F.T, or AddToDic added it in this run.
   bool OrigTextFound(const TOrigTextFilter& F) const;

@@ -8,6 +8,7 @@
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
+#include "u_codepages.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
 #include "vdbtool_ADO.h"
@@ -190,11 +191,29 @@ private:
   }
 };
 
+const String CodePageSection = QStringLiteral("Main");
+const String CodePageKey = QStringLiteral("CodePage");
+
+// The code page stored in the ini store's file, set before the window's store
+// reads that file: a file of the older program may be in that code page.
+void ApplyStoredCodePage() {
+  TPropSaveFile Probe(nullptr);
+  Probe.SetDisableAll(true);  // only read, never written
+  try {
+    Probe.LoadFile();
+  } catch (const Exception&) {
+    return;  // the window's own store reports an unreadable file
+  }
+  const int I = CodePageIndex(Probe.ReadString(CodePageSection, CodePageKey, String()));
+  if (I >= 0) SetLegacyCodePage(QLatin1String(WindowsCodePages()[size_t(I)].Name));
+}
+
 }  // namespace
 
 TMain::TMain(TComponent* AOwner) : TForm(AOwner) {
   // The data module reports to the window from its first opening on.
   if (DMData) DMData->SetHost(this);
+  ApplyStoredCodePage();
   InitComponents();
 }
 
@@ -228,6 +247,11 @@ void TMain::FormCreate(TObject*) {
   FFitTranslation.Init(grTranslation, PSGrid);
   FFitExceptions.Init(grExceptions, PSGrid);
   FFitUsage.Init(grUsage, PSGrid);
+  for (const TCodePageInfo& Page : WindowsCodePages()) cbCodePage->Items()->Add(QLatin1String(Page.Caption));
+  // The stored code page, else the one of the original language.
+  String Page = PSFile->ReadString(CodePageSection, CodePageKey, String());
+  if (CodePageIndex(Page) < 0) Page = LanguageCodePage(LangOrig());
+  SetCodePage(Page);
   if (DMData) {
     grTranslation->SetDataSource(DMData->dsList);
     grDictionary->SetDataSource(DMData->dsDicTbl);
@@ -309,6 +333,30 @@ void TMain::pcChange(TObject*) {
   }
   if (vDBAction) vDBAction->SetActiveGrid(dynamic_cast<TvDBGrid*>(ActiveGr));
   for (TColumnFit* Fit : {&FFitTranslation, &FFitExceptions, &FFitUsage}) Fit->Fit();
+}
+
+// ---- the code page of ANSI text ------------------------------------------------------
+
+String TMain::CodePage() const {
+  const int I = cbCodePage->ItemIndex();
+  return I >= 0 ? QLatin1String(WindowsCodePages()[size_t(I)].Name) : QLatin1String(DefaultCodePage);
+}
+
+void TMain::SetCodePage(const String& Name) {
+  int I = CodePageIndex(Name);
+  if (I < 0) I = CodePageIndex(QLatin1String(DefaultCodePage));
+  cbCodePage->SetItemIndex(I);
+  const String Page = QLatin1String(WindowsCodePages()[size_t(I)].Name);
+  SetLegacyCodePage(Page);
+  PSFile->WriteString(CodePageSection, CodePageKey, Page);
+}
+
+void TMain::cbCodePageChange(TObject*) { SetCodePage(CodePage()); }
+
+void TMain::cbLangOrig_nostoreChange(TObject*) {
+  // A language with a code page of its own brings it along; the user may choose another.
+  const String Page = LanguageCodePage(LangOrig());
+  if (!Page.isEmpty()) SetCodePage(Page);
 }
 
 void TMain::chUsageProcClick(TObject*) {
@@ -883,24 +931,33 @@ void TMain::btSaveDFMClick(TObject*) {
       Data->SetFilter(QStringLiteral("FormID=%1").arg(I));
       Data->SetFiltered(true);
       Data->First();
-      if (Data->Eof()) continue;
+      // A form without rows is written only when its file holds no text: a
+      // build needs it in the folder as it is.
+      const bool Copy = Data->Eof();
+      if (Copy && !HoldsNoText(I)) continue;
       const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
       const String OrigDir = Base + QStringLiteral("DFM_") + LangOrig() + u'/';
       if (!ForceDirectories(OrigDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(OrigDir));
       // The source copy is written once and never refreshed.
-      if (!FileExists(OrigDir + FileName)) tempS->SaveToFile(OrigDir + FileName);
+      if (!FileExists(OrigDir + FileName)) CopyFormFile(Source, OrigDir + FileName);
       const String DestDir = Base + QStringLiteral("DFM_") + LangDest() + u'/';
       if (!ForceDirectories(DestDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(DestDir));
-      L->Clear();
-      TDFMContext Context;
-      Context.Rows = &Rows;
-      Context.MismatchNum = &MismatchNum;
-      Context.AddRes = [this](const String& Line) { AddRes(Line); };
-      Context.FileName = Source;
-      ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
-      // Written in the source's encoding, byte-order mark and line breaks.
-      tempS->SetText(L->Text());
-      tempS->SaveToFile(DestDir + FileName);
+      if (Copy) {
+        CopyFormFile(Source, DestDir + FileName);
+      } else {
+        L->Clear();
+        TDFMContext Context;
+        Context.Rows = &Rows;
+        Context.MismatchNum = &MismatchNum;
+        Context.AddRes = [this](const String& Line) { AddRes(Line); };
+        Context.FileName = Source;
+        // A file read in the legacy code page takes translations in it where they fit.
+        if (tempS->Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
+        ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
+        // Written in the source's encoding, byte-order mark and line breaks.
+        tempS->SetText(L->Text());
+        tempS->SaveToFile(DestDir + FileName);
+      }
       if (mSaveInfo->Lines()->IndexOf(DestDir) < 0) mSaveInfo->Lines()->Add(DestDir);
     }
   }
@@ -909,6 +966,21 @@ void TMain::btSaveDFMClick(TObject*) {
     DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
     ShowPage(TabSheet4);
   }
+}
+
+bool TMain::HoldsNoText(int Index) {
+  TTreeNodes Tree;
+  try {
+    ParseFormFile(Index, &Tree);
+  } catch (const EDFMError& E) {
+    AddRes(E.Message());
+    return false;
+  }
+  return !HasFormTexts(&Tree);
+}
+
+void TMain::CopyFormFile(const String& Source, const String& Dest) {
+  if (!CopyFile(Source, Dest, false)) throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(Source, Dest));
 }
 
 void TMain::btTranslateItemClick(TObject*) {

@@ -77,6 +77,8 @@ public:
   TComboBox* cbLangOrig_nostore = nullptr;
   TLabel* Label4 = nullptr;
   TComboBox* cbLangDest_nostore = nullptr;
+  TLabel* lblCodePage = nullptr;
+  TComboBox* cbCodePage = nullptr;
   TButton* btAddPrj = nullptr;
   TButton* btOpenPrj = nullptr;
   TButton* btLoadTrans = nullptr;
@@ -187,6 +189,14 @@ public:
   // theirs, or unreadable); else the first name not taken.
   String ProjectDBFile(const String& ProjectFile);
 
+  // ---- the code page of ANSI text ----
+  // The chosen code page (its iconv name): the one that form files and other
+  // text without a byte-order mark that is not UTF-8 are read and written in.
+  String CodePage() const;
+  // Chooses an offered code page (the default one when Name is not offered):
+  // selects it, makes it the runtime's legacy code page and stores it.
+  void SetCodePage(const String& Name);
+
   // ---- lists ----
   void LoadLangList();
   void RefreshDictionary(bool KeepPos);
@@ -217,6 +227,9 @@ public:
   void lblShowDFMAnchorClick(TObject* Sender, const String& LinkName);
   void lbDFMFilesDblClick(TObject* Sender);
   void chUsageProcClick(TObject* Sender);
+  void cbCodePageChange(TObject* Sender);
+  // A language whose code page is known makes it the chosen one.
+  void cbLangOrig_nostoreChange(TObject* Sender);
 
   // ---- loading, translating and saving form files ----
   // Parses form file Index into tv and stores its rows (its form row must be gone).
@@ -270,6 +283,11 @@ private:
   // Reads form file Index into tempS and parses it into Tree (names the file
   // and line of a fault).
   void ParseFormFile(int Index, TTreeNodes* Tree);
+  // True when form file Index holds no text the loader stores (a file that
+  // cannot be read is logged and gives false).
+  bool HoldsNoText(int Index);
+  // Copies a form file byte for byte, replacing Dest; raises EInOutError on failure.
+  void CopyFormFile(const String& Source, const String& Dest);
   // Runs the move buttons' dataset actions on the exceptions page.
   void BindMoveButtons();
   // Deletes, in one transaction on the dictionary, the texts whose Field (in

@@ -31,6 +31,7 @@ protected:
   void TearDown() override {
     CloseWindow();
     SetAppFilesDir(String());
+    SetLegacyCodePage(QStringLiteral("windows-1252"));  // the window sets it
     EXPECT_EQ(DialogRunner().EndScript(), 0) << "answers left unused";
   }
 
@@ -41,7 +42,7 @@ protected:
     DMData = new TDMData(nullptr);
     Main = new TMain(nullptr);
     W = Main;
-    W->ConverterProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/convert");
+    W->ConverterProgram = ConverterPath();
     DicEdit = new TDicEdit(nullptr);
     Translation = new TTranslation(nullptr);
     OnlineSetting = new TOnlineSetting(nullptr);
@@ -62,6 +63,8 @@ protected:
     vDBAction = nullptr;
   }
 
+  // The form converter the build puts beside the program.
+  static String ConverterPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/dfmconvert"); }
   String Path(const String& Rel) const { return Root.filePath(Rel); }
   void Write(const String& Rel, const QByteArray& Bytes) {
     const String P = Path(Rel);

@@ -277,7 +277,6 @@ TEST_F(MainFixture, AnUnreadableProjectFileFailsAfterListingIt) {
 // ---- binary form files --------------------------------------------------------
 
 TEST_F(MainFixture, BinaryFormsAreConvertedAfterOneQuestion) {
-  if (!QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/convert")) GTEST_SKIP() << "no converter";
   Write("p/A.dfm", BinaryForm("FormA"));
   Write("p/B.dfm", BinaryForm("FormB"));
   WriteTextForm("p/C.dfm", "FormC");
@@ -301,7 +300,6 @@ TEST_F(MainFixture, BinaryFormsAreConvertedAfterOneQuestion) {
 }
 
 TEST_F(MainFixture, RefusedOrFailedConversionLeavesTheFileOut) {
-  if (!QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/convert")) GTEST_SKIP() << "no converter";
   Write("p/A.dfm", BinaryForm("FormA"));
   WriteTextForm("p/C.dfm", "FormC");
   Write("p/P.dpr", "uses A in 'A.pas', C in 'C.pas';");

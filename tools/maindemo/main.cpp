@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
   const bool Export = Page.endsWith(QLatin1String("+export"));
   if (Export) Page.chop(7);
   if (Args.size() > 4) {
+    // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
+    Main->cbLangOrig_nostoreChange(Main->cbLangOrig_nostore);
     Main->cbLangDest_nostore->SetText(Args[4]);
     // A reload of a project with rows is confirmed.
     DialogRunner().Answer(mrOk);
