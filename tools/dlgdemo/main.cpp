@@ -194,7 +194,7 @@ void ShowControls(const QString& What, int argc, char** argv) {
     }
     C->DisplayedItems()->SetAddItemAsFirstColumn(true);
     F->Show();
-    C->SetDroppedDown(true);
+    WhenShown(F, [C] { C->SetDroppedDown(true); });
   }
   Application->Run();
 }
