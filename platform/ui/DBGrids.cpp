@@ -1295,10 +1295,16 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         }
       }
       break;
-    case VK_ESCAPE:
+    case VK_ESCAPE: {
+      // Esc cancels the row being edited or the cell's change and closes the
+      // editor; with nothing of that to cancel, the key is the form's (its
+      // Cancel button), as when a button takes the dialog keys first.
+      const bool Pending = FDataLink->Editing() || FDataLink->IsModified() || EditorMode();
       FDataLink->Reset();
       if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+      if (!Pending) return;
       break;
+    }
     case VK_F2:
       if (FOptions.Contains(dgEditing)) SetEditorMode(true);
       break;

@@ -186,14 +186,14 @@ object Main: TMain
           OnChange = cbLangOrig_nostoreChange
         end
         object Label4: TLabel
-          Left = 250
+          Left = 246
           Top = 49
           Width = 60
           Height = 13
           Caption = 'Destination:'
         end
         object cbLangDest_nostore: TComboBox
-          Left = 316
+          Left = 324
           Top = 46
           Width = 100
           Height = 21

@@ -8,9 +8,9 @@
 #include "dm_data.h"
 #include "f_main.h"
 #include "vDBAction.h"
+#include "../WhenShown.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     Main->pcChange(Main->pc);
   }
   if (Popup && vDBAction->GetActiveGrid()) {
-    QTimer::singleShot(800, [] {
+    WhenShown(Main, [] {
       TvDBGrid* G = vDBAction->GetActiveGrid();
       const TPoint P = G->ClientToScreen(TPoint(120, 80));
       vDBAction->pmDBAction->SetPopupComponent(G);
