@@ -19,6 +19,7 @@ function(poly_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC poly_common poly_forms ${A_DEPS})
   target_precompile_headers(${name} REUSE_FROM poly_pch)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${POLY_UNITY} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # poly_test(AREA [DEPS ...]): one test program of every .cpp in tests/AREA.
@@ -35,7 +36,7 @@ function(poly_test area)
   # every fixture in an anonymous namespace.
   target_compile_options(test_${area} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_precompile_headers(test_${area} REUSE_FROM poly_test_pch)
-  set_target_properties(test_${area} PROPERTIES UNITY_BUILD ${POLY_TEST_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  set_target_properties(test_${area} PROPERTIES UNITY_BUILD ${POLY_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   add_test(NAME ${area} COMMAND test_${area} --gtest_brief=1)
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POLY_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;POLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -13,13 +13,6 @@
 
 namespace {
 
-// Keeps the cursor given while alive, the old one afterwards.
-struct TCursorKeep {
-  TCursor Old;
-  explicit TCursorKeep(TCursor C) : Old(SetScreenCursor(C)) {}
-  ~TCursorKeep() { SetScreenCursor(Old); }
-};
-
 const char* const ButtonHints[4] = {"Zoom - to window", "Zoom in", "Zoom out",
                                     "Edit in new window (brightness, contrast)"};
 // The popup item each bar button runs.
@@ -192,7 +185,7 @@ void TvDBImage::StorePicture(TvGraphicType GraphicType) {
   ImgGraphicType = GraphicType;
   TGraphic* G = Picture()->Graphic();
   if (FMaxImageSize > 0 && G && (G->Width() > FMaxImageSize || G->Height() > FMaxImageSize)) {
-    TCursorKeep Keep(crHourGlass);
+    TScreenCursorKeep Keep(crHourGlass);
     ShrinkToMax();
   }
   SavePictureToField(FDataLink->Field(), Picture(), GraphicType);
@@ -286,7 +279,7 @@ void TvDBImage::ConvertRecords(TvGraphicType Target, bool AllRecords) {
     DlgError(QStringLiteral("Error: Cannot edit record."));
     return;
   }
-  TCursorKeep Keep(crHourGlass);
+  TScreenCursorKeep Keep(crHourGlass);
   struct TWaitKeep {
     ~TWaitKeep() { ShowWaitWindow(String(), nullptr, -1, nullptr); }
   } WaitKeep;

@@ -24,13 +24,6 @@ int MulDivInt(int A, int B, int C) {
   return int(std::lround(double(A) * double(B) / double(C)));
 }
 
-// Keeps the cursor given while alive, the old one afterwards.
-struct TCursorKeep {
-  TCursor Old;
-  explicit TCursorKeep(TCursor C) : Old(SetScreenCursor(C)) {}
-  ~TCursorKeep() { SetScreenCursor(Old); }
-};
-
 }  // namespace
 
 TvImageZoom::TvImageZoom(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -673,7 +666,7 @@ bool TvImageZoom::PasteImageFromClipboard() {
 }
 
 bool TvImageZoom::SaveAsFile(const String& FileName) {
-  TCursorKeep Keep(crHourGlass);
+  TScreenCursorKeep Keep(crHourGlass);
   if (ImgGraphicType == TvGraphicType::gtNone)
     ImgGraphicType = FSaveInJPG ? TvGraphicType::gtJPG : TvGraphicType::gtBMP;
   const TvGraphicType T = FileName.isEmpty()
@@ -688,7 +681,7 @@ bool TvImageZoom::SaveAsFile(const String& FileName) {
 
 bool TvImageZoom::LoadFromFile(const String& FileName) {
   if (!CanModify()) return false;
-  TCursorKeep Keep(crHourGlass);
+  TScreenCursorKeep Keep(crHourGlass);
   if (ImgGraphicType == TvGraphicType::gtNone)
     ImgGraphicType = FSaveInJPG ? TvGraphicType::gtJPG : TvGraphicType::gtBMP;
   const TvGraphicType T =
@@ -720,7 +713,7 @@ bool TvImageZoom::ResizePic(double Ratio) {
     DlgError(QStringLiteral("The picture would be too large: %1 x %2 pixels.").arg(qint64(W)).arg(qint64(H)));
     return false;
   }
-  TCursorKeep Keep(crHourGlass);
+  TScreenCursorKeep Keep(crHourGlass);
   TBitmap Bmp;
   GraphicToBitmap(&Bmp, FPicture);
   TBitmap Resized{int(W), int(H)};

@@ -16,7 +16,7 @@ TvDBFieldsForm* vDBFieldsForm = nullptr;
 namespace {
 
 // True from the entry until the list is filled: the group box ignores clicks.
-bool Initialising = false;
+bool FieldsInitialising = false;
 
 const char* const kRowHeader = "- Row header -";
 
@@ -47,14 +47,14 @@ int AlignIndex(TAlignment A) {
 
 bool ShowFieldsDialog(TComponent* Component, int UseFixedCol) {
   if (!IsDatasetActive(Component)) return false;
-  Initialising = true;
+  FieldsInitialising = true;
   const bool Fixed =
       TVelmCompConfig::GetConfig_OnOffAuto(UseFixedCol, VelmCompConfig().vDBFieldsCfg.SetFixedCol);
   const bool Ok = RunDBDlgForm<TvDBFieldsForm>(vDBFieldsForm, [&](TvDBFieldsForm* Dlg) {
     Dlg->GDS = Component;
     Dlg->UseFixedCol = Fixed;
   });
-  Initialising = false;
+  FieldsInitialising = false;
   return Ok;
 }
 
@@ -100,7 +100,7 @@ void TvDBFieldsForm::FormShow(TObject* Sender) {
 }
 
 void TvDBFieldsForm::FillList() {
-  Initialising = true;
+  FieldsInitialising = true;
   lbLabels->Items()->Clear();
   if (Gr) {
     for (int I = 0; I < Gr->Columns()->Count(); ++I) {
@@ -133,7 +133,7 @@ void TvDBFieldsForm::FillList() {
   btFont->SetEnabled(isDBGrid);
   cbColor->SetEnabled(isDBGrid);
   lColor->SetEnabled(isDBGrid);
-  Initialising = false;
+  FieldsInitialising = false;
   RefreshGroupedItems();
   lbLabels->SetItemIndex(Current);
   ShowItem(Current);
@@ -215,7 +215,7 @@ void TvDBFieldsForm::UpdatePreview(bool Pending) {
 }
 
 void TvDBFieldsForm::PropChange(TObject*) {
-  if (!Initialising) UpdatePreview(true);
+  if (!FieldsInitialising) UpdatePreview(true);
 }
 
 void TvDBFieldsForm::btFontClick(TObject*) {
@@ -411,7 +411,7 @@ void TvDBFieldsForm::lbLabelsDragDrop(TObject*, TObject* Source, int, int Y) {
 }
 
 void TvDBFieldsForm::chGroupFieldsClick(TObject*) {
-  if (Initialising) return;
+  if (FieldsInitialising) return;
   if (auto* VG = dynamic_cast<TvDBGrid*>(GDS)) VG->OptionsEx2()->Groups()->SetActive(chGroupFields->Checked());
   RefreshGroupedItems();
 }
@@ -420,9 +420,9 @@ void TvDBFieldsForm::btGroupSettingsAnchorClick(TObject*, const String&) {
   auto* VG = dynamic_cast<TvDBGrid*>(GDS);
   if (!VG || !ConfirmPending()) return;
   ShowFieldsGroupDialog(VG);
-  Initialising = true;
+  FieldsInitialising = true;
   chGroupFields->SetChecked(VG->OptionsEx2()->Groups()->Active());
-  Initialising = false;
+  FieldsInitialising = false;
   FillList();
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Set by the entry, cleared when the dialog has been shown: the merged-header
 // box ignores its clicks meanwhile.
-bool Initialising = false;
+bool GroupsInitialising = false;
 
 const QString kSep = QStringLiteral("::");
 
@@ -29,14 +29,14 @@ int DefinitionID(const String& Definition) {
 
 void ShowFieldsGroupDialog(TvDBGrid* Grid) {
   if (!Grid) return;
-  Initialising = true;
+  GroupsInitialising = true;
   try {
     RunDBDlgForm<TvDBFieldsGroupForm>(vDBFieldsGroupForm, [&](TvDBFieldsGroupForm* Dlg) { Dlg->Gr = Grid; });
   } catch (...) {
-    Initialising = false;
+    GroupsInitialising = false;
     throw;
   }
-  Initialising = false;
+  GroupsInitialising = false;
 }
 
 TvDBFieldsGroupForm::TvDBFieldsGroupForm(TComponent* AOwner)
@@ -64,7 +64,7 @@ void TvDBFieldsGroupForm::FormShow(TObject* Sender) {
   FillGroups(false);
   chMergedCell->SetChecked(Gr && Gr->OptionsEx2()->Groups()->ShowMergedCell());
   FShowing = false;
-  Initialising = false;
+  GroupsInitialising = false;
 }
 
 void TvDBFieldsGroupForm::FillGroups(bool KeepSelection) {
@@ -263,7 +263,7 @@ void TvDBFieldsGroupForm::lbGroupFieldsDrawItem(TWinControl*, int Index, const T
 }
 
 void TvDBFieldsGroupForm::chMergedCellClick(TObject*) {
-  if (Initialising || FShowing || !Gr) return;
+  if (GroupsInitialising || FShowing || !Gr) return;
   Gr->OptionsEx2()->Groups()->SetShowMergedCell(chMergedCell->Checked());
 }
 

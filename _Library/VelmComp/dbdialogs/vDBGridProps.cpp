@@ -15,7 +15,7 @@ namespace {
 
 // True while the entry and the loading routines fill the controls: the change
 // handlers do nothing then.
-bool Initialising = false;
+bool PropsInitialising = false;
 
 // The line colour shown for a grid without its own data-row line colour.
 constexpr TColor kDefaultLineColor = TColor(0xF0F0F0);
@@ -30,10 +30,10 @@ TColor CheckedColor(TCheckBox* Check, TColorBox* Box, TColor Proposed) {
 
 // Runs Change with the initialising flag set, restoring it after.
 template <class F> void Loading(F&& Change) {
-  const bool Was = Initialising;
-  Initialising = true;
+  const bool Was = PropsInitialising;
+  PropsInitialising = true;
   Change();
-  Initialising = Was;
+  PropsInitialising = Was;
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ template <class F> void Loading(F&& Change) {
 void ShowGridPropsDialog(TvDBGrid* Grid, bool ShowColumns, bool AllowCellConditions, bool AllowFilters,
                          bool AllowStyles) {
   if (!Grid) return;
-  Initialising = true;
+  PropsInitialising = true;
   try {
     RunDBDlgForm<TvDBGridPropsForm>(vDBGridPropsForm, [&](TvDBGridPropsForm* F) {
       F->Gr = Grid;
@@ -64,10 +64,10 @@ void ShowGridPropsDialog(TvDBGrid* Grid, bool ShowColumns, bool AllowCellConditi
       F->lStyle->SetVisible(AllowStyles && !Cfg.HideGridStyles);
     });
   } catch (...) {
-    Initialising = false;
+    PropsInitialising = false;
     throw;
   }
-  Initialising = false;
+  PropsInitialising = false;
 }
 
 TvDBGridPropsForm::TvDBGridPropsForm(TComponent* AOwner) : TvDBDlgBaseForm(AOwner, false) { InitComponents(); }
@@ -75,7 +75,7 @@ TvDBGridPropsForm::TvDBGridPropsForm(TComponent* AOwner) : TvDBDlgBaseForm(AOwne
 void TvDBGridPropsForm::FormShow(TObject* Sender) {
   inherited::FormShow(Sender);
   LoadAll();
-  Initialising = false;
+  PropsInitialising = false;
 }
 
 void TvDBGridPropsForm::LoadAll() {
@@ -136,7 +136,7 @@ void TvDBGridPropsForm::FormResize(TObject*) {
 void TvDBGridPropsForm::btCloseClick(TObject*) { Close(); }
 
 void TvDBGridPropsForm::chRowLinesClick(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   TDBGridOptions O = Gr->Options();
   if (chRowLines->Checked()) O += dgRowLines;
   else O -= dgRowLines;
@@ -145,7 +145,7 @@ void TvDBGridPropsForm::chRowLinesClick(TObject*) {
 }
 
 void TvDBGridPropsForm::RowLineChange(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   TOptionsAppearance* A = Gr->OptionsEx2()->Appearance();
   A->SetDataRowLineStyle(chRowLineDot->Checked() ? psDot : psSolid);
   if (A->DataRowLineStyle() == psSolid && cbColorDataLine->Selected() == kDefaultLineColor)
@@ -156,26 +156,26 @@ void TvDBGridPropsForm::RowLineChange(TObject*) {
 }
 
 void TvDBGridPropsForm::ColoredOddChange(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   Gr->OptionsEx2()->Appearance()->SetDrawColoredRow(chColoredOdd->Checked());
   Gr->SetColorOddRow(cbColorOdd->Selected());
   LoadWidthModes();
 }
 
 void TvDBGridPropsForm::ActiveRowChange(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   Loading([this] { Gr->SetColorActiveRow(CheckedColor(chColorActiveRow, cbColorActiveRow, clInfoBk)); });
   LoadWidthModes();
 }
 
 void TvDBGridPropsForm::FilteredChange(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   Loading([this] { Gr->SetFontColorFiltered(CheckedColor(chFontFiltered, cbColorFiltered, clNavy)); });
   LoadWidthModes();
 }
 
 void TvDBGridPropsForm::OptionCheckClick(TObject* Sender) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   TOptionsEx2* O = Gr->OptionsEx2();
   if (Sender == chActiveRowGradient) O->Appearance()->SetActiveRowGradient(chActiveRowGradient->Checked());
   else if (Sender == chColorRec) O->CellCondition()->SetActive(chColorRec->Checked());
@@ -187,12 +187,12 @@ void TvDBGridPropsForm::OptionCheckClick(TObject* Sender) {
 }
 
 void TvDBGridPropsForm::chGradientClick(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   Gr->SetDrawingStyle(chGradient->Checked() ? gdsGradient : gdsThemed);
 }
 
 void TvDBGridPropsForm::cbStyleChange(TObject*) {
-  if (Initialising || cbStyle->ItemIndex() < 0) return;
+  if (PropsInitialising || cbStyle->ItemIndex() < 0) return;
   Gr->SetDrawingStyle(gdsGradient);
   Gr->SetGridLookStyle(TGridLookStyles(cbStyle->ItemIndex()));
   LoadColors();
@@ -200,30 +200,30 @@ void TvDBGridPropsForm::cbStyleChange(TObject*) {
 }
 
 void TvDBGridPropsForm::cbBkColorChange(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   const TColor C = cbBkColor->Selected();
   Gr->SetColor(C == clNone ? clWindow : C);
 }
 
 void TvDBGridPropsForm::NumberChange(TObject* Sender) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   if (Sender == eTitleLines) Gr->SetTitleLines(std::clamp(eTitleLines->AsInteger(), 1, 5));
   else if (Sender == eRowLines) Gr->SetRowLines(std::clamp(eRowLines->AsInteger(), 1, 10));
   else if (Sender == eFixedCols) Gr->OptionsEx2()->FixedCell()->SetFixedCols(std::clamp(eFixedCols->AsInteger(), 0, 10));
 }
 
 void TvDBGridPropsForm::cbColorFixedColChange(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   Gr->OptionsEx2()->FixedCell()->SetFixedColColor(cbColorFixedCol->Selected());
 }
 
 void TvDBGridPropsForm::chShowMemoContentClick(TObject*) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   Gr->OptionsEx2()->Editors()->SetMemo(chShowMemoContent->Checked() ? obtContent : obtGlyph);
 }
 
 void TvDBGridPropsForm::WidthModeClick(TObject* Sender) {
-  if (Initialising) return;
+  if (PropsInitialising) return;
   if (Sender == cbAutoWidth) Gr->SetColumnWidth(cbAutoWidth->Checked() ? cwAutoWidth : cwNone);
   else Gr->SetColumnWidth(cbSameWidth->Checked() ? cwSameWidth : cwNone);
   LoadWidthModes();

@@ -11,8 +11,6 @@ namespace vdbgridfilter {
 
 namespace {
 
-const String EmptyText = QStringLiteral("(empty)");
-
 TDateTime EndOfDay(TDateTime D) { return std::floor(D) + EncodeTime(23, 59, 59, 999); }
 TDateTime FirstOfMonth(int Y, int M) {
   while (M < 1) { M += 12; --Y; }

@@ -17,6 +17,9 @@ class TPopupMenu;
 
 namespace vdbgridfilter {
 
+// The value lists' entry of the empty (Null) values.
+inline const String EmptyText = QStringLiteral("(empty)");
+
 // A field name as the filter language reads it: the configured quoting, and
 // brackets (a "]" doubled) for any name that is not one plain word of letters,
 // digits, "_" and "." beginning with no digit.

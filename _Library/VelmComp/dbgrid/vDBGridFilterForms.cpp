@@ -37,7 +37,6 @@ void vdbgridfilter::PreparePeriodMenu(TPopupMenu* Menu, TDateTime Today, const T
 namespace {
 
 const String SelectAllText = QStringLiteral("(select all)");
-const String EmptyText = QStringLiteral("(empty)");
 
 TvDBGridFilterCondForm* FilterCondForm = nullptr;
 

@@ -1,5 +1,6 @@
 #include "vHTMLDrawText.h"
 
+#include "SysUtils.h"
 #include "vHTMLLabel.h"
 
 #include <algorithm>
@@ -18,11 +19,6 @@ enum {
 bool HasParam(int Tag) { return Tag == tgA || Tag == tgColor || Tag == tgFont || Tag == tgBgColor; }
 
 const QString BreakChars = QStringLiteral(" ._-/\\@#$&|");
-
-String ReplaceAllCI(const String& S, const String& Old, const String& New) {
-  String R = S;
-  return R.replace(Old, New, Qt::CaseInsensitive);
-}
 
 String TrimControls(const String& S) {
   int B = 0, E = int(S.size());
@@ -349,10 +345,10 @@ String PrepareHTMLLines(String T, bool SkipEnter) {
   T.replace(QChar('\t'), QStringLiteral("<TAB>"));
   T.remove(QChar('\n'));
   if (SkipEnter) {
-    T = ReplaceAllCI(T, QStringLiteral("<BR>\r"), QStringLiteral("<BR>"));
+    T = StringReplace(T, QStringLiteral("<BR>\r"), QStringLiteral("<BR>"), {rfReplaceAll, rfIgnoreCase});
     T.replace(QChar('\r'), QChar(' '));
   }
-  T = ReplaceAllCI(T, QStringLiteral("<BR>"), QStringLiteral("\r"));
+  T = StringReplace(T, QStringLiteral("<BR>"), QStringLiteral("\r"), {rfReplaceAll, rfIgnoreCase});
   if (T.startsWith(QChar('\r'))) T.prepend(QChar(' '));
   while (T.contains(QLatin1String("\r\r"))) T.replace(QLatin1String("\r\r"), QLatin1String("\r \r"));
   return T;
@@ -378,7 +374,7 @@ int DrawHTMLText(TControl* Control, TCanvas* Canvas, const String& Text, TRect& 
   if (Anchors) Anchors->clear();
   String T = Text;
   if (T.contains(QLatin1String("<NOWORDWRAP>"), Qt::CaseInsensitive)) {
-    T = ReplaceAllCI(T, QStringLiteral("<NOWORDWRAP>"), String());
+    T = StringReplace(T, QStringLiteral("<NOWORDWRAP>"), String(), {rfReplaceAll, rfIgnoreCase});
     WordWrap = false;
   }
   T = PrepareHTMLLines(T, Mode == 1 || Mode == 3);

@@ -15,11 +15,6 @@ namespace {
 
 const QChar WordJoiner(0x2060);
 
-String ReplaceAllCI(const String& S, const String& Old, const String& New) {
-  String R = S;
-  return R.replace(Old, New, Qt::CaseInsensitive);
-}
-
 }  // namespace
 
 String HTMLLabelEscape(const String& S) {
@@ -113,11 +108,12 @@ String TvHTMLLabel::GetLabelText() {
       Value = Name;
       OnGetParameter(this, Value);
     }
-    Value = ReplaceAllCI(ReplaceAllCI(Value, QStringLiteral("<VAR>"), String()), QStringLiteral("</VAR>"), String());
+    for (const char* Tag : {"<VAR>", "</VAR>"})
+      Value = StringReplace(Value, QLatin1String(Tag), String(), {rfReplaceAll, rfIgnoreCase});
     T.replace(B, E + 6 - B, Value);
   }
   if (T.contains(QLatin1String("<NOWORDWRAP>"), Qt::CaseInsensitive)) {
-    T = ReplaceAllCI(T, QStringLiteral("<NOWORDWRAP>"), String());
+    T = StringReplace(T, QStringLiteral("<NOWORDWRAP>"), String(), {rfReplaceAll, rfIgnoreCase});
     if (WordWrap()) {
       TLabel::SetWordWrap(false);
       T += QStringLiteral("<B>");

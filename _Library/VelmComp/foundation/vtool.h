@@ -147,6 +147,17 @@ TCursor SetScreenCursor(TCursor Cursor);
 TCursor CursorHourGlass();
 TCursor CursorDefault();
 TCursor CursorSQLWait();
+// Cursor as the screen cursor while it lives; the previous cursor afterwards.
+class TScreenCursorKeep {
+public:
+  explicit TScreenCursorKeep(TCursor Cursor) : FOld(SetScreenCursor(Cursor)) {}
+  ~TScreenCursorKeep() { SetScreenCursor(FOld); }
+  TScreenCursorKeep(const TScreenCursorKeep&) = delete;
+  TScreenCursorKeep& operator=(const TScreenCursorKeep&) = delete;
+
+private:
+  TCursor FOld;
+};
 
 // ---- lists and input ---------------------------------------------------------------
 class TCustomListBox;
