@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include "DateUtils.h"
+
 #include <QFile>
 #include <QHash>
 #include <array>
@@ -552,9 +554,7 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
                         .arg(String::fromUtf8(Ref.value()), String::fromUtf8(T).left(40)));
         const int Style = C.attribute("s").as_int(0);
         if (Style >= 0 && size_t(Style) < DateStyles.size() && DateStyles[size_t(Style)]) {
-          double Days = X + DateOffset;
-          if (DateOffset == 0 && X >= 1 && X < 60) Days += 1;  // the 1900 base counts a 29 February
-          Value = Variant::FromDateTime(Days);
+          Value = Variant::FromDateTime(SheetSerialToDateTime(X, DateOffset != 0));
         } else {
           Value = Variant(X);
         }

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include <QByteArray>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -222,6 +223,13 @@ String FloatToStr(Extended Value, const TFormatSettings& FS) {
 }
 
 String FloatToStr(Extended Value) { return FloatToStr(Value, FormatSettings); }
+
+int FloatToShortestText(double Value, char* Buffer) {
+  const std::to_chars_result R = std::to_chars(Buffer, Buffer + 32, Value);
+  for (char* P = Buffer; P < R.ptr; ++P)
+    if (*P >= 'a' && *P <= 'z') *P = char(*P - 'a' + 'A');  // "1E+20", "INF", "NAN"
+  return int(R.ptr - Buffer);
+}
 
 String CurrToStr(Currency Value, const TFormatSettings& FS) {
   return GeneralText(FloatToDecimal(Value, DoublePrecision, 4), 19, 0, FS);
