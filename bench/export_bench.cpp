@@ -7,6 +7,7 @@
 // (the fields' display texts encoded with iconv; libxlsxwriter's own cell
 // calls in its constant-memory mode), so the ratio of the two is measured in
 // one run on one loaded machine. Each run reports its peak memory (PeakMB).
+// For instruction counts: valgrind --tool=callgrind build/bench/export_bench --benchmark_filter=...
 //
 //   build/bench/export_bench --benchmark_filter='Text|Xlsx'
 #include "bench_rows.h"
@@ -24,6 +25,7 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -97,26 +99,31 @@ void SetupDelimited(TTXTExport* E) {
   E->SetExportMemoFields(true);
 }
 
-void BM_TextExport(benchmark::State& State) {
+// One of the text exports of the dataset, the wait window shown.
+template <class T>
+void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup) {
   TCodePage CodePage;
   QTemporaryDir Dir;
   TRowsDataSet DS = ExportRows(int(State.range(0)));
   DS.Open();
-  TTXTExport E(nullptr);
+  T E(nullptr);
   E.SetActionAfter(aaNone);
   E.SetShowProgressBar(true);
-  E.SetExportFile(Dir.filePath(QStringLiteral("out.txt")));
-  SetupDelimited(&E);
+  E.SetExportFile(Dir.filePath(QString::fromLatin1(FileName)));
+  if (Setup) Setup(&E);
   ResetPeakMemory();
   for (auto _ : State) benchmark::DoNotOptimize(E.Execute(&DS));
   State.counters["PeakMB"] = PeakMemoryMB();
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
+
+void BM_TextExport(benchmark::State& State) { RunExport<TTXTExport>(State, "out.txt", SetupDelimited); }
 BENCHMARK(BM_TextExport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same file by a bare loop: each field's display text (a memo's text),
 // its line breaks as " || ", quoted where the export quotes, the line encoded
-// with iconv into the legacy code page and written.
+// with iconv into the legacy code page, the file written as the program
+// writes every file it replaces (a temporary file synced and renamed).
 void BM_TextExportReference(benchmark::State& State) {
   TCodePage CodePage;
   QTemporaryDir Dir;
@@ -171,9 +178,8 @@ void BM_TextExportReference(benchmark::State& State) {
     DS.First();
     DS.EnableControls();
     iconv_close(Cd);
-    QFile F(Name);
-    F.open(QIODevice::WriteOnly);
-    F.write(Bytes);
+    // Through a temporary file put in place, as every file the program replaces.
+    WriteFileAtomic(Name, Bytes);
   }
   State.counters["PeakMB"] = PeakMemoryMB();
   State.SetItemsProcessed(State.iterations() * State.range(0));
@@ -187,32 +193,11 @@ void BM_TextExportReference(benchmark::State& State) {
 }
 BENCHMARK(BM_TextExportReference)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TextExportFixedWidth(benchmark::State& State) {
-  TCodePage CodePage;
-  QTemporaryDir Dir;
-  TRowsDataSet DS = ExportRows(int(State.range(0)));
-  DS.Open();
-  TTXTExport E(nullptr);
-  E.SetActionAfter(aaNone);
-  E.SetShowProgressBar(true);
-  E.SetExportFile(Dir.filePath(QStringLiteral("fixed.txt")));
-  for (auto _ : State) benchmark::DoNotOptimize(E.Execute(&DS));
-  State.SetItemsProcessed(State.iterations() * State.range(0));
-}
+void BM_TextExportFixedWidth(benchmark::State& State) { RunExport<TTXTExport>(State, "fixed.txt", nullptr); }
 BENCHMARK(BM_TextExportFixedWidth)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SylkExport(benchmark::State& State) {
-  TCodePage CodePage;
-  QTemporaryDir Dir;
-  TRowsDataSet DS = ExportRows(int(State.range(0)));
-  DS.Open();
-  TSLKExport E(nullptr);
-  E.SetActionAfter(aaNone);
-  E.SetShowProgressBar(true);
-  E.SetMakeSumRow(true);
-  E.SetExportFile(Dir.filePath(QStringLiteral("out.slk")));
-  for (auto _ : State) benchmark::DoNotOptimize(E.Execute(&DS));
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  RunExport<TSLKExport>(State, "out.slk", [](TSLKExport* E) { E->SetMakeSumRow(true); });
 }
 BENCHMARK(BM_SylkExport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 

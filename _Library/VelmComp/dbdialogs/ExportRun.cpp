@@ -141,9 +141,10 @@ int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& 
   const qsizetype Start = Out.size();
   Out.resize(Size);
   char* P = Out.data() + Start;
-  auto Put = [&](QStringView S) {
-    for (QChar C : S) {
-      const short B = Table->Byte[C.unicode()];
+  const short* Bytes = Table->Byte.data();
+  auto Put = [&](const String& S) {
+    for (const char16_t *C = reinterpret_cast<const char16_t*>(S.utf16()), *E = C + S.size(); C < E; ++C) {
+      const short B = Bytes[*C];
       if (B < 0) return false;
       *P++ = char(B);
     }

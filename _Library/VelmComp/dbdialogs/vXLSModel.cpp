@@ -547,6 +547,8 @@ void FixNumberTextsInPackage(const String& Package, const std::vector<TNumberTex
         if (Src) zip_source_free(Src);
         Fail(zip_strerror(Z));
       }
+      // Compressed a second time: quickly.
+      zip_set_file_compression(Z, zip_uint64_t(Index), ZIP_CM_DEFLATE, 1);
     }
   } catch (...) {
     zip_discard(Z);
