@@ -303,11 +303,7 @@ TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {
 TEST_F(TxtExport, GridExportsACollapsedGroupAsItShows) {
   auto D = MakeItems();
   TForm Form(nullptr);
-  auto* Src = new TDataSource(&Form);
-  Src->SetDataSet(D.get());
-  auto* Grid = new TvDBGrid(&Form);
-  Grid->SetParent(&Form);
-  Grid->SetDataSource(Src);
+  TvDBGrid* Grid = LibraryGridOver(&Form, D.get());
   Grid->FieldsGroups()->SetText(QStringLiteral("[1::::::::<<Name>> (<<ID>>)::0::]\nName=M\nAmount=0\n"));
   Grid->OptionsEx2()->Groups()->SetActive(true);
   for (int I = 0; I < Grid->Columns()->Count(); ++I)

@@ -51,14 +51,7 @@ protected:
   // spreadsheet's padding of 5 pixels at 7 pixels a character).
   static double FileWidth(double W) { return int((int(W * 7 + 0.5) + 5) / 7.0 * 256) / 256.0; }
   // A library grid over the table.
-  TvDBGrid* GridOver(TDataSet* D) {
-    auto* Src = new TDataSource(Form);
-    Src->SetDataSet(D);
-    auto* G = new TvDBGrid(Form);
-    G->SetParent(Form);
-    G->SetDataSource(Src);
-    return G;
-  }
+  TvDBGrid* GridOver(TDataSet* D) { return LibraryGridOver(Form, D); }
   // Exports into a new file and reads it.
   QJsonObject Export(TvDBGrid* G) {
     X->SetExportFile(Path(QStringLiteral("e%1.xlsx").arg(++Files)));

@@ -53,29 +53,23 @@ int ModeOf(const String& File) {
 
 }  // namespace
 
-class XlsValues : public ExportTest {
+class XlsValues : public XlsFileTest {
 protected:
   void SetUp() override {
-    ExportTest::SetUp();
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
-    X = new TvXLSExport(nullptr);
-    X->SetActionAfter(aaNone);
-    X->SetOptions({xleExportTitles});
+    XlsFileTest::SetUp();
+    if (X) X->SetOptions({xleExportTitles});
   }
-  void TearDown() override {
-    if (X) X->Free();
-    ExportTest::TearDown();
-  }
+  // The next export goes the given way.
+  void Use(const TWay& Way) { X->OnAfterExport = Way.Model ? TNotifyEvent([](TObject*) {}) : TNotifyEvent(); }
   // Exports the table the given way into a new file and reads it.
   QJsonObject Export(TDataSet* D, const TWay& Way) {
-    X->OnAfterExport = Way.Model ? TNotifyEvent([](TObject*) {}) : TNotifyEvent();
+    Use(Way);
     X->SetExportFile(Path(QStringLiteral("%1%2.xlsx").arg(Way.Model ? "model" : "rows").arg(++Files)));
     EXPECT_TRUE(X->ExportDBTable(D)) << Way.Name;
     // Written row by row, texts stand in their cells: no table of shared texts.
     EXPECT_EQ(PackageParts(X->ExportFile()).contains(QStringLiteral("xl/sharedStrings.xml")), Way.Model) << Way.Name;
     return ReadWithOpenpyxl(X->ExportFile());
   }
-  TvXLSExport* X = nullptr;
   int Files = 0;
 };
 
@@ -143,7 +137,7 @@ TEST_F(XlsValues, TextsLongerThanACellHoldsAreCutAfterOneQuestion) {
           for (TvHTMLLabel* L : F->DlgLabels) Texts << L->Caption();
         return Go ? mrYes : mrNo;
       });
-      X->OnAfterExport = Way.Model ? TNotifyEvent([](TObject*) {}) : TNotifyEvent();
+      Use(Way);
       X->SetExportFile(Path(QStringLiteral("%1-%2.xlsx").arg(Way.Model ? "model" : "rows", Go ? "go" : "stop")));
       EXPECT_EQ(X->ExportDBTable(D.get()), Go);
       ASSERT_EQ(Texts.size(), 2);  // one question for the run
@@ -198,7 +192,7 @@ TEST_F(XlsValues, WrittenFilesGetTheModeOfAPlainCreate) {
     Export(D.get(), Way);
     EXPECT_EQ(ModeOf(X->ExportFile()), 0640);
     ::chmod(QFile::encodeName(X->ExportFile()).constData(), 0604);
-    X->OnAfterExport = Way.Model ? TNotifyEvent([](TObject*) {}) : TNotifyEvent();
+    Use(Way);
     ASSERT_TRUE(X->ExportDBTable(D.get()));  // into the existing file, through the model
     EXPECT_EQ(ModeOf(X->ExportFile()), 0604);
   }
@@ -216,11 +210,7 @@ TEST_F(XlsValues, RowByRowAndTheModelWriteTheSameSheet) {
                        N, "$00FF00", "x"}});
   static_cast<TNumericField*>(D->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.00"));
   TForm Form(nullptr);
-  auto* Src = new TDataSource(&Form);
-  Src->SetDataSet(D.get());
-  auto* Grid = new TvDBGrid(&Form);
-  Grid->SetParent(&Form);
-  Grid->SetDataSource(Src);
+  TvDBGrid* Grid = LibraryGridOver(&Form, D.get());
   Grid->FieldsAsColor()->Add(QStringLiteral("Color"));
   Grid->FieldsAsDataBar()->Add(QStringLiteral("Qty"));
   struct Case {
@@ -268,7 +258,7 @@ TEST_F(XlsValues, RowByRowAndTheModelWriteTheSameSheet) {
       X->SetOptions(C.Options);
       X->SetOptionColors(C.Colors);
       if (C.Setup) C.Setup(X);
-      X->OnAfterExport = Way.Model ? TNotifyEvent([](TObject*) {}) : TNotifyEvent();
+      Use(Way);
       X->SetExportFile(Path(QStringLiteral("%1%2.xlsx").arg(Way.Model ? "model" : "rows").arg(++Files)));
       ASSERT_TRUE(X->ExportDBTable(Grid));
       EXPECT_EQ(PackageParts(X->ExportFile()).contains(QStringLiteral("xl/sharedStrings.xml")), Way.Model);
