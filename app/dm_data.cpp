@@ -159,6 +159,26 @@ bool TDMData::OpenPrj(const String& Path) {
   return true;
 }
 
+String TDMData::RecordedProjectFile(const String& DatabaseFile) const {
+  TADOConnection Con(nullptr);
+  Con.SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), DatabaseFile));
+  Con.SetLoginPrompt(false);
+  Con.Open();
+  if (!Con.TableNames().contains(QStringLiteral("Project"), Qt::CaseInsensitive)) return String();
+  TADOQuery Q(nullptr);
+  Q.SetConnection(&Con);
+  Q.SQL()->SetText(QStringLiteral("SELECT ProjectFile FROM Project"));
+  Q.Open();
+  return Q.Eof() ? String() : Q.Fields()->Fields(0)->AsString();
+}
+
+void TDMData::RecordProjectFile(const String& ProjectFile) {
+  // Databases made before projects were recorded get the table on their first opening.
+  ConPrj->Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS Project (ProjectFile LONGTEXT)"));
+  ConPrj->Execute(QStringLiteral("INSERT INTO Project (ProjectFile) SELECT ? WHERE NOT EXISTS (SELECT * FROM Project)"),
+                  {Variant(ProjectFile)});
+}
+
 void TDMData::ClearDic() {
   eqDicTexts->SetSQLWhere(QStringLiteral("1=1"));
   eqDicTexts->RequeryEx(true);
@@ -312,6 +332,11 @@ void TDMData::qDicTblBeforeOpen(TDataSet* DataSet) {
 }
 
 void TDMData::qDicTblAfterOpen(TDataSet* DataSet) {
+  static const std::pair<const char*, const char*> Labels[] = {
+      {"TextID", "Text ID"}, {"ProjectID", "Project ID"}, {"ProjectName", "Project"},
+      {"FormID", "Form ID"}, {"FormName", "Form"}};
+  for (const auto& [Name, Label] : Labels)
+    if (TField* F = qDicTbl->FindField(QLatin1String(Name))) F->SetDisplayLabel(QLatin1String(Label));
   for (TField* F : *qDicTbl->Fields()) {
     if (DictionaryViewFixedColumns.contains(F->FieldName(), Qt::CaseInsensitive)) continue;
     F->OnGetText = [this](TField* Sender, String& Text, bool DisplayText) { qDicLangGetText(Sender, Text, DisplayText); };

@@ -192,6 +192,12 @@ public:
   bool OpenDic();
   // Opens the project database Path and its rows; a failure is shown; false.
   bool OpenPrj(const String& Path);
+  // The project file the project database DatabaseFile records as its own;
+  // empty when it records none. Raises when the file cannot be read.
+  String RecordedProjectFile(const String& DatabaseFile) const;
+  // Records ProjectFile as the owner of the open project database, unless it
+  // records one already.
+  void RecordProjectFile(const String& ProjectFile);
   // Cleans every dictionary text: outer blanks, one final ":", "..." and "."
   // go; "\u2026" becomes "...".
   void ClearDic();
@@ -225,6 +231,8 @@ public:
   void PrepareTrans();
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
+  // The text is found ignoring letter case; rows holding it in exactly its
+  // letter case are preferred to the others.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
   // Narrows a dictionary query filtered to one text to the best row for the
   // current project row (eqPrjData).
@@ -259,6 +267,9 @@ private:
     String Suffix;
   };
   void SetTextFilter(TOrigTextFilter& F);
+  // Narrows qDicOrig, filtered to Text ignoring letter case, to the rows
+  // holding Text in exactly its letter case when it has such rows and others.
+  void PreferExactCase(const String& Text);
   void StripOuterChars(TOrigTextFilter& F);
   // qDicOrig holds F.T, or AddToDic added it in this run.
   bool OrigTextFound(const TOrigTextFilter& F) const;

@@ -162,9 +162,27 @@ void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, S
       StripOuterChars(F);
     }
   }
+  PreferExactCase(F.T);
   Prefix = F.Prefix;
   Core = F.T;
   Suffix = F.Suffix;
+}
+
+void TDMData::PreferExactCase(const String& Text) {
+  if (qDicOrig->RecordCount() < 2) return;
+  // The filter found the text ignoring letter case; rows that hold it in
+  // exactly its case win before any other preference.
+  QStringList Exact;
+  bool Other = false;
+  for (qDicOrig->First(); !qDicOrig->Eof(); qDicOrig->Next()) {
+    if (qDicOrigTextValue->AsString() == Text)
+      Exact << QStringLiteral("ID=%1").arg(qDicOrigID->AsInteger());
+    else
+      Other = true;
+  }
+  if (!Exact.isEmpty() && Other)
+    qDicOrig->SetFilter(qDicOrig->Filter() + QStringLiteral(" AND (") + Exact.join(QStringLiteral(" OR ")) + u')');
+  qDicOrig->First();
 }
 
 void TDMData::FilterDetail(TQueryUDB* DataSet) {

@@ -27,6 +27,7 @@ void TDicEdit::Loaded() {
   UseMainIniStore(PropSaveMain1);
   // The grid's viewers keep their state in the same store.
   if (!grDic->PropSaveFile()) grDic->SetPropSaveFile(PropSaveMain1->PropSaveFile());
+  FFitDic.Init(grDic, vDBGridsPropSave1);
 }
 
 void TDicEdit::Notification(TComponent* AComponent, TOperation Operation) {
@@ -60,6 +61,7 @@ void TDicEdit::RequeryDic() {
   btPrev->SetEnabledAll(!List->Bof());
   btNext->SetEnabledAll(!List->Eof());
   qDic->RequeryEx(true);
+  FFitDic.Fit();
 }
 
 void TDicEdit::btNextClick(TObject* Sender) {

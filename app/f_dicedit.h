@@ -12,6 +12,7 @@
 #include "StdCtrls.h"
 #include "vImprovedComps_GroupBox.h"
 #include "vDBComponents_UDB.h"
+#include "u_dlgforms.h"
 
 class TDicEdit : public TForm {
   POLY_FORM_COMPONENTS()
@@ -71,6 +72,8 @@ public:
 
 private:
   TStrings* FLangItems = nullptr;
+  // The first fitting of the grid's columns.
+  TColumnFit FFitDic;
 };
 
 extern TDicEdit* DicEdit;

@@ -1,12 +1,14 @@
 #include "f_main.h"
 
 #include "ShellSvc.h"
+#include "dm_dicimport.h"
 #include "dm_schema.h"
 #include "f_dicedit.h"
 #include "f_trans.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
+#include "u_codepages.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
 #include "vdbtool_ADO.h"
@@ -16,7 +18,10 @@
 #include "vtool.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <memory>
@@ -168,9 +173,47 @@ String TextFormName(const String& FirstLine) {
 
 // ---- TMain --------------------------------------------------------------------
 
+namespace {
+
+// Calls OnChange whenever its dataset opens, closes, moves or changes its rows.
+class TListChangeLink : public TDataLink {
+public:
+  std::function<void()> OnChange;
+
+protected:
+  void ActiveChanged() override { Changed(); }
+  void DataSetChanged() override { Changed(); }
+  void LayoutChanged() override { Changed(); }
+
+private:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+};
+
+const String CodePageSection = QStringLiteral("Main");
+const String CodePageKey = QStringLiteral("CodePage");
+
+// The code page stored in the ini store's file, set before the window's store
+// reads that file: a file of the older program may be in that code page.
+void ApplyStoredCodePage() {
+  TPropSaveFile Probe(nullptr);
+  Probe.SetDisableAll(true);  // only read, never written
+  try {
+    Probe.LoadFile();
+  } catch (const Exception&) {
+    return;  // the window's own store reports an unreadable file
+  }
+  const int I = CodePageIndex(Probe.ReadString(CodePageSection, CodePageKey, String()));
+  if (I >= 0) SetLegacyCodePage(QLatin1String(WindowsCodePages()[size_t(I)].Name));
+}
+
+}  // namespace
+
 TMain::TMain(TComponent* AOwner) : TForm(AOwner) {
   // The data module reports to the window from its first opening on.
   if (DMData) DMData->SetHost(this);
+  ApplyStoredCodePage();
   InitComponents();
 }
 
@@ -191,14 +234,34 @@ void TMain::FormCreate(TObject*) {
   VelmCompConfig().Global_PropSaveFile = PSFile;
   XLSExp = new TvXLSExport(this);
   XLSExp->SetName(QStringLiteral("XLSExp"));
-  XLSExp->SetOptions({xleExportTitles, xleBoldTitles, xleSetCellFormat, xleSetColumnWidth});
+  // The workbook's titles are the field names, so that it imports back by name.
+  XLSExp->SetOptions({xleExportTitles, xleRealFieldNamesAsTitle, xleBoldTitles, xleSetCellFormat, xleSetColumnWidth});
   XLSExp->SetShowProgressBar(true);
+  XLSExp->SetActionAfter(aaNone);
+  // A first start opens at a size that shows the lists; later the stored one comes back.
+  if (!PSMain->FormIsSaved()) {
+    const TRect Area = Screen->WorkAreaRect();
+    SetBounds(Left(), Top(), std::max(Width(), std::min(1280, Area.Width() * 9 / 10)),
+              std::max(Height(), std::min(860, Area.Height() * 9 / 10)));
+  }
+  FFitTranslation.Init(grTranslation, PSGrid);
+  FFitExceptions.Init(grExceptions, PSGrid);
+  FFitUsage.Init(grUsage, PSGrid);
+  for (const TCodePageInfo& Page : WindowsCodePages()) cbCodePage->Items()->Add(QLatin1String(Page.Caption));
+  // The stored code page, else the one of the original language.
+  String Page = PSFile->ReadString(CodePageSection, CodePageKey, String());
+  if (CodePageIndex(Page) < 0) Page = LanguageCodePage(LangOrig());
+  SetCodePage(Page);
   if (DMData) {
     grTranslation->SetDataSource(DMData->dsList);
     grDictionary->SetDataSource(DMData->dsDicTbl);
     grExceptions->SetDataSource(DMData->dsExc);
     grUsage->SetDataSource(DMData->dsUsage);
     BindMoveButtons();
+    auto* Link = new TListChangeLink;
+    Link->OnChange = [this] { UpdateRecCount(); };
+    Link->SetDataSource(DMData->dsList);
+    FRecCountLink.reset(Link);
   }
 }
 
@@ -223,6 +286,7 @@ void TMain::FormActivate(TObject*) {
 }
 
 void TMain::FormDestroy(TObject*) {
+  FRecCountLink.reset();
   if (DMData && DMData->qDicTbl->Active()) PSDic->SaveProperties();
   for (TStrings** List : {&L, &PASFile, &FormName, &FormFile, &tempS}) {
     delete *List;
@@ -268,6 +332,31 @@ void TMain::pcChange(TObject*) {
     chUsageProcClick(chUsageProc);
   }
   if (vDBAction) vDBAction->SetActiveGrid(dynamic_cast<TvDBGrid*>(ActiveGr));
+  for (TColumnFit* Fit : {&FFitTranslation, &FFitExceptions, &FFitUsage}) Fit->Fit();
+}
+
+// ---- the code page of ANSI text ------------------------------------------------------
+
+String TMain::CodePage() const {
+  const int I = cbCodePage->ItemIndex();
+  return I >= 0 ? QLatin1String(WindowsCodePages()[size_t(I)].Name) : QLatin1String(DefaultCodePage);
+}
+
+void TMain::SetCodePage(const String& Name) {
+  int I = CodePageIndex(Name);
+  if (I < 0) I = CodePageIndex(QLatin1String(DefaultCodePage));
+  cbCodePage->SetItemIndex(I);
+  const String Page = QLatin1String(WindowsCodePages()[size_t(I)].Name);
+  SetLegacyCodePage(Page);
+  PSFile->WriteString(CodePageSection, CodePageKey, Page);
+}
+
+void TMain::cbCodePageChange(TObject*) { SetCodePage(CodePage()); }
+
+void TMain::cbLangOrig_nostoreChange(TObject*) {
+  // A language with a code page of its own brings it along; the user may choose another.
+  const String Page = LanguageCodePage(LangOrig());
+  if (!Page.isEmpty()) SetCodePage(Page);
 }
 
 void TMain::chUsageProcClick(TObject*) {
@@ -300,8 +389,9 @@ void TMain::RefreshDictionary(bool KeepPos) {
     Q->Close();
   }
   if (!Q->Active()) Q->Open();
-  // Columns fit their data (a new language column is seen at once); saved settings go over it.
-  grDictionary->SetColumnWidth(cwDataWidth, 0);
+  // Columns fit their titles and data (a new language column is seen at once);
+  // saved settings go over it.
+  grDictionary->SetColumnWidth(cwDataLabelWidth, 0);
   PSDic->ReadProperties();
   grDictionary->ReSort();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
@@ -322,7 +412,27 @@ void TMain::ReloadDataList() {
   Q->SetSQLWhere(JoinConditionsAnd(Parts));
   if (Form > 0) Q->Parameters()->ParamByName(QStringLiteral("FormName"))->SetValue(Variant(cbFormList->Items()->Strings(Form)));
   Q->Open();
-  lblRecCount->SetCaption(QStringLiteral("%1 records").arg(Q->RecordCount()));
+  UpdateRecCount();
+  if (pc->ActivePage() == tsTranslation) FFitTranslation.Fit();
+}
+
+void TMain::UpdateRecCount() {
+  TQueryUDB* Q = DMData ? DMData->qList : nullptr;
+  lblRecCount->SetCaption(QStringLiteral("%1 records").arg(Q && Q->Active() ? Q->RecordCount() : 0));
+}
+
+void TMain::ReportTranslationState() {
+  if (!DMData || !DMData->ConPrj->Connected()) return;
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DMData->ConPrj);
+  Q.SQL()->SetText(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN Translated <> 0 THEN 1 ELSE 0 END), 0) "
+                                  "FROM Data WHERE [Exception] = 0 AND [Ignore] = 0"));
+  Q.Open();
+  const int All = Q.Fields()->Fields(0)->AsInteger(), Done = Q.Fields()->Fields(1)->AsInteger();
+  AddRes(QStringLiteral("Translation state (translated / all): %1 / %2;  records to translate: %3")
+             .arg(Done)
+             .arg(All)
+             .arg(All - Done));
 }
 
 // ---- projects ---------------------------------------------------------------------
@@ -380,6 +490,36 @@ void TMain::lblHelpClick(TObject*) {
 
 String TMain::ProjectDBDir() const { return AppDir->GetDirDef(QStringLiteral("ProjectDir"), GetAppDataDir(), true); }
 
+namespace {
+
+// A project file as its database records it: its full path, symbolic links resolved.
+String ProjectFileIdentity(const String& FileName) {
+  const QFileInfo Info(ResolvePathCase(ExpandFileName(String(FileName).replace(u'\\', u'/'))));
+  return Info.exists() ? Info.canonicalFilePath() : QDir::cleanPath(Info.absoluteFilePath());
+}
+
+}  // namespace
+
+String TMain::ProjectDBFile(const String& ProjectFile) {
+  const String Base = ProjectDBDir() + ChangeFileExt(ExtractFileName(ProjectFile), String());
+  String Unclaimed;
+  for (int N = 1;; ++N) {
+    const String Path = Base + (N == 1 ? String() : QStringLiteral("_%1").arg(N)) + QStringLiteral(".mdb");
+    if (!FileExists(Path)) return Unclaimed.isEmpty() ? Path : Unclaimed;
+    String Owner;
+    try {
+      if (DMData) Owner = DMData->RecordedProjectFile(Path);
+    } catch (const Exception&) {
+      // Opening it shows what is wrong with it.
+    }
+    if (Owner.isEmpty()) {
+      if (Unclaimed.isEmpty()) Unclaimed = Path;
+    } else if (Owner == ProjectFile) {
+      return Path;
+    }
+  }
+}
+
 void TMain::ClearProject() {
   ePrj->SetText(String());
   lbDFMFiles->Items()->Clear();
@@ -400,7 +540,16 @@ void TMain::OpenProject(const String& FileName) {
   ClearProject();
 
   const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
-  OpenProjectDB(ProjectDBDir() + ChangeFileExt(Name, QStringLiteral(".mdb")));
+  const String Own = ProjectFileIdentity(FileName);
+  OpenProjectDB(ProjectDBFile(Own));
+  if (DMData && DMData->ConPrj->Connected()) {
+    try {
+      DMData->RecordProjectFile(Own);
+    } catch (const Exception& E) {
+      // A database that cannot be written still serves; the next opening tries again.
+      AddRes(QStringLiteral("The project file cannot be recorded in its database: %1").arg(E.Message()));
+    }
+  }
   PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), FileName);
   ePrj->SetText(Name);
   ePrj->SetHint(FileName);
@@ -721,6 +870,13 @@ void TMain::btAddToExceptionsClick(TObject*) {
   DMData->eqExcAnywhere->SetAsBoolean(false);
   Exc->Post();
   Exc->RequeryEx(true);
+  AddRes(QStringLiteral("Exception rule added: %1 = %2").arg(Field->FieldName(), Field->AsString()));
+  // The texts the rule matches leave the texts to translate at once.
+  TBusyGuard Busy(this);
+  if (!Busy.Entered()) return;
+  DMData->ProcExceptions(false);
+  ReloadDataList();
+  ReportTranslationState();
 }
 
 void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
@@ -775,24 +931,33 @@ void TMain::btSaveDFMClick(TObject*) {
       Data->SetFilter(QStringLiteral("FormID=%1").arg(I));
       Data->SetFiltered(true);
       Data->First();
-      if (Data->Eof()) continue;
+      // A form without rows is written only when its file holds no text: a
+      // build needs it in the folder as it is.
+      const bool Copy = Data->Eof();
+      if (Copy && !HoldsNoText(I)) continue;
       const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
       const String OrigDir = Base + QStringLiteral("DFM_") + LangOrig() + u'/';
       if (!ForceDirectories(OrigDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(OrigDir));
       // The source copy is written once and never refreshed.
-      if (!FileExists(OrigDir + FileName)) tempS->SaveToFile(OrigDir + FileName);
+      if (!FileExists(OrigDir + FileName)) CopyFormFile(Source, OrigDir + FileName);
       const String DestDir = Base + QStringLiteral("DFM_") + LangDest() + u'/';
       if (!ForceDirectories(DestDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(DestDir));
-      L->Clear();
-      TDFMContext Context;
-      Context.Rows = &Rows;
-      Context.MismatchNum = &MismatchNum;
-      Context.AddRes = [this](const String& Line) { AddRes(Line); };
-      Context.FileName = Source;
-      ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
-      // Written in the source's encoding, byte-order mark and line breaks.
-      tempS->SetText(L->Text());
-      tempS->SaveToFile(DestDir + FileName);
+      if (Copy) {
+        CopyFormFile(Source, DestDir + FileName);
+      } else {
+        L->Clear();
+        TDFMContext Context;
+        Context.Rows = &Rows;
+        Context.MismatchNum = &MismatchNum;
+        Context.AddRes = [this](const String& Line) { AddRes(Line); };
+        Context.FileName = Source;
+        // A file read in the legacy code page takes translations in it where they fit.
+        if (tempS->Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
+        ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
+        // Written in the source's encoding, byte-order mark and line breaks.
+        tempS->SetText(L->Text());
+        tempS->SaveToFile(DestDir + FileName);
+      }
       if (mSaveInfo->Lines()->IndexOf(DestDir) < 0) mSaveInfo->Lines()->Add(DestDir);
     }
   }
@@ -803,11 +968,27 @@ void TMain::btSaveDFMClick(TObject*) {
   }
 }
 
+bool TMain::HoldsNoText(int Index) {
+  TTreeNodes Tree;
+  try {
+    ParseFormFile(Index, &Tree);
+  } catch (const EDFMError& E) {
+    AddRes(E.Message());
+    return false;
+  }
+  return !HasFormTexts(&Tree);
+}
+
+void TMain::CopyFormFile(const String& Source, const String& Dest) {
+  if (!CopyFile(Source, Dest, false)) throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(Source, Dest));
+}
+
 void TMain::btTranslateItemClick(TObject*) {
   if (!Translation || !DMData->qList->Active() || DMData->qList->IsEmpty()) return;
   Translation->ShowModal();
   DMData->qList->RequeryEx(false);
   RefreshDictionary(true);
+  ReportTranslationState();
 }
 
 void TMain::btEditDicClick(TObject*) {
@@ -847,16 +1028,50 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
   Info(QStringLiteral("Done."));
 }
 
-void TMain::btExportClick(TObject*) { XLSExp->ExportDBTable(grDictionary, true, String()); }
+void TMain::btExportClick(TObject*) {
+  if (!DMData->qDicTbl->Active()) return;
+  TSaveDialog Dlg(nullptr);
+  Dlg.SetTitle(QStringLiteral("Export dictionary"));
+  Dlg.SetFilter(QStringLiteral("Excel workbook (*.xlsx)|*.xlsx"));
+  Dlg.SetDefaultExt(QStringLiteral("xlsx"));
+  // The last export's file, else one in the user's documents.
+  const String Docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  Dlg.SetInitialDir(!FLastExportFile.isEmpty() ? ExtractFilePath(FLastExportFile) : QDir(Docs).exists() ? Docs : String());
+  Dlg.SetFileName(!FLastExportFile.isEmpty() ? ExtractFileName(FLastExportFile) : QStringLiteral("dictionary.xlsx"));
+  Dlg.SetOptions({ofOverwritePrompt, ofHideReadOnly, ofPathMustExist, ofEnableSizing});
+  if (!Dlg.Execute()) return;
+  String File = Dlg.FileName();
+  if (!File.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) File += QStringLiteral(".xlsx");
+  // A new workbook, which replaces the chosen file only once it is written.
+  XLSExp->SetExportFile(String());
+  if (!XLSExp->ExportDBTable(grDictionary, false, String())) return;
+  if (!XLSExp->SaveCloseFile(true, true, File, 0)) return;
+  FLastExportFile = File;
+  AddRes(QStringLiteral("Dictionary exported to: %1").arg(File));
+  try {
+    ShellOpen(File);
+  } catch (const EShellError& E) {
+    // The file is there all the same: the user learns where.
+    DlgInfo(QStringLiteral("The dictionary was saved to \"%1\".<BR><BR>%2")
+                .arg(HTMLLabelEscape(File), HTMLLabelEscape(E.Message())));
+  }
+}
 
 void TMain::btImportClick(TObject*) {
-  TQueryUDB* Q = DMData->eqDicTexts;
-  Q->SetSQLWhere(QStringLiteral("1=1"));
-  Q->RequeryEx(true);
+  // The dictionary's texts with a column per language, so that an exported
+  // dictionary comes back with its columns mapped by name.
+  QStringList Langs = DictionaryLanguages(DMData->ConDic);
+  for (const String& L : {LangOrig(), LangDest()})
+    if (!L.isEmpty() && !Langs.contains(L, Qt::CaseInsensitive)) Langs << L;
+  TDicImportQuery Q(this);
+  Q.SetConnection(DMData->ConDic);
+  Q.SetLanguages(Langs);
+  Q.Open();
   const String Folder = GetAppDataDir() + QStringLiteral("udl_import");
   InstallUDLFiles(Folder);
-  ImportDataDialog(Q, nullptr, Folder, PSFile, nullptr);
+  ImportDataDialog(&Q, nullptr, Folder, PSFile, nullptr);
   RefreshDictionary(true);
+  LoadLangList();
 }
 
 void TMain::btDelDicFilteredClick(TObject*) {

@@ -22,6 +22,7 @@
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
 #include "dm_data.h"
+#include "u_dlgforms.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_GroupBox.h"
 #include "vImprovedComps_Lists.h"
@@ -30,6 +31,8 @@
 #include "vXLSExport.h"
 
 #include <QStringList>
+
+#include <memory>
 
 // The unit entries of a project file's text: for ".dpr" the "uses" clause, for
 // ".dpk" the "contains" clause (letter case of the extension and the keyword
@@ -74,6 +77,8 @@ public:
   TComboBox* cbLangOrig_nostore = nullptr;
   TLabel* Label4 = nullptr;
   TComboBox* cbLangDest_nostore = nullptr;
+  TLabel* lblCodePage = nullptr;
+  TComboBox* cbCodePage = nullptr;
   TButton* btAddPrj = nullptr;
   TButton* btOpenPrj = nullptr;
   TButton* btLoadTrans = nullptr;
@@ -177,6 +182,20 @@ public:
   // The folder of the project databases: the directory file's ProjectDir,
   // else the folder of the program's data; made when missing.
   String ProjectDBDir() const;
+  // The database of the project file ProjectFile (its full path) in
+  // ProjectDBDir: named after the project file, with "_2", "_3"... added for
+  // projects of the same file name. The one that records ProjectFile; else
+  // the first that records no project (made before databases recorded
+  // theirs, or unreadable); else the first name not taken.
+  String ProjectDBFile(const String& ProjectFile);
+
+  // ---- the code page of ANSI text ----
+  // The chosen code page (its iconv name): the one that form files and other
+  // text without a byte-order mark that is not UTF-8 are read and written in.
+  String CodePage() const;
+  // Chooses an offered code page (the default one when Name is not offered):
+  // selects it, makes it the runtime's legacy code page and stores it.
+  void SetCodePage(const String& Name);
 
   // ---- lists ----
   void LoadLangList();
@@ -208,6 +227,9 @@ public:
   void lblShowDFMAnchorClick(TObject* Sender, const String& LinkName);
   void lbDFMFilesDblClick(TObject* Sender);
   void chUsageProcClick(TObject* Sender);
+  void cbCodePageChange(TObject* Sender);
+  // A language whose code page is known makes it the chosen one.
+  void cbLangOrig_nostoreChange(TObject* Sender);
 
   // ---- loading, translating and saving form files ----
   // Parses form file Index into tv and stores its rows (its form row must be gone).
@@ -248,6 +270,9 @@ public:
   // The online help page opened when the program's folder holds no help file.
   static const char* const OnlineHelpURL;
 
+  // Logs how many of the project's texts are translated and how many are left.
+  void ReportTranslationState();
+
 private:
   // Reads a form file's lines into tempS and, for a text form file, lists it;
   // true when listed.
@@ -258,14 +283,28 @@ private:
   // Reads form file Index into tempS and parses it into Tree (names the file
   // and line of a fault).
   void ParseFormFile(int Index, TTreeNodes* Tree);
+  // True when form file Index holds no text the loader stores (a file that
+  // cannot be read is logged and gives false).
+  bool HoldsNoText(int Index);
+  // Copies a form file byte for byte, replacing Dest; raises EInOutError on failure.
+  void CopyFormFile(const String& Source, const String& Dest);
   // Runs the move buttons' dataset actions on the exceptions page.
   void BindMoveButtons();
   // Deletes, in one transaction on the dictionary, the texts whose Field (in
   // the rows of DataSet as filtered) matches Sql's parameter.
   void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
 
+  // Shows the translation list's record count (lblRecCount) as the list changes.
+  void UpdateRecCount();
+
   bool FBusy = false;
   friend class TBusyGuard;
+  // The first fitting of the grids' columns.
+  TColumnFit FFitTranslation, FFitExceptions, FFitUsage;
+  // Tells UpdateRecCount of every change of the translation list.
+  std::unique_ptr<TDataLink> FRecCountLink;
+  // The workbook the dictionary was last exported to in this run.
+  String FLastExportFile;
 };
 
 extern TMain* Main;

@@ -26,6 +26,7 @@ TTranslation::~TTranslation() {
 void TTranslation::Loaded() {
   TForm::Loaded();
   UseMainIniStore(PropSaveMain1);
+  FFitDic.Init(grDic, vDBGridsPropSave1);
 }
 
 void TTranslation::FormShow(TObject* Sender) {
@@ -84,6 +85,7 @@ void TTranslation::LoadRecord() {
       Trans.endsWith(sp2))
     Trans = Trans.mid(sp1.size(), Trans.size() - sp1.size() - sp2.size());
 
+  FFitDic.Fit();
   mTrans->SetText(Trans);
   if (mTrans->CanFocus())
     mTrans->SetFocus();

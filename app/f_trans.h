@@ -17,6 +17,7 @@
 #include "vDBComponents_UDB.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_Memo.h"
+#include "u_dlgforms.h"
 
 class TTranslation : public TForm {
   POLY_FORM_COMPONENTS()
@@ -114,6 +115,9 @@ private:
   // steps after them do not run).
   bool SaveTranslation();
   bool SaveToDictionary();
+
+  // The first fitting of the candidates' columns.
+  TColumnFit FFitDic;
 };
 
 // The address of the online translation of Text: Template with "%orig%",

@@ -27,7 +27,32 @@ inline int LeadingBlanks(const QString& S) {
   return I;
 }
 
-inline QStringView Stripped(const QString& S) { return QStringView(S).mid(LeadingBlanks(S)); }
+// S without its trailing blanks and tabs: they mean nothing after "(", "<", "="
+// or a literal, and a line ending in them reads as the line without them.
+inline QStringView RightTrimmed(QStringView S) {
+  qsizetype N = S.size();
+  while (N > 0 && (S[N - 1] == u' ' || S[N - 1] == u'\t')) --N;
+  return S.left(N);
+}
+
+// A line without its leading blanks and its trailing blanks and tabs.
+inline QStringView Stripped(const QString& S) { return RightTrimmed(QStringView(S).mid(LeadingBlanks(S))); }
+
+// The lines of a text: split at CR LF, LF or CR; a final break adds none.
+QStringList TextLines(const QString& Value) {
+  QStringList Lines;
+  const int N = int(Value.size());
+  int Start = 0;
+  for (int I = 0; I < N; ++I) {
+    const QChar C = Value[I];
+    if (C != u'\r' && C != u'\n') continue;
+    Lines << Value.mid(Start, I - Start);
+    if (C == u'\r' && I + 1 < N && Value[I + 1] == u'\n') ++I;
+    Start = I + 1;
+  }
+  if (Start < N) Lines << Value.mid(Start);
+  return Lines;
+}
 
 // Appends the decimal digits of a non-negative number.
 inline void AppendNumber(QString& Out, unsigned Value) {
@@ -102,10 +127,15 @@ private:
   void SetCurrent(TTreeNode* Node);
   void AddPropertyNode(const QString& Name, const QString& Value, bool IsListLine);
   void Echo(int Line) { if (FOut) FOut->append(FSrc.at(Line)); }
+  void EchoLines(int From, int To) {
+    for (int L = From; L <= To; ++L) Echo(L);
+  }
   void EmitLine(const QString& S);
+  // True when the written file's code page holds every character of Text.
+  bool WritesRaw(const QString& Text) const { return FCtx.TextEncoding && FCtx.TextEncoding->CanEncode(Text); }
   void TakeRow(const QString& Prop, QString& Text);
-  void WriteValue(const QString& Prop, QString Text, const QString& Rest);
-  void WriteStrings(const QString& Prop, const QString& Text, const QString& Rest);
+  void WriteValue(const QString& Prop, const QString& Text, const QString& Rest);
+  void WriteStrings(const QString& Prop, const QStringList& Lines, const QString& Rest);
   void StringProperty(const QString& Name, QStringView Expr, int StartLine);
   void ReadList(QString Name);
 
@@ -198,36 +228,21 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
   if (FCtx.MismatchNum) ++*FCtx.MismatchNum;
 }
 
-void TDFMProcessor::WriteValue(const QString& Prop, QString Text, const QString& Rest) {
-  TakeRow(Prop, Text);
+void TDFMProcessor::WriteValue(const QString& Prop, const QString& Text, const QString& Rest) {
+  const bool Raw = WritesRaw(Text);
   if (Text.size() > ChunkLength) {
     EmitLine(Prop + QStringLiteral(" = "));
     int Pos = 0;
     for (; Text.size() - Pos > ChunkLength; Pos += ChunkLength)
-      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, ChunkLength)) + QStringLiteral(" +"));
-    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos)) + u' ' + Rest);
+      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
+    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos), Raw) + u' ' + Rest);
   } else {
-    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text) + Rest);
+    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text, Raw) + Rest);
   }
 }
 
-void TDFMProcessor::WriteStrings(const QString& Prop, const QString& Text, const QString& Rest) {
-  QString Value = Text;
-  TakeRow(Prop, Value);
-  // The lines of the (translated) text: split at CR LF, LF or CR; a final break adds none.
-  QStringList Lines;
-  {
-    const int N = int(Value.size());
-    int Start = 0;
-    for (int I = 0; I < N; ++I) {
-      const QChar C = Value[I];
-      if (C != u'\r' && C != u'\n') continue;
-      Lines << Value.mid(Start, I - Start);
-      if (C == u'\r' && I + 1 < N && Value[I + 1] == u'\n') ++I;
-      Start = I + 1;
-    }
-    if (Start < N) Lines << Value.mid(Start);
-  }
+void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Lines, const QString& Rest) {
+  const bool Raw = WritesRaw(Lines.join(QString()));
   EmitLine(Prop + QStringLiteral(" = ("));
   for (int L = 0; L < Lines.size(); ++L) {
     const QString& Line = Lines[L];
@@ -236,9 +251,9 @@ void TDFMProcessor::WriteStrings(const QString& Prop, const QString& Text, const
     if (Line.size() >= ChunkLength) {
       EmitLine(QStringLiteral("  "));
       for (; Line.size() - Pos > ChunkLength; Pos += ChunkLength)
-        EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos, ChunkLength)) + QStringLiteral(" +"));
+        EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
     }
-    EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos)) + u' ' + R);
+    EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos), Raw) + u' ' + R);
   }
 }
 
@@ -247,11 +262,18 @@ void TDFMProcessor::StringProperty(const QString& Name, QStringView Expr, int St
   ReadStringValue(Expr, StartLine, Rest, Text);
   if (Text.isEmpty()) {
     // Nothing to translate: no node, no row, the lines stay as they are.
-    for (int L = StartLine; L <= FIndex; ++L) Echo(L);
+    EchoLines(StartLine, FIndex);
     return;
   }
   AddPropertyNode(Name, Text, false);
-  if (FOut) WriteValue(Name, Text, Rest);
+  if (!FOut) return;
+  QString Value = Text;
+  TakeRow(Name, Value);
+  // A text that stays as it was keeps its lines byte for byte.
+  if (Value == Text)
+    EchoLines(StartLine, FIndex);
+  else
+    WriteValue(Name, Value, Rest);
 }
 
 void TDFMProcessor::ReadList(QString Name) {
@@ -274,22 +296,26 @@ void TDFMProcessor::ReadList(QString Name) {
     }
   }
   if (HasOther) {
-    // Passes through with its content re-indented under the property.
-    if (!FOut) return;
-    EmitLine(Name + QStringLiteral(" = ("));
-    for (int L = StartLine + 1; L <= FIndex; ++L) {
-      const QStringView Line = Stripped(FSrc.at(L));
-      if (!Line.isEmpty()) EmitLine(QStringLiteral("  ") + Line.toString());
-    }
+    // Not a list of texts: it passes through as it is.
+    EchoLines(StartLine, FIndex);
     return;
   }
   for (int I = 0; I < FItems.size(); ++I)
     AddPropertyNode(Name + u'[' + QString::number(I) + QStringLiteral("]"), FItems[I], true);
-  if (FOut && !FItems.isEmpty()) {
-    QString Text;
-    for (const QString& S : FItems) Text += S + QStringLiteral("\r\n");
-    WriteStrings(Name, Text, LastRest);
+  if (!FOut) return;
+  if (FItems.isEmpty()) {
+    EchoLines(StartLine, FIndex);
+    return;
   }
+  QString Text;
+  for (const QString& S : FItems) Text += S + QStringLiteral("\r\n");
+  TakeRow(Name, Text);
+  // A list whose lines stay as they were keeps its lines byte for byte.
+  const QStringList Lines = TextLines(Text);
+  if (Lines == FItems)
+    EchoLines(StartLine, FIndex);
+  else
+    WriteStrings(Name, Lines, LastRest);
 }
 
 // True when S starts with the lower-case ASCII Head, letter case ignored.
@@ -319,7 +345,7 @@ void TDFMProcessor::Run() {
   for (FIndex = 0; FIndex < Count; ++FIndex) {
     const QString& Raw = FSrc.at(FIndex);
     FIndent = LeadingBlanks(Raw);
-    const QStringView Line = QStringView(Raw).mid(FIndent);
+    const QStringView Line = RightTrimmed(QStringView(Raw).mid(FIndent));
     if (Line.isEmpty()) {
       Echo(FIndex);
       continue;
@@ -401,14 +427,14 @@ void ParseStringExpr(const String& S, String& Rest, String& Value) {
   ParseExpr(S, Rest, Value);
 }
 
-String QuoteString(const String& S) {
+String QuoteString(const String& S, bool RawNonAscii) {
   if (S.isEmpty()) return QStringLiteral("''");
   QString R;
   R.reserve(S.size() + 8);
   bool InLiteral = false;
   for (const QChar C : S) {
     const char16_t U = C.unicode();
-    if ((U >= 32 && U <= 38) || (U >= 40 && U <= 127)) {
+    if ((U >= 32 && U <= 38) || (U >= 40 && U <= 127) || (RawNonAscii && U > 127)) {
       if (!InLiteral) {
         R += u'\'';
         InLiteral = true;
@@ -460,13 +486,24 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStr
   Output->EndUpdate();
 }
 
-String FormConverterPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/convert"); }
+bool HasFormTexts(TTreeNodes* Tree) {
+  TTreeNode* Root = Tree ? Tree->GetFirstNode() : nullptr;
+  if (!Root) return false;
+  for (TTreeNode* N = Root->GetNext(); N && N->Level() > 0; N = N->GetNext()) {
+    if (N->Data() == DFMListLineMark) return true;
+    if (!N->HasChildren() && !SplitAt(QStringLiteral(" = "), N->Text(), true).isEmpty()) return true;
+  }
+  return false;
+}
+
+String FormConverterPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/dfmconvert"); }
 
 bool RunFormConverter(const String& FileName, String& ErrorText, int TimeoutMs, const String& Program) {
   const String Converter = Program.isEmpty() ? FormConverterPath() : Program;
   QProcess P;
   P.setProgram(Converter);
-  P.setArguments({QStringLiteral("-i"), QStringLiteral("-t"), FileName});
+  // Strings the binary form stores in single bytes are in the legacy code page.
+  P.setArguments({QStringLiteral("--codepage=") + LegacyCodePage(), QStringLiteral("-i"), QStringLiteral("-t"), FileName});
   P.start();
   if (!P.waitForStarted(TimeoutMs)) {
     ErrorText = QStringLiteral("Cannot run the form converter %1: %2").arg(Converter, P.errorString());

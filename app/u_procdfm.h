@@ -4,7 +4,9 @@
 // given an output list, writes the file again with every string property and
 // string list replaced by its translation from the project rows of the form
 // (writer mode). Lines it does not need (numbers, identifiers, sets, brackets of
-// collections, binary data) pass through unchanged.
+// collections, binary data) pass through unchanged, and so do the lines of a
+// text that keeps its value (not translated, or its row not of its property).
+// Blanks and tabs at the end of a line are read as if they were not there.
 #pragma once
 
 #include "Classes.h"
@@ -41,6 +43,11 @@ struct TDFMContext {
   int* MismatchNum = nullptr;
   // The form file, named in error messages (the form name when empty).
   String FileName;
+  // The code page of the written file when it is one (the file was read in the
+  // legacy code page): a translated text that it holds in full is written with
+  // its characters in the literals, like the file's own texts. Otherwise, and
+  // with none, every character above 127 is written as a #code.
+  TEncoding* TextEncoding = nullptr;
 };
 
 // The node Data of a line of a string list.
@@ -71,13 +78,18 @@ void ParseStringExpr(const String& S, String& Rest, String& Value);
 
 // Encodes S as a form-file literal: printable 7-bit characters in quotes, the
 // apostrophe, control characters and everything above 127 as #codes; '' when empty.
-String QuoteString(const String& S);
+// RawNonAscii: the characters above 127 stand in the quotes as well.
+String QuoteString(const String& S, bool RawNonAscii = false);
 inline void QuoteString(const String& S, String& Literal) { Literal = QuoteString(S); }
 
-// The form converter beside the application ("convert" in the executable's folder).
+// True when a parsed tree holds a text the loader makes a row of: a property or
+// a string-list line inside the first top-level object.
+bool HasFormTexts(TTreeNodes* Tree);
+
+// The form converter beside the application ("dfmconvert" in the executable's folder).
 String FormConverterPath();
-// Runs the form converter on a binary form file ("-i -t FileName", an argument
-// list, no shell) and waits for it, at most TimeoutMs. True when it succeeded;
+// Runs the form converter on a binary form file ("--codepage=" the legacy code
+// page, "-i -t FileName"; an argument list, no shell) and waits for it, at most TimeoutMs. True when it succeeded;
 // otherwise ErrorText says why (could not start, timed out, or the converter's own
 // message). Program: the converter to run (FormConverterPath() when empty).
 bool RunFormConverter(const String& FileName, String& ErrorText, int TimeoutMs = 30000,

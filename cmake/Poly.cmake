@@ -30,7 +30,12 @@ function(poly_test area)
   endif()
   add_executable(test_${area} ${_src})
   target_link_libraries(test_${area} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock poly_test_main)
-  target_precompile_headers(test_${area} REUSE_FROM poly_pch)
+  target_compile_options(test_${area} PRIVATE ${POLY_TEST_FLAGS})
+  # Unity batches make gcc take the included test files for headers and warn of
+  # every fixture in an anonymous namespace.
+  target_compile_options(test_${area} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  target_precompile_headers(test_${area} REUSE_FROM poly_test_pch)
+  set_target_properties(test_${area} PROPERTIES UNITY_BUILD ${POLY_TEST_UNITY} UNITY_BUILD_BATCH_SIZE 8)
   add_test(NAME ${area} COMMAND test_${area} --gtest_brief=1)
   set_tests_properties(${area} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POLY_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;POLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -378,6 +378,7 @@ bool TADOConnection::LoadMissingSourceTable() {
   };
   String Table = Find(Name);
   if (Table.isEmpty() && Name.startsWith(QLatin1String("main."), Qt::CaseInsensitive)) Table = Find(Name.mid(5));
+  if (Table.isEmpty() && FSource->NamesTable(Name)) Table = Name;
   if (Table.isEmpty() || FLoadedTables.contains(Table, Qt::CaseInsensitive)) return false;
   LoadSourceTable(Table);
   return true;

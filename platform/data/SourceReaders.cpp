@@ -36,6 +36,18 @@ void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where) {
         QStringLiteral("%1 holds more than %2 cells, more than can be read.").arg(Where).arg(MaxSourceCells));
 }
 
+std::vector<std::vector<Variant>> SheetRowsOfCells(std::vector<TSheetCell> Cells, const String& Where) {
+  int LastRow = -1, LastCol = -1;
+  for (const TSheetCell& C : Cells) {
+    LastRow = std::max(LastRow, C.Row);
+    LastCol = std::max(LastCol, C.Col);
+  }
+  CheckSourceCells(qint64(LastRow) + 1, qint64(LastCol) + 1, Where);
+  std::vector<std::vector<Variant>> Rows(size_t(LastRow + 1), std::vector<Variant>(size_t(LastCol + 1), Variant::Null()));
+  for (TSheetCell& C : Cells) Rows[size_t(C.Row)][size_t(C.Col)] = std::move(C.Value);
+  return Rows;
+}
+
 QStringList SheetTableNames(const QStringList& Sheets) {
   QStringList L;
   for (const String& S : Sheets) L << S + QLatin1Char('$');
@@ -261,14 +273,29 @@ public:
     return L;
   }
   TSourceTable ReadTable(const String& Name) override {
-    for (const String& F : QDir(FFolder).entryList({QStringLiteral("*.dbf")}, QDir::Files))
-      if (QFileInfo(F).completeBaseName().compare(Name, Qt::CaseInsensitive) == 0)
-        return ReadDBaseFile(QDir(FFolder).filePath(F));
-    throw EDatabaseError(QStringLiteral("Folder \"%1\" holds no dBase file \"%2.dbf\".").arg(FFolder, Name));
+    const String File = FileOf(Name);
+    if (File.isEmpty())
+      throw EDatabaseError(QStringLiteral("Folder \"%1\" holds no dBase file \"%2.dbf\".").arg(FFolder, BaseName(Name)));
+    return ReadDBaseFile(QDir(FFolder).filePath(File));
+  }
+  // A dBase file chosen directly is listed by its file's name ("people.dbf").
+  bool NamesTable(const String& Name) override {
+    return Name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) && !FileOf(Name).isEmpty();
   }
 
 private:
   String FFolder;
+
+  static String BaseName(const String& Name) {
+    return Name.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive) ? Name.chopped(4) : Name;
+  }
+  // The folder's file of the table Name ("people" or "people.dbf"), empty when none.
+  String FileOf(const String& Name) const {
+    const String Base = BaseName(Name);
+    for (const String& F : QDir(FFolder).entryList({QStringLiteral("*.dbf")}, QDir::Files))
+      if (QFileInfo(F).completeBaseName().compare(Base, Qt::CaseInsensitive) == 0) return F;
+    return String();
+  }
 };
 
 // ---- connection strings -------------------------------------------------------------

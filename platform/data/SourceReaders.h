@@ -32,6 +32,9 @@ public:
   // Reads one table (a name TableNames gave) whole; raises EDatabaseError
   // naming the file (and sheet or row where it applies) on bad data.
   virtual TSourceTable ReadTable(const String& Name) = 0;
+  // Whether Name, not one of TableNames, still names a table ReadTable reads
+  // (a dBase table by its file's name).
+  virtual bool NamesTable(const String& Name) { return false; }
 };
 
 // The reader for a connection string's items, or nullptr when the string
@@ -75,14 +78,28 @@ int SheetOfTableName(const QStringList& Sheets, const String& Table, const Strin
 // Readers of the single formats.
 std::unique_ptr<TDataSourceReader> CreateXlsxSourceReader(const String& FileName, bool Header);
 std::unique_ptr<TDataSourceReader> CreateXlsSourceReader(const String& FileName, bool Header);
-// The sheets of a binary workbook (.xls) and their cells from A1: Rows[r][c]
-// is row r+1, column c+1, Null for no value. Raises EDatabaseError naming the
-// file (and sheet) when it cannot be read or a sheet exceeds MaxSourceCells.
+// A cell that holds a value: row and column from 0.
+struct TSheetCell {
+  int Row = 0, Col = 0;
+  Variant Value;
+};
+// The rows of a sheet's cells from A1 to the last row and column that hold a
+// value: Rows[r][c] is row r+1, column c+1, Null for no value. Raises
+// EDatabaseError naming Where when that is more than MaxSourceCells.
+std::vector<std::vector<Variant>> SheetRowsOfCells(std::vector<TSheetCell> Cells, const String& Where);
+// The sheets of a binary workbook (.xls) with the cells that hold a value.
+// The workbook is read by the reader program beside the application (a
+// damaged file may crash the library it reads with): raises EDatabaseError
+// naming the file (and sheet) when it cannot be read, is damaged, or a sheet
+// exceeds MaxSourceCells.
 struct TXlsSheetCells {
   String Name;
-  std::vector<std::vector<Variant>> Rows;
+  std::vector<TSheetCell> Cells;
 };
 std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
+// The reader program to run; empty (as it starts): "xlsread" beside the
+// application, else the one the build made.
+extern String Global_XlsReaderProgram;
 // Text: Delimiter is the field separator.
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);

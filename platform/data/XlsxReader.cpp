@@ -334,9 +334,13 @@ bool ReadPart(zip_t* Zip, const String& File, const String& Part, std::string& O
   return true;
 }
 
-void ParseXml(pugi::xml_document& Doc, std::string& Text, const String& File, const String& Part) {
-  const pugi::xml_parse_result R =
-      Doc.load_buffer_inplace(Text.data(), Text.size(), pugi::parse_default & ~pugi::parse_wconv_attribute);
+// KeepBlankText keeps a text of blanks only (a cell's "<t>   </t>"), which the
+// parser leaves out by default.
+void ParseXml(pugi::xml_document& Doc, std::string& Text, const String& File, const String& Part,
+              bool KeepBlankText = false) {
+  const unsigned Options = (pugi::parse_default & ~pugi::parse_wconv_attribute) |
+                           (KeepBlankText ? pugi::parse_ws_pcdata_single : 0u);
+  const pugi::xml_parse_result R = Doc.load_buffer_inplace(Text.data(), Text.size(), Options);
   if (!R)
     Fail(File, QStringLiteral("the part \"%1\" is not valid XML at byte %2: %3")
                    .arg(Part)
@@ -444,7 +448,7 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
   if (StylesPart.isEmpty()) StylesPart = FolderOf(WorkbookPart) + QStringLiteral("/styles.xml");
   if (ReadPart(D->Zip, FileName, SharedPart, Buf, false)) {
     pugi::xml_document Doc;
-    ParseXml(Doc, Buf, FileName, SharedPart);
+    ParseXml(Doc, Buf, FileName, SharedPart, true);
     for (pugi::xml_node Si = Doc.document_element().first_child(); Si; Si = Si.next_sibling()) {
       if (!Is(Si, "si")) continue;
       std::string T;
@@ -493,6 +497,11 @@ namespace {
 
 using TSheetFail = std::function<void(const String&)>;
 
+bool IsBlank(const char* Text) {
+  while (*Text == ' ' || *Text == '\t' || *Text == '\r' || *Text == '\n') ++Text;
+  return *Text == '\0';
+}
+
 // Walks the cells of a sheet's data in file order, giving each cell's place
 // (from 0), its value (Empty for a cell without one) and its element.
 void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, const std::vector<bool>& DateStyles,
@@ -528,7 +537,7 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
         std::string T;
         CollectText(Child(C, "is"), T);
         Value = Variant(Unescape(T));
-      } else if (!V || (*V.child_value() == '\0' && std::strcmp(Type, "str") != 0)) {
+      } else if (!V || (IsBlank(V.child_value()) && std::strcmp(Type, "str") != 0)) {
         // formatting only, or a formula whose result was never stored
       } else if (std::strcmp(Type, "s") == 0) {
         const long long I = V.text().as_llong(-1);
@@ -702,7 +711,7 @@ std::function<void(const String&)> TXlsxWorkbook::LoadSheet(int Index, std::stri
     throw EXlsxError(QStringLiteral("Workbook \"%1\" has no sheet %2.").arg(FFileName).arg(Index + 1));
   const auto& Sheet = D->Sheets[size_t(Index)];
   ReadPart(D->Zip, FFileName, Sheet.Part, Buf, true);
-  ParseXml(Doc, Buf, FFileName, Sheet.Part);
+  ParseXml(Doc, Buf, FFileName, Sheet.Part, true);
   return [File = FFileName, Name = Sheet.Name](const String& What) {
     throw EXlsxError(QStringLiteral("Workbook \"%1\", sheet \"%2\": %3").arg(File, Name, What));
   };
@@ -754,6 +763,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
     return S;
   };
   int LastRow = -1, LastCol = -1;
+  int WidthColumns = 0;  // columns given a width
   std::map<std::string, std::vector<size_t>> Ids;  // data bar extension id -> its formats
   for (pugi::xml_node E = Doc.document_element().first_child(); E; E = E.next_sibling()) {
     if (E.type() != pugi::node_element) continue;
@@ -790,8 +800,12 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
           SheetFail(QStringLiteral("column range %1 to %2 is not valid").arg(Min).arg(Max));
         if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0 || C.attribute("style").as_int() > 0)
           Add("column formats");
-        if (C.attribute("width") && (C.attribute("customWidth").as_bool() || Max - Min < 256))
+        if (C.attribute("width") && (C.attribute("customWidth").as_bool() || Max - Min < 256)) {
+          // Ranges of a sheet do not overlap: together they name each column once at most.
+          WidthColumns += Max - Min + 1;
+          if (WidthColumns > MaxColumn) SheetFail(QStringLiteral("its column ranges overlap"));
           for (int K = Min; K <= Max; ++K) L.ColumnWidths[K] = C.attribute("width").as_double();
+        }
       }
     } else if (Is(E, "sheetViews")) {
       for (pugi::xml_node V = Child(E, "sheetView"); V; V = V.next_sibling()) {
@@ -846,7 +860,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       Add("hyperlinks");
     } else if (Is(E, "headerFooter")) {
       for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling())
-        if (*C.child_value()) Add("headers and footers");
+        if (!IsBlank(C.child_value())) Add("headers and footers");
     } else if (Is(E, "printOptions")) {
       for (pugi::xml_attribute At = E.first_attribute(); At; At = At.next_attribute())
         if (At.as_bool()) Add("page settings");

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -146,15 +147,103 @@ private:
   bool FBigEndian;
 };
 
+// A code page of one byte per character reads and writes through this table,
+// so that text that was not changed keeps its bytes.
+//
+// The characters of the 256 bytes of a code page, when each byte is one
+// character (the Windows-125x pages, not the double-byte Asian ones). A byte the
+// code page leaves undefined stands for the character of the same number
+// (0x81 for 81), as on Windows, so that every byte reads and writes back as it was.
+class TByteTable {
+public:
+  // False when the code page has characters of more than one byte.
+  bool Build(const QByteArray& Name) {
+    iconv_t Cd = iconv_open("UTF-16LE", Name.constData());
+    if (Cd == iconv_t(-1)) return false;
+    bool Defined[256] = {};
+    bool SingleByte = true;
+    for (int B = 0; B < 256 && SingleByte; ++B) {
+      iconv(Cd, nullptr, nullptr, nullptr, nullptr);  // initial state
+      char In = char(B);
+      char16_t Out[4] = {};
+      char* InPtr = &In;
+      size_t InLeft = 1;
+      char* OutPtr = reinterpret_cast<char*>(Out);
+      size_t OutLeft = sizeof Out;
+      const size_t Rc = iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft);
+      if (Rc == size_t(-1) && errno == EINVAL) {
+        SingleByte = false;  // the lead byte of a longer character
+        break;
+      }
+      if (Rc == size_t(-1)) continue;  // undefined
+      iconv(Cd, nullptr, nullptr, &OutPtr, &OutLeft);  // a character held back for a combining mark
+      if (sizeof Out - OutLeft != 2) continue;         // not exactly one character
+      FToChar[B] = Out[0];
+      Defined[B] = true;
+    }
+    iconv_close(Cd);
+    if (!SingleByte) return false;
+    for (int B = 0; B < 256; ++B)
+      if (Defined[B]) FToByte.insert(FToChar[B], uchar(B));
+    for (int B = 0; B < 256; ++B) {
+      if (Defined[B]) continue;
+      const char16_t Same = char16_t(B);
+      if (!FToByte.contains(Same)) {
+        FToChar[B] = Same;
+        FToByte.insert(Same, uchar(B));
+      } else {
+        FToChar[B] = 0xFFFD;
+      }
+    }
+    return true;
+  }
+  String Decode(const QByteArray& In) const {
+    String S(In.size(), Qt::Uninitialized);
+    QChar* P = S.data();
+    for (const char C : In) *P++ = QChar(FToChar[uchar(C)]);
+    return S;
+  }
+  // A character the code page can't hold becomes '?' (one for a surrogate pair).
+  QByteArray Encode(const String& S, bool* Lossless) const {
+    if (Lossless) *Lossless = true;
+    QByteArray Out;
+    Out.reserve(S.size());
+    const qsizetype N = S.size();
+    for (qsizetype I = 0; I < N; ++I) {
+      const char16_t U = S.at(I).unicode();
+      const auto It = FToByte.constFind(U);
+      if (It != FToByte.constEnd()) {
+        Out += char(*It);
+        continue;
+      }
+      if (Lossless) *Lossless = false;
+      Out += '?';
+      if (QChar::isHighSurrogate(U) && I + 1 < N && QChar::isLowSurrogate(S.at(I + 1).unicode())) ++I;
+    }
+    return Out;
+  }
+
+private:
+  char16_t FToChar[256] = {};
+  QHash<char16_t, uchar> FToByte;
+};
+
 class TCodePageEncoding : public TEncoding {
 public:
-  explicit TCodePageEncoding(const QByteArray& Name) : FName(Name) {}
+  explicit TCodePageEncoding(const QByteArray& Name) : FName(Name) { FSingleByte = FTable.Build(Name); }
   QByteArray GetPreamble() const override { return QByteArray(); }
-  QByteArray GetBytes(const String& S) const override { return IconvEncode(S, FName, nullptr); }
-  String GetString(const QByteArray& Bytes) const override { return IconvDecode(Bytes, FName); }
+  QByteArray GetBytes(const String& S) const override {
+    return FSingleByte ? FTable.Encode(S, nullptr) : IconvEncode(S, FName, nullptr);
+  }
+  String GetString(const QByteArray& Bytes) const override {
+    return FSingleByte ? FTable.Decode(Bytes) : IconvDecode(Bytes, FName);
+  }
   bool CanEncode(const String& S) const override {
     bool Lossless = true;
-    IconvEncode(S, FName, &Lossless);
+    if (FSingleByte)
+      FTable.Encode(S, &Lossless);
+    else
+      IconvEncode(S, FName, &Lossless);
     return Lossless;
   }
   String EncodingName() const override { return QString::fromLatin1(FName); }
@@ -162,6 +251,8 @@ public:
 
 private:
   QByteArray FName;
+  TByteTable FTable;
+  bool FSingleByte = false;
 };
 
 std::mutex GRegistryLock;

@@ -1390,6 +1390,8 @@ bool TWinControl::HandleKey(QEvent* Event) {
       if (Key != 0) KeyDown(Key, Shift);
       if (Key == 0) return true;
       if (Key == VK_TAB && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !WantTabs() && Form) {
+        // The focus moves by keyboard: the window shows it (the style's focus frame).
+        if (Form->Widget()) Form->Widget()->window()->setAttribute(Qt::WA_KeyboardFocusChange);
         Form->SelectNext(this, !Shift.Contains(ssShift), true);
         return true;
       }

@@ -389,6 +389,12 @@ protected:
   virtual void UpdateWidgetGeometry();
   // The widget was resized from outside (a window by the window manager).
   virtual void ExternalResize(int NewClientWidth, int NewClientHeight);
+  // The widget was moved from outside (a window by the window manager or the
+  // user): the bounds follow without moving the widget again.
+  void ExternalMove(int NewLeft, int NewTop) {
+    FLeft = NewLeft;
+    FTop = NewTop;
+  }
   // Sends the events of another widget of this control (an inner part of a
   // compound Qt widget) to the control as well.
   void WatchWidget(QWidget* W);

@@ -818,8 +818,13 @@ void TCustomDBGrid::UpdateRowCount() {
   const int Old = RowCount();
   if (RowCount() <= FTitleOffset) TCustomGrid::SetRowCount(FTitleOffset + 1);
   TCustomGrid::SetFixedRows(FTitleOffset);
-  if (!FDataLink->Active() || FDataLink->RecordCount() == 0 || !Widget()) {
+  // The one data row the grid keeps without records is hidden: no empty row,
+  // check box or highlight stands for a record that is not there.
+  const bool NoRows = !FDataLink->Active() || FDataLink->RecordCount() == 0;
+  if (!NoRows && RowHeights(FTitleOffset) < 0) TCustomGrid::SetRowHeights(FTitleOffset, DefaultRowHeight());
+  if (NoRows || !Widget()) {
     TCustomGrid::SetRowCount(1 + FTitleOffset);
+    if (NoRows) TCustomGrid::SetRowHeights(FTitleOffset, -1);
   } else {
     FDataLink->SetBufferCount(RowsThatFit());
     TCustomGrid::SetRowCount(FDataLink->RecordCount() + FTitleOffset);
@@ -1290,10 +1295,16 @@ void TCustomDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         }
       }
       break;
-    case VK_ESCAPE:
+    case VK_ESCAPE: {
+      // Esc cancels the row being edited or the cell's change and closes the
+      // editor; with nothing of that to cancel, the key is the form's (its
+      // Cancel button), as when a button takes the dialog keys first.
+      const bool Pending = FDataLink->Editing() || FDataLink->IsModified() || EditorMode();
       FDataLink->Reset();
       if (!FOptions.Contains(dgAlwaysShowEditor)) HideEditor();
+      if (!Pending) return;
       break;
+    }
     case VK_F2:
       if (FOptions.Contains(dgEditing)) SetEditorMode(true);
       break;

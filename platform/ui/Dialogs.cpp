@@ -7,8 +7,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTreeView>
 
 #include "SysUtils.h"
 
@@ -270,9 +273,30 @@ void TOpenDialog::PrepareQtDialog(QFileDialog& D) {
   if (!FFileName.isEmpty()) D.selectFile(FFileName);
 }
 
+namespace {
+
+// Qt's dialog opens small, with its detail columns squeezed to a few letters
+// ("32....KiB"): a roomier window, the name column taking the free width and
+// the size, type and date columns as wide as their texts.
+void SizeFileDialog(QFileDialog& D) {
+  D.resize(std::max(D.width(), 780), std::max(D.height(), 480));
+  if (auto* View = D.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* H = View->header();
+    H->setStretchLastSection(false);
+    H->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int C = 1; C < H->count(); ++C) H->setSectionResizeMode(C, QHeaderView::ResizeToContents);
+  }
+  // The places on the left wide enough for their names.
+  if (auto* S = D.findChild<QSplitter*>(QStringLiteral("splitter")); S && S->count() == 2)
+    S->setSizes({160, std::max(200, D.width() - 160)});
+}
+
+}  // namespace
+
 int TOpenDialog::RunInteractive() {
   QFileDialog D(DialogParent());
   PrepareQtDialog(D);
+  SizeFileDialog(D);
   if (D.exec() != QDialog::Accepted) return ResultCancel;
   FFiles = D.selectedFiles();
   FFileName = FFiles.isEmpty() ? String() : FFiles.first();

@@ -208,7 +208,12 @@ void TCustomForm::UpdateWidgetGeometry() {
     W->setFixedSize(Width(), Height());
   else
     W->resize(Width(), Height());
-  W->move(Left(), Top());
+  if (!FWindowPlaces) W->move(Left(), Top());
+}
+
+void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (ALeft != Left() || ATop != Top()) FWindowPlaces = false;
+  TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 void TCustomForm::ExternalResize(int NewClientWidth, int NewClientHeight) {
@@ -251,6 +256,11 @@ void TCustomForm::ApplyPosition() {
         Area = Screen->WorkAreaRect();
       break;
     }
+    case poDefault:
+    case poDefaultPosOnly:
+      // Where the window manager puts new windows (cascading, or over their parent).
+      FWindowPlaces = true;
+      return;
     default: return;
   }
   SetBounds(Area.Left + (Area.Width() - Width()) / 2, Area.Top + (Area.Height() - Height()) / 2, Width(), Height());
@@ -277,8 +287,11 @@ void TCustomForm::SetVisible(bool Value) {
     ApplyPosition();
     if (W) {
       ApplyWindowFlags();
-      ApplyPopupParent();
       UpdateWidgetGeometry();
+      // A window that was never moved asks the window manager for no place:
+      // it is placed as the manager places new windows.
+      if (FWindowPlaces) W->setAttribute(Qt::WA_Moved, false);
+      ApplyPopupParent();
       switch (FWindowState) {
         case wsMaximized: W->showMaximized(); break;
         case wsMinimized: W->showMinimized(); break;
@@ -560,6 +573,18 @@ bool TCustomForm::WidgetEvent(QEvent* Event) {
       Event->ignore();
       if (Visible()) Close();
       return true;
+    }
+    case QEvent::Move: {
+      // Moved by the window manager or the user: the bounds follow, so that
+      // the form's place (and what savers store of it) is where the window is.
+      QWidget* W = Widget();
+      if (Parent() || !W || !Visible() || !W->isVisible() || FWindowState != wsNormal || W->isMaximized() ||
+          W->isMinimized())
+        break;
+      FWindowPlaces = false;
+      const QPoint P = W->pos();
+      if (P.x() != Left() || P.y() != Top()) ExternalMove(P.x(), P.y());
+      break;
     }
     case QEvent::WindowActivate:
       if (Visible() && Screen->ActiveForm() != this) Screen->SetActiveForm(this);

@@ -87,6 +87,8 @@ public:
   TCanvas* Canvas() { return PaintCanvas(); }
 
   void SetVisible(bool Value) override;
+  // Moving the form by code ends the window system's say in its place.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Show();
   void Hide() { SetVisible(false); }
   // Shows the form and waits until its ModalResult is set; returns it.
@@ -144,7 +146,8 @@ protected:
   bool WidgetEvent(QEvent* Event) override;
   void ExternalResize(int NewClientWidth, int NewClientHeight) override;
   void ApplyWindowFlags();
-  // Places the form as Position says (on the first showing).
+  // Places the form as Position says (on the first showing); the default
+  // positions leave the place to the window system.
   void ApplyPosition();
   // Leaves the menu bar's strip out of the aligned controls' area.
   void AdjustClientRect(TRect& Rect) override;
@@ -173,6 +176,9 @@ private:
   bool FAutoScroll = false;
   String FHelpFile;
   bool FPositioned = false;
+  // The window system chooses the place (default positions) until it has
+  // placed the window or code moves the form.
+  bool FWindowPlaces = false;
   bool FDestroyDone = false;
   QEventLoop* FModalLoop = nullptr;
   quint64 FSerial = 0;

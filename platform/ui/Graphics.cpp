@@ -2,6 +2,7 @@
 #include "Graphics.h"
 
 #include <QBrush>
+#include <QImageReader>
 #include <QPen>
 #include <array>
 #include <cmath>
@@ -377,6 +378,18 @@ void TBrush::Assign(TPersistent* Source) {
   }
   TGraphicsObject::Assign(Source);
 }
+
+namespace {
+
+// Qt's image readers (GIF, and PNG or JPEG where Qt reads them) refuse
+// pictures above an allocation limit of their own, 256 MB by default: they may
+// take what our pixel limit allows, at 4 bytes a pixel.
+[[maybe_unused]] const bool ReaderLimitSet = [] {
+  QImageReader::setAllocationLimit(int(MaxGraphicPixels * 4 / (1024 * 1024)));
+  return true;
+}();
+
+}  // namespace
 
 void CheckGraphicSize(qint64 Width, qint64 Height, const String& What) {
   if (Width < 0 || Height < 0 || (Height > 0 && Width > MaxGraphicPixels / Height))

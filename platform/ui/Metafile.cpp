@@ -160,6 +160,52 @@ QImage TMetafile::ToImage() const {
 
 // ---- TGIFImage -------------------------------------------------------------------
 
+namespace {
+
+// The pixels a GIF of so many bytes may have. Its codes stand for at most 4096
+// pixels each (the longest string of the code table) and take 12 bits once the
+// table is full; a frame may be smaller than the screen, the rest showing the
+// background, so a small file may still have a screen of up to a million pixels.
+constexpr qint64 GifPixelsPerByte = 4096 * 8 / 12;
+constexpr qint64 GifPixelsOfAnyFile = qint64(1) << 20;
+
+int U16(const uchar* P) { return P[0] | (P[1] << 8); }
+
+// Reads the logical screen and the first frame's place before Qt's reader
+// decodes anything: it makes a picture of the screen's size (larger still when
+// the frame lies outside the screen), however little data follows. What is
+// cut short or damaged after the screen is left to the reader's own errors.
+void CheckGifLayout(const QByteArray& Data) {
+  const auto* P = reinterpret_cast<const uchar*>(Data.constData());
+  const qsizetype N = Data.size();
+  if (N < 13) throw EInvalidGraphic(QStringLiteral("GIF picture: the header is cut short"));
+  const int W = U16(P + 6), H = U16(P + 8);
+  if (W == 0 || H == 0) throw EInvalidGraphic(QStringLiteral("GIF picture: no picture size"));
+  if (qint64(W) * H > GifPixelsOfAnyFile + N * GifPixelsPerByte)
+    throw EInvalidGraphic(
+        QStringLiteral("GIF picture: the size %1 x %2 is out of proportion to its %3 bytes").arg(W).arg(H).arg(N));
+  qsizetype At = 13;
+  if (P[10] & 0x80) At += 3 * (qsizetype(2) << (P[10] & 7));  // the global colour table
+  while (At < N && P[At] == 0x21) {
+    // An extension: its label, then blocks of data up to an empty one.
+    At += 2;
+    while (At < N && P[At] != 0) At += P[At] + 1;
+    ++At;
+  }
+  if (At + 9 > N || P[At] != 0x2C) return;
+  const int Left = U16(P + At + 1), Top = U16(P + At + 3), FW = U16(P + At + 5), FH = U16(P + At + 7);
+  if (Left + FW > W || Top + FH > H)
+    throw EInvalidGraphic(QStringLiteral("GIF picture: its first frame (%1 x %2 at %3, %4) lies outside its %5 x %6 screen")
+                              .arg(FW)
+                              .arg(FH)
+                              .arg(Left)
+                              .arg(Top)
+                              .arg(W)
+                              .arg(H));
+}
+
+}  // namespace
+
 TGIFImage::TGIFImage() = default;
 
 void TGIFImage::SetWidth(int Value) {
@@ -198,6 +244,7 @@ void TGIFImage::LoadFromBytes(const QByteArray& Data) {
     return;
   }
   if (!Data.startsWith("GIF87a") && !Data.startsWith("GIF89a")) throw EInvalidGraphic(QStringLiteral("Not a GIF picture"));
+  CheckGifLayout(Data);
   QBuffer Buffer;
   Buffer.setData(Data);
   Buffer.open(QIODevice::ReadOnly);

@@ -674,9 +674,47 @@ void TCustomButton::ApplyTextToWidget() {
   if (QPushButton* B = Button()) B->setText(TButtonControl::Text());
 }
 
+namespace {
+
+// Draws the active button of Root's form as the default one, the others plain.
+void UpdateDefaultButtonLook(TWinControl* Root) {
+  for (int I = 0; I < Root->ControlCount(); ++I) {
+    auto* W = dynamic_cast<TWinControl*>(Root->Controls(I));
+    if (!W) continue;
+    if (auto* B = dynamic_cast<TCustomButton*>(W)) {
+      if (QPushButton* P = B->Button()) P->setDefault(B->Active());
+    }
+    UpdateDefaultButtonLook(W);
+  }
+}
+
+void UpdateFormButtons(TControl* Control) {
+  if (TCustomForm* F = GetParentForm(Control, false)) UpdateDefaultButtonLook(F);
+}
+
+}  // namespace
+
 void TCustomButton::SetDefault(bool Value) {
   FDefault = Value;
-  if (QPushButton* B = Button()) B->setDefault(Value);
+  if (QPushButton* B = Button()) B->setDefault(Active());
+  UpdateFormButtons(this);
+}
+
+bool TCustomButton::Active() const {
+  const TCustomForm* F = GetParentForm(this, false);
+  const TWinControl* Focused = F ? F->ActiveControl() : nullptr;
+  if (Focused == this) return true;
+  return FDefault && !dynamic_cast<const TCustomButton*>(Focused);
+}
+
+void TCustomButton::DoEnter() {
+  UpdateFormButtons(this);
+  TButtonControl::DoEnter();
+}
+
+void TCustomButton::DoExit() {
+  UpdateFormButtons(this);
+  TButtonControl::DoExit();
 }
 
 void TCustomButton::SetStyle(TButtonStyle Value) { FStyle = Value; }
@@ -753,7 +791,7 @@ void TCustomButton::Click() {
 }
 
 bool TCustomButton::CMDialogKey(Word Key, TShiftState Shift) {
-  if (((Key == VK_RETURN && FDefault) || (Key == VK_ESCAPE && FCancel)) && Shift.Empty() &&
+  if (((Key == VK_RETURN && Active()) || (Key == VK_ESCAPE && FCancel)) && Shift.Empty() &&
       IsEnabledUpToTop() && IsVisibleUpToTop()) {
     Click();
     return true;

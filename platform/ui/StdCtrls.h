@@ -304,7 +304,11 @@ public:
 
   // Sets the parent form's ModalResult, then runs OnClick or the action.
   void Click() override;
+  // Enter presses the active button, Esc the Cancel button.
   bool CMDialogKey(Word Key, TShiftState Shift) override;
+  // The button Enter presses: the focused button, else the Default button
+  // while the focus is on no button. It is drawn as the default button.
+  bool Active() const;
 
   QPushButton* Button() const;
 
@@ -314,6 +318,8 @@ protected:
   void ApplyTextToWidget() override;
   void ActionChanged(TBasicAction* A) override;
   void UpdateIcon();
+  void DoEnter() override;
+  void DoExit() override;
 
 private:
   void Init();

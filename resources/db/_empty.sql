@@ -27,6 +27,12 @@ CREATE TABLE Data (
 );
 CREATE INDEX Data_FormID ON Data (FormID);
 
+-- The project file (its full path) the database belongs to: a second project
+-- of the same file name gets a database of its own.
+CREATE TABLE Project (
+  ProjectFile LONGTEXT
+);
+
 -- The kinds of the view columns computed by expressions.
 CREATE TABLE _ColumnTypes (
   ObjectName TEXT(64) COLLATE NOCASE NOT NULL,

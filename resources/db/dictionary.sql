@@ -47,6 +47,45 @@ CREATE TABLE Exceptions (
   Anywhere YESNO NOT NULL DEFAULT 0
 );
 
+-- The rules a new dictionary starts with: string properties that hold names
+-- (of fonts, components, fields, tables, indexes, images, connections...), SQL
+-- and password characters, which a form needs as they are. Their rows are
+-- marked as exceptions and never translated. Font.Name and SQL.Strings may
+-- stand anywhere in the property's name (TitleFont.Name, Title.Font.Name,
+-- InsertSQL.Strings...); the other names are the whole property name.
+INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES
+  ('PropertyName', 'Font.Name', 1),
+  ('PropertyName', 'SQL.Strings', 1),
+  ('PropertyName', 'Name', 0),
+  ('PropertyName', 'FieldName', 0),
+  ('PropertyName', 'DataField', 0),
+  ('PropertyName', 'KeyField', 0),
+  ('PropertyName', 'ListField', 0),
+  ('PropertyName', 'LookupKeyFields', 0),
+  ('PropertyName', 'LookupResultField', 0),
+  ('PropertyName', 'KeyFields', 0),
+  ('PropertyName', 'IndexName', 0),
+  ('PropertyName', 'IndexFieldNames', 0),
+  ('PropertyName', 'MasterFields', 0),
+  ('PropertyName', 'DetailFields', 0),
+  ('PropertyName', 'TableName', 0),
+  ('PropertyName', 'DatabaseName', 0),
+  ('PropertyName', 'SessionName', 0),
+  ('PropertyName', 'ProviderName', 0),
+  ('PropertyName', 'StoredProcName', 0),
+  ('PropertyName', 'ConnectionString', 0),
+  ('PropertyName', 'CommandText', 0),
+  ('PropertyName', 'Params.Strings', 0),
+  ('PropertyName', 'DataSetField', 0),
+  ('PropertyName', 'Origin', 0),
+  ('PropertyName', 'ImageName', 0),
+  ('PropertyName', 'CollectionName', 0),
+  ('PropertyName', 'PasswordChar', 0),
+  ('PropertyName', 'ImeName', 0),
+  ('PropertyName', 'StyleName', 0),
+  ('PropertyName', 'HelpKeyword', 0),
+  ('PropertyName', 'DefaultExt', 0);
+
 CREATE TABLE Texts_UsageCount (
   TextID LONG,
   Lang TEXT(10) COLLATE NOCASE

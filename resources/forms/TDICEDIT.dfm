@@ -189,38 +189,46 @@ object DicEdit: TDicEdit
     end
     object qDicFormID: TIntegerField
       FieldName = 'FormID'
+      DisplayLabel = 'Form ID'
       Tag = 1
     end
     object qDicTextID: TIntegerField
       FieldName = 'TextID'
+      DisplayLabel = 'Text ID'
       Tag = 1
     end
     object qDicLang: TWideStringField
       FieldName = 'Lang'
+      DisplayLabel = 'Language'
       Size = 10
       Tag = 1
     end
     object qDicTextValue: TWideMemoField
       FieldName = 'TextValue'
+      DisplayLabel = 'Text'
       BlobType = ftWideMemo
       Tag = 1
     end
     object qDicComponentName: TWideStringField
       FieldName = 'ComponentName'
+      DisplayLabel = 'Component'
       Size = 100
       Tag = 1
     end
     object qDicPropertyName: TWideStringField
       FieldName = 'PropertyName'
+      DisplayLabel = 'Property'
       Size = 100
       Tag = 1
     end
     object qDicAlwaysUse: TBooleanField
       FieldName = 'AlwaysUse'
+      DisplayLabel = 'Always use'
       Tag = 1
     end
     object qDicNotUse: TBooleanField
       FieldName = 'NotUse'
+      DisplayLabel = 'Do not use'
       Tag = 1
     end
   end

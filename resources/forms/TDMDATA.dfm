@@ -268,42 +268,53 @@ object DMData: TDMData
     Top = 72
     object qDicTransProjectID: TIntegerField
       FieldName = 'ProjectID'
+      DisplayLabel = 'Project ID'
     end
     object qDicTransProjectName: TWideStringField
       FieldName = 'ProjectName'
+      DisplayLabel = 'Project'
       Size = 100
     end
     object qDicTransFormID: TIntegerField
       FieldName = 'FormID'
+      DisplayLabel = 'Form ID'
     end
     object qDicTransFormName: TWideStringField
       FieldName = 'FormName'
+      DisplayLabel = 'Form'
       Size = 100
     end
     object qDicTransTextID: TIntegerField
       FieldName = 'TextID'
+      DisplayLabel = 'Text ID'
     end
     object qDicTransLang: TWideStringField
       FieldName = 'Lang'
+      DisplayLabel = 'Language'
       Size = 10
     end
     object qDicTransTextValue: TWideMemoField
       FieldName = 'TextValue'
+      DisplayLabel = 'Text'
       BlobType = ftWideMemo
     end
     object qDicTransComponentName: TWideStringField
       FieldName = 'ComponentName'
+      DisplayLabel = 'Component'
       Size = 100
     end
     object qDicTransPropertyName: TWideStringField
       FieldName = 'PropertyName'
+      DisplayLabel = 'Property'
       Size = 100
     end
     object qDicTransAlwaysUse: TBooleanField
       FieldName = 'AlwaysUse'
+      DisplayLabel = 'Always use'
     end
     object qDicTransNotUse: TBooleanField
       FieldName = 'NotUse'
+      DisplayLabel = 'Do not use'
     end
     object qDicTransID: TIntegerField
       FieldName = 'ID'
@@ -324,40 +335,49 @@ object DMData: TDMData
     end
     object qListFormID: TIntegerField
       FieldName = 'FormID'
+      DisplayLabel = 'Form ID'
     end
     object qListFormName: TWideStringField
       FieldName = 'FormName'
+      DisplayLabel = 'Form'
       Size = 100
     end
     object qListComponentName: TWideStringField
       FieldName = 'ComponentName'
+      DisplayLabel = 'Component'
       Size = 100
     end
     object qListComponentType: TWideStringField
       FieldName = 'ComponentType'
+      DisplayLabel = 'Component type'
       Size = 100
     end
     object qListPropertyName: TWideStringField
       FieldName = 'PropertyName'
+      DisplayLabel = 'Property'
       Size = 100
     end
     object qListAsMemo: TBooleanField
       FieldName = 'AsMemo'
+      DisplayLabel = 'String list'
     end
     object qListValueOriginal: TWideStringField
       FieldName = 'ValueOriginal'
+      DisplayLabel = 'Original text'
       Size = 255
       ReadOnly = True
       OnGetText = qDicLangGetText
     end
     object qListValueTranslated: TWideStringField
       FieldName = 'ValueTranslated'
+      DisplayLabel = 'Translation'
       Size = 255
       ReadOnly = True
       OnGetText = qDicLangGetText
     end
     object qListLengthRatioProc: TIntegerField
       FieldName = 'LengthRatioProc'
+      DisplayLabel = 'Length %'
     end
     object qListTranslated: TBooleanField
       FieldName = 'Translated'
@@ -443,33 +463,41 @@ object DMData: TDMData
     end
     object qUsageProjectName: TWideStringField
       FieldName = 'ProjectName'
+      DisplayLabel = 'Project'
       Size = 100
     end
     object qUsageFormName: TWideStringField
       FieldName = 'FormName'
+      DisplayLabel = 'Form'
       Size = 100
     end
     object qUsageComponentName: TWideStringField
       FieldName = 'ComponentName'
+      DisplayLabel = 'Component'
       Size = 255
     end
     object qUsagePropertyName: TWideStringField
       FieldName = 'PropertyName'
+      DisplayLabel = 'Property'
       Size = 255
     end
     object qUsageTextID: TIntegerField
       FieldName = 'TextID'
+      DisplayLabel = 'Text ID'
     end
     object qUsageLang: TWideStringField
       FieldName = 'Lang'
+      DisplayLabel = 'Language'
       Size = 10
     end
     object qUsageTextValue: TWideMemoField
       FieldName = 'TextValue'
+      DisplayLabel = 'Text'
       BlobType = ftWideMemo
     end
     object qUsageUsageCount: TIntegerField
       FieldName = 'UsageCount'
+      DisplayLabel = 'Usage count'
     end
   end
   object dsDicTbl: TDataSource

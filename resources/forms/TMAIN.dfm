@@ -139,7 +139,7 @@ object Main: TMain
         Left = 0
         Top = 0
         Width = 496
-        Height = 116
+        Height = 146
         Align = alTop
         object Label1: TLabel
           Left = 8
@@ -183,47 +183,66 @@ object Main: TMain
           Height = 21
           DropDownCount = 16
           TabOrder = 1
+          OnChange = cbLangOrig_nostoreChange
         end
         object Label4: TLabel
-          Left = 250
+          Left = 246
           Top = 49
           Width = 60
           Height = 13
           Caption = 'Destination:'
         end
         object cbLangDest_nostore: TComboBox
-          Left = 316
+          Left = 324
           Top = 46
           Width = 100
           Height = 21
           DropDownCount = 16
           TabOrder = 2
         end
+        object lblCodePage: TLabel
+          Left = 8
+          Top = 79
+          Width = 58
+          Height = 13
+          Caption = 'Code page:'
+        end
+        object cbCodePage: TComboBox
+          Left = 80
+          Top = 76
+          Width = 336
+          Height = 21
+          Hint = 'The code page of DFM files not saved as Unicode'
+          Style = csDropDownList
+          DropDownCount = 16
+          TabOrder = 3
+          OnChange = cbCodePageChange
+        end
         object btAddPrj: TButton
           Left = 8
-          Top = 80
+          Top = 110
           Width = 140
           Height = 25
           Caption = 'Add new project'
-          TabOrder = 3
+          TabOrder = 4
           OnClick = btAddPrjClick
         end
         object btOpenPrj: TButton
           Left = 156
-          Top = 80
+          Top = 110
           Width = 140
           Height = 25
           Caption = 'Reopen selected'
-          TabOrder = 4
+          TabOrder = 5
           OnClick = btOpenPrjClick
         end
         object btLoadTrans: TButton
           Left = 304
-          Top = 80
+          Top = 110
           Width = 176
           Height = 25
           Caption = 'Load and Translate all'
-          TabOrder = 5
+          TabOrder = 6
           OnClick = btLoadTransClick
         end
       end
@@ -231,14 +250,14 @@ object Main: TMain
         EnableDropFile = True
         OnDropFiles = gbProjectsDropFiles
         Left = 0
-        Top = 116
+        Top = 146
         Width = 496
-        Height = 254
+        Height = 224
         Align = alClient
         Caption = 'Open Project'
         object vHTMLLabel3: TvHTMLLabel
           Left = 2
-          Top = 234
+          Top = 204
           Width = 492
           Height = 18
           Align = alBottom
@@ -249,7 +268,7 @@ object Main: TMain
           Left = 2
           Top = 15
           Width = 492
-          Height = 219
+          Height = 189
           Align = alClient
           DragMode = dmAutomatic
           TabOrder = 0

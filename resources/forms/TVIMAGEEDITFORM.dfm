@@ -52,7 +52,7 @@ inherited vImageEditForm: TvImageEditForm
       object btZoomIn: TvButton
         Left = 48
         Top = 8
-        Width = 75
+        Width = 84
         Height = 25
         Caption = 'Zoom in'
         ImageIndex = 0
@@ -61,9 +61,9 @@ inherited vImageEditForm: TvImageEditForm
         OnClick = btZoomInClick
       end
       object btZoomOut: TvButton
-        Left = 127
+        Left = 136
         Top = 8
-        Width = 75
+        Width = 92
         Height = 25
         Caption = 'Zoom out'
         ImageIndex = 1
@@ -72,9 +72,9 @@ inherited vImageEditForm: TvImageEditForm
         OnClick = btZoomOutClick
       end
       object btZoomFit: TvButton
-        Left = 206
+        Left = 232
         Top = 8
-        Width = 85
+        Width = 112
         Height = 25
         Caption = 'Fit to window'
         ImageIndex = 2

@@ -18,8 +18,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
 
 class MainFixture : public ::testing::Test {
 protected:
@@ -32,6 +31,7 @@ protected:
   void TearDown() override {
     CloseWindow();
     SetAppFilesDir(String());
+    SetLegacyCodePage(QStringLiteral("windows-1252"));  // the window sets it
     EXPECT_EQ(DialogRunner().EndScript(), 0) << "answers left unused";
   }
 
@@ -42,7 +42,7 @@ protected:
     DMData = new TDMData(nullptr);
     Main = new TMain(nullptr);
     W = Main;
-    W->ConverterProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/convert");
+    W->ConverterProgram = ConverterPath();
     DicEdit = new TDicEdit(nullptr);
     Translation = new TTranslation(nullptr);
     OnlineSetting = new TOnlineSetting(nullptr);
@@ -63,6 +63,8 @@ protected:
     vDBAction = nullptr;
   }
 
+  // The form converter the build puts beside the program.
+  static String ConverterPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/dfmconvert"); }
   String Path(const String& Rel) const { return Root.filePath(Rel); }
   void Write(const String& Rel, const QByteArray& Bytes) {
     const String P = Path(Rel);
@@ -105,6 +107,17 @@ protected:
       auto* F = dynamic_cast<TvDlgForm*>(D);
       for (TvHTMLLabel* L : F ? F->DlgLabels : std::vector<TvHTMLLabel*>{}) Text += L->Caption();
       return Result;
+    });
+  }
+
+  // Answers the next file dialog with File (mrOk), or cancels it when File is empty.
+  static void AnswerFileDialog(const String& File) {
+    DialogRunner().Answer([File](TComponent* D) {
+      auto* Dlg = dynamic_cast<TOpenDialog*>(D);
+      EXPECT_NE(Dlg, nullptr);
+      if (!Dlg || File.isEmpty()) return int(mrCancel);
+      Dlg->SetFileName(File);
+      return int(mrOk);
     });
   }
 

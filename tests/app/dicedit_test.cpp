@@ -4,6 +4,8 @@
 
 #include "vdlg.h"
 
+#include <QTest>
+
 namespace {
 
 class DicEditTest : public DialogFixture {
@@ -186,5 +188,37 @@ TEST_F(DicEditTest, AFailedSaveShowsTheErrorAndKeepsTheEditorOpen) {
   DialogRunner().Answer(mrNo);  // Save changes?
   DicEdit->ShowDicEdit(TextID);
   EXPECT_EQ(Rounds, 2);
+  EXPECT_EQ(DicTexts(QStringLiteral("cs"))[0], QStringLiteral("1:Otevřít"));
+}
+
+// Esc answers as the Close button does, also with the focus in the grid; while a
+// row is being edited (Close is off then) it cancels the edit first.
+TEST_F(DicEditTest, EscapeClosesTheEditorOrFirstCancelsTheEdit) {
+  std::vector<int> Results;
+  DialogRunner().Answer([&](TComponent*) {
+    DicEdit->grDic->SetFocus();
+    QTest::keyClick(DicEdit->grDic->Widget(), Qt::Key_Escape);
+    Results.push_back(DicEdit->ModalResult());
+    return int(mrNone);
+  });
+  DicEdit->ShowDicEdit(TextID);
+  EXPECT_EQ(Results, std::vector<int>{mrCancel});
+
+  Results.clear();
+  bool EditingAfterFirstEsc = true;
+  DialogRunner().Answer([&](TComponent*) {
+    DicEdit->grDic->SetFocus();
+    DicEdit->qDic->Edit();
+    DicEdit->qDicTextValue->SetAsString(QStringLiteral("Otevři"));
+    QTest::keyClick(DicEdit->grDic->Widget(), Qt::Key_Escape);
+    EditingAfterFirstEsc = DicEdit->qDic->IsEditing();
+    Results.push_back(DicEdit->ModalResult());
+    QTest::keyClick(DicEdit->grDic->Widget(), Qt::Key_Escape);
+    Results.push_back(DicEdit->ModalResult());
+    return int(mrNone);
+  });
+  DicEdit->ShowDicEdit(TextID);
+  EXPECT_FALSE(EditingAfterFirstEsc);
+  EXPECT_EQ(Results, (std::vector<int>{mrNone, mrCancel}));
   EXPECT_EQ(DicTexts(QStringLiteral("cs"))[0], QStringLiteral("1:Otevřít"));
 }

@@ -1,12 +1,15 @@
 // The main window's dictionary import: the Import button opens the import
 // wizard on the dictionary texts; a source file made here is imported with
 // type "update found records and add others" on TextID and Lang, the
-// dictionary grid shows the new rows, and a second import changes nothing.
+// dictionary grid shows the new rows, and a second import changes nothing; a
+// workbook of the dictionary's own export comes back mapped by name.
 
 #include "ADODB.h"
 #include "MainFixture.h"
+#include "ShellSvc.h"
 #include "vDBImport.h"
 
+#include <QUrl>
 #include <xlsxwriter.h>
 
 namespace {
@@ -38,6 +41,18 @@ void ImportThroughWizard(const String& SourceFile, int& Added, int& Edited, int&
     Errors = F->err2;
     return int(mrCancel);
   });
+}
+
+// The dictionary's texts, "TextID|Lang|TextValue" in TextID and Lang order.
+QStringList DictionaryRows() {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DMData->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
+  Q.Open();
+  QStringList Rows;
+  for (; !Q.Eof(); Q.Next())
+    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
+  return Rows;
 }
 
 // The source: the same three texts as a database table, a text file and a workbook.
@@ -86,14 +101,7 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   EXPECT_EQ(Edited, 1);  // "Open" found under "EN": its language text takes the source's letter case
   EXPECT_EQ(Errors, 0);
   EXPECT_TRUE(QFile::exists(Path(QStringLiteral("udl_import/Access_mdb.udl"))));
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConDic);
-  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
-  Q.Open();
-  QStringList Rows;
-  for (; !Q.Eof(); Q.Next())
-    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
-  EXPECT_EQ(Rows, (QStringList{QStringLiteral("1|cs|Otevřít"), QStringLiteral("1|EN|Open"), QStringLiteral("2|en|Save")}));
+  EXPECT_EQ(DictionaryRows(), (QStringList{QStringLiteral("1|cs|Otevřít"), QStringLiteral("1|EN|Open"), QStringLiteral("2|en|Save")}));
   EXPECT_EQ(DMData->qDicTbl->RecordCount(), 2);  // the grid shows both texts
   // The new language columns fit their data and are in sight, not pushed aside by
   // the width of the empty project name.
@@ -113,5 +121,58 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, MainImport, ::testing::Values("mdb", "csv", "xlsx"));
+
+TEST_F(MainFixture, TheDictionarysOwnExportImportsBackWithItsColumnsMappedByName) {
+  StartWindow();
+  const char* Texts[][3] = {{"1", "en", "Open"}, {"1", "cs", "Otevřít"}, {"2", "en", "Save"}, {"2", "cs", "Uložit"}};
+  for (const auto& T : Texts)
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) VALUES (?, ?, ?, 0, 0)",
+                            {Variant(atoi(T[0])), Variant(QString::fromUtf8(T[1])), Variant(QString::fromUtf8(T[2]))});
+  W->RefreshDictionary(true);
+  const TShellOpenHandler Old = SetShellOpenHandler([](const QUrl&) { return true; });
+  const String File = Path("dictionary.xlsx");
+  AnswerFileDialog(File);
+  W->btExport->Click();
+  SetShellOpenHandler(Old);
+  ASSERT_TRUE(QFile::exists(File));
+
+  // Changed after the export: one text lost, one edited.
+  DMData->ConDic->Execute("DELETE FROM Texts WHERE TextID = 2 AND Lang = 'cs'");
+  DMData->ConDic->Execute("UPDATE Texts SET TextValue = 'Opened' WHERE TextID = 1 AND Lang = 'en'");
+  auto Import = [&](int& Edited, int& Same, QStringList* Mapped) {
+    DialogRunner().Answer([&, Mapped](TComponent* D) {
+      auto* F = dynamic_cast<TvDBImportForm*>(D);
+      EXPECT_NE(F, nullptr);
+      if (!F) return int(mrCancel);
+      F->SelectSourceFile(File);
+      F->btNextClick(nullptr);
+      for (int R = 0; Mapped && R < F->FldCount; ++R) {
+        TComboBox* C = F->MappingCombo(1, R);
+        if (!C->Text().isEmpty()) *Mapped << C->Hint() + u'=' + C->Text();
+      }
+      F->rgTyp->SetItemIndex(1);  // update found records
+      F->rgTypClick(nullptr);
+      for (int R = 0; R < F->FldCount; ++R)
+        if (F->MappingCombo(2, R)->Hint() == u"TextID") F->MappingCombo(2, R)->SetText("TextID");
+      F->btNextClick(nullptr);
+      F->btRunClick(nullptr);
+      EXPECT_EQ(F->err2, 0) << F->mErr->Lines()->Text().toStdString();
+      Edited = F->edit2;
+      Same = F->same2;
+      return int(mrCancel);
+    });
+    W->btImport->Click();
+  };
+  int Edited = -1, Same = -1;
+  QStringList Mapped;
+  Import(Edited, Same, &Mapped);
+  EXPECT_EQ(Mapped, (QStringList{"FormID=FormID", "TextID=TextID", "cs=cs", "en=en"}));
+  EXPECT_EQ(Edited, 2);
+  EXPECT_EQ(DictionaryRows(), (QStringList{QString::fromUtf8("1|cs|Otevřít"), "1|en|Open", QString::fromUtf8("2|cs|Uložit"), "2|en|Save"}));
+
+  Import(Edited, Same, nullptr);
+  EXPECT_EQ(Edited, 0);
+  EXPECT_EQ(Same, 2);
+}
 
 }  // namespace

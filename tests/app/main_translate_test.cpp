@@ -8,6 +8,7 @@
 #include "vdbtool.h"
 
 #include <QDirIterator>
+#include <QFontMetrics>
 
 namespace {
 
@@ -314,6 +315,100 @@ TEST_F(MainTranslate, ExceptionsDictionaryAndUsagePages) {
   W->btUsageFilterClick(W->btUsageFilter);
   EXPECT_TRUE(DMData->qUsage->Filtered());
   EXPECT_EQ(DMData->qUsage->Filter(), "UsageCount=0");
+}
+
+TEST_F(MainTranslate, CountsAndListsFollowEveryChange) {
+  LoadAll();
+  auto Shown = [] { return DMData->qList->RecordCount(); };
+  auto Counter = [this] { return W->lblRecCount->Caption(); };
+  const int Open = Shown();
+  ASSERT_GT(Open, 3);
+  EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Open));
+
+  // A text translated by hand leaves the texts to translate; the counter and
+  // the message log follow.
+  ASSERT_TRUE(LocateFieldValue(DMData->qListValueOriginal, Variant(String("Welcome to the shop")), false));
+  DialogRunner().Answer([](TComponent*) {
+    Translation->mTrans->SetText("Vítejte v obchodě");
+    Translation->actSaveExecute(nullptr);
+    return int(mrOk);
+  });
+  W->btTranslateItemClick(W->btTranslateItem);
+  EXPECT_EQ(Shown(), Open - 1);
+  EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Open - 1));
+  const int All = Count("SELECT COUNT(*) FROM Data WHERE Exception=false AND Ignore=false");
+  const int Done = Count("SELECT COUNT(*) FROM Data WHERE Translated=true AND Exception=false AND Ignore=false");
+  EXPECT_EQ(Done, 1);
+  EXPECT_EQ(Log().last(), QStringLiteral("Translation state (translated / all): %1 / %2;  records to translate: %3")
+                              .arg(Done)
+                              .arg(All)
+                              .arg(All - Done));
+
+  // A rule added from the selection takes its texts off the list at once and says so.
+  const int Buttons = Count("SELECT COUNT(*) FROM Data WHERE ComponentType='TButton' AND Translated=false AND "
+                            "Exception=false AND Ignore=false");
+  ASSERT_GT(Buttons, 1);
+  ASSERT_TRUE(LocateFieldValue(DMData->qListComponentType, Variant(String("TButton")), false));
+  W->grTranslation->SetSelectedField(DMData->qListComponentType);
+  W->btAddToExceptionsClick(W->btAddToExceptions);
+  EXPECT_TRUE(Logged("Exception rule added: ComponentType = TButton"));
+  EXPECT_TRUE(Logged(QStringLiteral("Exception set, count of records: %1").arg(Buttons)));
+  EXPECT_FALSE(LocateFieldValue(DMData->qListComponentType, Variant(String("TButton")), false));
+  EXPECT_EQ(Shown(), Open - 1 - Buttons);
+  EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Shown()));
+  W->tcList->SetTabIndex(3);  // "Excepted texts"
+  W->tcListChange(W->tcList);
+  EXPECT_TRUE(LocateFieldValue(DMData->qListComponentType, Variant(String("TButton")), false));
+
+  // The grid's own filter changes the counter too.
+  DMData->qList->SetFilter("ComponentType='TButton'");
+  DMData->qList->SetFiltered(true);
+  EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Buttons));
+}
+
+TEST_F(MainTranslate, ColumnsHaveReadableTitlesThatFit) {
+  AddDic(1, "Cancel", "Zrušit");
+  LoadAll();
+  W->RefreshDictionary(true);
+  DMData->ConDic->Execute("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES ('ValueOriginal', 'x', 0)");
+  DMData->eqExc->RequeryEx(true);
+  for (TTabSheet* Page : {W->tsUsage, W->tsExceptions, W->tsDictionary, W->tsTranslation}) {
+    W->pc->SetActivePage(Page);
+    W->pcChange(W->pc);
+  }
+  const struct {
+    TvDBGrid* Grid;
+    const char* Field;
+    const char* Title;
+  } Titles[] = {
+      {W->grTranslation, "FormName", "Form"},
+      {W->grTranslation, "ComponentType", "Component type"},
+      {W->grTranslation, "ValueOriginal", "Original text"},
+      {W->grTranslation, "LengthRatioProc", "Length %"},
+      {W->grExceptions, "FieldName", "ValueType"},
+      {W->grUsage, "UsageCount", "Usage count"},
+      {W->grDictionary, "TextID", "Text ID"},
+      {W->grDictionary, "ProjectName", "Project"},
+      {W->grDictionary, "cs", "cs"},
+  };
+  for (const auto& T : Titles) {
+    TColumn* Found = nullptr;
+    for (int I = 0; I < T.Grid->Columns()->Count(); ++I)
+      if (T.Grid->Columns()->Items(I)->FieldName() == QLatin1String(T.Field)) Found = T.Grid->Columns()->Items(I);
+    ASSERT_NE(Found, nullptr) << T.Field;
+    EXPECT_EQ(Found->Title()->Caption(), QString::fromUtf8(T.Title));
+  }
+  // Every shown column is wide enough for its title, and narrower than its grid.
+  for (TvDBGrid* G : {W->grTranslation, W->grExceptions, W->grUsage, W->grDictionary}) {
+    ASSERT_GT(G->Width(), 0) << G->Name().toStdString();
+    for (int I = 0; I < G->Columns()->Count(); ++I) {
+      TColumn* C = G->Columns()->Items(I);
+      if (!C->Visible()) continue;
+      const int Title = QFontMetrics(C->Title()->Font()->ToQFont()).horizontalAdvance(C->Title()->Caption());
+      EXPECT_GE(C->Width(), Title + 4) << G->Name().toStdString() << " " << C->FieldName().toStdString();
+      EXPECT_LE(C->Width(), G->Width()) << G->Name().toStdString() << " " << C->FieldName().toStdString();
+    }
+  }
 }
 
 TEST_F(MainTranslate, ASecondOperationDoesNotStartWhileOneRuns) {

@@ -189,6 +189,62 @@ TEST_F(MainFixture, ProjectDatabasesGoToTheDirectoryFilesProjectDir) {
   EXPECT_TRUE(DMData->ConPrj->Connected());
 }
 
+TEST_F(MainFixture, ProjectsOfTheSameFileNameNeverShareADatabase) {
+  // Project1.dpr in three folders, each with a form of its own name.
+  for (const char* Dir : {"a", "b", "c"}) {
+    WriteTextForm(QStringLiteral("%1/U.dfm").arg(QLatin1String(Dir)), QStringLiteral("Form_%1").arg(QLatin1String(Dir)));
+    Write(QStringLiteral("%1/Project1.dpr").arg(QLatin1String(Dir)), "uses U in 'U.pas';");
+  }
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  auto Load = [this](const char* Dir) {
+    W->OpenProject(Path(QStringLiteral("%1/Project1.dpr").arg(QLatin1String(Dir))));
+    DialogRunner().Answer(mrOk);  // a reload is confirmed
+    W->btLoadTransClick(W->btLoadTrans);
+    DialogRunner().EndScript();
+    DialogRunner().BeginScript();
+  };
+  auto Forms = [] {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DMData->ConPrj);
+    Q.SQL()->SetText("SELECT FormName FROM qData ORDER BY ID");
+    Q.Open();
+    QStringList R;
+    for (; !Q.Eof(); Q.Next()) R << Q.Fields()->Fields(0)->AsString();
+    return R;
+  };
+  const struct {
+    const char* Dir;
+    const char* Database;
+  } Cases[] = {{"a", "Project1.mdb"}, {"b", "Project1_2.mdb"}, {"c", "Project1_3.mdb"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Dir);
+    Load(C.Dir);
+    EXPECT_TRUE(Logged("Project database opened: " + Path(QLatin1String(C.Database))));
+    EXPECT_EQ(Forms(), QStringList{QStringLiteral("Form_%1").arg(QLatin1String(C.Dir))});
+  }
+  // Each project comes back to its own database, with its own rows.
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Dir);
+    W->OpenProject(Path(QStringLiteral("%1/Project1.dpr").arg(QLatin1String(C.Dir))));
+    EXPECT_EQ(Log().filter("Project database opened: ").last(), "Project database opened: " + Path(QLatin1String(C.Database)));
+    EXPECT_EQ(Forms(), QStringList{QStringLiteral("Form_%1").arg(QLatin1String(C.Dir))});
+  }
+  EXPECT_FALSE(QFile::exists(Path("Project1_4.mdb")));
+
+  // A database made before databases recorded their project belongs to the
+  // first project that opens it, and keeps its name.
+  W->OpenProject(Path("b/Project1.dpr"));
+  DMData->ConPrj->Execute("DROP TABLE Project");
+  W->OpenProject(Path("b/Project1.dpr"));
+  EXPECT_EQ(Log().filter("Project database opened: ").last(), "Project database opened: " + Path("Project1_2.mdb"));
+  EXPECT_EQ(Forms(), QStringList{"Form_b"});
+  W->OpenProject(Path("a/Project1.dpr"));
+  EXPECT_EQ(Forms(), QStringList{"Form_a"});
+  EXPECT_EQ(DMData->RecordedProjectFile(Path("Project1_2.mdb")), QFileInfo(Path("b/Project1.dpr")).canonicalFilePath());
+}
+
 TEST_F(MainFixture, AMissingTemplateIsMadeAndAFailedCopyIsReported) {
   WriteTextForm("p/U.dfm", "FormU");
   Write("p/P.dpr", "uses U in 'U.pas';");
@@ -221,7 +277,6 @@ TEST_F(MainFixture, AnUnreadableProjectFileFailsAfterListingIt) {
 // ---- binary form files --------------------------------------------------------
 
 TEST_F(MainFixture, BinaryFormsAreConvertedAfterOneQuestion) {
-  if (!QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/convert")) GTEST_SKIP() << "no converter";
   Write("p/A.dfm", BinaryForm("FormA"));
   Write("p/B.dfm", BinaryForm("FormB"));
   WriteTextForm("p/C.dfm", "FormC");
@@ -245,7 +300,6 @@ TEST_F(MainFixture, BinaryFormsAreConvertedAfterOneQuestion) {
 }
 
 TEST_F(MainFixture, RefusedOrFailedConversionLeavesTheFileOut) {
-  if (!QFile::exists(QCoreApplication::applicationDirPath() + "/../bin/convert")) GTEST_SKIP() << "no converter";
   Write("p/A.dfm", BinaryForm("FormA"));
   WriteTextForm("p/C.dfm", "FormC");
   Write("p/P.dpr", "uses A in 'A.pas', C in 'C.pas';");

@@ -14,8 +14,6 @@
 
 namespace {
 
-const String CRLF = QStringLiteral("\r\n");
-
 class TransDialogTest : public DialogFixture {};
 
 // Answers the next message dialog with Result after checking it says Text.

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
+#include "../FileBytes.h"
 
 namespace {
 
@@ -235,6 +235,19 @@ QByteArray SampleForm() {
   return E.B;
 }
 
+// FormBinaryToText refuses Data with an error at Offset (-1: anywhere) whose
+// message holds Message and names the offset.
+void ExpectRefused(const QByteArray& Data, qint64 Offset, const QString& Message = QString()) {
+  try {
+    FormBinaryToText(Data);
+    ADD_FAILURE() << "no error";
+  } catch (const EBinaryFormError& E) {
+    if (Offset >= 0) EXPECT_EQ(E.Offset(), Offset) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(Message)) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().endsWith(QStringLiteral("at byte offset %1").arg(E.Offset()))) << E.Message().toStdString();
+  }
+}
+
 TEST(FormBinaryToText, DamagedDataNamesTheByteOffset) {
   const QByteArray Good = SampleForm();
   ASSERT_NO_THROW(FormBinaryToText(Good));
@@ -269,26 +282,8 @@ TEST(FormBinaryToText, DamagedDataNamesTheByteOffset) {
   };
   for (const TBad& B : Bad) {
     SCOPED_TRACE(B.Name);
-    try {
-      FormBinaryToText(B.Data);
-      ADD_FAILURE() << "no error";
-    } catch (const EBinaryFormError& E) {
-      if (B.Offset >= 0) {
-        EXPECT_EQ(E.Offset(), B.Offset) << E.Message().toStdString();
-      }
-    }
+    ExpectRefused(B.Data, B.Offset);
   }
-}
-
-QByteArray ReadAll(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Data) {
-  QFile F(Path);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.write(Data);
 }
 
 TEST(ConvertCommand, ConvertsInPlaceLeavesTextAndDamagedFilesAlone) {
@@ -325,15 +320,15 @@ TEST(ConvertCommand, ConvertsInPlaceLeavesTextAndDamagedFilesAlone) {
                                   QStringList{"-i", "-t"}, QStringList{"-i", "-t", "-b", Binary}}) {
     Err.clear();
     EXPECT_EQ(RunConvert(Args, Out, Err), ceUsage) << Args.join(' ').toStdString();
-    EXPECT_TRUE(Err.contains("usage: convert -i -t FILE"));
+    EXPECT_TRUE(Err.contains("usage: dfmconvert [--codepage=NAME] -i -t FILE"));
   }
 }
 
 // The program itself, as the application starts it: beside the application, with
 // an argument list, waited for.
 TEST(ConvertCommand, ProgramExitCodes) {
-  const QString Program = QCoreApplication::applicationDirPath() + "/../bin/convert";
-  if (!QFile::exists(Program)) GTEST_SKIP() << "no converter program at " << Program.toStdString();
+  const QString Program = QCoreApplication::applicationDirPath() + "/../bin/dfmconvert";
+  ASSERT_TRUE(QFile::exists(Program)) << "no converter program at " << Program.toStdString();
   QTemporaryDir Dir;
   const QString File = Dir.filePath("with blank 'quote'.dfm");
   WriteAll(File, SampleForm());
@@ -348,6 +343,11 @@ TEST(ConvertCommand, ProgramExitCodes) {
   WriteAll(File, SampleForm().left(20));
   EXPECT_EQ(Run({"-i", "-t", File}), ceFailed);
   EXPECT_EQ(Run({"-x"}), ceUsage);
+  QProcess Help;
+  Help.start(Program, {"--help"});
+  ASSERT_TRUE(Help.waitForFinished(30000));
+  EXPECT_EQ(Help.exitCode(), ceOk);
+  EXPECT_TRUE(Help.readAllStandardOutput().startsWith("usage: dfmconvert"));
 
   // The application's way of running it.
   String Error;
@@ -359,6 +359,106 @@ TEST(ConvertCommand, ProgramExitCodes) {
   EXPECT_TRUE(Error.contains(File) && Error.contains("byte offset")) << Error.toStdString();
   EXPECT_FALSE(RunFormConverter(File, Error, 30000, Dir.filePath("no-such-converter")));
   EXPECT_TRUE(Error.startsWith("Cannot run the form converter")) << Error.toStdString();
+}
+
+// ---- forms as the IDE saves them -----------------------------------------------
+
+TEST(FormBinaryToText, FormsInAResourceHeaderReadAsTheBareForm) {
+  const QByteArray Bare = CustomersBinary();
+  const QByteArray Text = FormBinaryToText(Bare);
+  for (const QByteArray& Saved : {InResource(Bare, "TCUSTOMERSFORM"), InResource(Bare, "", 1)}) {
+    EXPECT_TRUE(IsBinaryForm(Saved));
+    EXPECT_EQ(FormStreamOffset(Saved), Saved.size() - Bare.size());
+    EXPECT_EQ(FormBinaryToText(Saved), Text);
+    // Cut anywhere, it is refused (the size no longer matches).
+    for (int Cut = 0; Cut < Saved.size(); Cut += 7)
+      if (HasResourceHeader(Saved.left(Cut))) ExpectRefused(Saved.left(Cut), -1);
+  }
+  // A fault in the form data names its offset in the file.
+  QByteArray Damaged = SampleForm();
+  const int At = int(Damaged.indexOf("Caption") + 7);
+  Damaged[At] = char(42);
+  const QByteArray Saved = InResource(Damaged, "TFORM1");
+  ExpectRefused(Saved, Saved.size() - Damaged.size() + At, "unknown value type");
+}
+
+TEST(FormBinaryToText, DamagedResourceHeadersAreNamed) {
+  const QByteArray Form = SampleForm();
+  const QByteArray Good = InResource(Form, "TFORM1");  // FF 0A 00, 7 bytes of name, 2 of flags, 4 of size
+  QByteArray NoEnd = Good.left(3) + QByteArray(300, 'A');
+  QByteArray Larger = Good, NotAForm = InResource(QByteArray("XPF0") + Form.mid(4), "TFORM1");
+  Larger[12] = char(Larger[12] + 1);
+  struct TBad {
+    const char* Name;
+    QByteArray Data;
+    QString Message;
+    qint64 Offset;
+  };
+  const std::vector<TBad> Bad = {
+      {"name without its end", NoEnd, "resource name without an end at byte offset 3", 3},
+      {"cut in the flags", Good.left(11), "resource header cut short at byte offset 11", 11},
+      {"cut in the size", Good.left(14), "resource header cut short at byte offset 14", 14},
+      {"size larger than the data", Larger,
+       QStringLiteral("the resource header gives %1 bytes of form data, the file holds %2 at byte offset 12")
+           .arg(Form.size() + 1)
+           .arg(Form.size()),
+       12},
+      {"data cut short", Good.left(Good.size() - 1), "the file holds", 12},
+      {"data longer than the size", Good + '\0', "the file holds", 12},
+      {"no form data", NotAForm, "no form data (TPF0) after the resource header at byte offset 16", 16},
+  };
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("Unit1.dfm");
+  for (const TBad& B : Bad) {
+    SCOPED_TRACE(B.Name);
+    ExpectRefused(B.Data, B.Offset, B.Message);
+    // The command names the file and leaves it as it was.
+    WriteAll(File, B.Data);
+    String Message;
+    EXPECT_EQ(ConvertFormFile(File, Message), coFailed);
+    EXPECT_TRUE(Message.startsWith(File + ": damaged binary form file: ")) << Message.toStdString();
+    EXPECT_EQ(ReadAll(File), B.Data);
+  }
+}
+
+TEST(ConvertCommand, ConvertsTheSampleProjectsFormSavedByTheIDE) {
+  const QByteArray Saved = ReadAll(qEnvironmentVariable("POLY_SOURCE_DIR") + "/resources/samples/Sample/forms/Unit3.dfm");
+  ASSERT_TRUE(HasResourceHeader(Saved));
+  EXPECT_TRUE(Saved.mid(3).startsWith(QByteArray("TFORM3\0", 7)));
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("Unit3.dfm");
+  WriteAll(File, Saved);
+  String Out, Err;
+  EXPECT_EQ(RunConvert({"-i", "-t", File}, Out, Err), ceOk) << Err.toStdString();
+  EXPECT_EQ(ParsedTree(ReadAll(File)), (QStringList{"Form3 : TForm3", ".Caption = About", ".lblVersion : TLabel",
+                                                    "..Caption = Version 1.0", ".btOK : TButton", "..Caption = OK",
+                                                    "..Hint = Close the window"}));
+}
+
+TEST(ConvertCommand, StringsOfSingleBytesAreReadInTheChosenCodePage) {
+  TFormEncoder E;
+  E.Obj("TForm1", "Form1").Prop("Caption").Str("\xCF\xF0\xE8\xE2\xE5\xF2").End().End();  // "Привет" in Windows-1251
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("Unit1.dfm");
+  struct TCase {
+    QStringList Options;
+    const char* Caption;
+  };
+  for (const TCase& C : {TCase{{}, "  Caption = #207#240#232#226#229#242"},
+                         TCase{{"--codepage=windows-1251"}, "  Caption = #1055#1088#1080#1074#1077#1090"}}) {
+    WriteAll(File, InResource(E.B, "TFORM1"));
+    String Out, Err;
+    EXPECT_EQ(RunConvert(C.Options + QStringList{"-i", "-t", File}, Out, Err), ceOk) << Err.toStdString();
+    EXPECT_EQ(Lines(ReadAll(File)).value(1), C.Caption);
+  }
+  SetLegacyCodePage("windows-1252");
+  String Out, Err;
+  EXPECT_EQ(RunConvert({"--codepage=no-such-page", "-i", "-t", File}, Out, Err), ceUsage);
+  EXPECT_TRUE(Err.contains("no-such-page")) << Err.toStdString();
+  Err.clear();
+  EXPECT_EQ(RunConvert({"--help"}, Out, Err), ceOk);
+  EXPECT_TRUE(Out.contains("usage: dfmconvert")) << Out.toStdString();
+  EXPECT_TRUE(Err.isEmpty());
 }
 
 }  // namespace

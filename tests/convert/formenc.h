@@ -87,3 +87,21 @@ public:
   // A collection item; its properties follow, then End().
   TFormEncoder& Item() { return Byte(vaList); }
 };
+
+// A form as the IDE saves a binary form file: the form data after a 16-bit
+// resource header (FF 0A 00 for RCDATA, the name upper-case and ending in a
+// zero byte, or FF and an ordinal when Name is empty, the memory flags 0x1030,
+// the size of the data).
+inline QByteArray InResource(const QByteArray& Form, const QByteArray& Name, quint16 Ordinal = 0) {
+  QByteArray B("\xFF\x0A\x00", 3);
+  if (Name.isEmpty())
+    B += QByteArray("\xFF", 1) + char(Ordinal & 0xFF) + char(Ordinal >> 8);
+  else
+    B += Name + '\0';
+  B += QByteArray("\x30\x10", 2);
+  const quint32 Size = quint32(Form.size());
+  char Buf[4];
+  std::memcpy(Buf, &Size, 4);
+  B.append(Buf, 4);
+  return B + Form;
+}

@@ -29,6 +29,11 @@ QByteArray FileHash(const String& Path) {
   return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha256);
 }
 
+QByteArray ReadBytes(const String& Path) {
+  QFile F(Path);
+  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
+}
+
 void WriteBytes(const String& Path, const QByteArray& Bytes) {
   QFile F(Path);
   ASSERT_TRUE(F.open(QIODevice::WriteOnly));
@@ -274,6 +279,155 @@ TEST_F(OutsideSource, XlsWorkbookThroughFreeXl) {
   EXPECT_EQ(Query->FieldByName("Born")->AsDateTime(), Day(1980, 1, 15));
 }
 
+// people.xls with its second sheet's size record claiming 6,553,602 rows and
+// 2 columns, as a damaged file had it: refused at once, naming the file and the
+// sheet, by the source and by the workbook model's reading alike; the other
+// sheet still reads.
+TEST_F(OutsideSource, XlsSheetClaimingMoreRowsThanItsFormatHoldsIsRefused) {
+  QByteArray Book = ReadBytes(Fixtures() + QStringLiteral("/people.xls"));
+  const QByteArray Dimension("\x00\x02\x0e\x00", 4);  // the record: rows from, to; columns from, to
+  const qsizetype At = Book.indexOf(Dimension, Book.indexOf(Dimension) + 1);
+  ASSERT_GT(At, 0);
+  ASSERT_EQ(Book.mid(At + 8, 8), QByteArray("\x02\x00\x00\x00\x00\x00\x01\x00", 8));
+  Book[At + 10] = 0x64;
+  Book[At + 14] = 2;
+  const String Path = Dir.filePath(QStringLiteral("claims.xls"));
+  WriteBytes(Path, Book);
+
+  Connect(ExcelString(Path, "Excel 8.0;HDR=Yes"));
+  EXPECT_EQ(Con->TableNames(), QStringList({QString::fromUtf8("Lidé$"), "Second$"}));
+  const String Expected =
+      QStringLiteral("Workbook \"%1\", sheet \"Second\" claims 6553602 rows and 2 columns").arg(Path);
+  try {
+    OpenQuery(QStringLiteral("SELECT * FROM [Second$]"));
+    ADD_FAILURE() << "read";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().startsWith(Expected)) << E.Message().toStdString();
+  }
+  OpenQuery(QString::fromUtf8("SELECT * FROM [Lidé$]"));
+  EXPECT_EQ(Query->RecordCount(), 3);
+  try {
+    ReadXlsWorkbookCells(Path);
+    ADD_FAILURE() << "read";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().startsWith(Expected)) << E.Message().toStdString();
+  }
+}
+
+// The reader program crashing (as the library it reads with may on a damaged
+// file), or ending with an answer cut short or garbled: the workbook cannot be
+// read because it is damaged; this program goes on.
+TEST(XlsReaderProgram, ACrashOrABrokenAnswerIsADamagedFile) {
+  QTemporaryDir Dir;
+  const String Book = Fixtures() + QStringLiteral("/people.xls");
+  struct TCase {
+    const char* Script;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"kill -SEGV $$", ""},
+      {"kill -KILL $$", ""},
+      {"exit 3", ""},
+      {"printf 'POLYXLS1W'; exit 0", " (the reader's answer ended early)"},
+      {"printf 'POLYXLS1W\\000\\001\\000\\000\\000\\001\\000\\000\\000AQ'; exit 0",
+       " (the reader's answer is not valid)"},
+  };
+  const String Program = Dir.filePath(QStringLiteral("reader.sh"));
+  struct TRestore {
+    ~TRestore() { Global_XlsReaderProgram.clear(); }
+  } Restore;
+  Global_XlsReaderProgram = Program;
+  for (const TCase& C : Cases) {
+    WriteBytes(Program, QByteArray("#!/bin/sh\n") + C.Script + "\n");
+    QFile::setPermissions(Program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    try {
+      ReadXlsWorkbookCells(Book);
+      ADD_FAILURE() << C.Script;
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), QStringLiteral("Cannot read workbook \"%1\": the file is damaged%2.")
+                                 .arg(Book, QLatin1String(C.Why)))
+          << C.Script;
+    }
+  }
+  Global_XlsReaderProgram = Dir.filePath(QStringLiteral("missing"));
+  try {
+    ReadXlsWorkbookCells(Book);
+    ADD_FAILURE();
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("cannot be started"))) << E.Message().toStdString();
+  }
+}
+
+// Dates of the 1900 and the 1904 system, far ones and times, read exactly from
+// .xls (written by python3-xlwt) and .xlsx (written by libxlsxwriter): the
+// years 2100, 2200 and 2300 have no 29 February.
+TEST_F(OutsideSource, WorkbookDatesAreExactFrom1900To9999) {
+  struct TMoment {
+    int Y, M, D, H, Mi, S;
+  };
+  const TMoment Moments[] = {{1900, 1, 1, 0, 0, 0},   {1900, 2, 28, 6, 0, 0},     {1900, 3, 1, 0, 0, 1},
+                             {1904, 1, 2, 12, 0, 0},  {1999, 12, 31, 23, 59, 59}, {2000, 2, 29, 12, 30, 0},
+                             {2100, 2, 28, 0, 0, 0},  {2100, 3, 1, 18, 0, 0},     {2150, 12, 31, 0, 0, 0},
+                             {2400, 2, 29, 8, 15, 30}, {9999, 12, 31, 23, 59, 59}};
+  auto TimeOf = [](const TMoment& M) { return (M.H * 3600 + M.Mi * 60 + M.S) / 86400.0; };
+  auto Check = [&](const char* Book, bool From1905, const char* DayColumn, const char* TimeColumn) {
+    OpenQuery(QStringLiteral("SELECT * FROM [Dates$]"));
+    Query->First();
+    for (const TMoment& M : Moments) {
+      if (From1905 && M.Y < 1905) continue;
+      ASSERT_FALSE(Query->Eof()) << Book;
+      const String At = QStringLiteral("%1 %2-%3-%4").arg(QLatin1String(Book)).arg(M.Y).arg(M.M).arg(M.D);
+      EXPECT_NEAR(Query->FieldByName("When")->AsDateTime(), Day(M.Y, M.M, M.D) + TimeOf(M), 1e-6) << At.toStdString();
+      if (DayColumn) {
+        EXPECT_EQ(Query->FieldByName(DayColumn)->AsDateTime(), Day(M.Y, M.M, M.D)) << At.toStdString();
+      }
+      if (TimeColumn) {
+        EXPECT_NEAR(Query->FieldByName(TimeColumn)->AsDateTime(), TimeOf(M), 1e-6) << At.toStdString();
+      }
+      Query->Next();
+    }
+    EXPECT_TRUE(Query->Eof()) << Book;
+  };
+  Connect(ExcelString(Fixtures() + QStringLiteral("/dates.xls"), "Excel 8.0;HDR=Yes"));
+  Check("dates.xls", false, "Day", "Time");
+  Connect(ExcelString(Fixtures() + QStringLiteral("/dates1904.xls"), "Excel 8.0;HDR=Yes"));
+  Check("dates1904.xls", true, "Day", "Time");
+
+  const String Path = Dir.filePath(QStringLiteral("dates.xlsx"));
+  lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
+  lxw_format* Fmt = workbook_add_format(Wb);
+  format_set_num_format(Fmt, "yyyy-mm-dd hh:mm:ss");
+  lxw_worksheet* S = workbook_add_worksheet(Wb, "Dates");
+  worksheet_write_string(S, 0, 0, "When", nullptr);
+  lxw_row_t Row = 1;
+  for (const TMoment& M : Moments) {
+    lxw_datetime D = {M.Y, uint8_t(M.M), uint8_t(M.D), uint8_t(M.H), uint8_t(M.Mi), double(M.S)};
+    worksheet_write_datetime(S, Row++, 0, &D, Fmt);
+  }
+  ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=Yes"));
+  Check("dates.xlsx", false, nullptr, nullptr);
+}
+
+// A cell holding only blanks keeps its text, in .xls and in .xlsx.
+TEST_F(OutsideSource, CellsOfBlanksKeepTheirText) {
+  const QStringList Expected = {"a|   ", "b| ", "c|x"};
+  Connect(ExcelString(Fixtures() + QStringLiteral("/dates.xls"), "Excel 8.0;HDR=Yes"));
+  OpenQuery(QStringLiteral("SELECT * FROM [Blanks$] ORDER BY Name"));
+  EXPECT_EQ(Rows(), Expected);
+
+  const String Path = Dir.filePath(QStringLiteral("blanks.xlsx"));
+  lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
+  lxw_worksheet* S = workbook_add_worksheet(Wb, "Blanks");
+  const char* Cells[4][2] = {{"Name", "Note"}, {"a", "   "}, {"b", " "}, {"c", "x"}};
+  for (int R = 0; R < 4; ++R)
+    for (int C = 0; C < 2; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Cells[R][C], nullptr);
+  ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=Yes"));
+  OpenQuery(QStringLiteral("SELECT * FROM [Blanks$] ORDER BY Name"));
+  EXPECT_EQ(Rows(), Expected);
+}
+
 TEST_F(OutsideSource, DelimitedTextFolder) {
   QFile::copy(Fixtures() + QStringLiteral("/people.csv"), Dir.filePath(QStringLiteral("people.csv")));
   // Windows-1252 without a mark: "Café"; and a tab-separated file.
@@ -320,6 +474,9 @@ TEST_F(OutsideSource, DBaseFolderTypesMemoDeletedAndCodePage) {
   WritePeopleDbf(Dir.path());
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase IV").arg(Dir.path()));
   EXPECT_EQ(Con->TableNames(), QStringList({"people"}));
+  // The table by its file's name too, as the import wizard lists a dBase file chosen directly.
+  OpenQuery(QStringLiteral("SELECT NAME FROM [people.DBF] ORDER BY NAME"));
+  EXPECT_EQ(Rows(), QStringList({"Petr", QString::fromUtf8("Иван"), QString::fromUtf8("Ольга")}));
   OpenQuery(QStringLiteral("SELECT * FROM people"));
   EXPECT_EQ(FieldNamesOf(), QStringList({"NAME", "QTY", "PRICE", "RATE", "BORN", "ACTIVE", "NOTE"}));
   const TFieldType Types[] = {ftWideString, ftInteger, ftFloat, ftFloat, ftDateTime, ftBoolean, ftWideMemo};
@@ -535,6 +692,36 @@ TEST(XlsxWorkbook, FormulaWithoutStoredResultIsEmpty) {
   for (size_t C = 1; C < Rows[0].size(); ++C) EXPECT_TRUE(Rows[0][C].IsNull() || Rows[0][C].AsString().isEmpty());
 }
 
+// Column widths are given by ranges that never overlap: a sheet whose ranges
+// claim the widest range again and again is refused, naming the file and sheet,
+// before their columns are walked; one range over all columns reads.
+TEST(XlsxWorkbook, OverlappingColumnRangesAreRefused) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  auto WithCols = [&](int Ranges) {
+    std::string Sheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>";
+    for (int I = 0; I < Ranges; ++I) Sheet += "<col min=\"1\" max=\"16384\" width=\"9\" customWidth=\"1\"/>";
+    Sheet += "</cols><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
+    int Err = 0;
+    zip_t* Z = zip_open(QFile::encodeName(Path).constData(), 0, &Err);
+    ASSERT_TRUE(Z);
+    zip_source_t* Src = zip_source_buffer(Z, Sheet.data(), Sheet.size(), 0);
+    ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(Z), 0);
+  };
+  WithCols(1);
+  EXPECT_EQ(TXlsxWorkbook(Path).ReadSheetLook(0, MaxSourceCells).ColumnWidths.size(), 16384u);
+  WithCols(5000);
+  try {
+    TXlsxWorkbook(Path).ReadSheetLook(0, MaxSourceCells);
+    ADD_FAILURE() << "read";
+  } catch (const EXlsxError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Workbook \"%1\", sheet \"Data\": its column ranges overlap").arg(Path));
+  }
+}
+
 // Damaged dBase files, sheets and delimited texts end in a result or in a
 // clear error: no crash, no hang.
 TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
@@ -611,4 +798,30 @@ TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
     } catch (const EDatabaseError&) {
     }
   }
+}
+
+// Damaged binary workbooks, read by the reader program as the application
+// reads them: their sheets, or an error naming the file; never a crash of this
+// program, never a hang.
+TEST(OutsideSourceRandomInput, DamagedXlsFilesEndInSheetsOrAnError) {
+  QTemporaryDir Dir;
+  const QByteArray Seed = ReadBytes(Fixtures() + QStringLiteral("/people.xls"));
+  ASSERT_FALSE(Seed.isEmpty());
+  const String Path = Dir.filePath(QStringLiteral("people.xls"));
+  std::mt19937 Rng(randominput::Seed(52));
+  const int Runs = randominput::Iterations(60);
+  int Read = 0;
+  for (int I = 0; I < Runs; ++I) {
+    const QByteArray X = randominput::Mutate(Rng, Seed);
+    randominput::Dump(X);
+    WriteBytes(Path, X);
+    try {
+      for (const TXlsSheetCells& S : ReadXlsWorkbookCells(Path))
+        for (const TSheetCell& C : S.Cells) ASSERT_TRUE(C.Row < 65536 && C.Col < 256 && !C.Value.IsClear());
+      ++Read;
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().contains(Path)) << E.Message().toStdString();
+    }
+  }
+  EXPECT_GT(Read, 0) << "some damage leaves the workbook readable";
 }

@@ -110,6 +110,15 @@ protected:
     Wiz->btNextClick(nullptr);
     return Wiz;
   }
+  // An unattended wizard on the target whose source is the file Name of the
+  // test's folder, connected through the data link files there.
+  void SourceFileWizard(const String& Name) {
+    Wiz = new TvDBImportForm(nullptr);
+    Wiz->AutoMode = 2;
+    Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
+    Wiz->dsData->SetDataSet(Target);
+    Wiz->SelectSourceFile(Dir.filePath(Name));
+  }
   TComboBox* Cb(int Scroll, const char* Field) {
     for (int R = 0; R < Wiz->FldCount; ++R)
       if (Wiz->MappingCombo(Scroll, R)->Hint() == QString::fromLatin1(Field)) return Wiz->MappingCombo(Scroll, R);
@@ -221,11 +230,7 @@ TEST_F(ImportTest, SourceFileThroughDataLinkFileReadsOnly) {
     F.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha1);
   }();
-  Wiz = new TvDBImportForm(nullptr);
-  Wiz->AutoMode = 2;
-  Wiz->ImpConWiz->SetUDLFilePath(Dir.path() + u'/');
-  Wiz->dsData->SetDataSet(Target);
-  Wiz->SelectSourceFile(Dir.filePath(QStringLiteral("prices.db")));
+  SourceFileWizard(QStringLiteral("prices.db"));
   ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
   EXPECT_FALSE(Wiz->mConInfo->Lines()->Text().contains(QLatin1String("s3cr")));
   Wiz->btConExpClick(nullptr);
@@ -252,6 +257,34 @@ TEST_F(ImportTest, SourceFileThroughDataLinkFileReadsOnly) {
   QFile F(Dir.filePath(QStringLiteral("prices.db")));
   F.open(QIODevice::ReadOnly);
   EXPECT_EQ(QCryptographicHash::hash(F.readAll(), QCryptographicHash::Sha1), Before);
+}
+
+// A dBase file chosen through the data link file the application ships is
+// listed by its file's name, and the listed name opens.
+TEST_F(ImportTest, DBaseFileThroughItsDataLinkFileOpensByTheListedName) {
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_SOURCE_DIR") + QStringLiteral("/resources/udl_import/dBase_dbf.udl"),
+                          Dir.filePath(QStringLiteral("dBase_dbf.udl"))));
+  // dBase III: one text field CODE of 10 characters, two records.
+  QByteArray Dbf(65, '\0');
+  Dbf[0] = 0x03, Dbf[4] = 2, Dbf[8] = 65, Dbf[10] = 11;
+  Dbf.replace(32, 4, "CODE");
+  Dbf[32 + 11] = 'C', Dbf[32 + 16] = 10;
+  Dbf[64] = 0x0D;
+  Dbf += " A1        ";
+  Dbf += " B2        ";
+  Dbf += '\x1A';
+  {
+    QFile F(Dir.filePath(QStringLiteral("src.dbf")));
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Dbf);
+  }
+  SourceFileWizard(QStringLiteral("src.dbf"));
+  ASSERT_TRUE(Wiz->ImpCon->Connected()) << Wiz->mConInfo->Lines()->Text().toStdString();
+  EXPECT_EQ(Wiz->cbTable->Text(), QStringLiteral("src.dbf"));
+  EXPECT_EQ(Wiz->eSelectCmd->Text(), QStringLiteral("SELECT * FROM [src.dbf] WHERE 1=1"));
+  ASSERT_TRUE(Wiz->qImp->Active()) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Wiz->qImp->RecordCount(), 2);
+  EXPECT_EQ(Wiz->qImp->FieldByName(QStringLiteral("CODE"))->AsString(), QStringLiteral("A1"));
 }
 
 TEST_F(ImportTest, MappingRowsPreselectIgnoringCaseAndKeepAutoIncOut) {

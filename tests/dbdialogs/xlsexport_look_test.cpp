@@ -20,18 +20,6 @@
 #include <cmath>
 #include <tuple>
 
-namespace {
-
-QJsonObject Sheet0(const QJsonObject& Book) { return Book[QStringLiteral("sheets")].toArray()[0].toObject(); }
-// A cell's property; null for a cell the reader did not list (no value, not bold, not filled).
-QJsonValue V(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {
-  const QJsonValue R =
-      Sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
-  return R.isUndefined() ? QJsonValue() : R;
-}
-
-}  // namespace
-
 class XlsLook : public ExportTest {
 protected:
   void SetUp() override {
@@ -86,16 +74,16 @@ TEST_F(XlsLook, ColourValuesGoToTheBackgroundOrTheFont) {
     X->SetOptionColors(C.Colors);
     const QJsonObject S = Export(G);
     for (const char* Ref : {"B2", "B3"})
-      EXPECT_EQ(V(S, Ref, "fill"), C.Fill ? QJsonValue(QString::fromLatin1(C.Fill)) : QJsonValue()) << Ref;
+      EXPECT_EQ(SheetV(S, Ref, "fill"), C.Fill ? QJsonValue(QString::fromLatin1(C.Fill)) : QJsonValue()) << Ref;
     if (C.Font) {
-      EXPECT_EQ(V(S, "B2", "color"), QJsonValue(QString::fromLatin1(C.Font)));
+      EXPECT_EQ(SheetV(S, "B2", "color"), QJsonValue(QString::fromLatin1(C.Font)));
     }
-    if (C.TextKept) EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("Red")));
-    else EXPECT_TRUE(V(S, "B2").isNull());
+    if (C.TextKept) EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("Red")));
+    else EXPECT_TRUE(SheetV(S, "B2").isNull());
     // Neither a colour nor a number: uncoloured, with its text.
-    EXPECT_TRUE(V(S, "B4", "fill").isNull());
-    EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("no colour")));
-    EXPECT_TRUE(V(S, "A2", "fill").isNull());
+    EXPECT_TRUE(SheetV(S, "B4", "fill").isNull());
+    EXPECT_EQ(SheetV(S, "B4"), QJsonValue(QStringLiteral("no colour")));
+    EXPECT_TRUE(SheetV(S, "A2", "fill").isNull());
   }
 }
 
@@ -114,17 +102,17 @@ TEST_F(XlsLook, ColumnAndCellColoursOfTheGrid) {
   };
   X->SetOptionColors({xleUseColumnsColor, xleSetBkColor, xleSetFontColor});
   QJsonObject S = Export(G);
-  EXPECT_EQ(V(S, "A2", "fill"), QJsonValue(QStringLiteral("FFFFFF00")));
-  EXPECT_EQ(V(S, "A3", "color"), QJsonValue(QStringLiteral("FF0000FF")));
-  EXPECT_TRUE(V(S, "A1", "fill").isNull());  // titles stay as they are
-  EXPECT_TRUE(V(S, "B3", "fill").isNull());
+  EXPECT_EQ(SheetV(S, "A2", "fill"), QJsonValue(QStringLiteral("FFFFFF00")));
+  EXPECT_EQ(SheetV(S, "A3", "color"), QJsonValue(QStringLiteral("FF0000FF")));
+  EXPECT_TRUE(SheetV(S, "A1", "fill").isNull());  // titles stay as they are
+  EXPECT_TRUE(SheetV(S, "B3", "fill").isNull());
 
   X->SetOptionColors({xleUseCellsColor, xleSetBkColor, xleSetFontColor});
   S = Export(G);
-  EXPECT_TRUE(V(S, "B2", "fill").isNull());
-  EXPECT_EQ(V(S, "B3", "fill"), QJsonValue(QStringLiteral("FFFF0000")));
-  EXPECT_TRUE(V(S, "B3", "b").toBool());
-  EXPECT_FALSE(V(S, "B2", "b").toBool());
+  EXPECT_TRUE(SheetV(S, "B2", "fill").isNull());
+  EXPECT_EQ(SheetV(S, "B3", "fill"), QJsonValue(QStringLiteral("FFFF0000")));
+  EXPECT_TRUE(SheetV(S, "B3", "b").toBool());
+  EXPECT_FALSE(SheetV(S, "B2", "b").toBool());
 
   // A string grid: its column colours and a colour-list column's values.
   std::unique_ptr<TvStringGridEd, void (*)(TvStringGridEd*)> SG(MakeStringGrid(), [](TvStringGridEd* P) { P->Free(); });
@@ -135,9 +123,9 @@ TEST_F(XlsLook, ColumnAndCellColoursOfTheGrid) {
   X->SetExportFile(Path("sg.xlsx"));
   ASSERT_TRUE(X->ExportDBTable(SG.get()));
   S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
-  EXPECT_EQ(V(S, "A2", "fill"), QJsonValue(QStringLiteral("FF00FF00")));
-  EXPECT_TRUE(V(S, "A3", "fill").isNull());  // "ink; blue" is no colour
-  EXPECT_EQ(V(S, "B3", "fill"), QJsonValue(QStringLiteral("FF00FFFF")));
+  EXPECT_EQ(SheetV(S, "A2", "fill"), QJsonValue(QStringLiteral("FF00FF00")));
+  EXPECT_TRUE(SheetV(S, "A3", "fill").isNull());  // "ink; blue" is no colour
+  EXPECT_EQ(SheetV(S, "B3", "fill"), QJsonValue(QStringLiteral("FF00FFFF")));
 }
 
 TEST_F(XlsLook, DataBarsColourScalesAndIconSets) {
@@ -213,10 +201,10 @@ TEST_F(XlsLook, PicturesFitTheirCells) {
   EXPECT_EQ(X->PicExported(), 3);
   const QJsonObject Book = ReadWithOpenpyxl(X->ExportFile());
   const QJsonObject S = Sheet0(Book);
-  EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("Bad picture format.")));
-  EXPECT_TRUE(V(S, "B2").isNull());
-  EXPECT_TRUE(V(S, "B5").isNull());
-  EXPECT_EQ(V(S, "C2"), QJsonValue(QStringLiteral("Use OnPreparePictureEvent to define picture")));
+  EXPECT_EQ(SheetV(S, "B4"), QJsonValue(QStringLiteral("Bad picture format.")));
+  EXPECT_TRUE(SheetV(S, "B2").isNull());
+  EXPECT_TRUE(SheetV(S, "B5").isNull());
+  EXPECT_EQ(SheetV(S, "C2"), QJsonValue(QStringLiteral("Use OnPreparePictureEvent to define picture")));
   // The column fits the first picture (110 pixels with its margins, at 7
   // pixels a character); the narrower second does not narrow it.
   const double WidthB = S[QStringLiteral("widths")][QStringLiteral("B")].toDouble();
@@ -257,7 +245,7 @@ TEST_F(XlsLook, PicturesFitTheirCells) {
   X->SetExportFile(Path("u.xlsx"));
   ASSERT_TRUE(X->ExportDBTable(D.get()));
   EXPECT_EQ(X->PicExported(), 8);
-  EXPECT_TRUE(V(Sheet0(ReadWithOpenpyxl(Path("u.xlsx"))), "C2").isNull());
+  EXPECT_TRUE(SheetV(Sheet0(ReadWithOpenpyxl(Path("u.xlsx"))), "C2").isNull());
 }
 
 TEST_F(XlsLook, RowHeightsAlignmentAndPageSetup) {
@@ -273,7 +261,7 @@ TEST_F(XlsLook, RowHeightsAlignmentAndPageSetup) {
   EXPECT_EQ(H[QStringLiteral("3")].toDouble(), 30);  // five lines, at most MaxRowHeight
   EXPECT_EQ(H[QStringLiteral("4")].toDouble(), 30);  // two lines
   EXPECT_FALSE(H.contains(QStringLiteral("2")) && H[QStringLiteral("2")].toDouble() != 15);
-  for (const char* Ref : {"A1", "B3", "A4"}) EXPECT_EQ(V(S, Ref, "valign"), QJsonValue(QStringLiteral("top"))) << Ref;
+  for (const char* Ref : {"A1", "B3", "A4"}) EXPECT_EQ(SheetV(S, Ref, "valign"), QJsonValue(QStringLiteral("top"))) << Ref;
   EXPECT_EQ(S[QStringLiteral("zoom")].toInt(), 120);
   EXPECT_EQ(S[QStringLiteral("page")][QStringLiteral("scale")].toInt(), 80);
 
@@ -320,8 +308,8 @@ TEST_F(XlsLook, ARowTheSheetCannotHoldIsWrittenCellByCellAfterAsking) {
       continue;
     }
     const QJsonObject S = Sheet0(ReadWithOpenpyxl(Path("go.xlsx")));
-    EXPECT_EQ(V(S, "A1048575"), QJsonValue(QStringLiteral("Name")));
-    EXPECT_EQ(V(S, "A1048576"), QJsonValue(QStringLiteral("a")));
+    EXPECT_EQ(SheetV(S, "A1048575"), QJsonValue(QStringLiteral("Name")));
+    EXPECT_EQ(SheetV(S, "A1048576"), QJsonValue(QStringLiteral("a")));
   }
 }
 
@@ -336,11 +324,11 @@ TEST_F(XlsLook, ARecordViewGivesItsCurrentRecord) {
   X->SetOptions({xleExportTitles, xleAddSumRow});
   ASSERT_TRUE(X->ExportDBTable(View));
   const QJsonObject S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
-  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("ID")));
-  EXPECT_EQ(V(S, "A2"), QJsonValue(2));
-  EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("two")));
-  EXPECT_EQ(V(S, "A3", "cached"), QJsonValue(2));  // the sum of the one record
-  EXPECT_TRUE(V(S, "A4").isNull());
+  EXPECT_EQ(SheetV(S, "A1"), QJsonValue(QStringLiteral("ID")));
+  EXPECT_EQ(SheetV(S, "A2"), QJsonValue(2));
+  EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("two")));
+  EXPECT_EQ(SheetV(S, "A3", "cached"), QJsonValue(2));  // the sum of the one record
+  EXPECT_TRUE(SheetV(S, "A4").isNull());
 }
 
 // ---- existing workbooks ----
@@ -364,11 +352,11 @@ TEST_F(XlsExisting, RowsAreAddedUnderTheSheetsRowsOrIntoANewSheet) {
   ASSERT_TRUE(X->ExportDBTable(D.get()));
   QJsonObject Book = ReadWithOpenpyxl(X->ExportFile());
   QJsonObject S = Sheet0(Book);
-  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("Item")));
-  EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("007")));  // read as text, stays text
-  EXPECT_EQ(V(S, "B3"), QJsonValue(4.5));
-  EXPECT_EQ(V(S, "A4"), QJsonValue(QStringLiteral("ink")));
-  EXPECT_EQ(V(S, "B4"), QJsonValue(7));
+  EXPECT_EQ(SheetV(S, "A1"), QJsonValue(QStringLiteral("Item")));
+  EXPECT_EQ(SheetV(S, "A3"), QJsonValue(QStringLiteral("007")));  // read as text, stays text
+  EXPECT_EQ(SheetV(S, "B3"), QJsonValue(4.5));
+  EXPECT_EQ(SheetV(S, "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(SheetV(S, "B4"), QJsonValue(7));
   EXPECT_EQ(Book[QStringLiteral("sheets")].toArray()[1].toObject()[QStringLiteral("name")],
             QJsonValue(QStringLiteral("Other")));
 
@@ -381,9 +369,9 @@ TEST_F(XlsExisting, RowsAreAddedUnderTheSheetsRowsOrIntoANewSheet) {
   Book = ReadWithOpenpyxl(X->ExportFile());
   const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(Sheets.size(), 3);
-  EXPECT_EQ(V(Sheets[0].toObject(), "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(SheetV(Sheets[0].toObject(), "A4"), QJsonValue(QStringLiteral("ink")));
   EXPECT_EQ(Sheets[2].toObject()[QStringLiteral("name")], QJsonValue(QStringLiteral("Added")));
-  EXPECT_EQ(V(Sheets[2].toObject(), "A2"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(SheetV(Sheets[2].toObject(), "A2"), QJsonValue(QStringLiteral("ink")));
 }
 
 TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
@@ -430,18 +418,18 @@ TEST_F(XlsExisting, RowsAddedToOurOwnExportKeepItsLook) {
   ASSERT_TRUE(X->ExportDBTable(More.get()));
   EXPECT_EQ(X->StartRow(), 5);  // under the sum row
   const QJsonObject S = Sheet0(ReadWithOpenpyxl(Path("own.xlsx")));
-  EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("ink")));
-  EXPECT_EQ(V(S, "B5"), QJsonValue(7));
+  EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(SheetV(S, "B5"), QJsonValue(7));
   for (const char* Ref : {"A1", "B1", "C1", "A2", "B2", "C2", "B3", "A4", "B4"}) {
     SCOPED_TRACE(Ref);
     for (const char* Key : {"v", "t", "f", "b", "color", "fill"})
-      EXPECT_EQ(V(S, Ref, Key), V(First, Ref, Key)) << Key;
+      EXPECT_EQ(SheetV(S, Ref, Key), SheetV(First, Ref, Key)) << Key;
   }
-  EXPECT_TRUE(V(S, "A1", "b").toBool());
-  EXPECT_EQ(V(S, "B2", "f"), QJsonValue(QStringLiteral("0.00")));
-  EXPECT_TRUE(V(S, "C2", "f").toString().contains(QStringLiteral("yyyy")));
-  EXPECT_EQ(V(S, "B4"), QJsonValue(QStringLiteral("=SUM(B2:B3)")));  // still a formula
-  EXPECT_EQ(V(S, "B4", "cached"), QJsonValue(3.75));
+  EXPECT_TRUE(SheetV(S, "A1", "b").toBool());
+  EXPECT_EQ(SheetV(S, "B2", "f"), QJsonValue(QStringLiteral("0.00")));
+  EXPECT_TRUE(SheetV(S, "C2", "f").toString().contains(QStringLiteral("yyyy")));
+  EXPECT_EQ(SheetV(S, "B4"), QJsonValue(QStringLiteral("=SUM(B2:B3)")));  // still a formula
+  EXPECT_EQ(SheetV(S, "B4", "cached"), QJsonValue(3.75));
   for (const char* Key : {"widths", "panes", "filter", "page"})
     EXPECT_EQ(S[QString::fromLatin1(Key)], First[QString::fromLatin1(Key)]) << Key;
   EXPECT_EQ(S[QStringLiteral("panes")], QJsonValue(QStringLiteral("A2")));
@@ -468,7 +456,7 @@ TEST_F(XlsExisting, RowsAddedUnderPicturesKeepThem) {
   X->SetOptions({xleAddToExistingRows});
   ASSERT_TRUE(X->ExportDBTable(More.get()));
   const QJsonObject Book = ReadWithOpenpyxl(Path("pics.xlsx"));
-  EXPECT_EQ(V(Sheet0(Book), "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(SheetV(Sheet0(Book), "A4"), QJsonValue(QStringLiteral("ink")));
   const QJsonArray Before = First[QStringLiteral("pictures")].toObject().begin()->toArray();
   const QJsonArray After = Book[QStringLiteral("pictures")].toObject().begin()->toArray();
   ASSERT_EQ(Before.size(), 2);
@@ -492,8 +480,8 @@ TEST_F(XlsExisting, AMacroWorkbookKeepsItsMacros) {
   EXPECT_EQ(Saved.CodeName(), QStringLiteral("Mappe"));
   EXPECT_EQ(Saved.ReadSheetLook(0, 1000).CodeName, QStringLiteral("Tabelle1"));
   const QJsonObject S = Sheet0(ReadWithOpenpyxl(File));
-  EXPECT_EQ(V(S, "A2"), QJsonValue(QStringLiteral("pen")));
-  EXPECT_EQ(V(S, "A4"), QJsonValue(QStringLiteral("ink")));
+  EXPECT_EQ(SheetV(S, "A2"), QJsonValue(QStringLiteral("pen")));
+  EXPECT_EQ(SheetV(S, "A4"), QJsonValue(QStringLiteral("ink")));
 
   const auto W = TXLSWorkbook::Open(File);
   W->SaveAs(Path("plain.xlsx"));
@@ -519,13 +507,13 @@ TEST_F(XlsExisting, RowsAddedToABinaryWorkbookGoBesideIt) {
   ASSERT_EQ(Sheets.size(), 2);
   const QJsonObject S = Sheets[0].toObject();
   EXPECT_EQ(S[QStringLiteral("name")], QJsonValue(QStringLiteral("Lidé")));
-  EXPECT_EQ(V(S, "A1"), QJsonValue(QStringLiteral("Name")));
-  EXPECT_EQ(V(S, "A3"), QJsonValue(QStringLiteral("Žofie")));
-  EXPECT_EQ(V(S, "B2"), QJsonValue(10.5));
-  EXPECT_EQ(V(S, "C2"), QJsonValue(QStringLiteral("1980-01-15T00:00:00")));
-  EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("Dora")));
-  EXPECT_EQ(V(S, "B5"), QJsonValue(8));
-  EXPECT_EQ(V(Sheets[1].toObject(), "A2"), QJsonValue(1));
+  EXPECT_EQ(SheetV(S, "A1"), QJsonValue(QStringLiteral("Name")));
+  EXPECT_EQ(SheetV(S, "A3"), QJsonValue(QStringLiteral("Žofie")));
+  EXPECT_EQ(SheetV(S, "B2"), QJsonValue(10.5));
+  EXPECT_EQ(SheetV(S, "C2"), QJsonValue(QStringLiteral("1980-01-15T00:00:00")));
+  EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("Dora")));
+  EXPECT_EQ(SheetV(S, "B5"), QJsonValue(8));
+  EXPECT_EQ(SheetV(Sheets[1].toObject(), "A2"), QJsonValue(1));
 
   // Again from the .xls: people.xlsx now exists and is not replaced by it.
   const QByteArray XlsxBefore = Bytes(Path("people.xlsx"));

@@ -29,13 +29,6 @@ struct TWay {
 };
 const TWay Ways[] = {{"row by row", false}, {"model", true}};
 
-QJsonObject Sheet0(const QJsonObject& Book) { return Book[QStringLiteral("sheets")].toArray()[0].toObject(); }
-QJsonValue V(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {
-  const QJsonValue R =
-      Sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
-  return R.isUndefined() ? QJsonValue() : R;
-}
-
 // The parts of a package, as Python's zip reader lists them.
 QStringList PackageParts(const String& File) {
   QProcess P;
@@ -94,7 +87,7 @@ TEST_F(XlsValues, DateTimesBeforeTheEpochKeepTheirTimes) {
     for (int I = 0; I < int(std::size(Cases)); ++I) {
       const Case& C = Cases[I];
       const QByteArray Ref = QByteArray("A") + QByteArray::number(I + 2);
-      EXPECT_EQ(V(S, Ref.constData()), QJsonValue(QString::fromLatin1(C.Read))) << C.Read;
+      EXPECT_EQ(SheetV(S, Ref.constData()), QJsonValue(QString::fromLatin1(C.Read))) << C.Read;
       const Variant Read = Back->Sheet(1)->Value(I + 2, 1);
       ASSERT_TRUE(Read.IsDate()) << C.Read;
       EXPECT_NEAR(Read.AsDateTime(),
@@ -114,11 +107,11 @@ TEST_F(XlsValues, NumbersReadBackToTheSameDouble) {
     const QJsonObject S = Sheet0(Export(D.get(), Way));
     for (int I = 0; I < int(std::size(Values)); ++I) {
       const QByteArray Row = QByteArray::number(I + 2);
-      EXPECT_EQ(V(S, ("A" + Row).constData()).toDouble(), Values[I]) << I;
+      EXPECT_EQ(SheetV(S, ("A" + Row).constData()).toDouble(), Values[I]) << I;
       // A whole number above 2^53 is stored as the double it becomes.
-      EXPECT_EQ(V(S, ("B" + Row).constData()).toDouble(), double(Int64(12345678901234567))) << I;
+      EXPECT_EQ(SheetV(S, ("B" + Row).constData()).toDouble(), double(Int64(12345678901234567))) << I;
     }
-    EXPECT_EQ(V(S, "A9"), QJsonValue(7));
+    EXPECT_EQ(SheetV(S, "A9"), QJsonValue(7));
   }
 }
 
@@ -148,11 +141,11 @@ TEST_F(XlsValues, TextsLongerThanACellHoldsAreCutAfterOneQuestion) {
         continue;
       }
       const QJsonObject S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
-      EXPECT_EQ(V(S, "B2"), QJsonValue(String(XLSMaxTextLength, u'x')));
-      EXPECT_EQ(V(S, "B3"), QJsonValue(QStringLiteral("fine")));
-      EXPECT_EQ(V(S, "B4"), QJsonValue(String(XLSMaxTextLength - 1, u'y')));
-      EXPECT_EQ(V(S, "B5"), QJsonValue(String(XLSMaxTextLength, u'x')));
-      EXPECT_EQ(V(S, "A5"), QJsonValue(QStringLiteral("d")));
+      EXPECT_EQ(SheetV(S, "B2"), QJsonValue(String(XLSMaxTextLength, u'x')));
+      EXPECT_EQ(SheetV(S, "B3"), QJsonValue(QStringLiteral("fine")));
+      EXPECT_EQ(SheetV(S, "B4"), QJsonValue(String(XLSMaxTextLength - 1, u'y')));
+      EXPECT_EQ(SheetV(S, "B5"), QJsonValue(String(XLSMaxTextLength, u'x')));
+      EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("d")));
     }
   }
 }
@@ -175,10 +168,10 @@ TEST_F(XlsValues, DateTimeColumnsShowTheirTimes) {
     for (const TWay& Way : Ways) {
       SCOPED_TRACE(testing::Message() << Way.Name << " " << C.DefaultDate);
       const QJsonObject S = Sheet0(Export(D.get(), Way));
-      EXPECT_EQ(V(S, "A2", "f"), QJsonValue(QString::fromLatin1(C.Day)));
-      EXPECT_EQ(V(S, "B2", "f"), QJsonValue(QString::fromLatin1(C.At)));
-      EXPECT_EQ(V(S, "C2", "f"), QJsonValue(QStringLiteral("dd/mm/yyyy")));  // the field's own
-      EXPECT_EQ(V(S, "B2"), QJsonValue(QStringLiteral("2020-01-31T10:30:00")));
+      EXPECT_EQ(SheetV(S, "A2", "f"), QJsonValue(QString::fromLatin1(C.Day)));
+      EXPECT_EQ(SheetV(S, "B2", "f"), QJsonValue(QString::fromLatin1(C.At)));
+      EXPECT_EQ(SheetV(S, "C2", "f"), QJsonValue(QStringLiteral("dd/mm/yyyy")));  // the field's own
+      EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("2020-01-31T10:30:00")));
     }
   }
 }
@@ -282,6 +275,6 @@ TEST_F(XlsValues, RowByRowAndTheModelWriteTheSameSheet) {
   ASSERT_TRUE(X->SaveCloseFile(true, true, String(), 0));
   const QJsonArray Sheets = ReadWithOpenpyxl(Path("last.xlsx"))[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(Sheets.size(), 2);
-  EXPECT_EQ(V(Sheets[0].toObject(), "A3"), QJsonValue(QStringLiteral("=x")));
-  EXPECT_EQ(V(Sheets[1].toObject(), "A1"), QJsonValue(5));
+  EXPECT_EQ(SheetV(Sheets[0].toObject(), "A3"), QJsonValue(QStringLiteral("=x")));
+  EXPECT_EQ(SheetV(Sheets[1].toObject(), "A1"), QJsonValue(5));
 }

@@ -6,8 +6,6 @@
 
 #include <QTest>
 
-using namespace vdbgrid;
-
 class GridTest : public UdbTest {
 protected:
   void SetUp() override {

@@ -6,8 +6,7 @@
 #include "vDBGridOptions.h"
 
 #include <QImage>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << S.toStdString(); }
+#include "../PrintQString.h"
 
 namespace {
 

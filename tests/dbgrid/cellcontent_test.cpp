@@ -12,8 +12,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-using namespace vdbgrid;
-
 namespace {
 
 class ContentGrid : public TvDBGrid {
@@ -70,7 +68,7 @@ protected:
   // The content of Field's cell, the cell W x H.
   QImage Cell(const char* Field, int W = 160, int H = 20) {
     return Render(W, H, [&] {
-      TDataImageDef Def;
+      vdbgrid::TDataImageDef Def;
       Grid->DrawColumnCellContent(TRect(0, 0, W, H), Col(Field), TGridDrawState(), Def);
     });
   }
@@ -214,7 +212,7 @@ TEST_F(CellContent, ValuesThatCannotBeDrawnLeaveThatPartOut) {
   Grid->SetDefaultDrawing(false);
   Grid->OnDrawColumnCell = [this](TObject*, const TRect& R, int, TColumn* Column, TGridDrawState State) {
     Grid->Canvas()->FillRect(R);
-    TDataImageDef Def;
+    vdbgrid::TDataImageDef Def;
     Grid->DrawColumnCellContent(R, Column, State, Def);
   };
   Set("Num", 3);
@@ -270,7 +268,7 @@ TEST_F(CellContent, DataImageFromTheValue) {
   Grid->SetDataImageList(Images);
   auto Draw = [&] {
     return Render(160, 20, [&] {
-      TDataImageDef Def;
+      vdbgrid::TDataImageDef Def;
       Def.UseDataImage = true;
       Def.ImageIndex = -3;
       Def.ImageAlignment = QStringLiteral("L");

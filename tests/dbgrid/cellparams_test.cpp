@@ -14,8 +14,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using namespace vdbgrid;
-
 namespace {
 
 class TProbeGrid : public TvDBGrid {
@@ -88,7 +86,7 @@ public:
     for (Q->First(); !Q->Eof(); Q->Next()) {
       Font.SetColor(clBlack);
       TColor Bg = clWhite;
-      TDataImageDef Def;
+      vdbgrid::TDataImageDef Def;
       Grid->GetCellParams(Q->FieldByName(QString::fromLatin1(Field)), &Font, Bg, Def, false, false);
       Out += Font.Color() == clRed ? u'x' : Font.Color() == clBlue ? u'b' : u'.';
     }
@@ -237,7 +235,7 @@ TEST_F(CellParams, RulesRunOnlyWithTheOptionAndAnswerTheCellsParameters) {
     Font.SetColor(clBlack);
     Font.SetStyle(TFontStyles());
     TColor Bg = clWhite;
-    TDataImageDef Def;
+    vdbgrid::TDataImageDef Def;
     Grid->GetCellParams(Name, &Font, Bg, Def, true, C.Highlight);
     EXPECT_EQ(Font.Color(), C.Font) << C.What;
     EXPECT_EQ(Bg, C.Bg) << C.What;
@@ -259,7 +257,7 @@ TEST_F(CellParams, AnExportersCallAppliesRulesAndEventsOnly) {
   String Seen;
   for (Q->First(); !Q->Eof(); Q->Next()) {
     TColor Bg = clWindow;
-    TDataImageDef Def;
+    vdbgrid::TDataImageDef Def;
     Grid->GetCellParams(Q->FieldByName(QStringLiteral("Name")), &Font, Bg, Def, true, false);
     Seen += Bg == clWindow ? u'.' : Bg == clFuchsia ? u'f' : u'?';
   }
@@ -278,7 +276,7 @@ TEST_F(CellParams, TheCacheServesTheOtherCellsOfARecordUntilTheGridRepaints) {
   R->LastResult = true;
   TFont Font;
   TColor Bg = clWhite;
-  TDataImageDef Def;
+  vdbgrid::TDataImageDef Def;
   Grid->GetCellParams(Q->FieldByName(QStringLiteral("ID")), &Font, Bg, Def, false, false);
   EXPECT_EQ(Font.Color(), clRed) << "cached";
   Grid->Invalidate();
@@ -315,7 +313,7 @@ TEST_F(CellParams, StorageRoundTripClampsAndKeepsDesignedRulesForCountZero) {
   TCellParamsCond* A = AddRule("Name", cpoNotContain, "a;b=c|\"d\"\t ", cpaOR, clBlue);
   A->BkColor = TColor(0x123456);
   A->Bold = A->WholeRow = A->StopIfTrue = A->Deactive = true;
-  A->ImageDef = TDataImageDef{true, 7, QStringLiteral("R"), QStringLiteral("'text")};
+  A->ImageDef = vdbgrid::TDataImageDef{true, 7, QStringLiteral("R"), QStringLiteral("'text")};
   AddRule("Amount", cpoAllways, "");
   auto* Ini = new TStringList;
   std::unique_ptr<TStringList> Guard(Ini);

@@ -7,8 +7,7 @@
 #include "vDBGridOptions.h"
 #include "vHTMLLabel.h"
 #include "vdlg.h"
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << S.toStdString(); }
+#include "../PrintQString.h"
 
 namespace {
 

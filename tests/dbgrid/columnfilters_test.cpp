@@ -14,6 +14,7 @@
 #include "vdlg.h"
 #include "vHTMLLabel.h"
 
+namespace columnfilters_test {
 using namespace vdbgridfilter;
 
 namespace {
@@ -308,3 +309,5 @@ TEST_F(ColumnFilters, StoredFiltersReadBack) {
   Grid->ReapplyFilter();
   EXPECT_EQ(Ids(Q), (QList<int>{4}));
 }
+
+}  // namespace columnfilters_test

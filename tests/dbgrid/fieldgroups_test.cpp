@@ -179,10 +179,10 @@ TEST_F(FieldGroups, MergedTitleHasItsOwnMenu) {
   auto* Merged = new TPopupMenu(Form);
   Grid->SetTitleMergedCellPopupMenu(Merged);
   Form->Show();
-  std::vector<TGeneralEventType> Events;
+  std::vector<vdbgrid::TGeneralEventType> Events;
   TColumn* Seen = nullptr;
-  Grid->OnGeneralEvent = [&](TObject*, TGeneralEventType Kind, TGeneralEventRec& E, bool&) {
-    if (Kind == geContextTitleMergedCellPopup || Kind == geContextTitlePopup) Events.push_back(Kind), Seen = E.Column;
+  Grid->OnGeneralEvent = [&](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& E, bool&) {
+    if (Kind == vdbgrid::geContextTitleMergedCellPopup || Kind == vdbgrid::geContextTitlePopup) Events.push_back(Kind), Seen = E.Column;
   };
   auto RightClick = [&](int Col, int Dy) {
     const TRect R = Grid->CellRect(Col, 0);
@@ -192,13 +192,13 @@ TEST_F(FieldGroups, MergedTitleHasItsOwnMenu) {
     QApplication::sendEvent(Grid->Widget(), &Ev);
   };
   RightClick(3, 5);
-  ASSERT_EQ(Events, (std::vector<TGeneralEventType>{geContextTitleMergedCellPopup}));
+  ASSERT_EQ(Events, (std::vector<vdbgrid::TGeneralEventType>{vdbgrid::geContextTitleMergedCellPopup}));
   EXPECT_EQ(Seen, Col("Name"));
   EXPECT_NE(Merged->PopupWidget(), nullptr);
   Merged->CloseMenu();
   Events.clear();
   RightClick(1, 5);  // an ungrouped column has no merged title
   RightClick(3, Grid->CellRect(3, 0).Height() - 4);
-  EXPECT_EQ(Events, (std::vector<TGeneralEventType>{geContextTitlePopup, geContextTitlePopup}));
+  EXPECT_EQ(Events, (std::vector<vdbgrid::TGeneralEventType>{vdbgrid::geContextTitlePopup, vdbgrid::geContextTitlePopup}));
   Grid->TitlePopupMenu()->CloseMenu();
 }

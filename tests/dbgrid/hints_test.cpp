@@ -9,8 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << S.toStdString(); }
+#include "../PrintQString.h"
 
 namespace {
 

@@ -13,8 +13,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << S.toStdString(); }
+#include "../PrintQString.h"
 
 namespace {
 

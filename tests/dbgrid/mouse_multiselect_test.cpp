@@ -16,8 +16,6 @@
 #include <QTest>
 #include <QWidget>
 
-using namespace vdbgrid;
-
 namespace {
 
 // The grid with the memo and picture dialogs recorded instead of shown.
@@ -540,7 +538,7 @@ TEST_F(GridMouse, CellColoursWithAndWithoutTheSelection) {
   };
   TFont Font;
   Font.SetColor(clBlack);
-  TDataImageDef Def;
+  vdbgrid::TDataImageDef Def;
   TColor Bk = clWindow;
   Grid->GetCellParams(Items->FieldByName(QStringLiteral("Name")), &Font, Bk, Def, false, false);
   EXPECT_EQ(Bk, clRed);

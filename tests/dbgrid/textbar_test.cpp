@@ -11,8 +11,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
 
 namespace {
 

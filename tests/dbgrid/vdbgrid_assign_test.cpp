@@ -113,10 +113,10 @@ TEST_F(GridTest, ChangeScaleScalesEveryColumnAndOwnFonts) {
   Grid->Columns()->Items(2)->SetVisible(false);
   Grid->Columns()->Items(1)->Font()->SetHeight(-12);
   Open();
-  std::vector<TGeneralEventType> Fired;
-  Grid->OnGeneralEvent = [&](TObject*, TGeneralEventType T, TGeneralEventRec&, bool&) { Fired.push_back(T); };
+  std::vector<vdbgrid::TGeneralEventType> Fired;
+  Grid->OnGeneralEvent = [&](TObject*, vdbgrid::TGeneralEventType T, vdbgrid::TGeneralEventRec&, bool&) { Fired.push_back(T); };
   Grid->ChangeScale(144, 96);
-  EXPECT_EQ(Fired, (std::vector<TGeneralEventType>{geChangeScaleBefore, geChangeScaleAfter}));
+  EXPECT_EQ(Fired, (std::vector<vdbgrid::TGeneralEventType>{vdbgrid::geChangeScaleBefore, vdbgrid::geChangeScaleAfter}));
   EXPECT_DOUBLE_EQ(Grid->ScaleRatio(), 1.5);
   EXPECT_EQ(Grid->ScaleValue(10), 15);
   EXPECT_EQ(Grid->Columns()->Items(0)->Width(), 60);
@@ -132,8 +132,8 @@ TEST_F(GridTest, StoppingTheScaleBeforeEventChangesNothing) {
   Grid->Columns()->Items(0)->SetWidth(100);
   Open();
   const int Height = Grid->Height();
-  Grid->OnGeneralEvent = [](TObject*, TGeneralEventType T, TGeneralEventRec&, bool& Continue) {
-    if (T == geChangeScaleBefore) Continue = false;
+  Grid->OnGeneralEvent = [](TObject*, vdbgrid::TGeneralEventType T, vdbgrid::TGeneralEventRec&, bool& Continue) {
+    if (T == vdbgrid::geChangeScaleBefore) Continue = false;
   };
   Grid->ChangeScale(144, 96);
   EXPECT_DOUBLE_EQ(Grid->ScaleRatio(), 1.0);

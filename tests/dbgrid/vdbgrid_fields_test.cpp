@@ -91,8 +91,8 @@ TEST_F(GridTest, FieldKindTestsFollowFieldTypes) {
   EXPECT_TRUE(Grid->IsRichEdit(Fld(Q, "Note")));
   EXPECT_FALSE(Grid->IsRichEdit(Fld(Q, "Name"))) << "rich text needs a memo";
   // A handler answering False makes a Boolean field plain.
-  Grid->OnGeneralEvent = [](TObject*, TGeneralEventType Kind, TGeneralEventRec& R, bool&) {
-    if (Kind == geIsBool) R.ParamValue = false;
+  Grid->OnGeneralEvent = [](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& R, bool&) {
+    if (Kind == vdbgrid::geIsBool) R.ParamValue = false;
   };
   EXPECT_FALSE(Grid->IsBool(Fld(Q, "Active")));
 }
@@ -122,7 +122,7 @@ TEST_F(GridTest, ReadOnlyColumnAndGeneralEventRecord) {
   EXPECT_FALSE(Grid->IsLookupFilterColumn(Grid->Columns()->Items(0)));
   // The handler sees the field's value of the current record.
   Variant Seen;
-  Grid->OnGeneralEvent = [&](TObject*, TGeneralEventType, TGeneralEventRec& R, bool&) { Seen = R.FieldValue; };
+  Grid->OnGeneralEvent = [&](TObject*, vdbgrid::TGeneralEventType, vdbgrid::TGeneralEventRec& R, bool&) { Seen = R.FieldValue; };
   Grid->IsColor(Fld(Q, "Name"));
   EXPECT_EQ(Seen.AsString(), QStringLiteral("alpha"));
 }
@@ -201,8 +201,8 @@ TEST_F(GridTest, DataBarAndStatusBarDefinitions) {
   EXPECT_EQ(All, clRed);
   EXPECT_EQ(Done, clBlue);
   // The handler may give the definition.
-  Grid->OnGeneralEvent = [](TObject*, TGeneralEventType Kind, TGeneralEventRec& R, bool&) {
-    if (Kind == geGetStatusBarParam) R.ParamValue = String(QStringLiteral("7"));
+  Grid->OnGeneralEvent = [](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& R, bool&) {
+    if (Kind == vdbgrid::geGetStatusBarParam) R.ParamValue = String(QStringLiteral("7"));
   };
   ASSERT_TRUE(Grid->Fields_GetStatusBarSettings(QStringLiteral("Other"), Steps, Bar, All, Done));
   EXPECT_EQ(Steps, 7);
@@ -246,8 +246,8 @@ TEST_F(GridTest, TitleImagesAndButtons) {
   Q->Open();
   Name = Fld(Q, "Name");
   Grid->TitleButtons()->Text();  // no change
-  Grid->OnGeneralEvent = [](TObject*, TGeneralEventType Kind, TGeneralEventRec& R, bool&) {
-    if (Kind == geGetTitleButtonList) R.ParamValue = String(QStringLiteral("4"));
+  Grid->OnGeneralEvent = [](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& R, bool&) {
+    if (Kind == vdbgrid::geGetTitleButtonList) R.ParamValue = String(QStringLiteral("4"));
   };
   EXPECT_EQ(Grid->GetTitleButtonList(Name), 1) << "a reopened dataset asks again";
 
@@ -279,14 +279,14 @@ TEST_F(GridTest, DataImagesResolveByValueRangeAndDefault) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Field) + " " + std::to_string(C.RecNo));
     Q->SetRecNo(C.RecNo);
-    TDataImageDef D;
+    vdbgrid::TDataImageDef D;
     EXPECT_EQ(Grid->GetDataImageDef(Fld(Q, C.Field), D), C.Use);
     EXPECT_EQ(D.ImageIndex, C.Image);
     EXPECT_EQ(D.ShowText, QString::fromLatin1(C.Text));
   }
   EXPECT_TRUE(Grid->IsDataImage(Fld(Q, "Amount")));
   EXPECT_FALSE(Grid->IsDataImage(Fld(Q, "Form Name")));
-  TDataImageDef D;
+  vdbgrid::TDataImageDef D;
   EXPECT_FALSE(Grid->GetDataImageDef(nullptr, D));
 
   TStringList L;
@@ -299,7 +299,7 @@ TEST_F(GridTest, DataImagesResolveByValueRangeAndDefault) {
   EXPECT_EQ(Grid->DataImages_GetSettings(QStringLiteral("Name"), &L, Align), 1);
   EXPECT_TRUE(Align.isEmpty());
   Q->SetRecNo(3);
-  D = TDataImageDef();
+  D = vdbgrid::TDataImageDef();
   EXPECT_TRUE(Grid->GetDataImageDef(Fld(Q, "Name"), D));
   EXPECT_EQ(D.ImageIndex, 4);
   Grid->DataImages_SetSettings(QStringLiteral("Name"), nullptr, String());
@@ -406,7 +406,7 @@ TEST_F(GridTest, DataImageRulesKeyedByAnyText) {
   for (auto [RecNo, Expected] : Cases) {
     SCOPED_TRACE(RecNo);
     Q->SetRecNo(RecNo);
-    TDataImageDef D;
+    vdbgrid::TDataImageDef D;
     ASSERT_TRUE(Grid->GetDataImageDef(Fld(Q, "Name"), D));
     if (RecNo == 1) EXPECT_EQ(D.ShowText, QString::fromLatin1(Expected));
     else EXPECT_EQ(D.ImageIndex, QString::fromLatin1(Expected).toInt());

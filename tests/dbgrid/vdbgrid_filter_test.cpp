@@ -5,6 +5,7 @@
 #include "VelmCompGlobalCfg.h"
 #include "vDBGridFilter.h"
 
+namespace vdbgrid_filter_test {
 using namespace vdbgridfilter;
 
 namespace {
@@ -219,3 +220,5 @@ TEST_F(ColumnFilter, ValuesHiddenByAnotherFilterComeUnchecked) {
   EXPECT_EQ(Scrolls, 0);
   Q->AfterScroll = nullptr;
 }
+
+}  // namespace vdbgrid_filter_test

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+namespace vdbgrid_filterforms_test {
 using namespace vdbgridfilter;
 
 namespace {
@@ -172,3 +173,5 @@ TEST_F(FilterForms, ConditionDialogPagesAndTexts) {
   F->tbEnterClick(nullptr);
   EXPECT_TRUE(Q->Filtered());  // cancelled: the filter stays
 }
+
+}  // namespace vdbgrid_filterforms_test

@@ -24,9 +24,9 @@ protected:
   void SetUp() override {
     GridTest::SetUp();
     Grid->SetOptions(Grid->Options() + dgEditing);
-    Grid->OnGeneralEvent = [this](TObject*, TGeneralEventType T, TGeneralEventRec&, bool&) {
-      if (T == geDropDownShowing) ++Showing;
-      if (T == geDropDownClosed) ++Closed;
+    Grid->OnGeneralEvent = [this](TObject*, vdbgrid::TGeneralEventType T, vdbgrid::TGeneralEventRec&, bool&) {
+      if (T == vdbgrid::geDropDownShowing) ++Showing;
+      if (T == vdbgrid::geDropDownClosed) ++Closed;
     };
   }
   void Show() {

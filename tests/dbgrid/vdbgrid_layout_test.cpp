@@ -202,8 +202,8 @@ TEST_F(GridTest, TitleButtonsRectAndTheButtonUnderThePoint) {
   // buttons come from the general event.
   Grid->Columns()->Add();
   ASSERT_EQ(Grid->Columns()->Count(), 1);
-  Grid->OnGeneralEvent = [](TObject*, TGeneralEventType Kind, TGeneralEventRec& E, bool&) {
-    if (Kind == geGetTitleButtonList) E.ParamValue = String(QStringLiteral("4,0"));
+  Grid->OnGeneralEvent = [](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& E, bool&) {
+    if (Kind == vdbgrid::geGetTitleButtonList) E.ParamValue = String(QStringLiteral("4,0"));
   };
   R = Title;
   ASSERT_TRUE(Grid->GetTitleButtonsRect(1, R, true));

@@ -102,8 +102,8 @@ TEST_F(GridPopup, DistinctValuesAsSubItemsShownAsTheyAre) {
 
 TEST_F(GridPopup, NoMenuForAnEmptyListTheCornersMenuAndDataRows) {
   int Titles = 0;
-  Grid->OnGeneralEvent = [&](TObject*, TGeneralEventType Kind, TGeneralEventRec& E, bool&) {
-    if (Kind == geContextTitlePopup) {
+  Grid->OnGeneralEvent = [&](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& E, bool&) {
+    if (Kind == vdbgrid::geContextTitlePopup) {
       ++Titles;
       EXPECT_EQ(E.ParamObject, Grid->TitlePopupMenu());
     }
@@ -126,8 +126,8 @@ TEST_F(GridPopup, NoMenuForAnEmptyListTheCornersMenuAndDataRows) {
   // A handler may stop the title's menu.
   Grid->OptionsEx2()->FixedCell()->SetTitlePopup(true);
   Grid->TitlePopupItems()->Clear();
-  Grid->OnGeneralEvent = [&](TObject*, TGeneralEventType Kind, TGeneralEventRec&, bool& Continue) {
-    if (Kind == geContextTitlePopup) Continue = false;
+  Grid->OnGeneralEvent = [&](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec&, bool& Continue) {
+    if (Kind == vdbgrid::geContextTitlePopup) Continue = false;
   };
   RightClick(2, 0);
   EXPECT_GT(Grid->TitlePopupMenu()->Items()->Count(), 0);

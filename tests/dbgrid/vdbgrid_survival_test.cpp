@@ -6,6 +6,7 @@
 #include "OddTexts.h"
 #include "PropSaveFile.h"
 
+namespace vdbgrid_survival_test {
 using namespace oddtexts;
 
 namespace {
@@ -57,3 +58,5 @@ TEST_F(GridTest, OddTextsSurviveTheIniStore) {
   }
   ExpectOddTexts(Restored, Q);
 }
+
+}  // namespace vdbgrid_survival_test

@@ -123,8 +123,8 @@ TEST_F(GridWidths, DataWidthsMeasureTheRecordsAndActOnce) {
 TEST_F(GridWidths, TheGeneralEventChangesOrStopsAWidth) {
   int Asked = 0;
   bool Stop = false;
-  Grid->OnGeneralEvent = [&](TObject*, TGeneralEventType Kind, TGeneralEventRec& E, bool& Continue) {
-    if (Kind != geSetColumnWidth) return;
+  Grid->OnGeneralEvent = [&](TObject*, vdbgrid::TGeneralEventType Kind, vdbgrid::TGeneralEventRec& E, bool& Continue) {
+    if (Kind != vdbgrid::geSetColumnWidth) return;
     ++Asked;
     EXPECT_EQ(E.Column, Grid->Columns()->Items(1));
     E.ParamValue = 77;

@@ -174,8 +174,8 @@ TEST_F(Viewers, PictureViewerFollowsTheCellsEditPermission) {
 }
 
 TEST_F(Viewers, GeneralEventCanStopTheViewer) {
-  Grid->OnGeneralEvent = [](TObject*, TGeneralEventType T, TGeneralEventRec&, bool& Continue) {
-    if (T == geShowMemoDialog) Continue = false;
+  Grid->OnGeneralEvent = [](TObject*, vdbgrid::TGeneralEventType T, vdbgrid::TGeneralEventRec&, bool& Continue) {
+    if (T == vdbgrid::geShowMemoDialog) Continue = false;
   };
   Grid->ShowMemo(Note());
   EXPECT_EQ(DialogRunner().Log().size(), 0u);

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include <ostream>
-
-// Readable QStrings in test failures.
-inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
 
 namespace dfmtest {
 

@@ -9,7 +9,9 @@ namespace {
 QString X(int N, char C = 'x') { return QString(N, QChar(C)); }
 
 // One case: the lines of a property (or more) inside an object, the nodes made of
-// them below the object's node, and the lines written back without translation.
+// them below the object's node, and the lines written when every text is
+// translated to its upper-case form. Written without translation, the lines
+// come back byte for byte.
 struct TCase {
   const char* Name;
   QStringList Source;
@@ -31,46 +33,47 @@ QStringList InObject(const QStringList& Lines) {
 std::vector<TCase> Cases() {
   return {
       {"empty literal is echoed and makes no node", {"Caption = ''"}, {}, {"Caption = ''"}},
-      {"apostrophe as a code", {"Caption = 'Don'#39't'"}, {"Caption = Don't"}, {"Caption = 'Don'#39't'"}},
-      {"doubled apostrophe is one apostrophe", {"Caption = 'Don''t'"}, {"Caption = Don't"}, {"Caption = 'Don'#39't'"}},
-      {"line break codes", {"Hint = 'a'#13#10'b'"}, {"Hint = a\r\nb"}, {"Hint = 'a'#13#10'b'"}},
+      {"apostrophe as a code", {"Caption = 'Don'#39't'"}, {"Caption = Don't"}, {"Caption = 'DON'#39'T'"}},
+      {"doubled apostrophe is one apostrophe", {"Caption = 'Don''t'"}, {"Caption = Don't"}, {"Caption = 'DON'#39'T'"}},
+      {"line break codes", {"Hint = 'a'#13#10'b'"}, {"Hint = a\r\nb"}, {"Hint = 'A'#13#10'B'"}},
       {"non-ASCII codes", {"Caption = #1055#1088#1080'-'#233"}, {"Caption = \u041f\u0440\u0438-\u00e9"},
-       {"Caption = #1055#1088#1080'-'#233"}},
+       {"Caption = #1055#1056#1048'-'#201"}},
       {"raw non-ASCII in a literal is written as codes", {"Caption = '\u00e9t\u00e9'"}, {"Caption = \u00e9t\u00e9"},
-       {"Caption = #233't'#233"}},
-      {"code above 65535 keeps its low 16 bits", {"Caption = #65601"}, {"Caption = A"}, {"Caption = 'A'"}},
+       {"Caption = #201'T'#201"}},
+      {"code above 65535 keeps its low 16 bits; a text that stays is echoed", {"Caption = #65601"},
+       {"Caption = A"}, {"Caption = #65601"}},
       {"80 characters stay on one line", {"Caption = '" + X(80) + "'"}, {"Caption = " + X(80)},
-       {"Caption = '" + X(80) + "'"}},
+       {"Caption = '" + X(80, 'X') + "'"}},
       {"81 characters are wrapped",
        {"Caption = '" + X(81) + "'"},
        {"Caption = " + X(81)},
-       {"Caption = ", "  '" + X(80) + "' +", "  'x' "}},
+       {"Caption = ", "  '" + X(80, 'X') + "' +", "  'X' "}},
       {"continued text joins, rewrapped at the property's indent",
        {"Caption = ", "'" + X(40, 'a') + "' +", "        '" + X(40, 'b') + "' +", " '" + X(10, 'c') + "'"},
        {"Caption = " + X(40, 'a') + X(40, 'b') + X(10, 'c')},
-       {"Caption = ", "  '" + X(40, 'a') + X(40, 'b') + "' +", "  '" + X(10, 'c') + "' "}},
-      {"name line that lost its trailing blank", {"Caption =", "  'abc'"}, {"Caption = abc"}, {"Caption = 'abc'"}},
+       {"Caption = ", "  '" + X(40, 'A') + X(40, 'B') + "' +", "  '" + X(10, 'C') + "' "}},
+      {"name line that lost its trailing blank", {"Caption =", "  'abc'"}, {"Caption = abc"}, {"Caption = 'ABC'"}},
       {"text that decodes to nothing is echoed", {"Caption = '' +", "    ''"}, {}, {"Caption = '' +", "    ''"}},
       {"string list",
        {"Items.Strings = (", "  'a'", "  'b')"},
        {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
-       {"Items.Strings = (", "  'a' ", "  'b' )"}},
-      {"empty line inside a string list disappears",
+       {"Items.Strings = (", "  'A' ", "  'B' )"}},
+      {"empty line inside a translated string list disappears",
        {"Lines.Strings = (", "  'a'", "", "  'b')"},
        {"Lines.Strings[0] = a <list>", "Lines.Strings[1] = b <list>"},
-       {"Lines.Strings = (", "  'a' ", "  'b' )"}},
+       {"Lines.Strings = (", "  'A' ", "  'B' )"}},
       {"list item of 80 characters", {"Lines.Strings = (", "  '" + X(80) + "')"}, {"Lines.Strings[0] = " + X(80) + " <list>"},
-       {"Lines.Strings = (", "  ", "  '" + X(80) + "' )"}},
+       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' )"}},
       {"list item of 81 characters",
        {"Lines.Strings = (", "  '" + X(81) + "'", "  'z')"},
        {"Lines.Strings[0] = " + X(81) + " <list>", "Lines.Strings[1] = z <list>"},
-       {"Lines.Strings = (", "  ", "  '" + X(80) + "' +", "  'x' ", "  'z' )"}},
+       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' +", "  'X' ", "  'Z' )"}},
       {"continued list item",
        {"Lines.Strings = (", "  'ab' +", "  'cd'", "  'e')"},
        {"Lines.Strings[0] = abcd <list>", "Lines.Strings[1] = e <list>"},
-       {"Lines.Strings = (", "  'abcd' ", "  'e' )"}},
-      {"list of numbers passes re-indented", {"DesignSize = (", "      185", "  41)"}, {},
-       {"DesignSize = (", "  185", "  41)"}},
+       {"Lines.Strings = (", "  'ABCD' ", "  'E' )"}},
+      {"list of numbers passes unchanged", {"DesignSize = (", "      185", "  41)"}, {},
+       {"DesignSize = (", "      185", "  41)"}},
       {"mixed list passes whole, no node", {"Data = (", "  'a'", "  12)"}, {}, {"Data = (", "  'a'", "  12)"}},
       {"other values pass",
        {"Left = 10", "Anchors = [akLeft, akTop]", "Width = 1.500000000000000000", "Glyph.Data = {", "  0A0B",
@@ -81,27 +84,52 @@ std::vector<TCase> Cases() {
       {"a line with = but no text after it is not a string",
        {"Tag=1", "object Button1: TButton", "  Caption = 'Go'", "end"},
        {"Button1 : TButton", ".Caption = Go"},
-       {"Tag=1", "object Button1: TButton", "  Caption = 'Go'", "end"}},
-      {"tabs are kept", {"\tCaption = 'a'"}, {"\tCaption = a"}, {"\tCaption = 'a'"}},
+       {"Tag=1", "object Button1: TButton", "  Caption = 'GO'", "end"}},
+      {"tabs are kept", {"\tCaption = 'a'"}, {"\tCaption = a"}, {"\tCaption = 'A'"}},
+      // Blanks and tabs at the end of a line mean nothing.
+      {"blanks after the ( of a string list",
+       {"Lines.Strings = (  ", "  'Person'  ", "  'Company')\t", "Caption = 'x'"},
+       {"Lines.Strings[0] = Person <list>", "Lines.Strings[1] = Company <list>", "Caption = x"},
+       {"Lines.Strings = (", "  'PERSON' ", "  'COMPANY' )", "Caption = 'X'"}},
+      {"blanks after the = of a long text", {"Caption = \t ", "  'ab' + ", "  'cd' "}, {"Caption = abcd"},
+       {"Caption = 'ABCD'"}},
+      {"blanks after the ) of a list of numbers", {"DesignSize = ( ", "  185", "  41) ", "Hint = 'h' "},
+       {"Hint = h"}, {"DesignSize = ( ", "  185", "  41) ", "Hint = 'H'"}},
+      {"blanks after <, item, end> and end",
+       {"object Grid: TDBGrid ", "  Columns = <  ", "    item  ", "      Title.Caption = 'a'", "    end>  ", "end  ",
+        "Caption = 'b'"},
+       {"Grid : TDBGrid", ".item (Column) : ", "..Title.Caption = a", "Caption = b"},
+       {"object Grid: TDBGrid ", "  Columns = <  ", "    item  ", "      Title.Caption = 'A'", "    end>  ", "end  ",
+        "Caption = 'B'"}},
       {"inline, inherited, collection items",
        {"inherited Form2: TForm2", "  inline Frame1: TFrame1", "    Hint = 'h'", "  end",
-        "  object Grid: TDBGrid", "    Columns = <", "      item", "        Title.Caption = 'A'",
+        "  object Grid: TDBGrid", "    Columns = <", "      item", "        Title.Caption = 'a'",
         "      end", "      item [3]", "        Title.Caption = 'B'", "      end>", "  end",
         "  Caption = 'Main'", "end"},
        {"Form2 : TForm2 {inherited}", ".Frame1 : TFrame1 {inline}", "..Hint = h", ".Grid : TDBGrid",
-        "..item (Column) : ", "...Title.Caption = A", "..item (Column) : ", "...Title.Caption = B",
+        "..item (Column) : ", "...Title.Caption = a", "..item (Column) : ", "...Title.Caption = B",
         ".Caption = Main"},
-       {"inherited Form2: TForm2", "  inline Frame1: TFrame1", "    Hint = 'h'", "  end",
+       {"inherited Form2: TForm2", "  inline Frame1: TFrame1", "    Hint = 'H'", "  end",
         "  object Grid: TDBGrid", "    Columns = <", "      item", "        Title.Caption = 'A'",
         "      end", "      item [3]", "        Title.Caption = 'B'", "      end>", "  end",
-        "  Caption = 'Main'", "end"},
+        "  Caption = 'MAIN'", "end"},
        false},
       {"heads ignore case, empty lines outside lists are echoed",
        {"OBJECT Form1: TForm1", "", "  CAPTION = 'x'", "END"},
        {"Form1 : TForm1", ".CAPTION = x"},
-       {"OBJECT Form1: TForm1", "", "  CAPTION = 'x'", "END"},
+       {"OBJECT Form1: TForm1", "", "  CAPTION = 'X'", "END"},
        false},
   };
+}
+
+// The dump with every value in upper case.
+QStringList UpperValues(const QStringList& Dump) {
+  QStringList R;
+  for (const QString& N : Dump) {
+    const int Eq = N.indexOf(" = ");
+    R << (Eq < 0 ? N : N.left(Eq + 3) + N.mid(Eq + 3).replace(" <list>", "\x01").toUpper().replace("\x01", " <list>"));
+  }
+  return R;
 }
 
 TEST(ProcessDFM, EdgeCases) {
@@ -120,22 +148,27 @@ TEST(ProcessDFM, EdgeCases) {
     ProcessDFM("Form1", &Tree, Source, nullptr);
     EXPECT_EQ(DumpTree(Tree), Nodes);
 
-    // The writer with the rows the loader makes, none translated, consumes them all.
-    TListRows Rows;
-    Rows.Rows = RowsOfTree(Tree);
-    int Mismatches = 0;
-    QStringList Log;
-    QStringList Written{"kept"};
-    ProcessDFM("Form1", &Tree, Source, &Written,
-               {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
-    EXPECT_EQ(Written, QStringList{"kept"} + Output);
-    EXPECT_EQ(DumpTree(Tree), Nodes);
-    EXPECT_EQ(Mismatches, 0) << Log.join('\n').toStdString();
-    EXPECT_TRUE(Rows.Eof());
+    // The writer with the rows the loader makes consumes them all; untranslated
+    // texts keep their lines byte for byte, translated ones are written anew.
+    for (const bool Translated : {false, true}) {
+      TListRows Rows;
+      Rows.Rows = RowsOfTree(Tree);
+      if (Translated)
+        for (TRow& R : Rows.Rows) R.Translated = R.Original.toUpper();
+      int Mismatches = 0;
+      QStringList Log;
+      QStringList Written{"kept"};
+      ProcessDFM("Form1", &Tree, Source, &Written,
+                 {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
+      EXPECT_EQ(Written, QStringList{"kept"} + (Translated ? Output : Source)) << "translated: " << Translated;
+      EXPECT_EQ(DumpTree(Tree), Nodes);
+      EXPECT_EQ(Mismatches, 0) << Log.join('\n').toStdString();
+      EXPECT_TRUE(Rows.Eof());
+    }
 
-    // What was written reads back to the same texts.
+    // What was written reads back to the translated texts.
     ProcessDFM("Form1", &Tree, Output, nullptr);
-    EXPECT_EQ(DumpTree(Tree), Nodes);
+    EXPECT_EQ(DumpTree(Tree), UpperValues(Nodes));
   }
 }
 
@@ -184,17 +217,30 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
       {"property name differing in case is a mismatch",
        {{"Form1", "caption", "", "x"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
         {"Memo1", "Lines.Strings", "", ""}},
-       {"3:    Caption = 'Los'", "4:    Hint = 'Weiter'", "8:      'one' ", "9:      'two' )"},
+       {"3:    Caption = 'Los'", "4:    Hint = 'Weiter'"},
        {"F - Property mismatch: Caption <> caption"}},
       {"a row of another component is a mismatch",
        {{"Form1", "Caption", "", "Haupt"}, {"Button2", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
         {"Memo1", "Lines.Strings", "", ""}},
-       {"1:  Caption = 'Haupt'", "4:    Hint = 'Weiter'", "8:      'one' ", "9:      'two' )"},
+       {"1:  Caption = 'Haupt'", "4:    Hint = 'Weiter'"},
        {"F - Property mismatch: Button1.Caption <> Button2.Caption"}},
       {"rows running out are mismatches, the last row is not used again",
        {{"Form1", "Caption", "", "Haupt"}, {"Button1", "Caption", "", "Los"}},
-       {"1:  Caption = 'Haupt'", "3:    Caption = 'Los'", "8:      'one' ", "9:      'two' )"},
+       {"1:  Caption = 'Haupt'", "3:    Caption = 'Los'"},
        {"F - Property mismatch: Hint <> (no more rows)", "F - Property mismatch: Lines.Strings <> (no more rows)"}},
+      // A form whose file gained a text since it was loaded: its rows are one
+      // behind, and no translation goes into a property of another name.
+      {"rows shifted by one write no text into another property",
+       {{"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"}, {"Memo1", "Lines.Strings", "", "eins"}},
+       {},
+       {"F - Property mismatch: Form1.Caption <> Button1.Caption", "F - Property mismatch: Caption <> Hint",
+        "F - Property mismatch: Button1.Hint <> Memo1.Lines.Strings",
+        "F - Property mismatch: Lines.Strings <> (no more rows)"}},
+      {"swapped rows of one component",
+       {{"Form1", "Caption", "", "Haupt"}, {"Button1", "Hint", "", "Weiter"}, {"Button1", "Caption", "", "Los"},
+        {"Memo1", "Lines.Strings", "", "eins"}},
+       {"1:  Caption = 'Haupt'", "8:      'eins' )", "9:  end", "10:end"},
+       {"F - Property mismatch: Caption <> Hint", "F - Property mismatch: Hint <> Caption"}},
   };
   for (const TRowCase& C : RowCases) {
     SCOPED_TRACE(C.Name);

@@ -1,5 +1,6 @@
 #include "dfm_test_util.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dfmtest;
@@ -117,18 +118,12 @@ TEST_F(RealisticForm, TreeHoldsEveryText) {
 }
 
 TEST_F(RealisticForm, RoundTripWithoutTranslation) {
-  const QStringList Out = Write(Loaded);
-  // Everything but the string properties passes unchanged.
-  for (const char* Line : {"  Font.Style = []", "      0000100000000100040000000000800000000000000000000000000000000000",
-                           "      00000000}", "      end>", "    Parameters = <>", "      Font.Style = [fsBold]"})
-    EXPECT_TRUE(Out.contains(Line)) << Line;
-  EXPECT_EQ(Out.size(), Source.size() - 1);  // the three-literal text is now two lines
-  // Read back, it gives the same tree; written again, the same lines.
-  TTreeNodes Again;
-  ProcessDFM("CustomersForm", &Again, Out, nullptr);
-  EXPECT_EQ(DumpTree(Again), Dump);
-  Source = Out;
-  EXPECT_EQ(Write(Loaded), Out);
+  // Rows without translation, and rows translated to their own text: every
+  // line comes back as it was.
+  EXPECT_EQ(Write(Loaded), Source);
+  std::vector<TRow> Same = Loaded;
+  for (TRow& R : Same) R.Translated = R.Original;
+  EXPECT_EQ(Write(Same), Source);
 }
 
 TEST_F(RealisticForm, RoundTripWithTranslations) {
@@ -141,5 +136,132 @@ TEST_F(RealisticForm, RoundTripWithTranslations) {
   ProcessDFM("CustomersForm", &Again, Out, nullptr);
   EXPECT_EQ(DumpTree(Again), Translated(Dump));
 }
+
+}  // namespace
+
+namespace {
+
+// Forms saved by the IDE of a system whose ANSI code page is Windows-1251 or
+// Windows-1250: their texts are bytes of that code page inside the literals.
+struct TCodePageCase {
+  const char* File;
+  const char* CodePage;
+  QString FormCaption;  // the form's caption as read
+  // Texts translated: component and property, the translation.
+  std::vector<std::pair<QString, QString>> Translations;
+  // The lines that change, as read (in the file's code page), and what replaces each.
+  std::vector<std::pair<QString, QStringList>> Changed;
+};
+
+class LegacyCodePageForm : public ::testing::TestWithParam<TCodePageCase> {
+protected:
+  void TearDown() override { SetLegacyCodePage("windows-1252"); }
+
+  // Writes the form with its rows (translated as the case says) as the main
+  // window does, into a file; returns its bytes.
+  QByteArray Save(const QString& In, bool Translate) {
+    TStringList File;
+    File.LoadFromFile(In);
+    EXPECT_EQ(File.Encoding(), TEncoding::ANSI());
+    TTreeNodes Tree;
+    ProcessDFM("ClientForm", &Tree, &File, nullptr);
+    TListRows Rows;
+    Rows.Rows = RowsOfTree(Tree);
+    if (Translate)
+      for (TRow& R : Rows.Rows)
+        for (const auto& [Key, Text] : GetParam().Translations)
+          if (R.Component + "." + R.Property == Key) R.Translated = Text;
+    TStringList Out;
+    TDFMContext Context;
+    Context.Rows = &Rows;
+    int Mismatches = 0;
+    Context.MismatchNum = &Mismatches;
+    Context.TextEncoding = TEncoding::ANSI();
+    ProcessDFM("ClientForm", &Tree, &File, &Out, Context);
+    EXPECT_EQ(Mismatches, 0);
+    File.SetText(Out.Text());
+    const QString Saved = Dir.filePath("out.dfm");
+    File.SaveToFile(Saved);
+    return ReadFileBytes(Saved);
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_P(LegacyCodePageForm, UntranslatedKeepsItsBytesTranslatedGoesInTheCodePage) {
+  const TCodePageCase& C = GetParam();
+  SetLegacyCodePage(C.CodePage);
+  const QString Path = FixturePath("dfm", C.File);
+  const QByteArray Original = ReadFileBytes(Path);
+
+  TStringList File;
+  File.LoadFromFile(Path);
+  TTreeNodes Tree;
+  ProcessDFM("ClientForm", &Tree, &File, nullptr);
+  ASSERT_GE(Tree.Count(), 2);
+  EXPECT_EQ(Tree.GetFirstNode()->getFirstChild()->Text(), "Caption = " + C.FormCaption);
+
+  EXPECT_EQ(Save(Path, false), Original);
+
+  QStringList Expected = File.ToStringList();
+  for (const auto& [Line, Replacement] : C.Changed) {
+    const int At = int(Expected.indexOf(Line));
+    ASSERT_GE(At, 0) << Line.toStdString();
+    Expected.removeAt(At);
+    for (int K = 0; K < Replacement.size(); ++K) Expected.insert(At + K, Replacement[K]);
+  }
+  const QByteArray Translated = Save(Path, true);
+  EXPECT_EQ(TEncoding::ANSI()->GetString(Translated).split("\r\n"), Expected + QStringList{""});
+  EXPECT_EQ(Translated, TEncoding::ANSI()->GetBytes(Expected.join("\r\n") + "\r\n"));
+
+  // Read back in the same code page, it holds the translations.
+  File.LoadFromFile(Dir.filePath("out.dfm"));
+  ProcessDFM("ClientForm", &Tree, &File, nullptr);
+  const std::vector<TRow> Back = RowsOfTree(Tree);
+  for (const auto& [Key, Text] : C.Translations) {
+    bool Found = false;
+    for (const TRow& R : Back)
+      if (R.Component + "." + R.Property == Key) {
+        EXPECT_EQ(R.Original, Text) << Key.toStdString();
+        Found = true;
+      }
+    EXPECT_TRUE(Found) << Key.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LegacyCodePageForm,
+    ::testing::Values(
+        TCodePageCase{
+            "Client1251.dfm",
+            "windows-1251",
+            QString::fromUtf8("Карточка клиента"),
+            {
+                {"lblName.Caption", QString::fromUtf8("Ім'я:")},        // Ukrainian: every character fits
+                {"edName.Hint", QString::fromUtf8("Příjmení a jméno")},  // Czech: most do not
+                {"rgKind.Items.Strings", QString::fromUtf8("Фізична особа\r\nОрганізація\r\n")},
+            },
+            {
+                {"    Caption = '" + QString::fromUtf8("Имя:") + "'", {"    Caption = '" + QString::fromUtf8("Ім") + "'#39'" + QString::fromUtf8("я:") + "'"}},
+                {"    Hint = '" + QString::fromUtf8("Фамилия и имя клиента") + "'",
+                 {"    Hint = 'P'#345#237'jmen'#237' a jm'#233'no'"}},
+                {"      '" + QString::fromUtf8("Частное лицо") + "'", {"      '" + QString::fromUtf8("Фізична особа") + "' "}},
+                {"      '" + QString::fromUtf8("Организация «Ромашка»") + "')",
+                 {"      '" + QString::fromUtf8("Організація") + "' )"}},
+            }},
+        TCodePageCase{
+            "Client1250.dfm",
+            "windows-1250",
+            QString::fromUtf8("Karta zákazníka"),
+            {
+                {"lblName.Caption", QString::fromUtf8("Imię:")},              // Polish: every character fits
+                {"edName.Hint", QString::fromUtf8("Фамилия – и имя")},          // Russian: does not fit
+                {"btOK.Caption", QString::fromUtf8("Mentés")},                  // Hungarian
+            },
+            {
+                {"    Caption = '" + QString::fromUtf8("Jméno:") + "'", {"    Caption = '" + QString::fromUtf8("Imię:") + "'"}},
+                {"    Hint = '" + QString::fromUtf8("Příjmení a jméno zákazníka") + "'",
+                 {"    Hint = #1060#1072#1084#1080#1083#1080#1103' '#8211' '#1080' '#1080#1084#1103"}},
+                {"    Caption = '" + QString::fromUtf8("Uložit") + "'", {"    Caption = '" + QString::fromUtf8("Mentés") + "'"}},
+            }}));
 
 }  // namespace

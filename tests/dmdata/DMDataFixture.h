@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+// A line break as the form files and the project rows hold it.
+inline const String CRLF = QStringLiteral("\r\n");
+
 class TTestHost : public TDMDataHost {
 public:
   TAppDirCfg* Dir = nullptr;

@@ -68,8 +68,6 @@ protected:
   }
 };
 
-const String CRLF = QStringLiteral("\r\n");
-
 }  // namespace
 
 TEST_F(DMDataTest, FreshInstallMakesTheDictionary) {
@@ -293,16 +291,17 @@ TEST_F(DMDataTest, RowErrorsAreShownAndTheLoopGoesOn) {
 }
 
 TEST_F(DMDataTest, DeleteAsksFirst) {
+  const int Rules = Count(DM->ConDic, QStringLiteral("Exceptions"));  // a new dictionary's own
   DM->eqExc->Append();
   DM->eqExcFieldName->SetAsString(QStringLiteral("PropertyName"));
   DM->eqExcValue->SetAsString(QStringLiteral("Font.Name"));
   DM->eqExc->Post();
   DialogRunner().Answer(mrNo);
   EXPECT_THROW(DM->eqExc->Delete(), EAbort);  // silent: the platform shows nothing for it
-  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), 1);
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), Rules + 1);
   DialogRunner().Answer(mrYes);
   DM->eqExc->Delete();
-  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), 0);
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), Rules);
 }
 
 TEST_F(DMDataTest, DictionaryListHasAColumnPerLanguage) {

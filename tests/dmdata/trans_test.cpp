@@ -7,8 +7,6 @@
 
 namespace {
 
-const String CRLF = QStringLiteral("\r\n");
-
 class TransTest : public DMDataFixture {
 protected:
   void SetUp() override {
@@ -66,6 +64,23 @@ protected:
     Exec(DM->ConDic, QStringLiteral("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES (?, ?, ?)"),
          {Variant(FieldName), Variant(RuleValue), Variant(Anywhere)});
   }
+  // A project row and whether exception marking is to mark it.
+  struct TExcCase {
+    const char* Text;
+    const char* Component;
+    const char* Property;
+    bool Exc;
+  };
+  std::vector<int> AddRows(const std::vector<TExcCase>& Cases) {
+    std::vector<int> IDs;
+    for (const TExcCase& C : Cases)
+      IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+    return IDs;
+  }
+  void ExpectMarked(const std::vector<int>& IDs, const std::vector<TExcCase>& Cases) {
+    for (size_t I = 0; I < IDs.size(); ++I)
+      EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc) << Cases[I].Text << " " << Cases[I].Property;
+  }
   // The data module as the loops leave it: unfiltered, controls enabled.
   void ExpectLoopLeftClean() {
     EXPECT_FALSE(DM->eqPrjData->Filtered());
@@ -78,16 +93,12 @@ protected:
 }  // namespace
 
 TEST_F(TransTest, NumbersAndRulesMarkExceptions) {
+  Exec(DM->ConDic, QStringLiteral("DELETE FROM Exceptions"));  // this test's rules only
   AddRule(QStringLiteral("PropertyName"), QStringLiteral("Font.Name"), false);
   AddRule(QStringLiteral("ComponentName"), QStringLiteral("Grid"), true);
   AddRule(QStringLiteral("NoSuchColumn"), QStringLiteral("Hello"), false);  // skipped
   AddRule(QStringLiteral("ValueOriginal"), String(), true);                 // an empty value is nowhere
-  struct Case {
-    const char* Text;
-    const char* Component;
-    const char* Property;
-    bool Exc;
-  } const Cases[] = {
+  const std::vector<TExcCase> Cases = {
       {"123", "Button1", "Caption", true},
       {"12.5", "Button1", "Caption", false},
       {"-9999", "Button1", "Caption", false},
@@ -98,12 +109,9 @@ TEST_F(TransTest, NumbersAndRulesMarkExceptions) {
       {"Total", "DBGrid1", "Caption", true},          // anywhere
       {"Total", "dbgrid1", "Caption", false},         // anywhere is case-sensitive
   };
-  std::vector<int> IDs;
-  for (const Case& C : Cases)
-    IDs.push_back(AddRow(QString::fromUtf8(C.Text), QString::fromUtf8(C.Component), QString::fromUtf8(C.Property)));
+  const std::vector<int> IDs = AddRows(Cases);
   DM->ProcExceptions(false);
-  for (size_t I = 0; I < IDs.size(); ++I)
-    EXPECT_EQ(RowValue(IDs[I], "Exception").AsBoolean(), Cases[I].Exc) << Cases[I].Text << " " << Cases[I].Property;
+  ExpectMarked(IDs, Cases);
   EXPECT_EQ(Host.ResLines.last(), QStringLiteral("Exception set, count of records: 4"));
   EXPECT_EQ(Host.InfoLines.first(), QStringLiteral("Marking exceptions..."));
   EXPECT_EQ(Host.InfoLines.last(), QStringLiteral("Done."));
@@ -251,6 +259,85 @@ TEST_F(TransTest, PreferenceAmongSeveralDictionaryRows) {
   AddDicText(1, QStringLiteral("cs"), QStringLiteral("Right"), Mine);
   DM->Translate(true);
   EXPECT_EQ(RowValue(Row, "ValueTranslated").AsString(), QStringLiteral("Right"));
+}
+
+// A new dictionary's rules keep the names a form needs as they are: of fonts,
+// components, fields, tables, indexes, images, connections; SQL; password characters.
+TEST_F(TransTest, ANewDictionaryMarksPropertiesHoldingNames) {
+  const std::vector<TExcCase> Cases = {
+      {"Tahoma", "Form1", "Font.Name", true},
+      {"MS Sans Serif", "DBGrid1", "TitleFont.Name", true},
+      {"Arial", "item (Column)", "Title.Font.Name", true},
+      {"NAME", "item (Column)", "FieldName", true},
+      {"NAME", "item (Column)", "Title.Caption", false},
+      {"ID", "item (Column)", "Name", true},
+      {"CITY", "DBEdit1", "DataField", true},
+      {"ID", "DBLookup1", "KeyField", true},
+      {"NAME", "DBLookup1", "ListField", true},
+      {"ID", "Field1", "LookupKeyFields", true},
+      {"NAME", "Field1", "LookupResultField", true},
+      {"CUST_ID", "Field1", "KeyFields", true},
+      {"CUSTOMER.NAME", "Field1", "Origin", true},
+      {"ByName", "Table1", "IndexName", true},
+      {"NAME;CITY", "Table1", "IndexFieldNames", true},
+      {"ID", "Table1", "MasterFields", true},
+      {"CUSTOMER", "Table1", "TableName", true},
+      {"SHOP", "Table1", "DatabaseName", true},
+      {"Default", "Table1", "SessionName", true},
+      {"dspOrders", "CDS1", "ProviderName", true},
+      {"Provider=Microsoft.Jet.OLEDB.4.0", "Con1", "ConnectionString", true},
+      {"SELECT 1", "Cmd1", "CommandText", true},
+      {"SELECT * FROM Orders\r\n", "Query1", "SQL.Strings", true},
+      {"INSERT INTO Orders\r\n", "UpdateSQL1", "InsertSQL.Strings", true},
+      {"Orders", "Nested1", "DataSetField", true},
+      {"Open", "item (Column)", "ImageName", true},
+      {"Icons\\Open", "item (Column)", "CollectionName", true},
+      {"*", "Edit2", "PasswordChar", true},
+      {"Name", "Button1", "Caption", false},
+      {"Open the table", "Button1", "Hint", false},
+      {"First line\r\n", "Memo1", "Lines.Strings", false},
+      {"Time", "Edit1", "Text", false},
+  };
+  const std::vector<int> IDs = AddRows(Cases);
+  AddPair(1, QStringLiteral("NAME"), QStringLiteral("JMÉNO"));
+  DM->ProcExceptions(true);
+  DM->Translate(true);
+  ExpectMarked(IDs, Cases);
+  // A field name that equals a visible text keeps its name.
+  EXPECT_TRUE(RowValue(IDs[3], "ValueTranslated").IsNull());
+  EXPECT_EQ(RowValue(IDs[4], "ValueTranslated").AsString(), QStringLiteral("JMÉNO"));
+
+  // An existing dictionary gets no rules when it is opened.
+  Exec(DM->ConDic, QStringLiteral("DELETE FROM Exceptions"));
+  ASSERT_TRUE(DM->OpenDic());
+  EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Exceptions")), 0);
+}
+
+TEST_F(TransTest, ATextInTheSameLetterCaseWinsOverTheNarrowing) {
+  // Time's row belongs to this project's form and component, time's to none.
+  const int Form = AddDicForm(AddDicProject(QStringLiteral("Demo.dpr")), QStringLiteral("Form1"));
+  AddDicText(1, QStringLiteral("en"), QStringLiteral("Time"), Form, QStringLiteral("Button1"),
+             QStringLiteral("Caption"), true);
+  AddDicText(1, QStringLiteral("cs"), QStringLiteral("Čas"), Form);
+  AddDicText(2, QStringLiteral("en"), QStringLiteral("time"));
+  AddDicText(2, QStringLiteral("cs"), QStringLiteral("čas"));
+  AddPair(3, QStringLiteral("Date"), QStringLiteral("Datum"));
+  struct Case {
+    const char* Text;
+    const char* Expected;
+  } const Cases[] = {
+      {"time", "čas"},
+      {"Time", "Čas"},
+      {"time:", "čas:"},
+      {"TIME", "Čas"},   // neither in its case: the narrowing chooses
+      {"date", "Datum"},  // only another letter case in the dictionary
+  };
+  std::vector<int> IDs;
+  for (const Case& C : Cases) IDs.push_back(AddRow(QString::fromUtf8(C.Text)));
+  DM->Translate(false);
+  for (size_t I = 0; I < IDs.size(); ++I)
+    EXPECT_EQ(RowValue(IDs[I], "ValueTranslated").AsString(), QString::fromUtf8(Cases[I].Expected)) << Cases[I].Text;
+  ExpectLoopLeftClean();
 }
 
 TEST_F(TransTest, RetranslateLeavesEqualRowsAlone) {

@@ -33,7 +33,7 @@ String ValueOf(const String& ConStr, const char* Key) {
   return ConnectionStringValue(ParseConnectionString(ConStr), QLatin1String(Key));
 }
 
-String ReadAll(const String& Path) { return ReadTextFile(Path); }
+String ReadText(const String& Path) { return ReadTextFile(Path); }
 
 class ConWizard : public ::testing::Test {
 protected:
@@ -218,11 +218,11 @@ TEST_F(ConWizard, ASecretReachesNoLog) {
 
   String LogFile = Dir + QStringLiteral("saved.log");
   ASSERT_TRUE(Wiz.SaveLog(LogFile));
-  const String Everything = Info.join(QLatin1Char('\n')) + Wiz.LogText->Text() + Memo + ReadAll(LogFile);
+  const String Everything = Info.join(QLatin1Char('\n')) + Wiz.LogText->Text() + Memo + ReadText(LogFile);
   EXPECT_TRUE(Everything.contains(QLatin1String("Password=*****")));
   EXPECT_FALSE(Everything.contains(QLatin1String("Zx9")));
   for (const QFileInfo& Fi : QDir(Dir).entryInfoList({QStringLiteral("*.log")}, QDir::Files))
-    EXPECT_FALSE(ReadAll(Fi.filePath()).contains(QLatin1String("Zx9"))) << Fi.fileName().toStdString();
+    EXPECT_FALSE(ReadText(Fi.filePath()).contains(QLatin1String("Zx9"))) << Fi.fileName().toStdString();
   EXPECT_GE(QDir(Dir).entryList({QStringLiteral("*.log")}, QDir::Files).size(), 2);
 }
 
@@ -330,7 +330,7 @@ TEST_F(ConWizard, ShippedDataLinkFiles) {
   WriteTextFile(Target + "/Text_csv.udl", QStringLiteral("mine"));
   const QStringList Copied = InstallUDLFiles(Target);
   EXPECT_FALSE(Copied.contains(QStringLiteral("Text_csv.udl")));
-  EXPECT_EQ(ReadAll(Target + "/Text_csv.udl"), QStringLiteral("mine"));  // not overwritten
+  EXPECT_EQ(ReadText(Target + "/Text_csv.udl"), QStringLiteral("mine"));  // not overwritten
   for (const char* Ext : {"xls", "xlsx", "txt", "dbf", "mdb"}) {
     Wiz.SetUDLFilePath(Target);
     Wiz.SetUDLFileMask(QStringLiteral("*_%1.udl").arg(QLatin1String(Ext)));

@@ -200,6 +200,7 @@ TEST(PropSaveMain, FormAndControlsComeBackFromTheStoreFile) {
   EXPECT_EQ(F->NameAtCreate, "designed");
   EXPECT_EQ(F->BoundsRect(), Bounds(40, 30, 400, 300));
   for (const TControlCase& C : ControlCases()) C.Change(F);
+  F->Show();
   F->SetBounds(70, 60, 420, 310);
   F->Free();  // saves the state, then the store writes its file
 
@@ -282,11 +283,27 @@ protected:
 TEST_F(PropSaveForm, WithoutStoredStateTheFormKeepsItsDesignAndIsSavedWhenFreed) {
   TTestForm T = BuildForm(File);
   EXPECT_EQ(T.Form->BoundsRect(), Bounds(50, 40, 400, 300));
+  T.Form->Show();
+  T.Form->SetBounds(60, 45, 400, 300);
   T.Form->Free();
   auto S = Reopen(File);
   TStringList Keys;
   S->ReadSection("Main_XY", &Keys);
-  EXPECT_EQ(Keys.ToStringList(), (QStringList{"WinMinMax=0", "Left=50", "Right=450", "Top=40", "Bottom=340"}));
+  EXPECT_EQ(Keys.ToStringList(), (QStringList{"WinMinMax=0", "Left=60", "Right=460", "Top=45", "Bottom=345"}));
+}
+
+// A form never shown in the run is not where it would open: its designed place
+// is not stored (it would pin the form there, at the screen's corner for a
+// form designed at 0,0), and a place stored before stays.
+TEST_F(PropSaveForm, AFormNeverShownKeepsTheStoredPlace) {
+  TTestForm T = BuildForm(File);
+  T.Form->Free();
+  EXPECT_FALSE(Reopen(File)->SectionExists("Main_XY"));
+
+  Store(XYSection(Bounds(120, 80, 400, 300)));
+  T = BuildForm(File);
+  T.Form->Free();
+  EXPECT_EQ(StoredBounds(File), Bounds(120, 80, 400, 300));
 }
 
 // Stored bounds (relative to the desktop) and where the form must open.
@@ -451,6 +468,8 @@ TListForm BuildListForm(const String& File) {
     L.Frame1 = Place<TFrame>(F, F, "Frame1");
     L.FrameEdit = Place<TEdit>(L.Frame1, L.Frame1, "Edit1");
   });
+  // Shown, so that a save keeps the form's place as well.
+  L.T.Form->Show();
   return L;
 }
 

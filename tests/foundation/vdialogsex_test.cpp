@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int Ok = 1, Cancel = 2;
-
 class DialogsEx : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -60,7 +58,7 @@ TEST_F(DialogsEx, OpenDialogRefusesMissingFiles) {
   D.SetInitialDir(QDir::tempPath());
   DialogRunner().Answer([&](TComponent*) {
     D.SetFileName(QStringLiteral("surely-not-here-4711.txt"));
-    return Ok;
+    return mrOk;
   });
   EXPECT_THROW(D.Execute(), EDialogScriptError);
 }
@@ -72,7 +70,7 @@ TEST_F(DialogsEx, FontDialog) {
   // Cancelled: the font stays, whatever the dialog held.
   DialogRunner().Answer([](TComponent* C) {
     dynamic_cast<TFontDialog*>(C)->Font()->SetSize(20);
-    return Cancel;
+    return mrCancel;
   });
   EXPECT_FALSE(ExecuteFontDialog(&Font));
   EXPECT_EQ(Font.Size(), 10);
@@ -83,7 +81,7 @@ TEST_F(DialogsEx, FontDialog) {
     EXPECT_EQ(D->Font()->Name(), QStringLiteral("DejaVu Sans"));
     D->Font()->SetSize(14);
     D->Font()->SetStyle({fsBold});
-    return Ok;
+    return mrOk;
   });
   EXPECT_TRUE(ExecuteFontDialog(&Font));
   EXPECT_EQ(Font.Size(), 14);

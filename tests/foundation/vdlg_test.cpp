@@ -79,19 +79,60 @@ TEST_F(Dlg, EachKindShowsItsCaptionButtonsAndResults) {
   }
 }
 
-TEST_F(Dlg, EscapeAndReturnReachTheCancelAndDefaultButtons) {
-  DialogRunner().Answer([](TComponent* C) -> int {
-    auto* F = static_cast<TvDlgForm*>(C);
-    QTest::keyClick(F->DlgButtons[0]->Widget(), Qt::Key_Escape);
-    return mrNone;
-  });
-  EXPECT_EQ(DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save?")}), mrCancel);
-  DialogRunner().Answer([](TComponent* C) -> int {
-    auto* F = static_cast<TvDlgForm*>(C);
-    QTest::keyClick(F->DlgButtons[1]->Widget(), Qt::Key_Return);
-    return mrNone;
-  });
-  EXPECT_EQ(DlgMessage(dkNone, dbOkCancel, {QStringLiteral("Go?")}), mrOk);
+// The keys of a person answering: Enter presses the focused button (the first
+// one when the dialog opens) or the Default one, Esc the Cancel button; sets
+// without a Cancel button ignore Esc.
+TEST_F(Dlg, EscapeAndReturnReachTheCancelAndTheActiveButton) {
+  struct Case {
+    TDlgButtons Set;
+    QList<Qt::Key> Keys;
+    int Want;  // mrNone: the dialog stays open
+  };
+  const Case Cases[] = {
+      {dbOk, {Qt::Key_Return}, mrOk},
+      {dbOk, {Qt::Key_Escape}, mrOk},
+      {dbOkCancel, {Qt::Key_Return}, mrOk},
+      {dbOkCancel, {Qt::Key_Escape}, mrCancel},
+      {dbOkCancel, {Qt::Key_Tab, Qt::Key_Return}, mrCancel},
+      {dbYesNo, {Qt::Key_Return}, mrYes},
+      {dbYesNo, {Qt::Key_Tab, Qt::Key_Return}, mrNo},
+      {dbYesNo, {Qt::Key_Escape}, mrNone},
+      {dbYesNoCancel, {Qt::Key_Return}, mrYes},
+      {dbYesNoCancel, {Qt::Key_Tab, Qt::Key_Return}, mrNo},
+      {dbYesNoCancel, {Qt::Key_Escape}, mrCancel},
+      {dbThreeCustom, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, mrCancel},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(QStringLiteral("set %1, %2 keys").arg(int(C.Set)).arg(C.Keys.size()).toStdString());
+    int Got = -1;
+    DialogRunner().Answer([&](TComponent* Dialog) -> int {
+      auto* F = static_cast<TvDlgForm*>(Dialog);
+      EXPECT_EQ(F->ActiveControl(), F->DlgButtons[0]);
+      for (Qt::Key K : C.Keys) QTest::keyClick(F->ActiveControl()->Widget(), K);
+      Got = F->ModalResult();
+      return mrAbort;
+    });
+    DlgMessage(dkQuestion, C.Set, {QStringLiteral("Save?")});
+    EXPECT_EQ(Got, C.Want);
+  }
+}
+
+// The input query: Enter in the edit confirms, Esc cancels.
+TEST_F(Dlg, InputQueryAnswersReturnAndEscape) {
+  for (Qt::Key K : {Qt::Key_Return, Qt::Key_Escape}) {
+    DialogRunner().Answer([K](TComponent* Dialog) -> int {
+      auto* F = static_cast<TForm*>(Dialog);
+      auto* E = dynamic_cast<TEdit*>(F->ActiveControl());
+      EXPECT_TRUE(E);
+      if (!E) return mrAbort;
+      E->SetText(QStringLiteral("typed"));
+      QTest::keyClick(E->Widget(), K);
+      return mrNone;
+    });
+    String Value = QStringLiteral("old");
+    EXPECT_EQ(DlgInputQuery(QStringLiteral("Name"), QStringLiteral("Name:"), Value), K == Qt::Key_Return);
+    EXPECT_EQ(Value, K == Qt::Key_Return ? QStringLiteral("typed") : QStringLiteral("old"));
+  }
 }
 
 TEST_F(Dlg, TextMarksSetCaptionStylesButtonsAndHelp) {

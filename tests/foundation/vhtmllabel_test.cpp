@@ -177,6 +177,28 @@ TEST_F(HtmlLabel, WrappingSplitsAnchorsAndCutsLongWords) {
   EXPECT_EQ(Label->Anchors(0)->Rect.Left, 1);
 }
 
+// A plain text whose word is wider than the label (an address in a message) is
+// broken inside the word instead of being cut at the label's edge: the label
+// keeps its width and grows by the lines the word takes.
+TEST_F(HtmlLabel, PlainTextBreaksAWordWiderThanTheLabel) {
+  const int H = LineHeight();
+  Label->SetAutoSize(true);
+  Label->SetWordWrap(true);
+  Label->SetWidth(150);
+  const String Address = QStringLiteral("\"https://translate.example.com/?view=home&op=translate&sl=en&tl=cs\"");
+  Label->SetCaption(QStringLiteral("Cannot open ") + Address + QStringLiteral(": no program"));
+  QImage Img(1, 1, QImage::Format_ARGB32);
+  TCanvas C(&Img);
+  C.Font()->Assign(Label->Font());
+  const int AddressLines = (C.TextWidth(Address) + 149) / 150;
+  ASSERT_GE(AddressLines, 3);
+  EXPECT_EQ(Label->Width(), 150);
+  EXPECT_GE(Label->Height(), (AddressLines + 1) * H);
+  // A text whose words fit takes one line, as before.
+  Label->SetCaption(QStringLiteral("Cannot open it"));
+  EXPECT_LT(Label->Height(), 2 * H);
+}
+
 TEST_F(HtmlLabel, ClickOnAnAnchorCallsTheHandlerOrTheShell) {
   QStringList Clicked;
   int Clicks = 0;

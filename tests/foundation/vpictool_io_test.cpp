@@ -12,6 +12,9 @@
 #include "vHTMLLabel.h"
 
 #include <QDir>
+#include "Controls.h"
+#include "../FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,15 +22,8 @@
 
 namespace {
 
-constexpr int Ok = 1, Cancel = 2, No = 7;
-
 String Fixture(const char* Name) {
   return qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/foundation/pictures/") + QString::fromLatin1(Name);
-}
-
-QByteArray ReadAll(const String& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
 }
 
 // Every dialog is answered by the test; error dialogs are answered by recording their text.
@@ -49,7 +45,7 @@ protected:
       if (auto* F = dynamic_cast<TvDlgForm*>(C))
         for (TvHTMLLabel* L : F->DlgLabels) Text += L->Caption() + u'\n';
       Errors << Text;
-      return Ok;
+      return mrOk;
     });
   }
   String Temp(const char* Name) { return Dir.filePath(QString::fromLatin1(Name)); }
@@ -313,20 +309,20 @@ TEST_F(PictureIO, OpenPictureDialog) {
   DialogRunner().Answer([&](TComponent* C) {
     auto* D = dynamic_cast<TvOpenDialog*>(C);
     EXPECT_NE(D, nullptr);
-    if (!D) return Cancel;
+    if (!D) return mrCancel;
     EXPECT_EQ(D->Filter(), GraphicFileFilter(true));
     EXPECT_EQ(D->FilterIndex(), 0);
     EXPECT_EQ(D->DefaultExt(), "png");
     EXPECT_EQ(D->InitialDir(), Dir.path());
     Checked = true;
     D->SetFileName("logo");  // the default extension is added
-    return Ok;
+    return mrOk;
   });
   TPicture P;
   EXPECT_EQ(OpenPictureDlg(&P, Dir.path(), TvGraphicType::gtPNG), TvGraphicType::gtPNG);
   EXPECT_TRUE(Checked);
   EXPECT_EQ(P.Width(), 16);
-  DialogRunner().Answer(Cancel);
+  DialogRunner().Answer(mrCancel);
   EXPECT_EQ(OpenPictureDlg(&P, Dir.path(), TvGraphicType::gtPNG), TvGraphicType::gtNone);
   // A file that is no picture: its error comes through the runner.
   QFile Junk(Temp("junk.png"));
@@ -335,7 +331,7 @@ TEST_F(PictureIO, OpenPictureDialog) {
   Junk.close();
   DialogRunner().Answer([&](TComponent* C) {
     dynamic_cast<TOpenDialog*>(C)->SetFileName("junk.png");
-    return Ok;
+    return mrOk;
   });
   ExpectError();
   EXPECT_EQ(OpenPictureDlg(&P, Dir.path(), TvGraphicType::gtPNG), TvGraphicType::gtError);
@@ -357,13 +353,13 @@ TEST_F(PictureIO, SavePictureDialog) {
     DialogRunner().Answer([&](TComponent* Dlg) {
       auto* D = dynamic_cast<TvSaveDialog*>(Dlg);
       EXPECT_NE(D, nullptr);
-      if (!D) return Cancel;
+      if (!D) return mrCancel;
       EXPECT_EQ(D->Filter(), GraphicFileFilter(false));
       EXPECT_EQ(D->FilterIndex(), C.FilterIndex);
       EXPECT_TRUE(D->Options().Contains(ofOverwritePrompt));
       EXPECT_TRUE(D->Options().Contains(ofFileMustExist));  // the configuration's, ignored by a save dialog
       D->SetFileName(QString::fromLatin1(C.Typed));
-      return Ok;
+      return mrOk;
     });
     EXPECT_EQ(SavePictureDlg(&P, Dir.path(), C.Default), C.Kind);
     TPicture Back;
@@ -373,14 +369,14 @@ TEST_F(PictureIO, SavePictureDialog) {
   const QByteArray Before = ReadAll(Temp("name.jpg"));
   DialogRunner().Answer([&](TComponent* Dlg) {
     dynamic_cast<TOpenDialog*>(Dlg)->SetFileName("name.jpg");
-    return Ok;
+    return mrOk;
   });
-  DialogRunner().Answer(No);
+  DialogRunner().Answer(mrNo);
   TPicture Other;
   LoadPictureFile(&Other, Fixture("rgb24.bmp"), false);
   EXPECT_EQ(SavePictureDlg(&Other, Dir.path(), TvGraphicType::gtJPG), TvGraphicType::gtNone);
   EXPECT_EQ(ReadAll(Temp("name.jpg")), Before);
-  DialogRunner().Answer(Cancel);
+  DialogRunner().Answer(mrCancel);
   EXPECT_EQ(SavePictureDlg(&P, Dir.path(), TvGraphicType::gtJPG), TvGraphicType::gtNone);
 }
 

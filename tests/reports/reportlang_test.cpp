@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 #include "ReportTestImages.h"
 #include "reports_fuzz_targets.h"
+#include "../RandomInput.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -332,6 +333,50 @@ TEST_F(ReportLangTest, HostileTemplatesEndWithAnError) {
   EXPECT_EQ(Run(Deep), "x");  // sibling levels resolved one by one: no bound involved
 }
 
+// A scan without a dataset whose pass changes nothing the next pass reads (no
+// record moved, no variable or calculated variable changed, no row counted
+// towards "maxrows") can never end: error 5 after its first pass, not after
+// the row bound. Scans whose passes change what their condition reads go on.
+TEST_F(ReportLangTest, ScanWithoutDatasetThatCannotEndStopsAtOnce) {
+  int Passes = 0;
+  L.OnReportProcess = [&](TObject*, int, bool&) { ++Passes; };
+  const char* const Runaway[] = {
+      "<<scan(); while(1=1)>>x<<endscan()>>",
+      "<<scan(); while(A.Qty<3)>><<A.Name>><<endscan()>>",
+      "<<scan(); while(not A.@); skipif(1=1); maxrows(5)>>x<<endscan()>>",
+      "<<defvar(n, \"1\")>><<scan(); while(n=1)>><<defvar(n, \"1\")>><<endscan()>>",
+      // The inner scan moves A, but every pass leaves it where the last one did.
+      "<<scan(); while(1=1)>><<scan(A)>><<A.Name>><<endscan(A)>><<endscan()>>",
+  };
+  for (const char* T : Runaway) {
+    L.SetDataSets({A, B, this->C});
+    A->First();
+    L.Variables()->Clear();
+    Passes = 0;
+    const String Text = String::fromUtf8(T);
+    const int From = int(Text.indexOf("<<scan()")) + 2;
+    const String Tag = Text.mid(From, Text.indexOf(">>", From) - From);
+    EXPECT_EQ(Error(T), "5: Incorrect tag \"" + Tag + "\".") << T;
+    EXPECT_LT(Passes, 10) << T;
+  }
+  L.OnUserCalc = [Calls = 0](TObject*, String& S, bool& Replace) mutable {
+    Replace = S == "k";
+    if (Replace) S = IntToStr(++Calls);
+  };
+  const Case Going[] = {
+      {"<<scan(); while(not A.@)>><<A.Name>>,<<next(A)>><<endscan()>>", "Anna,Bob,Cyril,"},
+      {"<<defvar(n, \"0\")>><<scan(); while(n<3)>>x<<defvar(n, =n+1)>><<endscan()>>", "xxx"},
+      {"<<scan(); maxrows(3)>>.<<endscan()>>", "..."},
+      {"<<scan(); while(k<3)>>.<<endscan()>>", ".."},  // an event's answer may change
+  };
+  for (const auto& C : Going) {
+    L.SetDataSets({A, B, this->C});
+    A->First();
+    L.Variables()->Clear();
+    EXPECT_EQ(Run(String::fromUtf8(C.Template)), String::fromUtf8(C.Expected)) << C.Template;
+  }
+}
+
 TEST_F(ReportLangTest, PicturesAndBarcodes) {
   QTemporaryDir Dir;
   WriteFile(Dir.filePath("logo.png"), ImageBytes("PNG", 7, 5));
@@ -464,12 +509,14 @@ TEST(ReportLangRandom, MutatedTemplates) {
       "<<seplist(\", \", A.Name, v)>><<case(A.Qty;=2,A.Name;#ELSE#,x)>><<str_part(A.Name,\"n\",2)>>",
       "<<defvar(xy, A.Name)>><<xy>><<numtotext(A.Qty):short;;EN>><<=abs[-5]+strlen[A.Name]>>",
       "<<scan(); maxrows(3)>>.<<next(A)>><<endscan()>><<info(DefaultCalcFormat=0.0)>><<=1/3>>",
+      "<<scan(); while(not A.@); skipif(A.Qty=3)>><<A.Name>><<next(A)>><<endscan()>><<scan(); while(1=1)>>x<<endscan()>>",
   };
   const char* const Pieces[] = {"<<", ">>", "(", ")", "[", "]", "\"", ";", ",", ":", "-", "=", "scan(A)",
                                 "endscan(A)", "<<iif(", "<<endif>>", "A.", "self", "#", ">9", " and ", "not "};
-  std::mt19937 Rng(99);
-  for (int I = 0; I < 3000; ++I) {
-    std::string T = Seeds[I % 5];
+  std::mt19937 Rng(randominput::Seed(99));
+  const int Runs = randominput::Iterations(3000);
+  for (int I = 0; I < Runs; ++I) {
+    std::string T = Seeds[I % 6];
     for (int M = int(Rng() % 6); M >= 0 && !T.empty(); --M) {
       const size_t At = Rng() % T.size();
       switch (Rng() % 3) {
@@ -478,6 +525,7 @@ TEST(ReportLangRandom, MutatedTemplates) {
         default: T[At] = char(32 + Rng() % 95); break;
       }
     }
+    randominput::Dump(QByteArray::fromStdString(T));
     FuzzTemplate(reinterpret_cast<const uint8_t*>(T.data()), T.size());
   }
 }

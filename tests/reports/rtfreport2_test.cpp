@@ -24,6 +24,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+namespace rtfreport2_test {
 using namespace RTFReport2;
 
 namespace {
@@ -656,3 +657,5 @@ TEST(RTFReportRandom, RandomTemplatesEndCleanly) {
 }
 
 }  // namespace
+
+}  // namespace rtfreport2_test

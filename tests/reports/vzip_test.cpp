@@ -1,4 +1,5 @@
 #include "vzip_interface.h"
+#include "../FileBytes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,17 +37,6 @@ void MakeZip(const QString& Path, const std::vector<Entry>& Entries) {
     if (E.Store) zip_set_file_compression(Z, zip_uint64_t(Idx), ZIP_CM_STORE, 0);
   }
   ASSERT_EQ(zip_close(Z), 0);
-}
-
-QByteArray ReadAll(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Data) {
-  QFile F(Path);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  F.write(Data);
 }
 
 QStringList FilesUnder(const QString& Folder) {

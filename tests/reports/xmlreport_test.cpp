@@ -12,6 +12,7 @@
 #include "ReportTestImages.h"
 #include "reports_fuzz_targets.h"
 #include "../RandomInput.h"
+#include "../FileBytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -29,22 +30,12 @@
 
 #include <map>
 
-namespace {
-
+namespace xmlreport_test {
 using namespace vXMLReport;
 
+namespace {
+
 String Fixture(const char* Name) { return qEnvironmentVariable("POLY_FIXTURES") + "/reports/" + Name; }
-
-QByteArray ReadAll(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) ? F.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& Path, const QByteArray& Data) {
-  QFile F(Path);
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Path.toStdString();
-  F.write(Data);
-}
 
 // Every entry of a package: name -> bytes, in the package's order.
 std::vector<std::pair<String, QByteArray>> Entries(const QString& Package) {
@@ -978,3 +969,5 @@ TEST_F(XmlReportTables, MemoCellsAreTextWithTheirFormats) {
 }
 
 }  // namespace
+
+}  // namespace xmlreport_test

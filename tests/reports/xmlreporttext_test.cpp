@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+namespace xmlreporttext_test {
 using namespace vXMLReport;
+
+namespace {
 
 // The part text form of UTF-8 text: one character per byte.
 String Bytes(const char* Utf8) { return QString::fromLatin1(Utf8); }
@@ -91,8 +92,6 @@ TEST(XmlReportText, ExtractTagFindsDeletesAndFoldsAsciiOnly) {
 
 namespace {
 
-using namespace vXMLReport;
-
 TEST(XmlReportText, SplitTagsAreJoinedWithTheMarkupMovedOut) {
   const struct {
     String Text;
@@ -145,8 +144,6 @@ TEST(XmlReportText, BookmarksGoAndBookmarkedTextStays) {
 }  // namespace
 
 namespace {
-
-using namespace vXMLReport;
 
 TEST(XmlReportText, EmptyParagraphsGoOutsideTables) {
   const struct {
@@ -211,3 +208,5 @@ TEST(XmlReportText, TouchingTablesJoinOnlyWhereTheSecondDeclaresItself) {
 }
 
 }  // namespace
+
+}  // namespace xmlreporttext_test

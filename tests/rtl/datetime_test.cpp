@@ -1,7 +1,7 @@
 // Encoding, formatting and parsing of dates and times.
 #include "DateUtils.h"
 #include "SysUtils.h"
-#include "rtl_print.h"
+#include "../PrintQString.h"
 
 #include <QDate>
 #include <cmath>
@@ -150,7 +150,6 @@ TEST(FormatDateTimeTest, StrConversionsUseTheGlobalSettings) {
   EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(V)), V);
   FormatSettings = Saved;
 }
-
 
 TEST(LocaleSettings, NamedLocalesRoundTripDatesAndNumbers) {
   const TFormatSettings DE = TFormatSettings::Create(QStringLiteral("de_DE"));

@@ -1,7 +1,7 @@
 // Paths, letter-case resolution, file operations and masks.
 #include "Masks.h"
 #include "SysUtils.h"
-#include "rtl_print.h"
+#include "../PrintQString.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Strings, integer and float conversions, FormatFloat, Format and rounding.
 #include "SysUtils.h"
-#include "rtl_print.h"
+#include "../PrintQString.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -74,8 +74,15 @@ TEST_F(TextFiles, ReadingFindsTheEncoding) {
 TEST_F(TextFiles, LegacyCodePageIsASetting) {
   const String F = Path("cz.txt");
   Put(F, Czech1250);
-  // Windows-1252 by default (which has no character at 9D).
-  EXPECT_EQ(ReadTextFile(F), QString::fromUtf8("Pøíliš žlu\uFFFDouèký kùò"));
+  // Windows-1252 by default, which has no character at 9D: it reads as the
+  // character of that number, and writes back as the byte it was.
+  EXPECT_EQ(ReadTextFile(F), QString::fromUtf8("Pøíliš žlu\u009Douèký kùò"));
+  {
+    TStringList L;
+    L.LoadFromFile(F);
+    L.SaveToFile(Path("copy.txt"));
+    EXPECT_EQ(Get(Path("copy.txt")), Czech1250 + "\r\n");
+  }
   SetLegacyCodePage(QStringLiteral("windows-1250"));
   EXPECT_EQ(LegacyCodePage(), QStringLiteral("WINDOWS-1250"));
   EXPECT_EQ(ReadTextFile(F), Czech);
@@ -89,6 +96,31 @@ TEST_F(TextFiles, LegacyCodePageIsASetting) {
   // A fixed code page doesn't follow the setting.
   TEncoding* Cp852 = TEncoding::GetEncoding(QStringLiteral("CP852"));
   EXPECT_EQ(Cp852->GetString(QByteArray("\xFD")), QString::fromUtf8("ř"));
+}
+
+// Every byte of a code page of one byte per character reads and writes back as
+// it was, the bytes the page leaves undefined included; the double-byte pages
+// read and write their characters too.
+TEST_F(TextFiles, CodePagesKeepEveryByte) {
+  QByteArray All;
+  for (int B = 0; B < 256; ++B) All += char(B);
+  for (const char* Name : {"windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                           "windows-1255", "windows-1256", "windows-1257", "windows-1258", "windows-874"}) {
+    SCOPED_TRACE(Name);
+    TEncoding* E = TEncoding::GetEncoding(QLatin1String(Name));
+    const String Text = E->GetString(All);
+    ASSERT_EQ(Text.size(), 256);
+    EXPECT_FALSE(Text.contains(QChar(0xFFFD)));
+    EXPECT_TRUE(E->CanEncode(Text));
+    EXPECT_EQ(E->GetBytes(Text), All);
+  }
+  TEncoding* Cp1251 = TEncoding::GetEncoding(QStringLiteral("windows-1251"));
+  EXPECT_EQ(Cp1251->GetString(QByteArray("\x98\xC0")), QString::fromUtf8("\u0098А"));
+  EXPECT_FALSE(Cp1251->CanEncode(QString::fromUtf8("é")));
+  EXPECT_EQ(Cp1251->GetBytes(QString::fromUtf8("Aé😀")), QByteArray("A??"));
+  TEncoding* Cp932 = TEncoding::GetEncoding(QStringLiteral("CP932"));
+  EXPECT_EQ(Cp932->GetString(QByteArray("a\x82\xA0")), QString::fromUtf8("aあ"));
+  EXPECT_EQ(Cp932->GetBytes(QString::fromUtf8("aあ")), QByteArray("a\x82\xA0"));
 }
 
 TEST_F(TextFiles, AMarkInTheFileOutranksTheGivenEncoding) {

@@ -2,6 +2,7 @@
 #include "ActnList.h"
 #include "CheckLst.h"
 #include "ComCtrls.h"
+#include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "ImgList.h"
@@ -105,24 +106,73 @@ TEST_F(FormFixture, ActionEnablesItsButtonAndMenuItem) {
   EXPECT_EQ(Saves, 3) << "the space key presses a focused button";
 }
 
-TEST_F(FormFixture, DefaultAndCancelButtonsAnswerReturnAndEscape) {
+// Enter presses the focused button, else the Default button while the focus is
+// on no button; Esc presses the Cancel button. The form runs modally through the
+// dialog runner, and the keys go to the focused control as a person types them.
+TEST_F(FormFixture, ReturnPressesTheActiveButtonAndEscapeTheCancelButton) {
+  auto* Edit = Add<TEdit>(F, 10, 10, 100, 23);
+  auto* Memo = Add<TMemo>(F, 10, 40, 100, 40);
+  auto* Yes = Add<TButton>(F, 10, 90, 75, 25);
+  auto* No = Add<TButton>(F, 90, 90, 75, 25);
+  auto* Cancel = Add<TButton>(F, 170, 90, 75, 25);
+  Yes->SetModalResult(mrYes);
+  No->SetModalResult(mrNo);
+  Cancel->SetModalResult(mrCancel);
+  Cancel->SetCancel(true);
+  struct TCase {
+    const char* Name;
+    TWinControl* Focus;
+    bool YesIsDefault;
+    bool CancelEnabled;
+    QList<Qt::Key> Keys;
+    TModalResult Want;  // mrNone: the form stays open
+  };
+  const TCase Cases[] = {
+      {"return in an edit presses the default button", Edit, true, true, {Qt::Key_Return}, mrYes},
+      {"return in an edit without a default button", Edit, false, true, {Qt::Key_Return}, mrNone},
+      {"a multi-line memo keeps return", Memo, true, true, {Qt::Key_Return}, mrNone},
+      {"return presses the focused button", No, true, true, {Qt::Key_Return}, mrNo},
+      {"without a default button as well", Yes, false, true, {Qt::Key_Return}, mrYes},
+      {"tab to the next button, then return", Yes, false, true, {Qt::Key_Tab, Qt::Key_Return}, mrNo},
+      {"escape presses the cancel button", No, true, true, {Qt::Key_Escape}, mrCancel},
+      {"escape in an edit", Edit, true, true, {Qt::Key_Escape}, mrCancel},
+      {"a disabled cancel button is not pressed", Edit, true, false, {Qt::Key_Escape}, mrNone},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Yes->SetDefault(C.YesIsDefault);
+    Cancel->SetEnabled(C.CancelEnabled);
+    TModalResult Got = mrAbort;
+    DialogRunner().Answer([&](TComponent*) -> int {
+      C.Focus->SetFocus();
+      for (Qt::Key K : C.Keys) QTest::keyClick(F->ActiveControl()->Widget(), K);
+      Got = F->ModalResult();
+      return mrIgnore;
+    });
+    F->ShowModal();
+    EXPECT_EQ(Got, C.Want);
+  }
+}
+
+// The button that Enter presses is drawn as the default button, and the focus
+// moved by the keyboard shows (the window's keyboard-focus state).
+TEST_F(FormFixture, TheActiveButtonIsDrawnAsTheDefaultOne) {
   auto* Edit = Add<TEdit>(F, 10, 10, 100, 23);
   auto* Ok = Add<TButton>(F, 10, 40, 75, 25);
-  auto* Cancel = Add<TButton>(F, 90, 40, 75, 25);
+  auto* Other = Add<TButton>(F, 90, 40, 75, 25);
   Ok->SetDefault(true);
-  Ok->SetModalResult(mrOk);
-  Cancel->SetCancel(true);
-  Cancel->SetModalResult(mrCancel);
-  int Clicks = 0;
-  Ok->OnClick = [&](TObject*) { ++Clicks; };
   F->Show();
-  F->SetActiveControl(Edit);
-  QTest::keyClick(Edit->Widget(), Qt::Key_Return);
-  EXPECT_EQ(F->ModalResult(), mrOk);
-  EXPECT_EQ(Clicks, 1);
-  F->SetModalResult(mrNone);
-  QTest::keyClick(Edit->Widget(), Qt::Key_Escape);
-  EXPECT_EQ(F->ModalResult(), mrCancel);
+  auto Looks = [&] { return std::make_pair(Ok->Button()->isDefault(), Other->Button()->isDefault()); };
+  Edit->SetFocus();
+  EXPECT_EQ(Looks(), std::make_pair(true, false));
+  EXPECT_FALSE(F->Widget()->testAttribute(Qt::WA_KeyboardFocusChange));
+  QTest::keyClick(Edit->Widget(), Qt::Key_Tab);
+  QTest::keyClick(Ok->Widget(), Qt::Key_Tab);
+  EXPECT_EQ(F->ActiveControl(), Other);
+  EXPECT_EQ(Looks(), std::make_pair(false, true));
+  EXPECT_TRUE(F->Widget()->testAttribute(Qt::WA_KeyboardFocusChange));
+  Edit->SetFocus();
+  EXPECT_EQ(Looks(), std::make_pair(true, false));
 }
 
 TEST_F(FormFixture, PageChangeRefusedByOnChanging) {

@@ -1,22 +1,18 @@
 // Picture readers on damaged and hostile files: run-length bitmaps that end
 // early, JPEG headers that claim huge sizes, and random damage to every kind.
+#include "../PutLE.h"
 #include "../RandomInput.h"
 #include "Graphics.h"
 #include "Jpeg.h"
 #include "PngImage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
-
-void Put16(QByteArray& B, int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); }
-void Put32(QByteArray& B, quint32 V) {
-  Put16(B, int(V & 0xFFFF));
-  Put16(B, int(V >> 16));
-}
 
 // A BMP file: BITMAPINFOHEADER, the palette, then Pixels as stored.
 QByteArray MakeBmp(int W, int H, int Bits, int Compression, const QList<QRgb>& Palette, const QByteArray& Pixels) {
@@ -225,6 +221,8 @@ std::vector<QByteArray> SeedPictures() {
   TIcon Icon;
   Icon.SetImage(Alpha);
   Seeds.push_back(Icon.SaveToBytes());
+  QFile Gif(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/foundation/pictures/picture.gif"));
+  if (Gif.open(QIODevice::ReadOnly)) Seeds.push_back(Gif.readAll());
   // Form-file data of a picture: the class name, the size, the file.
   TPicture P;
   P.LoadFromBytes(Seeds[3]);

@@ -1,18 +1,14 @@
 // Enhanced metafiles and GIF pictures.
 #include "Metafile.h"
 
+#include "../PutLE.h"
+
+#include <QImageReader>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void Put32(QByteArray& B, quint32 V) {
-  char C[4];
-  qToLittleEndian(V, C);
-  B.append(C, 4);
-}
 
 // An enhanced metafile of a red rectangle (10,10)-(90,40) on a frame of FrameW x
 // FrameH hundredths of a millimetre; Records replaces the records after the header.
@@ -119,6 +115,62 @@ TEST(GfxGif, ReadsThroughQtAndWritesItsBytesBack) {
   EXPECT_THROW(Made.Assign(&B), EConvertError);
   EXPECT_THROW(G.LoadFromBytes(QByteArray("GIF89a") + QByteArray(20, '\xff')), EInvalidGraphic);
   EXPECT_THROW(G.LoadFromBytes(QByteArray("PNG")), EInvalidGraphic);
+}
+
+// A GIF with a two-colour table and a transparency extension, whose first
+// frame (FW x FH at Left, Top) holds one pixel of colour 0 (the rest of a
+// larger frame is cut short).
+QByteArray Gif(int W, int H, int Left, int Top, int FW, int FH) {
+  auto Put16 = [](QByteArray& B, int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); };
+  QByteArray B("GIF89a");
+  Put16(B, W);
+  Put16(B, H);
+  B.append("\x80\x00\x00", 3);                                  // a global table of two colours
+  B.append("\x00\x00\x00\xFF\xFF\xFF", 6);
+  B.append("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);              // a graphic control extension
+  B.append(char(0x2C));
+  Put16(B, Left);
+  Put16(B, Top);
+  Put16(B, FW);
+  Put16(B, FH);
+  B.append("\x00\x02\x02\x44\x01\x00\x3B", 7);                  // clear, 0, end; the trailer
+  return B;
+}
+
+// The screen and the first frame are read before any pixel: a screen out of
+// proportion to the file, or a first frame outside the screen, is refused
+// before Qt's reader makes a picture of it (these shapes made it decode
+// 13313 x 1792 and 256 x 111238 pictures from a few dozen bytes).
+TEST(GfxGif, ScreenAndFirstFrameAreCheckedBeforeDecoding) {
+  struct TCase {
+    int W, H, Left, Top, FW, FH;
+    const char* Error;  // nullptr: read, the size of the screen
+  };
+  const TCase Cases[] = {
+      {13313, 1792, 0, 0, 1, 1, "GIF picture: the size 13313 x 1792 is out of proportion to its %1 bytes"},
+      {2048, 2048, 0, 0, 1, 1, "GIF picture: the size 2048 x 2048 is out of proportion to its %1 bytes"},
+      {256, 1, 0, 45703, 256, 65535,
+       "GIF picture: its first frame (256 x 65535 at 0, 45703) lies outside its 256 x 1 screen"},
+      {5, 4, 0, 0, 6, 4, "GIF picture: its first frame (6 x 4 at 0, 0) lies outside its 5 x 4 screen"},
+      {5, 4, 4, 3, 1, 1, nullptr},
+      {1024, 1024, 5, 5, 1, 1, nullptr},  // a small frame on a larger screen
+  };
+  for (const TCase& C : Cases) {
+    const QByteArray Data = Gif(C.W, C.H, C.Left, C.Top, C.FW, C.FH);
+    TGIFImage G;
+    try {
+      G.LoadFromBytes(Data);
+      EXPECT_FALSE(C.Error) << C.W << "x" << C.H;
+      EXPECT_EQ(G.Width(), C.W);
+      EXPECT_EQ(G.Height(), C.H);
+    } catch (const EInvalidGraphic& E) {
+      ASSERT_TRUE(C.Error) << E.Message().toStdString();
+      EXPECT_EQ(E.Message(), QString::fromLatin1(C.Error).arg(Data.size()));
+      EXPECT_TRUE(G.Empty());
+    }
+  }
+  // Qt's readers may take what the pixel limit allows, for every format.
+  EXPECT_EQ(QImageReader::allocationLimit(), int(MaxGraphicPixels * 4 / (1024 * 1024)));
 }
 
 }  // namespace

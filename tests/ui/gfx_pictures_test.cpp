@@ -2,6 +2,7 @@
 #include "Graphics.h"
 #include "Jpeg.h"
 #include "PngImage.h"
+#include "../FileBytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -31,12 +32,6 @@ TColor PixelOf(TBitmap& B, int X, int Y) { return B.Canvas()->Pixels(X, Y); }
 
 int Distance(TColor A, TColor B) {
   return std::abs(GetRValue(A) - GetRValue(B)) + std::abs(GetGValue(A) - GetGValue(B)) + std::abs(GetBValue(A) - GetBValue(B));
-}
-
-QByteArray ReadAll(const QString& Path) {
-  QFile F(Path);
-  EXPECT_TRUE(F.open(QIODevice::ReadOnly)) << Path.toStdString();
-  return F.readAll();
 }
 
 TEST(GfxBitmap, BmpRoundTripKeepsFormatAndPixels) {

@@ -2,6 +2,7 @@
 // in-place editor, moving columns and rows, and painting.
 #include "Forms.h"
 #include "Grids.h"
+#include "GridClient.h"
 
 #include <QApplication>
 #include <QImage>
@@ -11,14 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The grid's client (inside its frame) as an image, and a client point as a
-// point of the widget, where the mouse is sent.
-QImage ClientImage(TCustomGrid* G) {
-  const int E = G->EdgeWidth();
-  return G->Widget()->grab(QRect(E, E, G->ClientWidth(), G->ClientHeight())).toImage();
-}
-QPoint At(TCustomGrid* G, int X, int Y) { return QPoint(X + G->EdgeWidth(), Y + G->EdgeWidth()); }
 
 // Arithmetic of one axis, without any widget.
 TGridAxisDrawInfo Axis(std::vector<int> Extents, int Fixed, int First, int Line, int Client) {

@@ -3,23 +3,17 @@
 #include "DBGrids.h"
 #include "Dialogs.h"
 #include "Forms.h"
+#include "GridClient.h"
 #include "MemDataSet.h"
 
 #include <QApplication>
+#include <functional>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The grid's client (inside its frame) as an image.
-QImage ClientImage(TCustomGrid* G) {
-  const int E = G->EdgeWidth();
-  return G->Widget()->grab(QRect(E, E, G->ClientWidth(), G->ClientHeight())).toImage();
-}
-// A client point as a point of the widget, where the mouse is sent.
-QPoint At(TCustomGrid* G, int X, int Y) { return QPoint(X + G->EdgeWidth(), Y + G->EdgeWidth()); }
 
 struct DBGridFixture : ::testing::Test {
   TForm* F = nullptr;
@@ -232,6 +226,56 @@ TEST_F(DBGridFixture, PaintingReadsOnlyTheShownRows) {
   const QImage Img2 = ClientImage(G);
   EXPECT_EQ(QColor(Img2.pixel(Cur.Right - 2, Cur.Top + 2)).rgb(), ColorToQColor(clHighlight).rgb());
   if (const char* Out = getenv("POLY_GRID_SHOT")) G->Widget()->grab().save(QString::fromLocal8Bit(Out));
+}
+
+TEST_F(DBGridFixture, AnEmptyDatasetShowsNoRowUntilOneIsStarted) {
+  G->SetOptions(G->Options() + dgAlwaysShowSelection);
+  int Painted = 0;
+  G->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumn*, TGridDrawState) { ++Painted; };
+  F->Show();
+  QApplication::setActiveWindow(F->Widget());
+  G->SetFocus();
+  const TRect Title = G->CellRect(1, 0);
+  // Everything under the title row is the empty grid's background.
+  auto Blank = [&](const QImage& Img) {
+    for (int Y = Title.Bottom + 2; Y < Img.height(); Y += 3)
+      for (int X = 0; X < Img.width(); X += 3)
+        if (QColor(Img.pixel(X, Y)).rgb() != ColorToQColor(clWindow).rgb()) return false;
+    return true;
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Empty;
+    std::function<void()> Refill;
+  } Cases[] = {
+      {"filtered to nothing",
+       [&] {
+         DS->SetFilter(QStringLiteral("ID < 0"));
+         DS->SetFiltered(true);
+       },
+       [&] { DS->SetFiltered(false); }},
+      {"emptied", [&] { DS->EmptyDataSet(); }, [&] { DS->AppendRecord({1, QStringLiteral("One"), 1.0}); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Empty();
+    Painted = 0;
+    EXPECT_TRUE(Blank(ClientImage(G)));
+    EXPECT_EQ(Painted, 0);
+    EXPECT_LT(G->RowHeights(1), 0);
+    // A record the user starts is shown, and goes again when cancelled.
+    DS->Append();
+    EXPECT_GT(G->RowHeights(1), 0);
+    Painted = 0;
+    EXPECT_FALSE(Blank(ClientImage(G)));
+    EXPECT_GT(Painted, 0);
+    DS->Cancel();
+    EXPECT_TRUE(Blank(ClientImage(G)));
+    // Rows again: shown again.
+    C.Refill();
+    EXPECT_GT(G->RowHeights(1), 0);
+    EXPECT_FALSE(Blank(ClientImage(G)));
+  }
 }
 
 // ---- multi-select ------------------------------------------------------------------

@@ -11,9 +11,8 @@
 
 #include <ostream>
 
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
-
 #include <memory>
+#include "../PrintQString.h"
 
 namespace {
 

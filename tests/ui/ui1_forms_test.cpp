@@ -8,8 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-static void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+#include "../PrintQString.h"
 
 namespace {
 
@@ -185,25 +184,117 @@ TEST(Ui1Forms, ExceptionsInHandlersReachTheApplication) {
   EXPECT_EQ(Shown.size(), 2u);
 }
 
-TEST(Ui1Forms, PositionsCentreTheForm) {
-  const TRect Work = Screen->WorkAreaRect();
-  TForm Main(nullptr);
-  Main.SetBounds(Work.Left + 10, Work.Top + 10, 600, 400);
-  Main.Show();
+// Each position mode places the form when it first shows: centred on the work
+// area, the desktop, the main form or the owner form (the main form when the
+// owner is no form), or at its designed place.
+TEST(Ui1Forms, EachPositionPlacesTheFormWhenItFirstShows) {
+  struct TMain : TForm {
+    explicit TMain(TComponent* O) : TForm(O) {}
+  };
+  TMain* Created = nullptr;
+  if (!Application->MainForm()) Application->CreateForm(Created);
+  TCustomForm* Main = Application->MainForm();
+  const TRect Work = Screen->WorkAreaRect(), Desk = Screen->DesktopRect();
+  Main->SetBounds(Work.Left + 40, Work.Top + 30, 500, 300);
+  Main->Show();
+  TForm Owner(nullptr);
+  Owner.SetBounds(Work.Left + 10, Work.Top + 10, 600, 400);
+  Owner.Show();
+  TComponent NoForm(nullptr);
+  const auto Centred = [](const TRect& Area) {
+    return Bounds(Area.Left + (Area.Width() - 200) / 2, Area.Top + (Area.Height() - 100) / 2, 200, 100);
+  };
   struct TCase {
     TPosition Pos;
+    TComponent* FormOwner;
     TRect Expected;
   } Cases[] = {
-      {poScreenCenter, Bounds(Work.Left + (Work.Width() - 200) / 2, Work.Top + (Work.Height() - 100) / 2, 200, 100)},
-      {poOwnerFormCenter, Bounds(Work.Left + 10 + 200, Work.Top + 10 + 150, 200, 100)},
-      {poDesigned, Bounds(7, 8, 200, 100)},
+      {poDesigned, &Owner, Bounds(7, 8, 200, 100)},
+      {poDefaultSizeOnly, &Owner, Bounds(7, 8, 200, 100)},
+      {poScreenCenter, &Owner, Centred(Work)},
+      {poDesktopCenter, &Owner, Centred(Desk)},
+      {poMainFormCenter, &Owner, Centred(Main->BoundsRect())},
+      {poOwnerFormCenter, &Owner, Centred(Owner.BoundsRect())},
+      {poOwnerFormCenter, &NoForm, Centred(Main->BoundsRect())},
   };
   for (const TCase& C : Cases) {
-    TForm F(&Main);
+    SCOPED_TRACE(int(C.Pos));
+    TForm F(C.FormOwner);
     F.SetBounds(7, 8, 200, 100);
     F.SetPosition(C.Pos);
     F.Show();
-    EXPECT_EQ(F.BoundsRect(), C.Expected) << int(C.Pos);
+    EXPECT_EQ(F.BoundsRect(), C.Expected);
+    EXPECT_EQ(F.Widget()->pos(), QPoint(C.Expected.Left, C.Expected.Top));
+    // Shown again, it stays where it was.
+    F.Hide();
+    F.SetLeft(F.Left() + 5);
+    F.Show();
+    EXPECT_EQ(F.Left(), C.Expected.Left + 5);
+  }
+  if (Created) Created->Free();
+}
+
+// The default positions leave the place to the window manager: the program asks
+// for none, and the form's bounds follow wherever the window went (as they do
+// when the user moves a window). Moving the form by code moves the window.
+TEST(Ui1Forms, DefaultPositionsLeaveThePlaceToTheWindowManager) {
+  for (TPosition P : {poDefault, poDefaultPosOnly}) {
+    SCOPED_TRACE(int(P));
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 200, 100);
+    F.SetPosition(P);
+    F.Show();
+    EXPECT_FALSE(F.Widget()->testAttribute(Qt::WA_Moved));
+    F.Widget()->move(120, 90);
+    QApplication::processEvents();
+    EXPECT_EQ(F.BoundsRect(), Bounds(120, 90, 200, 100));
+    F.SetBounds(30, 40, 220, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(F.Widget()->pos(), QPoint(30, 40));
+    EXPECT_EQ(F.BoundsRect(), Bounds(30, 40, 220, 100));
+  }
+}
+
+// What the window manager is asked for: a dialog frame is a dialog window
+// without minimize and maximize buttons whatever its border icons say; other
+// frames get the buttons their icons ask for, none without the system menu;
+// frames the user cannot size keep their size.
+TEST(Ui1Forms, BorderStyleAndIconsGiveTheWindowItsButtons) {
+  const TBorderIcons All{biSystemMenu, biMinimize, biMaximize};
+  struct TCase {
+    TFormBorderStyle Border;
+    TBorderIcons Icons;
+    Qt::WindowType Type;
+    bool Min, Max, Close, Help, Fixed;
+  } Cases[] = {
+      {bsDialog, All, Qt::Dialog, false, false, true, false, true},
+      {bsDialog, {biSystemMenu, biMaximize, biHelp}, Qt::Dialog, false, false, true, true, true},
+      {bsDialog, {}, Qt::Dialog, false, false, false, false, true},
+      {bsSizeable, All, Qt::Window, true, true, true, false, false},
+      {bsSizeable, {biSystemMenu, biMaximize}, Qt::Window, false, true, true, false, false},
+      {bsSizeable, {biSystemMenu}, Qt::Window, false, false, true, false, false},
+      {bsSizeable, {biMinimize, biMaximize}, Qt::Window, false, false, false, false, false},
+      {bsSingle, All, Qt::Window, true, true, true, false, true},
+      {bsToolWindow, All, Qt::Tool, false, false, true, false, true},
+      {bsSizeToolWin, All, Qt::Tool, false, false, true, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(QStringLiteral("border %1, icons %2").arg(int(C.Border)).arg(qulonglong(C.Icons.Bits())).toStdString());
+    TForm F(nullptr);
+    F.SetBounds(0, 0, 200, 100);
+    F.SetBorderStyle(C.Border);
+    F.SetBorderIcons(C.Icons);
+    F.Show();
+    const QWidget* W = F.Widget();
+    const Qt::WindowFlags Flags = W->windowFlags();
+    EXPECT_EQ(Flags & Qt::WindowType_Mask, C.Type);
+    EXPECT_EQ(Flags.testFlag(Qt::WindowMinimizeButtonHint), C.Min);
+    EXPECT_EQ(Flags.testFlag(Qt::WindowMaximizeButtonHint), C.Max);
+    EXPECT_EQ(Flags.testFlag(Qt::WindowCloseButtonHint), C.Close);
+    EXPECT_EQ(Flags.testFlag(Qt::WindowContextHelpButtonHint), C.Help);
+    EXPECT_TRUE(Flags.testFlag(Qt::CustomizeWindowHint)) << "only the buttons asked for";
+    EXPECT_EQ(W->minimumSize() == W->maximumSize(), C.Fixed);
+    EXPECT_EQ(W->size(), QSize(200, 100));
   }
 }
 

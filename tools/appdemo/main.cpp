@@ -1,6 +1,8 @@
 // Shows one dialog of the localizer over a small dictionary and project in a
 // temporary folder, to look at it (tools/screenshot):
-//   appdemo translation | dicedit | online
+//   appdemo translation [ROW] | dicedit | online
+// (ROW: the translation list's row the dialog opens on, from 1; by default the
+// second, whose text has translations in the dictionary)
 #include "AppDirCfg.h"
 #include "Forms.h"
 #include "dm_data.h"
@@ -11,6 +13,8 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -85,7 +89,7 @@ int main(int argc, char** argv) {
   } else if (What == QLatin1String("online")) {
     OnlineSetting->ShowModal();
   } else {
-    DMData->qList->Next();
+    DMData->qList->MoveBy(std::max(1, argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2) - 1);
     Translation->ShowModal();
   }
   Application->DestroyComponents();

@@ -14,6 +14,8 @@ constexpr int LineLength = 64;
 constexpr int BytesPerLine = 32;
 // Deeper nesting than this is taken for damage (and keeps the stack safe).
 constexpr int MaxDepth = 1000;
+// A resource name longer than this is taken for damage.
+constexpr int MaxResourceNameLength = 256;
 
 // ---- number formatting -----------------------------------------------------
 
@@ -96,21 +98,26 @@ std::string FormatFixed(long double V) {
 
 // ---- the reader and writer -------------------------------------------------
 
+[[noreturn]] void Fail(const QString& What, qint64 At) {
+  throw EBinaryFormError(QStringLiteral("%1 at byte offset %2").arg(What).arg(At), At);
+}
+[[noreturn]] void Fail(const char* What, qint64 At) { Fail(QLatin1String(What), At); }
+
 class TConverter {
 public:
   explicit TConverter(const QByteArray& Data) : FData(Data) {}
 
   QByteArray Run() {
-    if (!IsBinaryForm(FData)) Fail("not a binary form file (no TPF0 signature)", 0);
-    FPos = 4;
+    FPos = FormStreamOffset(FData);
+    if (FData.mid(FPos, 4) != "TPF0")
+      Fail(FPos ? "no form data (TPF0) after the resource header" : "not a binary form file (no TPF0 signature)", FPos);
+    FPos += 4;
     ConvertObject(0);
     return FOut.toUtf8();
   }
 
 private:
-  [[noreturn]] void Fail(const char* What, qint64 At) const {
-    throw EBinaryFormError(QStringLiteral("%1 at byte offset %2").arg(QLatin1String(What)).arg(At), At);
-  }
+  [[noreturn]] void Fail(const char* What, qint64 At) const { ::Fail(What, At); }
   void Need(qint64 Count) const {
     if (Count < 0 || FPos + Count > FData.size()) Fail("unexpected end of data", FPos);
   }
@@ -369,6 +376,33 @@ private:
 
 }  // namespace
 
-bool IsBinaryForm(const QByteArray& Data) { return Data.startsWith("TPF0"); }
+bool HasResourceHeader(const QByteArray& Data) { return Data.startsWith(QByteArrayView("\xFF\x0A\x00", 3)); }
+
+bool IsBinaryForm(const QByteArray& Data) { return Data.startsWith("TPF0") || HasResourceHeader(Data); }
+
+qint64 FormStreamOffset(const QByteArray& Data) {
+  if (!HasResourceHeader(Data)) return 0;
+  const qint64 Size = Data.size();
+  qint64 Pos = 3;
+  // The name: FF and a 16-bit ordinal, or upper-case text ending in a zero byte.
+  if (Pos < Size && quint8(Data[Pos]) == 0xFF) {
+    Pos += 3;
+  } else {
+    const qint64 End = Data.indexOf('\0', Pos);
+    if (End < 0 || End - Pos > MaxResourceNameLength) Fail("resource name without an end", Pos);
+    Pos = End + 1;
+  }
+  Pos += 2;  // memory flags
+  if (Pos + 4 > Size) Fail("resource header cut short", Size);
+  quint32 DataSize;
+  std::memcpy(&DataSize, Data.constData() + Pos, 4);
+  Pos += 4;
+  if (qint64(DataSize) != Size - Pos)
+    Fail(QStringLiteral("the resource header gives %1 bytes of form data, the file holds %2")
+             .arg(DataSize)
+             .arg(Size - Pos),
+         Pos - 4);
+  return Pos;
+}
 
 QByteArray FormBinaryToText(const QByteArray& Data) { return TConverter(Data).Run(); }

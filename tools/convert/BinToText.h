@@ -1,4 +1,4 @@
-// Binary form files (signature "TPF0") to their text form.
+// Binary form files (signature "TPF0", or a resource holding it) to their text form.
 #pragma once
 
 #include "SysExcept.h"
@@ -26,9 +26,21 @@ enum TValueType : unsigned char {
 // Object prefix flags (the low nibble of a 0xF0 prefix byte).
 enum TFilerFlag : unsigned char { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 
-// True when Data starts with the binary form signature.
+// True when Data starts with the 16-bit resource header the IDE writes before
+// the form data of a binary form file: FF 0A 00 (type RCDATA), the resource
+// name (FF and an ordinal, or upper-case text ending in a zero byte, "TFORM1"),
+// 2 bytes of memory flags and the 4-byte size of the form data that follows.
+bool HasResourceHeader(const QByteArray& Data);
+// True when Data is a binary form: the form data itself (signature "TPF0") or
+// the form data after a resource header.
 bool IsBinaryForm(const QByteArray& Data);
+// Where the form data starts: after the resource header, else 0. Raises
+// EBinaryFormError for a damaged header, and for a size in it that is not the
+// size of what follows.
+qint64 FormStreamOffset(const QByteArray& Data);
 
-// The text form of a binary form: one object tree, two blanks of indent per
-// level, lines ending in CR LF. Raises EBinaryFormError for damaged data.
+// The text form of a binary form (with or without resource header): one object
+// tree, two blanks of indent per level, lines ending in CR LF. Strings stored in
+// single bytes are read in the legacy code page (LegacyCodePage()). Raises
+// EBinaryFormError for damaged data, naming the byte offset in Data.
 QByteArray FormBinaryToText(const QByteArray& Data);

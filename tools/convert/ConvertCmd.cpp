@@ -14,10 +14,6 @@ TConvertOutcome ConvertFormFile(const String& FileName, String& Message) {
     return coFailed;
   }
   if (!IsBinaryForm(Data)) {
-    if (Data.startsWith(QByteArray("\xFF\x0A\x00", 3))) {
-      Message = QStringLiteral("%1: a form resource, not a form file; left unchanged").arg(FileName);
-      return coFailed;
-    }
     Message = QStringLiteral("%1: not a binary form file; left unchanged").arg(FileName);
     return coText;
   }
@@ -40,16 +36,30 @@ TConvertOutcome ConvertFormFile(const String& FileName, String& Message) {
 
 int RunConvert(const QStringList& Args, String& Out, String& Err) {
   static const QString Usage = QStringLiteral(
-      "usage: convert -i -t FILE...\n"
+      "usage: dfmconvert [--codepage=NAME] -i -t FILE...\n"
       "  turns binary form files into their text form in place\n"
-      "  -i  convert in place\n"
-      "  -t  to text\n");
+      "  -i                convert in place\n"
+      "  -t                to text\n"
+      "  --codepage=NAME   the code page of strings stored in single bytes\n"
+      "                    (an iconv name such as windows-1251; windows-1252 by default)\n"
+      "  --help            shows this text\n");
   bool InPlace = false, ToText = false;
   QStringList Files;
   bool OptionsDone = false;
+  const QString CodePageOption = QStringLiteral("--codepage=");
   for (const QString& A : Args) {
     if (!OptionsDone && A == QLatin1String("--")) {
       OptionsDone = true;
+    } else if (!OptionsDone && A == QLatin1String("--help")) {
+      Out += Usage;
+      return ceOk;
+    } else if (!OptionsDone && A.startsWith(CodePageOption)) {
+      try {
+        SetLegacyCodePage(A.mid(CodePageOption.size()));
+      } catch (const EEncodingError& E) {
+        Err += QStringLiteral("dfmconvert: %1\n").arg(E.Message()) + Usage;
+        return ceUsage;
+      }
     } else if (!OptionsDone && A.startsWith(u'-') && A.size() > 1) {
       for (const QChar C : QStringView(A).mid(1)) {
         if (C == u'i' || C == u'I')
@@ -57,7 +67,7 @@ int RunConvert(const QStringList& Args, String& Out, String& Err) {
         else if (C == u't' || C == u'T')
           ToText = true;
         else {
-          Err += QStringLiteral("convert: unknown option -%1\n").arg(C) + Usage;
+          Err += QStringLiteral("dfmconvert: unknown option %1\n").arg(C == u'-' ? A : QStringLiteral("-") + C) + Usage;
           return ceUsage;
         }
       }
@@ -73,7 +83,7 @@ int RunConvert(const QStringList& Args, String& Out, String& Err) {
   for (const QString& F : Files) {
     String Message;
     if (ConvertFormFile(F, Message) == coFailed) {
-      Err += QStringLiteral("convert: ") + Message + u'\n';
+      Err += QStringLiteral("dfmconvert: ") + Message + u'\n';
       Result = ceFailed;
     } else {
       Out += Message + u'\n';

@@ -1,5 +1,5 @@
-// The form converter's command: "convert -i -t FILE..." turns binary form files
-// into their text form in place.
+// The form converter's command: "dfmconvert -i -t FILE..." turns binary form
+// files into their text form in place.
 #pragma once
 
 #include "System.h"
@@ -21,6 +21,8 @@ TConvertOutcome ConvertFormFile(const String& FileName, String& Message);
 enum { ceOk = 0, ceFailed = 1, ceUsage = 2 };
 
 // Runs the command on its arguments (without the program name); reports go to
-// Out, errors and usage to Err. Returns the exit code: ceOk when every file is
-// text now, ceFailed when a file could not be converted, ceUsage for bad arguments.
+// Out, errors and usage to Err ("--help": the usage to Out). "--codepage=NAME"
+// sets the legacy code page that strings stored in single bytes are read in.
+// Returns the exit code: ceOk when every file is text now (or for --help),
+// ceFailed when a file could not be converted, ceUsage for bad arguments.
 int RunConvert(const QStringList& Args, String& Out, String& Err);

@@ -1,4 +1,4 @@
-// convert -i -t FILE...: binary form files to their text form, in place.
+// dfmconvert -i -t FILE...: binary form files to their text form, in place.
 #include "ConvertCmd.h"
 
 #include <cstdio>

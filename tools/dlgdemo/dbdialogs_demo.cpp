@@ -4,6 +4,7 @@
 //   | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
 //   | import3 | import4 (after a run with an update and an error: the error list, the update log)
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
+#include "../WhenShown.h"
 #include "ADOConWizard.h"
 #include "ADODB.h"
 #include "DB.h"
@@ -78,6 +79,8 @@ bool ShowDBDialogDemo(const QString& What) {
   PS->LoadFile();
   PS->SetUseAsGlobalFile(true);
   F->Show();
+  // The dialogs open over the window where the window manager put it.
+  WaitUntilShown(F);
   if (What == QLatin1String("memoviewer") || What == QLatin1String("graphicviewer")) {
     Grid->SetPropSaveFile(PS);
     Q->Edit();

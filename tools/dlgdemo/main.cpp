@@ -23,6 +23,7 @@
 #include "vStringGridEd.h"
 #include "vdlg.h"
 #include "vpictool.h"
+#include "../WhenShown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,7 +128,7 @@ void ShowTypedGrid(TForm* F, const QString& Open) {
   G->SetRow(2);
   G->SetOptions(G->Options() + goAlwaysShowEditor);
   G->SetEditorMode(true);
-  QTimer::singleShot(300, [G] {
+  WhenShown(F, [G] {
     if (TvStringGridEdInplaceEdit* E = G->InplaceEditorEx()) E->DropDown();
   });
 }
@@ -193,7 +194,7 @@ void ShowControls(const QString& What, int argc, char** argv) {
     }
     C->DisplayedItems()->SetAddItemAsFirstColumn(true);
     F->Show();
-    C->SetDroppedDown(true);
+    WhenShown(F, [C] { C->SetDroppedDown(true); });
   }
   Application->Run();
 }

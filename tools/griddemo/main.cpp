@@ -8,6 +8,7 @@
 // colour column, "lookuplist" the open lookup list of a lookup column
 // (tools/screenshot).
 #include "../DemoData.h"
+#include "../WhenShown.h"
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       if (Grid->Columns()->Items(I)->FieldName() == QLatin1String(Name)) return Grid->DataToRawColumn(I);
     return 1;
   };
-  QTimer::singleShot(300, [&] {
+  WhenShown(Form, [&] {
     if (Mode == QLatin1String("values")) {
       Grid->ShowFunnelFilter(ColOf("City"));
     } else if (Mode.startsWith(QLatin1String("cond"))) {

@@ -1,15 +1,16 @@
 // The main window with a project opened (binary form files converted without
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
-// (a page name followed by "+popup" opens the grid popup too)
+// (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
+// clicks the dictionary's Export button)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
 #include "f_main.h"
 #include "vDBAction.h"
+#include "../WhenShown.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -29,8 +30,12 @@ int main(int argc, char** argv) {
   // "PAGE+popup" opens the grid popup on the page's grid as well.
   const bool Popup = Page.endsWith(QLatin1String("+popup"));
   if (Popup) Page.chop(6);
+  const bool Export = Page.endsWith(QLatin1String("+export"));
+  if (Export) Page.chop(7);
   if (Args.size() > 4) {
+    // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
+    Main->cbLangOrig_nostoreChange(Main->cbLangOrig_nostore);
     Main->cbLangDest_nostore->SetText(Args[4]);
     // A reload of a project with rows is confirmed.
     DialogRunner().Answer(mrOk);
@@ -51,13 +56,14 @@ int main(int argc, char** argv) {
     Main->pcChange(Main->pc);
   }
   if (Popup && vDBAction->GetActiveGrid()) {
-    QTimer::singleShot(800, [] {
+    WhenShown(Main, [] {
       TvDBGrid* G = vDBAction->GetActiveGrid();
       const TPoint P = G->ClientToScreen(TPoint(120, 80));
       vDBAction->pmDBAction->SetPopupComponent(G);
       vDBAction->pmDBAction->Popup(P.X, P.Y);
     });
   }
+  if (Export) QTimer::singleShot(800, [] { Main->btExport->Click(); });
   Application->Run();
   Application->DestroyComponents();
   return 0;

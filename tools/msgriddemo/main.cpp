@@ -2,13 +2,13 @@
 // selected, sorted by Name on a title click, the mouse resting on the City
 // title; with "popup" the indicator's popup is open (tools/screenshot).
 #include "../DemoData.h"
+#include "../WhenShown.h"
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     Ok = true;
   };
   Form->Show();
-  QTimer::singleShot(300, [&] {
+  WhenShown(Form, [&] {
     for (int Id : {2, 3, 4, 7}) {
       Q->Locate(QStringLiteral("ID"), Id, {});
       Grid->SelectActive();

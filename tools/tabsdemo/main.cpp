@@ -1,6 +1,7 @@
 // A window with the library's page and tab controls (owner-drawn, close
 // buttons, a hot tab), a check list, a numeric edit and the popup calendar;
 // or the confirmation and tip dialogs.
+#include "../WhenShown.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -87,7 +88,7 @@ void TabsWindow(TForm* F, bool Bottom) {
   De->SetText("2024-05-17");
   F->Show();
   auto* Cal = TvPopupMonthCalendar::CreateEx(De, nullptr);
-  QTimer::singleShot(300, [=] {
+  WhenShown(F, [=] {
     Hover(Pc, 2);
     Hover(Tc, 2);
     Cal->ShowCalendar(EncodeDate(2024, 5, 17));

@@ -1101,13 +1101,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::OpenBinary(const String& FileName) {
     for (TXlsSheetCells& In : Sheets) {
       W->FSheets.push_back(std::make_unique<TXLSWorksheet>(In.Name));
       TXLSWorksheet* S = W->FSheets.back().get();
-      for (size_t R = 0; R < In.Rows.size(); ++R)
-        for (size_t C = 0; C < In.Rows[R].size(); ++C)
-          if (!In.Rows[R][C].IsClear()) {
-            TXLSCell& Cell = S->Cell(int(R) + 1, int(C) + 1);
-            Cell.Value = std::move(In.Rows[R][C]);
-            // The file's date formats are not read: dates show in the model's own.
-          }
+      // The file's date formats are not read: dates show in the model's own.
+      for (TSheetCell& C : In.Cells) S->Cell(C.Row + 1, C.Col + 1).Value = std::move(C.Value);
     }
   } catch (EDatabaseError& E) {
     throw EXLSModelError(E.Message());

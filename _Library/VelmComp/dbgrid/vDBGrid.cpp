@@ -126,7 +126,9 @@ void TFooterRow::SetFooterVisible(bool Value) {
 int TFooterRow::ActualHeight() const {
   if (!Visible()) return 0;
   if (FFooterHeight) return FFooterHeight;
-  return (FOwner->RowCount() > 1 ? FOwner->RowHeights(1) : FOwner->DefaultRowHeight()) + 2;
+  // The first data row is hidden (negative height) while there are no records.
+  const int Row = FOwner->RowCount() > 1 ? FOwner->RowHeights(1) : -1;
+  return (Row > 0 ? Row : FOwner->DefaultRowHeight()) + 2;
 }
 String TFooterRow::GetFooterText(TField* Field) const {
   if (!Field) return String();

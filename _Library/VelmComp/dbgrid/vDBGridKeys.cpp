@@ -40,7 +40,14 @@ void TvDBGrid::KeyDown(Word& Key, TShiftState Shift) {
   const bool NoShift = !Ctrl && !ShiftKey && !Alt;
   TOptionsEditors* Ed = FOptionsEx2->Editors();
   TOptionsAppearance* Ap = FOptionsEx2->Appearance();
-  if ((Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_DELETE) && !FSearchText.isEmpty()) ClearSearch();
+  if ((Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_DELETE) && !FSearchText.isEmpty()) {
+    ClearSearch();
+    // Esc ends the search only: it is not the form's (its Cancel button) as well.
+    if (Key == VK_ESCAPE) {
+      Key = 0;
+      return;
+    }
+  }
 
   if (Ctrl && (Key == VK_LEFT || Key == VK_RIGHT) && IsFilterCondition(FLookupCondition) && !FSearchText.isEmpty() &&
       IsActive()) {

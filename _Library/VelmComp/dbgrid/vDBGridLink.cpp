@@ -69,7 +69,7 @@ void TvDBGrid::LoadAutoPickList() {
   std::vector<std::unique_ptr<Target>> Targets;
   for (TColumn* C : Listed) {
     C->PickList()->Clear();
-    if (TField* F = C->Field()) Targets.push_back(std::unique_ptr<Target>(new Target{C, F, {}, {}}));
+    if (TField* F = C->Field()) Targets.push_back(std::unique_ptr<Target>(new Target{C, F, TStringList(), {}}));
   }
   ScanAllRecords(nullptr, 4, [&](TObject*, TDataSet*, int) {
     for (auto& T : Targets) {

@@ -163,6 +163,9 @@ void TPropSaveMain::DoProperties(TPropSaveAction Action, bool Forced) {
 
 void TPropSaveMain::ProcFormPosition(TPropSaveAction Action) {
   TCustomForm* Form = FOwnForm;
+  // A form not shown in this run is not where it would open (its place comes
+  // from its position mode when it shows): the stored place stays as it is.
+  if (Action == psaSave && !Form->FormState().Contains(fsActivated)) return;
   TPropSaveFile* Store = FPropSaveFile;
   const String Key = GetFormKey();
   const String Section = Key + QStringLiteral("_XY");

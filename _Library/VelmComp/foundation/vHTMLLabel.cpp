@@ -8,6 +8,7 @@
 #include "vtool.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -148,7 +149,19 @@ void TvHTMLLabel::DoDrawText(TRect& Rect, unsigned Flags) {
     C->Pen()->Assign(&Saved);
   }
   const bool HasTag = !FCaptionSimpleText && HasHTMLTag(Text);
-  if (!FShowText3D && !HasTag && FFontColor == clNone) {
+  C->Font()->Assign(Font());
+  // A word wider than the line (an address, a path) would be cut at the edge by
+  // the platform's word breaking: the label's own layout breaks it instead.
+  bool OverlongWord = false;
+  if (WordWrap()) {
+    const int Room = Rect.Right - Rect.Left - 2 * FInnerSpace - 4;
+    for (const String& Word : Text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+      if (C->TextWidth(Word) > Room) {
+        OverlongWord = true;
+        break;
+      }
+  }
+  if (!FShowText3D && !HasTag && FFontColor == clNone && !OverlongWord) {
     // Plain text: drawn as the platform's label draws it.
     TRect R(Rect.Left + FInnerSpace, Rect.Top + FInnerSpace, Rect.Right - FInnerSpace, Rect.Bottom - FInnerSpace);
     C->Font()->Assign(Font());

@@ -22,6 +22,12 @@ void TvDBPrintDirectPreviewForm::FormCreate(TObject* Sender) {
   btFit->SetHint(QStringLiteral("Zoom - to window"));
   btZoomIn->SetHint(QStringLiteral("Zoom in"));
   btZoomOut->SetHint(QStringLiteral("Zoom out"));
+  // The pages come before the window shows; the window takes its stored size
+  // when it shows, so the page is fitted again to the window as shown.
+  OnShow = [this, Shown = OnShow](TObject* S) {
+    if (Shown) Shown(S);
+    if (IsLoaded && !FZoomRestored) Img->Fit();
+  };
 }
 
 void TvDBPrintDirectPreviewForm::SetBmpList(const std::vector<TBitmap*>* List) {

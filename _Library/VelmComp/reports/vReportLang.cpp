@@ -399,12 +399,14 @@ String TvReportLang::LookupName(const String& Name, bool& Found) {
     }
     Variant Result(String{});
     bool Replace = false;
+    ++FOpaqueReads;
     OnUserCalcParams(this, FName, Params, Result, Replace);
     Found = Replace;
     if (Found) return Result.AsString();
   } else if (OnUserCalc) {
     String CalcStr = Name;
     bool Replace = false;
+    ++FOpaqueReads;
     OnUserCalc(this, CalcStr, Replace);
     Found = Replace;
     if (Found) return CalcStr;

@@ -253,6 +253,20 @@ private:
     TvReportLang* FOwner;
   };
 
+  // What a pass of a scan may change and a later pass may read: the datasets'
+  // places, the variables and the calculated variables. A scan without a
+  // dataset whose pass leaves it as it was, having asked nothing that answers
+  // otherwise next time (events, the clock), would repeat that pass forever.
+  struct TLangState {
+    std::vector<qint64> Places;
+    std::vector<TBookmark> Bookmarks;
+    String Variables;
+    std::vector<double> Calc;
+    String CalcNames;
+    bool operator==(const TLangState&) const = default;
+  };
+  TLangState LangState() const;
+
   bool IsActive(int Index) const;
   bool HasData(int Index) const;
   String ValueTag(String Tag, bool& Found);
@@ -301,4 +315,5 @@ private:
   int FRecCountDS0 = -1;
   bool FAborted = false;
   qint64 FLastMessages = 0;
+  int FOpaqueReads = 0;  // answers of events and the clock, which may differ each time
 };

@@ -178,8 +178,8 @@ double TvReportLang::EvaluateTerm(const String& Term) {
   for (int Code = 9; Code >= 0; --Code)  // "GrandSum" before "Sum"
     if (BracketArg(Term, AggregateWords[Code], Arg) && !Arg.isEmpty()) return GetAggregate(Code, Arg);
   // 4, 5. Today and the time of day.
-  if (SameText(Term, "Today[]")) return std::floor(Date());
-  if (SameText(Term, "Now[]")) return Now() - std::floor(Now());
+  if (SameText(Term, "Today[]")) return ++FOpaqueReads, std::floor(Date());
+  if (SameText(Term, "Now[]")) return ++FOpaqueReads, Now() - std::floor(Now());
   // 6. abs[X].
   if (BracketArg(Term, "abs", Arg) && !Arg.isEmpty()) {
     if (AbsTakesExpression()) return std::fabs(Evaluate(Arg));
@@ -473,6 +473,24 @@ String TvReportLang::Navigate(const String& Tag) {
 
 // ---- scans ------------------------------------------------------------------------------
 
+TvReportLang::TLangState TvReportLang::LangState() const {
+  TLangState S;
+  for (const TSlot& Slot : FSlots) {
+    const bool Active = Slot.DataSet && Slot.DataSet->Active();
+    S.Places.push_back(Active ? Slot.DataSet->RecNo() : -1);
+    S.Places.push_back(Active ? int(Slot.DataSet->Bof()) + 2 * int(Slot.DataSet->Eof()) : -1);
+    S.Places.push_back(int(Slot.EndFlag) + 2 * int(Slot.HasBookmark));
+    if (Slot.HasBookmark) S.Bookmarks.push_back(Slot.Bookmark);
+  }
+  S.Variables = FVariables->Text();
+  for (const auto& C : FCalcFields) {
+    S.CalcNames += C->Name + u'=' + C->Expression + u'\n';
+    S.Calc.insert(S.Calc.end(), {double(C->DSindex), double(C->Init), C->Max, C->Min, C->Sum, double(C->Count),
+                                 C->GrandMax, C->GrandMin, C->GrandSum, double(C->GrandCount)});
+  }
+  return S;
+}
+
 void TvReportLang::ParseScanTag(const String& Tag, TScanInfo& Info) {
   const QStringList Items = Tag.split(';');
   for (int I = 0; I < Items.size(); ++I) {
@@ -609,6 +627,11 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   int Count = 0, Steps = 0;
   while (HasData(Info.DSindex)) {
     if (++Steps > ReportMaxRows && Info.DSindex < 0) ReportErrorRaise(5, Tag);
+    // Without a dataset, a pass that changes nothing the next one reads, and
+    // brings the row limit no nearer, repeats forever: a runaway loop at once.
+    TLangState Before;
+    const int OpaqueBefore = FOpaqueReads;
+    if (Info.DSindex < 0) Before = LangState();
     if (!Info.WhileCond.isEmpty() && !EvalCondition(Info.WhileCond)) break;
     const bool Skip = !Info.SkipCond.isEmpty() && EvalCondition(Info.SkipCond);
     if (!Skip) {
@@ -626,6 +649,8 @@ void TvReportLang::RunScan(String& Text, String& Output) {
                                                : String());
       }
     }
+    if (Info.DSindex < 0 && (Skip || Info.MaxRows <= 0) && FOpaqueReads == OpaqueBefore && LangState() == Before)
+      ReportErrorRaise(5, Tag);
     if (Info.DSindex >= 0) {
       TDataSet* DS = Slot->DataSet;
       DS->Next();

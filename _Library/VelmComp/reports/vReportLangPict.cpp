@@ -102,6 +102,7 @@ String TvReportLang::PictureFunction(const String& Tag) {
   try {
     if (OnGetPictureContent) {
       TBitmap Bmp;
+      ++FOpaqueReads;
       OnGetPictureContent(this, File, &Bmp);
       if (Bmp.Width() > 0) return InsertPicture(nullptr, String(), &Bmp, Options);
     }

@@ -1,5 +1,7 @@
 #include "vXMLReportText.h"
 
+#include <QList>
+
 namespace vXMLReport {
 
 namespace {

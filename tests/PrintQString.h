@@ -1,4 +1,5 @@
-// Readable QString values in failure messages of the runtime tests.
+// Readable QString values in failure messages of the tests (one definition for all,
+// as test files may be compiled together).
 #pragma once
 
 #include <QString>
