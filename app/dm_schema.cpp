@@ -1,5 +1,6 @@
 #include "dm_schema.h"
 
+#include "SysUtils.h"
 #include "vtool.h"
 
 #include <QDir>
@@ -79,7 +80,9 @@ void CreateDatabaseFromScript(const String& FileName, const String& Script) {
     RemoveDatabaseFiles(Temp);
     throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": %2").arg(FileName, E.Message()));
   }
-  // QFile::rename never replaces an existing file.
+  // A new file's mode, not the temporary file's private one. QFile::rename
+  // never replaces an existing file.
+  SetReplacingFileMode(Temp, Target);
   if (!QFile::rename(Temp, Target)) {
     RemoveDatabaseFiles(Temp);
     throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the new file cannot take its name.").arg(FileName));

@@ -697,6 +697,7 @@ void TBlobField::SaveToFile(const String& FileName) const {
   if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Data) != Data.size() || !F.flush())
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
   F.close();
+  SetReplacingFileMode(Tmp, FileName);
   QFile::remove(FileName);
   if (!QFile::rename(Tmp, FileName)) {
     QFile::remove(Tmp);

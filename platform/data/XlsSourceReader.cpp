@@ -4,7 +4,7 @@
 // the cells back through a pipe (XlsReaderProtocol.h).
 #include "SourceReaders.h"
 
-#include "SpreadsheetDate.h"
+#include "DateUtils.h"
 #include "XlsReaderBuilt.h"
 #include "XlsReaderProtocol.h"
 
@@ -154,7 +154,7 @@ private:
           switch (Kind) {
             case xlsstream::cellNumber: V = Variant(X); break;
             case xlsstream::cellDate:
-            case xlsstream::cellDateTime: V = Variant::FromDateTime(DateTimeFromSpreadsheetSerial(X, FBase1904)); break;
+            case xlsstream::cellDateTime: V = Variant::FromDateTime(SheetSerialToDateTime(X, FBase1904)); break;
             case xlsstream::cellTime: V = Variant::FromDateTime(X); break;
             default: Bad();
           }

@@ -1,6 +1,6 @@
 #include "XlsxReader.h"
 
-#include "SpreadsheetDate.h"
+#include "DateUtils.h"
 
 #include <QFile>
 #include <QHash>
@@ -563,7 +563,7 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
                         .arg(String::fromUtf8(Ref.value()), String::fromUtf8(T).left(40)));
         const int Style = C.attribute("s").as_int(0);
         if (Style >= 0 && size_t(Style) < DateStyles.size() && DateStyles[size_t(Style)]) {
-          Value = Variant::FromDateTime(DateTimeFromSpreadsheetSerial(X, DateOffset != 0));
+          Value = Variant::FromDateTime(SheetSerialToDateTime(X, DateOffset != 0));
         } else {
           Value = Variant(X);
         }

@@ -65,3 +65,21 @@ void DecodeDateTime(TDateTime Value, Word& Year, Word& Month, Word& Day, Word& H
   DecodeDate(Value, Year, Month, Day);
   DecodeTime(Value, Hour, Min, Sec, MSec);
 }
+
+double DateTimeToSheetSerial(TDateTime Value) {
+  // Before 30 December 1899 the day part counts back and the time forward.
+  const double Day = std::trunc(Value);
+  const double Serial = Value < 0 ? Day + std::fabs(Value - Day) : Value;
+  // 1 March 1900 is day 61 on both counts.
+  return Serial >= 1.0 && Serial < 61.0 ? Serial - 1.0 : Serial;
+}
+
+TDateTime SheetSerialToDateTime(double Serial, bool Date1904) {
+  double Continuous = Serial;
+  if (Date1904) Continuous += 1462.0;  // 1 January 1904
+  else if (Serial >= 1.0 && Serial < 60.0) Continuous += 1.0;
+  if (Continuous >= 0) return Continuous;
+  const double Day = std::floor(Continuous);
+  const double Time = Continuous - Day;
+  return Time == 0 ? Day : Day - Time;
+}

@@ -158,6 +158,12 @@ String FormatCurr(const String& Format, Currency Value, const TFormatSettings& F
 
 // Nearest integer, halves to the even neighbour.
 Int64 Round(Extended Value);
+
+// The shortest text that reads back to exactly Value, in the invariant notation
+// of data files: "." as the decimal point, an exponent as "E+20" or "E-7"
+// ("0.1", "12345678901234568", "1.7976931348623157E+308"). Buffer holds at
+// least 32 characters; the length is returned (no terminating zero).
+int FloatToShortestText(double Value, char* Buffer);
 Int64 Trunc(Extended Value);
 Extended Frac(Extended Value);
 Extended Int(Extended Value);
@@ -308,6 +314,11 @@ bool RenameFile(const String& OldName, const String& NewName);
 // Copies through a temporary file renamed into place. With FailIfExists an
 // existing target is left alone and the result is False.
 bool CopyFile(const String& Source, const String& Dest, bool FailIfExists);
+// Gives TempFile, written to replace Target, the mode it is to have: Target's
+// own when Target exists, else the mode a plain create gives (0666 less the
+// umask). Call it before renaming TempFile over Target; false when the mode
+// cannot be set.
+bool SetReplacingFileMode(const String& TempFile, const String& Target);
 
 // File attributes of a listing entry.
 constexpr int faReadOnly = 0x01;

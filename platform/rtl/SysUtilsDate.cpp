@@ -144,7 +144,14 @@ TDateTime IncMonth(TDateTime Date, int NumberOfMonths) {
 
 namespace {
 
-String Pad(int Value, int Width) { return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0')); }
+String Pad(int Value, int Width) {
+  if (Value < 0 || Width > 10) return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0'));
+  char Buf[16];
+  int N = 0;
+  for (int V = Value; V > 0 || N == 0; V /= 10) Buf[15 - N++] = char('0' + V % 10);
+  while (N < Width) Buf[15 - N++] = '0';
+  return QString::fromLatin1(Buf + 16 - N, N);
+}
 
 int CountRun(const String& F, int I, char Upper) {
   int N = 0;

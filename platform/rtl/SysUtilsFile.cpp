@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -198,6 +199,34 @@ bool CopyFile(const String& Source, const String& Dest, bool FailIfExists) {
   QFile Done(To);
   if (Done.open(QIODevice::ReadWrite)) Done.setFileTime(FromInfo.lastModified(), QFileDevice::FileModificationTime);
   return true;
+}
+
+namespace {
+
+// The process's file mode creation mask, read without changing it (the
+// kernel's status file); the umask() round trip when that is not there.
+mode_t CurrentUmask() {
+  QFile Status(QStringLiteral("/proc/self/status"));
+  if (Status.open(QIODevice::ReadOnly))
+    for (QByteArray Line; !(Line = Status.readLine()).isEmpty();)
+      if (Line.startsWith("Umask:")) {
+        bool Ok = false;
+        const uint M = Line.mid(6).trimmed().toUInt(&Ok, 8);
+        if (Ok) return mode_t(M);
+      }
+  const mode_t M = ::umask(022);
+  ::umask(M);
+  return M;
+}
+
+}  // namespace
+
+bool SetReplacingFileMode(const String& TempFile, const String& Target) {
+  struct stat St;
+  const mode_t Mode = ::stat(QFile::encodeName(ResolvePathCase(Target)).constData(), &St) == 0 && S_ISREG(St.st_mode)
+                          ? St.st_mode & 07777
+                          : 0666 & ~CurrentUmask();
+  return ::chmod(QFile::encodeName(TempFile).constData(), Mode) == 0;
 }
 
 std::vector<String> ListFolder(const String& Folder, const String& Mask, int Attr) {

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include <QByteArray>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -61,13 +62,17 @@ TDecimal FloatToDecimal(double Value, int Precision, int Decimals) {
     return D;
   }
   Precision = std::clamp(Precision, 1, 17);
+  // "d.ddde+XX", correctly rounded as printf's "%.*e" gives it.
   char Buf[64];
-  std::snprintf(Buf, sizeof Buf, "%.*e", std::max(Precision, DoublePrecision) - 1, std::fabs(Value));
-  // "d.ddde+XX"
-  QByteArray Digits;
+  char* End = std::to_chars(Buf, Buf + sizeof Buf - 1, std::fabs(Value), std::chars_format::scientific,
+                            std::max(Precision, DoublePrecision) - 1).ptr;
+  *End = '\0';
+  char Digit[32];
+  int N = 0;
   const char* P = Buf;
   for (; *P && *P != 'e'; ++P)
-    if (*P >= '0' && *P <= '9') Digits += *P;
+    if (*P >= '0' && *P <= '9' && N < int(sizeof Digit)) Digit[N++] = *P;
+  QByteArray Digits(Digit, N);
   D.Exponent = (*P == 'e' ? std::atoi(P + 1) : 0) + 1;
   RoundDigits(Digits, D.Exponent, Precision);
   if (Decimals < 9999) RoundDigits(Digits, D.Exponent, D.Exponent + Decimals);
@@ -222,6 +227,13 @@ String FloatToStr(Extended Value, const TFormatSettings& FS) {
 }
 
 String FloatToStr(Extended Value) { return FloatToStr(Value, FormatSettings); }
+
+int FloatToShortestText(double Value, char* Buffer) {
+  const std::to_chars_result R = std::to_chars(Buffer, Buffer + 32, Value);
+  for (char* P = Buffer; P < R.ptr; ++P)
+    if (*P >= 'a' && *P <= 'z') *P = char(*P - 'a' + 'A');  // "1E+20", "INF", "NAN"
+  return int(R.ptr - Buffer);
+}
 
 String CurrToStr(Currency Value, const TFormatSettings& FS) {
   return GeneralText(FloatToDecimal(Value, DoublePrecision, 4), 19, 0, FS);

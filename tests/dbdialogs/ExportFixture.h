@@ -5,13 +5,16 @@
 #pragma once
 
 #include "ComCtrls.h"
+#include "DBGrids.h"
 #include "Dialogs.h"
 #include "Encoding.h"
 #include "MemDataSet.h"
 #include "ShellSvc.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
+#include "vDBGrid.h"
 #include "vStringGridEd.h"
+#include "vXLSExport.h"
 #include "vdlg.h"
 
 #include <QDate>
@@ -56,6 +59,16 @@ inline std::unique_ptr<TMemDataSet> MakeItems() {
                        {4, "two\r\nlines", -7, Variant::FromDateTime(ExportDay(2001, 2, 3)), ""}});
   DS->FieldByName("Amount")->SetDisplayLabel(QStringLiteral("Sum total"));
   return DS;
+}
+
+// A library grid on Form showing the table.
+inline TvDBGrid* LibraryGridOver(TForm* Form, TDataSet* D) {
+  auto* Src = new TDataSource(Form);
+  Src->SetDataSet(D);
+  auto* G = new TvDBGrid(Form);
+  G->SetParent(Form);
+  G->SetDataSource(Src);
+  return G;
 }
 
 // Queues an answer for the next message dialog; Texts receives its paragraphs.
@@ -157,4 +170,21 @@ protected:
   QStringList Opened, Started;
   TShellOpenHandler OldOpen;
   TShellStartHandler OldStart;
+};
+
+// The spreadsheet component's tests, which read the workbooks with openpyxl:
+// a component that leaves the file alone afterwards (no showing, no printing).
+class XlsFileTest : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
+    X = new TvXLSExport(nullptr);
+    X->SetActionAfter(aaNone);
+  }
+  void TearDown() override {
+    if (X) X->Free();
+    ExportTest::TearDown();
+  }
+  TvXLSExport* X = nullptr;
 };

@@ -78,3 +78,13 @@ print(json.dumps(out, default=str))
   return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
 }
 
+// The first sheet of a workbook read.
+inline QJsonObject Sheet0(const QJsonObject& Book) {
+  return Book[QStringLiteral("sheets")].toArray()[0].toObject();
+}
+// A cell's property; null for a cell the reader did not list (no value, not bold, not filled).
+inline QJsonValue SheetV(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {
+  const QJsonValue R =
+      Sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
+  return R.isUndefined() ? QJsonValue() : R;
+}

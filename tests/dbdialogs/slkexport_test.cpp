@@ -212,6 +212,28 @@ TEST_F(SlkExport, ACharacterTheCodePageLacksStopsTheExport) {
   EXPECT_TRUE(B.contains("C;K\"cr\xe8me\"\r\n"));
 }
 
+// The file is written in the legacy code page the program is set to; the
+// error names the characters the page lacks, each once.
+TEST_F(SlkExport, TheFileFollowsTheLegacyCodePage) {
+  struct Restore {
+    ~Restore() { SetLegacyCodePage(QStringLiteral("windows-1252")); }
+  } R;
+  auto D = MakeTable({{"Name", ftWideString, 30}}, {{QString::fromUtf8("Příliš žluťoučký kůň, čáp")}});
+  SetLegacyCodePage(QStringLiteral("windows-1250"));
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  EXPECT_TRUE(Bytes(Exp->ExportFile()).contains("C;K\"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2, \xE8\xE1p\"\r\n"));
+
+  SetLegacyCodePage(QStringLiteral("windows-1252"));
+  QStringList Texts;
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(Exp->Execute(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("row 2, column 1"))) << Texts[1].toStdString();
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("WINDOWS-1252"))) << Texts[1].toStdString();
+  EXPECT_TRUE(Texts[1].contains(QString::fromUtf8("ř (U+0159), ť (U+0165), č (U+010D), ů (U+016F), ň (U+0148).")))
+      << Texts[1].toStdString();
+}
+
 TEST_F(SlkExport, WithoutAFileNothingIsExported) {
   auto D = MakeTable({{"N", ftInteger}}, {{1}});
   int Events = 0;

@@ -41,7 +41,7 @@ TEST_F(TxtExport, DatasetLayoutsMatchTheirReferences) {
       {"txt_defaults.txt", nullptr},
       // Delimited, quoted with "'": the apostrophe inside is doubled, the
       // separator stays inside the quotes, numbers stay bare, memos come with
-      // their CR LF as " || " and a lone LF kept within the quotes.
+      // every line break (CR LF, a lone LF) as " || ".
       {"txt_delimited_apostrophe.txt",
        [](TTXTExport* E, TDataSet*) {
          E->SetFillChar(QChar());
@@ -194,6 +194,57 @@ TEST_F(TxtExport, DelimitedFileReadsBackWithACsvReader) {
   }
 }
 
+// Every kind of line break is one: with memo fields all become the memo
+// marker; otherwise a quoted value keeps them within its quotes, and an
+// unquoted one turns them into the marker, so no record spans two lines.
+TEST_F(TxtExport, EveryKindOfLineBreakIsTreatedAlike) {
+  struct Case {
+    const char* What;
+    QChar Fill;
+    const char* Apostrophe;
+    bool Memo;
+    const char* Want;  // %1: the break as written
+  };
+  const Case Cases[] = {{"memo fields, quoted", QChar(), "\"", true, "\"a || b\""},
+                        {"memo fields, bare", QChar(), "", true, "a || b"},
+                        {"no memo fields, quoted", QChar(), "\"", false, "\"a%1b\""},
+                        {"no memo fields, bare", QChar(), "", false, "a || b"},
+                        {"fixed width", u' ', "", false, "a || b  "}};
+  for (const Case& C : Cases) {
+    for (const char* Break : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(testing::Message() << C.What << " " << QByteArray(Break).toHex().constData());
+      auto D = MakeTable({{"Note", ftWideString, 8}}, {{QStringLiteral("a%1b").arg(QLatin1String(Break))}});
+      Exp->SetFillChar(C.Fill);
+      Exp->SetFieldSeparator(QStringLiteral(";"));
+      Exp->SetTextApostrophe(QString::fromLatin1(C.Apostrophe));
+      Exp->SetExportMemoFields(C.Memo);
+      Exp->SetExportFieldName(false);
+      ASSERT_TRUE(Exp->Execute(D.get()));
+      ASSERT_EQ(Exp->ExportResult()->Count(), 1);
+      const String Want = QString::fromLatin1(C.Want).replace(QStringLiteral("%1"), QLatin1String(Break));
+      EXPECT_EQ(Exp->ExportResult()->Strings(0), Want);
+    }
+  }
+}
+
+// The file is written in the legacy code page the program is set to; a text
+// the page cannot hold turns the file into UTF-8 with its mark.
+TEST_F(TxtExport, TheFileFollowsTheLegacyCodePage) {
+  struct Restore {
+    ~Restore() { SetLegacyCodePage(QStringLiteral("windows-1252")); }
+  } R;
+  auto D = MakeTable({{"Name", ftWideString, 30}}, {{QString::fromUtf8("Příliš žluťoučký kůň")}});
+  Exp->SetFillChar(QChar());
+  Exp->SetExportFieldName(false);
+  Exp->SetExportFile(Path("cz.txt"));
+  SetLegacyCodePage(QStringLiteral("windows-1250"));
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  EXPECT_EQ(Bytes(Path("cz.txt")), QByteArray("P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n"));
+  SetLegacyCodePage(QStringLiteral("windows-1252"));
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  EXPECT_EQ(Bytes(Path("cz.txt")), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Příliš žluťoučký kůň\r\n").toUtf8());
+}
+
 TEST_F(TxtExport, WithoutAFileTheLinesStayInTheResult) {
   auto D = MakeItems();
   Exp->SetFillChar(QChar());
@@ -252,11 +303,7 @@ TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {
 TEST_F(TxtExport, GridExportsACollapsedGroupAsItShows) {
   auto D = MakeItems();
   TForm Form(nullptr);
-  auto* Src = new TDataSource(&Form);
-  Src->SetDataSet(D.get());
-  auto* Grid = new TvDBGrid(&Form);
-  Grid->SetParent(&Form);
-  Grid->SetDataSource(Src);
+  TvDBGrid* Grid = LibraryGridOver(&Form, D.get());
   Grid->FieldsGroups()->SetText(QStringLiteral("[1::::::::<<Name>> (<<ID>>)::0::]\nName=M\nAmount=0\n"));
   Grid->OptionsEx2()->Groups()->SetActive(true);
   for (int I = 0; I < Grid->Columns()->Count(); ++I)

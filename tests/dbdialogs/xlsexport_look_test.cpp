@@ -1,7 +1,7 @@
 // The spreadsheet export's look of the source, read back by openpyxl: colours
 // of columns, cells and colour values, data bars, colour scales and icon sets,
 // pictures with the widths and heights they need, row heights and alignment,
-// page and window zoom; rows the file cannot hold; the record view.
+// page and window zoom; rows the sheet cannot hold; the record view.
 
 #include "DBGrids.h"
 #include "ExportFixture.h"
@@ -17,19 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
 #include <tuple>
-
-namespace {
-
-QJsonObject Sheet0(const QJsonObject& Book) { return Book[QStringLiteral("sheets")].toArray()[0].toObject(); }
-// A cell's property; null for a cell the reader did not list (no value, not bold, not filled).
-QJsonValue SheetV(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {
-  const QJsonValue R =
-      Sheet[QStringLiteral("cells")].toObject()[QString::fromLatin1(Ref)].toObject()[QString::fromLatin1(Key)];
-  return R.isUndefined() ? QJsonValue() : R;
-}
-
-}  // namespace
 
 class XlsLook : public ExportTest {
 protected:
@@ -50,14 +39,7 @@ protected:
   // spreadsheet's padding of 5 pixels at 7 pixels a character).
   static double FileWidth(double W) { return int((int(W * 7 + 0.5) + 5) / 7.0 * 256) / 256.0; }
   // A library grid over the table.
-  TvDBGrid* GridOver(TDataSet* D) {
-    auto* Src = new TDataSource(Form);
-    Src->SetDataSet(D);
-    auto* G = new TvDBGrid(Form);
-    G->SetParent(Form);
-    G->SetDataSource(Src);
-    return G;
-  }
+  TvDBGrid* GridOver(TDataSet* D) { return LibraryGridOver(Form, D); }
   // Exports into a new file and reads it.
   QJsonObject Export(TvDBGrid* G) {
     X->SetExportFile(Path(QStringLiteral("e%1.xlsx").arg(++Files)));
@@ -223,15 +205,19 @@ TEST_F(XlsLook, PicturesFitTheirCells) {
   EXPECT_TRUE(SheetV(S, "B2").isNull());
   EXPECT_TRUE(SheetV(S, "B5").isNull());
   EXPECT_EQ(SheetV(S, "C2"), QJsonValue(QStringLiteral("Use OnPreparePictureEvent to define picture")));
-  // The column fits the first picture (110 pixels); the narrower second does not narrow it.
-  EXPECT_EQ(S[QStringLiteral("widths")][QStringLiteral("B")].toDouble(), FileWidth(110 / 9.15));
+  // The column fits the first picture (110 pixels with its margins, at 7
+  // pixels a character); the narrower second does not narrow it.
+  const double WidthB = S[QStringLiteral("widths")][QStringLiteral("B")].toDouble();
+  EXPECT_EQ(WidthB, FileWidth(XLSColumnWidthOfPixels(110)));
+  EXPECT_GE(std::lround(WidthB * 7), 110);
   // A picture column without pictures keeps the default width: no automatic one, never none.
   EXPECT_FALSE(S[QStringLiteral("widths")].toObject().contains(QStringLiteral("C")));
   EXPECT_TRUE(S[QStringLiteral("widths")].toObject().contains(QStringLiteral("A")));
-  // Rows grow to the pictures: 50 pixels, and 210 for the tall one shrunk to 200.
+  // Rows grow to the pictures: 50 pixels, and 210 for the tall one shrunk to
+  // 200 (points at 96 pixels to the inch).
   const QJsonObject H = S[QStringLiteral("heights")].toObject();
-  EXPECT_NEAR(H[QStringLiteral("2")].toDouble(), 50 / 1.65, 0.01);
-  EXPECT_NEAR(H[QStringLiteral("6")].toDouble(), 210 / 1.65, 0.01);
+  EXPECT_DOUBLE_EQ(H[QStringLiteral("2")].toDouble(), 37.5);
+  EXPECT_DOUBLE_EQ(H[QStringLiteral("6")].toDouble(), 157.5);
   EXPECT_FALSE(H.contains(QStringLiteral("4")));
   const QJsonArray Pics = Book[QStringLiteral("pictures")].toObject().begin()->toArray();
   ASSERT_EQ(Pics.size(), 3);
@@ -240,7 +226,13 @@ TEST_F(XlsLook, PicturesFitTheirCells) {
     const QJsonObject P = Pics[K].toObject();
     EXPECT_EQ(P[QStringLiteral("col")].toInt(), 1) << K;
     EXPECT_EQ(P[QStringLiteral("row")].toInt(), Rows[K]) << K;
-    EXPECT_GT(P[QStringLiteral("rowOff")].toDouble(), 0) << K;  // set off by the margin
+    // Set off by the margin, and within its cell: the next row and column start below and right of it.
+    EXPECT_EQ(P[QStringLiteral("rowOff")].toDouble(), 5 * 9525) << K;
+    EXPECT_EQ(P[QStringLiteral("colOff")].toDouble(), 5 * 9525) << K;
+    const double RowHeight = H[QString::number(Rows[K] + 1)].toDouble();
+    EXPECT_LE(P[QStringLiteral("rowOff")].toDouble() + P[QStringLiteral("cy")].toDouble(), RowHeight * 12700) << K;
+    EXPECT_LE(P[QStringLiteral("colOff")].toDouble() + P[QStringLiteral("cx")].toDouble(), std::lround(WidthB * 7) * 9525.0)
+        << K;
   }
   // 50 x 300 shrunk proportionally to 200 high (one pixel is 9525 EMU).
   EXPECT_NEAR(Pics[2][QStringLiteral("cy")].toDouble(), 200 * 9525.0, 9525);
@@ -292,9 +284,10 @@ TEST_F(XlsLook, RowHeightsAlignmentAndPageSetup) {
   EXPECT_EQ(P[QStringLiteral("orientation")], QJsonValue(QStringLiteral("landscape")));
 }
 
-TEST_F(XlsLook, ARowTheFileCannotHoldIsWrittenCellByCellAfterAsking) {
-  const String Huge(40000, u'x');
-  auto D = MakeTable({{"Name", ftWideString, 10}, {"Note", ftWideMemo}}, {{"a", "fine"}, {"b", Huge}, {"c", "last"}});
+// A row outside the sheet is written cell by cell: the user decides on each cell refused.
+TEST_F(XlsLook, ARowTheSheetCannotHoldIsWrittenCellByCellAfterAsking) {
+  auto D = MakeTable({{"Name", ftWideString, 10}}, {{"a"}, {"b"}});
+  X->SetStartRow(XLSMaxRows - 1);
   for (const bool Go : {true, false}) {
     SCOPED_TRACE(Go);
     QStringList Texts;
@@ -307,17 +300,16 @@ TEST_F(XlsLook, ARowTheFileCannotHoldIsWrittenCellByCellAfterAsking) {
     EXPECT_EQ(X->ExportDBTable(D.get()), Go);
     ASSERT_EQ(Texts.size(), 2);
     EXPECT_TRUE(Texts[0].contains(QStringLiteral("MSExcel application error."))) << Texts[0].toStdString();
-    EXPECT_TRUE(Texts[0].contains(QStringLiteral("at most 32767"))) << Texts[0].toStdString();
-    EXPECT_TRUE(Texts[0].contains(QStringLiteral("Line 2: xxx"))) << Texts[0].toStdString();
+    EXPECT_TRUE(Texts[0].contains(QStringLiteral("outside the sheet"))) << Texts[0].toStdString();
+    EXPECT_TRUE(Texts[0].contains(QStringLiteral("Line 2: b"))) << Texts[0].toStdString();
     EXPECT_EQ(Texts[1], QStringLiteral("Continue?"));
     if (!Go) {
       EXPECT_FALSE(QFile::exists(Path("stop.xlsx")));  // nothing saved
       continue;
     }
     const QJsonObject S = Sheet0(ReadWithOpenpyxl(Path("go.xlsx")));
-    EXPECT_EQ(SheetV(S, "A3"), QJsonValue(QStringLiteral("b")));  // the rest of the row is kept
-    EXPECT_TRUE(SheetV(S, "B3").isNull());
-    EXPECT_EQ(SheetV(S, "B4"), QJsonValue(QStringLiteral("last")));
+    EXPECT_EQ(SheetV(S, "A1048575"), QJsonValue(QStringLiteral("Name")));
+    EXPECT_EQ(SheetV(S, "A1048576"), QJsonValue(QStringLiteral("a")));
   }
 }
 

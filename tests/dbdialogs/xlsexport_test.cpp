@@ -161,20 +161,12 @@ QJsonValue V(const QJsonObject& Cells, const char* Ref, const char* Key = "v") {
 
 }  // namespace
 
-class XlsTable : public ExportTest {
+class XlsTable : public XlsFileTest {
 protected:
   void SetUp() override {
-    ExportTest::SetUp();
-    if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
-    X = new TvXLSExport(nullptr);
-    X->SetActionAfter(aaNone);
-    X->SetExportFile(Path("t.xlsx"));
+    XlsFileTest::SetUp();
+    if (X) X->SetExportFile(Path("t.xlsx"));
   }
-  void TearDown() override {
-    if (X) X->Free();
-    ExportTest::TearDown();
-  }
-  TvXLSExport* X = nullptr;
 };
 
 TEST_F(XlsTable, DefaultOptionsWriteTitlesTypedValuesAndASumRow) {

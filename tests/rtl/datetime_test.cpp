@@ -267,3 +267,36 @@ TEST(TimeParsing, TimesAndDateTimes) {
 }
 
 }  // namespace
+
+// A spreadsheet counts its days on one line from 30 December 1899; the
+// runtime keeps the time positive after a negative day part.
+TEST(SheetSerials, BothDirectionsAroundTheEpochAnd1900) {
+  struct Case {
+    int Y, M, D, H, N;
+    double Serial;
+  };
+  const Case Cases[] = {
+      {1850, 3, 1, 6, 15, -18201.0 + 6.25 / 24},  // the runtime's -18201.2604
+      {1899, 12, 29, 6, 0, -0.75},
+      {1899, 12, 29, 0, 0, -1},
+      {1800, 1, 1, 23, 59, -36522.0 + 23.0 / 24 + 59.0 / 1440},
+      {1899, 12, 30, 18, 0, 0.75},  // a time alone
+      {1900, 1, 1, 0, 0, 1},
+      {1900, 2, 28, 12, 0, 59.5},
+      {1900, 3, 1, 0, 0, 61},  // the file's 29 February 1900 lies between
+      {2024, 2, 29, 6, 0, 45351.25},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Y << "-" << C.M << "-" << C.D << " " << C.H << ":" << C.N);
+    const TDateTime V = EncodeDateTime(Word(C.Y), Word(C.M), Word(C.D), Word(C.H), Word(C.N), 0, 0);
+    EXPECT_NEAR(DateTimeToSheetSerial(V), C.Serial, 1e-9);
+    EXPECT_NEAR(SheetSerialToDateTime(C.Serial), V, 1e-9);
+    Word Y, M, D, H, N, S, MS;
+    DecodeDateTime(SheetSerialToDateTime(DateTimeToSheetSerial(V)), Y, M, D, H, N, S, MS);
+    EXPECT_EQ(QDate(Y, M, D), QDate(C.Y, C.M, C.D));
+    EXPECT_EQ(H * 60 + N, C.H * 60 + C.N);
+  }
+  // A file counting from 1 January 1904.
+  EXPECT_DOUBLE_EQ(SheetSerialToDateTime(0, true), EncodeDate(1904, 1, 1));
+  EXPECT_NEAR(SheetSerialToDateTime(-0.75, true), EncodeDate(1903, 12, 31) + 0.25, 1e-9);
+}

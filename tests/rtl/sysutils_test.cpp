@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -324,3 +327,27 @@ TEST(FormatTest, WrongOrMissingArgumentsRaise) {
 }
 
 }  // namespace
+
+// Data files get the shortest text that reads back to the very same double.
+TEST(Floats, ShortestTextReadsBackExactly) {
+  struct Case {
+    double Value;
+    const char* Text;
+  };
+  const Case Cases[] = {{0.1, "0.1"},
+                        {0.1 + 0.2, "0.30000000000000004"},
+                        {1.0 / 3, "0.3333333333333333"},
+                        {-2.5, "-2.5"},
+                        {12345678901234567.0, "12345678901234568"},  // above 2^53
+                        {9007199254740993.0, "9007199254740992"},
+                        {1e20, "1E+20"},
+                        {1e-7, "1E-07"},
+                        {std::numeric_limits<double>::max(), "1.7976931348623157E+308"},
+                        {std::numeric_limits<double>::denorm_min(), "5E-324"}};
+  for (const Case& C : Cases) {
+    char Buf[32];
+    const int N = FloatToShortestText(C.Value, Buf);
+    EXPECT_EQ(std::string(Buf, size_t(N)), C.Text);
+    EXPECT_EQ(std::strtod(std::string(Buf, size_t(N)).c_str(), nullptr), C.Value) << C.Text;
+  }
+}

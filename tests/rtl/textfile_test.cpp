@@ -1,10 +1,14 @@
 #include "Classes.h"
 #include "Encoding.h"
+#include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 #include <vector>
 
 namespace {
@@ -219,3 +223,42 @@ TEST_F(TextFiles, FailuresNameTheFileAndLeaveItWhole) {
 }
 
 }  // namespace
+
+// Files replaced through a temporary file get the mode a plain create gives
+// (0666 less the umask) when new, and keep theirs when they existed.
+TEST_F(TextFiles, ReplacedFilesGetTheModeOfAPlainCreate) {
+  const mode_t OldMask = ::umask(027);
+  auto ModeOf = [](const String& F) {
+    struct stat St;
+    return ::stat(QFile::encodeName(F).constData(), &St) == 0 ? int(St.st_mode & 0777) : -1;
+  };
+  struct Case {
+    const char* What;
+    std::function<void(const String&)> Write;
+  };
+  const Case Cases[] = {
+      {"atomic write", [](const String& F) { WriteFileAtomic(F, "x"); }},
+      {"copy", [this](const String& F) {
+         Put(Path("source"), "x");
+         ::chmod(QFile::encodeName(Path("source")).constData(), 0600);
+         ASSERT_TRUE(CopyFile(Path("source"), F, false));
+       }},
+      {"temporary file renamed", [this](const String& F) {
+         const String Temp = F + QStringLiteral(".tmp");
+         Put(Temp, "x");
+         ::chmod(QFile::encodeName(Temp).constData(), 0600);
+         ASSERT_TRUE(SetReplacingFileMode(Temp, F));
+         ASSERT_EQ(::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(F).constData()), 0);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const String F = Dir.filePath(QString::fromLatin1(C.What).replace(u' ', u'-'));
+    C.Write(F);
+    EXPECT_EQ(ModeOf(F), 0640);
+    ::chmod(QFile::encodeName(F).constData(), 0604);
+    C.Write(F);
+    EXPECT_EQ(ModeOf(F), 0604);
+  }
+  ::umask(OldMask);
+}

@@ -185,8 +185,20 @@ protected:
 
 // Replaces every CR LF, then every CR, then every LF of S by Replacement.
 String ReplaceLineBreaks(const String& S, const String& Replacement);
+// S holds a CR or an LF.
+bool HasLineBreak(QStringView S);
 // S is plain ASCII (fits every legacy code page).
-bool IsAsciiText(const String& S);
-// The index of the first line that Encoding cannot store, -1 when all fit
-// (only lines beyond ASCII are converted to find out).
-int FirstLineNotEncodable(TStrings* Lines, TEncoding* Encoding);
+bool IsAsciiText(QStringView S);
+// Encoding can store every character of S.
+bool CanEncodeText(const String& S, TEncoding* Encoding);
+// The characters of S that Encoding cannot store, each named once, in the
+// order they come, as the character and its code point: "č (U+010D), ř (U+0159)".
+// Empty when every character fits.
+String CharactersNotEncodable(const String& S, TEncoding* Encoding);
+
+// The bytes of a file of lines: each line in Encoding followed by the line
+// break, after the encoding's mark when WithBOM. A legacy code page of one
+// byte per character goes through a table made once per code page. Returns
+// the index of the first line holding a character the encoding cannot store,
+// -1 when all were stored (Out then holds the file).
+int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out);

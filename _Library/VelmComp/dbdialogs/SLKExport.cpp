@@ -74,12 +74,11 @@ String TSLKExport::PrepareValue(const String& Text, bool Numeric, bool Quoted) c
 }
 
 void TSLKExport::CheckCodePage(const String& Text, int Col, int Row) const {
-  if (IsAsciiText(Text) || TEncoding::ANSI()->CanEncode(Text)) return;
-  throw Exception(QStringLiteral("The value in row %1, column %2 holds a character that the code page %3 cannot "
-                                 "store: \"%4\".")
-                      .arg(Row)
-                      .arg(Col)
-                      .arg(LegacyCodePage(), Text.left(100)));
+  if (CanEncodeText(Text, TEncoding::ANSI())) return;
+  throw Exception(QStringLiteral("The value \"%1\" in row %2, column %3 holds characters that the code page %4 cannot "
+                                 "store: %5.")
+                      .arg(Text.left(100), QString::number(Row), QString::number(Col), LegacyCodePage(),
+                           CharactersNotEncodable(Text, TEncoding::ANSI())));
 }
 
 // ---- records ----
@@ -332,13 +331,16 @@ bool TSLKExport::Run(TSourceType AType, TObject* ASource) {
     }
     if (OnAfterExport) OnAfterExport(this, MaxX, Y);
     ExportLine(QStringLiteral("E"));
-    const int Bad = FirstLineNotEncodable(ExportResult(), TEncoding::ANSI());
-    if (Bad >= 0)
-      throw Exception(QStringLiteral("Line %1 of the file holds a character that the code page %2 cannot store: \"%3\".")
-                          .arg(Bad + 1)
-                          .arg(LegacyCodePage(), ExportResult()->Strings(Bad).left(100)));
-    ExportResult()->SetWriteBOM(false);
-    ExportResult()->SaveToFile(ExportFile(), TEncoding::ANSI());
+    QByteArray Bytes;
+    const int Bad = EncodeLines(ExportResult(), TEncoding::ANSI(), false, Bytes);
+    if (Bad >= 0) {
+      const String Line = ExportResult()->Strings(Bad);
+      throw Exception(QStringLiteral("Line %1 of the file, \"%2\", holds characters that the code page %3 cannot "
+                                     "store: %4.")
+                          .arg(QString::number(Bad + 1), Line.left(100), LegacyCodePage(),
+                               CharactersNotEncodable(Line, TEncoding::ANSI())));
+    }
+    WriteFileAtomic(ExportFile(), Bytes);
     DoActionAfter();
     return true;
   });

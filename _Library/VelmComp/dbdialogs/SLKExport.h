@@ -3,9 +3,10 @@
 // per column, column widths, fonts, a bold title row and an optional sum row.
 //
 // SYLK is an 8-bit format that readers recognise by its leading "ID;": the file
-// is written in the legacy code page without a byte-order mark. A value holding
-// a character the code page lacks stops the export with an error naming its row
-// and column; the file is then not written. ";" is doubled wherever it stands
+// is written in the legacy code page (LegacyCodePage) without a byte-order
+// mark. A value holding characters the code page lacks stops the export with an
+// error naming its row and column and those characters; the file is then not
+// written. ";" is doubled wherever it stands
 // inside a field (values, number formats, font names), and line breaks in
 // every text become the format's ESC sequence.
 #pragma once

@@ -21,26 +21,40 @@ void TTXTExport::ExportLine(const String& Text) { ExportResult()->Add(Text); }
 
 String TTXTExport::PrepareValue(const String& Value) const {
   String V = TrimData() ? Trim(Value) : Value;
-  if (FExportMemoFields && V.contains(u'\r')) {
-    V.replace(QStringLiteral("\r\n"), FMemoEOLString);
-    V.replace(u'\r', FMemoEOLString);
-  }
+  // Every kind of line break alike: CR LF, a lone CR and a lone LF.
+  if (FExportMemoFields) V = ReplaceLineBreaks(V, FMemoEOLString);
   return V;
 }
 
-String TTXTExport::QuoteValue(const String& Value, bool TypeQuoted) const {
+void TTXTExport::AppendValue(String& Line, const String& Value, bool TypeQuoted) const {
   const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
+  const bool Breaks = HasLineBreak(Value);
   bool Quoted = TypeQuoted;
   // A reader splits a value at the separator and ends it at a line break or
   // an apostrophe: such a value is quoted, whatever its type.
-  if (CanQuote && ((!FFieldSeparator.isEmpty() && Value.contains(FFieldSeparator)) ||
-                   Value.contains(FTextApostrophe) || Value.contains(u'\r') || Value.contains(u'\n')))
+  if (CanQuote && !Quoted &&
+      ((!FFieldSeparator.isEmpty() && Value.contains(FFieldSeparator)) || Value.contains(FTextApostrophe) || Breaks))
     Quoted = true;
-  String V = Value;
-  if (!(Quoted && CanQuote)) V = ReplaceLineBreaks(V, FMemoEOLString);
-  if (!Quoted) return V;
-  if (!FTextApostrophe.isEmpty()) V.replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
-  return FTextApostrophe + V + FTextApostrophe;
+  const String V = Breaks && !(Quoted && CanQuote) ? ReplaceLineBreaks(Value, FMemoEOLString) : Value;
+  if (!Quoted || FTextApostrophe.isEmpty()) {
+    Line += V;
+    return;
+  }
+  Line += FTextApostrophe;
+  if (V.contains(FTextApostrophe)) Line += String(V).replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
+  else Line += V;
+  Line += FTextApostrophe;
+}
+
+void TTXTExport::AppendField(String& Line, const String& Value, bool TypeQuoted, bool Fit, int Width,
+                             TAlignment Alignment) const {
+  if (!Fit) {
+    AppendValue(Line, PrepareValue(Value), TypeQuoted);
+    return;
+  }
+  String V;
+  AppendValue(V, PrepareValue(Value), TypeQuoted);
+  Line += FitValue(V, Width, Alignment);
 }
 
 String TTXTExport::FitValue(const String& Value, int Width, TAlignment Alignment) const {
@@ -78,41 +92,45 @@ void TTXTExport::WriteTitle() {
   }
   TStringList Titles;
   BuildTitleList(&Titles, FExportMemoFields);
-  QStringList Parts;
+  String Line;
   for (int I = 0; I < FN->Count(); ++I) {
-    String V = QuoteValue(PrepareValue(I < Titles.Count() ? Titles.Strings(I) : String()), false);
-    int Width;
-    TAlignment Alignment;
-    if (FixedWidth() && ColumnLayout(I, 0, Width, Alignment)) V = FitValue(V, Width, Alignment);
-    Parts << V;
+    if (I > 0) Line += FFieldSeparator;
+    int Width = 0;
+    TAlignment Alignment = taLeftJustify;
+    const bool Fit = FixedWidth() && ColumnLayout(I, 0, Width, Alignment);
+    AppendField(Line, I < Titles.Count() ? Titles.Strings(I) : String(), false, Fit, Width, Alignment);
   }
-  ExportLine(Parts.join(FFieldSeparator));
+  ExportLine(Line);
 }
 
 void TTXTExport::WriteRecord() {
-  QStringList Parts;
-  for (int I = 0; I < FN->Count(); ++I) {
-    TField* F = ColumnField(I);
-    if (!F) continue;
-    String V = QuoteValue(PrepareValue(FieldText(F, true)), FExportAllAsText || IsQuotedField(F));
-    if (FixedWidth()) V = FitValue(V, F->DisplayWidth(), F->Alignment());
-    Parts << V;
+  // One line, built in place: its length is about the last one's.
+  String Line;
+  Line.reserve(FLineLength + 16);
+  bool First = true;
+  for (const TTextColumn& C : FColumns) {
+    if (!First) Line += FFieldSeparator;
+    First = false;
+    AppendField(Line, FieldText(C.Field, true), C.Quoted, FixedWidth(), C.Width, C.Alignment);
   }
-  ExportLine(Parts.join(FFieldSeparator));
+  FLineLength = Line.size();
+  ExportLine(Line);
 }
 
 void TTXTExport::WriteStringGridRow(int Row) {
-  QStringList Parts;
+  String Line;
+  bool First = true;
   for (int I = 0; I < FN->Count(); ++I) {
     const int C = ColumnIndex(I);
     if (C < 0) continue;
-    String V = QuoteValue(PrepareValue(StringGrid->Cells(C, Row)), false);
-    int Width;
-    TAlignment Alignment;
-    if (FixedWidth() && ColumnLayout(I, Row, Width, Alignment)) V = FitValue(V, Width, Alignment);
-    Parts << V;
+    if (!First) Line += FFieldSeparator;
+    First = false;
+    int Width = 0;
+    TAlignment Alignment = taLeftJustify;
+    const bool Fit = FixedWidth() && ColumnLayout(I, Row, Width, Alignment);
+    AppendField(Line, StringGrid->Cells(C, Row), false, Fit, Width, Alignment);
   }
-  ExportLine(Parts.join(FFieldSeparator));
+  ExportLine(Line);
 }
 
 // ---- the run ----
@@ -121,13 +139,10 @@ void TTXTExport::SaveFile() {
   // The encoding the appended file was read in, else the legacy code page;
   // UTF-8 with its mark when a line needs a character the code page lacks.
   TEncoding* Encoding = FFileFormat.Encoding ? FFileFormat.Encoding : TEncoding::ANSI();
-  bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
-  if (Encoding->IsSingleByte() && FirstLineNotEncodable(ExportResult(), Encoding) >= 0) {
-    Encoding = TEncoding::UTF8();
-    WithBOM = true;
-  }
-  ExportResult()->SetWriteBOM(WithBOM);
-  ExportResult()->SaveToFile(ExportFile(), Encoding);
+  const bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
+  QByteArray Bytes;
+  if (EncodeLines(ExportResult(), Encoding, WithBOM, Bytes) >= 0) EncodeLines(ExportResult(), TEncoding::UTF8(), true, Bytes);
+  WriteFileAtomic(ExportFile(), Bytes);
 }
 
 bool TTXTExport::Run(TSourceType AType, TObject* ASource) {
@@ -138,6 +153,12 @@ bool TTXTExport::Run(TSourceType AType, TObject* ASource) {
     if (FAppendToFile && !ExportFile().isEmpty() && FileExists(ExportFile()))
       ExportResult()->SetText(ReadTextFile(ExportFile(), nullptr, &FFileFormat));
     BuildColumnList(FExportMemoFields);
+    // How each dataset column is written, decided once.
+    FColumns.clear();
+    for (int I = 0; I < FN->Count(); ++I)
+      if (TField* F = ColumnField(I))
+        FColumns.push_back({F, FExportAllAsText || IsQuotedField(F), F->DisplayWidth(), F->Alignment()});
+    FLineLength = 0;
     FStringGridWidths.clear();
     if (StringGrid)
       for (int C = 0; C < StringGrid->ColCount(); ++C)

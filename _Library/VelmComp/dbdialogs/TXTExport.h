@@ -6,7 +6,8 @@
 // With an apostrophe set, delimited lines can be read back by a CSV reader: an
 // apostrophe inside a quoted value is doubled, and a value holding the
 // separator, the apostrophe or a line break is quoted whatever its type. A line
-// break outside quotes becomes MemoEOLString, so a record never spans two lines.
+// break outside quotes becomes MemoEOLString, so a record never spans two lines;
+// with ExportMemoFields every line break does (CR LF, a lone CR, a lone LF).
 // The file is written in the legacy code page, or as UTF-8 with its mark when a
 // value needs a character the code page lacks.
 #pragma once
@@ -45,9 +46,11 @@ private:
   bool FixedWidth() const { return !FFillChar.isNull(); }
   // Trimming and the memo line breaks.
   String PrepareValue(const String& Value) const;
-  // Quotes a value of a quoted type, or one a reader would split; line breaks
-  // outside quotes become MemoEOLString.
-  String QuoteValue(const String& Value, bool TypeQuoted) const;
+  // Appends a prepared value, quoted when its type is or a reader would split
+  // it; line breaks outside quotes become MemoEOLString.
+  void AppendValue(String& Line, const String& Value, bool TypeQuoted) const;
+  // Appends a value prepared, quoted and, with Fit, fitted to the width.
+  void AppendField(String& Line, const String& Value, bool TypeQuoted, bool Fit, int Width, TAlignment Alignment) const;
   String FitValue(const String& Value, int Width, TAlignment Alignment) const;
   // The width and alignment of column I of the list (false: leave the value as it is).
   bool ColumnLayout(int I, int Row, int& Width, TAlignment& Alignment) const;
@@ -65,4 +68,13 @@ private:
   String FMemoEOLString = QStringLiteral(" || ");
   TTextFormat FFileFormat;                 // how the appended file was read
   std::vector<int> FStringGridWidths;      // per string-grid column, during a run
+  // The dataset columns of a run with a field: how each is quoted and fitted.
+  struct TTextColumn {
+    TField* Field;
+    bool Quoted;
+    int Width;
+    TAlignment Alignment;
+  };
+  std::vector<TTextColumn> FColumns;
+  qsizetype FLineLength = 0;               // of the last record's line
 };

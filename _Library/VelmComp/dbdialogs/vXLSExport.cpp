@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 const char* const SExcelError = "MSExcel application error.";
 
 TvXLSExport::TvXLSExport(TComponent* AOwner)
@@ -47,7 +49,30 @@ bool TvXLSExport::Guard(const std::function<void()>& Op) {
 }
 
 TXLSWorksheet* TvXLSExport::Sheet() const {
+  // While a table goes to the file row by row, its layout is set on the stream's sheet.
+  if (FStream) return &FStream->Layout();
+  ReloadStreamed();
   if (!FWorksheet) throw EXLSModelError(QStringLiteral("No workbook is open."));
+  return FWorksheet;
+}
+
+void TvXLSExport::ReloadStreamed() const {
+  if (FWorkbook || FStreamedFile.isEmpty()) return;
+  // The workbook written row by row is read back when it is used again.
+  auto* Self = const_cast<TvXLSExport*>(this);
+  const String File = FStreamedFile;
+  Self->FStreamedFile.clear();
+  Self->FWorkbook = TXLSWorkbook::Open(File);
+  Self->FWorksheet = Self->FOrigWorksheet = Self->FWorkbook->ActiveSheet();
+}
+
+TXLSWorkbook* TvXLSExport::Workbook() const {
+  if (FAppOpened) ReloadStreamed();
+  return FWorkbook.get();
+}
+
+TXLSWorksheet* TvXLSExport::Worksheet() const {
+  if (FAppOpened) ReloadStreamed();
   return FWorksheet;
 }
 
@@ -55,6 +80,7 @@ TXLSWorksheet* TvXLSExport::Sheet() const {
 
 bool TvXLSExport::OpenFile(bool NewFile, const String& OpenFileName, bool /*CanReadOnly*/) {
   FAppOpened = true;
+  FStreamedFile.clear();
   return Guard([&] {
     if (!NewFile && !OpenFileName.isEmpty() && FileExists(OpenFileName)) FWorkbook = TXLSWorkbook::Open(OpenFileName);
     else FWorkbook = std::make_unique<TXLSWorkbook>();
@@ -63,25 +89,29 @@ bool TvXLSExport::OpenFile(bool NewFile, const String& OpenFileName, bool /*CanR
   });
 }
 
+String TvXLSExport::SaveName(const String& Name, int FileFormat, bool Macros) {
+  const String Ext = QFileInfo(Name).suffix().toLower();
+  if (FileFormat == 0) FileFormat = Ext == QLatin1String("xlsx") ? xlOpenXMLWorkbook
+                                    : Ext == QLatin1String("xlsm") ? xlOpenXMLWorkbookMacroEnabled
+                                                                   : xlWorkbookNormal;
+  // Only .xlsx can be written, and .xlsm for a workbook read with macros:
+  // any other name gets the .xlsx extension.
+  if (Macros && FileFormat == xlOpenXMLWorkbookMacroEnabled && Ext == QLatin1String("xlsm")) return Name;
+  if (FileFormat == xlOpenXMLWorkbook && Ext == QLatin1String("xlsx")) return Name;
+  return ChangeFileExt(Name, QStringLiteral(".xlsx"));
+}
+
 bool TvXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const String& SaveFileName, int FileFormat) {
   if (!FAppOpened) return false;
   const bool Ok = Guard([&] {
     if (SaveFile) {
+      ReloadStreamed();
       if (!FWorkbook) throw EXLSModelError(QStringLiteral("No workbook is open."));
-      String Name = SaveFileName.isEmpty() ? FWorkbook->FileName() : SaveFileName;
+      const String Name = SaveFileName.isEmpty() ? FWorkbook->FileName() : SaveFileName;
       if (Name.isEmpty()) throw EXLSModelError(QStringLiteral("The workbook has no file name to be saved under."));
-      const String Ext = QFileInfo(Name).suffix().toLower();
-      if (FileFormat == 0) FileFormat = Ext == QLatin1String("xlsx") ? xlOpenXMLWorkbook
-                                        : Ext == QLatin1String("xlsm") ? xlOpenXMLWorkbookMacroEnabled
-                                                                       : xlWorkbookNormal;
-      // Only .xlsx can be written, and .xlsm for a workbook read with macros:
-      // any other name gets the .xlsx extension.
-      const bool Macros = FileFormat == xlOpenXMLWorkbookMacroEnabled && Ext == QLatin1String("xlsm") &&
-                          FWorkbook->HasMacros();
-      if (!Macros && (FileFormat != xlOpenXMLWorkbook || Ext != QLatin1String("xlsx")))
-        Name = ChangeFileExt(Name, QStringLiteral(".xlsx"));
-      FWorkbook->SaveAs(Name);
-      FSavedFileName = Name;
+      const String Target = SaveName(Name, FileFormat, FWorkbook->HasMacros());
+      FWorkbook->SaveAs(Target);
+      FSavedFileName = Target;
     }
   });
   if (Ok && CloseApp) Disconnect();
@@ -90,17 +120,18 @@ bool TvXLSExport::SaveCloseFile(bool CloseApp, bool SaveFile, const String& Save
 
 void TvXLSExport::Disconnect() {
   FAppOpened = false;
+  FStreamedFile.clear();
   FWorkbook.reset();
   FWorksheet = nullptr;
   FOrigWorksheet = nullptr;
 }
 
-int TvXLSExport::GetSheetsCount() const { return FAppOpened && FWorkbook ? FWorkbook->Count() : 0; }
+int TvXLSExport::GetSheetsCount() const { return FAppOpened && Workbook() ? FWorkbook->Count() : 0; }
 
-void TvXLSExport::RememberActiveSheet() { FOrigWorksheet = FWorkbook ? FWorkbook->ActiveSheet() : nullptr; }
+void TvXLSExport::RememberActiveSheet() { FOrigWorksheet = Workbook() ? FWorkbook->ActiveSheet() : nullptr; }
 
 void TvXLSExport::SelectRememberSheet() {
-  if (FWorkbook && FOrigWorksheet) {
+  if (Workbook() && FOrigWorksheet) {
     FWorkbook->SetActiveSheet(FOrigWorksheet);
     FWorksheet = FOrigWorksheet;
   }
@@ -109,7 +140,7 @@ void TvXLSExport::SelectRememberSheet() {
 bool TvXLSExport::SelectSheet(bool NewSheet, const String& SheetName, int SheetIndex) {
   bool Found = false;
   const bool Ok = Guard([&] {
-    if (!FWorkbook) throw EXLSModelError(QStringLiteral("No workbook is open."));
+    if (!Workbook()) throw EXLSModelError(QStringLiteral("No workbook is open."));
     if (NewSheet) {
       FWorksheet = FWorkbook->Add();
       if (!SheetName.isEmpty()) {
@@ -136,7 +167,7 @@ bool TvXLSExport::SelectSheet(bool NewSheet, const String& SheetName, int SheetI
 bool TvXLSExport::DeleteSheet(bool AllUnselected, const String& SheetName) {
   bool Deleted = false;
   const bool Ok = Guard([&] {
-    if (!FWorkbook) throw EXLSModelError(QStringLiteral("No workbook is open."));
+    if (!Workbook()) throw EXLSModelError(QStringLiteral("No workbook is open."));
     for (int K = FWorkbook->Count(); K >= 1; --K) {
       TXLSWorksheet* S = FWorkbook->Sheet(K);
       const bool Named = S->Name().compare(SheetName, Qt::CaseInsensitive) == 0;
@@ -331,16 +362,18 @@ void TvXLSExport::FormatCells(int Row, int Col, int RowCount, int ColCount, cons
 
 // ---- showing, widths, locale formats ----
 
+String TvXLSExport::ShowFileName() const {
+  if (!ExportFile().isEmpty()) return ExportFile();
+  // A private file of the user's for the desktop's program to open.
+  QTemporaryFile Temp(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx")));
+  Temp.setAutoRemove(false);
+  if (!Temp.open()) throw EXLSModelError(QStringLiteral("No temporary file: %1").arg(Temp.errorString()));
+  return Temp.fileName();
+}
+
 void TvXLSExport::SetVisibility(bool Visible) {
-  if (!Visible || !FAppOpened || !FWorkbook) return;
-  String Name = ExportFile();
-  if (Name.isEmpty()) {
-    QTemporaryFile Temp(QDir::temp().filePath(QStringLiteral("export-XXXXXX.xlsx")));
-    Temp.setAutoRemove(false);
-    if (!Temp.open()) throw EXLSModelError(QStringLiteral("No temporary file: %1").arg(Temp.errorString()));
-    Name = Temp.fileName();
-  }
-  if (SaveCloseFile(false, true, Name, 0)) ShellOpenFile(FSavedFileName);
+  if (!Visible || !FAppOpened || !Workbook()) return;
+  if (SaveCloseFile(false, true, ShowFileName(), 0)) ShellOpenFile(FSavedFileName);
 }
 
 namespace {
@@ -417,15 +450,14 @@ void TvXLSExport::ColumnAutoFit(int Col, int MaxColWidth) { ColumnsAutoFit(Col, 
 void TvXLSExport::ColumnsAutoFit(int Col, int ColCount, int MaxColWidth) {
   TXLSWorksheet* S = Sheet();
   std::vector<int> Widths(size_t(std::max(0, ColCount)), 0);
-  for (const auto& [Key, C] : S->Cells()) {
-    if (Key.second < Col || Key.second >= Col + ColCount || C.Value.IsClear()) continue;
-    int Len;
-    if (C.Value.IsDate()) Len = 10;
-    else if (C.Value.IsString()) Len = int(C.Value.StringView().size());
-    else if (C.Value.IsFloat()) Len = int(QString::number(C.Value.AsDouble(), 'g', 15).size());
-    else Len = int(QString::number(C.Value.AsInt64()).size());
-    int& W = Widths[size_t(Key.second - Col)];
-    W = std::max(W, Len);
+  if (FStream) {
+    for (int I = 0; I < ColCount; ++I) Widths[size_t(I)] = FStream->TextLength(Col + I);
+  } else {
+    for (const auto& [Key, C] : S->Cells()) {
+      if (Key.second < Col || Key.second >= Col + ColCount || C.Value.IsClear()) continue;
+      int& W = Widths[size_t(Key.second - Col)];
+      W = std::max(W, XLSCellTextLength(C.Value));
+    }
   }
   for (int I = 0; I < ColCount; ++I) {
     double W = Widths[size_t(I)] + 2;
@@ -440,6 +472,15 @@ String TvXLSExport::GetShortDateFormat() const {
   return (F.contains(QLatin1String("dd")) ? QStringLiteral("dd") : QStringLiteral("d")) + Sep +
          (F.contains(QLatin1String("mm")) ? QStringLiteral("mm") : QStringLiteral("m")) + Sep +
          (F.contains(QLatin1String("yyyy")) ? QStringLiteral("yyyy") : QStringLiteral("yy"));
+}
+
+String TvXLSExport::GetShortDateTimeFormat() const {
+  // The short time in the sheet's codes: the hour as the platform writes it, minutes, a 12-hour clock's AM/PM.
+  const String T = FormatSettings.ShortTimeFormat.toLower();
+  String Time = (T.contains(QLatin1String("hh")) ? QStringLiteral("hh") : QStringLiteral("h")) +
+                String(FormatSettings.TimeSeparator) + QStringLiteral("mm");
+  if (T.contains(QLatin1String("am"))) Time += QStringLiteral(" AM/PM");
+  return GetShortDateFormat() + u' ' + Time;
 }
 
 String TvXLSExport::ConvertDateFormat(const String& FieldDateFormat) const {
@@ -487,37 +528,75 @@ Variant TextCell(const String& S, bool AsText) {
 
 }  // namespace
 
-void TvXLSExport::WriteDataRow() {
-  TXLSWorksheet* S = Sheet();
-  const int Row = FStartRow + FRowIdx;
-  bool Refused = false;
-  try {
-    // The row goes in as a whole or not at all.
-    SetRange(Row, FStartCol, 1, FDataColCount);
-    for (int C = 1; C <= FDataColCount; ++C)
-      if (!Data(1, C).IsClear()) TXLSWorksheet::CheckValue(Row, FStartCol + C - 1, Data(1, C));
-  } catch (EXLSModelError&) {
-    Refused = true;
-  }
-  if (!Refused) {
-    for (int C = 1; C <= FDataColCount; ++C) {
-      const Variant& V = Data(1, C);
-      if (!V.IsClear()) S->SetValue(Row, FStartCol + C - 1, V);
+bool TvXLSExport::CutLongTexts(int Row) {
+  for (int C = 1; C <= FDataColCount; ++C) {
+    Variant& V = Data(1, C);
+    if (!V.IsString()) continue;
+    String Text = V.AsString();
+    const qsizetype Length = Text.size() - (Text.startsWith(u'\'') ? 1 : 0);
+    if (!XLSCutText(Text)) continue;
+    if (!FCutAgreed) {
+      // One question per run; the texts after it are cut without asking.
+      const String Title = QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
+                               .arg(XLSColumnName(FStartCol + C - 1))
+                               .arg(Row)
+                               .arg(Length)
+                               .arg(XLSMaxTextLength);
+      const String Body = QStringLiteral("This and every longer text of the export are cut to %1 characters. Continue?")
+                              .arg(XLSMaxTextLength);
+      if (DlgYesNoTitle(Title, Body) != mrYes) {
+        Aborted = true;
+        return false;
+      }
+      FCutAgreed = true;
     }
-  } else {
-    // A refused row is written cell by cell; the user decides on each cell refused.
-    for (int C = 1; C <= FDataColCount; ++C)
-      if (!WriteCellAlone(Row, C)) break;
+    V = Variant(Text);
+  }
+  return true;
+}
+
+void TvXLSExport::WriteDataRow(TRowKind Kind) {
+  const int Row = FStartRow + FRowIdx;
+  if (CutLongTexts(Row)) {
+    bool Refused = false;
+    try {
+      // The row goes in as a whole or not at all.
+      SetRange(Row, FStartCol, 1, FDataColCount);
+      for (int C = 1; C <= FDataColCount; ++C)
+        if (!Data(1, C).IsClear()) TXLSWorksheet::CheckValue(Row, FStartCol + C - 1, Data(1, C));
+    } catch (EXLSModelError&) {
+      Refused = true;
+    }
+    if (!Refused && FStream) {
+      StreamRow(Row, Kind);
+    } else if (!Refused) {
+      TXLSWorksheet* S = Sheet();
+      for (int C = 1; C <= FDataColCount; ++C) {
+        const Variant& V = Data(1, C);
+        if (!V.IsClear()) S->SetValue(Row, FStartCol + C - 1, V);
+      }
+    } else {
+      // A refused row is written cell by cell; the user decides on each cell refused.
+      const bool RowOpen = FStream && Row <= XLSMaxRows;
+      if (RowOpen) FStream->BeginRow(Row, FStreamRowHeight, FStreamVAlign);
+      for (int C = 1; C <= FDataColCount; ++C)
+        if (!WriteCellAlone(Row, C, Kind)) break;
+      if (RowOpen) FStream->EndRow();
+    }
   }
   FTableCols = std::max(FTableCols, FDataColCount);
   ++FRowIdx;
 }
 
-bool TvXLSExport::WriteCellAlone(int Row, int C) {
+bool TvXLSExport::WriteCellAlone(int Row, int C, TRowKind Kind) {
   const Variant& V = Data(1, C);
   try {
     SetRange(Row, FStartCol + C - 1, 1, 1);
-    if (!V.IsClear()) Sheet()->SetValue(Row, FStartCol + C - 1, V);
+    if (!V.IsClear()) {
+      TXLSWorksheet::CheckValue(Row, FStartCol + C - 1, V);
+      if (FStream) FStream->AddCell(FStartCol + C - 1, V, CellFormats(Kind, C - 1));
+      else Sheet()->SetValue(Row, FStartCol + C - 1, V);
+    }
     return true;
   } catch (Exception& E) {
     const String Title = QString::fromLatin1(SExcelError) + QStringLiteral("\r\n") + E.Message() +
@@ -533,29 +612,39 @@ void TvXLSExport::FillRecordRow() {
   for (int I = 0; I < FN->Count(); ++I) {
     TField* F = ColumnField(I);
     Variant& Cell = Data(1, I + 1);
-    if (F && FPictureCols[size_t(I)]) {
+    if (!F) continue;
+    if (FPictureCols[size_t(I)]) {
       const String Text = PictureExport(F, FStartRow + FRowIdx, FStartCol + I);
       if (!Text.isEmpty()) Cell = TextCell(Text, false);
       continue;
     }
-    if (!F || F->IsNull()) continue;
-    const String Text = FieldText(F, false);
-    const bool IsString = dynamic_cast<TStringField*>(F) != nullptr;
-    if (!Text.isEmpty() && ((Has(xleStringFieldAsText) && IsString) || Text.startsWith(u'='))) {
-      Cell = Variant(u'\'' + PrepareText(Text));
-    } else if (IsDateTimeField(F)) {
-      const TDateTime V = F->AsDateTime();
-      // The sheet has no days before 1 January 1900: those dates stay text.
-      Cell = V >= 1.0 && V < 2.0 ? Variant(Text) : Variant::FromDateTime(V);
-    } else if (dynamic_cast<TBCDField*>(F) || F->DataType() == ftFMTBcd) {
-      Cell = Variant(F->AsFloat());
-    } else if (IsString || IsMemoField(F)) {
-      Cell = TextCell(PrepareText(Text), false);
-    } else if (Has(xleNumericFieldAsFloat) && dynamic_cast<TNumericField*>(F)) {
-      Cell = Variant(F->AsFloat());
-    } else {
-      Cell = F->Value();
-      if (Cell.IsString()) Cell = TextCell(Cell.AsString(), false);
+    const Variant Value = F->AsVariant();
+    if (Value.IsClear()) continue;
+    // The text of the cell only where it is written or looked at: numbers
+    // and date-times go as their values.
+    switch (FColumnKinds[size_t(I)]) {
+      case TColumnKind::Text: {
+        const String Text = FieldText(F, false);
+        Cell = !Text.isEmpty() && ((Has(xleStringFieldAsText) && dynamic_cast<TStringField*>(F)) || Text.startsWith(u'='))
+                   ? Variant(u'\'' + PrepareText(Text))
+                   : TextCell(PrepareText(Text), false);
+        break;
+      }
+      case TColumnKind::DateTime: {
+        const TDateTime V = Value.AsDateTime();
+        // The sheet has no days before 1 January 1900: those dates stay text.
+        Cell = V >= 1.0 && V < 2.0 ? Variant(FieldText(F, false)) : Variant::FromDateTime(V);
+        break;
+      }
+      case TColumnKind::Float: Cell = Variant(Value.AsDouble()); break;
+      case TColumnKind::Native:
+        Cell = Value;
+        if (Cell.IsString()) {
+          const String Text = FieldText(F, false);
+          Cell = !Text.isEmpty() && Text.startsWith(u'=') ? Variant(u'\'' + PrepareText(Text))
+                                                           : TextCell(Value.AsString(), false);
+        }
+        break;
     }
   }
   ApplyCellColors(-1);
@@ -597,6 +686,7 @@ void TvXLSExport::FillSumRow() {
   SetDataSize(1, N);
   bool Labelled = false;
   for (int I = 0; I < N; ++I) {
+    if (I < int(FPictureCols.size()) && FPictureCols[size_t(I)]) continue;
     if (IsTextColumn(I)) {
       if (!Labelled) Data(1, I + 1) = Variant(QStringLiteral("Sum:"));
       Labelled = true;
@@ -604,7 +694,7 @@ void TvXLSExport::FillSumRow() {
       Data(1, I + 1) = Variant(QStringLiteral("=SUM(R[-%1]C:R[-1]C)").arg(FRecExported));
     }
   }
-  WriteDataRow();
+  WriteDataRow(TRowKind::Sum);
 }
 
 String TvXLSExport::ColumnNumberFormat(int I) const {
@@ -629,7 +719,8 @@ String TvXLSExport::ColumnNumberFormat(int I) const {
       return D->DisplayFormat().isEmpty() ? FDefaultTimeFormat : ConvertTimeFormat(D->DisplayFormat());
     if (!D->DisplayFormat().isEmpty()) return ConvertDateFormat(D->DisplayFormat());
     if (!FDefaultDateFormat.isEmpty()) return ConvertDateFormat(FDefaultDateFormat);
-    return GetShortDateFormat();
+    // A field of dates with times shows both, a field of dates the date.
+    return F->DataType() == ftDate ? GetShortDateFormat() : GetShortDateTimeFormat();
   }
   return String();
 }
@@ -653,8 +744,112 @@ bool TvXLSExport::ExportTable(TSourceType AType, TObject* ASource, bool AutoClos
 }
 
 bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
+  BuildColumnList(true, Has(xleExportPictures));
+  FPictureCols.assign(size_t(FN->Count()), false);
+  FColumnKinds.assign(size_t(FN->Count()), TColumnKind::Native);
+  FAsColor.Clear();
+  for (int I = 0; I < FN->Count(); ++I) {
+    TField* F = ColumnField(I);
+    FPictureCols[size_t(I)] = Has(xleExportPictures) && IsFieldKind(F, xftPicture);
+    if (HasColor(xleUseCellValueColor) && IsFieldKind(F, xftColor)) FAsColor.Add(F->FieldName());
+    if (!F) continue;
+    TColumnKind& K = FColumnKinds[size_t(I)];
+    if (dynamic_cast<TStringField*>(F) || IsMemoField(F)) K = TColumnKind::Text;
+    else if (IsDateTimeField(F)) K = TColumnKind::DateTime;
+    else if (dynamic_cast<TBCDField*>(F) || F->DataType() == ftFMTBcd ||
+             (Has(xleNumericFieldAsFloat) && dynamic_cast<TNumericField*>(F)))
+      K = TColumnKind::Float;
+  }
+  FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = FPicExported = 0;
+  FCutAgreed = false;
+  return CanStream(AutoCloseApp) ? StreamTable(AutoCloseApp, SheetName) : WriteModelTable(AutoCloseApp, SheetName);
+}
+
+bool TvXLSExport::CanStream(bool AutoCloseApp) const {
+  (void)AutoCloseApp;  // a workbook closed or kept open is read back when it is used again
+  if (TreeView || !FN) return false;
+  // Into a workbook in use or an existing file: the model keeps what is there.
+  if (FAppOpened && (FWorkbook || !FStreamedFile.isEmpty()) && Has(xleAddAsNewSheet) && ExportFile().isEmpty())
+    return false;
+  if (ExportFile().isEmpty() ? ActionAfter() != aaShow : FileExists(ExportFile())) return false;
+  // What looks at or changes the sheet's cells during the run.
+  if (ActionAfter() == aaPrint || OnBeforeExport || OnAfterExport) return false;
+  if (std::find(FPictureCols.begin(), FPictureCols.end(), true) != FPictureCols.end()) return false;
+  // Wrapped texts take the height of their rows from the widths fitted after the last row.
+  if (Has(xleSetRowHeight))
+    for (int I = 0; I < FN->Count(); ++I) {
+      if (StringGrid) {
+        const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
+        if (C && C->WordWrap()) return false;
+      } else if (Has(xleWrapMemoField) && IsMemoField(ColumnField(I))) {
+        return false;
+      }
+    }
+  return true;
+}
+
+bool TvXLSExport::WriteRows() {
+  SetDataSize(1, std::max(1, FN->Count()));
+  if (Has(xleExportTitles) || ExportStructureOnly()) {
+    TStringList Titles;
+    BuildTitleList(&Titles, true, Has(xleExportPictures));
+    for (int I = 0; I < Titles.Count() && I < FDataColCount; ++I)
+      Data(1, I + 1) = TextCell(PrepareText(Titles.Strings(I)), false);
+    WriteDataRow(TRowKind::Title);
+    if (Aborted) return false;
+  }
+  if (ExportStructureOnly()) return true;
+  TXLSWorksheet* S = Sheet();
+  FFirstDataRow = FStartRow + FRowIdx;
+  FLastDataRow = FFirstDataRow + ExpectedRowCount() - 1;
+  if (!FStream) ApplyColumnColors();  // a streamed table has them in its styles
+  const size_t PicturesBefore = S->Pictures().size();
+  const bool Done = WalkSource(
+      [this] { FillRecordRow(); },
+      [this](TTreeNode* Node, int Level) {
+        SetDataSize(1, Level + 1);
+        Data(1, Level + 1) = TextCell(PrepareText(Node->Text()), false);
+        WriteDataRow();
+        ++FRecExported;
+      },
+      [this](int Row) { FillStringGridRow(Row); }, 1);
+  if (!Done || Aborted) return false;
+  // The pictures placed stand off their cells' corners by the margin.
+  for (size_t K = PicturesBefore; K < S->Pictures().size() && FPictureCellMargin > 0; ++K) {
+    S->Pictures()[K].Left += XLSRowHeightOfPixels(FPictureCellMargin);
+    S->Pictures()[K].Top += XLSRowHeightOfPixels(FPictureCellMargin);
+  }
+  FLastDataRow = std::min(FStartRow + FRowIdx - 1, XLSMaxRows);
+  if (Has(xleAddSumRow) && FRecExported > 0) FillSumRow();
+  return !Aborted;
+}
+
+int TvXLSExport::RowsOnSheet() const { return std::min(FRowIdx, XLSMaxRows - FStartRow + 1); }
+
+void TvXLSExport::WriteSheetSettings(int Cols) {
+  ApplyColumnSettings(Cols);
+  if (Has(xleSetPageSetup)) {
+    SetWindowZoom(FWindowZoom);
+    if (FPageZoom > 0) SetPageZoom(FPageZoom, 1, 1, 0);
+  }
+  if (Has(xleExportTitles) && Has(xleFreezeTitles)) FreezePanes(FStartRow, 0);
+  if (Has(xleSetAutoFilter) && RowsOnSheet() > 0) Sheet()->SetAutoFilter(FStartRow, FStartCol, RowsOnSheet(), Cols);
+  if (RowsOnSheet() > 0) SetRange(FStartRow, FStartCol, RowsOnSheet(), Cols);
+}
+
+void TvXLSExport::ShowOrClose(bool AutoCloseApp) {
+  if (ActionAfter() == aaShow) {
+    // A workbook saved just now is opened as it is; another one is saved first.
+    if (!ExportFile().isEmpty() || !FStreamedFile.isEmpty()) ShellOpenFile(FSavedFileName);
+    else SetVisibility(true);
+  } else if (AutoCloseApp) {
+    SaveCloseFile(true, false, String(), 0);
+  }
+}
+
+bool TvXLSExport::WriteModelTable(bool AutoCloseApp, const String& SheetName) {
   // The workbook: the one in use for a new sheet, else a new one (or the file's).
-  if (!(FAppOpened && FWorkbook && Has(xleAddAsNewSheet) && ExportFile().isEmpty())) {
+  if (!(Has(xleAddAsNewSheet) && ExportFile().isEmpty() && FAppOpened && Workbook())) {
     const bool NewBook = ExportFile().isEmpty() || !FileExists(ExportFile());
     if (!OpenFile(NewBook, ExportFile(), true)) return false;
     // A new workbook's one sheet takes the name; an existing workbook's sheet is looked for below.
@@ -665,79 +860,134 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
   }
   if (!SheetName.isEmpty() && !SelectSheet(false, SheetName, 0) && !SelectSheet(true, SheetName, 0)) return false;
 
-  BuildColumnList(true, Has(xleExportPictures));
-  FPictureCols.assign(size_t(FN->Count()), false);
-  FAsColor.Clear();
-  for (int I = 0; I < FN->Count(); ++I) {
-    TField* F = ColumnField(I);
-    FPictureCols[size_t(I)] = Has(xleExportPictures) && IsFieldKind(F, xftPicture);
-    if (HasColor(xleUseCellValueColor) && IsFieldKind(F, xftColor)) FAsColor.Add(F->FieldName());
-  }
   TXLSWorksheet* S = Sheet();
   if (Has(xleAddToExistingRows)) SetStartPos(false, true);
   else S->Clear();
   if (OnBeforeExport) OnBeforeExport(this);
-  SetDataSize(1, std::max(1, FN->Count()));
-  FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = FPicExported = 0;
-
-  if (Has(xleExportTitles) || ExportStructureOnly()) {
-    TStringList Titles;
-    BuildTitleList(&Titles, true, Has(xleExportPictures));
-    for (int I = 0; I < Titles.Count() && I < FDataColCount; ++I)
-      Data(1, I + 1) = TextCell(PrepareText(Titles.Strings(I)), false);
-    WriteDataRow();
-  }
-  if (!ExportStructureOnly()) {
-    FFirstDataRow = FStartRow + FRowIdx;
-    FLastDataRow = FFirstDataRow + ExpectedRowCount() - 1;
-    ApplyColumnColors();
-    const size_t PicturesBefore = S->Pictures().size();
-    const bool Done = WalkSource(
-        [this] { FillRecordRow(); },
-        [this](TTreeNode* Node, int Level) {
-          SetDataSize(1, Level + 1);
-          Data(1, Level + 1) = TextCell(PrepareText(Node->Text()), false);
-          WriteDataRow();
-          ++FRecExported;
-        },
-        [this](int Row) { FillStringGridRow(Row); }, 1);
-    if (!Done || Aborted) return false;
-    // The pictures placed stand off their cells' corners by the margin.
-    for (size_t K = PicturesBefore; K < S->Pictures().size() && FPictureCellMargin > 0; ++K) {
-      S->Pictures()[K].Left += FPictureCellMargin / FRowHeightPixelRatio;
-      S->Pictures()[K].Top += FPictureCellMargin / FRowHeightPixelRatio;
-    }
-    FLastDataRow = FStartRow + FRowIdx - 1;
-    if (Has(xleAddSumRow) && FRecExported > 0) FillSumRow();
-  }
+  if (!WriteRows()) return false;
   // Table-wide steps over the widest row written.
+  // (The rows on the sheet: those past its last row were refused.)
   const int Cols = std::max(1, FTableCols);
-  if (Has(xleSetCellFormat) && FRowIdx > 0) {
+  const int Rows = RowsOnSheet();
+  if (Has(xleSetCellFormat) && Rows > 0) {
     for (int I = 0; I < Cols; ++I) {
       const String Fmt = TreeView ? String() : ColumnNumberFormat(I);
-      if (!Fmt.isEmpty()) FormatCells(FStartRow, FStartCol + I, FRowIdx, 1, Fmt, String(), 0, {vxls::cfNone});
+      if (!Fmt.isEmpty()) FormatCells(FStartRow, FStartCol + I, Rows, 1, Fmt, String(), 0, {vxls::cfNone});
     }
-    FormatCells(FStartRow, FStartCol, FRowIdx, Cols, String(), FSetFontName, FSetFontSize, {vxls::cfNone});
+    FormatCells(FStartRow, FStartCol, Rows, Cols, String(), FSetFontName, FSetFontSize, {vxls::cfNone});
   }
-  if (Has(xleSetCellBorders) && FRowIdx > 0) BorderCells(FStartRow, FStartCol, FRowIdx, Cols, 0, clNone, 2, 1);
+  if (Has(xleSetCellBorders) && Rows > 0) BorderCells(FStartRow, FStartCol, Rows, Cols, 0, clNone, 2, 1);
   if (Has(xleExportTitles) && Has(xleBoldTitles))
     FormatCells(FStartRow, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
-  if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly())
+  if (Has(xleAddSumRow) && FRecExported > 0 && Has(xleBoldTitles) && !ExportStructureOnly() && Rows == FRowIdx)
     FormatCells(FStartRow + FRowIdx - 1, FStartCol, 1, Cols, String(), String(), 0, {vxls::cfBold});
-  ApplyColumnSettings(Cols);
+  WriteSheetSettings(Cols);
   ApplyRowSettings();
-  if (Has(xleSetPageSetup)) {
-    SetWindowZoom(FWindowZoom);
-    if (FPageZoom > 0) SetPageZoom(FPageZoom, 1, 1, 0);
-  }
-  if (Has(xleExportTitles) && Has(xleFreezeTitles)) FreezePanes(FStartRow, 0);
-  if (Has(xleSetAutoFilter) && FRowIdx > 0) S->SetAutoFilter(FStartRow, FStartCol, FRowIdx, Cols);
-  if (FRowIdx > 0) SetRange(FStartRow, FStartCol, FRowIdx, Cols);
   if (OnAfterExport) OnAfterExport(this);
   if (ActionAfter() == aaPrint) PrintOut();
   if (!ExportFile().isEmpty() && !SaveCloseFile(false, true, ExportFile(), 0)) return false;
-  if (ActionAfter() == aaShow) SetVisibility(true);
-  else if (AutoCloseApp) SaveCloseFile(true, false, String(), 0);
+  ShowOrClose(AutoCloseApp);
+  return true;
+}
+
+void TvXLSExport::PrepareStreamStyles() {
+  const int N = std::max(1, FN->Count());
+  const TXLSVAlign A = FVerticalAlignment == vxls::vaTop      ? TXLSVAlign::Top
+                       : FVerticalAlignment == vxls::vaCenter ? TXLSVAlign::Center
+                       : FVerticalAlignment == vxls::vaBottom ? TXLSVAlign::Bottom
+                                                              : TXLSVAlign::None;
+  FStreamVAlign = A;
+  // The styles the model's table-wide steps give: the number format of the
+  // column and the table font, borders, wrapped memos, the rows' alignment.
+  FDataStyles.assign(size_t(N), TXLSCell());
+  for (int I = 0; I < N; ++I) {
+    TXLSCell& C = FDataStyles[size_t(I)];
+    if (Has(xleSetCellFormat)) {
+      C.NumberFormat = ColumnNumberFormat(I);
+      C.FontName = FSetFontName;
+      C.FontSize = FSetFontSize;
+    }
+    C.Borders = Has(xleSetCellBorders);
+    if (StringGrid) {
+      const TvStringGridEdColumn* G = StringGrid->ColumnOf(ColumnIndex(I));
+      C.WrapText = G && G->WordWrap();
+    } else {
+      C.WrapText = Has(xleWrapMemoField) && IsMemoField(ColumnField(I));
+    }
+    C.VAlign = A;
+  }
+  auto FormatsOf = [this](const std::vector<TXLSCell>& Styles, bool Bold) {
+    std::vector<TXLSSheetStream::TFormats> R;
+    for (TXLSCell C : Styles) {
+      if (Bold) C.Bold = true, C.Italic = false, C.Underline = false;
+      R.push_back(FStream->Formats(C));
+    }
+    return R;
+  };
+  FTitleFormats = FormatsOf(FDataStyles, Has(xleExportTitles) && Has(xleBoldTitles));
+  FSumFormats = FormatsOf(FDataStyles, Has(xleBoldTitles));
+  // Column colours go onto the data rows' styles.
+  ApplyColumnColors();
+  FDataFormats = FormatsOf(FDataStyles, false);
+  FRowStyles.assign(size_t(N), TXLSCell());
+  FRowStyled.assign(size_t(N), false);
+  // Rows fitted to their texts: without wrapped texts, the height of the table's font.
+  FStreamRowHeight = 0;
+  if (Has(xleSetRowHeight)) {
+    const int Size = Has(xleSetCellFormat) && FSetFontSize > 0 ? FSetFontSize : 11;
+    double H = std::min(409.0, Size * XLSDefaultRowHeight / 11.0);
+    if (FMaxRowHeight > 0 && H > FMaxRowHeight) H = FMaxRowHeight;
+    FStreamRowHeight = H == XLSDefaultRowHeight ? 0 : H;
+  }
+}
+
+TXLSSheetStream::TFormats TvXLSExport::CellFormats(TRowKind Kind, int I) {
+  const size_t C = size_t(I);
+  if (Kind == TRowKind::Data && C < FRowStyled.size() && FRowStyled[C]) return FStream->Formats(FRowStyles[C]);
+  const std::vector<TXLSSheetStream::TFormats>& Formats =
+      Kind == TRowKind::Title ? FTitleFormats : Kind == TRowKind::Sum ? FSumFormats : FDataFormats;
+  return C < Formats.size() ? Formats[C] : TXLSSheetStream::TFormats();
+}
+
+void TvXLSExport::StreamRow(int Row, TRowKind Kind) {
+  FStream->BeginRow(Row, FStreamRowHeight, FStreamVAlign);
+  for (int C = 0; C < FDataColCount; ++C) FStream->AddCell(FStartCol + C, Data(1, C + 1), CellFormats(Kind, C));
+  FStream->EndRow();
+  std::fill(FRowStyled.begin(), FRowStyled.end(), false);
+}
+
+bool TvXLSExport::StreamTable(bool AutoCloseApp, const String& SheetName) {
+  const String Target = SaveName(ShowFileName(), 0, false);
+  // A new workbook takes the place of the one in use.
+  FWorkbook.reset();
+  FWorksheet = FOrigWorksheet = nullptr;
+  FStreamedFile.clear();
+  FAppOpened = true;
+  // A file of our own to show is removed again when the run fails.
+  struct TEnd {
+    TvXLSExport* E;
+    String Remove;
+    ~TEnd() {
+      E->FStream = nullptr;
+      if (!Remove.isEmpty()) QFile::remove(Remove);
+    }
+  } End{this, ExportFile().isEmpty() ? Target : String()};
+  TXLSSheetStream Stream(Target, SheetName.isEmpty() ? QStringLiteral("Sheet1") : SheetName);
+  FStream = &Stream;
+  if (Has(xleAddToExistingRows)) FStartRow = 1;  // a new sheet has no rows to add to
+  // The data rows expected, which column colours cover (WriteRows sets them again).
+  if (!ExportStructureOnly()) {
+    FFirstDataRow = FStartRow + (Has(xleExportTitles) ? 1 : 0);
+    FLastDataRow = FFirstDataRow + ExpectedRowCount() - 1;
+  }
+  PrepareStreamStyles();
+  if (!WriteRows()) return false;
+  WriteSheetSettings(std::max(1, FTableCols));
+  Stream.Commit();
+  End.Remove.clear();
+  FStream = nullptr;
+  FSavedFileName = FStreamedFile = Target;
+  ShowOrClose(AutoCloseApp);
   return true;
 }
 
@@ -816,7 +1066,7 @@ void TvXLSExport::SetPageZoom(int Zoom, int FitToPagesTall, int FitToPagesWide, 
 
 void TvXLSExport::SetWindowZoom(int Zoom) {
   FWindowZoom = Zoom;
-  if (Zoom != 0 && FWorksheet) FWorksheet->SetWindowZoom(Zoom);
+  if (Zoom != 0 && (FStream || FWorksheet)) Sheet()->SetWindowZoom(Zoom);
 }
 
 // ---- colours ----
@@ -853,24 +1103,42 @@ void TvXLSExport::ResetColors() {
   FFont->SetColor(clWindowText);
 }
 
-void TvXLSExport::ApplyColors(int Row, int Col, int RowCount, int ColCount, bool ValueColor) {
-  SetRange(Row, Col, RowCount, ColCount);
-  TXLSWorksheet* S = Sheet();
-  auto Each = [&](const std::function<void(TXLSCell&)>& Set) {
-    for (int R = Row; R < Row + RowCount; ++R)
-      for (int C = Col; C < Col + ColCount; ++C) Set(S->Cell(R, C));
-  };
+void TvXLSExport::PaintStyle(TXLSCell& C, bool ValueColor) const {
   if (ValueColor) {
-    if (HasColor(xleSetBkColor)) Each([this](TXLSCell& C) { C.FillColor = FBkColor; });
-    else if (HasColor(xleSetFontColor)) Each([this](TXLSCell& C) { C.FontColor = FBkColor; });
+    if (HasColor(xleSetBkColor)) C.FillColor = FBkColor;
+    else if (HasColor(xleSetFontColor)) C.FontColor = FBkColor;
     return;
   }
-  if (HasColor(xleSetBkColor) && FBkColor != clWindow) Each([this](TXLSCell& C) { C.FillColor = FBkColor; });
-  if (HasColor(xleSetFontColor) && FFont->Color() != clWindowText) {
-    const TColor Color = FFont->Color();
-    Each([Color](TXLSCell& C) { C.FontColor = Color; });
+  if (HasColor(xleSetBkColor) && FBkColor != clWindow) C.FillColor = FBkColor;
+  if (HasColor(xleSetFontColor) && FFont->Color() != clWindowText) C.FontColor = FFont->Color();
+  if (HasColor(xleSetFontColor) && FFont->Style().Contains(fsBold)) C.Bold = true;
+}
+
+void TvXLSExport::ApplyColors(int Row, int Col, int RowCount, int ColCount, bool ValueColor) {
+  SetRange(Row, Col, RowCount, ColCount);
+  // Nothing to paint: no cells are made.
+  TXLSCell Probe;
+  PaintStyle(Probe, ValueColor);
+  if (Probe.FillColor == clNone && Probe.FontColor == clNone && !Probe.Bold) return;
+  TXLSWorksheet* S = Sheet();
+  for (int R = Row; R < Row + RowCount; ++R)
+    for (int C = Col; C < Col + ColCount; ++C) PaintStyle(S->Cell(R, C), ValueColor);
+}
+
+void TvXLSExport::ColorColumn(int I) {
+  if (FStream) PaintStyle(FDataStyles[size_t(I)], false);
+  else ApplyColors(FFirstDataRow, FStartCol + I, FLastDataRow - FFirstDataRow + 1, 1, false);
+}
+
+void TvXLSExport::ColorCell(int Row, int I, bool ValueColor) {
+  if (!FStream) {
+    ApplyColors(Row, FStartCol + I, 1, 1, ValueColor);
+    return;
   }
-  if (HasColor(xleSetFontColor) && FFont->Style().Contains(fsBold)) Each([](TXLSCell& C) { C.Bold = true; });
+  TXLSCell& C = FRowStyles[size_t(I)];
+  if (!FRowStyled[size_t(I)]) C = FDataStyles[size_t(I)];
+  PaintStyle(C, ValueColor);
+  FRowStyled[size_t(I)] = true;
 }
 
 void TvXLSExport::ApplyColumnColors() {
@@ -893,7 +1161,7 @@ void TvXLSExport::ApplyColumnColors() {
       FBkColor = Column->Color();
       FFont->Assign(Column->Font());
     }
-    ApplyColors(FFirstDataRow, FStartCol + I, FLastDataRow - FFirstDataRow + 1, 1, false);
+    ColorColumn(I);
   }
 }
 
@@ -901,7 +1169,6 @@ void TvXLSExport::ApplyCellColors(int GridRow) {
   if (!HasColor(xleUseCellsColor) && !HasColor(xleUseCellValueColor)) return;
   const int Row = FStartRow + FRowIdx;
   for (int I = 0; I < FN->Count(); ++I) {
-    const int Col = FStartCol + I;
     TField* F = ColumnField(I);
     const int GridCol = StringGrid ? ColumnIndex(I) : -1;
     const bool GridCell = StringGrid && GridCol >= 0 && GridCol < StringGrid->ColCount();
@@ -913,13 +1180,13 @@ void TvXLSExport::ApplyCellColors(int GridRow) {
           MS->GetCellParamsAsNotSelected(F, FFont.get(), FBkColor, Image, false, false);
         else
           G->GetCellParams(F, FFont.get(), FBkColor, Image, false, false);
-        ApplyColors(Row, Col, 1, 1, false);
+        ColorCell(Row, I, false);
       } else if (GridCell) {
         ResetColors();
         bool Highlight = false;
         TDataImageDef Image;
         StringGrid->GetCellParams(GridCol, GridRow, FFont.get(), FBkColor, Highlight, Image);
-        ApplyColors(Row, Col, 1, 1, false);
+        ColorCell(Row, I, false);
       }
     }
     if (!HasColor(xleUseCellValueColor)) continue;
@@ -934,7 +1201,7 @@ void TvXLSExport::ApplyCellColors(int GridRow) {
     }
     FBkColor = TextToColor(Text);
     if (FBkColor == clNone) continue;
-    ApplyColors(Row, Col, 1, 1, true);
+    ColorCell(Row, I, true);
     if (HasColor(xleHideText)) Data(1, I + 1) = Variant();
   }
 }
@@ -959,10 +1226,13 @@ String TvXLSExport::PictureExport(TField* Field, int Row, int Col) {
     TXLSWorksheet* S = Sheet();
     const int W = FPic->Width() + 2 * FPictureCellMargin;
     const int H = FPic->Height() + 2 * FPictureCellMargin;
-    // The column fits the run's first picture and widens for a wider one; the row only grows.
+    // The column fits the run's first picture and widens for a wider one; the
+    // row only grows. Both in the file's own units, so that the picture and its
+    // margins lie within its cell (ColWidthPixelRatio and RowHeightPixelRatio
+    // are another program's screen measures, smaller than the file's).
     const double ColW = S->ColumnWidth(Col) > 0 ? S->ColumnWidth(Col) : 8.43;
-    if (FPicExported == 0 || ColW * FColWidthPixelRatio < W) S->SetColumnWidth(Col, W / FColWidthPixelRatio);
-    if (S->RowHeight(Row) * FRowHeightPixelRatio < H) S->SetRowHeight(Row, H / FRowHeightPixelRatio);
+    if (FPicExported == 0 || ColW < XLSColumnWidthOfPixels(W)) S->SetColumnWidth(Col, XLSColumnWidthOfPixels(W));
+    if (S->RowHeight(Row) < XLSRowHeightOfPixels(H)) S->SetRowHeight(Row, std::min(409.0, XLSRowHeightOfPixels(H)));
     QImage Image = FPic->Graphic()->ToImage();
     Image.setDotsPerMeterX(3780);  // 96 dots per inch: the picture keeps its pixel size
     Image.setDotsPerMeterY(3780);
@@ -1015,14 +1285,15 @@ void TvXLSExport::ApplyColumnSettings(int Cols) {
   const bool DataRows = FFirstDataRow > 0 && FLastDataRow >= FFirstDataRow;
   for (int I = 0; I < FN->Count(); ++I) {
     const int X = FStartCol + I;
+    // A streamed table's wrapped columns are in its cells' styles.
     if (StringGrid) {
       const TvStringGridEdColumn* C = StringGrid->ColumnOf(ColumnIndex(I));
-      if (C && C->WordWrap()) WrapColumn(X, FStartRow, FRowIdx);
+      if (C && C->WordWrap() && !FStream) WrapColumn(X, FStartRow, RowsOnSheet());
       continue;
     }
     if (!IsDatasetSource()) continue;
     TField* F = ColumnField(I);
-    if (Has(xleWrapMemoField) && IsMemoField(F)) WrapColumn(X, FStartRow, FRowIdx);
+    if (Has(xleWrapMemoField) && IsMemoField(F) && !FStream) WrapColumn(X, FStartRow, RowsOnSheet());
     if (!DataRows || !F) continue;
     const int Rows = FLastDataRow - FFirstDataRow + 1;
     TvDBGrid* G = LibraryGrid();
@@ -1064,7 +1335,7 @@ void TvXLSExport::ApplyRowSettings() {
                        : FVerticalAlignment == vxls::vaCenter ? TXLSVAlign::Center
                        : FVerticalAlignment == vxls::vaBottom ? TXLSVAlign::Bottom
                                                               : TXLSVAlign::None;
-  for (int R = FStartRow; R < FStartRow + FRowIdx; ++R) {
+  for (int R = FStartRow; R < FStartRow + RowsOnSheet(); ++R) {
     if (Fit) RowAutoFit(R, FMaxRowHeight);
     if (A != TXLSVAlign::None) S->SetRowVAlign(R, A);
   }

@@ -6,6 +6,12 @@
 //
 // No program is attached or driven: IsAppExist is always True; "showing" the
 // workbook saves it and opens the file with the desktop's program.
+//
+// An export into a new workbook that is saved right away goes to the file row
+// by row (TXLSSheetStream) instead of through the model, when nothing needs
+// the model's cells during the run: no events around the writing, no
+// pictures, no printing, no wrapped texts whose rows are fitted. The workbook
+// is read back into the model when it is used again afterwards.
 #pragma once
 
 #include "ExportRun.h"
@@ -88,8 +94,11 @@ public:
   void ColumnAutoFit(int Col, int MaxColWidth);
   // The same for ColCount columns from Col, in one pass over the cells.
   void ColumnsAutoFit(int Col, int ColCount, int MaxColWidth);
-  // The platform's short date format in the sheet's codes, day, month, year.
+  // The platform's short date format in the sheet's codes, day, month, year;
+  // with the short time after it, the format of a date-time field without one
+  // of its own.
   String GetShortDateFormat() const;
+  String GetShortDateTimeFormat() const;
   String ConvertDateFormat(const String& FieldDateFormat) const;
   String ConvertTimeFormat(const String& FieldTimeFormat) const;
 
@@ -127,7 +136,8 @@ public:
   // The colours the cell or column in hand gets.
   TColor BkColor() const { return FBkColor; }
   TFont* Font() const { return FFont.get(); }
-  // Screen pixels per unit of column width and of row height.
+  // Screen pixels per unit of column width and of row height of the program
+  // the component was made for; pictures are sized in the file's own units.
   double ColWidthPixelRatio() const { return FColWidthPixelRatio; }
   double RowHeightPixelRatio() const { return FRowHeightPixelRatio; }
   // Pictures placed by the last run.
@@ -202,8 +212,8 @@ public:
 
   int DataRowCount() const { return FDataRowCount; }
   int DataColCount() const { return FDataColCount; }
-  TXLSWorkbook* Workbook() const { return FWorkbook.get(); }
-  TXLSWorksheet* Worksheet() const { return FWorksheet; }
+  TXLSWorkbook* Workbook() const;
+  TXLSWorksheet* Worksheet() const;
   // The current range: first row and column, row and column counts.
   int RangeRow() const { return FRange[0]; }
   int RangeCol() const { return FRange[1]; }
@@ -221,8 +231,29 @@ private:
   bool Has(TXLSExportOption O) const { return FOptions.count(O) > 0; }
   bool ExportTable(TSourceType AType, TObject* ASource, bool AutoCloseApp, const String& SheetName);
   bool WriteTable(bool AutoCloseApp, const String& SheetName);
+  // The table can go to the file row by row (see above).
+  bool CanStream(bool AutoCloseApp) const;
+  // The table into the model's sheet, formatted after its rows.
+  bool WriteModelTable(bool AutoCloseApp, const String& SheetName);
+  // The table row by row into a new workbook file, each cell formatted as it is written.
+  bool StreamTable(bool AutoCloseApp, const String& SheetName);
+  // The title row, the records and the sum row; false when the user stopped.
+  bool WriteRows();
+  // The sheet settings after the rows: widths, conditional formats, page, panes, filter.
+  void WriteSheetSettings(int Cols);
+  // The rows written that lie on the sheet.
+  int RowsOnSheet() const;
+  // Opens the saved file, or closes the workbook, as the run asks.
+  void ShowOrClose(bool AutoCloseApp);
+  enum class TRowKind { Title, Data, Sum };
   // One sheet row from the data array.
-  void WriteDataRow();
+  void WriteDataRow(TRowKind Kind = TRowKind::Data);
+  // Texts longer than a cell holds are cut, after one question per run; false when the user stopped.
+  bool CutLongTexts(int Row);
+  // The cell styles of a streamed table: per column for the title, data and sum rows.
+  void PrepareStreamStyles();
+  // The data array as one streamed row.
+  void StreamRow(int Row, TRowKind Kind);
   void FillRecordRow();
   void FillStringGridRow(int Row);
   void FillSumRow();
@@ -246,11 +277,26 @@ private:
   // Puts a conditional format on a range (an error is shown, as the operations' are).
   void AddCondFormat(int Row, int Col, int RowCount, int ColCount, TXLSCondFormat Format);
   // Writes a cell of a refused row alone; false when the user stops.
-  bool WriteCellAlone(int Row, int C);
+  bool WriteCellAlone(int Row, int C, TRowKind Kind);
+  // The formats of a streamed cell of column I (from 0) in a row of the kind.
+  TXLSSheetStream::TFormats CellFormats(TRowKind Kind, int I);
+  // The current colours onto one cell style.
+  void PaintStyle(TXLSCell& Style, bool ValueColor) const;
+  // The current colours onto a column's data cells, or onto a cell of the row about to be written.
+  void ColorColumn(int I);
+  void ColorCell(int Row, int I, bool ValueColor);
   String ColumnNumberFormat(int I) const;
   String PrepareText(const String& S) const;
-  // The sheet in use; raises when no workbook is open.
+  // The sheet in use (during a streamed run the stream's layout sheet);
+  // raises when no workbook is open.
   TXLSWorksheet* Sheet() const;
+  // Reads the workbook written row by row back into the model.
+  void ReloadStreamed() const;
+  // The name a workbook is saved under for a file name and a file format (0: from the extension).
+  static String SaveName(const String& Name, int FileFormat, bool Macros);
+  // ExportFile, else a new temporary .xlsx to be shown.
+  String ShowFileName() const;
+
   // Runs Op; an error shows "MSExcel application error." and gives false.
   bool Guard(const std::function<void()>& Op);
   // The current range, raising when it does not fit the sheet.
@@ -262,6 +308,17 @@ private:
 
   bool FAppOpened = false;
   std::unique_ptr<TXLSWorkbook> FWorkbook;
+  // The file a table was streamed into, read back on the next use of the workbook.
+  String FStreamedFile;
+  // The stream of the run in hand, with its cell styles per column and those of the row being written.
+  TXLSSheetStream* FStream = nullptr;
+  std::vector<TXLSSheetStream::TFormats> FTitleFormats, FDataFormats, FSumFormats;
+  std::vector<TXLSCell> FDataStyles, FRowStyles;
+  std::vector<bool> FRowStyled;
+  double FStreamRowHeight = 0;
+  TXLSVAlign FStreamVAlign = TXLSVAlign::None;
+  // Long texts are cut without asking again in this run.
+  bool FCutAgreed = false;
   TXLSWorksheet* FWorksheet = nullptr;
   TXLSWorksheet* FOrigWorksheet = nullptr;
   int FRange[4] = {1, 1, 1, 1};
@@ -289,6 +346,10 @@ private:
   // The run's colour-value columns (field names) and each column's picture flag.
   TStringList FAsColor;
   std::vector<bool> FPictureCols;
+  // How a dataset column's value goes into its cell, decided once per run:
+  // as text, as a date-time, as a floating-point number, or as the field's own value.
+  enum class TColumnKind { Text, DateTime, Float, Native };
+  std::vector<TColumnKind> FColumnKinds;
   // The run: rows written from StartRow, records written, widest row.
   int FRowIdx = 0;
   int FRecExported = 0;

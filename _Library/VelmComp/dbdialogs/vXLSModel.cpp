@@ -1,5 +1,6 @@
 #include "vXLSModel.h"
 
+#include "DateUtils.h"
 #include "SysUtils.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
@@ -13,15 +14,42 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <tuple>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 // ---- helpers ----
 
-double XLSSerialOfDateTime(TDateTime Value) {
-  // 1 March 1900 is day 61 on both counts; a time alone (no day part) stays.
-  return Value >= 1.0 && Value < 61.0 ? Value - 1.0 : Value;
+bool XLSCutText(String& Text) {
+  const qsizetype Max = XLSMaxTextLength + (Text.startsWith(u'\'') ? 1 : 0);
+  if (Text.size() <= Max) return false;
+  qsizetype N = Max;
+  if (Text.at(N - 1).isHighSurrogate()) --N;
+  Text.truncate(N);
+  return true;
+}
+
+int XLSCellTextLength(const Variant& Value) {
+  if (Value.IsClear()) return 0;
+  if (Value.IsDate()) return 10;
+  if (Value.IsString()) return int(Value.StringView().size());
+  char Buf[40];
+  if (Value.IsFloat())
+    return int(std::to_chars(Buf, Buf + sizeof Buf, Value.AsDouble(), std::chars_format::general, 15).ptr - Buf);
+  return int(std::to_chars(Buf, Buf + sizeof Buf, Value.AsInt64()).ptr - Buf);
+}
+
+double XLSRowHeightOfPixels(int Pixels) { return Pixels * 72.0 / 96.0; }
+
+double XLSColumnWidthOfPixels(int Pixels) {
+  // The file's unit is the width of a digit (7 pixels) plus 5 pixels of padding, from one unit on.
+  return Pixels < 12 ? Pixels / 12.0 : (Pixels - 5) / 7.0;
 }
 
 String XLSColumnName(int Col) {
@@ -42,6 +70,25 @@ bool ParseCellRef(const String& Ref, int& Row, int& Col) {
   Row = M.captured(2).toInt();
   return Row > 0;
 }
+
+// "=SUM(B2:B5)" -> its range; false for any other formula.
+bool ParseSumRange(const String& Formula, int& R1, int& C1, int& R2, int& C2) {
+  static const QRegularExpression Sum(QStringLiteral("^=\\s*SUM\\(\\s*([A-Za-z$0-9]+)\\s*:\\s*([A-Za-z$0-9]+)\\s*\\)\\s*$"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const auto M = Sum.match(Formula);
+  if (!M.hasMatch() || !ParseCellRef(M.captured(1), R1, C1) || !ParseCellRef(M.captured(2), R2, C2)) return false;
+  if (R1 > R2) std::swap(R1, R2);
+  if (C1 > C2) std::swap(C1, C2);
+  return true;
+}
+
+// The number format a date-time value without one of its own shows with.
+String DefaultDateTimeFormat(TDateTime Value) {
+  return std::floor(Value) == 0 ? QStringLiteral("h:mm:ss") : QStringLiteral("d.m.yyyy");
+}
+
+// Numbers and date-times add up in a SUM; texts and Booleans do not, as in the spreadsheet.
+bool CountsInSum(const Variant& V) { return V.IsDate() || (V.IsNumeric() && V.Type() != varBoolean); }
 
 // R[-n]C references (rows relative to the formula's cell, its own column)
 // written in the A1 notation.
@@ -121,20 +168,12 @@ void TXLSWorksheet::SetValue(int Row, int Col, const Variant& Value) {
 }
 
 double TXLSWorksheet::FormulaResult(const String& Formula) const {
-  static const QRegularExpression Sum(QStringLiteral("^=\\s*SUM\\(\\s*([A-Za-z$0-9]+)\\s*:\\s*([A-Za-z$0-9]+)\\s*\\)\\s*$"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  const auto M = Sum.match(Formula);
   int R1, C1, R2, C2;
-  if (!M.hasMatch() || !ParseCellRef(M.captured(1), R1, C1) || !ParseCellRef(M.captured(2), R2, C2)) return 0;
+  if (!ParseSumRange(Formula, R1, C1, R2, C2)) return 0;
   double Total = 0;
-  for (const auto& [Key, Cell] : FCells) {
-    if (Key.first < std::min(R1, R2) || Key.first > std::max(R1, R2) || Key.second < std::min(C1, C2) ||
-        Key.second > std::max(C1, C2))
-      continue;
-    // Texts and Booleans do not count, as in the spreadsheet.
-    if (Cell.Value.IsDate() || (Cell.Value.IsNumeric() && Cell.Value.Type() != varBoolean))
+  for (const auto& [Key, Cell] : FCells)
+    if (Key.first >= R1 && Key.first <= R2 && Key.second >= C1 && Key.second <= C2 && CountsInSum(Cell.Value))
       Total += Cell.Value.AsDouble();
-  }
   return Total;
 }
 
@@ -247,10 +286,12 @@ lxw_color_t LxwColor(TColor C) {
   return lxw_color_t((GetRValue(V) << 16) | (GetGValue(V) << 8) | GetBValue(V));
 }
 
+}  // namespace
+
 // Formats are shared by equal cell styles.
-class TFormatCache {
+class TXLSFormatCache {
 public:
-  explicit TFormatCache(lxw_workbook* W) : FWorkbook(W) {}
+  explicit TXLSFormatCache(lxw_workbook* W) : FWorkbook(W) {}
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
     if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
         C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
@@ -286,12 +327,20 @@ public:
     FFormats.emplace(Key, F);
     return F;
   }
+  // The format of a row of the given alignment, nullptr for none.
+  lxw_format* Row(TXLSVAlign VAlign) {
+    TXLSCell Style;
+    Style.VAlign = VAlign;
+    return Get(Style, String());
+  }
 
 private:
   using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
 };
+
+namespace {
 
 void Check(lxw_error E, const String& FileName, const String& Step) {
   if (E != LXW_NO_ERROR)
@@ -300,13 +349,10 @@ void Check(lxw_error E, const String& FileName, const String& Step) {
 }
 
 // Row heights and row alignments.
-void WriteRows(lxw_worksheet* WS, const TXLSWorksheet& S, TFormatCache& Formats, const String& FileName) {
-  for (const auto& [R, Info] : S.Rows()) {
-    TXLSCell Style;
-    Style.VAlign = Info.VAlign;
-    Check(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Get(Style, String())), FileName,
+void WriteRows(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& Formats, const String& FileName) {
+  for (const auto& [R, Info] : S.Rows())
+    Check(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Row(Info.VAlign)), FileName,
           QStringLiteral("row %1").arg(R));
-  }
 }
 
 // The conditional formats (custom icon thresholds are not written).
@@ -382,7 +428,21 @@ void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& File
   }
 }
 
-void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
+// The sheet's layout around its cells: column widths, panes, the auto
+// filter, conditional formats, page setup and zoom.
+void WriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const auto& [Col, Width] : S.ColumnWidths())
+    Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
+          QStringLiteral("column width"));
+  if (S.FreezeRow() > 0 || S.FreezeCol() > 0)
+    worksheet_freeze_panes(WS, lxw_row_t(S.FreezeRow()), lxw_col_t(S.FreezeCol()));
+  if (S.HasAutoFilter()) {
+    int R, Cl, RC, CC;
+    S.AutoFilter(R, Cl, RC, CC);
+    Check(worksheet_autofilter(WS, lxw_row_t(R - 1), lxw_col_t(Cl - 1), lxw_row_t(R + RC - 2), lxw_col_t(Cl + CC - 2)),
+          FileName, QStringLiteral("auto filter"));
+  }
+  WriteCondFormats(WS, S, FileName);
   const TXLSPageSetup& P = S.PageSetup();
   if (P.Zoom > 0) worksheet_set_print_scale(WS, uint16_t(P.Zoom));
   else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
@@ -390,6 +450,115 @@ void WritePageSetup(lxw_worksheet* WS, const TXLSWorksheet& S) {
   else if (P.Orientation == 1) worksheet_set_portrait(WS);
   if (P.PaperSize > 0) worksheet_set_paper(WS, uint8_t(P.PaperSize));
   if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
+}
+
+// A temporary file beside Target, to be written and then renamed over it.
+String TempFileBeside(const String& Target, const char* Pattern) {
+  QTemporaryFile Temp(QFileInfo(Target).absoluteDir().filePath(QString::fromLatin1(Pattern)));
+  Temp.setAutoRemove(false);
+  if (!Temp.open()) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(Target, Temp.errorString()));
+  return Temp.fileName();
+}
+
+// A temporary file's name; the file is removed unless the name was cleared.
+struct TTempName {
+  String Name;
+  ~TTempName() {
+    if (!Name.isEmpty()) QFile::remove(Name);
+  }
+};
+
+// Puts the written temporary file in place of Target, with the mode a new
+// file gets, or the one Target had.
+void ReplaceWith(const String& TempName, const String& Target) {
+  SetReplacingFileMode(TempName, Target);
+  if (std::rename(QFile::encodeName(TempName).constData(), QFile::encodeName(Target).constData()) != 0)
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced (%2).")
+                             .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// The library writes numbers with 16 significant digits, which does not read
+// back to every double: the cells whose shortest exact text differs are noted
+// while the sheet is written, and their texts put right in the saved package.
+struct TNumberText {
+  int Row, Col;
+  std::string Text;
+};
+using TNumberTexts = std::vector<TNumberText>;
+
+void NoteNumber(TNumberTexts& Texts, int Row, int Col, double Value) {
+  char Library[48];
+  const int L = std::snprintf(Library, sizeof Library, "%.16G", Value);
+  char Exact[32];
+  const int N = FloatToShortestText(Value, Exact);
+  if (L != N || std::memcmp(Library, Exact, size_t(N)) != 0) Texts.push_back({Row, Col, std::string(Exact, size_t(N))});
+}
+
+// A cell's reference in the file's notation.
+std::string CellRef(int Row, int Col) { return XLSColumnName(Col).toStdString() + std::to_string(Row); }
+
+// The sheet part with the noted number texts in place of the library's.
+std::string FixNumberTexts(const std::string& In, const TNumberTexts& Texts, const String& FileName) {
+  std::string Out;
+  Out.reserve(In.size() + Texts.size() * 2);
+  size_t Pos = 0;
+  for (const TNumberText& T : Texts) {
+    const size_t Cell = In.find("<c r=\"" + CellRef(T.Row, T.Col) + "\"", Pos);
+    const size_t End = Cell == std::string::npos ? Cell : In.find("</c>", Cell);
+    const size_t Value = Cell == std::string::npos ? Cell : In.find("<v>", Cell);
+    const size_t ValueEnd = Value == std::string::npos ? Value : In.find("</v>", Value);
+    if (End == std::string::npos || Value > End || ValueEnd > End)
+      throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the number of cell %2%3 is not where it was written.")
+                               .arg(FileName, XLSColumnName(T.Col))
+                               .arg(T.Row));
+    Out.append(In, Pos, Value + 3 - Pos);
+    Out += T.Text;
+    Pos = ValueEnd;
+  }
+  Out.append(In, Pos, std::string::npos);
+  return Out;
+}
+
+void FixNumberTextsInPackage(const String& Package, const std::vector<TNumberTexts>& Sheets, const String& FileName) {
+  if (std::all_of(Sheets.begin(), Sheets.end(), [](const TNumberTexts& T) { return T.empty(); })) return;
+  auto Fail = [&FileName](const char* Why) {
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, QString::fromUtf8(Why)));
+  };
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Package).constData(), 0, &Err);
+  if (!Z) Fail("the written package cannot be opened again");
+  std::vector<std::string> Parts;  // alive until the package is closed
+  Parts.reserve(Sheets.size());
+  try {
+    for (size_t I = 0; I < Sheets.size(); ++I) {
+      if (Sheets[I].empty()) continue;
+      const std::string Name = "xl/worksheets/sheet" + std::to_string(I + 1) + ".xml";
+      const zip_int64_t Index = zip_name_locate(Z, Name.c_str(), 0);
+      zip_stat_t St;
+      if (Index < 0 || zip_stat_index(Z, zip_uint64_t(Index), 0, &St) != 0) Fail(zip_strerror(Z));
+      std::string In(size_t(St.size), '\0');
+      zip_file_t* F = zip_fopen_index(Z, zip_uint64_t(Index), 0);
+      const bool Read = F && zip_fread(F, In.data(), St.size) == zip_int64_t(St.size);
+      if (F) zip_fclose(F);
+      if (!Read) Fail(zip_strerror(Z));
+      Parts.push_back(FixNumberTexts(In, Sheets[I], FileName));
+      zip_source_t* Src = zip_source_buffer(Z, Parts.back().data(), Parts.back().size(), 0);
+      if (!Src || zip_file_replace(Z, zip_uint64_t(Index), Src, 0) != 0) {
+        if (Src) zip_source_free(Src);
+        Fail(zip_strerror(Z));
+      }
+      // Compressed a second time: quickly.
+      zip_set_file_compression(Z, zip_uint64_t(Index), ZIP_CM_DEFLATE, 1);
+    }
+  } catch (...) {
+    zip_discard(Z);
+    throw;
+  }
+  if (zip_close(Z) != 0) {
+    const std::string Why = zip_strerror(Z);
+    zip_discard(Z);
+    Fail(Why.c_str());
+  }
 }
 
 }  // namespace
@@ -407,16 +576,14 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot save \"%1\": the file exists, and the workbook was read from \"%2\". "
                                         "Add to \"%1\" itself, or save under a new name.")
                              .arg(FileName, FFileName));
-  QTemporaryFile Temp(Target.absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
-  if (!Temp.open())
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Temp.errorString()));
-  Temp.close();
-  const QByteArray TempName = QFile::encodeName(Temp.fileName());
+  TTempName Temp{TempFileBeside(FileName, ".xlsx-XXXXXX")};
+  const QByteArray TempName = QFile::encodeName(Temp.Name);
   lxw_workbook* W = workbook_new(TempName.constData());
   if (!W) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
   // The macro project goes into an .xlsm only, through a file of its own.
   const bool Macros = HasMacros() && Target.suffix().compare(QLatin1String("xlsm"), Qt::CaseInsensitive) == 0;
   QTemporaryFile Project(Target.absoluteDir().filePath(QStringLiteral(".vba-XXXXXX")));
+  std::vector<TNumberTexts> NumberTexts(FSheets.size());
   try {
     if (Macros) {
       if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
@@ -427,15 +594,14 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       if (!FCodeName.isEmpty())
         Check(workbook_set_vba_name(W, FCodeName.toUtf8().constData()), FileName, QStringLiteral("macro project"));
     }
-    TFormatCache Formats(W);
-    for (const auto& S : FSheets) {
+    TXLSFormatCache Formats(W);
+    for (size_t SheetNo = 0; SheetNo < FSheets.size(); ++SheetNo) {
+      const TXLSWorksheet* S = FSheets[SheetNo].get();
+      TNumberTexts& Numbers = NumberTexts[SheetNo];
       lxw_worksheet* WS = workbook_add_worksheet(W, S->Name().toUtf8().constData());
       if (!WS) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, S->Name()));
       if (Macros && !S->CodeName().isEmpty())
         Check(worksheet_set_vba_name(WS, S->CodeName().toUtf8().constData()), FileName, QStringLiteral("macro project"));
-      for (const auto& [Col, Width] : S->ColumnWidths())
-        Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
-              QStringLiteral("column width"));
       WriteRows(WS, *S, Formats, FileName);
       for (const auto& [Key, Cell] : S->Cells()) {
         // A row's alignment holds for its cells without their own.
@@ -444,8 +610,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         const lxw_row_t R = lxw_row_t(Key.first - 1);
         const lxw_col_t Cl = lxw_col_t(Key.second - 1);
         String NumFmt = C.NumberFormat;
-        if (NumFmt.isEmpty() && C.Value.IsDate())
-          NumFmt = std::floor(C.Value.AsDateTime()) == 0 ? QStringLiteral("h:mm:ss") : QStringLiteral("d.m.yyyy");
+        if (NumFmt.isEmpty() && C.Value.IsDate()) NumFmt = DefaultDateTimeFormat(C.Value.AsDateTime());
         lxw_format* F = Formats.Get(C, NumFmt);
         const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
         lxw_error E = LXW_NO_ERROR;
@@ -453,45 +618,297 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
           // A formula read with a text result is stored with 0; the spreadsheet computes it again on opening.
           const double Result = C.Value.IsDate() || C.Value.IsNumeric() ? C.Value.AsDouble() : 0;
           E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, Result);
+          NoteNumber(Numbers, Key.first, Key.second, Result);
         } else if (C.Value.IsString()) {
           E = worksheet_write_string(WS, R, Cl, C.Value.AsString().toUtf8().constData(), F);
         } else if (C.Value.Type() == varBoolean) {
           E = worksheet_write_boolean(WS, R, Cl, C.Value.AsBoolean(), F);
-        } else if (C.Value.IsDate()) {
-          E = worksheet_write_number(WS, R, Cl, XLSSerialOfDateTime(C.Value.AsDateTime()), F);
-        } else if (C.Value.IsNumeric()) {
-          E = worksheet_write_number(WS, R, Cl, C.Value.AsDouble(), F);
+        } else if (C.Value.IsDate() || C.Value.IsNumeric()) {
+          const double V = C.Value.IsDate() ? DateTimeToSheetSerial(C.Value.AsDateTime()) : C.Value.AsDouble();
+          E = worksheet_write_number(WS, R, Cl, V, F);
+          NoteNumber(Numbers, Key.first, Key.second, V);
         } else if (F) {
           E = worksheet_write_blank(WS, R, Cl, F);
         }
         Check(E, FileName, Where);
       }
-      if (S->FreezeRow() > 0 || S->FreezeCol() > 0)
-        worksheet_freeze_panes(WS, lxw_row_t(S->FreezeRow()), lxw_col_t(S->FreezeCol()));
-      if (S->HasAutoFilter()) {
-        int R, Cl, RC, CC;
-        S->AutoFilter(R, Cl, RC, CC);
-        Check(worksheet_autofilter(WS, lxw_row_t(R - 1), lxw_col_t(Cl - 1), lxw_row_t(R + RC - 2),
-                                   lxw_col_t(Cl + CC - 2)),
-              FileName, QStringLiteral("auto filter"));
-      }
-      WriteCondFormats(WS, *S, FileName);
+      WriteLayout(WS, *S, FileName);
       WritePictures(WS, *S, FileName);
-      WritePageSetup(WS, *S);
-      if (S.get() == ActiveSheet()) worksheet_activate(WS);
+      if (S == ActiveSheet()) worksheet_activate(WS);
     }
   } catch (...) {
     workbook_close(W);
     throw;
   }
   Check(workbook_close(W), FileName, QStringLiteral("closing the workbook"));
-  QFile::remove(FileName);
-  if (!QFile::rename(Temp.fileName(), FileName))
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced.").arg(FileName));
-  Temp.setAutoRemove(false);
+  FixNumberTextsInPackage(Temp.Name, NumberTexts, FileName);
+  ReplaceWith(Temp.Name, FileName);
+  Temp.Name.clear();
   FFileName = FileName;
   FFromBinary = false;
   FLosses.clear();
+}
+
+// ---- writing row by row ----
+
+TXLSSheetStream::TXLSSheetStream(const String& FileName, const String& SheetName)
+    : FFileName(FileName), FTempName(TempFileBeside(FileName, ".xlsx-XXXXXX")), FLayout(SheetName) {
+  lxw_workbook_options Options{};
+  Options.constant_memory = LXW_TRUE;
+  FWorkbook = workbook_new_opt(QFile::encodeName(FTempName).constData(), &Options);
+  if (!FWorkbook) {
+    QFile::remove(FTempName);
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
+  }
+  FFormats = std::make_unique<TXLSFormatCache>(FWorkbook);
+  FSheet = workbook_add_worksheet(FWorkbook, SheetName.isEmpty() ? nullptr : SheetName.toUtf8().constData());
+  // The rows go straight into the file the library copies into the sheet
+  // part when the workbook is closed, as its own rows do in this mode.
+  if (!FSheet || !FSheet->optimize || !FSheet->optimize_tmpfile) {
+    if (FSheet && FSheet->optimize_tmpfile) std::fclose(FSheet->optimize_tmpfile);
+    lxw_workbook_free(FWorkbook);
+    FWorkbook = nullptr;
+    QFile::remove(FTempName);
+    throw EXLSModelError(FSheet ? QStringLiteral("Cannot write \"%1\": the sheet cannot be written row by row.").arg(FileName)
+                                : QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, SheetName));
+  }
+  FBuffer.reserve(1 << 17);
+}
+
+TXLSSheetStream::~TXLSSheetStream() {
+  if (FWorkbook) {
+    // A workbook never closed: the library frees it but leaves the rows' file open.
+    if (FSheet && FSheet->optimize_tmpfile) {
+      std::fclose(FSheet->optimize_tmpfile);
+      FSheet->optimize_tmpfile = FSheet->file = nullptr;
+    }
+    lxw_workbook_free(FWorkbook);
+  }
+  if (!FCommitted) QFile::remove(FTempName);
+}
+
+void TXLSSheetStream::Fail(const String& Step) const {
+  throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FFileName, Step));
+}
+
+TXLSSheetStream::TFormats TXLSSheetStream::Formats(const TXLSCell& Style) {
+  TFormats F;
+  F.Plain = FFormats->Get(Style, Style.NumberFormat);
+  if (!Style.NumberFormat.isEmpty()) {
+    F.Date = F.Time = F.Plain;
+  } else {
+    F.Date = FFormats->Get(Style, DefaultDateTimeFormat(1));
+    F.Time = FFormats->Get(Style, DefaultDateTimeFormat(0));
+  }
+  return F;
+}
+
+void TXLSSheetStream::Flush() {
+  if (FBuffer.empty()) return;
+  if (std::fwrite(FBuffer.data(), 1, FBuffer.size(), FSheet->optimize_tmpfile) != FBuffer.size())
+    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  FBuffer.clear();
+}
+
+void TXLSSheetStream::BeginRow(int Row, double Height, TXLSVAlign VAlign) {
+  if (Row <= FRow || Row > XLSMaxRows) Fail(QStringLiteral("row %1 comes after row %2 or lies outside the sheet").arg(Row).arg(FRow));
+  FRow = Row;
+  if (FFirstRow == 0) FFirstRow = Row;
+  FLastRow = Row;
+  char Buf[16];
+  FRowNumber.assign(Buf, size_t(std::to_chars(Buf, Buf + sizeof Buf, Row).ptr - Buf));
+  FBuffer += "<row r=\"";
+  FBuffer += FRowNumber;
+  FBuffer += '"';
+  if (lxw_format* F = FFormats->Row(VAlign)) {
+    FBuffer += " s=\"";
+    FBuffer += std::to_string(lxw_format_get_xf_index(F));
+    FBuffer += "\" customFormat=\"1\"";
+  }
+  if (Height > 0) {
+    if (Height > 409) Fail(QStringLiteral("the row height %1 is outside 0 to 409 points").arg(Height));
+    FBuffer += " ht=\"";
+    AppendNumber(Height);
+    FBuffer += "\" customHeight=\"1\"";
+  }
+  FBuffer += '>';
+}
+
+void TXLSSheetStream::EndRow() {
+  FBuffer += "</row>";
+  if (FBuffer.size() > (1 << 16)) Flush();
+}
+
+void TXLSSheetStream::AppendRef(int Col) {
+  if (Col < 1 || Col > XLSMaxCols) Fail(QStringLiteral("column %1 lies outside the sheet").arg(Col));
+  char Letters[4];
+  int N = 0;
+  for (int C = Col; C > 0; C = (C - 1) / 26) Letters[N++] = char('A' + (C - 1) % 26);
+  FBuffer += "<c r=\"";
+  while (N > 0) FBuffer += Letters[--N];
+  FBuffer += FRowNumber;
+  FBuffer += '"';
+  if (FFirstCol == 0 || Col < FFirstCol) FFirstCol = Col;
+  if (Col > FLastCol) FLastCol = Col;
+}
+
+void TXLSSheetStream::AppendNumber(double Value) {
+  char Buf[32];
+  FBuffer.append(Buf, size_t(FloatToShortestText(Value, Buf)));
+}
+
+void TXLSSheetStream::AppendText(QStringView Text) {
+  // UTF-8 with the XML escapes, and control characters as the file's _xHHHH_.
+  const char16_t* P = Text.utf16();
+  const char16_t* End = P + Text.size();
+  while (P < End) {
+    char32_t C = *P++;
+    if (C < 0x80) {
+      switch (C) {
+        case '&': FBuffer += "&amp;"; continue;
+        case '<': FBuffer += "&lt;"; continue;
+        case '>': FBuffer += "&gt;"; continue;
+        default: break;
+      }
+      if (C < 0x20 && C != '\t' && C != '\n') {
+        char Esc[8];
+        std::snprintf(Esc, sizeof Esc, "_x%04X_", unsigned(C));
+        FBuffer += Esc;
+      } else {
+        FBuffer += char(C);
+      }
+      continue;
+    }
+    if (QChar::isHighSurrogate(C) && P < End && QChar::isLowSurrogate(*P)) C = QChar::surrogateToUcs4(char16_t(C), *P++);
+    else if (QChar::isSurrogate(C)) C = 0xFFFD;
+    if (C < 0x800) {
+      FBuffer += char(0xC0 | (C >> 6));
+    } else if (C < 0x10000) {
+      FBuffer += char(0xE0 | (C >> 12));
+      FBuffer += char(0x80 | ((C >> 6) & 0x3F));
+    } else {
+      FBuffer += char(0xF0 | (C >> 18));
+      FBuffer += char(0x80 | ((C >> 12) & 0x3F));
+      FBuffer += char(0x80 | ((C >> 6) & 0x3F));
+    }
+    FBuffer += char(0x80 | (C & 0x3F));
+  }
+}
+
+void TXLSSheetStream::AddCell(int Col, const Variant& Value, const TFormats& Formats) {
+  auto Style = [this](lxw_format* F) {
+    if (!F) return;
+    FBuffer += " s=\"";
+    char Buf[16];
+    FBuffer.append(Buf, size_t(std::to_chars(Buf, Buf + sizeof Buf, lxw_format_get_xf_index(F)).ptr - Buf));
+    FBuffer += '"';
+  };
+  auto Blank = [&] {
+    if (!Formats.Plain) return;
+    AppendRef(Col);
+    Style(Formats.Plain);
+    FBuffer += "/>";
+  };
+  auto Track = [this, Col](int Length) {
+    if (FTextLengths.size() <= size_t(Col)) FTextLengths.resize(size_t(Col) + 1, 0);
+    FTextLengths[size_t(Col)] = std::max(FTextLengths[size_t(Col)], Length);
+  };
+  auto Count = [this, Col](const Variant& V) {
+    if (!CountsInSum(V)) return;
+    if (FColumnSums.size() <= size_t(Col)) {
+      FColumnSums.resize(size_t(Col) + 1, 0);
+      FColumnFirstRow.resize(size_t(Col) + 1, 0);
+    }
+    FColumnSums[size_t(Col)] += V.AsDouble();
+    if (FColumnFirstRow[size_t(Col)] == 0) FColumnFirstRow[size_t(Col)] = FRow;
+  };
+  if (Value.IsString()) {
+    QStringView S = Value.StringView();
+    if (S.startsWith(u'=') && S.size() > 1) {
+      // A formula; a SUM over every number of its column above stores their total.
+      const String Formula = RelativeToA1(S.toString(), FRow, Col);
+      double Result = 0;
+      int R1, C1, R2, C2;
+      if (ParseSumRange(Formula, R1, C1, R2, C2) && C1 == Col && C2 == Col && size_t(Col) < FColumnSums.size() &&
+          FColumnFirstRow[size_t(Col)] >= R1 && R2 >= FRow - 1)
+        Result = FColumnSums[size_t(Col)];
+      AppendRef(Col);
+      Style(Formats.Plain);
+      FBuffer += "><f>";
+      AppendText(QStringView(Formula).mid(1));
+      FBuffer += "</f><v>";
+      AppendNumber(Result);
+      FBuffer += "</v></c>";
+      Track(XLSCellTextLength(Variant(Result)));
+      return;
+    }
+    if (S.startsWith(u'\'')) S = S.mid(1);
+    if (S.isEmpty()) return Blank();
+    if (S.size() > XLSMaxTextLength)
+      Fail(QStringLiteral("the text for cell %1%2 has %3 characters; a cell holds at most %4")
+               .arg(XLSColumnName(Col))
+               .arg(FRow)
+               .arg(S.size())
+               .arg(XLSMaxTextLength));
+    AppendRef(Col);
+    Style(Formats.Plain);
+    // Blanks at either end are kept only when the text says so.
+    const bool Keep = QChar(S.front()).isSpace() || QChar(S.back()).isSpace();
+    FBuffer += Keep ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+    AppendText(S);
+    FBuffer += "</t></is></c>";
+    Track(int(S.size()));
+    return;
+  }
+  if (Value.Type() == varBoolean) {
+    AppendRef(Col);
+    Style(Formats.Plain);
+    FBuffer += Value.AsBoolean() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+    Track(XLSCellTextLength(Value));
+    return;
+  }
+  if (Value.IsDate()) {
+    const TDateTime D = Value.AsDateTime();
+    AppendRef(Col);
+    Style(std::floor(D) == 0 ? Formats.Time : Formats.Date);
+    FBuffer += "><v>";
+    AppendNumber(DateTimeToSheetSerial(D));
+    FBuffer += "</v></c>";
+    Count(Value);
+    Track(10);
+    return;
+  }
+  if (Value.IsNumeric()) {
+    AppendRef(Col);
+    Style(Formats.Plain);
+    FBuffer += "><v>";
+    AppendNumber(Value.AsDouble());
+    FBuffer += "</v></c>";
+    Count(Value);
+    Track(XLSCellTextLength(Value));
+    return;
+  }
+  Blank();
+}
+
+void TXLSSheetStream::Commit() {
+  if (!FWorkbook) Fail(QStringLiteral("the workbook is closed"));
+  Flush();
+  if (std::fflush(FSheet->optimize_tmpfile) != 0)
+    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+  // The used range, which the sheet names and without which it holds no rows.
+  if (FFirstRow > 0) {
+    FSheet->dim_rowmin = lxw_row_t(FFirstRow - 1);
+    FSheet->dim_rowmax = lxw_row_t(FLastRow - 1);
+    FSheet->dim_colmin = lxw_col_t(std::max(1, FFirstCol) - 1);
+    FSheet->dim_colmax = lxw_col_t(std::max(1, FLastCol) - 1);
+  }
+  WriteLayout(FSheet, FLayout, FFileName);
+  lxw_workbook* W = FWorkbook;
+  FWorkbook = nullptr;
+  Check(workbook_close(W), FFileName, QStringLiteral("closing the workbook"));
+  ReplaceWith(FTempName, FFileName);
+  FCommitted = true;
 }
 
 // ---- reading ----

@@ -2,7 +2,9 @@
 // spreadsheet program: workbooks of sheets, sheets of cells with values,
 // formulas and formats, column widths, frozen panes and an auto filter.
 // A workbook is saved as .xlsx through libxlsxwriter, into a temporary file
-// that replaces the target only when every step succeeded.
+// that replaces the target only when every step succeeded. Numbers are stored
+// as the shortest text that reads back to the same double, date-times as the
+// file's continuous day serials (DateTimeToSheetSerial).
 //
 // Value rules of a cell set from a variant: a string beginning with "'" is the
 // rest of it as text; one beginning with "=" is a formula (a SUM over a range
@@ -20,6 +22,7 @@
 #include <QStringList>
 
 #include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -183,6 +186,74 @@ private:
   int FFilterRow = 0, FFilterCol = 0, FFilterRows = 0, FFilterCols = 0;
 };
 
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+class TXLSFormatCache;
+
+// A new workbook of one sheet written row by row: each row goes to the file
+// as it is given, so memory does not grow with the number of rows (the
+// library's constant-memory mode). Rows come in increasing order, the cells
+// of a row in increasing columns; a cell's value follows the value rules
+// above. The sheet's layout (column widths, panes, filter, conditional
+// formats, page setup, zoom) is set on Layout() at any time before Commit.
+// Commit writes the file and puts it in place of FileName; without a Commit
+// FileName is left as it was. Errors raise EXLSModelError naming the file.
+class TXLSSheetStream {
+public:
+  TXLSSheetStream(const String& FileName, const String& SheetName);
+  ~TXLSSheetStream();
+  TXLSSheetStream(const TXLSSheetStream&) = delete;
+  TXLSSheetStream& operator=(const TXLSSheetStream&) = delete;
+
+  // The file formats of a cell style: as it is, and for a date-time value
+  // without a number format of its own, as a date and as a time of day.
+  struct TFormats {
+    lxw_format* Plain = nullptr;
+    lxw_format* Date = nullptr;
+    lxw_format* Time = nullptr;
+  };
+  // Shared by equal styles; the style's value is not looked at.
+  TFormats Formats(const TXLSCell& Style);
+
+  // Starts a row: its height in points (0: the automatic height) and its
+  // vertical alignment.
+  void BeginRow(int Row, double Height, TXLSVAlign VAlign);
+  // A cell of the row begun; an empty value writes a formatted blank cell, or
+  // nothing without a format. A SUM formula over the rows above gets their
+  // sum as its stored result.
+  void AddCell(int Col, const Variant& Value, const TFormats& Formats);
+  void EndRow();
+
+  TXLSWorksheet& Layout() { return FLayout; }
+  // The longest text (XLSCellTextLength) of the values written into a column.
+  int TextLength(int Col) const { return size_t(Col) < FTextLengths.size() ? FTextLengths[size_t(Col)] : 0; }
+  void Commit();
+
+private:
+  void Fail(const String& Step) const;
+  void AppendRef(int Col);
+  void AppendText(QStringView Text);
+  void AppendNumber(double Value);
+  void Flush();
+
+  String FFileName;
+  String FTempName;
+  lxw_workbook* FWorkbook = nullptr;
+  lxw_worksheet* FSheet = nullptr;
+  std::unique_ptr<TXLSFormatCache> FFormats;
+  TXLSWorksheet FLayout;
+  std::string FBuffer;     // XML of the rows not yet handed to the file
+  std::string FRowNumber;  // the row begun, as text
+  int FRow = 0;
+  int FFirstRow = 0, FLastRow = 0, FFirstCol = 0, FLastCol = 0;
+  // Sums of the numbers and date-times per column, for the stored results of SUM formulas.
+  std::vector<double> FColumnSums;
+  std::vector<int> FColumnFirstRow;
+  std::vector<int> FTextLengths;
+  bool FCommitted = false;
+};
+
 class TXLSWorkbook {
 public:
   TXLSWorkbook();
@@ -229,9 +300,16 @@ private:
   String FCodeName;
 };
 
-// The day number the spreadsheet file stores for a date-time: the file counts
-// 29 February 1900, which never was, so dates before 1 March 1900 are one less
-// than the platform's day numbers (a time alone is kept).
-double XLSSerialOfDateTime(TDateTime Value);
+// Cuts a text longer than a cell holds to XLSMaxTextLength characters (a
+// leading "'", which the value rules drop, not counted), never inside a
+// surrogate pair; true when it was cut.
+bool XLSCutText(String& Text);
+// The file's sizes of a picture's pixels (96 to the inch): a row height in
+// points, and a column width in the file's character units.
+double XLSRowHeightOfPixels(int Pixels);
+double XLSColumnWidthOfPixels(int Pixels);
+// The length of the text a cell's value shows in the default format, which
+// an automatic column width fits (a date-time counts as 10 characters).
+int XLSCellTextLength(const Variant& Value);
 // Column letters of a column number from 1 ("A", "Z", "AA"...).
 String XLSColumnName(int Col);

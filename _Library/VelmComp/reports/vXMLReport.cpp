@@ -70,10 +70,7 @@ public:
 
   // Renames the temporary file over Target.
   bool Commit(String& Why) {
-    const QFileInfo Old(FTarget);
-    QFile::setPermissions(FName, Old.exists() && Old.isFile()
-                                     ? Old.permissions()
-                                     : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    SetReplacingFileMode(FName, FTarget);
     if (std::rename(QFile::encodeName(FName).constData(), QFile::encodeName(FTarget).constData()) != 0) {
       Why = QString::fromLocal8Bit(std::strerror(errno));
       return false;

@@ -1,0 +1,280 @@
+// Values of the spreadsheet export as another program reads them (openpyxl):
+// date-times before 30 December 1899 with their times, numbers that need 17
+// digits, texts longer than a cell holds, the format of date-time columns,
+// the mode of the written file; each through both ways a table is written
+// (row by row into a new file, and through the workbook model), which also
+// give the same sheet for every option.
+
+#include "DBGrids.h"
+#include "DateUtils.h"
+#include "ExportFixture.h"
+#include "OpenpyxlReader.h"
+#include "vDBGrid.h"
+#include "vXLSExport.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The two ways a table is written. The model is used whenever something may
+// look at the sheet's cells during the run, here an event handler.
+struct TWay {
+  const char* Name;
+  bool Model;
+};
+const TWay Ways[] = {{"row by row", false}, {"model", true}};
+
+// The parts of a package, as Python's zip reader lists them.
+QStringList PackageParts(const String& File) {
+  QProcess P;
+  P.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
+           File});
+  P.waitForFinished(20000);
+  return QString::fromUtf8(P.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+int ModeOf(const String& File) {
+  struct stat St;
+  return ::stat(QFile::encodeName(File).constData(), &St) == 0 ? int(St.st_mode & 0777) : -1;
+}
+
+}  // namespace
+
+class XlsValues : public XlsFileTest {
+protected:
+  void SetUp() override {
+    XlsFileTest::SetUp();
+    if (X) X->SetOptions({xleExportTitles});
+  }
+  // The next export goes the given way.
+  void Use(const TWay& Way) { X->OnAfterExport = Way.Model ? TNotifyEvent([](TObject*) {}) : TNotifyEvent(); }
+  // Exports the table the given way into a new file and reads it.
+  QJsonObject Export(TDataSet* D, const TWay& Way) {
+    Use(Way);
+    X->SetExportFile(Path(QStringLiteral("%1%2.xlsx").arg(Way.Model ? "model" : "rows").arg(++Files)));
+    EXPECT_TRUE(X->ExportDBTable(D)) << Way.Name;
+    // Written row by row, texts stand in their cells: no table of shared texts.
+    EXPECT_EQ(PackageParts(X->ExportFile()).contains(QStringLiteral("xl/sharedStrings.xml")), Way.Model) << Way.Name;
+    return ReadWithOpenpyxl(X->ExportFile());
+  }
+  int Files = 0;
+};
+
+TEST_F(XlsValues, DateTimesBeforeTheEpochKeepTheirTimes) {
+  struct Case {
+    int Y, M, D, H, N;
+    const char* Read;
+  };
+  const Case Cases[] = {{1850, 3, 1, 6, 15, "1850-03-01T06:15:00"},
+                        {1899, 12, 29, 18, 0, "1899-12-29T18:00:00"},
+                        {1800, 1, 1, 23, 59, "1800-01-01T23:59:00"},
+                        {1900, 1, 1, 10, 30, "1900-01-01T10:30:00"},
+                        {2020, 1, 31, 0, 5, "2020-01-31T00:05:00"}};
+  auto D = MakeTable({{"At", ftDateTime}}, {});
+  for (const Case& C : Cases)
+    D->AppendRecord({Variant::FromDateTime(EncodeDateTime(Word(C.Y), Word(C.M), Word(C.D), Word(C.H), Word(C.N), 0, 0))});
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    const QJsonObject S = Sheet0(Export(D.get(), Way));
+    // Read back by our own reader, the same moments.
+    const std::unique_ptr<TXLSWorkbook> Back = TXLSWorkbook::Open(X->ExportFile());
+    for (int I = 0; I < int(std::size(Cases)); ++I) {
+      const Case& C = Cases[I];
+      const QByteArray Ref = QByteArray("A") + QByteArray::number(I + 2);
+      EXPECT_EQ(SheetV(S, Ref.constData()), QJsonValue(QString::fromLatin1(C.Read))) << C.Read;
+      const Variant Read = Back->Sheet(1)->Value(I + 2, 1);
+      ASSERT_TRUE(Read.IsDate()) << C.Read;
+      EXPECT_NEAR(Read.AsDateTime(),
+                  EncodeDateTime(Word(C.Y), Word(C.M), Word(C.D), Word(C.H), Word(C.N), 0, 0), 1e-8)
+          << C.Read;
+    }
+  }
+}
+
+TEST_F(XlsValues, NumbersReadBackToTheSameDouble) {
+  const double Values[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                           0.1 + 0.2, 1.0 / 3, 12345678901234567.0, 9007199254740993.0, 2.5e-300, 7.0};
+  auto D = MakeTable({{"F", ftFloat}, {"Big", ftLargeint}}, {});
+  for (double F : Values) D->AppendRecord({F, Variant(Int64(12345678901234567))});
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    const QJsonObject S = Sheet0(Export(D.get(), Way));
+    for (int I = 0; I < int(std::size(Values)); ++I) {
+      const QByteArray Row = QByteArray::number(I + 2);
+      EXPECT_EQ(SheetV(S, ("A" + Row).constData()).toDouble(), Values[I]) << I;
+      // A whole number above 2^53 is stored as the double it becomes.
+      EXPECT_EQ(SheetV(S, ("B" + Row).constData()).toDouble(), double(Int64(12345678901234567))) << I;
+    }
+    EXPECT_EQ(SheetV(S, "A9"), QJsonValue(7));
+  }
+}
+
+TEST_F(XlsValues, TextsLongerThanACellHoldsAreCutAfterOneQuestion) {
+  const String Long(40000, u'x');
+  // A pair of UTF-16 code units that would be split at the limit goes whole.
+  const String Pair = String(XLSMaxTextLength - 1, u'y') + QString::fromUtf8("😀") + u'z';
+  auto D = MakeTable({{"Name", ftWideString, 10}, {"Note", ftWideMemo}},
+                     {{"a", Long}, {"b", "fine"}, {"c", Pair}, {"d", Long + u'!'}});
+  for (const TWay& Way : Ways) {
+    for (const bool Go : {true, false}) {
+      SCOPED_TRACE(testing::Message() << Way.Name << (Go ? " go" : " stop"));
+      QStringList Texts;
+      DialogRunner().Answer([&](TComponent* C) -> int {
+        if (auto* F = dynamic_cast<TvDlgForm*>(C))
+          for (TvHTMLLabel* L : F->DlgLabels) Texts << L->Caption();
+        return Go ? mrYes : mrNo;
+      });
+      Use(Way);
+      X->SetExportFile(Path(QStringLiteral("%1-%2.xlsx").arg(Way.Model ? "model" : "rows", Go ? "go" : "stop")));
+      EXPECT_EQ(X->ExportDBTable(D.get()), Go);
+      ASSERT_EQ(Texts.size(), 2);  // one question for the run
+      EXPECT_TRUE(Texts[0].contains(QStringLiteral("B2 has 40000 characters"))) << Texts[0].toStdString();
+      EXPECT_TRUE(Texts[1].contains(QStringLiteral("32767"))) << Texts[1].toStdString();
+      if (!Go) {
+        EXPECT_FALSE(QFile::exists(X->ExportFile()));  // nothing saved
+        continue;
+      }
+      const QJsonObject S = Sheet0(ReadWithOpenpyxl(X->ExportFile()));
+      EXPECT_EQ(SheetV(S, "B2"), QJsonValue(String(XLSMaxTextLength, u'x')));
+      EXPECT_EQ(SheetV(S, "B3"), QJsonValue(QStringLiteral("fine")));
+      EXPECT_EQ(SheetV(S, "B4"), QJsonValue(String(XLSMaxTextLength - 1, u'y')));
+      EXPECT_EQ(SheetV(S, "B5"), QJsonValue(String(XLSMaxTextLength, u'x')));
+      EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("d")));
+    }
+  }
+}
+
+TEST_F(XlsValues, DateTimeColumnsShowTheirTimes) {
+  auto D = MakeTable({{"Day", ftDate}, {"At", ftDateTime}, {"Own", ftDateTime}, {"Time", ftTime}},
+                     {{Variant::FromDateTime(ExportDay(2020, 1, 31)), Variant::FromDateTime(ExportDay(2020, 1, 31) + 0.4375),
+                       Variant::FromDateTime(ExportDay(2020, 1, 31) + 0.4375), Variant::FromDateTime(0.4375)}});
+  static_cast<TDateTimeField*>(D->FieldByName(QStringLiteral("Own")))->SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+  X->SetOptions({xleExportTitles, xleSetCellFormat});
+  struct Case {
+    const char* DefaultDate;
+    const char* Day;
+    const char* At;
+  };
+  // Without a default the platform's short date, with the short time for date-times.
+  const Case Cases[] = {{"", "d/m/yyyy", "d/m/yyyy h:mm AM/PM"}, {"yyyy-mm-dd", "yyyy-mm-dd", "yyyy-mm-dd"}};
+  for (const Case& C : Cases) {
+    X->SetDefaultDateFormat(QString::fromLatin1(C.DefaultDate));
+    for (const TWay& Way : Ways) {
+      SCOPED_TRACE(testing::Message() << Way.Name << " " << C.DefaultDate);
+      const QJsonObject S = Sheet0(Export(D.get(), Way));
+      EXPECT_EQ(SheetV(S, "A2", "f"), QJsonValue(QString::fromLatin1(C.Day)));
+      EXPECT_EQ(SheetV(S, "B2", "f"), QJsonValue(QString::fromLatin1(C.At)));
+      EXPECT_EQ(SheetV(S, "C2", "f"), QJsonValue(QStringLiteral("dd/mm/yyyy")));  // the field's own
+      EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("2020-01-31T10:30:00")));
+    }
+  }
+}
+
+// A new workbook gets the mode a plain create gives; one written over keeps its mode.
+TEST_F(XlsValues, WrittenFilesGetTheModeOfAPlainCreate) {
+  const mode_t OldMask = ::umask(027);
+  auto D = MakeTable({{"N", ftInteger}}, {{1}});
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    Export(D.get(), Way);
+    EXPECT_EQ(ModeOf(X->ExportFile()), 0640);
+    ::chmod(QFile::encodeName(X->ExportFile()).constData(), 0604);
+    Use(Way);
+    ASSERT_TRUE(X->ExportDBTable(D.get()));  // into the existing file, through the model
+    EXPECT_EQ(ModeOf(X->ExportFile()), 0604);
+  }
+  ::umask(OldMask);
+}
+
+// Every option the row-by-row writing allows gives the sheet the model gives.
+TEST_F(XlsValues, RowByRowAndTheModelWriteTheSameSheet) {
+  const Variant N = Variant::Null();
+  auto D = MakeTable({{"Name", ftWideString, 20}, {"Qty", ftInteger}, {"Price", ftFloat}, {"Day", ftDate},
+                      {"Ok", ftBoolean}, {"Color", ftWideString, 10}, {"Note", ftWideMemo}},
+                     {{"  pen ", 3, 1.25, Variant::FromDateTime(ExportDay(2020, 1, 31)), true, "clRed", "a\nb"},
+                      {"=x", N, -2.5, N, false, "nonsense", N},
+                      {QString::fromUtf8("kůň & <ú>\x01"), 400000, 1e-9, Variant::FromDateTime(ExportDay(1899, 12, 31)),
+                       N, "$00FF00", "x"}});
+  static_cast<TNumericField*>(D->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.00"));
+  TForm Form(nullptr);
+  TvDBGrid* Grid = LibraryGridOver(&Form, D.get());
+  Grid->FieldsAsColor()->Add(QStringLiteral("Color"));
+  Grid->FieldsAsDataBar()->Add(QStringLiteral("Qty"));
+  struct Case {
+    const char* What;
+    TXLSExportOptions Options;
+    TXLSExportColors Colors;
+    std::function<void(TvXLSExport*)> Setup;
+  };
+  const Case Cases[] = {
+      {"defaults", TvXLSExport(nullptr).Options(), {}, nullptr},
+      {"borders, wrapped memos, panes, filter, page",
+       {xleExportTitles, xleBoldTitles, xleSetCellBorders, xleWrapMemoField, xleSetColumnWidth, xleFreezeTitles,
+        xleSetAutoFilter, xleSetPageSetup, xleAddSumRow},
+       {},
+       [](TvXLSExport* E) {
+         E->SetPageZoom(80);
+         E->SetWindowZoom(120);
+       }},
+      {"font, row heights, alignment, texts as text, trimmed",
+       {xleExportTitles, xleSetCellFormat, xleSetRowHeight, xleStringFieldAsText, xleTrimData, xleNumericFieldAsFloat,
+        xleAddSumRow, xleBoldTitles},
+       {},
+       [](TvXLSExport* E) {
+         E->SetSetFontName(QStringLiteral("Arial"));
+         E->SetSetFontSize(14);
+         E->SetVerticalAlignment(vxls::vaCenter);
+         E->SetStartRow(3);
+         E->SetStartCol(2);
+       }},
+      {"colour values and cell colours",
+       {xleExportTitles, xleSetCellFormat},
+       {xleUseCellValueColor, xleUseCellsColor, xleUseColumnsColor, xleSetBkColor, xleSetFontColor, xleHideText},
+       nullptr},
+      {"structure only", {xleExportTitles, xleBoldTitles, xleSetColumnWidth}, {}, [](TvXLSExport* E) {
+         E->SetExportStructureOnly(true);
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    QJsonObject Books[2];
+    for (const TWay& Way : Ways) {
+      X->Free();
+      X = new TvXLSExport(nullptr);
+      X->SetActionAfter(aaNone);
+      X->SetOptions(C.Options);
+      X->SetOptionColors(C.Colors);
+      if (C.Setup) C.Setup(X);
+      Use(Way);
+      X->SetExportFile(Path(QStringLiteral("%1%2.xlsx").arg(Way.Model ? "model" : "rows").arg(++Files)));
+      ASSERT_TRUE(X->ExportDBTable(Grid));
+      EXPECT_EQ(PackageParts(X->ExportFile()).contains(QStringLiteral("xl/sharedStrings.xml")), Way.Model);
+      Books[Way.Model ? 1 : 0] = ReadWithOpenpyxl(X->ExportFile());
+    }
+    const QJsonObject Rows = Sheet0(Books[0]), Model = Sheet0(Books[1]);
+    for (const QString& Key : Model.keys()) EXPECT_EQ(Rows[Key], Model[Key]) << Key.toStdString();
+    EXPECT_FALSE(Model[QStringLiteral("cells")].toObject().isEmpty());
+  }
+  // The workbook written row by row is there for the component afterwards,
+  // and a sheet added to it goes into its file with the first one kept.
+  X->OnAfterExport = nullptr;
+  X->SetExportStructureOnly(false);
+  X->SetExportFile(Path("last.xlsx"));
+  ASSERT_TRUE(X->ExportDBTable(Grid));
+  EXPECT_FALSE(PackageParts(X->ExportFile()).contains(QStringLiteral("xl/sharedStrings.xml")));
+  EXPECT_EQ(X->GetCellValue(2, 1).AsString(), QStringLiteral("  pen "));
+  EXPECT_EQ(X->GetSheetsCount(), 1);
+  ASSERT_TRUE(X->SelectSheet(true, QStringLiteral("More"), 0));
+  X->SetCellValue(1, 1, Variant(5), String());
+  ASSERT_TRUE(X->SaveCloseFile(true, true, String(), 0));
+  const QJsonArray Sheets = ReadWithOpenpyxl(Path("last.xlsx"))[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Sheets.size(), 2);
+  EXPECT_EQ(SheetV(Sheets[0].toObject(), "A3"), QJsonValue(QStringLiteral("=x")));
+  EXPECT_EQ(SheetV(Sheets[1].toObject(), "A1"), QJsonValue(5));
+}
