@@ -36,6 +36,8 @@ inline bool IsRawByte(QChar C) { return C.unicode() >= RawByteBase + 0x80 && C.u
 // An RTF text without its line breaks; one that ended a control word before a
 // letter or digit becomes a blank, so the control word keeps its end.
 String RemoveRtfLineBreaks(const String& S);
+// S with every line break (CR LF, LF or CR) written as "\par ".
+String ParBreaks(const String& S);
 // True when S ends with a control word that nothing has ended yet.
 bool EndsWithControlWord(const String& S);
 // The position of the last "\par" control word of S (not "\pard"), -1 without one;
@@ -94,7 +96,7 @@ public:
   // ---- output of values ----------------------------------------------------------------
   // Characters above 127 as "\uN?" (N signed); text templates: unchanged.
   String EscapeRTF(const String& S) const;
-  // A data value as RTF text: "\", "{" and "}" escaped, CR LF as "\par ".
+  // A data value as RTF text: "\", "{" and "}" escaped, every line break as "\par ".
   String EscapeRTFText(const String& S) const;
   String DecodeRTFHexEscapes(const String& S) const;
   String ConvertScientific(const String& S) const;

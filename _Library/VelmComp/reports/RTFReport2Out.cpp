@@ -71,6 +71,9 @@ QImage FitImage(const QImage& Img, double MaxW, double MaxH, bool Enlarge) {
   return Img.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Pixels are taken at 96 per inch, as the DOCX and ODT engine takes them: 15 twips.
+constexpr int TwipsPerPixel = 15;
+
 // The picture options as this engine reads them (sizes in twips).
 struct TRtfPicture {
   int MaxW = 0, MaxH = 0;
@@ -98,9 +101,9 @@ TRtfPicture ReadPictureOptions(const String& Options) {
     const String Item = Raw.trimmed();
     auto Starts = [&](const char* Key) { return Item.startsWith(QLatin1String(Key), Qt::CaseInsensitive); };
     if (Starts("wcm=")) P.MaxW = ItemTwips(Item, 567, false);
-    else if (Starts("w=")) P.MaxW = ItemTwips(Item, 20, true);
+    else if (Starts("w=")) P.MaxW = ItemTwips(Item, TwipsPerPixel, true);
     else if (Starts("hcm=")) P.MaxH = ItemTwips(Item, 567, false);
-    else if (Starts("h=")) P.MaxH = ItemTwips(Item, 20, true);
+    else if (Starts("h=")) P.MaxH = ItemTwips(Item, TwipsPerPixel, true);
     else if (SameText(Item, "enlarge")) P.Enlarge = true;
     else if (SameText(Item, "insertinrtf")) P.Embed = true;
     else if (Starts("namefield=")) P.NameField = Item.mid(10).trimmed();
@@ -144,12 +147,28 @@ String TRTFReport2::EscapeRTFText(const String& S) const {
     if (C == '\\' || C == '{' || C == '}') {
       Out += '\\';
       Out += C;
-    } else if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n') {
+    } else if (C == '\r' || C == '\n') {
+      // Every form of line break (CR LF, LF, CR) ends a paragraph: RTF ignores them raw.
       Out += "\\par ";
-      ++I;
+      if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n') ++I;
     } else {
       Out += C;
     }
+  }
+  return Out;
+}
+
+String ParBreaks(const String& S) {
+  String Out;
+  Out.reserve(S.size());
+  for (qsizetype I = 0; I < S.size(); ++I) {
+    const QChar C = S[I];
+    if (C != u'\r' && C != u'\n') {
+      Out += C;
+      continue;
+    }
+    Out += QLatin1String("\\par ");
+    if (C == u'\r' && I + 1 < S.size() && S[I + 1] == u'\n') ++I;
   }
   return Out;
 }
@@ -331,7 +350,7 @@ String TRTFReport2::MemoToText(const String& Text, const String& Format) {
     New.replace("<TAB>", "\t", Qt::CaseInsensitive);
     if (!Old.isEmpty()) S.replace(Old, New, Qt::CaseInsensitive);
   }
-  if (!Rtf && !FTxtTemplate) S = EscapeInsertedText(S).replace("\r\n", "\\par ");
+  if (!Rtf && !FTxtTemplate) S = ParBreaks(EscapeInsertedText(S));
   // Tags written in the memo are filled in.
   if (S.contains("\\\\")) S = ReplaceTags(S);
   return S;
@@ -403,7 +422,7 @@ String TRTFReport2::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const
     QImage Img = G->ToImage();
     if (Img.isNull()) return "Bad picture format.";
     if (P.AutoQuality)
-      Img = FitImage(Img, P.MaxW / 20.0, P.MaxH / 20.0, P.Enlarge);
+      Img = FitImage(Img, double(P.MaxW) / TwipsPerPixel, double(P.MaxH) / TwipsPerPixel, P.Enlarge);
     else if (P.Quality < 100)
       Img = Img.scaled(qMax(1, Img.width() * P.Quality / 100), qMax(1, Img.height() * P.Quality / 100),
                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -411,7 +430,7 @@ String TRTFReport2::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const
     const QByteArray Bytes = ImageBytes(Jpeg ? Img.convertToFormat(QImage::Format_RGB32) : Img, Jpeg ? "JPG" : "PNG",
                                         Jpeg ? 100 : -1);
     const int PW = Img.width(), PH = Img.height();
-    int W = PW * 20;
+    int W = PW * TwipsPerPixel;
     if (P.MaxW > 0 && (W > P.MaxW || P.Enlarge)) W = P.MaxW;
     int H = int(std::lround(double(W) * PH / PW));
     if (P.MaxH > 0 && (H > P.MaxH || (P.Enlarge && H < P.MaxH))) {
@@ -440,7 +459,7 @@ String TRTFReport2::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const
     G->SaveToStream(&S);
     Bytes = S.Bytes();
   } else {
-    const QImage Img = FitImage(G->ToImage(), P.MaxW / 15.0, P.MaxH / 15.0, P.Enlarge);
+    const QImage Img = FitImage(G->ToImage(), double(P.MaxW) / TwipsPerPixel, double(P.MaxH) / TwipsPerPixel, P.Enlarge);
     Bytes = Type == TvGraphicType::gtJPG   ? ImageBytes(Img.convertToFormat(QImage::Format_RGB32), "JPG", 100)
             : Type == TvGraphicType::gtBMP ? ImageBytes(Img, "BMP")
                                            : ImageBytes(Img, "PNG");
