@@ -123,7 +123,7 @@ public:
   int RecIdx = 0;
   int RecCount = 0;
   std::vector<int> ColW;     // column widths in target pixels
-  std::vector<double> sum;   // sums per column
+  std::vector<TPrintColumnSum> sum;  // sums per column
 
   // ---- the page engine
   TPageProps PgProps;
