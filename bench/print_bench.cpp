@@ -49,8 +49,15 @@ void BM_PrintToRtf(benchmark::State& State) {
     DeletePrintOutputs();
   }
   State.SetItemsProcessed(State.iterations() * State.range(0));
+  // A4 landscape at 6 points: the page estimate's lines per page.
+  const double Pages = double(State.range(0)) / PrintLinesPerPage[1][0] + 1;
+  State.counters["pages"] = Pages;
+  State.counters["ms_per_page"] =
+      benchmark::Counter(Pages * 1000 * double(State.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["us_per_row"] = benchmark::Counter(double(State.range(0)) * 1e6 * double(State.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   VelmCompConfig().vDBPrintCfg.PrintData_Dir = String();
 }
-BENCHMARK(BM_PrintToRtf)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintToRtf)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -72,8 +72,10 @@ void RunPrint(benchmark::State& State, bool Preview) {
   rusage U{};
   getrusage(RUSAGE_SELF, &U);
   State.counters["pages"] = Pages;
-  State.counters["s_per_page"] = benchmark::Counter(
-      double(Pages) * State.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["ms_per_page"] = benchmark::Counter(
+      double(Pages) * 1000 * State.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["us_per_row"] = benchmark::Counter(double(State.range(0)) * 1e6 * State.iterations(),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   State.counters["peak_MB"] = double(U.ru_maxrss) / 1024.0;
   F->Free();
   SetPrinter(nullptr);
@@ -84,5 +86,5 @@ void BM_PrintToPreview(benchmark::State& State) { RunPrint(State, true); }
 
 }  // namespace
 
-BENCHMARK(BM_PrintToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintToPdf)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintToPreview)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

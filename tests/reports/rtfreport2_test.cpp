@@ -530,6 +530,34 @@ TEST_F(RTFReportTest, TemplateFromTheApplication) {
   EXPECT_THROW(R->ExtractCheckTags(&All, &Suspicious, true), Exception);
 }
 
+// A long report is written while it is made: the same bytes as when the text is
+// held whole (for OnModifyBeforeSave), and a failure late in the run leaves the
+// previous output as it was.
+TEST_F(RTFReportTest, LongOutputIsWrittenAsItIsMade) {
+  TMemDataSet Many(nullptr);
+  Many.FieldDefs()->Add("Name", ftWideString, 40);
+  Many.FieldDefs()->Add("Qty", ftInteger);
+  Many.CreateDataSet();
+  for (int I = 0; I < 40000; ++I) Many.AppendRecord({QString::fromUtf8("Žluť {%1}\\x").arg(I) + String(30, u'a'), I});
+  PutFile(Path("long.rtf"), QByteArray(Head) + "\\\\scan(A)\\\\\\\\A.Name\\\\: \\\\A.Qty\\\\\\par \\\\endscan(A)\\\\end}");
+  R->ReportFile = Path("long.rtf");
+  R->OutputFile = Path("long-out.rtf");
+  QByteArray Whole;
+  R->OnModifyBeforeSave = [&](TObject*, String& Text) { Whole = Text.toLatin1(); };
+  R->Execute({&Many});
+  R->OnModifyBeforeSave = nullptr;
+  ASSERT_GT(Whole.size(), 1 << 21);  // more than the parts it is written in
+  EXPECT_EQ(FileBytes(Path("long-out.rtf")), Whole);
+  R->Execute({&Many});
+  EXPECT_EQ(FileBytes(Path("long-out.rtf")), Whole);
+  EXPECT_TRUE(UnrtfText(Path("long-out.rtf")).contains("{39999}\\x" + String(30, u'a') + ": 39999"));
+  // A tag error after the scan: the run fails, the old output stays whole.
+  PutFile(Path("long.rtf"), QByteArray(Head) + "\\\\scan(A)\\\\\\\\A.Qty\\\\\\par \\\\endscan(A)\\\\\\\\A.Qty(\\\\}");
+  EXPECT_THROW(R->Execute({&Many}), TReportException);
+  EXPECT_EQ(FileBytes(Path("long-out.rtf")), Whole);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).filter("long-out").size(), 1);
+}
+
 TEST_F(RTFReportTest, SaveErrorAsksToTryAgain) {
   R->ShowSaveErrorDialog = true;
   PutFile(Path("t.rtf"), QByteArray(Head) + "x}");

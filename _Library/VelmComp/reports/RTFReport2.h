@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+class QSaveFile;
 class TField;
 
 namespace RTFReport2 {
@@ -111,9 +112,10 @@ public:
   String ParMark() const { return FTxtTemplate ? String("\r\n") : String("\\par "); }
 
 protected:
-  String TagOpen() const override { return "\\\\"; }
-  String TagClose() const override { return "\\\\"; }
+  String TagOpen() const override { return QStringLiteral("\\\\"); }
+  String TagClose() const override { return QStringLiteral("\\\\"); }
   String UnescapeTag(const String& Raw) const override;
+  void NoteTag(const String& Raw) const override { FLastTag = Raw; }
   String EscapeValue(const String& Value) const override;
   String BreakMarkup(int Kind) const override;
   String PictureFieldValue(TField* Field, const String& Options) override;
@@ -137,12 +139,17 @@ protected:
   String ListBreak() const override { return ParMark(); }
   bool AbsTakesExpression() const override { return true; }
   String WordsNumberText(const String& Value) const override;
+  String MainPass(const String& Text) override;
+  void ScanRecordDone(String& Output) override;
 
 private:
   void DecideKind();
   String ReadTemplate(bool FromEvent);
   void Run();
   void WriteOutput();
+  String SaveErrorText() const;
+  // Writes Text to the output being streamed and empties it (keeping its room).
+  void FlushStream(String& Text);
   QByteArray OutputBytes(const String& Text, bool Appending) const;
   void ApplySeekInfo();
   String ApplySeekStretch(const String& S) const;
@@ -154,6 +161,9 @@ private:
   bool FTextUtf8 = false;     // text template in UTF-8
   bool FTextWithBOM = false;
   bool FRunning = false;
+  QSaveFile* FStream = nullptr;  // the output written while it is made
+  bool FStreamFailed = false;
+  bool FInMainPass = false;
   int FPicCount = 0;
   String FRepStr;
   String FTemplate;           // as read, for the place of an error

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <cstdio>
+
 namespace RTFReport2 {
 
 namespace {
@@ -126,20 +128,35 @@ TRtfPicture ReadPictureOptions(const String& Options) {
 
 String TRTFReport2::EscapeRTF(const String& S) const {
   if (FTxtTemplate) return S;
+  const char16_t* P = reinterpret_cast<const char16_t*>(S.constData());
+  qsizetype First = 0;
+  while (First < S.size() && P[First] < 128) ++First;
+  if (First == S.size()) return S;
   String Out;
-  Out.reserve(S.size());
-  for (QChar C : S) {
-    const ushort U = C.unicode();
-    if (U < 128) Out += C;
-    else if (IsRawByte(C))
-      Out += QStringLiteral("\\'%1").arg(U - RawByteBase, 2, 16, QChar('0'));
-    else
-      Out += "\\u" + QString::number(U > 32767 ? int(U) - 65536 : int(U)) + "?";
+  Out.reserve(S.size() + 16);
+  Out.append(S.constData(), First);
+  char Buf[16];
+  for (qsizetype I = First; I < S.size(); ++I) {
+    const char16_t U = P[I];
+    if (U < 128) {
+      Out += QChar(U);
+      continue;
+    }
+    const int N = IsRawByte(QChar(U)) ? std::snprintf(Buf, sizeof Buf, "\\'%02x", unsigned(U - RawByteBase))
+                                      : std::snprintf(Buf, sizeof Buf, "\\u%d?", U > 32767 ? int(U) - 65536 : int(U));
+    Out += QLatin1StringView(Buf, N);
   }
   return Out;
 }
 
 String TRTFReport2::EscapeRTFText(const String& S) const {
+  bool Plain = true;
+  for (QChar C : S)
+    if (C == '\\' || C == '{' || C == '}' || C == '\r' || C == '\n') {
+      Plain = false;
+      break;
+    }
+  if (Plain) return S;
   String Out;
   Out.reserve(S.size() + 8);
   for (int I = 0; I < S.size(); ++I) {
@@ -175,6 +192,10 @@ String ParBreaks(const String& S) {
 
 String TRTFReport2::DecodeRTFHexEscapes(const String& S) const {
   if (FTxtTemplate) return S;
+  // Most tags hold neither an escape nor a byte beyond ASCII.
+  bool Plain = !S.contains(QLatin1String("\\'"));
+  for (qsizetype I = 0; Plain && I < S.size(); ++I) Plain = S[I].unicode() < 0x80 || S[I].unicode() > 0xFF;
+  if (Plain) return S;
   TEncoding* Ansi = TEncoding::ANSI();
   auto AnsiChar = [&](int Byte) {
     try {
@@ -249,15 +270,18 @@ String TRTFReport2::ConvertScientific(const String& S) const {
 }
 
 String TRTFReport2::FieldTagValue(int Index, const String& FieldRef, const String& Format) {
-  TDataSet* DS = DataSetOf(Index);
-  TField* F = DS && DS->Active() && !FieldRef.startsWith('#') ? DS->FindField(FieldRef) : nullptr;
-  const TFieldType Type = F ? F->DataType() : ftUnknown;
-  const bool Pipe = Format == "|*" && (Type == ftString || Type == ftWideString);
+  bool Pipe = false;
+  if (Format == "|*") {
+    TDataSet* DS = DataSetOf(Index);
+    TField* F = DS && DS->Active() && !FieldRef.startsWith('#') ? DS->FindField(FieldRef) : nullptr;
+    Pipe = F && (F->DataType() == ftString || F->DataType() == ftWideString);
+  }
   const bool Label = SameText(Format, "label");
   FFieldFailed = false;
   FMemoFormat = Format;
   String V = TvReportLang::FieldTagValue(Index, FieldRef, Pipe ? String() : Format);
   if (FFieldFailed) return V;
+  const TFieldType Type = FieldTagField() ? FieldTagField()->DataType() : ftUnknown;
   // Memo texts and pictures come in their final form, numbers as NumberValue made them.
   if (!Label && (IsMemoType(Type) || IsBlobType(Type) || IsNumberType(Type))) return V;
   if (FTxtTemplate) return Pipe ? V.replace("\\", "\\\\") : V;

@@ -393,6 +393,7 @@ bool TvReportLang::EvalCondition(const String& Condition) {
 // ---- conditional blocks -----------------------------------------------------------------
 
 void TvReportLang::ProcessIfBlocks(bool IifKind, bool All, String& Text) {
+  if (FindTag(Text, IifKind ? QStringView(u"iif") : QStringView(u"if")) < 0) return;
   const String Open = TagOpen(), Close = TagClose();
   const String OpenTag = Open + (IifKind ? "iif" : "if");
   const String ElseTag = Open + (IifKind ? "elseiif" : "elseif") + Close;
@@ -555,9 +556,8 @@ String TvReportLang::TableRows(const std::vector<String>& Rows, const TScanInfo&
 }
 
 void TvReportLang::RunScan(String& Text, String& Output) {
-  Output.clear();
   if (Text.isEmpty()) return;
-  TDepth Level(this, Text.left(80));
+  TDepth Level(this, QStringView(Text).left(80));
   const String Open = TagOpen(), Close = TagClose();
   const int TagEnd = int(Text.indexOf(Close, Open.size()));
   if (TagEnd < 0) ReportErrorRaise(5, Text.left(80));
@@ -583,11 +583,12 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   }
   if (Info.NoIfEmpty && !HasData(Info.DSindex)) return;
 
-  String Header, Footer;
+  // The scan's text goes straight onto Output: no copy of a long scan is made.
+  String Footer;
   const String EntryTag = Open + "scanentry(" + Info.DS + ")" + Close;
   const int Entry = int(Body.indexOf(EntryTag, 0, Qt::CaseInsensitive));
   if (Entry >= 0) {
-    Header = ProcessTagsPass(Body.left(Entry));
+    Output += ProcessTagsPass(Body.left(Entry));
     Body = Body.mid(Entry + EntryTag.size());
     AfterScanMarker(Body);
   }
@@ -599,11 +600,12 @@ void TvReportLang::RunScan(String& Text, String& Output) {
     Body = Body.left(FooterAt);
   }
 
-  String Prefix, Suffix, Acc;
+  String Prefix, Suffix;
   std::vector<String> Rows;
   if (Info.TblScan) {
     ScanTableRows(Body, Info, Prefix, Rows, Suffix);
-    Acc = Prefix + TableRows(Rows, Info, 0);
+    Output += Prefix;
+    Output += TableRows(Rows, Info, 0);
   }
   String Separator;
   int Count = 0, Steps = 0;
@@ -615,16 +617,21 @@ void TvReportLang::RunScan(String& Text, String& Output) {
       if (Info.MaxRows > 0 && Count >= Info.MaxRows) break;
       ++Count;
       UpdateCalcFields(Info.DSindex);
+      // The records to come, at the size of those so far, tell the text's final size.
+      const qsizetype Expected =
+          Slot && Slot->DataSet->RecordCount() > Count ? Output.size() / Count * (Slot->DataSet->RecordCount() + 1) : 0;
       if (Info.TblScan) {
-        Acc += TableRows(Rows, Info, 1);
+        AppendLong(Output, TableRows(Rows, Info, 1), Expected);
       } else {
-        Acc += Separator + ProcessTagsPass(Body);
+        Output += Separator;
+        AppendLong(Output, ProcessTagsPass(Body), Expected);
         Separator = SeparatorText(Info.Sep) + (Info.NewPage  ? BreakMarkup(0)
                                 : Info.NewCol ? BreakMarkup(1)
                                 : Info.NewLine ? BreakMarkup(2)
                                 : Info.NewPar  ? BreakMarkup(3)
                                                : String());
       }
+      ScanRecordDone(Output);
     }
     if (Info.DSindex >= 0) {
       TDataSet* DS = Slot->DataSet;
@@ -637,8 +644,11 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   }
   while (Count < Info.MinRows) {
     ++Count;
-    Acc += Info.TblScan ? TableRows(Rows, Info, 1) : Separator + ProcessTagsPass(Body);
+    AppendLong(Output, Info.TblScan ? TableRows(Rows, Info, 1) : Separator + ProcessTagsPass(Body));
   }
-  if (Info.TblScan) Acc += TableRows(Rows, Info, 2) + Suffix;
-  Output = Header + Acc + ProcessTagsPass(Footer);
+  if (Info.TblScan) {
+    Output += TableRows(Rows, Info, 2);
+    Output += Suffix;
+  }
+  Output += ProcessTagsPass(Footer);
 }

@@ -1003,8 +1003,10 @@ void TvXMLReport::ProcessPackage(const String& PackageFile, bool ReadOnly) {
     if (ReadOnly) continue;
     if (OnModifyBeforeSave) OnModifyBeforeSave(this, Name, FRepStr);
     if (FRepStr.isEmpty()) continue;
-    if (Zip.AddContent(Name, FRepStr) != 0)
+    // The package takes the part's text and makes its bytes in the same memory.
+    if (Zip.AddContent(Name, std::move(FRepStr)) != 0)
       ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, OutputFile));
+    FRepStr.clear();
     if (!FRelItemStr.isEmpty()) WritePackageRelations();
   }
   if (Zip.CloseArchive(!ReadOnly) != 0) ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, OutputFile));
