@@ -9,7 +9,9 @@
 
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sys/resource.h>
 
 namespace {
@@ -57,7 +59,9 @@ void RunPrint(benchmark::State& State, bool Preview) {
   F->FormActivate(F);
   F->IsPreview = Preview;
   int Pages = 0;
+  double Seconds = 0;
   for (auto _ : State) {
+    const auto T0 = std::chrono::steady_clock::now();
     // The preview's page limit warns once the 60 pages are full.
     DialogRunner().BeginScript();
     DialogRunner().Answer(mrOk);
@@ -67,15 +71,15 @@ void RunPrint(benchmark::State& State, bool Preview) {
     F->PrintSourceRows();
     Pages = F->PgProps.CurPage + 1;
     F->EndPrintPages(false);
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     DialogRunner().EndScript();
   }
   rusage U{};
   getrusage(RUSAGE_SELF, &U);
   State.counters["pages"] = Pages;
-  State.counters["ms_per_page"] = benchmark::Counter(
-      double(Pages) * 1000 * State.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  State.counters["us_per_row"] = benchmark::Counter(double(State.range(0)) * 1e6 * State.iterations(),
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double PerRun = Seconds / double(State.iterations());
+  State.counters["ms_per_page"] = PerRun * 1e3 / std::max(Pages, 1);
+  State.counters["us_per_row"] = PerRun * 1e6 / double(State.range(0));
   State.counters["peak_MB"] = double(U.ru_maxrss) / 1024.0;
   F->Free();
   SetPrinter(nullptr);

@@ -340,8 +340,12 @@ void TRTFReport2::ScanRecordDone(String& Output) {
 }
 
 void TRTFReport2::FlushStream(String& Text) {
-  const QByteArray Bytes = OutputBytes(Text, false);
-  if (!FStreamFailed && FStream->write(Bytes) != Bytes.size()) FStreamFailed = true;
+  // In parts, so a long text is never held twice.
+  constexpr qsizetype Part = 1 << 20;
+  for (qsizetype At = 0; At < Text.size() && !FStreamFailed; At += Part) {
+    const QByteArray Bytes = OutputBytes(Text.mid(At, Part), false);
+    if (FStream->write(Bytes) != Bytes.size()) FStreamFailed = true;
+  }
   Text.truncate(0);
 }
 

@@ -534,12 +534,11 @@ void TvDBPrintForm::ComputeColumnWidths() {
 
 QStringList TvDBPrintForm::CellLines(const String& Text, int Width, TAlignment Align, bool Styles,
                                      TFontStyles Style) const {
-  const String Gap(eSep->AsInteger(), u' ');
   QStringList Lines = TextLines(Text);
   for (String& L : Lines) {
     String S = EscapePrintText(FitText(L, Width, Align));
     if (Styles) S = Styled(S, Style);
-    L = S + Gap;
+    L = S + FGap;
   }
   return Lines;
 }
@@ -619,6 +618,8 @@ QStringList TvDBPrintForm::StringGridCell(int Kind, int Col, int Row, TPrintColu
 }
 
 String TvDBPrintForm::BuildPrintText(int Kind) {
+  // The gap after each cell, read once: the edit's value is parsed on every read.
+  FGap = String(eSep->AsInteger(), u' ');
   String Out;
   switch (Source.Kind) {
     case stGrid:
@@ -633,7 +634,7 @@ String TvDBPrintForm::BuildPrintText(int Kind) {
           if (!Printed(It)) continue;
           if (TPrintColumn* C = ColumnOf(It.Field->FieldName())) {
             Cells.push_back(Cell(Kind, It, *C));
-            Widths.push_back(C->wCol + eSep->AsInteger());
+            Widths.push_back(C->wCol + int(FGap.size()));
           }
         }
         return JoinCells(Cells, Widths);
@@ -660,7 +661,7 @@ String TvDBPrintForm::BuildPrintText(int Kind) {
         Widths.clear();
         for (size_t C = 0; C < Cols.size(); ++C) {
           Cells.push_back(StringGridCell(Kind, int(C), Row, Cols[C]));
-          Widths.push_back(Cols[C].wCol + eSep->AsInteger());
+          Widths.push_back(Cols[C].wCol + int(FGap.size()));
         }
         return JoinCells(Cells, Widths);
       };

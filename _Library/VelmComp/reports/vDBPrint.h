@@ -157,6 +157,7 @@ private:
   QStringList Cell(int Kind, const TPrintItem& It, TPrintColumn& C);
   QStringList StringGridCell(int Kind, int Col, int Row, TPrintColumn& C);
   QStringList CellLines(const String& Text, int Width, TAlignment Align, bool Styles, TFontStyles Style) const;
+  String FGap;  // the blanks after a cell (BuildPrintText sets them)
   // A line of cells: the cells' first lines, then their further lines under them.
   static String JoinCells(const std::vector<QStringList>& Cells, const std::vector<int>& Widths);
   String TreeLines(int& Count, bool Build);

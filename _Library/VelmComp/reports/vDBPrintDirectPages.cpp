@@ -149,6 +149,7 @@ void TvDBPrintDirectForm::InitLineMetrics() {
   F->SetPixelsPerInch(std::max(1, PgProps.ppiy));
   F->SetSize(PrintFont()->Size());
   PgProps.LineH = ACanvas->TextHeight(QStringLiteral("Wg"));
+  FWideCharW = ACanvas->TextWidth(QStringLiteral("W"));
   PgProps.LineHSpace = int(std::lround(PgProps.LineH * Ratio));
   PgProps.ColVSpace = int(std::lround(PgProps.mmx * (1 + Ratio)));
 }
@@ -502,9 +503,12 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
       First = true;
     }
     // A number is never cut: it shows shorter or as "###" when its column is too narrow.
+    // (Measured only when it might not fit: a number's characters are narrower than
+    // a "W", even in bold.)
     if (Number && !CheckBox) {
       const int Room = std::max(0, W - G.ColVSpace / 2 * 2);
-      Text = FitNumberText(Text, NumberValue, General, [&](const String& T) { return ACanvas->TextWidth(T) <= Room; });
+      if (Text.size() * FWideCharW * 13 / 10 > Room)
+        Text = FitNumberText(Text, NumberValue, General, [&](const String& T) { return ACanvas->TextWidth(T) <= Room; });
     }
     TRect R(X, G.CurY, X + W, G.CurY);
     FNoBreak = !First;
