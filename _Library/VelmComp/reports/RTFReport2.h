@@ -37,8 +37,6 @@ inline bool IsRawByte(QChar C) { return C.unicode() >= RawByteBase + 0x80 && C.u
 // An RTF text without its line breaks; one that ended a control word before a
 // letter or digit becomes a blank, so the control word keeps its end.
 String RemoveRtfLineBreaks(const String& S);
-// S with every line break (CR LF, LF or CR) written as "\par ".
-String ParBreaks(const String& S);
 // True when S ends with a control word that nothing has ended yet.
 bool EndsWithControlWord(const String& S);
 // The position of the last "\par" control word of S (not "\pard"), -1 without one;
@@ -124,6 +122,9 @@ protected:
   void ErrorText(int Code, const String& Text, String& Header, String& Detail) const override;
   String PictureValue(TPicture* Picture, TvGraphicType StoreAs, const TPictureOptions& Options) override;
   String EscapeInsertedText(const String& Text) const override;
+  // An inserted or memo text as RTF text (see EscapeInsertedText), line breaks as
+  // paragraphs with Breaks.
+  String EscapeTextOfRtf(const String& Text, bool Breaks) const;
   QStringList ExtraOperators() const override { return {"%%", "%"}; }
   bool ExtraCompare(const String& Op, const String& Left, const String& Right) const override;
   bool IsTagText(const String& Raw) const override;

@@ -126,68 +126,69 @@ TRtfPicture ReadPictureOptions(const String& Options) {
 
 // ---- values ----------------------------------------------------------------------------
 
+namespace {
+
+// Copies S to Out, the characters For picks written as Write writes them; the
+// characters between go over as whole runs. S itself when For picks none.
+template <class TFor, class TWrite>
+String EscapeRuns(const String& S, TFor For, TWrite Write) {
+  const char16_t* P = reinterpret_cast<const char16_t*>(S.constData());
+  const qsizetype N = S.size();
+  qsizetype I = 0;
+  while (I < N && !For(P[I])) ++I;
+  if (I == N) return S;
+  String Out;
+  Out.reserve(N + N / 4 + 16);
+  qsizetype Run = 0;
+  while (I < N) {
+    Out.append(S.constData() + Run, I - Run);
+    I = Write(Out, P, N, I);  // the index after what it wrote for
+    Run = I;
+    while (I < N && !For(P[I])) ++I;
+  }
+  Out.append(S.constData() + Run, N - Run);
+  return Out;
+}
+
+// Writes the line break at I (CR LF, LF or CR) as "\par "; the index after it.
+qsizetype WritePar(String& Out, const char16_t* P, qsizetype N, qsizetype I) {
+  Out += QLatin1StringView("\\par ");
+  return P[I] == u'\r' && I + 1 < N && P[I + 1] == u'\n' ? I + 2 : I + 1;
+}
+
+bool IsLineBreak(char16_t C) { return C == u'\r' || C == u'\n'; }
+
+// A character beyond ASCII: a place holder as its byte ("\'hh"), any other as
+// "\uN?" (N signed).
+void WriteBeyondAscii(String& Out, char16_t C) {
+  char Buf[16];
+  const int Len = IsRawByte(QChar(C)) ? std::snprintf(Buf, sizeof Buf, "\\'%02x", unsigned(C - RawByteBase))
+                                      : std::snprintf(Buf, sizeof Buf, "\\u%d?", C > 32767 ? int(C) - 65536 : int(C));
+  Out += QLatin1StringView(Buf, Len);
+}
+
+}  // namespace
+
 String TRTFReport2::EscapeRTF(const String& S) const {
   if (FTxtTemplate) return S;
-  const char16_t* P = reinterpret_cast<const char16_t*>(S.constData());
-  qsizetype First = 0;
-  while (First < S.size() && P[First] < 128) ++First;
-  if (First == S.size()) return S;
-  String Out;
-  Out.reserve(S.size() + 16);
-  Out.append(S.constData(), First);
-  char Buf[16];
-  for (qsizetype I = First; I < S.size(); ++I) {
-    const char16_t U = P[I];
-    if (U < 128) {
-      Out += QChar(U);
-      continue;
-    }
-    const int N = IsRawByte(QChar(U)) ? std::snprintf(Buf, sizeof Buf, "\\'%02x", unsigned(U - RawByteBase))
-                                      : std::snprintf(Buf, sizeof Buf, "\\u%d?", U > 32767 ? int(U) - 65536 : int(U));
-    Out += QLatin1StringView(Buf, N);
-  }
-  return Out;
+  return EscapeRuns(
+      S, [](char16_t C) { return C >= 128; },
+      [](String& Out, const char16_t* P, qsizetype, qsizetype I) {
+        WriteBeyondAscii(Out, P[I]);
+        return I + 1;
+      });
 }
 
 String TRTFReport2::EscapeRTFText(const String& S) const {
-  bool Plain = true;
-  for (QChar C : S)
-    if (C == '\\' || C == '{' || C == '}' || C == '\r' || C == '\n') {
-      Plain = false;
-      break;
-    }
-  if (Plain) return S;
-  String Out;
-  Out.reserve(S.size() + 8);
-  for (int I = 0; I < S.size(); ++I) {
-    const QChar C = S[I];
-    if (C == '\\' || C == '{' || C == '}') {
-      Out += '\\';
-      Out += C;
-    } else if (C == '\r' || C == '\n') {
-      // Every form of line break (CR LF, LF, CR) ends a paragraph: RTF ignores them raw.
-      Out += "\\par ";
-      if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n') ++I;
-    } else {
-      Out += C;
-    }
-  }
-  return Out;
-}
-
-String ParBreaks(const String& S) {
-  String Out;
-  Out.reserve(S.size());
-  for (qsizetype I = 0; I < S.size(); ++I) {
-    const QChar C = S[I];
-    if (C != u'\r' && C != u'\n') {
-      Out += C;
-      continue;
-    }
-    Out += QLatin1String("\\par ");
-    if (C == u'\r' && I + 1 < S.size() && S[I + 1] == u'\n') ++I;
-  }
-  return Out;
+  return EscapeRuns(
+      S, [](char16_t C) { return C == u'\\' || C == u'{' || C == u'}' || IsLineBreak(C); },
+      [](String& Out, const char16_t* P, qsizetype N, qsizetype I) {
+        // Every form of line break (CR LF, LF, CR) ends a paragraph: RTF ignores them raw.
+        if (IsLineBreak(P[I])) return WritePar(Out, P, N, I);
+        Out += QLatin1Char('\\');
+        Out += QChar(P[I]);
+        return I + 1;
+      });
 }
 
 String TRTFReport2::DecodeRTFHexEscapes(const String& S) const {
@@ -276,7 +277,7 @@ String TRTFReport2::FieldTagValue(int Index, const String& FieldRef, const Strin
     TField* F = DS && DS->Active() && !FieldRef.startsWith('#') ? DS->FindField(FieldRef) : nullptr;
     Pipe = F && (F->DataType() == ftString || F->DataType() == ftWideString);
   }
-  const bool Label = SameText(Format, "label");
+  const bool Label = ReportLangText::IsWord(Format, "label");
   FFieldFailed = false;
   FMemoFormat = Format;
   String V = TvReportLang::FieldTagValue(Index, FieldRef, Pipe ? String() : Format);
@@ -296,24 +297,31 @@ String TRTFReport2::FieldErrorText(int Index, const String& FieldRef, const Stri
 }
 
 String TRTFReport2::EscapeInsertedText(const String& Text) const {
-  if (FTxtTemplate) return Text;
-  // Braces and lone backslashes are text; "\\" pairs stay tag delimiters.
-  String Out;
-  for (int I = 0; I < Text.size(); ++I) {
-    const QChar C = Text[I];
-    if (C == '\\' && I + 1 < Text.size() && Text[I + 1] == '\\') {
-      Out += "\\\\";
-      ++I;
-    } else if (C == '\\') {
-      Out += "\\'5c";
-    } else if (C == '{' || C == '}') {
-      Out += '\\';
-      Out += C;
-    } else {
-      Out += C;
-    }
-  }
-  return EscapeRTF(Out);
+  return FTxtTemplate ? Text : EscapeTextOfRtf(Text, false);
+}
+
+String TRTFReport2::EscapeTextOfRtf(const String& Text, bool Breaks) const {
+  // Braces and lone backslashes are text; "\\" pairs stay tag delimiters; letters
+  // beyond ASCII as EscapeRTF writes them; with Breaks, line breaks as paragraphs.
+  return EscapeRuns(
+      Text,
+      [Breaks](char16_t C) { return C >= 128 || C == u'\\' || C == u'{' || C == u'}' || (Breaks && IsLineBreak(C)); },
+      [](String& Out, const char16_t* P, qsizetype N, qsizetype I) {
+        const char16_t C = P[I];
+        if (IsLineBreak(C)) return WritePar(Out, P, N, I);
+        if (C >= 128) {
+          WriteBeyondAscii(Out, C);
+        } else if (C == u'\\' && I + 1 < N && P[I + 1] == u'\\') {
+          Out += QLatin1StringView("\\\\");
+          return I + 2;
+        } else if (C == u'\\') {
+          Out += QLatin1StringView("\\'5c");
+        } else {
+          Out += QLatin1Char('\\');
+          Out += QChar(C);
+        }
+        return I + 1;
+      });
 }
 
 int LastParMark(const String& S, int& Length) {
@@ -338,9 +346,9 @@ String TRTFReport2::MemoFieldValue(TField* Field) { return MemoToText(Field->AsS
 
 String TRTFReport2::MemoToText(const String& Text, const String& Format) {
   const bool Empty = Format.isEmpty();
-  const bool Plain = SameText(Format, "plain") || (Empty && DefaultMemoFormat == mfPlain);
-  const bool RtfLine = SameText(Format, "rtfline") || (Empty && DefaultMemoFormat == mfRTFLine);
-  const bool Rtf = !Plain && (RtfLine || SameText(Format, "rtf") || (Empty && DefaultMemoFormat == mfRTF) ||
+  const bool Plain = ReportLangText::IsWord(Format, "plain") || (Empty && DefaultMemoFormat == mfPlain);
+  const bool RtfLine = ReportLangText::IsWord(Format, "rtfline") || (Empty && DefaultMemoFormat == mfRTFLine);
+  const bool Rtf = !Plain && (RtfLine || ReportLangText::IsWord(Format, "rtf") || (Empty && DefaultMemoFormat == mfRTF) ||
                               (Empty && DefaultMemoFormat == mfAutoDetect && Text.contains("\\par ")));
   String S = Text;
   if (Plain) {
@@ -374,7 +382,7 @@ String TRTFReport2::MemoToText(const String& Text, const String& Format) {
     New.replace("<TAB>", "\t", Qt::CaseInsensitive);
     if (!Old.isEmpty()) S.replace(Old, New, Qt::CaseInsensitive);
   }
-  if (!Rtf && !FTxtTemplate) S = ParBreaks(EscapeInsertedText(S));
+  if (!Rtf && !FTxtTemplate) S = EscapeTextOfRtf(S, true);
   // Tags written in the memo are filled in.
   if (S.contains("\\\\")) S = ReplaceTags(S);
   return S;

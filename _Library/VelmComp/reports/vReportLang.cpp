@@ -260,11 +260,20 @@ String TvReportLang::Widened(String Value, int LeftWidth, int RightWidth) {
   return Value;
 }
 
-const TvReportLang::TTagPlan& TvReportLang::TagPlan(const String& Raw) {
-  auto It = FTagPlans.constFind(Raw);
-  if (It != FTagPlans.constEnd()) return *It;
-  // Tags from data (memo texts) can be of any number: the plans start afresh.
-  if (FTagPlans.size() >= 10000) FTagPlans.clear();
+const TvReportLang::TTagPlan* TvReportLang::TagPlan(QStringView Raw, TTagPlan& Spare) {
+  const auto It = FTagPlans.find(Raw);
+  if (It != FTagPlans.end()) return &It->second;
+  const String Key = Raw.toString();
+  // Tags from data (memo texts) can be of any number: past a bound they are read
+  // every time.
+  if (FTagPlans.size() >= 10000) {
+    Spare = MakeTagPlan(Key);
+    return &Spare;
+  }
+  return &FTagPlans.emplace(Key, MakeTagPlan(Key)).first->second;
+}
+
+TvReportLang::TTagPlan TvReportLang::MakeTagPlan(const String& Raw) {
   TTagPlan P;
   P.IsTag = IsTagText(Raw);
   if (P.IsTag) {
@@ -287,7 +296,7 @@ const TvReportLang::TTagPlan& TvReportLang::TagPlan(const String& Raw) {
       }
     }
   }
-  return *FTagPlans.insert(Raw, P);
+  return P;
 }
 
 String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const String& Format) {
@@ -317,7 +326,7 @@ String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const Stri
       F = DS->FieldByName(FieldRef);
     }
     Read = F;
-    if (SameText(Format, "label")) return F->DisplayLabel();
+    if (IsWord(Format, "label")) return F->DisplayLabel();
     if (F->IsNull()) return String();
     auto First = [](std::initializer_list<String> L) {
       for (const String& S : L)
@@ -516,8 +525,9 @@ String TvReportLang::ReplaceTagsIn(const String& Text, bool MayHoldIif) {
     if (End < 0) break;
     Out += QStringView(S).mid(Pos, Start - Pos);
     // A tag is read once (its markup, its unescaped text, a field reference parsed);
-    // every further record only evaluates it. A copy: evaluating may read new tags.
-    const TTagPlan Plan = TagPlan(S.mid(Start + Open.size(), End - Start - Open.size()));
+    // every further record only evaluates it.
+    TTagPlan Spare;
+    const TTagPlan& Plan = *TagPlan(QStringView(S).mid(Start + Open.size(), End - Start - Open.size()), Spare);
     bool Found = false;
     String Value;
     if (Plan.IsTag) {

@@ -13,6 +13,7 @@
 #include <QHash>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 using TUserCalc = std::function<void(TObject* Sender, String& CalcStr, bool& Replace)>;
@@ -75,6 +76,10 @@ inline bool StartsText(const String& S, const char* Prefix) {
   return S.startsWith(QLatin1String(Prefix), Qt::CaseInsensitive);
 }
 inline bool IsUpperLetter(QChar C) { return C >= 'A' && C <= 'Z'; }
+// S is Word in any letter case (no text is made for the comparison).
+inline bool IsWord(const String& S, const char* Word) {
+  return S.compare(QLatin1StringView(Word), Qt::CaseInsensitive) == 0;
+}
 // "A.Field": an upper-case letter, a dot and at least one more character.
 inline bool IsFieldRef(const String& S) { return S.size() >= 3 && S[1] == '.' && IsUpperLetter(S[0]); }
 }  // namespace ReportLangText
@@ -281,7 +286,10 @@ private:
     String FieldRef, Format;
     int LeftWidth = 0, RightWidth = 0;
   };
-  const TTagPlan& TagPlan(const String& Raw);
+  // The plan of the tag Raw: kept for the run (the pointer stays valid), or made in
+  // Spare once the run keeps many.
+  const TTagPlan* TagPlan(QStringView Raw, TTagPlan& Spare);
+  TTagPlan MakeTagPlan(const String& Raw);
   // ReplaceTags, resolving "iif" blocks first only when the text may hold one.
   String ReplaceTagsIn(const String& Text, bool MayHoldIif);
   // Text is one that holds no scan and no "iif" block (seen before).
@@ -329,7 +337,15 @@ private:
   std::unique_ptr<TStringList> FInlineFormatting;
   std::unique_ptr<TStringList> FExtendedInfo;
   std::vector<std::unique_ptr<TCalcField>> FCalcFields;
-  QHash<String, TTagPlan> FTagPlans;
+  struct TViewHash {
+    using is_transparent = void;
+    size_t operator()(QStringView S) const noexcept { return qHash(S); }
+  };
+  struct TViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView A, QStringView B) const noexcept { return A == B; }
+  };
+  std::unordered_map<String, TTagPlan, TViewHash, TViewEqual> FTagPlans;
   std::vector<String> FPlainTexts;
   bool FIgnoreFieldErrors = false;
   TField* FFieldTagField = nullptr;
