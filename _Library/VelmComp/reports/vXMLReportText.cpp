@@ -80,8 +80,15 @@ qsizetype IndexOfAsciiCI(const String& Text, const String& What, qsizetype From)
   const char16_t* T = reinterpret_cast<const char16_t*>(Text.constData());
   const char16_t* W = reinterpret_cast<const char16_t*>(What.constData());
   const char16_t First = FoldAscii(W[0]);
+  // A first character that is no letter is found by the library's fast search.
+  const bool Letter = First >= u'a' && First <= u'z';
   for (qsizetype I = From; I + M <= N; ++I) {
-    if (FoldAscii(T[I]) != First) continue;
+    if (!Letter) {
+      I = Text.indexOf(QChar(First), I);
+      if (I < 0 || I + M > N) return -1;
+    } else if (FoldAscii(T[I]) != First) {
+      continue;
+    }
     qsizetype J = 1;
     while (J < M && FoldAscii(T[I + J]) == FoldAscii(W[J])) ++J;
     if (J == M) return I;
@@ -94,9 +101,24 @@ String XmlEscapeText(const String& Value, TTemplateFormat Format) {
   const QLatin1StringView Tab(Mk.Tab), LineBreak(Mk.LineBreak);
   const char16_t* P = reinterpret_cast<const char16_t*>(Value.constData());
   const qsizetype N = Value.size();
+  // Plain ASCII goes over in runs.
+  auto Plain = [](char16_t C) {
+    return C < 0x80 && C >= 0x20 && C != u'&' && C != u'<' && C != u'>' && C != u'"' && C != u'\'';
+  };
+  qsizetype First = 0;
+  while (First < N && Plain(P[First])) ++First;
+  if (First == N) return Value;
   String Out;
   Out.reserve(N + N / 2 + 8);
-  for (qsizetype I = 0; I < N; ++I) {
+  Out.append(Value.constData(), First);
+  for (qsizetype I = First; I < N; ++I) {
+    if (Plain(P[I])) {
+      qsizetype E = I + 1;
+      while (E < N && Plain(P[E])) ++E;
+      Out.append(Value.constData() + I, E - I);
+      I = E - 1;
+      continue;
+    }
     char32_t C = P[I];
     // A pair of surrogates is one code point; a lone surrogate is dropped below.
     if (QChar::isHighSurrogate(C) && I + 1 < N && QChar::isLowSurrogate(P[I + 1])) {
