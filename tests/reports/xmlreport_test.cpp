@@ -238,15 +238,9 @@ TEST_F(XmlReportTest, DocxIsFilledInBodyHeaderAndFooterAndReadByPythonDocx) {
   }
 }
 
-TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
-  const String Out = Path("out.odt");
-  Run(Template("template.odt", "t.odt"), Out);
-  for (const auto& E : Entries(Out)) {
-    if (E.first.endsWith(".xml")) {
-      EXPECT_EQ(XmlError(E.second), "") << E.first.toStdString();
-    }
-  }
-  const QStringList Expected = {
+// What odfpy reads of the ODT template (and its flat twin) filled from dataset A.
+QStringList OdtTemplateLines() {
+  return {
       "P:Customer: Anna & <Co>",
       "P:many",
       "P:",
@@ -257,7 +251,17 @@ TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
       QString::fromUtf8("T:P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd|1|\"q\" 'a' \u0416\u0443\u043a"),
       "T:Ctlchar|3|<w:r><w:drawing><wp:inline>x",
   };
-  EXPECT_EQ(ReaderLines(Out), Expected);
+}
+
+TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
+  const String Out = Path("out.odt");
+  Run(Template("template.odt", "t.odt"), Out);
+  for (const auto& E : Entries(Out)) {
+    if (E.first.endsWith(".xml")) {
+      EXPECT_EQ(XmlError(E.second), "") << E.first.toStdString();
+    }
+  }
+  EXPECT_EQ(ReaderLines(Out), OdtTemplateLines());
   Keep(Out);
   int Err = 0;
   zip_t* Z = zip_open(QFile::encodeName(Out).constData(), ZIP_RDONLY, &Err);
@@ -272,17 +276,6 @@ TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
 // A flat document as a word processor saves it (".fodt", or any other extension) is
 // told by its content, not its name: filled like the ODT, and read by odfpy.
 TEST_F(XmlReportTest, FlatDocumentsAreRecognisedByTheirContent) {
-  const QStringList Expected = {
-      "P:Customer: Anna & <Co>",
-      "P:many",
-      "P:",
-      "P:",
-      "P:Total: 42",
-      "T:Name|Qty|Note",
-      "T:Anna & <Co>|2|line1\\nline2\tend",
-      QString::fromUtf8("T:P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd|1|\"q\" 'a' \u0416\u0443\u043a"),
-      "T:Ctlchar|3|<w:r><w:drawing><wp:inline>x",
-  };
   for (const char* Name : {"t.fodt", "t.FODS", "t.xml", "t.docx", "t"}) {
     SCOPED_TRACE(Name);
     TvXMLReport Fresh(&Owner);
@@ -294,7 +287,7 @@ TEST_F(XmlReportTest, FlatDocumentsAreRecognisedByTheirContent) {
     EXPECT_EQ(Failure([&] { Fresh.Execute({A}); }), "");
     EXPECT_EQ(Fresh.XMLFormat(), tfXML);
     EXPECT_EQ(XmlError(ReadAll(Fresh.OutputFile)), "");
-    EXPECT_EQ(ReaderLines(Fresh.OutputFile), Expected);
+    EXPECT_EQ(ReaderLines(Fresh.OutputFile), OdtTemplateLines());
   }
   // A package keeps going by its extension; text that is no XML is no flat document.
   WriteAll(Path("junk.docx"), "not a document");

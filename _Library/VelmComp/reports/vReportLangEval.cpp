@@ -617,9 +617,11 @@ void TvReportLang::RunScan(String& Text, String& Output) {
       if (Info.MaxRows > 0 && Count >= Info.MaxRows) break;
       ++Count;
       UpdateCalcFields(Info.DSindex);
-      // The records to come, at the size of those so far, tell the text's final size.
-      const qsizetype Expected =
-          Slot && Slot->DataSet->RecordCount() > Count ? Output.size() / Count * (Slot->DataSet->RecordCount() + 1) : 0;
+      // Once the text is long, the records to come at the size of those so far tell
+      // its final size.
+      const qsizetype Expected = Slot && Output.size() >= (qsizetype(8) << 20) && Slot->DataSet->RecordCount() > Count
+                                     ? Output.size() / Count * (Slot->DataSet->RecordCount() + 1)
+                                     : 0;
       if (Info.TblScan) {
         AppendLong(Output, TableRows(Rows, Info, 1), Expected);
       } else {
