@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -42,15 +43,24 @@ void BM_PrintToRtf(benchmark::State& State) {
   F.chAutoformat->SetChecked(false);
   F.cbPaperOrient_nostore->SetItemIndex(1);
   F.cbFont_nostore->SetItemIndex(0);
+  double Seconds = 0;
   for (auto _ : State) {
+    const auto T0 = std::chrono::steady_clock::now();
     F.MeasureWidths();
     const String Out = F.MakeReport(aaNone);
     benchmark::DoNotOptimize(Out);
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     DeletePrintOutputs();
   }
   State.SetItemsProcessed(State.iterations() * State.range(0));
+  // A4 landscape at 6 points: the page estimate's lines per page.
+  const double Pages = double(State.range(0)) / PrintLinesPerPage[1][0] + 1;
+  const double PerRun = Seconds / double(State.iterations());
+  State.counters["pages"] = Pages;
+  State.counters["ms_per_page"] = PerRun * 1e3 / Pages;
+  State.counters["us_per_row"] = PerRun * 1e6 / double(State.range(0));
   VelmCompConfig().vDBPrintCfg.PrintData_Dir = String();
 }
-BENCHMARK(BM_PrintToRtf)->Arg(50000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintToRtf)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

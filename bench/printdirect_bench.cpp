@@ -9,7 +9,9 @@
 
 #include <QPageSize>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sys/resource.h>
 
 namespace {
@@ -57,7 +59,9 @@ void RunPrint(benchmark::State& State, bool Preview) {
   F->FormActivate(F);
   F->IsPreview = Preview;
   int Pages = 0;
+  double Seconds = 0;
   for (auto _ : State) {
+    const auto T0 = std::chrono::steady_clock::now();
     // The preview's page limit warns once the 60 pages are full.
     DialogRunner().BeginScript();
     DialogRunner().Answer(mrOk);
@@ -67,13 +71,15 @@ void RunPrint(benchmark::State& State, bool Preview) {
     F->PrintSourceRows();
     Pages = F->PgProps.CurPage + 1;
     F->EndPrintPages(false);
+    Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
     DialogRunner().EndScript();
   }
   rusage U{};
   getrusage(RUSAGE_SELF, &U);
   State.counters["pages"] = Pages;
-  State.counters["s_per_page"] = benchmark::Counter(
-      double(Pages) * State.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  const double PerRun = Seconds / double(State.iterations());
+  State.counters["ms_per_page"] = PerRun * 1e3 / std::max(Pages, 1);
+  State.counters["us_per_row"] = PerRun * 1e6 / double(State.range(0));
   State.counters["peak_MB"] = double(U.ru_maxrss) / 1024.0;
   F->Free();
   SetPrinter(nullptr);
@@ -84,5 +90,5 @@ void BM_PrintToPreview(benchmark::State& State) { RunPrint(State, true); }
 
 }  // namespace
 
-BENCHMARK(BM_PrintToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintToPdf)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PrintToPreview)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,11 @@
 // Speed of the XML report engine, from template to written package: a DOCX
 // table-row scan (one table row per record with six field tags and an "iif" block),
-// "inserttable" over six fields, and a scan of RTF memos with inline formats.
+// "inserttable" over six fields, and a scan of RTF memos with inline formats; and
+// DOCX and ODT table-row scans over 12 mixed columns beside the RTF report of the
+// same rows, with the peak memory against the size of the unpacked document.
+#include "RTFReport2.h"
 #include "bench_rows.h"
+#include "report_rows.h"
 #include "vXMLReport.h"
 
 #include <QFile>
@@ -142,5 +146,103 @@ void BM_DocxRtfMemoScan(benchmark::State& State) {
             {vXMLReport::rtfFontName, vXMLReport::rtfFontSize, vXMLReport::rtfBold, vXMLReport::rtfItalic});
 }
 BENCHMARK(BM_DocxRtfMemoScan)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- 12 mixed columns: DOCX and ODT against RTF ------------------------------------------
+
+// The escaped tags of a record, one cell each, in the markup of a format.
+QByteArray MixedCells(bool Docx, bool Titles) {
+  QByteArray Cells;
+  for (const QString& Tag : MixedTags()) {
+    const QByteArray Text = Titles ? Tag.section(':', 0, 0).mid(2).toLatin1() : "&lt;&lt;" + Tag.toLatin1() + "&gt;&gt;";
+    Cells += Docx ? "<w:tc><w:tcPr><w:tcW w:w=\"800\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>" + Text +
+                        "</w:t></w:r></w:p></w:tc>"
+                  : "<table:table-cell office:value-type=\"string\"><text:p>" + Text + "</text:p></table:table-cell>";
+  }
+  return Cells;
+}
+
+QString MixedDocxTemplate(const QString& Folder) {
+  return MakeTemplate(Folder,
+                      "<w:p><w:r><w:t>&lt;&lt;scan(A); tblrow1(h)&gt;&gt;</w:t></w:r></w:p><w:tbl><w:tblPr><w:tblW "
+                      "w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tr>" +
+                          MixedCells(true, true) + "</w:tr><w:tr>" + MixedCells(true, false) +
+                          "</w:tr></w:tbl><w:p><w:r><w:t>&lt;&lt;endscan(A)&gt;&gt;</w:t></w:r></w:p>");
+}
+
+QString MixedOdtTemplate(const QString& Folder) {
+  const QString Path = Folder + "/scan.odt";
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &Err);
+  AddEntry(Z, "mimetype", "application/vnd.oasis.opendocument.text");
+  AddEntry(Z, "META-INF/manifest.xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+           "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">"
+           "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/"
+           "vnd.oasis.opendocument.text\"/><manifest:file-entry manifest:full-path=\"content.xml\" "
+           "manifest:media-type=\"text/xml\"/></manifest:manifest>");
+  AddEntry(Z, "content.xml",
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+           "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" office:version=\"1.2\"><office:body>"
+           "<office:text><text:p>&lt;&lt;scan(A); tblrow1(h)&gt;&gt;</text:p><table:table table:name=\"T\">"
+           "<table:table-column table:number-columns-repeated=\"12\"/><table:table-row>" +
+               MixedCells(false, true) + "</table:table-row><table:table-row>" + MixedCells(false, false) +
+               "</table:table-row></table:table><text:p>&lt;&lt;endscan(A)&gt;&gt;</text:p></office:text>"
+               "</office:body></office:document-content>");
+  zip_close(Z);
+  return Path;
+}
+
+// The size of every entry of a package, unpacked.
+long long UnpackedSize(const QString& Package) {
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Package).constData(), ZIP_RDONLY, &Err);
+  if (!Z) return 0;
+  long long Sum = 0;
+  for (zip_int64_t I = 0; I < zip_get_num_entries(Z, 0); ++I) {
+    zip_stat_t St;
+    if (zip_stat_index(Z, zip_uint64_t(I), 0, &St) == 0) Sum += (long long)St.size;
+  }
+  zip_discard(Z);
+  return Sum;
+}
+
+// The XML report of the mixed rows beside the RTF report of the same rows (one
+// paragraph a record): the best of two runs each, the ratio, and the peak memory
+// of the XML report against its unpacked output.
+void RunMixedPackage(benchmark::State& State, bool Docx) {
+  TRowsDataSet DS = MixedRows(int(State.range(0)));
+  DS.Open();
+  QTemporaryDir Dir;
+  TvXMLReport X(nullptr);
+  X.ActionAfter = aaNone;
+  X.ReportFile = Docx ? MixedDocxTemplate(Dir.path()) : MixedOdtTemplate(Dir.path());
+  X.OutputFile = Dir.path() + (Docx ? "/out.docx" : "/out.odt");
+  QFile T(Dir.filePath("mixed.rtf"));
+  T.open(QIODevice::WriteOnly);
+  QByteArray Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0\\fs20 \\\\scan(A)\\\\";
+  for (const QString& Tag : MixedTags()) Rtf += "\\\\" + Tag.toLatin1() + "\\\\; ";
+  T.write(Rtf + "\\par \\\\endscan(A)\\\\}");
+  T.close();
+  TRTFReport2 R(nullptr);
+  R.ActionAfter = aaNone;
+  R.ReportFile = T.fileName();
+  R.OutputFile = Dir.filePath("out.rtf");
+  const long long Peak = PeakBytesOf([&] { X.Execute({&DS}); });
+  SideBySide(State, 2, [&] { X.Execute({&DS}); }, [&] { R.Execute({&DS}); }, [] { return std::string(); });
+  const double Unpacked = double(UnpackedSize(X.OutputFile));
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  State.counters["unpacked_MB"] = Unpacked / 1e6;
+  State.counters["peak_MB"] = double(Peak) / 1e6;
+  State.counters["peak_per_unpacked"] = double(Peak) / std::max(1.0, Unpacked);
+  State.counters["us_per_record"] = State.counters["ours_s"] * 1e6 / double(State.range(0));
+}
+
+// "ours_s" is the XML report, "ref_s" the RTF report of the same rows.
+void BM_DocxMixedScanVsRtf(benchmark::State& State) { RunMixedPackage(State, true); }
+void BM_OdtMixedScanVsRtf(benchmark::State& State) { RunMixedPackage(State, false); }
+BENCHMARK(BM_DocxMixedScanVsRtf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OdtMixedScanVsRtf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,10 +1,13 @@
 // Float conversions, FormatFloat and Format.
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 
 #include <QByteArray>
 #include <charconv>
 #include <climits>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -486,20 +489,20 @@ TDecimal DecimalForSection(double Value, const TSectionInfo& Info) {
   return FloatToDecimal(Value, DoublePrecision, Info.FracPlaces);
 }
 
-}  // namespace
-
-String FormatFloat(const String& Format, Extended Value, const TFormatSettings& FS) {
-  if (Format.isEmpty() || std::isnan(Value) || std::isinf(Value)) return FloatToStr(Value, FS);
+// FormatFloat's choice of section and its formatting, once the decimal form of the
+// absolute value for a section is known (Decimal).
+String FormatBySections(const String& Format, bool Negative,
+                        const std::function<TDecimal(const TSectionInfo&)>& Decimal, const TFormatSettings& FS) {
   QStringList Sections = SplitSections(Format);
   if (Sections.size() > 3) Sections = Sections.mid(0, 3);
   String F = Sections[0];
-  bool Sign = Value < 0;
-  if (Value < 0 && Sections.size() >= 2 && !Sections[1].isEmpty()) {
+  bool Sign = Negative;
+  if (Negative && Sections.size() >= 2 && !Sections[1].isEmpty()) {
     F = Sections[1];
     Sign = false;  // the negative section shows the sign itself, if it wants one
   }
   TSectionInfo Info = AnalyzeSection(F);
-  TDecimal D = DecimalForSection(std::fabs(Value), Info);
+  TDecimal D = Decimal(Info);
   if (D.Digits.isEmpty()) {
     // zero after rounding: the zero section, else the first one without a sign
     if (Sections.size() >= 3 && !Sections[2].isEmpty()) {
@@ -513,6 +516,50 @@ String FormatFloat(const String& Format, Extended Value, const TFormatSettings& 
   }
   return FormatSection(F, Info, D, Sign, FS);
 }
+
+}  // namespace
+
+String FormatFloat(const String& Format, Extended Value, const TFormatSettings& FS) {
+  if (Format.isEmpty() || std::isnan(Value) || std::isinf(Value)) return FloatToStr(Value, FS);
+  return FormatBySections(
+      Format, Value < 0, [&](const TSectionInfo& Info) { return DecimalForSection(std::fabs(Value), Info); }, FS);
+}
+
+String FormatDecimal(const String& Format, const String& Decimal, const TFormatSettings& FS) {
+  // The digits as written, without leading and trailing zeros; Exponent places the point.
+  TDecimal D;
+  int Point = -1;
+  for (qsizetype I = 0; I < Decimal.size(); ++I) {
+    const QChar C = Decimal[I];
+    if (C == QLatin1Char('-') && I == 0) D.Negative = true;
+    else if (C == QLatin1Char('.') && Point < 0) Point = int(D.Digits.size());
+    else if (C >= QLatin1Char('0') && C <= QLatin1Char('9')) D.Digits += char(C.unicode());
+    else throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
+  }
+  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
+  while (!D.Digits.isEmpty() && D.Digits.startsWith('0')) {
+    D.Digits.remove(0, 1);
+    --D.Exponent;
+  }
+  while (!D.Digits.isEmpty() && D.Digits.endsWith('0')) D.Digits.chop(1);
+  if (D.Digits.isEmpty()) D = TDecimal();
+  if (Format.isEmpty()) return GeneralText(D, std::max({int(D.Digits.size()), D.Exponent, DoublePrecision}), 0, FS);
+  const bool Negative = D.Negative;
+  D.Negative = false;
+  return FormatBySections(
+      Format, Negative,
+      [&](const TSectionInfo& Info) {
+        TDecimal R = D;
+        RoundDigits(R.Digits, R.Exponent, Info.Scientific ? std::max(Info.IntPlaces + Info.FracPlaces, 1)
+                                                          : R.Exponent + Info.FracPlaces);
+        while (!R.Digits.isEmpty() && R.Digits.endsWith('0')) R.Digits.chop(1);
+        if (R.Digits.isEmpty()) R = TDecimal();
+        return R;
+      },
+      FS);
+}
+
+String FormatDecimal(const String& Format, const String& Decimal) { return FormatDecimal(Format, Decimal, FormatSettings); }
 
 String FormatFloat(const String& Format, Extended Value) { return FormatFloat(Format, Value, FormatSettings); }
 String FormatCurr(const String& Format, Currency Value, const TFormatSettings& FS) { return FormatFloat(Format, Value, FS); }

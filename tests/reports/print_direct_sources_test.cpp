@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QPageSize>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -296,6 +297,41 @@ TEST_F(PrintSourcesTest, StringGridPrintsCheckBoxesByAlignmentAndSums) {
   EXPECT_GT(L, 0);
   EXPECT_LT(L, C);
   EXPECT_LT(C, R);
+  F->Free();
+}
+
+// A number never prints cut: a too narrow column shows it shorter (general form)
+// or as "#" marks; the sums are exact and take the column's display format.
+TEST_F(PrintSourcesTest, NumbersAreNeverCutAndSumsAreExact) {
+  auto* Mem = new TMemDataSet(Form);
+  Mem->FieldDefs()->Add(QStringLiteral("Pi"), ftFloat);
+  Mem->FieldDefs()->Add(QStringLiteral("Money"), ftCurrency);
+  Mem->FieldDefs()->Add(QStringLiteral("Count"), ftLargeint);
+  Mem->CreateDataSet();
+  Mem->FieldByName(QStringLiteral("Pi"))->SetDisplayWidth(5);
+  Mem->FieldByName(QStringLiteral("Money"))->SetDisplayWidth(6);
+  static_cast<TNumericField*>(Mem->FieldByName(QStringLiteral("Money")))->SetDisplayFormat(QStringLiteral("$#,##0.00"));
+  Mem->FieldByName(QStringLiteral("Count"))->SetDisplayWidth(30);
+  static_cast<TNumericField*>(Mem->FieldByName(QStringLiteral("Count")))->SetDisplayFormat(QStringLiteral("#,##0"));
+  for (int R = 0; R < 100; ++R)
+    Mem->AppendRecord({3.141592653589793, Variant::FromCurrency(922337203685.47),
+                       Variant(R == 0 ? 123456789012345678LL : 1LL)});
+  Mem->First();
+  TvDBPrintDirectForm* F = NewForm(stDataset, nullptr);
+  F->Dataset = Mem;
+  F->chSum->SetChecked(true);
+  const String Text = PrintText(F);
+  ASSERT_FALSE(Text.isEmpty());
+  EXPECT_FALSE(Text.contains(QChar(0x2026)) || Text.contains(QStringLiteral("..."))) << Text.toStdString();
+  EXPECT_FALSE(Text.contains(QStringLiteral("$922"))) << Text.toStdString();
+  EXPECT_TRUE(Text.contains(QStringLiteral("###"))) << Text.toStdString();
+  const QRegularExpressionMatch Pi = QRegularExpression(QStringLiteral("\\b3\\.(\\d+)\\b")).match(Text);
+  ASSERT_TRUE(Pi.hasMatch()) << Text.toStdString();
+  EXPECT_TRUE(String("141592653589793").startsWith(Pi.captured(1).left(Pi.captured(1).size() - 1)))
+      << Pi.captured().toStdString();
+  EXPECT_LT(Pi.captured(1).size(), 15);
+  // 123456789012345678 and 99 times 1: a double would print 123,456,789,012,346,000.
+  EXPECT_TRUE(Text.contains(QStringLiteral("123,456,789,012,345,777"))) << Text.toStdString();
   F->Free();
 }
 

@@ -271,7 +271,7 @@ TEST_F(PrintDirectTest, ColumnsWrapToASecondLineOrAreFittedToTheLine) {
     F->BeginPrintPages(false);
     ASSERT_EQ(F->PgProps.PageWidth - 2 * F->PgProps.Hmargin, 2000);
     if (Trim) F->TrimColumnWidths();
-    F->sum.assign(10, 0);
+    F->sum.assign(10, TPrintColumnSum());
     F->ClearPreviewBitmaps();
     F->BeginPrintPages(true);
     const int Top = F->PgProps.CurY;

@@ -176,6 +176,29 @@ TEST_F(PrintRTFTest, TextColumnsShrinkByTheRatioOfTheRoomLeft) {
   });
 }
 
+// The sum line: exact sums in the columns' display formats, and a sum wider than
+// the column's values widens the column instead of being cut.
+TEST_F(PrintRTFTest, SumsAreExactAndWidenTheirColumn) {
+  auto DS = MakeTable({{"Cents", ftCurrency}, {"Count", ftLargeint}, {"Wide", ftInteger}}, {});
+  static_cast<TNumericField*>(DS->FieldByName(QStringLiteral("Count")))->SetDisplayFormat(QStringLiteral("#,##0"));
+  for (int R = 0; R < 1000; ++R)
+    DS->AppendRecord({Variant::FromCurrency(0.01), Variant(R == 0 ? 123456789012345678LL : 1LL), 99999999});
+  DS->First();
+  Run(stDataset, DS.get(), [&](TvDBPrintForm* F) {
+    F->chSum->SetChecked(true);
+    F->rbSelColClick(F->chSum);
+    const String Out = Show(F);
+    ASSERT_FALSE(Out.isEmpty());
+    const QStringList U = UnrtfText(Out).split(u'\n');
+    const int At = int(U.indexOf(QRegularExpression(QStringLiteral(".*123,456,789,012,346,677.*"))));
+    ASSERT_GE(At, 0) << U.join(u'\n').toStdString();
+    // 1000 cents: a double gives 9.99999999999983; 1000 x 99999999 has 11 digits.
+    EXPECT_TRUE(U[At].contains(QRegularExpression(QStringLiteral("(^| )10 .*123,456,789,012,346,677 +99999999000"))))
+        << U[At].toStdString();
+    EXPECT_FALSE(U[At].contains(u'~')) << U[At].toStdString();
+  });
+}
+
 TEST_F(PrintRTFTest, AutoformatPicksTheLargestFontThatFits) {
   struct TCase {
     int Wide;        // the first text's width; the line is Wide + 2 + 5 + 12
@@ -311,7 +334,6 @@ TEST_F(PrintRTFTest, GridPrintoutReadBackByTwoReaders) {
         // Each record's line has its columns under the titles.
         const QStringList L = Lines(Out);
         const String All = L.join(u'\n');
-        const String Hostile = QString::fromUtf8("Жук {x} \\y \"q\"  Čáp");
         int Records = 0;
         {
           for (const String& Line : L) {
@@ -324,9 +346,15 @@ TEST_F(PrintRTFTest, GridPrintoutReadBackByTwoReaders) {
           }
         }
         EXPECT_EQ(Records, 6);
-        // The hostile values as typed, a line break a blank each; unrtf
-        // squeezes blanks and shows letters beyond ASCII as "?".
-        EXPECT_TRUE(All.contains(Hostile)) << All.toStdString();
+        // The hostile values as typed; the line break in a value goes on in a
+        // line of its own under its column. unrtf squeezes blanks and shows
+        // letters beyond ASCII as "?".
+        const int HostileLine = int(L.indexOf(QRegularExpression(QStringLiteral(" *6  .*"))));
+        ASSERT_GE(HostileLine, 0) << All.toStdString();
+        const String Name = QString::fromUtf8("Жук {x} \\y \"q\"");
+        EXPECT_TRUE(L[HostileLine].contains(Name)) << All.toStdString();
+        const int NameAt = int(L[HostileLine].indexOf(Name));
+        EXPECT_EQ(RTrim(L[HostileLine + 1]), String(NameAt, u' ') + QString::fromUtf8("Čáp")) << All.toStdString();
         EXPECT_TRUE(All.contains(QStringLiteral("}{\\\\"))) << All.toStdString();
         // The sum line: 12.5 + 20 + 7 + 15 + 0.5 + 1.25.
         EXPECT_TRUE(All.contains(QStringLiteral("56.25"))) << All.toStdString();
@@ -335,6 +363,12 @@ TEST_F(PrintRTFTest, GridPrintoutReadBackByTwoReaders) {
         const String U = UnrtfText(Out);
         EXPECT_TRUE(U.contains(QStringLiteral("}{\\\\"))) << U.toStdString();
         EXPECT_TRUE(U.contains(QStringLiteral("{x} \\y \"q\""))) << U.toStdString();
+        const QStringList UL = U.split(u'\n');
+        const int UAt = int(UL.indexOf(QRegularExpression(QStringLiteral(".*\\{x\\} \\\\y.*"))));
+        ASSERT_GE(UAt, 0) << U.toStdString();
+        EXPECT_TRUE(UL[UAt].contains(QStringLiteral("Brno"))) << U.toStdString();
+        EXPECT_TRUE(UL.value(UAt + 1).trimmed().endsWith(u'p') && !UL.value(UAt + 1).contains(QStringLiteral("Brno")))
+            << U.toStdString();
         EXPECT_TRUE(U.contains(QStringLiteral("56.25"))) << U.toStdString();
         EXPECT_FALSE(U.contains(QStringLiteral("Line"))) << U.toStdString();
       },

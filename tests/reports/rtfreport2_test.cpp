@@ -244,6 +244,23 @@ TEST_F(RTFReportTest, OutputIsReadByRealReaders) {
       << UnrtfText(Path("out.rtf")).toStdString();
 }
 
+// Every form of line break in a value (CR LF, LF, CR) ends a paragraph: raw, RTF
+// readers would ignore it and join the lines.
+TEST_F(RTFReportTest, LineBreaksOfEveryFormAreParagraphs) {
+  A->Edit();
+  A->FieldByName("Name")->SetAsString("memo\nwith\nthree lines");
+  A->FieldByName("Path")->SetAsString("a\rb\r\nc");
+  A->FieldByName("Note")->SetAsString("x\ny\rz\r\nend");
+  A->Post();
+  A->First();
+  RunRtf("<\\\\A.Name\\\\>|<\\\\A.Path\\\\>|<\\\\A.Note\\\\>|<\\\\A.Note:text\\\\>");
+  const QStringList Lines = UnrtfText(Path("out.rtf")).split(u'\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(Lines, (QStringList{"<memo", "with", "three lines>|<a", "b", "c>|<x", "y", "z", "end>|<x", "y", "z",
+                                "end>"}))
+      << Lines.join(u'|').toStdString();
+  EXPECT_EQ(PlatformText(FileBytes(Path("out.rtf"))).split(u'\n', Qt::SkipEmptyParts), Lines);
+}
+
 TEST_F(RTFReportTest, MemoFormats) {
   struct Case {
     const char* Format;
@@ -297,13 +314,14 @@ TEST_F(RTFReportTest, EmbeddedPictureSizes) {
     const char* Options;
     const char* Expected;
   } Cases[] = {
-      {"insertinrtf", "\\picw400\\pich300\\picwgoal8000\\pichgoal6000\\pngblip "},
-      {"insertinrtf;quality=50", "\\picw200\\pich150\\picwgoal4000\\pichgoal3000\\pngblip "},
-      {"insertinrtf;w=100", "\\picw400\\pich300\\picwgoal2000\\pichgoal1500\\pngblip "},
-      {"insertinrtf;h=30", "\\picw400\\pich300\\picwgoal800\\pichgoal600\\pngblip "},
+      // Pixels at 96 per inch (15 twips), as the DOCX and ODT engine takes them.
+      {"insertinrtf", "\\picw400\\pich300\\picwgoal6000\\pichgoal4500\\pngblip "},
+      {"insertinrtf;quality=50", "\\picw200\\pich150\\picwgoal3000\\pichgoal2250\\pngblip "},
+      {"insertinrtf;w=100", "\\picw400\\pich300\\picwgoal1500\\pichgoal1125\\pngblip "},
+      {"insertinrtf;h=30", "\\picw400\\pich300\\picwgoal600\\pichgoal450\\pngblip "},
       {"insertinrtf;wcm=1", "\\picwgoal567\\pichgoal425"},
-      {"insertinrtf;w=100;quality=auto", "\\picw100\\pich75\\picwgoal2000\\pichgoal1500"},
-      {"insertinrtf;w=1000;enlarge", "\\picwgoal20000\\pichgoal15000"},
+      {"insertinrtf;w=100;quality=auto", "\\picw100\\pich75\\picwgoal1500\\pichgoal1125"},
+      {"insertinrtf;w=1000;enlarge", "\\picwgoal15000\\pichgoal11250"},
       {"insertinrtf;saveasjpg", "\\jpegblip "},
   };
   for (const Case& C : Cases) {
@@ -322,8 +340,8 @@ TEST_F(RTFReportTest, LinkedPicturesAreFilesBesideTheOutput) {
                            "{\\fldrslt {}}}"))
       << Out.toStdString();
   QImage Img(Path("A1_Photo.png"));
-  EXPECT_EQ(Img.width(), 133);
-  EXPECT_EQ(Img.height(), 100);
+  EXPECT_EQ(Img.width(), 100);
+  EXPECT_EQ(Img.height(), 75);
   // A name from the data cannot leave the folder nor break the field.
   A->Edit();
   A->FieldByName("Name")->SetAsString("../../evil\"x");
@@ -511,6 +529,34 @@ TEST_F(RTFReportTest, TemplateFromTheApplication) {
   // The tag list always comes from the file.
   TStringList All, Suspicious;
   EXPECT_THROW(R->ExtractCheckTags(&All, &Suspicious, true), Exception);
+}
+
+// A long report is written while it is made: the same bytes as when the text is
+// held whole (for OnModifyBeforeSave), and a failure late in the run leaves the
+// previous output as it was.
+TEST_F(RTFReportTest, LongOutputIsWrittenAsItIsMade) {
+  TMemDataSet Many(nullptr);
+  Many.FieldDefs()->Add("Name", ftWideString, 40);
+  Many.FieldDefs()->Add("Qty", ftInteger);
+  Many.CreateDataSet();
+  for (int I = 0; I < 40000; ++I) Many.AppendRecord({QString::fromUtf8("Žluť {%1}\\x").arg(I) + String(30, u'a'), I});
+  PutFile(Path("long.rtf"), QByteArray(Head) + "\\\\scan(A)\\\\\\\\A.Name\\\\: \\\\A.Qty\\\\\\par \\\\endscan(A)\\\\end}");
+  R->ReportFile = Path("long.rtf");
+  R->OutputFile = Path("long-out.rtf");
+  QByteArray Whole;
+  R->OnModifyBeforeSave = [&](TObject*, String& Text) { Whole = Text.toLatin1(); };
+  R->Execute({&Many});
+  R->OnModifyBeforeSave = nullptr;
+  ASSERT_GT(Whole.size(), 1 << 21);  // more than the parts it is written in
+  EXPECT_EQ(FileBytes(Path("long-out.rtf")), Whole);
+  R->Execute({&Many});
+  EXPECT_EQ(FileBytes(Path("long-out.rtf")), Whole);
+  EXPECT_TRUE(UnrtfText(Path("long-out.rtf")).contains("{39999}\\x" + String(30, u'a') + ": 39999"));
+  // A tag error after the scan: the run fails, the old output stays whole.
+  PutFile(Path("long.rtf"), QByteArray(Head) + "\\\\scan(A)\\\\\\\\A.Qty\\\\\\par \\\\endscan(A)\\\\\\\\A.Qty(\\\\}");
+  EXPECT_THROW(R->Execute({&Many}), TReportException);
+  EXPECT_EQ(FileBytes(Path("long-out.rtf")), Whole);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).filter("long-out").size(), 1);
 }
 
 TEST_F(RTFReportTest, SaveErrorAsksToTryAgain) {

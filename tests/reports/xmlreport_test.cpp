@@ -1,4 +1,5 @@
 #include "vXMLReport.h"
+#include "RTFReport2.h"
 
 #include "Controls.h"
 #include "Dialogs.h"
@@ -228,15 +229,9 @@ TEST_F(XmlReportTest, DocxIsFilledInBodyHeaderAndFooterAndReadByPythonDocx) {
   }
 }
 
-TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
-  const String Out = Path("out.odt");
-  Run(Template("template.odt", "t.odt"), Out);
-  for (const auto& E : Entries(Out)) {
-    if (E.first.endsWith(".xml")) {
-      EXPECT_EQ(XmlError(E.second), "") << E.first.toStdString();
-    }
-  }
-  const QStringList Expected = {
+// What odfpy reads of the ODT template (and its flat twin) filled from dataset A.
+QStringList OdtTemplateLines() {
+  return {
       "P:Customer: Anna & <Co>",
       "P:many",
       "P:",
@@ -247,7 +242,17 @@ TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
       QString::fromUtf8("T:P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd|1|\"q\" 'a' \u0416\u0443\u043a"),
       "T:Ctlchar|3|<w:r><w:drawing><wp:inline>x",
   };
-  EXPECT_EQ(ReaderLines(Out), Expected);
+}
+
+TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
+  const String Out = Path("out.odt");
+  Run(Template("template.odt", "t.odt"), Out);
+  for (const auto& E : Entries(Out)) {
+    if (E.first.endsWith(".xml")) {
+      EXPECT_EQ(XmlError(E.second), "") << E.first.toStdString();
+    }
+  }
+  EXPECT_EQ(ReaderLines(Out), OdtTemplateLines());
   Keep(Out);
   int Err = 0;
   zip_t* Z = zip_open(QFile::encodeName(Out).constData(), ZIP_RDONLY, &Err);
@@ -257,6 +262,32 @@ TEST_F(XmlReportTest, OdtIsFilledAndReadByOdfpyWithTheMimetypeFirstAndStored) {
   EXPECT_STREQ(St.name, "mimetype");
   EXPECT_EQ(St.comp_method, ZIP_CM_STORE);
   zip_close(Z);
+}
+
+// A flat document as a word processor saves it (".fodt", or any other extension) is
+// told by its content, not its name: filled like the ODT, and read by odfpy.
+TEST_F(XmlReportTest, FlatDocumentsAreRecognisedByTheirContent) {
+  for (const char* Name : {"t.fodt", "t.FODS", "t.xml", "t.docx", "t"}) {
+    SCOPED_TRACE(Name);
+    TvXMLReport Fresh(&Owner);
+    Fresh.ActionAfter = aaNone;
+    Fresh.Variables()->Assign(R->Variables());
+    Fresh.ReportFile = Template("template.fodt", Name);
+    Fresh.OutputFile = Path("flat-out.fodt");
+    A->First();
+    EXPECT_EQ(Failure([&] { Fresh.Execute({A}); }), "");
+    EXPECT_EQ(Fresh.XMLFormat(), tfXML);
+    EXPECT_EQ(XmlError(ReadAll(Fresh.OutputFile)), "");
+    EXPECT_EQ(ReaderLines(Fresh.OutputFile), OdtTemplateLines());
+  }
+  // A package keeps going by its extension; text that is no XML is no flat document.
+  WriteAll(Path("junk.docx"), "not a document");
+  TvXMLReport Fresh(&Owner);
+  Fresh.ActionAfter = aaNone;
+  Fresh.ReportFile = Path("junk.docx");
+  Fresh.OutputFile = Path("junk-out.docx");
+  EXPECT_NE(Failure([&] { Fresh.Execute({A}); }), "");
+  EXPECT_EQ(Fresh.XMLFormat(), tfDOCX);
 }
 
 TEST_F(XmlReportTest, HandEditedDocxPartsSplitTagsBookmarksAndRowsWithAttributes) {
@@ -658,6 +689,40 @@ TEST_F(XmlReportPictures, DocxPicturesSizedStoredAndListedOnce) {
                                           "9525 9525"}));
   EXPECT_EQ(ReaderLines(Out).filter("P:a").value(0), "P:ab");
   Keep(Out);
+}
+
+// A size in pixels is one size in both engines: 96 pixels an inch, so the RTF
+// engine's picture is as large as the one python-docx measures in the DOCX.
+TEST_F(XmlReportPictures, PixelsHaveOneSizeInBothEngines) {
+  const char* Options[] = {"w=100", "h=30", "w=300;enlarge", ""};
+  const String T = Template("template.docx", "sizes.docx");
+  QByteArray Body;
+  for (const char* O : Options)
+    Body += Para((QByteArray("&lt;&lt;picture(Png)") + (*O ? ":" : "") + O + "&gt;&gt;").constData());
+  PatchEntry(T, "word/document.xml", DocxHead + Body + DocxTail);
+  Run(T, Path("sizes-out.docx"));
+  const QStringList Check = PackageCheck(Path("sizes-out.docx"));
+  ASSERT_EQ(Check.size(), 5) << Check.join('\n').toStdString();
+  RTFReport2::TRTFReport2 Rtf(&Owner);
+  Rtf.ActionAfter = aaNone;
+  Rtf.Variables()->Assign(R->Variables());
+  QByteArray Template = "{\\rtf1\\ansi ";
+  for (const char* O : Options) Template += QByteArray("\\\\picture(Png):insertinrtf") + (*O ? ";" : "") + O + "\\\\\\par ";
+  WriteAll(Path("sizes.rtf"), Template + "}");
+  Rtf.ReportFile = Path("sizes.rtf");
+  Rtf.OutputFile = Path("sizes-out.rtf");
+  Rtf.Execute({A});
+  const String Out = String::fromLatin1(ReadAll(Path("sizes-out.rtf")));
+  QRegularExpressionMatchIterator It =
+      QRegularExpression(QStringLiteral("\\\\picwgoal(\\d+)\\\\pichgoal(\\d+)")).globalMatch(Out);
+  for (int I = 0; I < 4; ++I) {
+    ASSERT_TRUE(It.hasNext()) << Out.left(300).toStdString();
+    const QRegularExpressionMatch M = It.next();
+    // EMU (914400 an inch) as twips (1440 an inch).
+    const QStringList Emu = Check[I + 1].split(' ');
+    EXPECT_EQ(M.captured(1).toLongLong(), Emu[0].toLongLong() * 1440 / 914400) << Options[I];
+    EXPECT_EQ(M.captured(2).toLongLong(), Emu[1].toLongLong() * 1440 / 914400) << Options[I];
+  }
 }
 
 TEST_F(XmlReportPictures, OdtPicturesInCentimetresAndTheManifest) {

@@ -21,10 +21,14 @@ const char* const CzDigits[20] = {"",        "",        "",           "tři",   
 const char* const CzTens[10] = {"",        "",         "dvacet",    "třicet",   "čtyřicet",
                                 "padesát", "šedesát",  "sedmdesát", "osmdesát", "devadesát"};
 
-// Czech nouns after a count: one, two to four, five and more (and zero).
+// The Czech noun after a count as it is spoken (tens before units, "dvacet dva"):
+// the singular for exactly one; the "few" form when the last word is two, three or
+// four (2-4, 22-24, 102-104 ..., not 12-14); else the genitive plural ("pět korun",
+// "dvacet jedna korun", "sto jedna korun", "nula korun").
 const char* CzForm(Int64 n, const char* One, const char* Few, const char* Many) {
   if (n == 1) return One;
-  if (n >= 2 && n <= 4) return Few;
+  const Int64 Last = n % 10, LastTwo = n % 100;
+  if (Last >= 2 && Last <= 4 && !(LastTwo >= 12 && LastTwo <= 14)) return Few;
   return Many;
 }
 
@@ -42,16 +46,17 @@ bool TNumToTextUniv::CurrencyIsBuiltIn() const {
 
 void TNumToTextUniv::Convert() {
   Text.clear();
-  if (Value < 0) {
-    AddNegative();
-    Value = std::fabs(Value);
-  }
+  const bool Negative = Value < 0;
+  Value = std::fabs(Value);
   // The amount is rounded to whole cents first (halves to even), then split, so
   // that 1.999 is two units and not one unit with its cents dropped.
   const long double Cents = std::isfinite(Value) ? std::nearbyint(static_cast<long double>(Value) * 100.0L) : 0;
   if (!std::isfinite(Value) || Value >= 1e15 || Cents >= 1e17L) throw Exception("Number out of range");
   const Int64 P = static_cast<Int64>(Cents);
+  // An amount that rounds to nothing has no sign.
+  if (Negative && P > 0) AddNegative();
   FWhole = P / 100;
+  FCents = int(P % 100);
   if (FWhole == 0) {
     AddZero();
   } else {
@@ -65,9 +70,8 @@ void TNumToTextUniv::Convert() {
     }
   }
   AddCurrency();
-  const int C = static_cast<int>(P % 100);
-  if (C > 0) {
-    AddTens(C, 0);
+  if (FCents > 0) {
+    AddTens(FCents, 0);
     AddSubCurrency();
   }
 }
@@ -77,12 +81,14 @@ void TNumToTextUniv::Convert() {
 void TNumToTextEN::AddCurrency() {
   if (Currency.isEmpty()) return;
   if (CurrencyIsBuiltIn())
-    AddText(WholePart() % 100 == 1 ? "Dollar" : "Dollars");
+    AddText(WholePart() == 1 ? "Dollar" : "Dollars");
   else
     AddText(Currency);
 }
 
-void TNumToTextEN::AddSubCurrency() { AddText(SubCurrency.isEmpty() ? String("Cents") : SubCurrency); }
+void TNumToTextEN::AddSubCurrency() {
+  AddText(!SubCurrency.isEmpty() ? SubCurrency : CentsPart() == 1 ? String("Cent") : String("Cents"));
+}
 
 void TNumToTextEN::AddNegative() { AddText("minus"); }
 
@@ -119,32 +125,34 @@ void TNumToTextCZ::AddCurrency() {
     AddText(Currency);
     return;
   }
-  const Int64 n = WholePart() % 100;
+  const Int64 n = WholePart();
   AddText(String::fromUtf8(CzForm(n, "koruna", "koruny", "korun")));
   if (SameText(Currency, "long")) AddText(String::fromUtf8(CzForm(n, "česká", "české", "českých")));
 }
 
 void TNumToTextCZ::AddSubCurrency() {
-  AddText(SubCurrency.isEmpty() ? String::fromUtf8("haléřů") : SubCurrency);
+  AddText(SubCurrency.isEmpty() ? String::fromUtf8(CzForm(CentsPart(), "haléř", "haléře", "haléřů")) : SubCurrency);
 }
 
 void TNumToTextCZ::AddNegative() { AddText(String::fromUtf8("mínus")); }
 
 void TNumToTextCZ::AddDigit(int num, int exp) {
-  // One and two agree with the gender of what they count: tisíc, milión and bilión
-  // are masculine, koruna, miliarda (and the cents' "jedna") feminine.
+  // One and two agree with the gender of what they count: haléř, tisíc, milión and
+  // bilión are masculine, koruna (the units) and miliarda feminine.
+  const bool Feminine = exp == 1 || exp == 4;
   if (num == 1)
-    AddText(exp == 2 || exp == 3 || exp == 5 ? "jeden" : "jedna");
+    AddText(Feminine ? "jedna" : "jeden");
   else if (num == 2)
-    AddText(String::fromUtf8(exp == 1 || exp == 4 ? "dvě" : "dva"));
+    AddText(String::fromUtf8(Feminine ? "dvě" : "dva"));
   else if (num >= 3 && num <= 19)
     AddText(String::fromUtf8(CzDigits[num]));
 }
 
 void TNumToTextCZ::AddTens(int num, int exp) {
   if (num >= 20) {
+    // The units after the tens agree as well: "dvacet dvě koruny", "dvacet dva haléře".
     AddText(String::fromUtf8(CzTens[num / 10]));
-    AddDigit(num % 10, 0);
+    AddDigit(num % 10, exp);
   } else {
     AddDigit(num, exp);
   }
@@ -164,7 +172,7 @@ void TNumToTextCZ::AddHundreds(int num, int) {
 
 void TNumToTextCZ::AddExp(int num, int exp) {
   switch (exp) {
-    case 2: AddText(String::fromUtf8(num >= 2 && num <= 4 ? "tisíce" : "tisíc")); break;
+    case 2: AddText(String::fromUtf8(CzForm(num, "tisíc", "tisíce", "tisíc"))); break;
     case 3: AddText(String::fromUtf8(CzForm(num, "milión", "milióny", "miliónů"))); break;
     case 4: AddText(String::fromUtf8(CzForm(num, "miliarda", "miliardy", "miliard"))); break;
     case 5: AddText(String::fromUtf8(CzForm(num, "bilión", "bilióny", "biliónů"))); break;

@@ -35,10 +35,13 @@ protected:
 
   // The whole part of the amount, rounded to cents, as Convert speaks it.
   Int64 WholePart() const { return FWhole; }
+  // The cents of the amount rounded to cents (0..99).
+  int CentsPart() const { return FCents; }
   bool CurrencyIsBuiltIn() const;
 
 private:
   Int64 FWhole = 0;
+  int FCents = 0;
 };
 
 class TNumToTextEN : public TNumToTextUniv {

@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
 
 namespace RTFReport2 {
 
@@ -220,6 +223,20 @@ void TRTFReport2::Run() {
   String T = ReadTemplate(true);
   FTemplate = T;
   FLastTag.clear();
+  // An RTF output that nobody looks at whole before it is saved is written while it
+  // is made: a long report is never held whole. A retry on a failed save needs the
+  // whole text, and so does OnModifyBeforeSave.
+  std::unique_ptr<QSaveFile> Stream;
+  if (!FTxtTemplate && !OnModifyBeforeSave && !ShowSaveErrorDialog && !OutputFile.isEmpty()) {
+    Stream = std::make_unique<QSaveFile>(ResolvePathCase(OutputFile));
+    if (!Stream->open(QIODevice::WriteOnly)) Stream.reset();
+  }
+  FStream = Stream.get();
+  FStreamFailed = false;
+  struct TStreamEnd {
+    QSaveFile*& S;
+    ~TStreamEnd() { S = nullptr; }
+  } StreamEnd{FStream};
   try {
     if (!FTxtTemplate) ProcessOutsidePict(T, [this](const String& S) { return CleanTags(RemoveRtfLineBreaks(S), true); });
     // The character set of the font table.
@@ -238,7 +255,12 @@ void TRTFReport2::Run() {
     OnModifyBeforeSave(this, FRepStr);
     if (FRepStr.isEmpty()) return;
   }
-  WriteOutput();
+  if (Stream) {
+    FlushStream(FRepStr);
+    if (FStreamFailed || !Stream->commit()) throw Exception(SaveErrorText());
+  } else {
+    WriteOutput();
+  }
   FRepStr.clear();
   if (OnReportProcess) OnReportProcess(this, -1, Abort);
 
@@ -262,10 +284,11 @@ void TRTFReport2::Run() {
 
 QByteArray TRTFReport2::OutputBytes(const String& Text, bool Appending) const {
   if (!FTxtTemplate) {
-    QByteArray Out;
-    Out.reserve(Text.size());
-    for (QChar C : Text)
-      Out += IsRawByte(C) ? char(C.unicode() - RawByteBase) : C.unicode() < 256 ? char(C.unicode()) : '?';
+    // One byte a character: the text's own (Latin-1), a place holder's byte, or "?".
+    QByteArray Out = Text.toLatin1();
+    const char16_t* P = reinterpret_cast<const char16_t*>(Text.constData());
+    for (qsizetype I = 0; I < Text.size(); ++I)
+      if (P[I] > 0xFF && IsRawByte(QChar(P[I]))) Out[I] = char(P[I] - RawByteBase);
     return Out;
   }
   QByteArray Out = EncodeLossless(Text, FTextUtf8 ? TEncoding::UTF8() : TEncoding::ANSI());
@@ -288,13 +311,42 @@ void TRTFReport2::WriteOutput() {
       }
       return;
     } catch (const Exception&) {
-      const String Msg = QStringLiteral("Error during saving file \"%1\".").arg(Name) + "\r\n" +
-                         "You do not have access rights, target directory does not exist or target file is "
-                         "already opened in other application.";
+      const String Msg = SaveErrorText();
       if (!ShowSaveErrorDialog) throw Exception(Msg);
       if (DlgYesNo(Msg + "\r\n\r\nTry again?") != mrYes) Abort();
     }
   }
+}
+
+String TRTFReport2::SaveErrorText() const {
+  return QStringLiteral("Error during saving file \"%1\".").arg(OutputFile) + "\r\n" +
+         "You do not have access rights, target directory does not exist or target file is already opened in "
+         "other application.";
+}
+
+String TRTFReport2::MainPass(const String& Text) {
+  FInMainPass = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } End{FInMainPass};
+  return TvReportLang::MainPass(Text);
+}
+
+void TRTFReport2::ScanRecordDone(String& Output) {
+  // Only the main pass's own text (a scan of the document itself) goes out early.
+  constexpr qsizetype Chunk = 1 << 20;
+  if (FStream && FInMainPass && Depth() == 2 && Output.size() >= Chunk) FlushStream(Output);
+}
+
+void TRTFReport2::FlushStream(String& Text) {
+  // In parts, so a long text is never held twice.
+  constexpr qsizetype Part = 1 << 20;
+  for (qsizetype At = 0; At < Text.size() && !FStreamFailed; At += Part) {
+    const QByteArray Bytes = OutputBytes(Text.mid(At, Part), false);
+    if (FStream->write(Bytes) != Bytes.size()) FStreamFailed = true;
+  }
+  Text.truncate(0);
 }
 
 // The place of the tag that failed, as line and column of the template.

@@ -14,6 +14,7 @@
 
 #include <QByteArray>
 
+class QSaveFile;
 class TField;
 
 namespace RTFReport2 {
@@ -94,7 +95,7 @@ public:
   // ---- output of values ----------------------------------------------------------------
   // Characters above 127 as "\uN?" (N signed); text templates: unchanged.
   String EscapeRTF(const String& S) const;
-  // A data value as RTF text: "\", "{" and "}" escaped, CR LF as "\par ".
+  // A data value as RTF text: "\", "{" and "}" escaped, every line break as "\par ".
   String EscapeRTFText(const String& S) const;
   String DecodeRTFHexEscapes(const String& S) const;
   String ConvertScientific(const String& S) const;
@@ -109,9 +110,10 @@ public:
   String ParMark() const { return FTxtTemplate ? String("\r\n") : String("\\par "); }
 
 protected:
-  String TagOpen() const override { return "\\\\"; }
-  String TagClose() const override { return "\\\\"; }
+  String TagOpen() const override { return QStringLiteral("\\\\"); }
+  String TagClose() const override { return QStringLiteral("\\\\"); }
   String UnescapeTag(const String& Raw) const override;
+  void NoteTag(const String& Raw) const override { FLastTag = Raw; }
   String EscapeValue(const String& Value) const override;
   String BreakMarkup(int Kind) const override;
   String PictureFieldValue(TField* Field, const String& Options) override;
@@ -120,6 +122,9 @@ protected:
   void ErrorText(int Code, const String& Text, String& Header, String& Detail) const override;
   String PictureValue(TPicture* Picture, TvGraphicType StoreAs, const TPictureOptions& Options) override;
   String EscapeInsertedText(const String& Text) const override;
+  // An inserted or memo text as RTF text (see EscapeInsertedText), line breaks as
+  // paragraphs with Breaks.
+  String EscapeTextOfRtf(const String& Text, bool Breaks) const;
   QStringList ExtraOperators() const override { return {"%%", "%"}; }
   bool ExtraCompare(const String& Op, const String& Left, const String& Right) const override;
   bool IsTagText(const String& Raw) const override;
@@ -135,12 +140,17 @@ protected:
   String ListBreak() const override { return ParMark(); }
   bool AbsTakesExpression() const override { return true; }
   String WordsNumberText(const String& Value) const override;
+  String MainPass(const String& Text) override;
+  void ScanRecordDone(String& Output) override;
 
 private:
   void DecideKind();
   String ReadTemplate(bool FromEvent);
   void Run();
   void WriteOutput();
+  String SaveErrorText() const;
+  // Writes Text to the output being streamed and empties it (keeping its room).
+  void FlushStream(String& Text);
   QByteArray OutputBytes(const String& Text, bool Appending) const;
   void ApplySeekInfo();
   String ApplySeekStretch(const String& S) const;
@@ -152,6 +162,9 @@ private:
   bool FTextUtf8 = false;     // text template in UTF-8
   bool FTextWithBOM = false;
   bool FRunning = false;
+  QSaveFile* FStream = nullptr;  // the output written while it is made
+  bool FStreamFailed = false;
+  bool FInMainPass = false;
   int FPicCount = 0;
   String FRepStr;
   String FTemplate;           // as read, for the place of an error

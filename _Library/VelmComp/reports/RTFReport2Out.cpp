@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 
+#include <cstdio>
+
 namespace RTFReport2 {
 
 namespace {
@@ -71,6 +73,9 @@ QImage FitImage(const QImage& Img, double MaxW, double MaxH, bool Enlarge) {
   return Img.scaled(W, H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// Pixels are taken at 96 per inch, as the DOCX and ODT engine takes them: 15 twips.
+constexpr int TwipsPerPixel = 15;
+
 // The picture options as this engine reads them (sizes in twips).
 struct TRtfPicture {
   int MaxW = 0, MaxH = 0;
@@ -98,9 +103,9 @@ TRtfPicture ReadPictureOptions(const String& Options) {
     const String Item = Raw.trimmed();
     auto Starts = [&](const char* Key) { return Item.startsWith(QLatin1String(Key), Qt::CaseInsensitive); };
     if (Starts("wcm=")) P.MaxW = ItemTwips(Item, 567, false);
-    else if (Starts("w=")) P.MaxW = ItemTwips(Item, 20, true);
+    else if (Starts("w=")) P.MaxW = ItemTwips(Item, TwipsPerPixel, true);
     else if (Starts("hcm=")) P.MaxH = ItemTwips(Item, 567, false);
-    else if (Starts("h=")) P.MaxH = ItemTwips(Item, 20, true);
+    else if (Starts("h=")) P.MaxH = ItemTwips(Item, TwipsPerPixel, true);
     else if (SameText(Item, "enlarge")) P.Enlarge = true;
     else if (SameText(Item, "insertinrtf")) P.Embed = true;
     else if (Starts("namefield=")) P.NameField = Item.mid(10).trimmed();
@@ -121,41 +126,77 @@ TRtfPicture ReadPictureOptions(const String& Options) {
 
 // ---- values ----------------------------------------------------------------------------
 
-String TRTFReport2::EscapeRTF(const String& S) const {
-  if (FTxtTemplate) return S;
+namespace {
+
+// Copies S to Out, the characters For picks written as Write writes them; the
+// characters between go over as whole runs. S itself when For picks none.
+template <class TFor, class TWrite>
+String EscapeRuns(const String& S, TFor For, TWrite Write) {
+  const char16_t* P = reinterpret_cast<const char16_t*>(S.constData());
+  const qsizetype N = S.size();
+  qsizetype I = 0;
+  while (I < N && !For(P[I])) ++I;
+  if (I == N) return S;
   String Out;
-  Out.reserve(S.size());
-  for (QChar C : S) {
-    const ushort U = C.unicode();
-    if (U < 128) Out += C;
-    else if (IsRawByte(C))
-      Out += QStringLiteral("\\'%1").arg(U - RawByteBase, 2, 16, QChar('0'));
-    else
-      Out += "\\u" + QString::number(U > 32767 ? int(U) - 65536 : int(U)) + "?";
+  Out.reserve(N + N / 4 + 16);
+  qsizetype Run = 0;
+  while (I < N) {
+    Out.append(S.constData() + Run, I - Run);
+    I = Write(Out, P, N, I);  // the index after what it wrote for
+    Run = I;
+    while (I < N && !For(P[I])) ++I;
   }
+  Out.append(S.constData() + Run, N - Run);
   return Out;
 }
 
+// Writes the line break at I (CR LF, LF or CR) as "\par "; the index after it.
+qsizetype WritePar(String& Out, const char16_t* P, qsizetype N, qsizetype I) {
+  Out += QLatin1StringView("\\par ");
+  return P[I] == u'\r' && I + 1 < N && P[I + 1] == u'\n' ? I + 2 : I + 1;
+}
+
+bool IsLineBreak(char16_t C) { return C == u'\r' || C == u'\n'; }
+
+// A character beyond ASCII: a place holder as its byte ("\'hh"), any other as
+// "\uN?" (N signed).
+void WriteBeyondAscii(String& Out, char16_t C) {
+  char Buf[16];
+  const int Len = IsRawByte(QChar(C)) ? std::snprintf(Buf, sizeof Buf, "\\'%02x", unsigned(C - RawByteBase))
+                                      : std::snprintf(Buf, sizeof Buf, "\\u%d?", C > 32767 ? int(C) - 65536 : int(C));
+  Out += QLatin1StringView(Buf, Len);
+}
+
+}  // namespace
+
+String TRTFReport2::EscapeRTF(const String& S) const {
+  if (FTxtTemplate) return S;
+  return EscapeRuns(
+      S, [](char16_t C) { return C >= 128; },
+      [](String& Out, const char16_t* P, qsizetype, qsizetype I) {
+        WriteBeyondAscii(Out, P[I]);
+        return I + 1;
+      });
+}
+
 String TRTFReport2::EscapeRTFText(const String& S) const {
-  String Out;
-  Out.reserve(S.size() + 8);
-  for (int I = 0; I < S.size(); ++I) {
-    const QChar C = S[I];
-    if (C == '\\' || C == '{' || C == '}') {
-      Out += '\\';
-      Out += C;
-    } else if (C == '\r' && I + 1 < S.size() && S[I + 1] == '\n') {
-      Out += "\\par ";
-      ++I;
-    } else {
-      Out += C;
-    }
-  }
-  return Out;
+  return EscapeRuns(
+      S, [](char16_t C) { return C == u'\\' || C == u'{' || C == u'}' || IsLineBreak(C); },
+      [](String& Out, const char16_t* P, qsizetype N, qsizetype I) {
+        // Every form of line break (CR LF, LF, CR) ends a paragraph: RTF ignores them raw.
+        if (IsLineBreak(P[I])) return WritePar(Out, P, N, I);
+        Out += QLatin1Char('\\');
+        Out += QChar(P[I]);
+        return I + 1;
+      });
 }
 
 String TRTFReport2::DecodeRTFHexEscapes(const String& S) const {
   if (FTxtTemplate) return S;
+  // Most tags hold neither an escape nor a byte beyond ASCII.
+  bool Plain = !S.contains(QLatin1String("\\'"));
+  for (qsizetype I = 0; Plain && I < S.size(); ++I) Plain = S[I].unicode() < 0x80 || S[I].unicode() > 0xFF;
+  if (Plain) return S;
   TEncoding* Ansi = TEncoding::ANSI();
   auto AnsiChar = [&](int Byte) {
     try {
@@ -230,15 +271,18 @@ String TRTFReport2::ConvertScientific(const String& S) const {
 }
 
 String TRTFReport2::FieldTagValue(int Index, const String& FieldRef, const String& Format) {
-  TDataSet* DS = DataSetOf(Index);
-  TField* F = DS && DS->Active() && !FieldRef.startsWith('#') ? DS->FindField(FieldRef) : nullptr;
-  const TFieldType Type = F ? F->DataType() : ftUnknown;
-  const bool Pipe = Format == "|*" && (Type == ftString || Type == ftWideString);
-  const bool Label = SameText(Format, "label");
+  bool Pipe = false;
+  if (Format == "|*") {
+    TDataSet* DS = DataSetOf(Index);
+    TField* F = DS && DS->Active() && !FieldRef.startsWith('#') ? DS->FindField(FieldRef) : nullptr;
+    Pipe = F && (F->DataType() == ftString || F->DataType() == ftWideString);
+  }
+  const bool Label = ReportLangText::IsWord(Format, "label");
   FFieldFailed = false;
   FMemoFormat = Format;
   String V = TvReportLang::FieldTagValue(Index, FieldRef, Pipe ? String() : Format);
   if (FFieldFailed) return V;
+  const TFieldType Type = FieldTagField() ? FieldTagField()->DataType() : ftUnknown;
   // Memo texts and pictures come in their final form, numbers as NumberValue made them.
   if (!Label && (IsMemoType(Type) || IsBlobType(Type) || IsNumberType(Type))) return V;
   if (FTxtTemplate) return Pipe ? V.replace("\\", "\\\\") : V;
@@ -253,24 +297,31 @@ String TRTFReport2::FieldErrorText(int Index, const String& FieldRef, const Stri
 }
 
 String TRTFReport2::EscapeInsertedText(const String& Text) const {
-  if (FTxtTemplate) return Text;
-  // Braces and lone backslashes are text; "\\" pairs stay tag delimiters.
-  String Out;
-  for (int I = 0; I < Text.size(); ++I) {
-    const QChar C = Text[I];
-    if (C == '\\' && I + 1 < Text.size() && Text[I + 1] == '\\') {
-      Out += "\\\\";
-      ++I;
-    } else if (C == '\\') {
-      Out += "\\'5c";
-    } else if (C == '{' || C == '}') {
-      Out += '\\';
-      Out += C;
-    } else {
-      Out += C;
-    }
-  }
-  return EscapeRTF(Out);
+  return FTxtTemplate ? Text : EscapeTextOfRtf(Text, false);
+}
+
+String TRTFReport2::EscapeTextOfRtf(const String& Text, bool Breaks) const {
+  // Braces and lone backslashes are text; "\\" pairs stay tag delimiters; letters
+  // beyond ASCII as EscapeRTF writes them; with Breaks, line breaks as paragraphs.
+  return EscapeRuns(
+      Text,
+      [Breaks](char16_t C) { return C >= 128 || C == u'\\' || C == u'{' || C == u'}' || (Breaks && IsLineBreak(C)); },
+      [](String& Out, const char16_t* P, qsizetype N, qsizetype I) {
+        const char16_t C = P[I];
+        if (IsLineBreak(C)) return WritePar(Out, P, N, I);
+        if (C >= 128) {
+          WriteBeyondAscii(Out, C);
+        } else if (C == u'\\' && I + 1 < N && P[I + 1] == u'\\') {
+          Out += QLatin1StringView("\\\\");
+          return I + 2;
+        } else if (C == u'\\') {
+          Out += QLatin1StringView("\\'5c");
+        } else {
+          Out += QLatin1Char('\\');
+          Out += QChar(C);
+        }
+        return I + 1;
+      });
 }
 
 int LastParMark(const String& S, int& Length) {
@@ -295,9 +346,9 @@ String TRTFReport2::MemoFieldValue(TField* Field) { return MemoToText(Field->AsS
 
 String TRTFReport2::MemoToText(const String& Text, const String& Format) {
   const bool Empty = Format.isEmpty();
-  const bool Plain = SameText(Format, "plain") || (Empty && DefaultMemoFormat == mfPlain);
-  const bool RtfLine = SameText(Format, "rtfline") || (Empty && DefaultMemoFormat == mfRTFLine);
-  const bool Rtf = !Plain && (RtfLine || SameText(Format, "rtf") || (Empty && DefaultMemoFormat == mfRTF) ||
+  const bool Plain = ReportLangText::IsWord(Format, "plain") || (Empty && DefaultMemoFormat == mfPlain);
+  const bool RtfLine = ReportLangText::IsWord(Format, "rtfline") || (Empty && DefaultMemoFormat == mfRTFLine);
+  const bool Rtf = !Plain && (RtfLine || ReportLangText::IsWord(Format, "rtf") || (Empty && DefaultMemoFormat == mfRTF) ||
                               (Empty && DefaultMemoFormat == mfAutoDetect && Text.contains("\\par ")));
   String S = Text;
   if (Plain) {
@@ -331,7 +382,7 @@ String TRTFReport2::MemoToText(const String& Text, const String& Format) {
     New.replace("<TAB>", "\t", Qt::CaseInsensitive);
     if (!Old.isEmpty()) S.replace(Old, New, Qt::CaseInsensitive);
   }
-  if (!Rtf && !FTxtTemplate) S = EscapeInsertedText(S).replace("\r\n", "\\par ");
+  if (!Rtf && !FTxtTemplate) S = EscapeTextOfRtf(S, true);
   // Tags written in the memo are filled in.
   if (S.contains("\\\\")) S = ReplaceTags(S);
   return S;
@@ -403,7 +454,7 @@ String TRTFReport2::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const
     QImage Img = G->ToImage();
     if (Img.isNull()) return "Bad picture format.";
     if (P.AutoQuality)
-      Img = FitImage(Img, P.MaxW / 20.0, P.MaxH / 20.0, P.Enlarge);
+      Img = FitImage(Img, double(P.MaxW) / TwipsPerPixel, double(P.MaxH) / TwipsPerPixel, P.Enlarge);
     else if (P.Quality < 100)
       Img = Img.scaled(qMax(1, Img.width() * P.Quality / 100), qMax(1, Img.height() * P.Quality / 100),
                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -411,7 +462,7 @@ String TRTFReport2::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const
     const QByteArray Bytes = ImageBytes(Jpeg ? Img.convertToFormat(QImage::Format_RGB32) : Img, Jpeg ? "JPG" : "PNG",
                                         Jpeg ? 100 : -1);
     const int PW = Img.width(), PH = Img.height();
-    int W = PW * 20;
+    int W = PW * TwipsPerPixel;
     if (P.MaxW > 0 && (W > P.MaxW || P.Enlarge)) W = P.MaxW;
     int H = int(std::lround(double(W) * PH / PW));
     if (P.MaxH > 0 && (H > P.MaxH || (P.Enlarge && H < P.MaxH))) {
@@ -440,7 +491,7 @@ String TRTFReport2::PictureValue(TPicture* Picture, TvGraphicType StoreAs, const
     G->SaveToStream(&S);
     Bytes = S.Bytes();
   } else {
-    const QImage Img = FitImage(G->ToImage(), P.MaxW / 15.0, P.MaxH / 15.0, P.Enlarge);
+    const QImage Img = FitImage(G->ToImage(), double(P.MaxW) / TwipsPerPixel, double(P.MaxH) / TwipsPerPixel, P.Enlarge);
     Bytes = Type == TvGraphicType::gtJPG   ? ImageBytes(Img.convertToFormat(QImage::Format_RGB32), "JPG", 100)
             : Type == TvGraphicType::gtBMP ? ImageBytes(Img, "BMP")
                                            : ImageBytes(Img, "PNG");

@@ -83,11 +83,24 @@ String EscapePrintText(const String& S) {
   return Out;
 }
 
-// A one-line cell text: line breaks and tabs count as one blank each.
+// A one-line text: line breaks and tabs count as one blank each.
 String OneLine(String S) {
   for (QChar& C : S)
     if (C.unicode() < 32) C = u' ';
   return S;
+}
+
+// The lines of a text: split at every line break (CR LF, LF or CR).
+QStringList TextLines(const String& S) {
+  if (!S.contains(u'\n') && !S.contains(u'\r')) return {S};
+  return String(S).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n').split(u'\n');
+}
+
+// The length of the longest line of a text.
+int LongestLine(const String& S) {
+  int Longest = 0;
+  for (const String& L : TextLines(S)) Longest = qMax(Longest, int(L.size()));
+  return Longest;
 }
 
 // Cut to Width ("~" marks a cut), padded by Alignment.
@@ -115,6 +128,12 @@ String Styled(const String& Text, TFontStyles Style) {
 bool IsNumeric(TField* F) { return dynamic_cast<TNumericField*>(F) != nullptr; }
 
 bool IsNumericOrDate(TField* F) { return IsNumeric(F) || IsDateTimeField(F); }
+
+// The room a column keeps for its sum beside its widest value: 2 characters, or
+// what the sum needs beyond that value.
+int SumRoom(const TPrintColumnSum& Sum, const String& Format, int WidestValue) {
+  return qMax(2, int(Sum.Text(Format).size()) - WidestValue);
+}
 
 bool IsNumericColumn(TvStringGridEd* G, int Col) {
   const TvStringGridEdDataType T = G->GetDataType(Col, 1);
@@ -327,16 +346,24 @@ void TvDBPrintForm::MeasureWidths() {
         TField* F = DS->FindField(C.wFldName);
         Fields.push_back(F && IsFilterableField(F) ? F : nullptr);
       }
+      // The sums as well: a sum wider than its column's values widens the column.
+      std::vector<TPrintColumnSum> Sums(Cols.size());
       ScanDataSet(
           DS, true, true,
           [&](TDataSet*, int RecIndex, bool& Abort) {
-            for (size_t I = 0; I < Cols.size(); ++I)
-              if (Fields[I]) Cols[I].wMax = qMax(Cols[I].wMax, int(Fields[I]->DisplayText().size()));
+            for (size_t I = 0; I < Cols.size(); ++I) {
+              if (!Fields[I]) continue;
+              Cols[I].wMax = qMax(Cols[I].wMax, LongestLine(Fields[I]->DisplayText()));
+              if (IsNumeric(Fields[I])) Sums[I].Add(Fields[I]);
+            }
             Progress(RecIndex, Count);
             if (Aborted) Abort = true;
           },
           true);
-      for (size_t I = 0; I < Cols.size(); ++I) Cols[I].wSumAdd = IsNumeric(Fields[I]) ? 2 : 0;
+      for (size_t I = 0; I < Cols.size(); ++I)
+        Cols[I].wSumAdd = IsNumeric(Fields[I]) ? SumRoom(Sums[I], static_cast<TNumericField*>(Fields[I])->DisplayFormat(),
+                                                         Cols[I].wMax)
+                                               : 0;
       pc->SetActivePageIndex(0);
       break;
     }
@@ -364,11 +391,19 @@ void TvDBPrintForm::MeasureWidths() {
         Cols.push_back(P);
       }
       const int Last = DataRowCount();
+      std::vector<TPrintColumnSum> Sums(Cols.size());
       ShowProgressPage(QStringLiteral("Checking of data..."), Last);
       for (int R = 1; R <= Last && !Aborted; ++R) {
-        for (int C = 0; C < G->ColCount(); ++C) Cols[size_t(C)].wMax = qMax(Cols[size_t(C)].wMax, int(G->Cells(C, R).size()));
+        for (int C = 0; C < G->ColCount(); ++C) {
+          Cols[size_t(C)].wMax = qMax(Cols[size_t(C)].wMax, LongestLine(G->Cells(C, R)));
+          if (IsNumericColumn(G, C) && G->IsValidData(C, R) == sdsOk)
+            Sums[size_t(C)].Add(G->GetNumCells(C, R), G->GetDataType(C, R) == sgdInteger);
+        }
         Progress(R, Last);
       }
+      for (int C = 0; C < G->ColCount(); ++C)
+        if (Cols[size_t(C)].wSumAdd > 0)
+          Cols[size_t(C)].wSumAdd = SumRoom(Sums[size_t(C)], G->GetNumFormat(C, 1), Cols[size_t(C)].wMax);
       pc->SetActivePageIndex(0);
       break;
     }
@@ -497,32 +532,61 @@ void TvDBPrintForm::ComputeColumnWidths() {
   if (Total > Cap) throw Exception(QString::fromUtf8(STooWide));
 }
 
-String TvDBPrintForm::Cell(int Kind, const TPrintItem& It, TPrintColumn& C) {
+QStringList TvDBPrintForm::CellLines(const String& Text, int Width, TAlignment Align, bool Styles,
+                                     TFontStyles Style) const {
+  QStringList Lines = TextLines(Text);
+  for (String& L : Lines) {
+    String S = EscapePrintText(FitText(L, Width, Align));
+    if (Styles) S = Styled(S, Style);
+    L = S + FGap;
+  }
+  return Lines;
+}
+
+String TvDBPrintForm::JoinCells(const std::vector<QStringList>& Cells, const std::vector<int>& Widths) {
+  qsizetype Count = 1;
+  for (const QStringList& C : Cells) Count = qMax(Count, C.size());
+  String Out;
+  for (qsizetype Line = 0; Line < Count; ++Line) {
+    if (Line > 0) Out += QLatin1String("\\par ");
+    for (size_t I = 0; I < Cells.size(); ++I)
+      Out += Line < Cells[I].size() ? Cells[I][Line] : String(Widths[I], u' ');
+  }
+  return Out;
+}
+
+namespace {
+
+// A sum fitted to its column: never cut, shorter or "###" when too wide.
+String SumText(const TPrintColumnSum& Sum, const String& Format, bool General, int Width) {
+  return FitNumberText(Sum.Text(Format), Sum.Value(), General, [Width](const String& T) { return T.size() <= Width; });
+}
+
+}  // namespace
+
+QStringList TvDBPrintForm::Cell(int Kind, const TPrintItem& It, TPrintColumn& C) {
   TField* F = It.Field;
   String Text;
   switch (Kind) {
     case 0: Text = It.Column ? It.Column->Title()->Caption() : F->DisplayLabel(); break;
     case 1:
       Text = F->DisplayText();
-      if (IsNumeric(F)) C.Sum += F->AsFloat();
+      if (IsNumeric(F)) C.Sum.Add(F);
       break;
     default:
-      if (IsNumeric(F)) {
-        const String Fmt = static_cast<TNumericField*>(F)->DisplayFormat();
-        Text = Fmt.isEmpty() ? FloatToStr(C.Sum) : FormatFloat(Fmt, C.Sum);
-      }
+      if (IsNumeric(F))
+        Text = SumText(C.Sum, static_cast<TNumericField*>(F)->DisplayFormat(), ShowsGeneralNumber(F), C.wCol);
       break;
   }
-  String S = EscapePrintText(FitText(Text, C.wCol, F->Alignment()));
+  TFontStyles Style;
   if (It.Column && Kind > 0) {
-    TFontStyles Style = It.Column->Font()->Style();
+    Style = It.Column->Font()->Style();
     if (Kind == 2) Style += fsBold;
-    S = Styled(S, Style);
   }
-  return S + String(eSep->AsInteger(), u' ');
+  return CellLines(Text, C.wCol, F->Alignment(), It.Column && Kind > 0, Style);
 }
 
-String TvDBPrintForm::StringGridCell(int Kind, int Col, int Row, TPrintColumn& C) {
+QStringList TvDBPrintForm::StringGridCell(int Kind, int Col, int Row, TPrintColumn& C) {
   TvStringGridEd* G = Source.StringGrid;
   String Text;
   TAlignment Align = taLeftJustify;
@@ -534,39 +598,46 @@ String TvDBPrintForm::StringGridCell(int Kind, int Col, int Row, TPrintColumn& C
     case 1:
       Text = G->Cells(Col, Row);
       Align = G->GetDataAlignment(Col, Row);
-      if (IsNumericColumn(G, Col) && G->IsValidData(Col, Row) == sdsOk) C.Sum += G->GetNumCells(Col, Row);
+      if (IsNumericColumn(G, Col) && G->IsValidData(Col, Row) == sdsOk)
+        C.Sum.Add(G->GetNumCells(Col, Row), G->GetDataType(Col, Row) == sgdInteger);
       break;
     default:
       if (IsNumericColumn(G, Col)) {
         const String Fmt = G->GetNumFormat(Col, 1);
-        Text = Fmt.isEmpty() ? FloatToStr(C.Sum) : FormatFloat(Fmt, C.Sum);
+        Text = SumText(C.Sum, Fmt, Fmt.isEmpty(), C.wCol);
       }
       Align = G->GetDataAlignment(Col, 1);
       break;
   }
-  String S = EscapePrintText(FitText(Text, C.wCol, Align));
+  TFontStyles Style;
   if (Kind > 0) {
-    TFontStyles Style;
     if (Col < G->Columns()->Count()) Style = G->Columns()->GetColumn(Col)->Font()->Style();
     if (Kind == 2) Style += fsBold;
-    S = Styled(S, Style);
   }
-  return S + String(eSep->AsInteger(), u' ');
+  return CellLines(Text, C.wCol, Align, Kind > 0, Style);
 }
 
 String TvDBPrintForm::BuildPrintText(int Kind) {
+  // The gap after each cell, read once: the edit's value is parsed on every read.
+  FGap = String(eSep->AsInteger(), u' ');
   String Out;
   switch (Source.Kind) {
     case stGrid:
     case stDataset: {
       const std::vector<TPrintItem> Items = PrintItems();
+      std::vector<QStringList> Cells;
+      std::vector<int> Widths;
       auto Line = [&] {
-        String L;
+        Cells.clear();
+        Widths.clear();
         for (const TPrintItem& It : Items) {
           if (!Printed(It)) continue;
-          if (TPrintColumn* C = ColumnOf(It.Field->FieldName())) L += Cell(Kind, It, *C);
+          if (TPrintColumn* C = ColumnOf(It.Field->FieldName())) {
+            Cells.push_back(Cell(Kind, It, *C));
+            Widths.push_back(C->wCol + int(FGap.size()));
+          }
         }
-        return L;
+        return JoinCells(Cells, Widths);
       };
       if (Kind != 1) return Line();
       TDataSet* DS = Source.DataSet;
@@ -583,10 +654,16 @@ String TvDBPrintForm::BuildPrintText(int Kind) {
       return Lines.join(QLatin1String("\\par "));
     }
     case stStringGrid: {
+      std::vector<QStringList> Cells;
+      std::vector<int> Widths;
       auto Line = [&](int Row) {
-        String L;
-        for (size_t C = 0; C < Cols.size(); ++C) L += StringGridCell(Kind, int(C), Row, Cols[C]);
-        return L;
+        Cells.clear();
+        Widths.clear();
+        for (size_t C = 0; C < Cols.size(); ++C) {
+          Cells.push_back(StringGridCell(Kind, int(C), Row, Cols[C]));
+          Widths.push_back(Cols[C].wCol + int(FGap.size()));
+        }
+        return JoinCells(Cells, Widths);
       };
       if (Kind != 1) return Line(0);
       const int Last = DataRowCount();
@@ -608,8 +685,7 @@ String TvDBPrintForm::BuildPrintText(int Kind) {
         V->GetCaption(R, Caption);
         V->GetValue(R, Value);
         // Every form of line break starts an indented line of its own.
-        Value.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-        QStringList Parts = Value.split(u'\n');
+        QStringList Parts = TextLines(Value);
         for (String& P : Parts) P = EscapePrintText(P);
         Lines << EscapePrintText(PadRightChar(OneLine(Caption), u' ', Cols[0].wMax)) + u':' + String(Sep, u' ') +
                      Parts.join(Indent);
@@ -646,7 +722,7 @@ String TvDBPrintForm::MakeReport(TActionAfter Action) {
     ShowProgressPage(QString::fromUtf8(SCreatingReport), Source.DataSet ? Source.DataSet->RecordCount() : DataRowCount());
     try {
       if (Source.Kind == stGrid || Source.Kind == stDataset || Source.Kind == stStringGrid) ComputeColumnWidths();
-      for (TPrintColumn& C : Cols) C.Sum = 0;
+      for (TPrintColumn& C : Cols) C.Sum.Clear();
       RTFRep->Execute({Source.DataSet});
     } catch (...) {
       pc->SetActivePageIndex(0);

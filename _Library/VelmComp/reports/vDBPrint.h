@@ -92,7 +92,7 @@ public:
     int wMax = 0;     // widest text in characters
     int wCol = 0;     // printed width in characters
     int wSumAdd = 0;  // room for a sum: 2 for numeric columns
-    double Sum = 0;
+    TPrintColumnSum Sum;
   };
 
   TPrintSource Source;
@@ -152,8 +152,14 @@ private:
   std::vector<TPrintItem> PrintItems() const;
   TPrintColumn* ColumnOf(const String& Name);
   bool Printed(const TPrintItem& It) const;
-  String Cell(int Kind, const TPrintItem& It, TPrintColumn& C);
-  String StringGridCell(int Kind, int Col, int Row, TPrintColumn& C);
+  // The lines of one cell (more than one when its text holds line breaks), each
+  // fitted to the column, escaped, styled and followed by the column gap.
+  QStringList Cell(int Kind, const TPrintItem& It, TPrintColumn& C);
+  QStringList StringGridCell(int Kind, int Col, int Row, TPrintColumn& C);
+  QStringList CellLines(const String& Text, int Width, TAlignment Align, bool Styles, TFontStyles Style) const;
+  String FGap;  // the blanks after a cell (BuildPrintText sets them)
+  // A line of cells: the cells' first lines, then their further lines under them.
+  static String JoinCells(const std::vector<QStringList>& Cells, const std::vector<int>& Widths);
   String TreeLines(int& Count, bool Build);
   int DataRowCount() const;
   void ShowProgressPage(const String& Info, int Max);

@@ -123,7 +123,7 @@ public:
   int RecIdx = 0;
   int RecCount = 0;
   std::vector<int> ColW;     // column widths in target pixels
-  std::vector<double> sum;   // sums per column
+  std::vector<TPrintColumnSum> sum;  // sums per column
 
   // ---- the page engine
   TPageProps PgProps;
@@ -225,6 +225,7 @@ private:
   // The cells after the first of a row's line stay on the first one's page.
   bool FNoBreak = false;
   double FPreviewScale = 1.0;
+  int FWideCharW = 0;  // the width of "W" in the print font on the target
   bool FPrinting = false;  // a printer document is open
   bool FPreviewLimited = false;
   int FPrintedRows = 0;

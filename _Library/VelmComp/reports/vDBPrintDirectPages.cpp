@@ -71,10 +71,6 @@ TTextFormats AlignFormat(TAlignment A) {
 
 bool IsNumeric(TField* F) { return dynamic_cast<TNumericField*>(F) != nullptr; }
 
-String FormatSum(double Value, const String& Format) {
-  return Format.isEmpty() ? FloatToStr(Value) : FormatFloat(Format, Value);
-}
-
 }  // namespace
 
 // ---- metrics, pages ----
@@ -153,6 +149,7 @@ void TvDBPrintDirectForm::InitLineMetrics() {
   F->SetPixelsPerInch(std::max(1, PgProps.ppiy));
   F->SetSize(PrintFont()->Size());
   PgProps.LineH = ACanvas->TextHeight(QStringLiteral("Wg"));
+  FWideCharW = ACanvas->TextWidth(QStringLiteral("W"));
   PgProps.LineHSpace = int(std::lround(PgProps.LineH * Ratio));
   PgProps.ColVSpace = int(std::lround(PgProps.mmx * (1 + Ratio)));
 }
@@ -357,7 +354,7 @@ bool TvDBPrintDirectForm::ColumnPrinted(int I, TField** Field) const {
 void TvDBPrintDirectForm::ComputeColumnWidths() {
   const int N = ColumnCount();
   ColW.assign(size_t(N), 0);
-  sum.assign(size_t(N), 0.0);
+  sum.assign(size_t(N), TPrintColumnSum());
   const int TargetW = ACanvas->TextWidth(QStringLiteral("W"));
   // The width of "W" in the source's own font on the screen.
   auto ScreenW = [](TFont* Font) {
@@ -412,6 +409,8 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
     if (!ColumnPrinted(I, &F)) continue;
     String Text;
     TAlignment Align = taLeftJustify;
+    bool Number = false, General = false;  // a number cell, in the general form
+    double NumberValue = 0;
     bool CheckBox = false, Checked = false;
     double GlyphScale = 1.0;
     TvCustomGlyphs* Custom = nullptr;
@@ -435,8 +434,11 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
         Text = StringGrid->Cells(I, Row);
         Align = StringGrid->GetDataAlignment(I, Row);
         const TvStringGridEdDataType DT = StringGrid->GetDataType(I, Row);
-        if ((DT == sgdNumber || DT == sgdInteger) && StringGrid->IsValidData(I, Row) == sdsOk)
-          sum[size_t(I)] += StringGrid->GetNumCells(I, Row);
+        if ((DT == sgdNumber || DT == sgdInteger) && StringGrid->IsValidData(I, Row) == sdsOk) {
+          NumberValue = StringGrid->GetNumCells(I, Row);
+          Number = true;
+          sum[size_t(I)].Add(NumberValue, DT == sgdInteger);
+        }
         if (StringGrid->GetEditStyleEx(I, Row) == sgbCheckbox && Cfg.BooleanAsCheckBox) {
           CheckBox = true;
           Checked = StringGrid->GetBoolCells(I, Row);
@@ -445,9 +447,12 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
           BoxAlign = Col ? Col->CheckboxAlignment() : taCenter;
         }
       } else {
-        Text = Numeric ? FormatSum(sum[size_t(I)], Col->NumFormat()) : String();
+        Text = Numeric ? sum[size_t(I)].Text(Col->NumFormat()) : String();
         Align = StringGrid->GetDataAlignment(I, std::max(1, Row));
+        Number = Numeric;
+        NumberValue = Numeric ? sum[size_t(I)].Value() : 0;
       }
+      General = Col && Col->NumFormat().isEmpty();
     } else {
       TColumn* Col = SourceType == stGrid ? DBGrid->Columns()->Items(I) : nullptr;
       if (Col) {
@@ -465,7 +470,11 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
         Text = Col ? (VGrid ? VGrid->GetTitleText(Col) : Col->Title()->Caption()) : F->DisplayLabel();
       } else if (Kind == rkData) {
         Text = VGrid ? VGrid->GetCellValue(F, true) : F->DisplayText();
-        if (IsNumeric(F) && !F->IsNull()) sum[size_t(I)] += F->AsFloat();
+        if (IsNumeric(F) && !F->IsNull()) {
+          sum[size_t(I)].Add(F);
+          Number = true;
+          NumberValue = F->AsFloat();
+        }
         const bool Bool = VGrid ? VGrid->IsFieldAsBoolean(F) : dynamic_cast<TBooleanField*>(F) != nullptr;
         if (Bool && Cfg.BooleanAsCheckBox) {
           CheckBox = true;
@@ -477,8 +486,11 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
         }
       } else {
         auto* NF = dynamic_cast<TNumericField*>(F);
-        Text = NF ? FormatSum(sum[size_t(I)], NF->DisplayFormat()) : String();
+        Text = NF ? sum[size_t(I)].Text(NF->DisplayFormat()) : String();
+        Number = NF != nullptr;
+        NumberValue = NF ? sum[size_t(I)].Value() : 0;
       }
+      General = ShowsGeneralNumber(F);
     }
     if (Text.isEmpty()) Text = QStringLiteral(" ");
     const int W = ColW[size_t(I)];
@@ -489,6 +501,14 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
       LineH = 0;
       Wrapped = true;
       First = true;
+    }
+    // A number is never cut: it shows shorter or as "###" when its column is too narrow.
+    // (Measured only when it might not fit: a number's characters are narrower than
+    // a "W", even in bold.)
+    if (Number && !CheckBox) {
+      const int Room = std::max(0, W - G.ColVSpace / 2 * 2);
+      if (Text.size() * FWideCharW * 13 / 10 > Room)
+        Text = FitNumberText(Text, NumberValue, General, [&](const String& T) { return ACanvas->TextWidth(T) <= Room; });
     }
     TRect R(X, G.CurY, X + W, G.CurY);
     FNoBreak = !First;

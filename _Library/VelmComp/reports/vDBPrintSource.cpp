@@ -16,6 +16,10 @@
 #include "vdbtool.h"
 #include "vdlg.h"
 #include "vtool.h"
+#include "SysUtilsDecimal.h"
+
+#include <algorithm>
+#include <cmath>
 
 TPrintNodeStyle* PrintNodeStyle(const TTreeNode* Node) {
   if (!Node || !Node->Data()) return nullptr;
@@ -175,4 +179,108 @@ bool RunPrinterSetup(TComponent* Owner, TComboBox* Box) {
     if (Printer()->OutputFileName().isEmpty()) Box->SetItemIndex(Box->Items()->IndexOf(Printer()->PrinterName()));
   }
   return true;
+}
+
+// ---- sums and number cells ----
+
+void TPrintColumnSum::AddUnits(__int128 Units, int Scale) {
+  if (FFloat) {
+    AddFloat(static_cast<long double>(Units) / std::pow(10.0L, Scale));
+    return;
+  }
+  while (FScale < Scale) {
+    FUnits *= 10;
+    ++FScale;
+  }
+  while (Scale < FScale) {
+    Units *= 10;
+    ++Scale;
+  }
+  FUnits += Units;
+}
+
+void TPrintColumnSum::AddFloat(long double V) {
+  if (!FFloat) {
+    // The exact part so far goes on as a floating-point sum.
+    FFloat = true;
+    FSum = static_cast<long double>(FUnits) / std::pow(10.0L, FScale);
+    FCompensation = 0;
+  }
+  // Neumaier's compensated summation: the low bits lost by each addition are kept.
+  const long double T = FSum + V;
+  if (std::fabs(FSum) >= std::fabs(V)) FCompensation += (FSum - T) + V;
+  else FCompensation += (V - T) + FSum;
+  FSum = T;
+}
+
+void TPrintColumnSum::Add(TField* F) {
+  if (!F || F->IsNull()) return;
+  switch (F->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+      AddUnits(F->AsLargeInt(), 0);
+      return;
+    case ftCurrency: case ftBCD: case ftFMTBcd: {
+      // Currency has four decimal places; a BCD field may declare more.
+      const int Scale = F->DataType() == ftCurrency ? 4 : std::clamp(F->Size(), 4, 18);
+      const long double V = static_cast<long double>(F->AsFloat()) * std::pow(10.0L, Scale);
+      if (std::isfinite(V) && std::fabs(V) < 9.2e18L) AddUnits(std::llroundl(V), Scale);
+      else AddFloat(F->AsFloat());
+      return;
+    }
+    default: AddFloat(F->AsFloat()); return;
+  }
+}
+
+void TPrintColumnSum::Add(double Value, bool Integer) {
+  if (Integer && std::isfinite(Value) && Value == std::trunc(Value) && std::fabs(Value) < 9.2e18)
+    AddUnits(static_cast<__int128>(static_cast<long long>(Value)), 0);
+  else
+    AddFloat(Value);
+}
+
+double TPrintColumnSum::Value() const {
+  if (FFloat) return double(FSum + FCompensation);
+  return double(static_cast<long double>(FUnits) / std::pow(10.0L, FScale));
+}
+
+String TPrintColumnSum::Text(const String& Format) const {
+  if (FFloat) {
+    const double V = Value();
+    return Format.isEmpty() ? FloatToStr(V) : FormatFloat(Format, V);
+  }
+  // The exact decimal: its digits with the point FScale places from the right.
+  const bool Negative = FUnits < 0;
+  unsigned __int128 U = Negative ? -static_cast<unsigned __int128>(FUnits) : static_cast<unsigned __int128>(FUnits);
+  QByteArray Digits;
+  do {
+    Digits.prepend(char('0' + int(U % 10)));
+    U /= 10;
+  } while (U != 0);
+  while (Digits.size() <= FScale) Digits.prepend('0');
+  if (FScale > 0) Digits.insert(Digits.size() - FScale, '.');
+  return FormatDecimal(Format, (Negative ? QStringLiteral("-") : String()) + QString::fromLatin1(Digits));
+}
+
+bool ShowsGeneralNumber(TField* F) {
+  if (auto* FF = dynamic_cast<TFloatField*>(F)) return FF->DisplayFormat().isEmpty() && !FF->Currency();
+  if (auto* BF = dynamic_cast<TBCDField*>(F)) return BF->DisplayFormat().isEmpty() && !BF->Currency();
+  if (auto* NF = dynamic_cast<TNumericField*>(F)) return NF->DisplayFormat().isEmpty();
+  return false;
+}
+
+String FitNumberText(const String& Text, double Value, bool General, const std::function<bool(const String&)>& Fits) {
+  if (Fits(Text)) return Text;
+  if (General && std::isfinite(Value)) {
+    // Fewer significant digits, rounded; the general form turns to an exponent
+    // when the whole part no longer fits.
+    for (int Digits = 14; Digits >= 1; --Digits) {
+      const String Short = FloatToStrF(Value, ffGeneral, Digits, 0);
+      if (Fits(Short)) return Short;
+    }
+  }
+  for (int N = int(std::max<qsizetype>(Text.size(), 1)); N > 1; --N) {
+    const String Marks(N, u'#');
+    if (Fits(Marks)) return Marks;
+  }
+  return QStringLiteral("#");
 }

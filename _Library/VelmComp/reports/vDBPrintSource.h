@@ -10,9 +10,12 @@
 #include "PropSaveMain.h"
 #include "VelmCompGlobalCfg.h"
 
+#include <functional>
+
 class TComboBox;
 class TCustomDBGrid;
 class TDataSet;
+class TField;
 class TDBGridsPropSave;
 class TTreeNode;
 class TTreeView;
@@ -90,3 +93,34 @@ bool CheckPrinterAvailable();
 // shows the printer (or PDF file) chosen.
 bool RunPrinterSetup(TComponent* Owner, TComboBox* Box = nullptr);
 
+// The sum of a printed number column, kept exactly where the values are exact:
+// integers as integers, currency and BCD values as decimals of four places (or
+// the field's own count), floating-point values summed with compensation.
+class TPrintColumnSum {
+public:
+  void Clear() { *this = TPrintColumnSum(); }
+  // Adds the value of the number field F (nothing when it is null).
+  void Add(TField* F);
+  // Adds a number of a typed string grid: an integer column's whole numbers exactly.
+  void Add(double Value, bool Integer);
+  // The sum written with Format (FormatFloat syntax), in the general form when empty.
+  String Text(const String& Format) const;
+  double Value() const;
+
+private:
+  void AddUnits(__int128 Units, int Scale);
+  void AddFloat(long double V);
+
+  bool FFloat = false;  // a value that is no exact decimal went in
+  __int128 FUnits = 0;  // the exact sum in units of 10^-FScale
+  int FScale = 0;
+  long double FSum = 0, FCompensation = 0;
+};
+
+// The text of a number cell that must fit (Fits): the text itself when it fits;
+// a number in the general form (General) with fewer significant digits, its
+// magnitude kept; else "#" marks filling what fits, as spreadsheets show a number
+// too wide for its column. A number is never cut.
+String FitNumberText(const String& Text, double Value, bool General, const std::function<bool(const String&)>& Fits);
+// True when numbers of F show in the general form (no display format, no currency).
+bool ShowsGeneralNumber(TField* F);

@@ -10,15 +10,42 @@
 
 #include <QDateTime>
 
-TvReportLang::TDepth::TDepth(TvReportLang* Owner, const String& What) : FOwner(Owner) {
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+TvReportLang::TDepth::TDepth(TvReportLang* Owner, QStringView What) : FOwner(Owner) {
   if (++FOwner->FDepth > ReportMaxDepth) {
     --FOwner->FDepth;
     FOwner->FBoundHit = true;
-    FOwner->ReportErrorRaise(5, What.left(200));
+    FOwner->ReportErrorRaise(5, What.left(200).toString());
   }
 }
 
 using namespace ReportLangText;
+
+void AppendLong(String& Text, const String& More, qsizetype Expected) {
+  const qsizetype Need = Text.size() + More.size();
+  constexpr qsizetype Long = qsizetype(16) << 20;  // characters
+  if (Need > Text.capacity() && Need >= Long) {
+    // Room for the expected size (or half as much again) at once, so the text is not
+    // moved again and again; where the system offers huge pages for it, the new room
+    // is asked to use them: the first touch of every 4 KB page can cost more than
+    // writing it, and a long document touches tens of thousands.
+    Text.reserve(std::max(Need + Need / 2, Expected + Expected / 16));
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t Huge = uintptr_t(2) << 20;
+    const uintptr_t Begin = (reinterpret_cast<uintptr_t>(Text.constData() + Text.size()) + Huge - 1) & ~(Huge - 1);
+    const uintptr_t End = reinterpret_cast<uintptr_t>(Text.constData() + Text.capacity()) & ~(Huge - 1);
+    if (End > Begin) madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
+#endif
+  }
+  Text += More;
+}
 
 TvReportLang::TvReportLang(TComponent* AOwner)
     : TComponent(AOwner),
@@ -37,6 +64,8 @@ void TvReportLang::SetDataSets(const std::vector<TDataSet*>& DataSets) {
     FSlots[I].DataSet = I < int(DataSets.size()) ? DataSets[I] : nullptr;
   }
   ClearCalcFields();
+  FTagPlans.clear();
+  FPlainTexts.clear();
   FRecNbr = 1;
   FRecNbrDS0 = -1;
   FRecCountDS0 = IsActive(0) ? FSlots[0].DataSet->RecordCount() : -1;
@@ -220,6 +249,10 @@ String TvReportLang::ValueTag(String Tag, bool& Found) {
     TDepth Level(this, Tag);
     Value = ReplaceTags(Value);
   }
+  return Widened(Value, LeftWidth, RightWidth);
+}
+
+String TvReportLang::Widened(String Value, int LeftWidth, int RightWidth) {
   Value = Value.leftJustified(LeftWidth, ' ');
   Value = Value.rightJustified(RightWidth, ' ');
   const int Width = RightWidth > LeftWidth ? RightWidth : LeftWidth;
@@ -227,12 +260,59 @@ String TvReportLang::ValueTag(String Tag, bool& Found) {
   return Value;
 }
 
+const TvReportLang::TTagPlan* TvReportLang::TagPlan(QStringView Raw, TTagPlan& Spare) {
+  const auto It = FTagPlans.find(Raw);
+  if (It != FTagPlans.end()) return &It->second;
+  const String Key = Raw.toString();
+  // Tags from data (memo texts) can be of any number: past a bound they are read
+  // every time.
+  if (FTagPlans.size() >= 10000) {
+    Spare = MakeTagPlan(Key);
+    return &Spare;
+  }
+  return &FTagPlans.emplace(Key, MakeTagPlan(Key)).first->second;
+}
+
+TvReportLang::TTagPlan TvReportLang::MakeTagPlan(const String& Raw) {
+  TTagPlan P;
+  P.IsTag = IsTagText(Raw);
+  if (P.IsTag) {
+    P.Raw = Raw;
+    P.Markup = TakeTagMarkup(P.Raw);
+    P.Tag = UnescapeTag(P.Raw);
+    // A field reference ("A.Name:format") goes straight to its field: no function,
+    // navigation or dialect tag starts with a capital and a dot.
+    if (IsFieldRef(P.Tag)) {
+      String T = P.Tag;
+      try {
+        SplitFormat(T, P.Format, P.LeftWidth, P.RightWidth);
+        P.Field = IsFieldRef(T);
+      } catch (const TReportException&) {
+        P.Field = false;  // the tag raises its error when it is evaluated
+      }
+      if (P.Field) {
+        P.Index = T[0].unicode() - 'A';
+        P.FieldRef = T.mid(2);
+      }
+    }
+  }
+  return P;
+}
+
 String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const String& Format) {
+  FFieldTagField = nullptr;
   const TSlot& Slot = FSlots[Index];
   if (!Slot.DataSet) return "unknown dataset";
   if (!Slot.DataSet->Active()) return "closed dataset";
   if (Slot.EndFlag) return String();
   TDataSet* DS = Slot.DataSet;
+  // The field read is told once the value is made (memo texts evaluate tags of their own).
+  TField* Read = nullptr;
+  struct TTell {
+    TField*& To;
+    TField*& From;
+    ~TTell() { To = From; }
+  } Tell{FFieldTagField, Read};
   try {
     if (FieldRef == "#") return IntToStr(DS->RecNo());
     if (FieldRef == "##") return IntToStr(DS->RecordCount());
@@ -245,7 +325,8 @@ String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const Stri
     } else {
       F = DS->FieldByName(FieldRef);
     }
-    if (SameText(Format, "label")) return F->DisplayLabel();
+    Read = F;
+    if (IsWord(Format, "label")) return F->DisplayLabel();
     if (F->IsNull()) return String();
     auto First = [](std::initializer_list<String> L) {
       for (const String& S : L)
@@ -418,30 +499,48 @@ String TvReportLang::LookupName(const String& Name, bool& Found) {
 
 // ---- the tag replacement and the main pass ------------------------------------------
 
-int TvReportLang::FindTag(const String& Text, const String& Name, int From) const {
-  return int(Text.indexOf(TagOpen() + Name, From, Qt::CaseInsensitive));
+int TvReportLang::FindTag(const String& Text, QStringView Name, int From) const {
+  // The opening delimiter and the name, put together on the stack.
+  const String Open = TagOpen();
+  char16_t Needle[64];
+  const qsizetype N = Open.size() + Name.size();
+  if (N > qsizetype(std::size(Needle))) return int(Text.indexOf(Open + Name.toString(), From, Qt::CaseInsensitive));
+  std::copy_n(reinterpret_cast<const char16_t*>(Open.constData()), Open.size(), Needle);
+  std::copy_n(Name.utf16(), Name.size(), Needle + Open.size());
+  return int(Text.indexOf(QStringView(Needle, N), From, Qt::CaseInsensitive));
 }
 
-String TvReportLang::ReplaceTags(const String& Text) {
-  TDepth Level(this, Text.left(80));
+String TvReportLang::ReplaceTags(const String& Text) { return ReplaceTagsIn(Text, true); }
+
+String TvReportLang::ReplaceTagsIn(const String& Text, bool MayHoldIif) {
+  TDepth Level(this, QStringView(Text).left(80));
   String S = Text;
-  ProcessIfBlocks(true, true, S);
+  if (MayHoldIif) ProcessIfBlocks(true, true, S);
   const String Open = TagOpen(), Close = TagClose();
   String Out;
+  Out.reserve(S.size() + S.size() / 2);
   int Pos = 0;
   for (;;) {
     const int Start = int(S.indexOf(Open, Pos));
     if (Start < 0) break;
     const int End = int(S.indexOf(Close, Start + Open.size()));
     if (End < 0) break;
-    Out += S.mid(Pos, Start - Pos);
-    String Raw = S.mid(Start + Open.size(), End - Start - Open.size());
+    Out += QStringView(S).mid(Pos, Start - Pos);
+    // A tag is read once (its markup, its unescaped text, a field reference parsed);
+    // every further record only evaluates it.
+    TTagPlan Spare;
+    const TTagPlan& Plan = *TagPlan(QStringView(S).mid(Start + Open.size(), End - Start - Open.size()), Spare);
     bool Found = false;
-    String Value, Markup;
-    if (IsTagText(Raw)) {
+    String Value;
+    if (Plan.IsTag) {
       try {
-        Markup = TakeTagMarkup(Raw);
-        EvaluateTag(UnescapeTag(Raw), Found, Value);
+        NoteTag(Plan.Raw);
+        if (Plan.Field) {
+          Found = true;
+          Value = Widened(FieldTagValue(Plan.Index, Plan.FieldRef, Plan.Format), Plan.LeftWidth, Plan.RightWidth);
+        } else {
+          EvaluateTag(Plan.Tag, Found, Value);
+        }
       } catch (TReportException& E) {
         if (E.Position() < 0) E.SetPosition(Start + 1);
         throw;
@@ -452,10 +551,15 @@ String TvReportLang::ReplaceTags(const String& Text) {
       Pos = Start + Open.size();
       continue;
     }
-    Out += Found ? Markup + EscapeValue(Value) : S.mid(Start, End + Close.size() - Start);
+    if (Found) {
+      Out += Plan.Markup;
+      Out += EscapeValue(Value);
+    } else {
+      Out += QStringView(S).mid(Start, End + Close.size() - Start);
+    }
     Pos = End + Close.size();
   }
-  Out += S.mid(Pos);
+  Out += QStringView(S).mid(Pos);
   return Out;
 }
 
@@ -475,23 +579,37 @@ void TvReportLang::StepProgress() {
   }
 }
 
+bool TvReportLang::IsPlainText(const String& Text) const {
+  for (const String& P : FPlainTexts)
+    if (P.constData() == Text.constData() && P.size() == Text.size()) return true;
+  return false;
+}
+
 String TvReportLang::ProcessTagsPass(const String& Text) {
-  TDepth Level(this, Text.left(80));
+  TDepth Level(this, QStringView(Text).left(80));
+  // A scan's body comes again for every record: one without scans and "iif" blocks
+  // is known by its (shared, so unchanged) data and only has its tags replaced.
+  if (!Text.isEmpty() && IsPlainText(Text)) {
+    StepProgress();
+    return ReplaceTagsIn(Text, false);
+  }
   String S = Text, Out;
   while (!S.isEmpty()) {
     StepProgress();
-    const int Scan = FindTag(S, "scan");
-    const int Iif = FindTag(S, "iif");
+    const int Scan = FindTag(S, u"scan");
+    const int Iif = FindTag(S, u"iif");
     if (Iif < 0 || (Scan >= 0 && Scan < Iif)) {
       if (Scan < 0) {
-        Out += ReplaceTags(S);
+        if (Out.isEmpty() && S.constData() == Text.constData()) {
+          if (FPlainTexts.size() >= 8) FPlainTexts.erase(FPlainTexts.begin());
+          FPlainTexts.push_back(Text);
+        }
+        Out += ReplaceTagsIn(S, false);
         break;
       }
       Out += ReplaceTags(S.left(Scan));
       S = S.mid(Scan);
-      String ScanOut;
-      RunScan(S, ScanOut);
-      Out += ScanOut;
+      RunScan(S, Out);
     } else {
       Out += ReplaceTags(S.left(Iif));
       S = S.mid(Iif);

@@ -10,7 +10,10 @@
 #include "Graphics.h"
 #include "VelmCompGlobalCfg.h"
 
+#include <QHash>
+
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 using TUserCalc = std::function<void(TObject* Sender, String& CalcStr, bool& Replace)>;
@@ -63,12 +66,20 @@ struct TScanInfo {
   int MaxRows = 0;
 };
 
+// Appends More to Text, a document's text that may grow long (hundreds of MB), of
+// about Expected characters in the end when that is known.
+void AppendLong(String& Text, const String& More, qsizetype Expected = 0);
+
 // Small text tests the language's units share.
 namespace ReportLangText {
 inline bool StartsText(const String& S, const char* Prefix) {
   return S.startsWith(QLatin1String(Prefix), Qt::CaseInsensitive);
 }
 inline bool IsUpperLetter(QChar C) { return C >= 'A' && C <= 'Z'; }
+// S is Word in any letter case (no text is made for the comparison).
+inline bool IsWord(const String& S, const char* Word) {
+  return S.compare(QLatin1StringView(Word), Qt::CaseInsensitive) == 0;
+}
 // "A.Field": an upper-case letter, a dot and at least one more character.
 inline bool IsFieldRef(const String& S) { return S.size() >= 3 && S[1] == '.' && IsUpperLetter(S[0]); }
 }  // namespace ReportLangText
@@ -140,6 +151,8 @@ public:
   bool EvalCondition(const String& Condition);
   void EvaluateTag(const String& Tag, bool& Found, String& Value);
   virtual String FieldTagValue(int Index, const String& FieldRef, const String& Format);
+  // The field the last FieldTagValue read (nullptr for "#", "##" and when none was found).
+  TField* FieldTagField() const { return FFieldTagField; }
   String LookupName(const String& Name, bool& Found);
   int ParseDatasetArg(const String& Tag);
   // Name "(" Args ")" Rest; error 0 for unbalanced brackets or quotes.
@@ -164,8 +177,8 @@ public:
 
 protected:
   // ---- hooks of the dialects (defaults: '<<' and '>>' on plain text) --------------
-  virtual String TagOpen() const { return "<<"; }
-  virtual String TagClose() const { return ">>"; }
+  virtual String TagOpen() const { return QStringLiteral("<<"); }
+  virtual String TagClose() const { return QStringLiteral(">>"); }
   // The tag text from its stored form.
   virtual String UnescapeTag(const String& Raw) const { return Raw.trimmed(); }
   // A value in the form the document stores.
@@ -204,8 +217,16 @@ protected:
   virtual String FieldErrorText(int Index, const String& FieldRef, const String& Message);
   // The file-insertion tag whose file goes in unchanged.
   virtual String RawInsertTag() const { return "insertxmlfile("; }
+  // A tag's text (without markup) is about to be evaluated.
+  virtual void NoteTag(const String& Raw) const {}
   // The text after a scan marker that was cut out.
   virtual void AfterScanMarker(String& Text) const {}
+  // The main pass of a document part (after its settings, files and "if" blocks).
+  virtual String MainPass(const String& Text) { return ProcessTagsPass(Text); }
+  // Output has grown by a record of a scan; a dialect may take the text so far.
+  virtual void ScanRecordDone(String& Output) {}
+  // The nesting level of the language's recursive steps (1 in the main pass).
+  int Depth() const { return FDepth; }
   // The branch an "if" or "iif" block chose.
   virtual String ChosenBranch(const String& Branch) { return Branch; }
   // "*|" in a seplist separator.
@@ -246,7 +267,8 @@ private:
   // One level of the nesting bound; past the bound the template ends with error 5.
   class TDepth {
   public:
-    TDepth(TvReportLang* Owner, const String& What);
+    // What names the place in the error (only read when the bound is passed).
+    TDepth(TvReportLang* Owner, QStringView What);
     ~TDepth() { --FOwner->FDepth; }
 
   private:
@@ -266,12 +288,33 @@ private:
     bool operator==(const TLangState&) const = default;
   };
   TLangState LangState() const;
+  // How a stored tag is read: found once, kept for the run.
+  struct TTagPlan {
+    bool IsTag = false;
+    String Markup;  // taken out of the tag, in front of its value
+    String Raw;     // the tag without its markup
+    String Tag;     // unescaped
+    bool Field = false;  // a field reference, parsed:
+    int Index = 0;
+    String FieldRef, Format;
+    int LeftWidth = 0, RightWidth = 0;
+  };
+  // The plan of the tag Raw: kept for the run (the pointer stays valid), or made in
+  // Spare once the run keeps many.
+  const TTagPlan* TagPlan(QStringView Raw, TTagPlan& Spare);
+  TTagPlan MakeTagPlan(const String& Raw);
+  // ReplaceTags, resolving "iif" blocks first only when the text may hold one.
+  String ReplaceTagsIn(const String& Text, bool MayHoldIif);
+  // Text is one that holds no scan and no "iif" block (seen before).
+  bool IsPlainText(const String& Text) const;
+  static String Widened(String Value, int LeftWidth, int RightWidth);
 
   bool IsActive(int Index) const;
   bool HasData(int Index) const;
   String ValueTag(String Tag, bool& Found);
   void SplitFormat(String& Tag, String& Format, int& LeftWidth, int& RightWidth);
   String Navigate(const String& Tag);
+  // Consumes the scan at the start of Text and appends its text to Output.
   void RunScan(String& Text, String& Output);
   void ParseScanTag(const String& Tag, TScanInfo& Info);
   void ScanTableRows(const String& Body, const TScanInfo& Info, String& Prefix, std::vector<String>& Rows,
@@ -299,7 +342,7 @@ private:
   String BarcodeFunction(const String& Tag);
   void ApplyInfo();
   String ReadInsertedFile(const String& Name, bool& Ok, bool Xml = false);
-  int FindTag(const String& Text, const String& Name, int From = 0) const;
+  int FindTag(const String& Text, QStringView Name, int From = 0) const;
 
   TSlot FSlots[26];
   std::unique_ptr<TStringList> FVariables;
@@ -307,7 +350,18 @@ private:
   std::unique_ptr<TStringList> FInlineFormatting;
   std::unique_ptr<TStringList> FExtendedInfo;
   std::vector<std::unique_ptr<TCalcField>> FCalcFields;
+  struct TViewHash {
+    using is_transparent = void;
+    size_t operator()(QStringView S) const noexcept { return qHash(S); }
+  };
+  struct TViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView A, QStringView B) const noexcept { return A == B; }
+  };
+  std::unordered_map<String, TTagPlan, TViewHash, TViewEqual> FTagPlans;
+  std::vector<String> FPlainTexts;
   bool FIgnoreFieldErrors = false;
+  TField* FFieldTagField = nullptr;
   int FDepth = 0;
   bool FBoundHit = false;  // the nesting bound ended the template
   int FRecNbr = 1;

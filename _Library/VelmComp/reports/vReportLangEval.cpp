@@ -393,6 +393,7 @@ bool TvReportLang::EvalCondition(const String& Condition) {
 // ---- conditional blocks -----------------------------------------------------------------
 
 void TvReportLang::ProcessIfBlocks(bool IifKind, bool All, String& Text) {
+  if (FindTag(Text, IifKind ? QStringView(u"iif") : QStringView(u"if")) < 0) return;
   const String Open = TagOpen(), Close = TagClose();
   const String OpenTag = Open + (IifKind ? "iif" : "if");
   const String ElseTag = Open + (IifKind ? "elseiif" : "elseif") + Close;
@@ -573,9 +574,8 @@ String TvReportLang::TableRows(const std::vector<String>& Rows, const TScanInfo&
 }
 
 void TvReportLang::RunScan(String& Text, String& Output) {
-  Output.clear();
   if (Text.isEmpty()) return;
-  TDepth Level(this, Text.left(80));
+  TDepth Level(this, QStringView(Text).left(80));
   const String Open = TagOpen(), Close = TagClose();
   const int TagEnd = int(Text.indexOf(Close, Open.size()));
   if (TagEnd < 0) ReportErrorRaise(5, Text.left(80));
@@ -601,11 +601,12 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   }
   if (Info.NoIfEmpty && !HasData(Info.DSindex)) return;
 
-  String Header, Footer;
+  // The scan's text goes straight onto Output: no copy of a long scan is made.
+  String Footer;
   const String EntryTag = Open + "scanentry(" + Info.DS + ")" + Close;
   const int Entry = int(Body.indexOf(EntryTag, 0, Qt::CaseInsensitive));
   if (Entry >= 0) {
-    Header = ProcessTagsPass(Body.left(Entry));
+    Output += ProcessTagsPass(Body.left(Entry));
     Body = Body.mid(Entry + EntryTag.size());
     AfterScanMarker(Body);
   }
@@ -617,11 +618,12 @@ void TvReportLang::RunScan(String& Text, String& Output) {
     Body = Body.left(FooterAt);
   }
 
-  String Prefix, Suffix, Acc;
+  String Prefix, Suffix;
   std::vector<String> Rows;
   if (Info.TblScan) {
     ScanTableRows(Body, Info, Prefix, Rows, Suffix);
-    Acc = Prefix + TableRows(Rows, Info, 0);
+    Output += Prefix;
+    Output += TableRows(Rows, Info, 0);
   }
   String Separator;
   int Count = 0, Steps = 0;
@@ -638,16 +640,23 @@ void TvReportLang::RunScan(String& Text, String& Output) {
       if (Info.MaxRows > 0 && Count >= Info.MaxRows) break;
       ++Count;
       UpdateCalcFields(Info.DSindex);
+      // Once the text is long, the records to come at the size of those so far tell
+      // its final size.
+      const qsizetype Expected = Slot && Output.size() >= (qsizetype(8) << 20) && Slot->DataSet->RecordCount() > Count
+                                     ? Output.size() / Count * (Slot->DataSet->RecordCount() + 1)
+                                     : 0;
       if (Info.TblScan) {
-        Acc += TableRows(Rows, Info, 1);
+        AppendLong(Output, TableRows(Rows, Info, 1), Expected);
       } else {
-        Acc += Separator + ProcessTagsPass(Body);
+        Output += Separator;
+        AppendLong(Output, ProcessTagsPass(Body), Expected);
         Separator = SeparatorText(Info.Sep) + (Info.NewPage  ? BreakMarkup(0)
                                 : Info.NewCol ? BreakMarkup(1)
                                 : Info.NewLine ? BreakMarkup(2)
                                 : Info.NewPar  ? BreakMarkup(3)
                                                : String());
       }
+      ScanRecordDone(Output);
     }
     if (Info.DSindex < 0 && (Skip || Info.MaxRows <= 0) && FOpaqueReads == OpaqueBefore && LangState() == Before)
       ReportErrorRaise(5, Tag);
@@ -662,8 +671,11 @@ void TvReportLang::RunScan(String& Text, String& Output) {
   }
   while (Count < Info.MinRows) {
     ++Count;
-    Acc += Info.TblScan ? TableRows(Rows, Info, 1) : Separator + ProcessTagsPass(Body);
+    AppendLong(Output, Info.TblScan ? TableRows(Rows, Info, 1) : Separator + ProcessTagsPass(Body));
   }
-  if (Info.TblScan) Acc += TableRows(Rows, Info, 2) + Suffix;
-  Output = Header + Acc + ProcessTagsPass(Footer);
+  if (Info.TblScan) {
+    Output += TableRows(Rows, Info, 2);
+    Output += Suffix;
+  }
+  Output += ProcessTagsPass(Footer);
 }

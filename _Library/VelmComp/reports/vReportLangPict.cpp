@@ -185,7 +185,7 @@ String TvReportLang::BarcodeFunction(const String& Tag) {
 
 void TvReportLang::ReadInfoTags(String& Text) {
   const String Close = TagClose();
-  for (int Pos = FindTag(Text, "info("); Pos >= 0; Pos = FindTag(Text, "info(", Pos)) {
+  for (int Pos = FindTag(Text, u"info("); Pos >= 0; Pos = FindTag(Text, u"info(", Pos)) {
     const int End = int(Text.indexOf(Close, Pos + TagOpen().size()));
     if (End < 0) ReportErrorRaise(5, Text.mid(Pos, 80));
     String Name, Args, Rest;
@@ -288,7 +288,7 @@ String TvReportLang::ProcessPart(const String& Text) {
   ProcessIfBlocks(false, true, T);
   String Out;
   try {
-    Out = ProcessTagsPass(T);
+    Out = MainPass(T);
   } catch (...) {
     for (TSlot& S : FSlots) S.HasBookmark = false;
     ClearCalcFields();

@@ -127,6 +127,18 @@ private:
   String FName;
 };
 
+// What File holds by its first bytes: 1 a zip package, 0 an XML text (optionally
+// after a UTF-8 byte-order mark and blanks), -1 neither or unreadable.
+int TemplateContentKind(const String& File) {
+  QFile F(File);
+  if (!QFileInfo(File).isFile() || !F.open(QIODevice::ReadOnly)) return -1;
+  QByteArray Head = F.read(512);
+  // A local file header, or the end record of an empty archive.
+  if (Head.startsWith(QByteArray("PK\x03\x04", 4)) || Head.startsWith(QByteArray("PK\x05\x06", 4))) return 1;
+  if (Head.startsWith("\xEF\xBB\xBF")) Head.remove(0, 3);
+  return Head.trimmed().startsWith('<') ? 0 : -1;
+}
+
 // The bytes of a part text, one per character; -1 in Bad when every character is one.
 QByteArray PartBytes(const String& Text, qsizetype& Bad) {
   QByteArray Out(Text.size(), Qt::Uninitialized);
@@ -829,10 +841,15 @@ void TvXMLReport::Execute(const std::vector<TDataSet*>& DataSets) {
   if (TemplateFormat != tfAutoDetect) {
     FXMLFormat = TemplateFormat;
   } else {
+    // A template holding XML text is a flat XML document, whatever its extension
+    // (".fodt", ".fods" and ".xml" as word processors save them); a package is
+    // told by its extension.
     const String Ext = QFileInfo(LocalPath(ReportFile)).suffix();
-    if (Ext.compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0) FXMLFormat = tfDOCX;
+    const int Content = TemplateContentKind(LocalPath(ReportFile));
+    if (Content == 0) FXMLFormat = tfXML;
+    else if (Ext.compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0) FXMLFormat = tfDOCX;
     else if (Ext.compare(QLatin1String("odt"), Qt::CaseInsensitive) == 0) FXMLFormat = tfODT;
-    else if (Ext.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) FXMLFormat = tfXML;
+    else if (Content < 0 && Ext.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0) FXMLFormat = tfXML;
   }
   struct TRunState {
     TvXMLReport* Self;
@@ -983,8 +1000,10 @@ void TvXMLReport::ProcessPackage(const String& PackageFile, bool ReadOnly) {
     if (ReadOnly) continue;
     if (OnModifyBeforeSave) OnModifyBeforeSave(this, Name, FRepStr);
     if (FRepStr.isEmpty()) continue;
-    if (Zip.AddContent(Name, FRepStr) != 0)
+    // The package takes the part's text and makes its bytes in the same memory.
+    if (Zip.AddContent(Name, std::move(FRepStr)) != 0)
       ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, OutputFile));
+    FRepStr.clear();
     if (!FRelItemStr.isEmpty()) WritePackageRelations();
   }
   if (Zip.CloseArchive(!ReadOnly) != 0) ReportErrorRaise(-1, String(Zip.LastError()).replace(PackageFile, OutputFile));

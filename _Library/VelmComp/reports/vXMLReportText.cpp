@@ -1,6 +1,7 @@
 #include "vXMLReportText.h"
 
 #include <QList>
+#include <cstring>
 
 namespace vXMLReport {
 
@@ -80,8 +81,15 @@ qsizetype IndexOfAsciiCI(const String& Text, const String& What, qsizetype From)
   const char16_t* T = reinterpret_cast<const char16_t*>(Text.constData());
   const char16_t* W = reinterpret_cast<const char16_t*>(What.constData());
   const char16_t First = FoldAscii(W[0]);
+  // A first character that is no letter is found by the library's fast search.
+  const bool Letter = First >= u'a' && First <= u'z';
   for (qsizetype I = From; I + M <= N; ++I) {
-    if (FoldAscii(T[I]) != First) continue;
+    if (!Letter) {
+      I = Text.indexOf(QChar(First), I);
+      if (I < 0 || I + M > N) return -1;
+    } else if (FoldAscii(T[I]) != First) {
+      continue;
+    }
     qsizetype J = 1;
     while (J < M && FoldAscii(T[I + J]) == FoldAscii(W[J])) ++J;
     if (J == M) return I;
@@ -92,23 +100,32 @@ qsizetype IndexOfAsciiCI(const String& Text, const String& What, qsizetype From)
 String XmlEscapeText(const String& Value, TTemplateFormat Format) {
   const TXmlMarkup& Mk = MarkupOf(Format);
   const QLatin1StringView Tab(Mk.Tab), LineBreak(Mk.LineBreak);
+  const char16_t* P = reinterpret_cast<const char16_t*>(Value.constData());
+  const qsizetype N = Value.size();
+  // Plain ASCII goes over in runs.
+  auto Plain = [](char16_t C) {
+    return C < 0x80 && C >= 0x20 && C != u'&' && C != u'<' && C != u'>' && C != u'"' && C != u'\'';
+  };
+  qsizetype First = 0;
+  while (First < N && Plain(P[First])) ++First;
+  if (First == N) return Value;
   String Out;
-  Out.reserve(Value.size() + Value.size() / 8);
-  // Code points; a lone surrogate stays a surrogate and is dropped below.
-  QList<char32_t> Code;
-  Code.reserve(Value.size());
-  for (qsizetype I = 0; I < Value.size(); ++I) {
-    const char16_t U = Value[I].unicode();
-    if (QChar::isHighSurrogate(U) && I + 1 < Value.size() && QChar::isLowSurrogate(Value[I + 1].unicode())) {
-      Code.append(QChar::surrogateToUcs4(U, Value[I + 1].unicode()));
-      ++I;
-    } else {
-      Code.append(U);
+  Out.reserve(N + N / 2 + 8);
+  Out.append(Value.constData(), First);
+  for (qsizetype I = First; I < N; ++I) {
+    if (Plain(P[I])) {
+      qsizetype E = I + 1;
+      while (E < N && Plain(P[E])) ++E;
+      Out.append(Value.constData() + I, E - I);
+      I = E - 1;
+      continue;
     }
-  }
-  const qsizetype N = Code.size();
-  for (qsizetype I = 0; I < N; ++I) {
-    const char32_t C = Code[I];
+    char32_t C = P[I];
+    // A pair of surrogates is one code point; a lone surrogate is dropped below.
+    if (QChar::isHighSurrogate(C) && I + 1 < N && QChar::isLowSurrogate(P[I + 1])) {
+      C = QChar::surrogateToUcs4(char16_t(C), P[I + 1]);
+      ++I;
+    }
     switch (C) {
       case '&': Out += QLatin1StringView("&amp;"); continue;
       case '<': Out += QLatin1StringView("&lt;"); continue;
@@ -125,19 +142,36 @@ String XmlEscapeText(const String& Value, TTemplateFormat Format) {
           Out += QChar(char16_t(C));
           continue;
         }
-        if (C == '\r' && I + 1 < N && Code[I + 1] == '\n') ++I;
+        if (C == '\r' && I + 1 < N && P[I + 1] == u'\n') ++I;
         Out += LineBreak;
         continue;
       default: break;
     }
     if (!AllowedInXml(C)) continue;
-    char32_t One[1] = {C};
-    Out += QString::fromLatin1(QString::fromUcs4(One, 1).toUtf8());
+    // The UTF-8 bytes, one character each.
+    if (C < 0x80) {
+      Out += QChar(char16_t(C));
+    } else if (C < 0x800) {
+      const QChar B[2] = {QChar(char16_t(0xC0 | (C >> 6))), QChar(char16_t(0x80 | (C & 0x3F)))};
+      Out.append(B, 2);
+    } else if (C < 0x10000) {
+      const QChar B[3] = {QChar(char16_t(0xE0 | (C >> 12))), QChar(char16_t(0x80 | ((C >> 6) & 0x3F))),
+                          QChar(char16_t(0x80 | (C & 0x3F)))};
+      Out.append(B, 3);
+    } else {
+      const QChar B[4] = {QChar(char16_t(0xF0 | (C >> 18))), QChar(char16_t(0x80 | ((C >> 12) & 0x3F))),
+                          QChar(char16_t(0x80 | ((C >> 6) & 0x3F))), QChar(char16_t(0x80 | (C & 0x3F)))};
+      Out.append(B, 4);
+    }
   }
   return Out;
 }
 
 String XmlUnescape(const String& Text) {
+  // A text of ASCII without entities is its own decoding.
+  bool Plain = true;
+  for (qsizetype I = 0; Plain && I < Text.size(); ++I) Plain = Text[I].unicode() < 0x80 && Text[I] != QLatin1Char('&');
+  if (Plain) return Text;
   // One pass, so "&amp;lt;" gives "&lt;" and not "<".
   static const struct {
     QLatin1StringView Entity;
@@ -402,8 +436,15 @@ void RemoveEmptyParagraphs(String& Text, TTemplateFormat Format) {
   const String PropsEnd = QLatin1String(Mk.EndOfParagraphProperties);
   const String Empty = QLatin1String(Mk.RunStart) + QLatin1String(Mk.ParagraphEnd);
   const String TblStart = QLatin1String(Mk.TableStart), TblEnd = QLatin1String(Mk.TableEnd);
-  String Out;
-  Out.reserve(Text.size());
+  // The text is compacted in place: what is kept moves down over what goes, so a
+  // long part is never held twice.
+  QChar* Data = Text.data();
+  qsizetype W = 0;  // the end of what is kept
+  auto Keep = [&](qsizetype From, qsizetype To) {
+    if (To <= From) return;
+    if (W != From) std::memmove(Data + W, Data + From, size_t(To - From) * sizeof(QChar));
+    W += To - From;
+  };
   qsizetype P = 0;
   // The next paragraph and table starts from P, each sought again only once P passed it.
   qsizetype Tbl = FindElementStart(Text, TblStart, 0);
@@ -415,23 +456,23 @@ void RemoveEmptyParagraphs(String& Text, TTemplateFormat Format) {
     if (Tbl >= 0 && Tbl < Para) {
       const qsizetype E = TableEndAfter(Text, TblStart, TblEnd, Tbl);
       if (E < 0) break;
-      Out += QStringView(Text).mid(P, E - P);
+      Keep(P, E);
       P = E;
       continue;
     }
     const qsizetype Props = Text.indexOf(PropsEnd, Para + ParaStart.size());
     if (Props < 0) break;
     const qsizetype AfterProps = Props + PropsEnd.size();
-    Out += QStringView(Text).mid(P, Para - P);
+    Keep(P, Para);
     if (QStringView(Text).mid(AfterProps, Empty.size()) == Empty) {
       P = AfterProps + Empty.size();
     } else {
-      Out += QStringView(Text).mid(Para, AfterProps - Para);
+      Keep(Para, AfterProps);
       P = AfterProps;
     }
   }
-  Out += QStringView(Text).mid(P);
-  Text = Out;
+  Keep(P, Text.size());
+  Text.truncate(W);
 }
 
 void JoinTouchingTables(String& Text, TTemplateFormat Format) {

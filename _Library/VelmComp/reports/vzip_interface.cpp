@@ -99,6 +99,7 @@ int TvZipArchive::CloseArchive(bool Save) {
   FZip = nullptr;
   FAdded.clear();
   FBuffers.clear();
+  FTexts.clear();
   return Result;
 }
 
@@ -346,10 +347,15 @@ int TvZipArchive::AddBytes(const String& EntryName, TBytes Data) {
   FAdded[EntryName] = &Kept;
   zip_source_t* Src = zip_source_buffer(FZip, Kept.constData(), zip_uint64_t(Kept.size()), 0);
   if (!Src) return FailZip(QStringLiteral("Cannot add entry \"%1\" to \"%2\"").arg(EntryName, FFileName));
-  if (zip_file_add(FZip, EntryBytes(EntryName).constData(), Src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+  const zip_int64_t Index =
+      zip_file_add(FZip, EntryBytes(EntryName).constData(), Src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+  if (Index < 0) {
     zip_source_free(Src);
     return FailZip(QStringLiteral("Cannot add entry \"%1\" to \"%2\"").arg(EntryName, FFileName));
   }
+  // Deflated at zlib's own default level, as word processors write their packages;
+  // the library would take the slowest level.
+  zip_set_file_compression(FZip, zip_uint64_t(Index), ZIP_CM_DEFLATE, 6);
   return 0;
 }
 
@@ -370,18 +376,33 @@ int TvZipArchive::AddFromBuffer(const String& EntryName, const void* Buffer, Int
 
 int TvZipArchive::AddContent(const String& EntryName, const String& Text) {
   if (!CheckOpen()) return 1;
-  TBytes Data;
-  Data.resize(Text.size());
-  for (qsizetype I = 0; I < Text.size(); ++I) {
-    char16_t C = Text[I].unicode();
-    if (C > 0xFF)
+  const char16_t* P = reinterpret_cast<const char16_t*>(Text.constData());
+  for (qsizetype I = 0; I < Text.size(); ++I)
+    if (P[I] > 0xFF)
       return Fail(QStringLiteral("Entry \"%1\" of \"%2\": character U+%3 at position %4 is not one byte")
                       .arg(EntryName, FFileName)
-                      .arg(uint(C), 4, 16, QLatin1Char('0'))
+                      .arg(uint(P[I]), 4, 16, QLatin1Char('0'))
                       .arg(I + 1));
-    Data[I] = char(C);
-  }
-  return AddBytes(EntryName, std::move(Data));
+  return AddBytes(EntryName, Text.toLatin1());
+}
+
+int TvZipArchive::AddContent(const String& EntryName, String&& Text) {
+  if (!CheckOpen()) return 1;
+  if (Text.isEmpty()) return AddContent(EntryName, static_cast<const String&>(Text));
+  FTexts.push_back(std::move(Text));
+  String& Kept = FTexts.back();
+  char16_t* P = reinterpret_cast<char16_t*>(Kept.data());
+  const qsizetype N = Kept.size();
+  for (qsizetype I = 0; I < N; ++I)
+    if (P[I] > 0xFF) {
+      Text = std::move(Kept);
+      FTexts.pop_back();
+      return AddContent(EntryName, static_cast<const String&>(Text));  // names the character
+    }
+  // Byte I goes where character I/2 was, which is read by then.
+  char* B = reinterpret_cast<char*>(P);
+  for (qsizetype I = 0; I < N; ++I) B[I] = char(P[I]);
+  return AddBytes(EntryName, TBytes::fromRawData(B, N));
 }
 
 int TvZipArchive::GetLastErrorMsg(String& Msg) const {

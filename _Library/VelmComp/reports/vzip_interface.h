@@ -71,6 +71,9 @@ public:
   // Replaces EntryName with Text, or adds it when absent; every character must be
   // below 256 (one byte).
   int AddContent(const String& EntryName, const String& Text);
+  // The same, taking Text: its bytes are made in its own memory, so a long part is
+  // not held twice (Text is left empty).
+  int AddContent(const String& EntryName, String&& Text);
 
   // The text of the last failure (empty when none).
   int GetLastErrorMsg(String& Msg) const;
@@ -90,6 +93,7 @@ private:
   String FLastError;
   // Buffers handed to the archive library, kept until the archive is closed.
   std::list<TBytes> FBuffers;
+  std::list<String> FTexts;  // texts whose memory holds the bytes of a buffer
   // The latest content of each entry added in this session: the archive library
   // cannot read an entry back before the archive is written.
   std::map<String, const TBytes*> FAdded;
