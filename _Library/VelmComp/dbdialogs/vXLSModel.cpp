@@ -4,6 +4,7 @@
 #include "SysUtils.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
+#include "ZipDeflate.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -548,7 +549,7 @@ void FixNumberTextsInPackage(const String& Package, const std::vector<TNumberTex
         Fail(zip_strerror(Z));
       }
       // Compressed a second time: quickly.
-      zip_set_file_compression(Z, zip_uint64_t(Index), ZIP_CM_DEFLATE, 1);
+      SetDeflateLevel(Z, zip_uint64_t(Index), 1);
     }
   } catch (...) {
     zip_discard(Z);

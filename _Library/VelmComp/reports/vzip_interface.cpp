@@ -1,4 +1,5 @@
 #include "vzip_interface.h"
+#include "ZipDeflate.h"
 
 #include <QDir>
 #include <QFile>
@@ -354,15 +355,8 @@ int TvZipArchive::AddBytes(const String& EntryName, TBytes Data) {
     return FailZip(QStringLiteral("Cannot add entry \"%1\" to \"%2\"").arg(EntryName, FFileName));
   }
   // Deflated at zlib's own default level, as word processors write their packages;
-  // the library would take the slowest level. It also drops the level asked for
-  // when the method asked for is the one the entry had in the opened package (a
-  // part replaced in place, deflated before): such an entry is asked for the
-  // default method, which deflates too and keeps the level.
-  zip_stat_t Was;
-  zip_stat_init(&Was);
-  const bool WasDeflated = zip_stat_index(FZip, zip_uint64_t(Index), ZIP_FL_UNCHANGED, &Was) == 0 &&
-                           (Was.valid & ZIP_STAT_COMP_METHOD) && Was.comp_method == ZIP_CM_DEFLATE;
-  zip_set_file_compression(FZip, zip_uint64_t(Index), WasDeflated ? ZIP_CM_DEFAULT : ZIP_CM_DEFLATE, 6);
+  // the library would take the slowest level.
+  SetDeflateLevel(FZip, zip_uint64_t(Index), 6);
   return 0;
 }
 
