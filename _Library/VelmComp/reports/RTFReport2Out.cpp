@@ -162,9 +162,24 @@ bool IsLineBreak(char16_t C) { return C == u'\r' || C == u'\n'; }
 // "\uN?" (N signed).
 void WriteBeyondAscii(String& Out, char16_t C) {
   char Buf[16];
-  const int Len = IsRawByte(QChar(C)) ? std::snprintf(Buf, sizeof Buf, "\\'%02x", unsigned(C - RawByteBase))
-                                      : std::snprintf(Buf, sizeof Buf, "\\u%d?", C > 32767 ? int(C) - 65536 : int(C));
-  Out += QLatin1StringView(Buf, Len);
+  char* E = Buf + sizeof Buf;
+  char* P = E;
+  if (IsRawByte(QChar(C))) {
+    static const char Hex[] = "0123456789abcdef";
+    const unsigned Byte = unsigned(C - RawByteBase) & 0xFF;
+    *--P = Hex[Byte & 15];
+    *--P = Hex[Byte >> 4];
+    *--P = '\'';
+  } else {
+    *--P = '?';
+    const int N = C > 32767 ? int(C) - 65536 : int(C);
+    unsigned V = unsigned(N < 0 ? -N : N);
+    do *--P = char('0' + V % 10); while (V /= 10);
+    if (N < 0) *--P = '-';
+    *--P = 'u';
+  }
+  *--P = '\\';
+  Out += QLatin1StringView(P, E - P);
 }
 
 }  // namespace
