@@ -30,7 +30,7 @@ using namespace ReportLangText;
 
 void AppendLong(String& Text, const String& More, qsizetype Expected) {
   const qsizetype Need = Text.size() + More.size();
-  constexpr qsizetype Long = qsizetype(16) << 20;  // characters
+  constexpr qsizetype Long = qsizetype(4) << 20;  // characters
   if (Need > Text.capacity() && Need >= Long) {
     // Room for the expected size (or half as much again) at once, so the text is not
     // moved again and again; where the system offers huge pages for it, the new room

@@ -642,7 +642,7 @@ void TvReportLang::RunScan(String& Text, String& Output) {
       UpdateCalcFields(Info.DSindex);
       // Once the text is long, the records to come at the size of those so far tell
       // its final size.
-      const qsizetype Expected = Slot && Output.size() >= (qsizetype(8) << 20) && Slot->DataSet->RecordCount() > Count
+      const qsizetype Expected = Slot && Output.size() >= (qsizetype(2) << 20) && Slot->DataSet->RecordCount() > Count
                                      ? Output.size() / Count * (Slot->DataSet->RecordCount() + 1)
                                      : 0;
       if (Info.TblScan) {
