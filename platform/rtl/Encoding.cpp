@@ -3,7 +3,6 @@
 #include "SysUtils.h"
 
 #include <QFile>
-#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -12,6 +11,7 @@
 #include <iconv.h>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -183,14 +183,15 @@ public:
     }
     iconv_close(Cd);
     if (!SingleByte) return false;
+    FToByte.assign(65536, -1);
     for (int B = 0; B < 256; ++B)
-      if (Defined[B]) FToByte.insert(FToChar[B], uchar(B));
+      if (Defined[B] && FToByte[FToChar[B]] < 0) FToByte[FToChar[B]] = short(B);
     for (int B = 0; B < 256; ++B) {
       if (Defined[B]) continue;
       const char16_t Same = char16_t(B);
-      if (!FToByte.contains(Same)) {
+      if (FToByte[Same] < 0) {
         FToChar[B] = Same;
-        FToByte.insert(Same, uchar(B));
+        FToByte[Same] = short(B);
       } else {
         FToChar[B] = 0xFFFD;
       }
@@ -211,9 +212,9 @@ public:
     const qsizetype N = S.size();
     for (qsizetype I = 0; I < N; ++I) {
       const char16_t U = S.at(I).unicode();
-      const auto It = FToByte.constFind(U);
-      if (It != FToByte.constEnd()) {
-        Out += char(*It);
+      const short B = FToByte[U];
+      if (B >= 0) {
+        Out += char(B);
         continue;
       }
       if (Lossless) *Lossless = false;
@@ -222,10 +223,30 @@ public:
     }
     return Out;
   }
+  bool CanEncode(QStringView S) const {
+    for (QChar C : S)
+      if (FToByte[C.unicode()] < 0) return false;
+    return true;
+  }
+  // Appends S to Out, or nothing when a character does not fit.
+  bool Append(QStringView S, QByteArray& Out) const {
+    const qsizetype Start = Out.size();
+    Out.resize(Start + S.size());
+    char* P = Out.data() + Start;
+    for (QChar C : S) {
+      const short B = FToByte[C.unicode()];
+      if (B < 0) {
+        Out.truncate(Start);
+        return false;
+      }
+      *P++ = char(B);
+    }
+    return true;
+  }
 
 private:
   char16_t FToChar[256] = {};
-  QHash<char16_t, uchar> FToByte;
+  std::vector<short> FToByte;  // by UTF-16 code unit; -1 where the code page has no byte
 };
 
 class TCodePageEncoding : public TEncoding {
@@ -239,11 +260,16 @@ public:
     return FSingleByte ? FTable.Decode(Bytes) : IconvDecode(Bytes, FName);
   }
   bool CanEncode(const String& S) const override {
+    if (FSingleByte) return FTable.CanEncode(S);
     bool Lossless = true;
-    if (FSingleByte)
-      FTable.Encode(S, &Lossless);
-    else
-      IconvEncode(S, FName, &Lossless);
+    IconvEncode(S, FName, &Lossless);
+    return Lossless;
+  }
+  bool AppendBytes(QStringView S, QByteArray& Out) const override {
+    if (FSingleByte) return FTable.Append(S, Out);
+    bool Lossless = true;
+    const QByteArray Bytes = IconvEncode(S.toString(), FName, &Lossless);
+    if (Lossless) Out += Bytes;
     return Lossless;
   }
   String EncodingName() const override { return QString::fromLatin1(FName); }
@@ -329,6 +355,13 @@ TEncoding* TEncoding::GetEncoding(const String& CodePageName) {
   TEncoding* E = Name.isEmpty() ? nullptr : CodePage(Name);
   if (!E) throw EEncodingError(QStringLiteral("Unknown code page \"%1\"").arg(CodePageName));
   return E;
+}
+
+bool TEncoding::AppendBytes(QStringView S, QByteArray& Out) const {
+  const String Text = S.toString();
+  if (!CanEncode(Text)) return false;
+  Out += GetBytes(Text);
+  return true;
 }
 
 bool TEncoding::IsStandardEncoding(TEncoding* Encoding) {

@@ -43,6 +43,9 @@ public:
   String GetString(const char* Bytes, int Count) const { return GetString(QByteArray(Bytes, Count)); }
   // True when S can be written in this encoding without losing a character.
   virtual bool CanEncode(const String& S) const { return true; }
+  // Appends S in this encoding to Out; false, with Out unchanged, when a
+  // character of S does not fit.
+  virtual bool AppendBytes(QStringView S, QByteArray& Out) const;
   // The iconv name of the encoding ("UTF-8", "UTF-16LE", "WINDOWS-1252"...).
   virtual String EncodingName() const = 0;
   // True for the legacy code pages (one byte per character, not every character fits).

@@ -12,10 +12,6 @@
 #include "vdlg.h"
 #include "vtool.h"
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 const char* const SExporting = "Exporting";
 const char* const SOfData = " of data...";
 const char* const SCannotExport = "Error: Cannot export data.";
@@ -61,100 +57,23 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding) {
   return Names.join(QStringLiteral(", "));
 }
 
-namespace {
-
-// A legacy code page of one byte per character as a table from UTF-16 code
-// units to bytes; nullptr for a code page of more bytes per character.
-struct TByteTable {
-  std::vector<short> Byte;  // by code unit; -1 for a character the code page lacks
-};
-
-const TByteTable* ByteTableOf(TEncoding* Encoding) {
-  static std::mutex Lock;
-  static std::map<String, std::unique_ptr<TByteTable>> Tables;
-  const String Name = Encoding->EncodingName();
-  std::lock_guard<std::mutex> Guard(Lock);
-  auto It = Tables.find(Name);
-  if (It != Tables.end()) return It->second.get();
-  std::unique_ptr<TByteTable> T;
-  QByteArray All(256, '\0');
-  for (int B = 0; B < 256; ++B) All[B] = char(B);
-  const String Chars = Encoding->GetString(All);
-  if (Chars.size() == 256) {
-    T = std::make_unique<TByteTable>();
-    T->Byte.assign(65536, -1);
-    for (int B = 0; B < 256; ++B) {
-      const char16_t C = Chars.at(B).unicode();
-      // A byte the code page leaves undefined decodes to a stand-in, which is not its character.
-      if (T->Byte[C] >= 0 || C == 0xFFFD) continue;
-      T->Byte[C] = short(B);
-    }
-    // The table agrees with the code page's own conversion, or is not used.
-    String Mapped;
-    QByteArray Bytes;
-    for (int C = 0; C < 65536; ++C)
-      if (T->Byte[size_t(C)] >= 0 && !QChar::isSurrogate(char32_t(C))) {
-        Mapped += QChar(char16_t(C));
-        Bytes += char(T->Byte[size_t(C)]);
-      }
-    if (Encoding->GetBytes(Mapped) != Bytes) T.reset();
-  }
-  return (Tables[Name] = std::move(T)).get();
-}
-
-}  // namespace
-
-bool CanEncodeText(const String& S, TEncoding* Encoding) {
-  if (IsAsciiText(S)) return true;
-  const TByteTable* Table = Encoding->IsSingleByte() ? ByteTableOf(Encoding) : nullptr;
-  if (!Table) return Encoding->CanEncode(S);
-  for (QChar C : S)
-    if (Table->Byte[C.unicode()] < 0) return false;
-  return true;
-}
+bool CanEncodeText(const String& S, TEncoding* Encoding) { return IsAsciiText(S) || Encoding->CanEncode(S); }
 
 int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
   Out.clear();
   if (WithBOM) Out += Encoding->GetPreamble();
+  if (!Encoding->IsSingleByte()) {
+    // UTF-8 and UTF-16 hold every character: the whole text at once.
+    Out += Encoding->GetBytes(Lines->Text());
+    return -1;
+  }
   const String& Break = Lines->LineBreak();
   const int Count = Lines->Count();
-  if (Encoding == TEncoding::UTF8()) {
-    for (int I = 0; I < Count; ++I) {
-      Out += Lines->Strings(I).toUtf8();
-      Out += Break.toUtf8();
-    }
-    return -1;
-  }
-  const TByteTable* Table = Encoding->IsSingleByte() ? ByteTableOf(Encoding) : nullptr;
-  if (!Table) {
-    // Any other encoding converts the whole text at once.
-    const String Text = Lines->Text();
-    if (Encoding->IsSingleByte() && !Encoding->CanEncode(Text)) {
-      for (int I = 0; I < Count; ++I)
-        if (!IsAsciiText(Lines->Strings(I)) && !Encoding->CanEncode(Lines->Strings(I))) return I;
-    }
-    Out += Encoding->GetBytes(Text);
-    return -1;
-  }
   qsizetype Size = Out.size();
   for (int I = 0; I < Count; ++I) Size += Lines->Strings(I).size() + Break.size();
-  const qsizetype Start = Out.size();
-  Out.resize(Size);
-  char* P = Out.data() + Start;
-  const short* Bytes = Table->Byte.data();
-  auto Put = [&](const String& S) {
-    for (const char16_t *C = reinterpret_cast<const char16_t*>(S.utf16()), *E = C + S.size(); C < E; ++C) {
-      const short B = Bytes[*C];
-      if (B < 0) return false;
-      *P++ = char(B);
-    }
-    return true;
-  };
+  Out.reserve(Size);
   for (int I = 0; I < Count; ++I)
-    if (!Put(Lines->Strings(I)) || !Put(Break)) {
-      Out.truncate(P - Out.constData());
-      return I;
-    }
+    if (!Encoding->AppendBytes(Lines->Strings(I), Out) || !Encoding->AppendBytes(Break, Out)) return I;
   return -1;
 }
 

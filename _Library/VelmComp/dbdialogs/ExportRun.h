@@ -197,8 +197,7 @@ bool CanEncodeText(const String& S, TEncoding* Encoding);
 String CharactersNotEncodable(const String& S, TEncoding* Encoding);
 
 // The bytes of a file of lines: each line in Encoding followed by the line
-// break, after the encoding's mark when WithBOM. A legacy code page of one
-// byte per character goes through a table made once per code page. Returns
+// break, after the encoding's mark when WithBOM. Returns
 // the index of the first line holding a character the encoding cannot store,
 // -1 when all were stored (Out then holds the file).
 int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out);
