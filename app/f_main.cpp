@@ -423,16 +423,11 @@ void TMain::UpdateRecCount() {
 
 void TMain::ReportTranslationState() {
   if (!DMData || !DMData->ConPrj->Connected()) return;
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConPrj);
-  Q.SQL()->SetText(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN Translated <> 0 THEN 1 ELSE 0 END), 0) "
-                                  "FROM Data WHERE [Exception] = 0 AND [Ignore] = 0"));
-  Q.Open();
-  const int All = Q.Fields()->Fields(0)->AsInteger(), Done = Q.Fields()->Fields(1)->AsInteger();
+  const TDMData::TListCounts N = DMData->ListCounts();
   AddRes(QStringLiteral("Translation state (translated / all): %1 / %2;  records to translate: %3")
-             .arg(Done)
-             .arg(All)
-             .arg(All - Done));
+             .arg(N.Translated)
+             .arg(N.All)
+             .arg(N.Open));
 }
 
 // ---- projects ---------------------------------------------------------------------

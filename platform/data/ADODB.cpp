@@ -566,6 +566,8 @@ int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Param
   return int(RowsAffected);
 }
 
+qint64 TADOConnection::LastInsertID() const { return FDb ? qint64(sqlite3_last_insert_rowid(FDb)) : 0; }
+
 int TADOConnection::BeginTrans() {
   if (!FDb) Open();
   CommitPostGroup();
@@ -1202,7 +1204,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
 
 void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted) {
   if (!FHasRowId) return;  // a WITHOUT ROWID table: no way to find the new row but its key
-  const sqlite3_int64 RowId = sqlite3_last_insert_rowid(FConnection->Handle());
+  const qint64 RowId = FConnection->LastInsertID();
   // The engine's values for what the row left out: the rowid and the defaults.
   std::vector<int> Cols;
   for (int I : Omitted)
@@ -1210,7 +1212,7 @@ void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<i
       Cols.push_back(I);
   if (Cols.empty()) return;
   if (Cols.size() == 1 && Cols[0] == FRowIdColumn) {
-    Values[FRowIdColumn] = RowId == sqlite3_int64(int(RowId)) ? Variant(int(RowId)) : Variant(static_cast<long long>(RowId));
+    Values[FRowIdColumn] = RowId == qint64(int(RowId)) ? Variant(int(RowId)) : Variant(static_cast<long long>(RowId));
     return;
   }
   String Names;

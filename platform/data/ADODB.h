@@ -100,6 +100,9 @@ public:
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
   int Execute(const String& Sql, const std::vector<Variant>& Params = {});
+  // The key (rowid) of the last row an INSERT on this connection added, by a
+  // statement or a dataset's post; 0 before the first one and when closed.
+  qint64 LastInsertID() const;
 
   // Transactions nest (savepoints inside); BeginTrans returns the new level.
   int BeginTrans();

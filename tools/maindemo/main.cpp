@@ -2,12 +2,16 @@
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
 // (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
-// clicks the dictionary's Export button)
+// clicks the dictionary's Export button; "dictionary+import" clicks its Import
+// button and opens the workbook named by POLY_DEMO_IMPORT in the wizard, which
+// goes on to the mapping page, or with POLY_DEMO_IMPORT_RUN set runs the import
+// of all records and shows its result)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
 #include "f_main.h"
 #include "vDBAction.h"
+#include "vDBImport.h"
 #include "../WhenShown.h"
 
 #include <QApplication>
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
   if (Popup) Page.chop(6);
   const bool Export = Page.endsWith(QLatin1String("+export"));
   if (Export) Page.chop(7);
+  const bool Import = Page.endsWith(QLatin1String("+import"));
+  if (Import) Page.chop(7);
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -64,6 +70,22 @@ int main(int argc, char** argv) {
     });
   }
   if (Export) QTimer::singleShot(800, [] { Main->btExport->Click(); });
+  if (Import) {
+    WhenShown(Main, [] {
+      // Runs inside the wizard's modal loop.
+      QTimer::singleShot(500, [] {
+        TvDBImportForm* F = vDBImportForm;
+        if (!F) return;
+        F->SetWindowState(wsMaximized);  // every mapping row in sight
+        F->SelectSourceFile(qEnvironmentVariable("POLY_DEMO_IMPORT"));
+        F->btNextClick(nullptr);
+        if (!qEnvironmentVariableIsSet("POLY_DEMO_IMPORT_RUN")) return;
+        F->btNextClick(nullptr);
+        F->btRunClick(nullptr);
+      });
+      Main->btImport->Click();
+    });
+  }
   Application->Run();
   Application->DestroyComponents();
   return 0;
