@@ -22,11 +22,14 @@ namespace {
 // The byte order of String's code units, as iconv names it.
 constexpr const char* NativeUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 
-// A byte a double-byte code page cannot decode reads as U+DC00 plus the byte
-// (a lone surrogate, which no decoded text holds otherwise) and writes back as
-// that byte.
-constexpr char16_t ByteEscape = 0xDC00;
-inline bool IsByteEscape(char16_t U) { return U >= ByteEscape && U <= ByteEscape + 0xFF; }
+// A byte a double-byte code page cannot decode reads as U+10FF00 plus the byte
+// (a private-use character no code page has, stored as a surrogate pair that a
+// database keeps as it is) and writes back as that byte.
+constexpr char16_t ByteEscapeHigh = 0xDBFF;  // the high surrogate of U+10FF00..U+10FFFF
+constexpr char16_t ByteEscapeLow = 0xDF00;   // the low surrogate of U+10FF00, plus the byte
+inline bool IsByteEscape(char16_t High, char16_t Low) {
+  return High == ByteEscapeHigh && Low >= ByteEscapeLow && Low <= ByteEscapeLow + 0xFF;
+}
 
 [[noreturn]] void UnknownCodePage(const QByteArray& Name) {
   throw EEncodingError(QStringLiteral("Unknown code page \"%1\"").arg(QString::fromLatin1(Name)));
@@ -77,8 +80,9 @@ String IconvDecode(iconv_t Cd, const QByteArray& In) {
       continue;
     }
     // EILSEQ or EINVAL: a byte that starts no character of the page here.
-    if (Used >= Out.size()) Out.resize(Out.size() * 2);
-    Out[Used++] = QChar(char16_t(ByteEscape + uchar(*InPtr)));
+    if (Used + 2 > Out.size()) Out.resize(Out.size() * 2);
+    Out[Used++] = QChar(ByteEscapeHigh);
+    Out[Used++] = QChar(char16_t(ByteEscapeLow + uchar(*InPtr)));
     ++InPtr;
     --InLeft;
   }
@@ -115,16 +119,16 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
     }
     // EILSEQ or EINVAL: a character the code page lacks, or a lone surrogate.
     const char16_t U = Unit(0);
-    char Byte = char(U & 0xFF);
-    size_t Skip = 2;
-    if (!IsByteEscape(U)) {
+    const char16_t Next = InLeft >= 4 ? Unit(2) : 0;
+    char Byte = char(Next & 0xFF);
+    const size_t Skip = QChar::isHighSurrogate(U) && QChar::isLowSurrogate(Next) ? 4 : 2;
+    if (!IsByteEscape(U, Next)) {
       if (StopAtLoss) {
         Out.truncate(Start);
         return false;
       }
       Lossless = false;
       Byte = '?';
-      if (QChar::isHighSurrogate(U) && InLeft >= 4 && QChar::isLowSurrogate(Unit(2))) Skip = 4;
     }
     if (Used >= Out.size()) Out.resize(Out.size() * 2);
     Out[Used++] = Byte;

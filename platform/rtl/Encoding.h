@@ -10,8 +10,8 @@
 // a byte a one-byte page leaves undefined reads as the character of its number
 // (81 as U+0081), as on Windows; a byte a double-byte page cannot decode (a lead
 // byte without a valid second byte, a pair the page has no character for) reads
-// as U+DC00 plus the byte, a lone surrogate that no decoded text holds otherwise,
-// and counts as a character of that page. Windows-1258 joins a letter and a
+// as U+10FF00 plus the byte, a private-use character that no code page has, and
+// counts as a character of that page. Windows-1258 joins a letter and a
 // following combining mark into the one character Unicode composes them into,
 // where the page has no byte of its own for it (56 69 EA F2 74 reads as "Vi"
 // U+1EC7 "t"), and writes that character as the two bytes.

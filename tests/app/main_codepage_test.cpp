@@ -128,6 +128,10 @@ TEST_F(MainCodePage, AFormReadInAWrongDoubleByteCodePageKeepsItsBytes) {
     W->btLoadTransClick(W->btLoadTrans);
     W->btSaveDFMClick(W->btSaveDFM);
     EXPECT_EQ(Read(Dir + "DFM_zh/Unit1.dfm"), Original);
+    // The texts as the project database keeps them, taken as their translations.
+    Execute("UPDATE Data SET ValueTranslated=ValueOriginal, Translated=true");
+    W->btSaveDFMClick(W->btSaveDFM);
+    EXPECT_EQ(Read(Dir + "DFM_zh/Unit1.dfm"), Original);
 
     Execute("UPDATE Data SET ValueTranslated=?, Translated=true WHERE ComponentName='OKButton'",
             {Variant(QString::fromUtf8(Ok))});
@@ -195,7 +199,8 @@ TEST_F(MainCodePage, AListItemHoldingALineBreakStaysOneItem) {
   W->btSaveDFMClick(W->btSaveDFM);
   EXPECT_EQ(Read("p/DFM_de/Unit1.dfm"), Form);
 
-  Execute("UPDATE Data SET ValueTranslated=? WHERE ComponentName='rgKind'", {Variant(String("erste\r\nzweite\r\ndritte\r\n"))});
+  Execute("UPDATE Data SET ValueTranslated=? WHERE ComponentName='rgKind'",
+          {Variant(String("erste\r\nzweite\r\ndritte\r\n"))});
   W->btSaveDFMClick(W->btSaveDFM);
   QByteArray Expected = Form;
   Expected.replace("      'first'#13#10'second'\r\n      'third')", "      'erste'#13#10'zweite' \r\n      'dritte')");
