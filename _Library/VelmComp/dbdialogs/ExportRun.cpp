@@ -62,7 +62,7 @@ bool CanEncodeText(const String& S, TEncoding* Encoding) { return IsAsciiText(S)
 int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
   Out.clear();
   if (WithBOM) Out += Encoding->GetPreamble();
-  if (!Encoding->IsSingleByte()) {
+  if (!Encoding->IsLegacyCodePage()) {
     // UTF-8 and UTF-16 hold every character: the whole text at once.
     Out += Encoding->GetBytes(Lines->Text());
     return -1;
