@@ -1,16 +1,19 @@
 // The main window with a project opened (binary form files converted without
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
-// (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
-// clicks the dictionary's Export button)
+// (a page name followed by "+popup" opens the grid popup too, "+filter" the filter
+// dialog of the page's grid, "+edit" types into the grid's second column;
+// "dictionary+export" clicks the dictionary's Export button)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
 #include "f_main.h"
 #include "vDBAction.h"
+#include "vDBFilter.h"
 #include "../WhenShown.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
   if (Popup) Page.chop(6);
   const bool Export = Page.endsWith(QLatin1String("+export"));
   if (Export) Page.chop(7);
+  const bool Filter = Page.endsWith(QLatin1String("+filter"));
+  if (Filter) Page.chop(7);
+  const bool Edit = Page.endsWith(QLatin1String("+edit"));
+  if (Edit) Page.chop(5);
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -64,6 +71,22 @@ int main(int argc, char** argv) {
     });
   }
   if (Export) QTimer::singleShot(800, [] { Main->btExport->Click(); });
+  if (Filter && vDBAction->GetActiveGrid())
+    WhenShown(Main, [] { ShowFilterDialog(static_cast<TCustomDBGrid*>(vDBAction->GetActiveGrid())); });
+  if (Edit && vDBAction->GetActiveGrid()) {
+    WhenShown(Main, [] {
+      // Typed as the keyboard types: the first key reaches the grid, the rest its editor.
+      TvDBGrid* G = vDBAction->GetActiveGrid();
+      G->SetFocus();
+      G->SetSelectedIndex(1);
+      for (const QChar Ch : QStringLiteral("TLabel")) {
+        QWidget* To = QApplication::focusWidget();
+        if (!To) break;
+        QKeyEvent Press(QEvent::KeyPress, Ch.toUpper().unicode(), Qt::NoModifier, String(Ch));
+        QApplication::sendEvent(To, &Press);
+      }
+    });
+  }
   Application->Run();
   Application->DestroyComponents();
   return 0;
