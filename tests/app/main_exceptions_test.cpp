@@ -1,7 +1,6 @@
 // The exception rules are edited in their grid on the Exceptions page, by the
 // keys a person uses: a typed letter starts the cell's editor (the grid does not
 // search), F2 opens it, and a duplicated rule is changed before it is saved.
-#include "ADODB.h"
 #include "MainFixture.h"
 
 #include <QApplication>
@@ -12,13 +11,7 @@ namespace {
 
 // The stored rules, "FieldName|Value" in the order they were added.
 QStringList ExceptionRules() {
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConDic);
-  Q.SQL()->SetText(QStringLiteral("SELECT FieldName, Value FROM Exceptions ORDER BY ID"));
-  Q.Open();
-  QStringList Rows;
-  for (; !Q.Eof(); Q.Next()) Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString();
-  return Rows;
+  return QueryRows(DMData->ConDic, QStringLiteral("SELECT FieldName, Value FROM Exceptions ORDER BY ID"));
 }
 
 // Types Text into the cell editor that has the focus, over what it holds, and
