@@ -3,6 +3,7 @@
 // the projects. Every dialog is scripted.
 #pragma once
 
+#include "ADODB.h"
 #include "Dialogs.h"
 #include "ShellSvc.h"
 #include "SysUtils.h"
@@ -23,6 +24,21 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include "../PrintQString.h"
+
+// The rows a query on Con returns, each row's values joined by "|".
+inline QStringList QueryRows(TADOConnection* Con, const String& SQL) {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(SQL);
+  Q.Open();
+  QStringList Rows;
+  for (; !Q.Eof(); Q.Next()) {
+    QStringList Values;
+    for (int I = 0; I < Q.Fields()->Count(); ++I) Values << Q.Fields()->Fields(I)->AsString();
+    Rows << Values.join(u'|');
+  }
+  return Rows;
+}
 
 class MainFixture : public ::testing::Test {
 protected:

@@ -13,14 +13,7 @@ namespace {
 
 // The dictionary's texts, "TextID|Lang|TextValue" in TextID and Lang order.
 QStringList DictionaryRows() {
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConDic);
-  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
-  Q.Open();
-  QStringList Rows;
-  for (; !Q.Eof(); Q.Next())
-    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
-  return Rows;
+  return QueryRows(DMData->ConDic, QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
 }
 
 // The source: the same three texts as a database table, a text file and a workbook.

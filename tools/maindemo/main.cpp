@@ -5,16 +5,19 @@
 // clicks the dictionary's Export button; "dictionary+import" clicks its Import
 // button and opens the workbook named by POLY_DEMO_IMPORT in the wizard, which
 // goes on to the mapping page, or with POLY_DEMO_IMPORT_RUN set runs the import
-// of all records and shows its result)
+// of all records and shows its result; "+filter" opens the filter dialog of the
+// page's grid, "+edit" types into the grid's second column)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
 #include "f_main.h"
 #include "vDBAction.h"
 #include "vDBImport.h"
+#include "vDBFilter.h"
 #include "../WhenShown.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
   if (Export) Page.chop(7);
   const bool Import = Page.endsWith(QLatin1String("+import"));
   if (Import) Page.chop(7);
+  const bool Filter = Page.endsWith(QLatin1String("+filter"));
+  if (Filter) Page.chop(7);
+  const bool Edit = Page.endsWith(QLatin1String("+edit"));
+  if (Edit) Page.chop(5);
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -84,6 +91,22 @@ int main(int argc, char** argv) {
         F->btRunClick(nullptr);
       });
       Main->btImport->Click();
+    });
+  }
+  if (Filter && vDBAction->GetActiveGrid())
+    WhenShown(Main, [] { ShowFilterDialog(static_cast<TCustomDBGrid*>(vDBAction->GetActiveGrid())); });
+  if (Edit && vDBAction->GetActiveGrid()) {
+    WhenShown(Main, [] {
+      // Typed as the keyboard types: the first key reaches the grid, the rest its editor.
+      TvDBGrid* G = vDBAction->GetActiveGrid();
+      G->SetFocus();
+      G->SetSelectedIndex(1);
+      for (const QChar Ch : QStringLiteral("TLabel")) {
+        QWidget* To = QApplication::focusWidget();
+        if (!To) break;
+        QKeyEvent Press(QEvent::KeyPress, Ch.toUpper().unicode(), Qt::NoModifier, String(Ch));
+        QApplication::sendEvent(To, &Press);
+      }
     });
   }
   Application->Run();
