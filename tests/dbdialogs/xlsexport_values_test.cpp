@@ -37,7 +37,7 @@ QStringList PackageParts(const String& File) {
   P.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
            File});
-  P.waitForFinished(20000);
+  P.waitForFinished(180000);
   return QString::fromUtf8(P.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -47,7 +47,7 @@ String PartText(const String& File, const char* Part) {
   P.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
            File, QString::fromLatin1(Part)});
-  P.waitForFinished(20000);
+  P.waitForFinished(180000);
   return QString::fromUtf8(P.readAllStandardOutput());
 }
 

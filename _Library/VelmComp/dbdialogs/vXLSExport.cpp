@@ -533,15 +533,11 @@ bool TvXLSExport::CutLongTexts(int Row) {
     Variant& V = Data(1, C);
     if (!V.IsString()) continue;
     String Text = V.AsString();
-    const qsizetype Length = Text.size() - (Text.startsWith(u'\'') ? 1 : 0);
+    const qsizetype Length = XLSCellTextSize(Text);
     if (!XLSCutText(Text)) continue;
     if (!FCutAgreed) {
       // One question per run; the texts after it are cut without asking.
-      const String Title = QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
-                               .arg(XLSColumnName(FStartCol + C - 1))
-                               .arg(Row)
-                               .arg(Length)
-                               .arg(XLSMaxTextLength);
+      const String Title = XLSTextTooLong(Row, FStartCol + C - 1, Length);
       const String Body = QStringLiteral("This and every longer text of the export are cut to %1 characters. Continue?")
                               .arg(XLSMaxTextLength);
       if (DlgYesNoTitle(Title, Body) != mrYes) {

@@ -17,12 +17,15 @@ TXLSValueKind XLSValueKind(const Variant& Value, QStringView& Text) {
   return Text.startsWith(u'=') && Text.size() > 1 ? TXLSValueKind::Formula : TXLSValueKind::Text;
 }
 
-namespace {
+qsizetype XLSCellTextSize(QStringView Text) { return Text.size() - (Text.startsWith(u'\'') ? 1 : 0); }
 
-// The length of a text a cell holds: a leading "'", which the rules drop, not counted.
-qsizetype CellTextLimit(QStringView Text) { return XLSMaxTextLength + (Text.startsWith(u'\'') ? 1 : 0); }
-
-}  // namespace
+String XLSTextTooLong(int Row, int Col, qsizetype Length) {
+  return QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
+      .arg(XLSColumnName(Col))
+      .arg(Row)
+      .arg(Length)
+      .arg(XLSMaxTextLength);
+}
 
 void XLSCheckCellPlace(int Row, int Col) {
   if (Row < 1 || Col < 1 || Row > XLSMaxRows || Col > XLSMaxCols)
@@ -31,20 +34,13 @@ void XLSCheckCellPlace(int Row, int Col) {
 
 void XLSCheckCellValue(int Row, int Col, const Variant& Value) {
   XLSCheckCellPlace(Row, Col);
-  if (!Value.IsString()) return;
-  const qsizetype Len = Value.StringView().size();
-  if (Len > CellTextLimit(Value.StringView()))
-    throw EXLSModelError(QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
-                             .arg(XLSColumnName(Col))
-                             .arg(Row)
-                             .arg(Len)
-                             .arg(XLSMaxTextLength));
+  if (Value.IsString() && XLSCellTextSize(Value.StringView()) > XLSMaxTextLength)
+    throw EXLSModelError(XLSTextTooLong(Row, Col, XLSCellTextSize(Value.StringView())));
 }
 
 bool XLSCutText(String& Text) {
-  const qsizetype Max = CellTextLimit(Text);
-  if (Text.size() <= Max) return false;
-  qsizetype N = Max;
+  if (XLSCellTextSize(Text) <= XLSMaxTextLength) return false;
+  qsizetype N = Text.size() - XLSCellTextSize(Text) + XLSMaxTextLength;
   if (Text.at(N - 1).isHighSurrogate()) --N;
   Text.truncate(N);
   return true;

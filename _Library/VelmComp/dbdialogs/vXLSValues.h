@@ -30,6 +30,12 @@ enum class TXLSValueKind { Text, Formula, Value };
 // the cell's text (without the leading "'") or the formula text.
 TXLSValueKind XLSValueKind(const Variant& Value, QStringView& Text);
 
+// The length of a text set into a cell that counts against XLSMaxTextLength
+// (a leading "'", which the rules drop, not counted).
+qsizetype XLSCellTextSize(QStringView Text);
+// Why a text of that length does not fit the cell ("The text for cell B2 has
+// 40000 characters; a cell holds at most 32767.").
+String XLSTextTooLong(int Row, int Col, qsizetype Length);
 // Raises EXLSModelError naming the cell when it lies outside the sheet.
 void XLSCheckCellPlace(int Row, int Col);
 // Raises EXLSModelError naming the cell when it lies outside the sheet, or
