@@ -473,8 +473,8 @@ TEST_F(FormFixture, TheWheelScrollsAListOfComboBoxesUntilOneIsEntered) {
     EXPECT_EQ(Middle->ItemIndex(), C.BoxChanges ? 2 : 1);
     EXPECT_EQ(Changes, C.BoxChanges ? 1 : 0);
     EXPECT_EQ(Middle->Focused(), C.Entered) << "the wheel does not enter a box";
-    if (List == Box) EXPECT_EQ(Box->VertScrollPos() > 0, !C.BoxChanges) << "the list scrolls instead";
-    if (List == Grid) EXPECT_EQ(Grid->Row() > GridRow, !C.BoxChanges) << "the grid moves instead";
+    if (List == Box) { EXPECT_EQ(Box->VertScrollPos() > 0, !C.BoxChanges) << "the list scrolls instead"; }
+    if (List == Grid) { EXPECT_EQ(Grid->Row() > GridRow, !C.BoxChanges) << "the grid moves instead"; }
     F->DestroyComponents();
   }
 }
