@@ -76,7 +76,7 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   for (int C = 0; C < W->grDictionary->Columns()->Count(); ++C) {
     TColumn* Col = W->grDictionary->Columns()->Items(C);
     Right += Col->Width();
-    if (Col->FieldName() == u"cs" || Col->FieldName() == u"en") EXPECT_LE(Right, W->grDictionary->ClientWidth()) << Col->FieldName().toStdString();
+    if (Col->FieldName() == u"cs" || Col->FieldName() == u"en") { EXPECT_LE(Right, W->grDictionary->ClientWidth()) << Col->FieldName().toStdString(); }
   }
 
   ImportWithWizard(Src, 2, {"TextID", "Lang"}, nullptr, Counts);

@@ -245,11 +245,11 @@ TEST_F(DBActionTest, RightsRefuseTheOperationsThemselves) {
     Key = VK_F2;
     Grid->SetFocus();
     Grid->KeyDown(Key, {});
-    if (!C.Edit) EXPECT_FALSE(Grid->InplaceEditor() && Grid->InplaceEditor()->Visible());
+    if (!C.Edit) { EXPECT_FALSE(Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()); }
     Grid->SetSelectedIndex(1);
     QChar Ch('x');
     Grid->KeyPress(Ch);
-    if (!C.Edit) EXPECT_EQ(Q->State(), dsBrowse);
+    if (!C.Edit) { EXPECT_EQ(Q->State(), dsBrowse); }
     Grid->SetEditorMode(false);
     Q->Cancel();
     EXPECT_EQ(Grid->CanEditCurrentCell(), C.Edit);

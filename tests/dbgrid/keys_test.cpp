@@ -332,7 +332,7 @@ TEST_F(Keys, TypingEditsOrSearchesAsTheConditionAndTheEditingOptionSay) {
     EXPECT_EQ(Name(), C.Searches ? QStringLiteral("gamma") : QStringLiteral("alpha"));
     const bool Edits = C.Editing && !C.Searches;
     EXPECT_EQ(Grid->EditorMode(), Edits);
-    if (Edits) EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("g"));
+    if (Edits) { EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("g")); }
     // Esc ends the search, or drops the typed text and a second Esc the record's
     // edit; the record keeps its text.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
