@@ -182,8 +182,9 @@ TEST_F(DBActionTest, NoActiveGridDisablesAllAndAFreedGridIsDropped) {
     EXPECT_FALSE(A->Enabled()) << A->Name().toStdString();
     EXPECT_TRUE(A->Visible()) << A->Name().toStdString();
     const String Cat = A->Category();
-    if (Cat != QLatin1String("Copy") && Cat != QLatin1String("Other"))
+    if (Cat != QLatin1String("Copy") && Cat != QLatin1String("Other")) {
       EXPECT_EQ(A->ShortCut(), scNone) << A->Name().toStdString();
+    }
   }
   EXPECT_EQ(M->acoFind->ShortCut(), TShortCut(scCtrl | 'F'));
   EXPECT_FALSE(M->mnEdit1->Visible());
