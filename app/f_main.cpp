@@ -175,22 +175,6 @@ String TextFormName(const String& FirstLine) {
 
 namespace {
 
-// Calls OnChange whenever its dataset opens, closes, moves or changes its rows.
-class TListChangeLink : public TDataLink {
-public:
-  std::function<void()> OnChange;
-
-protected:
-  void ActiveChanged() override { Changed(); }
-  void DataSetChanged() override { Changed(); }
-  void LayoutChanged() override { Changed(); }
-
-private:
-  void Changed() {
-    if (OnChange) OnChange();
-  }
-};
-
 const String CodePageSection = QStringLiteral("Main");
 const String CodePageKey = QStringLiteral("CodePage");
 
@@ -258,10 +242,10 @@ void TMain::FormCreate(TObject*) {
     grExceptions->SetDataSource(DMData->dsExc);
     grUsage->SetDataSource(DMData->dsUsage);
     BindMoveButtons();
-    auto* Link = new TListChangeLink;
-    Link->OnChange = [this] { UpdateRecCount(); };
-    Link->SetDataSource(DMData->dsList);
-    FRecCountLink.reset(Link);
+    // The list opens, closes, moves or changes its rows (a layout change comes as a change too).
+    const TNotifyEvent Update = [this](TObject*) { UpdateRecCount(); };
+    FRecCountLink = std::make_unique<TvDataLink>(Update, nullptr, Update);
+    FRecCountLink->SetDataSource(DMData->dsList);
   }
 }
 
@@ -332,7 +316,7 @@ void TMain::pcChange(TObject*) {
     chUsageProcClick(chUsageProc);
   }
   if (vDBAction) vDBAction->SetActiveGrid(dynamic_cast<TvDBGrid*>(ActiveGr));
-  for (TColumnFit* Fit : {&FFitTranslation, &FFitExceptions, &FFitUsage}) Fit->Fit();
+  for (TvDBGridColumnFit* Fit : {&FFitTranslation, &FFitExceptions, &FFitUsage}) Fit->Fit();
 }
 
 // ---- the code page of ANSI text ------------------------------------------------------
@@ -462,7 +446,11 @@ void TMain::lbProjectsDragOver(TObject*, TObject*, int, int Y, TDragState, bool&
 void TMain::vHTMLLabel3AnchorClick(TObject*, const String& LinkName) {
   if (LinkName.compare(QLatin1String("Del"), Qt::CaseInsensitive) == 0) {
     const int I = lbProjects->ItemIndex();
-    if (I >= 0) lbProjects->Items()->Delete(I);
+    if (I < 0) return;
+    const String Removed = lbProjects->Items()->Strings(I);
+    lbProjects->Items()->Delete(I);
+    // The open project goes with its entry: nothing acts on it any more.
+    if (!FProjectFile.isEmpty() && Removed == FProjectFile) CloseProject();
   } else if (LinkName.compare(QLatin1String("Sort"), Qt::CaseInsensitive) == 0) {
     // Sorted once: later additions are appended again.
     lbProjects->SetSorted(true);
@@ -530,14 +518,44 @@ void TMain::ClearProject() {
   if (DMData) DMData->ConPrj->Close();
 }
 
+void TMain::CloseProject() {
+  const String File = FProjectFile;
+  cbFormList->Items()->Clear();
+  ClearProject();
+  FProjectFile.clear();
+  ePrj->SetHint(String());
+  SetCaption(Application->Title());
+  // The pages that showed the project's files.
+  tv->Items()->Clear();
+  lDFM->SetCaption(String());
+  tsDFM->SetTabVisible(false);
+  mSaveInfo->Lines()->Clear();
+  UpdateRecCount();
+  // Not opened again at the next start.
+  PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
+  if (!File.isEmpty()) AddRes(QStringLiteral("Project closed: %1").arg(File));
+  Info(String());
+}
+
 void TMain::OpenProject(const String& FileName) {
   int Index = lbProjects->Items()->IndexOf(FileName);
   if (Index < 0) Index = lbProjects->Items()->Add(FileName);
   lbProjects->SetItemIndex(Index);
 
   Info(QStringLiteral("Loading project..."));
+  try {
+    LoadProject(FileName);
+  } catch (...) {
+    Info(QStringLiteral("Loading project failed."));
+    throw;
+  }
+  Info(QStringLiteral("Done."));
+}
+
+void TMain::LoadProject(const String& FileName) {
   cbFormList->Items()->Clear();
   ClearProject();
+  FProjectFile = FileName;
 
   const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
   const String Own = ProjectFileIdentity(FileName);
@@ -604,7 +622,6 @@ void TMain::OpenProject(const String& FileName) {
   AddRes(QStringLiteral("Project loaded, count of PAS files: %1, count of DMF files: %2")
              .arg(lbPASFiles->Count())
              .arg(lbDFMFiles->Count()));
-  Info(QStringLiteral("Done."));
 }
 
 void TMain::OpenProjectDB(const String& Path) {
@@ -769,9 +786,16 @@ void TMain::LoadDFMIntoProject(int Index) {
   DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Index, tv);
 }
 
+bool TMain::CheckProjectOpen() {
+  if (!FProjectFile.isEmpty()) return true;
+  DlgWarning(QStringLiteral("Open a project first."));
+  return false;
+}
+
 void TMain::btLoadTransClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   if (LangOrig().isEmpty() || LangDest().isEmpty()) {
     DlgWarning(QStringLiteral("Select or enter original and destination language."));
     return;
@@ -911,7 +935,7 @@ bool TMain::CheckSaveNames() {
 void TMain::btSaveDFMClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
-  if (!CheckSaveNames()) return;
+  if (!CheckProjectOpen() || !CheckSaveNames()) return;
   mSaveInfo->Lines()->Clear();
   mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
   TQueryUDB* Data = DMData->eqPrjData;

@@ -2,11 +2,17 @@
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
 // (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
-// clicks the dictionary's Export button)
+// clicks the dictionary's Export button; "dictionary+fill" adds the untranslated
+// texts to the dictionary first; "translation+walk" opens the translation dialog,
+// moves on three rows and saves a translation typed on the fourth; "translation+ask"
+// types a translation and presses Next; "project+remove" removes the open project
+// from the list; "project+min" shrinks the window to its minimum size;
+// "project+collapse" collapses and expands the Messages panel)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "dm_data.h"
 #include "f_main.h"
+#include "f_trans.h"
 #include "vDBAction.h"
 #include "../WhenShown.h"
 
@@ -32,6 +38,12 @@ int main(int argc, char** argv) {
   if (Popup) Page.chop(6);
   const bool Export = Page.endsWith(QLatin1String("+export"));
   if (Export) Page.chop(7);
+  // "PAGE+STEP": one of the steps below once the window is shown.
+  String Step;
+  if (const qsizetype Plus = Page.indexOf(u'+'); Plus > 0) {
+    Step = Page.mid(Plus + 1);
+    Page.truncate(Plus);
+  }
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -64,6 +76,45 @@ int main(int argc, char** argv) {
     });
   }
   if (Export) QTimer::singleShot(800, [] { Main->btExport->Click(); });
+  if (Step == QLatin1String("fill")) {
+    Main->lblAddToDicAnchorClick(Main->lblAddToDic, QStringLiteral("Add"));
+    Main->pcChange(Main->pc);
+  }
+  if (Step == QLatin1String("walk") || Step == QLatin1String("ask")) {
+    Application->CreateForm(Translation);
+    const bool Walk = Step == QLatin1String("walk");
+    WhenShown(Main, [Walk] {
+      QTimer::singleShot(1200, [Walk] {
+        if (Walk) {
+          for (int I = 0; I < 3; ++I) Translation->actNext->Execute();
+          Translation->mTrans->SetText(QStringLiteral("Nastavení"));
+          Translation->actSave->Execute();
+        } else {
+          Translation->mTrans->SelectAll();
+          Translation->mTrans->SetSelText(QStringLiteral("Otevřít"));
+          Translation->actNext->Execute();  // asks
+        }
+      });
+      Main->btTranslateItemClick(Main->btTranslateItem);
+    });
+  }
+  if (Step == QLatin1String("remove")) {
+    WhenShown(Main, [] {
+      Main->lbProjects->SetItemIndex(Main->lbProjects->Items()->IndexOf(Main->ProjectFile()));
+      Main->vHTMLLabel3AnchorClick(Main->vHTMLLabel3, QStringLiteral("Del"));
+    });
+  }
+  if (Step == QLatin1String("min")) {
+    WhenShown(Main, [] {
+      Main->SetBounds(Main->Left(), Main->Top(), 0, 0);
+    });
+  }
+  if (Step == QLatin1String("collapse")) {
+    WhenShown(Main, [] {
+      Main->gbMsg->SetMinimized(true);
+      QTimer::singleShot(300, [] { Main->gbMsg->SetMinimized(false); });
+    });
+  }
   Application->Run();
   Application->DestroyComponents();
   return 0;
