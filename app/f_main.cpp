@@ -377,8 +377,27 @@ void TMain::RefreshDictionary(bool KeepPos) {
   // saved settings go over it.
   grDictionary->SetColumnWidth(cwDataLabelWidth, 0);
   PSDic->ReadProperties();
+  FitProjectColumn();
   grDictionary->ReSort();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
+}
+
+void TMain::FitProjectColumn() {
+  TColumn* Column = nullptr;
+  for (int I = 0; I < grDictionary->Columns()->Count(); ++I)
+    if (SameText(grDictionary->Columns()->Items(I)->FieldName(), QStringLiteral("ProjectName")))
+      Column = grDictionary->Columns()->Items(I);
+  if (!Column || !Column->Visible()) return;
+  // The project names are few; the grid's own fitting stops at its widest
+  // column width and at its first rows.
+  int Need = grDictionary->GetTitleWidth(Column);
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DMData->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT DISTINCT ProjectName FROM Projects"));
+  Q.Open();
+  for (; !Q.Eof(); Q.Next())
+    Need = std::max(Need, grDictionary->CellTextWidth(Q.Fields()->Fields(0)->AsString(), Column->Font()) + 8);
+  if (Column->Width() < Need) Column->SetWidth(Need);
 }
 
 void TMain::ReloadDataList() {

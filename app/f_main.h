@@ -302,6 +302,9 @@ private:
   // the rows of DataSet as filtered) matches Sql's parameter.
   void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
 
+  // Widens the dictionary's Project column to the widest project file name
+  // (a width stored narrower, or the grid's widest column width, would cut it).
+  void FitProjectColumn();
   // Shows the translation list's record count (lblRecCount) as the list changes.
   void UpdateRecCount();
 

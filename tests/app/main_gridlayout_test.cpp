@@ -36,3 +36,36 @@ TEST_F(MainFixture, DamagedIniFileStillStarts) {
   EXPECT_LT(std::abs(W->grExceptions->Font()->Height()), 1000);
   EXPECT_GT(W->grExceptions->Columns()->Count(), 0);
 }
+
+// The dictionary's Project column shows a project's whole file name, also over
+// a narrower width stored from an earlier run (or from before the name came).
+TEST_F(MainFixture, TheDictionarysProjectColumnShowsTheWholeFileName) {
+  const String Name = "CustomerRelationshipManagerClient.dpr";
+  WriteTextForm("p/U.dfm", "FormU");
+  Write("p/" + Name, "uses U in 'U.pas';");
+  StartWindow();
+  auto ProjectColumn = [this]() -> TColumn* {
+    for (int I = 0; I < W->grDictionary->Columns()->Count(); ++I)
+      if (W->grDictionary->Columns()->Items(I)->FieldName() == "ProjectName") return W->grDictionary->Columns()->Items(I);
+    return nullptr;
+  };
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  W->OpenProject(Path("p/" + Name));
+  W->btLoadTransClick(W->btLoadTrans);
+  // The dictionary was empty at the start: the column was fitted to its title.
+  W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+  ASSERT_TRUE(ProjectColumn());
+  const int Whole = W->grDictionary->CellTextWidth(Name);
+  EXPECT_GE(ProjectColumn()->Width(), Whole);
+  // A wider column stays as the user made it.
+  ProjectColumn()->SetWidth(Whole + 100);
+  W->RefreshDictionary(true);
+  EXPECT_EQ(ProjectColumn()->Width(), Whole + 100);
+  ProjectColumn()->SetWidth(30);
+  CloseWindow();
+
+  StartWindow();
+  ASSERT_TRUE(ProjectColumn());
+  EXPECT_GE(ProjectColumn()->Width(), Whole);
+}

@@ -6,10 +6,11 @@
 // texts to the dictionary first; "translation+walk" opens the translation dialog,
 // moves on three rows and saves a translation typed on the fourth; "translation+ask"
 // types a translation and presses Next; "project+remove" removes the open project
-// from the list; "project+min" shrinks the window to its minimum size;
+// from the list; "project+min" shrinks the window as far as it goes;
 // "project+collapse" collapses and expands the Messages panel)
 #include "Dialogs.h"
 #include "Forms.h"
+#include "SysUtils.h"
 #include "dm_data.h"
 #include "f_main.h"
 #include "f_trans.h"
@@ -100,13 +101,17 @@ int main(int argc, char** argv) {
   }
   if (Step == QLatin1String("remove")) {
     WhenShown(Main, [] {
+      // Another entry, which the list highlights once the open one is gone.
+      const String Other = ExtractFilePath(Main->ProjectFile()) + QStringLiteral("Other.dpr");
+      if (Main->lbProjects->Items()->IndexOf(Other) < 0) Main->lbProjects->Items()->Add(Other);
       Main->lbProjects->SetItemIndex(Main->lbProjects->Items()->IndexOf(Main->ProjectFile()));
       Main->vHTMLLabel3AnchorClick(Main->vHTMLLabel3, QStringLiteral("Del"));
     });
   }
   if (Step == QLatin1String("min")) {
     WhenShown(Main, [] {
-      Main->SetBounds(Main->Left(), Main->Top(), 0, 0);
+      // As the user dragging the frame in: the window stops at its minimum size.
+      Main->Widget()->resize(1, 1);
     });
   }
   if (Step == QLatin1String("collapse")) {
