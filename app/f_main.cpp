@@ -466,10 +466,9 @@ void TMain::vHTMLLabel3AnchorClick(TObject*, const String& LinkName) {
   if (LinkName.compare(QLatin1String("Del"), Qt::CaseInsensitive) == 0) {
     const int I = lbProjects->ItemIndex();
     if (I < 0) return;
-    const String Removed = lbProjects->Items()->Strings(I);
     lbProjects->Items()->Delete(I);
     // The open project goes with its entry: nothing acts on it any more.
-    if (!FProjectFile.isEmpty() && Removed == FProjectFile) CloseProject();
+    if (!FProjectFile.isEmpty() && lbProjects->Items()->IndexOf(FProjectFile) < 0) CloseProject();
   } else if (LinkName.compare(QLatin1String("Sort"), Qt::CaseInsensitive) == 0) {
     // Sorted once: later additions are appended again.
     lbProjects->SetSorted(true);
