@@ -1304,6 +1304,53 @@ void TCustomADODataSet::InternalRefresh() {
   Locate(Names, Key.size() == 1 ? Key[0] : VarArrayOf(Key));
 }
 
+bool TCustomADODataSet::RefreshRecord(const String& KeyFields) {
+  CheckActive();
+  CheckBrowseMode();
+  const Variant* Cur = CurrentRowValues();
+  if (!Cur) return false;
+  std::vector<int> Keys;
+  if (KeyFields.isEmpty()) {
+    Keys = FKeyColumns;
+  } else {
+    for (const String& Name : KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const int I = FieldDefs()->IndexOf(Name.trimmed());
+      if (I < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(Name.trimmed()), this);
+      Keys.push_back(I);
+    }
+  }
+  if (Keys.empty()) DatabaseError(QStringLiteral("Cannot read the row again: the dataset has no key"), this);
+  const String Source = SingleSourceOfSelect(CommandSQL());
+  if (Source.isEmpty())
+    DatabaseError(QStringLiteral("Cannot read the row again: the query does not read one table or view"), this);
+  CheckConnection();
+  FConnection->CommitPostGroup();
+  // The row of the source with the current row's key, whatever the command's
+  // condition says of it now; the columns by their names.
+  String Sql = QStringLiteral("SELECT ");
+  for (size_t C = 0; C < FColumns.size(); ++C) {
+    if (C) Sql += QStringLiteral(", ");
+    Sql += QuoteName(FColumns[C].Name);
+  }
+  Sql += QStringLiteral(" FROM ") + QuoteName(Source) + QStringLiteral(" WHERE ");
+  std::vector<Variant> Values;
+  for (size_t K = 0; K < Keys.size(); ++K) {
+    if (K) Sql += QStringLiteral(" AND ");
+    Values.push_back(Cur[Keys[K]]);
+    Sql += QuoteName(FieldDefs()->Items(Keys[K])->Name()) + QStringLiteral("=?%1").arg(Values.size());
+  }
+  TParsedSQL Parsed;
+  Parsed.Sql = Sql.toUtf8();
+  TSqliteStatement Stmt = PrepareSingle(FConnection, Parsed, Values);
+  const int Rc = sqlite3_step(Stmt.Get());
+  if (Rc == SQLITE_DONE) return false;
+  if (Rc != SQLITE_ROW) FConnection->RaiseEngineError();
+  std::vector<Variant> Row(FColumns.size());
+  ReadRow(Stmt.Get(), Row.data());
+  ReplaceCurrentRow(Row.data());
+  return true;
+}
+
 String TCustomADODataSet::KeyFieldNames() const {
   String Names;
   for (size_t K = 0; K < FKeyColumns.size(); ++K) {

@@ -410,3 +410,52 @@ TEST_F(AdoQuery, PostsInATransactionTheEngineGaveUpRaiseAndWriteNothing) {
   Count->Open();
   EXPECT_EQ(Count->FieldByName(QStringLiteral("N"))->AsInteger(), 1);
 }
+
+// A row changed in the database by other means is read again in place: the
+// view's row by the key named, or a table's row by its primary key; the row
+// keeps its place also when the command's condition no longer holds for it.
+TEST_F(AdoQuery, RefreshRecordReadsTheCurrentRowAgainInPlace) {
+  AddData(0, "a", "x");
+  AddData(0, "b", "y");
+  AddData(1, "c", "z");
+  TADOQuery* View = NewQuery("SELECT * FROM qData\nWHERE ValueOriginal <> 'changed'\nORDER BY ID");
+  View->Open();
+  ASSERT_TRUE(View->Locate(QStringLiteral("ComponentName"), QStringLiteral("b"), {}));
+  TDataSource Src(nullptr);
+  Src.SetDataSet(View);
+  int Changes = 0;
+  Src.OnDataChange = [&](TObject*, TField*) { ++Changes; };
+  Con->Execute(QStringLiteral("UPDATE Data SET ValueOriginal = 'changed', FormID = 1 WHERE ComponentName = 'b'"));
+  EXPECT_TRUE(View->RefreshRecord(QStringLiteral("ID")));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("ValueOriginal"))->AsString(), QStringLiteral("changed"));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("About"));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("Len"))->AsInteger(), 7);
+  EXPECT_EQ(View->RecNo(), 2);
+  EXPECT_GT(Changes, 0) << "the controls are told";
+  EXPECT_EQ(Column(View, "ComponentName"), QStringLiteral("a,b,c"));
+  // A filter on the changed value finds it.
+  EXPECT_TRUE(View->Locate(QStringLiteral("ValueOriginal"), QStringLiteral("changed"), {}));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("b"));
+
+  // Gone from the database: the row stays as it was.
+  Con->Execute(QStringLiteral("DELETE FROM Data WHERE ComponentName = 'b'"));
+  EXPECT_FALSE(View->RefreshRecord(QStringLiteral("ID")));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("b"));
+
+  // A table's own primary key serves without naming it.
+  Q->Open();
+  Q->First();
+  Con->Execute(QStringLiteral("UPDATE Data SET ComponentName = 'A' WHERE ComponentName = 'a'"));
+  EXPECT_TRUE(Q->RefreshRecord());
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("A"));
+
+  // No key, an unknown field or a command over more than one source: refused.
+  TADOQuery* Usage = NewQuery("SELECT * FROM Usage");
+  Con->Execute(QStringLiteral("INSERT INTO Usage VALUES (1, 'en')"));
+  Usage->Open();
+  EXPECT_THROW(Usage->RefreshRecord(), EDatabaseError);
+  EXPECT_THROW(View->RefreshRecord(QStringLiteral("NoSuchField")), EDatabaseError);
+  TADOQuery* Join = NewQuery("SELECT d.ID, f.FormName FROM Data d JOIN Forms f ON f.FormID = d.FormID");
+  Join->Open();
+  EXPECT_THROW(Join->RefreshRecord(QStringLiteral("ID")), EDatabaseError);
+}

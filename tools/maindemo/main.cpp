@@ -6,11 +6,18 @@
 // button and opens the workbook named by POLY_DEMO_IMPORT in the wizard, which
 // goes on to the mapping page, or with POLY_DEMO_IMPORT_RUN set runs the import
 // of all records and shows its result; "+filter" opens the filter dialog of the
-// page's grid, "+edit" types into the grid's second column)
+// page's grid, "+edit" types into the grid's second column; "dictionary+fill" adds
+// the untranslated texts to the dictionary first; "translation+walk" opens the translation dialog,
+// moves on three rows and saves a translation typed on the fourth; "translation+ask"
+// types a translation and presses Next; "project+remove" removes the open project
+// from the list; "project+min" shrinks the window as far as it goes;
+// "project+collapse" collapses and expands the Messages panel)
 #include "Dialogs.h"
 #include "Forms.h"
+#include "SysUtils.h"
 #include "dm_data.h"
 #include "f_main.h"
+#include "f_trans.h"
 #include "vDBAction.h"
 #include "vDBImport.h"
 #include "vDBFilter.h"
@@ -39,12 +46,15 @@ int main(int argc, char** argv) {
   if (Popup) Page.chop(6);
   const bool Export = Page.endsWith(QLatin1String("+export"));
   if (Export) Page.chop(7);
-  const bool Import = Page.endsWith(QLatin1String("+import"));
-  if (Import) Page.chop(7);
-  const bool Filter = Page.endsWith(QLatin1String("+filter"));
-  if (Filter) Page.chop(7);
-  const bool Edit = Page.endsWith(QLatin1String("+edit"));
-  if (Edit) Page.chop(5);
+  // "PAGE+STEP": one of the steps below once the window is shown.
+  String Step;
+  if (const qsizetype Plus = Page.indexOf(u'+'); Plus > 0) {
+    Step = Page.mid(Plus + 1);
+    Page.truncate(Plus);
+  }
+  const bool Import = Step == QLatin1String("import");
+  const bool Filter = Step == QLatin1String("filter");
+  const bool Edit = Step == QLatin1String("edit");
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -107,6 +117,49 @@ int main(int argc, char** argv) {
         QKeyEvent Press(QEvent::KeyPress, Ch.toUpper().unicode(), Qt::NoModifier, String(Ch));
         QApplication::sendEvent(To, &Press);
       }
+    });
+  }
+  if (Step == QLatin1String("fill")) {
+    Main->lblAddToDicAnchorClick(Main->lblAddToDic, QStringLiteral("Add"));
+    Main->pcChange(Main->pc);
+  }
+  if (Step == QLatin1String("walk") || Step == QLatin1String("ask")) {
+    Application->CreateForm(Translation);
+    const bool Walk = Step == QLatin1String("walk");
+    WhenShown(Main, [Walk] {
+      QTimer::singleShot(1200, [Walk] {
+        if (Walk) {
+          for (int I = 0; I < 3; ++I) Translation->actNext->Execute();
+          Translation->mTrans->SetText(QStringLiteral("Nastavení"));
+          Translation->actSave->Execute();
+        } else {
+          Translation->mTrans->SelectAll();
+          Translation->mTrans->SetSelText(QStringLiteral("Otevřít"));
+          Translation->actNext->Execute();  // asks
+        }
+      });
+      Main->btTranslateItemClick(Main->btTranslateItem);
+    });
+  }
+  if (Step == QLatin1String("remove")) {
+    WhenShown(Main, [] {
+      // Another entry, which the list highlights once the open one is gone.
+      const String Other = ExtractFilePath(Main->ProjectFile()) + QStringLiteral("Other.dpr");
+      if (Main->lbProjects->Items()->IndexOf(Other) < 0) Main->lbProjects->Items()->Add(Other);
+      Main->lbProjects->SetItemIndex(Main->lbProjects->Items()->IndexOf(Main->ProjectFile()));
+      Main->vHTMLLabel3AnchorClick(Main->vHTMLLabel3, QStringLiteral("Del"));
+    });
+  }
+  if (Step == QLatin1String("min")) {
+    WhenShown(Main, [] {
+      // As the user dragging the frame in: the window stops at its minimum size.
+      Main->Widget()->resize(1, 1);
+    });
+  }
+  if (Step == QLatin1String("collapse")) {
+    WhenShown(Main, [] {
+      Main->gbMsg->SetMinimized(true);
+      QTimer::singleShot(300, [] { Main->gbMsg->SetMinimized(false); });
     });
   }
   Application->Run();
