@@ -891,6 +891,7 @@ void TMain::tcListResize(TObject*) {
 void TMain::btRetranslateClick(TObject* Sender) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   const bool All = Sender == btRetranslateAll;
   DMData->ProcExceptions(All);
   DMData->Translate(All);
@@ -898,6 +899,7 @@ void TMain::btRetranslateClick(TObject* Sender) {
 }
 
 void TMain::btAddToExceptionsClick(TObject*) {
+  if (!CheckProjectOpen()) return;
   TField* Field = grTranslation->SelectedField();
   if (!Field) return;
   TQueryUDB* Exc = DMData->eqExc;
@@ -919,6 +921,7 @@ void TMain::btAddToExceptionsClick(TObject*) {
 void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   DMData->AddToDic();
   RefreshDictionary(true);
 }
@@ -1134,6 +1137,7 @@ void TMain::btExcDuplicClick(TObject*) { DMData->eqExc->DuplicateRecord(); }
 void TMain::btResetExcClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   DMData->ProcExceptions(true);
 }
 

@@ -328,13 +328,20 @@ TEST_F(MainFixture, RemovingTheOpenProjectClosesIt) {
   EXPECT_EQ(W->lblRecCount->Caption(), "0 records");
   EXPECT_TRUE(Logged("Project closed: " + Path("p/b.dpr")));
 
-  // Loading and saving act on no project.
+  // Loading, translating, marking exceptions and saving act on no project.
   const QByteArray Db = Read("b.mdb");
-  for (TButton* B : {W->btLoadTrans, W->btSaveDFM}) {
+  for (TButton* B : {W->btLoadTrans, W->btSaveDFM, W->btRetranslate, W->btRetranslateAll, W->btAddToExceptions,
+                     W->btResetExc}) {
     String Warning;
     AnswerReading(Warning, mrOk);
     B->Click();
     EXPECT_EQ(Warning, "Open a project first.") << B->Name().toStdString();
+  }
+  {
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+    EXPECT_EQ(Warning, "Open a project first.") << "adding the project's texts to the dictionary";
   }
   EXPECT_FALSE(QDir(Path("p/DFM_cs")).exists());
   EXPECT_EQ(Read("b.mdb"), Db);
