@@ -67,6 +67,27 @@ TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(FStmt); }
 
 // ---- Binding -------------------------------------------------------------------
 
+namespace {
+
+// The engine turns a lone surrogate and the unit after it into one character, so
+// the character after it would be lost: such a unit is stored as U+FFFD.
+QStringView WithoutLoneSurrogates(QStringView V, QString& Copy) {
+  const qsizetype N = V.size();
+  for (qsizetype I = 0; I < N; ++I) {
+    const char16_t U = V[I].unicode();
+    if (!QChar::isSurrogate(U)) continue;
+    if (QChar::isHighSurrogate(U) && I + 1 < N && QChar::isLowSurrogate(V[I + 1].unicode())) {
+      ++I;
+      continue;
+    }
+    if (Copy.isNull()) Copy = V.toString();
+    Copy[I] = QChar(QChar::ReplacementCharacter);
+  }
+  return Copy.isNull() ? V : QStringView(Copy);
+}
+
+}  // namespace
+
 void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value) {
   switch (Value.Type()) {
     case varEmpty:
@@ -87,7 +108,8 @@ void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value) {
       return;
     }
     case varUString: {
-      const QStringView V = Value.StringView();
+      QString Copy;
+      const QStringView V = WithoutLoneSurrogates(Value.StringView(), Copy);
       sqlite3_bind_text16(Stmt, Index, V.data(), int(V.size() * 2), SQLITE_TRANSIENT);
       return;
     }

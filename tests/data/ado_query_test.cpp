@@ -163,6 +163,40 @@ TEST_F(AdoQuery, PostsStoreValuesLiterallyAndReadBackGeneratedOnes) {
   EXPECT_EQ(Check->Fields()->Fields(0)->AsInteger(), 1);
 }
 
+TEST_F(AdoQuery, ALoneSurrogateTakesNothingAfterItIntoTheDatabase) {
+  // A form text may hold a lone surrogate (#55357 in a form file); what follows it stays.
+  const QChar High(char16_t(0xD83D)), Low(char16_t(0xDE00));
+  const struct {
+    String Stored, Read;
+  } Cases[] = {
+      {QStringLiteral("x") + High + QStringLiteral("AB"), QStringLiteral("x\uFFFDAB")},
+      {QStringLiteral("AB") + Low + QStringLiteral("C"), QStringLiteral("AB\uFFFDC")},
+      {QStringLiteral("end") + High, QStringLiteral("end\uFFFD")},
+      {QStringLiteral("a") + Low + High + QStringLiteral("b"), QStringLiteral("a\uFFFD\uFFFDb")},
+      {QStringLiteral("pair ") + High + Low, QStringLiteral("pair ") + High + Low},
+  };
+  int Form = 0;
+  for (const auto& C : Cases) {
+    Con->Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName, ValueOriginal) VALUES (0, ?, ?)"),
+                 {Variant(String::number(++Form)), Variant(C.Stored)});
+  }
+  Q->Open();
+  Q->First();
+  for (const auto& C : Cases) {
+    ASSERT_FALSE(Q->Eof());
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("ValueOriginal"))->AsString(), C.Read);
+    Q->Next();
+  }
+  // Through a posted row too.
+  Q->Append();
+  Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(1);
+  Q->FieldByName(QStringLiteral("ValueOriginal"))->SetAsString(Cases[0].Stored);
+  Q->Post();
+  TADOQuery* Check = NewQuery("SELECT ValueOriginal FROM Data WHERE FormID = 1");
+  Check->Open();
+  EXPECT_EQ(Check->Fields()->Fields(0)->AsString(), Cases[0].Read);
+}
+
 TEST_F(AdoQuery, ParametersAndRequery) {
   AddData(0, "a", "x");
   AddData(1, "b", "y");
