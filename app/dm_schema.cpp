@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <cerrno>
 
 namespace {
 
@@ -82,7 +83,12 @@ void CreateDatabaseFromScript(const String& FileName, const String& Script) {
   }
   // A new file's mode, not the temporary file's private one. QFile::rename
   // never replaces an existing file.
-  SetReplacingFileMode(Temp, Target);
+  if (!SetReplacingFileMode(Temp, Target)) {
+    const String Why = SysErrorMessage(errno);
+    RemoveDatabaseFiles(Temp);
+    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the new file's mode cannot be set (%2).")
+                             .arg(FileName, Why));
+  }
   if (!QFile::rename(Temp, Target)) {
     RemoveDatabaseFiles(Temp);
     throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the new file cannot take its name.").arg(FileName));

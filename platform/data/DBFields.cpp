@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -697,7 +698,11 @@ void TBlobField::SaveToFile(const String& FileName) const {
   if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Data) != Data.size() || !F.flush())
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
   F.close();
-  SetReplacingFileMode(Tmp, FileName);
+  if (!SetReplacingFileMode(Tmp, FileName)) {
+    const String Why = SysErrorMessage(errno);
+    QFile::remove(Tmp);
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\": its mode cannot be set. %2").arg(FileName, Why));
+  }
   QFile::remove(FileName);
   if (!QFile::rename(Tmp, FileName)) {
     QFile::remove(Tmp);

@@ -10,14 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cstring>
 
 namespace {
-
-quint32 Le32(const uchar* P) { return quint32(P[0]) | quint32(P[1]) << 8 | quint32(P[2]) << 16 | quint32(P[3]) << 24; }
-quint16 Le16(const uchar* P) { return quint16(P[0] | P[1] << 8); }
-quint32 Be32(const uchar* P) { return quint32(P[3]) | quint32(P[2]) << 8 | quint32(P[1]) << 16 | quint32(P[0]) << 24; }
-quint16 Be16(const uchar* P) { return quint16(P[1] | P[0] << 8); }
 
 // The code page named by the language driver byte (offset 29 of the header);
 // an empty name for 0 and unknown bytes (the configured legacy code page).
@@ -92,8 +88,8 @@ public:
     const QByteArray Head = FFile.read(512);
     if (Head.size() < 24) Fail(QStringLiteral("its header is cut short"));
     const uchar* H = reinterpret_cast<const uchar*>(Head.constData());
-    if (FoxPro) FBlock = Be16(H + 6);
-    else if (DBase4) FBlock = Le16(H + 20);
+    if (FoxPro) FBlock = qFromBigEndian<quint16>(H + 6);
+    else if (DBase4) FBlock = qFromLittleEndian<quint16>(H + 20);
     if (FBlock <= 0) FBlock = 512;
   }
 
@@ -106,7 +102,7 @@ public:
     if (FFoxPro) {
       const QByteArray H = FFile.read(8);
       if (H.size() < 8) Fail(QStringLiteral("block %1 is cut short").arg(Block));
-      const quint32 Len = Be32(reinterpret_cast<const uchar*>(H.constData()) + 4);
+      const quint32 Len = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(H.constData()) + 4);
       if (qint64(Len) > Left - 8) Fail(QStringLiteral("block %1 claims %2 bytes").arg(Block).arg(Len));
       return FFile.read(Len);
     }
@@ -114,7 +110,7 @@ public:
       const QByteArray H = FFile.read(8);
       const uchar* P = reinterpret_cast<const uchar*>(H.constData());
       if (H.size() == 8 && P[0] == 0xFF && P[1] == 0xFF && P[2] == 0x08 && P[3] == 0x00) {
-        const quint32 Len = Le32(P + 4);
+        const quint32 Len = qFromLittleEndian<quint32>(P + 4);
         if (Len < 8 || qint64(Len) - 8 > Left - 8) Fail(QStringLiteral("block %1 claims %2 bytes").arg(Block).arg(Len));
         return FFile.read(Len - 8);
       }
@@ -162,9 +158,9 @@ TSourceTable ReadDBaseFile(const String& FileName) {
   if (Bytes.size() < 33) Fail(QStringLiteral("its header is cut short"));
   const uchar* H = reinterpret_cast<const uchar*>(Bytes.constData());
   const uchar Version = H[0];
-  const quint32 RecordCount = Le32(H + 4);
-  const int HeaderLength = Le16(H + 8);
-  const int RecordLength = Le16(H + 10);
+  const quint32 RecordCount = qFromLittleEndian<quint32>(H + 4);
+  const int HeaderLength = qFromLittleEndian<quint16>(H + 8);
+  const int RecordLength = qFromLittleEndian<quint16>(H + 10);
   const bool FoxPro = Version == 0x30 || Version == 0x31 || Version == 0x32 || Version == 0xF5 || Version == 0xFB;
   const bool DBase4 = Version == 0x8B || Version == 0xCB;
   if (HeaderLength < 33 || HeaderLength > Bytes.size() || RecordLength < 1)
@@ -275,8 +271,8 @@ TSourceTable ReadDBaseFile(const String& FileName) {
         case 'T':
         case '@': {
           if (Fd.Length < 8) break;
-          const qint64 Julian = Le32(Rec + 1 + Fd.Offset);
-          const quint32 Ms = Le32(Rec + 1 + Fd.Offset + 4);
+          const qint64 Julian = qFromLittleEndian<quint32>(Rec + 1 + Fd.Offset);
+          const quint32 Ms = qFromLittleEndian<quint32>(Rec + 1 + Fd.Offset + 4);
           if (Julian == 0) break;
           V = Variant::FromDateTime(double(Julian - Base.toJulianDay()) + double(Ms) / 86400000.0);
           break;
@@ -289,20 +285,16 @@ TSourceTable ReadDBaseFile(const String& FileName) {
         }
         case 'I':
         case '+':
-          if (Fd.Length >= 4) V = Variant(int(qint32(Le32(Rec + 1 + Fd.Offset))));
+          if (Fd.Length >= 4) V = Variant(int(qint32(qFromLittleEndian<quint32>(Rec + 1 + Fd.Offset))));
           break;
         case 'Y':
           if (Fd.Length >= 8) {
-            qint64 X;
-            std::memcpy(&X, P, 8);
-            V = Variant::FromCurrency(Currency(double(X) / 10000.0));
+            V = Variant::FromCurrency(Currency(double(qFromLittleEndian<qint64>(P)) / 10000.0));
           }
           break;
         case 'B':
           if (FoxPro && Fd.Length >= 8) {
-            double X;
-            std::memcpy(&X, P, 8);
-            V = Variant(X);
+            V = Variant(qFromLittleEndian<double>(P));
             break;
           }
           [[fallthrough]];
@@ -310,7 +302,7 @@ TSourceTable ReadDBaseFile(const String& FileName) {
         case 'G': {
           quint32 Block = 0;
           if (Fd.Length == 4) {
-            Block = Le32(Rec + 1 + Fd.Offset);
+            Block = qFromLittleEndian<quint32>(Rec + 1 + Fd.Offset);
           } else {
             const QByteArray B = Raw.trimmed();
             if (B.isEmpty()) break;

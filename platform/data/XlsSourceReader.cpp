@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QtEndian>
 #include <cstring>
 
 namespace {
@@ -63,8 +64,7 @@ private:
 
   bool Has(qsizetype N) const { return FBuf.size() - FPos >= N; }
   quint32 U32(qsizetype At) const {
-    const auto* P = reinterpret_cast<const uchar*>(FBuf.constData() + At);
-    return quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24);
+    return qFromLittleEndian<quint32>(FBuf.constData() + At);
   }
   double F64(qsizetype At) const {
     const quint64 Bits = quint64(U32(At)) | (quint64(U32(At + 4)) << 32);

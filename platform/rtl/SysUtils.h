@@ -315,9 +315,11 @@ bool RenameFile(const String& OldName, const String& NewName);
 // existing target is left alone and the result is False.
 bool CopyFile(const String& Source, const String& Dest, bool FailIfExists);
 // Gives TempFile, written to replace Target, the mode it is to have: Target's
-// own when Target exists, else the mode a plain create gives (0666 less the
-// umask). Call it before renaming TempFile over Target; false when the mode
-// cannot be set.
+// permission bits when Target exists (never its set-user-ID, set-group-ID or
+// sticky bit), else the mode a plain create gives (0666 less the umask). Call
+// it before renaming TempFile over Target. False, with errno telling why, when
+// the mode cannot be set: the caller then leaves Target as it is, removes
+// TempFile and reports the failure.
 bool SetReplacingFileMode(const String& TempFile, const String& Target);
 
 // File attributes of a listing entry.

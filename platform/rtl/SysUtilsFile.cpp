@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,28 +205,60 @@ bool CopyFile(const String& Source, const String& Dest, bool FailIfExists) {
 
 namespace {
 
-// The process's file mode creation mask, read without changing it (the
-// kernel's status file); the umask() round trip when that is not there.
+// The process's file mode creation mask as the kernel's status file gives it
+// (its "Umask:" line, there since Linux 4.7), read without changing the mask;
+// -1 when the file or the line is not there.
+int UmaskOfStatusFile() {
+  const int Fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return -1;
+  // The line comes second, after the program's name (at most 64 bytes).
+  char Buf[512];
+  size_t Got = 0;
+  for (ssize_t N; Got < sizeof Buf - 1 && (N = ::read(Fd, Buf + Got, sizeof Buf - 1 - Got)) != 0;) {
+    if (N < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    Got += size_t(N);
+  }
+  ::close(Fd);
+  Buf[Got] = '\0';
+  const char* Line = std::strstr(Buf, "\nUmask:");
+  if (!Line) return -1;
+  const char* P = Line + 7;
+  while (*P == ' ' || *P == '\t') ++P;
+  if (*P < '0' || *P > '7') return -1;
+  int Mask = 0;
+  for (; *P >= '0' && *P <= '7'; ++P) Mask = Mask * 8 + (*P - '0');
+  return *P == '\n' && Mask <= 0777 ? Mask : -1;
+}
+
+// The mask when the status file does not give it: taken once, before main()
+// runs and so before the program has started a thread. umask() cannot read the
+// mask without setting it, and setting it while other threads create files would
+// give their files a wrong mode. A program that changes its own mask later is
+// not seen here; ours do not.
+const mode_t UmaskAtStart = [] {
+  const int Mask = UmaskOfStatusFile();
+  if (Mask >= 0) return mode_t(Mask);
+  const mode_t Old = ::umask(077);
+  ::umask(Old);
+  return Old;
+}();
+
 mode_t CurrentUmask() {
-  QFile Status(QStringLiteral("/proc/self/status"));
-  if (Status.open(QIODevice::ReadOnly))
-    for (QByteArray Line; !(Line = Status.readLine()).isEmpty();)
-      if (Line.startsWith("Umask:")) {
-        bool Ok = false;
-        const uint M = Line.mid(6).trimmed().toUInt(&Ok, 8);
-        if (Ok) return mode_t(M);
-      }
-  const mode_t M = ::umask(022);
-  ::umask(M);
-  return M;
+  const int Mask = UmaskOfStatusFile();
+  return Mask >= 0 ? mode_t(Mask) : UmaskAtStart;
 }
 
 }  // namespace
 
 bool SetReplacingFileMode(const String& TempFile, const String& Target) {
   struct stat St;
+  // Only the permission bits: the set-user-ID, set-group-ID and sticky bits of
+  // a replaced file are not given to the file that takes its place.
   const mode_t Mode = ::stat(QFile::encodeName(ResolvePathCase(Target)).constData(), &St) == 0 && S_ISREG(St.st_mode)
-                          ? St.st_mode & 07777
+                          ? St.st_mode & 0777
                           : 0666 & ~CurrentUmask();
   return ::chmod(QFile::encodeName(TempFile).constData(), Mode) == 0;
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <cstring>
 
 // ---- TGraphic --------------------------------------------------------------
@@ -440,11 +441,11 @@ void TIcon::LoadFromBytes(const QByteArray& Bytes) {
   }
   const auto* D = reinterpret_cast<const uchar*>(Bytes.constData());
   const qsizetype Size = Bytes.size();
-  auto U16 = [&](qsizetype At) { return int(D[At] | (D[At + 1] << 8)); };
-  auto U32 = [&](qsizetype At) { return quint32(U16(At)) | (quint32(U16(At + 2)) << 16); };
-  if (Size < 6 || U16(0) != 0 || (U16(2) != 1 && U16(2) != 2))
+  const bool IconFile = Size >= 6 && qFromLittleEndian<quint16>(D) == 0 &&
+                        (qFromLittleEndian<quint16>(D + 2) == 1 || qFromLittleEndian<quint16>(D + 2) == 2);
+  if (!IconFile)
     throw EInvalidGraphic(QStringLiteral("Icon image is not valid: no icon file signature"));
-  const int Count = U16(4);
+  const int Count = qFromLittleEndian<quint16>(D + 4);
   if (Count == 0 || Size < 6 + qsizetype(Count) * 16)
     throw EInvalidGraphic(QStringLiteral("Icon image is not valid: the directory is cut short"));
   // The entry with the most pixels, then the most colours.
@@ -453,8 +454,8 @@ void TIcon::LoadFromBytes(const QByteArray& Bytes) {
   for (int I = 0; I < Count; ++I) {
     const qsizetype E = 6 + qsizetype(I) * 16;
     const int W = D[E] ? D[E] : 256, H = D[E + 1] ? D[E + 1] : 256;
-    const qint64 Score = qint64(W) * H * 64 + U16(E + 6);
-    const quint32 Len = U32(E + 8), Off = U32(E + 12);
+    const qint64 Score = qint64(W) * H * 64 + qFromLittleEndian<quint16>(D + E + 6);
+    const quint32 Len = qFromLittleEndian<quint32>(D + E + 8), Off = qFromLittleEndian<quint32>(D + E + 12);
     if (Off > quint32(Size) || Len > quint32(Size) - Off) continue;
     if (Score > BestScore) {
       BestScore = Score;
@@ -463,7 +464,8 @@ void TIcon::LoadFromBytes(const QByteArray& Bytes) {
   }
   if (Best < 0) throw EInvalidGraphic(QStringLiteral("Icon image is not valid: its images lie outside the file"));
   const qsizetype E = 6 + qsizetype(Best) * 16;
-  const QByteArray Entry = Bytes.mid(qsizetype(U32(E + 12)), qsizetype(U32(E + 8)));
+  const QByteArray Entry =
+      Bytes.mid(qsizetype(qFromLittleEndian<quint32>(D + E + 12)), qsizetype(qFromLittleEndian<quint32>(D + E + 8)));
   QImage Img;
   if (Entry.startsWith("\x89PNG")) {
     Img = DecodePng(Entry);

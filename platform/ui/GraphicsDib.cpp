@@ -3,16 +3,13 @@
 // run-length encoded ones (4 and 8 bits).
 #include "GraphicsDib.h"
 
+#include <QtEndian>
 #include <cstring>
 
 namespace {
 
 constexpr unsigned BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
 constexpr qint64 MaxPixels = MaxGraphicPixels;
-
-quint16 U16(const uchar* P) { return quint16(P[0] | (P[1] << 8)); }
-quint32 U32(const uchar* P) { return quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24); }
-qint32 I32(const uchar* P) { return qint32(U32(P)); }
 
 void Put16(QByteArray& B, quint16 V) { B.append(char(V & 0xFF)).append(char(V >> 8)); }
 void Put32(QByteArray& B, quint32 V) {
@@ -37,40 +34,40 @@ struct THeader {
 THeader ReadHeader(const uchar* Data, qsizetype Size) {
   THeader H;
   if (Size < 12) Bad(QStringLiteral("the header is cut short"));
-  H.HeaderSize = int(U32(Data));
+  H.HeaderSize = int(qFromLittleEndian<quint32>(Data));
   qsizetype Pos = 0;
   int PaletteEntry = 4;
   quint32 ClrUsed = 0;
   if (H.HeaderSize == 12) {
-    H.Width = U16(Data + 4);
-    H.Height = U16(Data + 6);
-    H.BitCount = U16(Data + 10);
+    H.Width = qFromLittleEndian<quint16>(Data + 4);
+    H.Height = qFromLittleEndian<quint16>(Data + 6);
+    H.BitCount = qFromLittleEndian<quint16>(Data + 10);
     PaletteEntry = 3;
     Pos = 12;
   } else if (H.HeaderSize >= 40 && H.HeaderSize <= 1024) {
     if (Size < H.HeaderSize) Bad(QStringLiteral("the header is cut short"));
-    H.Width = I32(Data + 4);
-    const qint32 Height = I32(Data + 8);
+    H.Width = qFromLittleEndian<qint32>(Data + 4);
+    const qint32 Height = qFromLittleEndian<qint32>(Data + 8);
     if (Height == std::numeric_limits<qint32>::min()) Bad(QStringLiteral("height out of range"));
     H.TopDown = Height < 0;
     H.Height = Height < 0 ? -Height : Height;
-    H.BitCount = U16(Data + 14);
-    H.Compression = U32(Data + 16);
-    ClrUsed = U32(Data + 32);
+    H.BitCount = qFromLittleEndian<quint16>(Data + 14);
+    H.Compression = qFromLittleEndian<quint32>(Data + 16);
+    ClrUsed = qFromLittleEndian<quint32>(Data + 32);
     Pos = H.HeaderSize;
     if (H.Compression == BI_BITFIELDS || H.Compression == BI_ALPHABITFIELDS) {
       H.HasMasks = true;
       const int Count = H.Compression == BI_ALPHABITFIELDS ? 4 : 3;
       if (H.HeaderSize >= 52) {
-        for (int I = 0; I < 3; ++I) H.Masks[I] = U32(Data + 40 + 4 * I);
-        if (H.HeaderSize >= 56) H.Masks[3] = U32(Data + 52);
+        for (int I = 0; I < 3; ++I) H.Masks[I] = qFromLittleEndian<quint32>(Data + 40 + 4 * I);
+        if (H.HeaderSize >= 56) H.Masks[3] = qFromLittleEndian<quint32>(Data + 52);
       } else {
         if (Size < Pos + 4 * Count) Bad(QStringLiteral("the colour masks are cut short"));
-        for (int I = 0; I < Count; ++I) H.Masks[I] = U32(Data + Pos + 4 * I);
+        for (int I = 0; I < Count; ++I) H.Masks[I] = qFromLittleEndian<quint32>(Data + Pos + 4 * I);
         Pos += 4 * Count;
       }
     } else if (H.HeaderSize >= 56) {
-      H.Masks[3] = U32(Data + 52);
+      H.Masks[3] = qFromLittleEndian<quint32>(Data + 52);
     }
   } else {
     Bad(QStringLiteral("unknown header size %1").arg(H.HeaderSize));
@@ -195,7 +192,8 @@ TDibImage DecodePixels(const THeader& H, const uchar* Pixels, qsizetype Size, in
     const uchar* Src = Row(Y);
     QRgb* Dst = reinterpret_cast<QRgb*>(Out.Image.scanLine(Y));
     for (int X = 0; X < W; ++X) {
-      const quint32 P = H.BitCount == 16 ? U16(Src + 2 * X) : U32(Src + 4 * X);
+      const quint32 P =
+          H.BitCount == 16 ? qFromLittleEndian<quint16>(Src + 2 * X) : qFromLittleEndian<quint32>(Src + 4 * X);
       Dst[X] = qRgba(Channel(P, R), Channel(P, G), Channel(P, B), Alpha ? Channel(P, A) : 255);
     }
   }
@@ -293,7 +291,7 @@ TDibImage DecodeBmpFile(const QByteArray& Bytes) {
   const qsizetype Size = Bytes.size();
   if (Size < 2 || Data[0] != 'B' || Data[1] != 'M') Bad(QStringLiteral("no bitmap file signature"));
   if (Size < 14 + 12) Bad(QStringLiteral("the header is cut short"));
-  const quint32 OffBits = U32(Data + 10);
+  const quint32 OffBits = qFromLittleEndian<quint32>(Data + 10);
   const THeader H = ReadHeader(Data + 14, Size - 14);
   const qsizetype Offset = OffBits >= 14 + quint32(H.PaletteEnd) && OffBits < quint32(Size) ? qsizetype(OffBits) : 14 + H.PaletteEnd;
   if (H.Compression == BI_RLE8 || H.Compression == BI_RLE4) return DecodeRle(H, Data + Offset, Size - Offset);

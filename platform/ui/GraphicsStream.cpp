@@ -3,6 +3,8 @@
 #include "Jpeg.h"
 #include "PngImage.h"
 
+#include <QtEndian>
+
 void TGraphic::LoadFromStream(TStream* Stream) { LoadFromBytes(Stream->ReadAll()); }
 
 void TGraphic::SaveToStream(TStream* Stream) {
@@ -24,8 +26,7 @@ namespace {
 QByteArray SizedPart(const QByteArray& Data, const char* Kind) {
   if (Data.isEmpty()) return Data;
   if (Data.size() < 4) throw EInvalidGraphic(QStringLiteral("%1 data is cut short").arg(QLatin1String(Kind)));
-  const auto* P = reinterpret_cast<const uchar*>(Data.constData());
-  const quint32 Size = quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24);
+  const quint32 Size = qFromLittleEndian<quint32>(Data.constData());
   if (Size > quint32(Data.size() - 4))
     throw EInvalidGraphic(QStringLiteral("%1 data is cut short (%2 of %3 bytes)").arg(QLatin1String(Kind)).arg(Data.size() - 4).arg(Size));
   return Data.mid(4, qsizetype(Size));

@@ -6,6 +6,7 @@
 #include "GraphicsDib.h"
 
 #include <QPainter>
+#include <QtEndian>
 
 TCustomImageList::TCustomImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -343,8 +344,6 @@ constexpr quint32 CLR_NONE = 0xFFFFFFFFu;
   throw EInvalidGraphic(QStringLiteral("Image list data: %1").arg(Why));
 }
 
-int Get16(const uchar* P) { return int(qint16(quint16(P[0] | (P[1] << 8)))); }
-quint32 Get32(const uchar* P) { return quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24); }
 void Put16(QByteArray& B, int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); }
 void Put32(QByteArray& B, quint32 V) {
   for (int I = 0; I < 4; ++I) B.append(char((V >> (8 * I)) & 0xFF));
@@ -355,7 +354,7 @@ QImage NextBmp(const QByteArray& Data, qsizetype& Pos, const char* What) {
   if (Data.size() - Pos < 14) BadStream(QStringLiteral("the %1 bitmap is missing").arg(QLatin1String(What)));
   const auto* P = reinterpret_cast<const uchar*>(Data.constData()) + Pos;
   if (P[0] != 'B' || P[1] != 'M') BadStream(QStringLiteral("the %1 bitmap has no bitmap signature").arg(QLatin1String(What)));
-  const quint32 Size = Get32(P + 2);
+  const quint32 Size = qFromLittleEndian<quint32>(P + 2);
   if (Size < 14 || Size > quint32(Data.size() - Pos))
     BadStream(QStringLiteral("the %1 bitmap is cut short").arg(QLatin1String(What)));
   const TDibImage Dib = DecodeBmpFile(Data.mid(Pos, qsizetype(Size)));
@@ -369,12 +368,12 @@ void TCustomImageList::ReadData(const QByteArray& Data) {
   if (Data.size() < ILHeaderSize) BadStream(QStringLiteral("the header is cut short"));
   const auto* H = reinterpret_cast<const uchar*>(Data.constData());
   if (H[0] != 'I' || H[1] != 'L') BadStream(QStringLiteral("no image list signature"));
-  const int Version = Get16(H + 2);
+  const int Version = qFromLittleEndian<qint16>(H + 2);
   if (Version != 0x101) BadStream(QStringLiteral("version %1 is not supported").arg(Version, 0, 16));
-  const int Count = Get16(H + 4);
-  const int CX = Get16(H + 10), CY = Get16(H + 12);
-  const quint32 Bk = Get32(H + 14);
-  const unsigned Flags = unsigned(Get16(H + 18)) & 0xFFFF;
+  const int Count = qFromLittleEndian<qint16>(H + 4);
+  const int CX = qFromLittleEndian<qint16>(H + 10), CY = qFromLittleEndian<qint16>(H + 12);
+  const quint32 Bk = qFromLittleEndian<quint32>(H + 14);
+  const unsigned Flags = qFromLittleEndian<quint16>(H + 18);
   if (Count < 0 || CX < 1 || CY < 1) BadStream(QStringLiteral("%1 images of %2 x %3").arg(Count).arg(CX).arg(CY));
   qsizetype Pos = ILHeaderSize;
   const QImage Colours = NextBmp(Data, Pos, "image").convertToFormat(QImage::Format_ARGB32);

@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +20,6 @@ constexpr quint32 EMR_EOF = 14;
 constexpr quint32 ENHMETA_SIGNATURE = 0x464D4520;  // " EMF"
 constexpr int EmfHeaderSize = 88;                  // the header record without its extensions
 
-qint32 I32(const QByteArray& D, int At) {
-  const auto* P = reinterpret_cast<const uchar*>(D.constData()) + At;
-  return qint32(quint32(P[0]) | (quint32(P[1]) << 8) | (quint32(P[2]) << 16) | (quint32(P[3]) << 24));
-}
-
 // Hundredths of a millimetre at 96 dots per inch.
 int HiMetricToPixels(qint64 V) { return int((V * 96 + 1270) / 2540); }
 
@@ -35,7 +31,8 @@ TMetafile::TMetafile() = default;
 TMetafile::~TMetafile() = default;
 
 bool TMetafile::IsMetafileData(const QByteArray& Data) {
-  return Data.size() >= EmfHeaderSize && quint32(I32(Data, 0)) == EMR_HEADER && quint32(I32(Data, 40)) == ENHMETA_SIGNATURE;
+  return Data.size() >= EmfHeaderSize && qFromLittleEndian<quint32>(Data.constData()) == EMR_HEADER &&
+         qFromLittleEndian<quint32>(Data.constData() + 40) == ENHMETA_SIGNATURE;
 }
 
 void TMetafile::LoadFromBytes(const QByteArray& Data) {
@@ -44,8 +41,9 @@ void TMetafile::LoadFromBytes(const QByteArray& Data) {
     return;
   }
   if (!IsMetafileData(Data)) throw EInvalidGraphic(QStringLiteral("Not an enhanced metafile"));
-  const qint64 HeaderSize = quint32(I32(Data, 4));
-  const qint64 Bytes = quint32(I32(Data, 48));
+  const char* const D = Data.constData();
+  const qint64 HeaderSize = qFromLittleEndian<quint32>(D + 4);
+  const qint64 Bytes = qFromLittleEndian<quint32>(D + 48);
   if (HeaderSize < EmfHeaderSize || HeaderSize > Data.size())
     throw EInvalidGraphic(QStringLiteral("Enhanced metafile: the header record has a wrong size (%1)").arg(HeaderSize));
   if (Bytes > Data.size())
@@ -56,8 +54,8 @@ void TMetafile::LoadFromBytes(const QByteArray& Data) {
   quint32 Last = 0;
   while (At < Bytes) {
     if (Bytes - At < 8) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: a record at byte %1 is cut short").arg(At));
-    const quint32 Type = quint32(I32(Data, int(At)));
-    const qint64 Size = quint32(I32(Data, int(At) + 4));
+    const quint32 Type = qFromLittleEndian<quint32>(D + At);
+    const qint64 Size = qFromLittleEndian<quint32>(D + At + 4);
     if (Size < 8 || Size % 4 != 0 || Size > Bytes - At || Type == 0 || Type > 122)
       throw EInvalidGraphic(QStringLiteral("Enhanced metafile: the record at byte %1 is damaged").arg(At));
     if (At > 0 && Type == EMR_HEADER) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: a second header at byte %1").arg(At));
@@ -66,8 +64,8 @@ void TMetafile::LoadFromBytes(const QByteArray& Data) {
   }
   if (Last != EMR_EOF) throw EInvalidGraphic(QStringLiteral("Enhanced metafile: no end record"));
   // Frame: left, top, right, bottom in hundredths of a millimetre, both edges included.
-  const qint64 MMW = qint64(I32(Data, 32)) - I32(Data, 24);
-  const qint64 MMH = qint64(I32(Data, 36)) - I32(Data, 28);
+  const qint64 MMW = qint64(qFromLittleEndian<qint32>(D + 32)) - qFromLittleEndian<qint32>(D + 24);
+  const qint64 MMH = qint64(qFromLittleEndian<qint32>(D + 36)) - qFromLittleEndian<qint32>(D + 28);
   if (MMW <= 0 || MMH <= 0 || MMW > 1000000 || MMH > 1000000)
     throw EInvalidGraphic(QStringLiteral("Enhanced metafile: the frame size %1 x %2 is out of range").arg(MMW).arg(MMH));
   const int W = std::max(1, HiMetricToPixels(MMW));
@@ -169,8 +167,6 @@ namespace {
 constexpr qint64 GifPixelsPerByte = 4096 * 8 / 12;
 constexpr qint64 GifPixelsOfAnyFile = qint64(1) << 20;
 
-int U16(const uchar* P) { return P[0] | (P[1] << 8); }
-
 // Reads the logical screen and the first frame's place before Qt's reader
 // decodes anything: it makes a picture of the screen's size (larger still when
 // the frame lies outside the screen), however little data follows. What is
@@ -179,7 +175,7 @@ void CheckGifLayout(const QByteArray& Data) {
   const auto* P = reinterpret_cast<const uchar*>(Data.constData());
   const qsizetype N = Data.size();
   if (N < 13) throw EInvalidGraphic(QStringLiteral("GIF picture: the header is cut short"));
-  const int W = U16(P + 6), H = U16(P + 8);
+  const int W = qFromLittleEndian<quint16>(P + 6), H = qFromLittleEndian<quint16>(P + 8);
   if (W == 0 || H == 0) throw EInvalidGraphic(QStringLiteral("GIF picture: no picture size"));
   if (qint64(W) * H > GifPixelsOfAnyFile + N * GifPixelsPerByte)
     throw EInvalidGraphic(
@@ -193,7 +189,8 @@ void CheckGifLayout(const QByteArray& Data) {
     ++At;
   }
   if (At + 9 > N || P[At] != 0x2C) return;
-  const int Left = U16(P + At + 1), Top = U16(P + At + 3), FW = U16(P + At + 5), FH = U16(P + At + 7);
+  const int Left = qFromLittleEndian<quint16>(P + At + 1), Top = qFromLittleEndian<quint16>(P + At + 3);
+  const int FW = qFromLittleEndian<quint16>(P + At + 5), FH = qFromLittleEndian<quint16>(P + At + 7);
   if (Left + FW > W || Top + FH > H)
     throw EInvalidGraphic(QStringLiteral("GIF picture: its first frame (%1 x %2 at %3, %4) lies outside its %5 x %6 screen")
                               .arg(FW)

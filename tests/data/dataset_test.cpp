@@ -1,6 +1,11 @@
 #include "DataTestFixture.h"
+#include "../FailingChmod.h"
+#include "../FileBytes.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -812,6 +817,41 @@ TEST(Blobs, BytesFilesAndStreams) {
   Pic->SaveToStream(&Out);
   EXPECT_EQ(Out.Size(), 6);
   EXPECT_THROW(DS.CreateBlobStream(Pic, bmWrite), EDatabaseError);  // not editing
+}
+
+// A blob saved over a file gives it the file's permission bits but not its
+// set-user-ID or set-group-ID bit; when the new file's mode cannot be set, the
+// save fails naming the file, which keeps its bytes, and leaves nothing behind.
+TEST(Blobs, SavedOverAFileTakesOnlyItsPermissionBits) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Pic", ftBlob);
+  DS.CreateDataSet();
+  DS.Append();
+  DS.FieldByName("Pic")->SetAsBytes(QByteArray("new"));
+  DS.Post();
+  auto* Pic = DS.FieldByName("Pic")->As<TBlobField>();
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("tool"));
+  WriteAll(File, "old");
+  ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), 06755), 0);
+  Pic->SaveToFile(File);
+  EXPECT_EQ(ReadAll(File), QByteArray("new"));
+  struct stat St;
+  ASSERT_EQ(::stat(QFile::encodeName(File).constData(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0755u);
+
+  WriteAll(File, "old");
+  TFailingChmod Refuse(Dir.path());
+  try {
+    Pic->SaveToFile(File);
+    ADD_FAILURE() << "saved";
+  } catch (const EFCreateError& E) {
+    EXPECT_TRUE(E.Message().contains(File)) << E.Message().toStdString();
+  }
+  EXPECT_EQ(Refuse.Refused(), 1);
+  EXPECT_EQ(ReadAll(File), QByteArray("old"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tool")});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "SysUtils.h"
 #include "OpenpyxlReader.h"
 #include "vXLSModel.h"
+#include "vXLSSheetStream.h"
+#include "../FailingChmod.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,6 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -139,4 +144,58 @@ TEST(XLSModel, FailuresNameTheFileAndLeaveItAsItWas) {
   EXPECT_EQ(XLSColumnName(1), QStringLiteral("A"));
   EXPECT_EQ(XLSColumnName(28), QStringLiteral("AB"));
   EXPECT_EQ(XLSColumnName(16384), QStringLiteral("XFD"));
+}
+
+// A workbook written over a file takes the file's permission bits, never its
+// set-user-ID or set-group-ID bit, whichever way it is written; when the new
+// file's mode cannot be set the save fails naming the file, which stays as it was.
+TEST(XLSModel, ReplacedFilesTakeOnlyTheirPermissionBits) {
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("book.xlsx"));
+  const struct {
+    const char* Name;
+    std::function<void()> Save;
+  } Ways[] = {{"model",
+               [&] {
+                 TXLSWorkbook W;
+                 W.ActiveSheet()->SetValue(1, 1, Variant(1));
+                 W.SaveAs(File);
+               }},
+              {"row by row", [&] {
+                 TXLSSheetStream S(File, QStringLiteral("Sheet1"));
+                 S.BeginRow(1, 0, TXLSVAlign::None);
+                 S.AddCell(1, Variant(1), S.Formats(TXLSCell()));
+                 S.EndRow();
+                 S.Commit();
+               }}};
+  auto ModeOf = [&] {
+    struct stat St;
+    return ::stat(QFile::encodeName(File).constData(), &St) == 0 ? int(St.st_mode & 07777) : -1;
+  };
+  auto Put = [&](const QByteArray& Bytes) {
+    QFile F(File);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    F.write(Bytes);
+  };
+  for (const auto& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    Put("old");
+    ASSERT_EQ(::chmod(QFile::encodeName(File).constData(), 06755), 0);
+    Way.Save();
+    EXPECT_EQ(ModeOf(), 0755);
+
+    Put("old");
+    TFailingChmod Refuse(Dir.path());
+    try {
+      Way.Save();
+      ADD_FAILURE() << "saved";
+    } catch (const EXLSModelError& E) {
+      EXPECT_TRUE(E.Message().contains(File)) << E.Message().toStdString();
+    }
+    EXPECT_GE(Refuse.Refused(), 1);  // the zip library sets the mode of its own temporary file too
+    QFile F(File);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll(), QByteArray("old"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
+  }
 }

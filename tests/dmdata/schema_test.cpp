@@ -3,6 +3,7 @@
 // dictionary view with one column per language, and safe creation.
 #include "ADODB.h"
 #include "dm_schema.h"
+#include "../FailingChmod.h"
 
 #include <QDir>
 #include <QFile>
@@ -267,6 +268,22 @@ TEST(CreateDatabase, FailureLeavesNothingAndNothingIsReplaced) {
   Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path));
   Con.Open();
   EXPECT_EQ(Con.TableNames(), QStringList{"A"});
+}
+
+// A new database whose mode cannot be set is not put in place: the failure
+// names the file and nothing is left behind.
+TEST(CreateDatabase, ModeThatCannotBeSetLeavesNothing) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("new.mdb"));
+  TFailingChmod Refuse(Dir.path());
+  try {
+    CreateDatabaseFromScript(Path, QStringLiteral("CREATE TABLE A (X LONG);"));
+    FAIL() << "created";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().contains(Path)) << E.Message().toStdString();
+  }
+  EXPECT_GE(Refuse.Refused(), 1);
+  EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(ConnectionTemplate, FirstPlaceholderWhateverItsCase) {

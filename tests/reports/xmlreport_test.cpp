@@ -14,6 +14,7 @@
 #include "reports_fuzz_targets.h"
 #include "../RandomInput.h"
 #include "../FileBytes.h"
+#include "../FailingChmod.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
 #include <zip.h>
 #include <gtest/gtest.h>
 
@@ -435,6 +437,38 @@ TEST_F(XmlReportTest, DamagedTemplatesAndUnwritableOutputsLeaveTheOldOutput) {
   EXPECT_EQ(Failure([&] { Run(Path("none.docx"), Path("o.docx")); }),
             QStringLiteral("Cannot open file \"%1\".\r\nFile not exist (probably).").arg(Path("none.docx")));
   EXPECT_FALSE(QFile::exists(Path("o.docx")));
+}
+
+// An output written over a file takes the file's permission bits, never its
+// set-user-ID or set-group-ID bit; when the new file's mode cannot be set the
+// run fails with the saving message, and the old output stays as it was.
+TEST_F(XmlReportTest, OutputsTakeOnlyThePermissionBitsOfTheFileTheyReplace) {
+  WriteAll(Path("flat.xml"), "<doc><<A.Qty>></doc>");
+  const struct {
+    const char* Name;
+    String Template;
+    const char* Output;
+  } Cases[] = {{"package", Template("template.docx", "t.docx"), "out.docx"},
+               {"flat file", Path("flat.xml"), "out.xml"}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String Out = Path(C.Output);
+    WriteAll(Out, "old output");
+    ASSERT_EQ(::chmod(QFile::encodeName(Out).constData(), 06755), 0);
+    EXPECT_EQ(Failure([&] { Run(C.Template, Out); }), "");
+    struct stat St;
+    ASSERT_EQ(::stat(QFile::encodeName(Out).constData(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0755u);
+
+    WriteAll(Out, "old output");
+    const String Before = FilesIn(Dir.path());
+    TFailingChmod Refuse(Dir.path());
+    const String Msg = Failure([&] { Run(C.Template, Out); });
+    EXPECT_TRUE(Msg.contains("Error during saving file") && Msg.contains(Out)) << Msg.toStdString();
+    EXPECT_GE(Refuse.Refused(), 1);  // the zip library sets the mode of its own temporary file too
+    EXPECT_EQ(ReadAll(Out), "old output");
+    EXPECT_EQ(FilesIn(Dir.path()), Before) << "no temporary file left";
+  }
 }
 
 TEST_F(XmlReportTest, SaveErrorAsksToTryAgain) {

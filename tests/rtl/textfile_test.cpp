@@ -1,11 +1,13 @@
 #include "Classes.h"
 #include "Encoding.h"
 #include "SysUtils.h"
+#include "../FailingChmod.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <iconv.h>
 #include <sys/stat.h>
 
@@ -372,4 +374,35 @@ TEST_F(TextFiles, ReplacedFilesGetTheModeOfAPlainCreate) {
     EXPECT_EQ(ModeOf(F), 0604);
   }
   ::umask(OldMask);
+}
+
+// A file that replaces another takes its permission bits but never its
+// set-user-ID, set-group-ID or sticky bit; a mode that cannot be set is reported.
+TEST_F(TextFiles, ReplacingFilesTakeOnlyPermissionBits) {
+  auto ModeOf = [](const String& F) {
+    struct stat St;
+    return ::stat(QFile::encodeName(F).constData(), &St) == 0 ? int(St.st_mode & 07777) : -1;
+  };
+  const String Target = Path("tool"), Temp = Path("tool.tmp");
+  struct Case {
+    int Old, New;
+  };
+  const Case Cases[] = {{06755, 0755}, {04711, 0711}, {02750, 0750}, {01777, 0777}, {0604, 0604}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(QString::number(C.Old, 8).toStdString());
+    Put(Target, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(Target).constData(), mode_t(C.Old)), 0);
+    ASSERT_EQ(ModeOf(Target), C.Old);
+    Put(Temp, "new");
+    ASSERT_TRUE(SetReplacingFileMode(Temp, Target));
+    EXPECT_EQ(ModeOf(Temp), C.New);
+  }
+  {
+    TFailingChmod Refuse(Dir.path());
+    errno = 0;
+    EXPECT_FALSE(SetReplacingFileMode(Temp, Target));
+    EXPECT_EQ(errno, EPERM);
+  }
+  EXPECT_FALSE(SetReplacingFileMode(Path("gone.tmp"), Target));
+  EXPECT_EQ(errno, ENOENT);
 }

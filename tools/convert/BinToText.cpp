@@ -2,9 +2,9 @@
 
 #include "Encoding.h"
 
+#include <QtEndian>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -131,8 +131,7 @@ private:
   }
   template <class T> T ReadLE() {
     Need(sizeof(T));
-    T V;
-    std::memcpy(&V, FData.constData() + FPos, sizeof(T));  // the format is little endian, as this machine
+    const T V = qFromLittleEndian<T>(FData.constData() + FPos);
     FPos += qint64(sizeof(T));
     return V;
   }
@@ -317,7 +316,7 @@ private:
         const QByteArray B = ReadValueBytes(qint64(Chars) * 2, At);
         QString S(qsizetype(Chars), Qt::Uninitialized);
         for (quint32 I = 0; I < Chars; ++I)
-          S[qsizetype(I)] = QChar(char16_t(quint8(B[2 * I]) | (quint8(B[2 * I + 1]) << 8)));
+          S[qsizetype(I)] = QChar(qFromLittleEndian<quint16>(B.constData() + 2 * I));
         WriteString(S);
         break;
       }
@@ -394,8 +393,7 @@ qint64 FormStreamOffset(const QByteArray& Data) {
   }
   Pos += 2;  // memory flags
   if (Pos + 4 > Size) Fail("resource header cut short", Size);
-  quint32 DataSize;
-  std::memcpy(&DataSize, Data.constData() + Pos, 4);
+  const quint32 DataSize = qFromLittleEndian<quint32>(Data.constData() + Pos);
   Pos += 4;
   if (qint64(DataSize) != Size - Pos)
     Fail(QStringLiteral("the resource header gives %1 bytes of form data, the file holds %2")

@@ -155,7 +155,9 @@ String XLSTempFileBeside(const String& Target) {
 }
 
 void XLSReplaceWith(const String& TempName, const String& Target) {
-  SetReplacingFileMode(TempName, Target);
+  if (!SetReplacingFileMode(TempName, Target))
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file's mode cannot be set (%2).")
+                             .arg(Target, SysErrorMessage(errno)));
   if (std::rename(QFile::encodeName(TempName).constData(), QFile::encodeName(Target).constData()) != 0)
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced (%2).")
                              .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));

@@ -3,8 +3,6 @@
 #include "Forms.h"
 #include "vdbtool.h"
 
-using namespace vdbgrid;
-
 // ---- sub-objects ----
 TvDBGridSubObject::TvDBGridSubObject(TvDBGrid* AOwner) : FOwner(AOwner), FFont(new TFont) {
   TakeParentFont();
@@ -394,7 +392,7 @@ void TvDBGrid::Invalidate() {
 }
 
 void TvDBGrid::ChangeScale(int M, int D) {
-  if (!FireGeneralEvent(geChangeScaleBefore)) return;
+  if (!FireGeneralEvent(vdbgrid::geChangeScaleBefore)) return;
   BeginUpdate();
   std::vector<int> Widths;
   for (int I = 0; I < Columns()->Count(); ++I) Widths.push_back(Columns()->Items(I)->Width());
@@ -418,7 +416,7 @@ void TvDBGrid::ChangeScale(int M, int D) {
   }
   EndUpdate();
   LayoutChanged();
-  FireGeneralEvent(geChangeScaleAfter);
+  FireGeneralEvent(vdbgrid::geChangeScaleAfter);
 }
 
 int TvDBGrid::ScaleValue(int Value) const { return int(std::lround(Value * FScaleRatio)); }
@@ -449,15 +447,15 @@ void TvDBGrid::SetFilteredFieldNames(const String& Value) {
 }
 
 // ---- general event ----
-bool TvDBGrid::FireGeneralEvent(TGeneralEventType EventType, TColumn* Column, TObject* ParamObject,
+bool TvDBGrid::FireGeneralEvent(vdbgrid::TGeneralEventType EventType, TColumn* Column, TObject* ParamObject,
                                 const Variant& ParamValue, TField* Field) {
   bool Continue = true;
-  FGeneralEventRec = TGeneralEventRec{Column, Field, ParamObject, ParamValue, Variant()};
+  FGeneralEventRec = vdbgrid::TGeneralEventRec{Column, Field, ParamObject, ParamValue, Variant()};
   if (Field && Field->DataSet() && Field->DataSet()->Active()) FGeneralEventRec.FieldValue = Field->Value();
   if (OnGeneralEvent) OnGeneralEvent(this, EventType, FGeneralEventRec, Continue);
   return Continue;
 }
-bool TvDBGrid::FireGeneralEventBool(TGeneralEventType EventType, TField* Field, bool& Value) {
+bool TvDBGrid::FireGeneralEventBool(vdbgrid::TGeneralEventType EventType, TField* Field, bool& Value) {
   const bool Continue = FireGeneralEvent(EventType, nullptr, nullptr, Value, Field);
   if (!FGeneralEventRec.ParamValue.IsEmpty()) Value = FGeneralEventRec.ParamValue.AsBoolean();
   return Continue;

@@ -10,8 +10,6 @@
 
 #include <cmath>
 
-using namespace vdbgrid;
-
 namespace {
 const char* const kCondTitle = "Invalid condition for field %1. Condition will be deactivated.";
 
@@ -93,8 +91,9 @@ struct TCellParamsCondList::TCompared {
   String Str;
 };
 
-void TCellParamsCondList::GetFieldCond(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
-                                       bool /*ActiveRow*/, bool Highlight, bool RefreshCond) {
+void TCellParamsCondList::GetFieldCond(TField* Field, TFont* AFont, TColor& Background,
+                                       vdbgrid::TDataImageDef& DataImageDef, bool /*ActiveRow*/, bool Highlight,
+                                       bool RefreshCond) {
   TDataSet* D = FDataSet;
   if (FGrid) {
     if (!FGrid->OptionsEx2()->CellCondition()->Active()) return;
@@ -362,7 +361,7 @@ void TCellParamsCondList::LoadFromIniContent(TStrings* IniContent, const String&
 
 // ---- the grid's cell parameters --------------------------------------------------------
 
-void TvDBGrid::GetCellParams(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
+void TvDBGrid::GetCellParams(TField* Field, TFont* AFont, TColor& Background, vdbgrid::TDataImageDef& DataImageDef,
                              bool ActiveRow, bool Highlight) {
   FCellParamsCondList->GetFieldCond(Field, AFont, Background, DataImageDef, ActiveRow, Highlight, false);
   if (OnGetCellParams) OnGetCellParams(this, Field, AFont, Background, ActiveRow, Highlight);

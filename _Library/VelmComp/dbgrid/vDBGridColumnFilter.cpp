@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-using namespace vdbgrid;
-
 namespace {
 
 // The text-bar value and status remembered for a field go.
@@ -38,7 +36,7 @@ bool TvDBGrid::IsFilterColumn(int Col, bool ForFunnel) {
       (IsFilterableField(F) || IsMemoField(F)))
     R = FFieldsFilterButton->Count() == 0 || FFieldsFilterButton->IndexOf(C->FieldName()) >= 0;
   if (!R && FFieldsFilterMapping->IndexOfName(C->FieldName()) >= 0) R = true;
-  FireGeneralEventBool(geIsFilter, F, R);
+  FireGeneralEventBool(vdbgrid::geIsFilter, F, R);
   return R;
 }
 

@@ -10,8 +10,6 @@
 #include <QFontMetrics>
 #include <QImage>
 
-using namespace vdbgrid;
-
 namespace {
 
 bool IsRightToLeft(const TControl* C) { return C->BiDiMode() == bdRightToLeft; }
@@ -58,7 +56,7 @@ void TvDBGrid::DrawCellBitmap(const TRect& Rect, TBitmap* Bmp, const String& Ali
 }
 
 void TvDBGrid::DrawColumnCellContent(const TRect& Rect, TColumn* Column, TGridDrawState State,
-                                     TDataImageDef& DataImageDef) {
+                                     vdbgrid::TDataImageDef& DataImageDef) {
   TField* F = Column ? Column->Field() : nullptr;
   if (!F || !IsActive()) return;
   TCanvas* C = Canvas();
@@ -200,7 +198,7 @@ void TvDBGrid::DrawColumnCellContent(const TRect& Rect, TColumn* Column, TGridDr
   TvDataBarText ValueType = dbtValue;
   TColor From = clNone, To = clNone;
   if (IsDataBar(F) && !F->IsNull() && Fields_GetDataBarSettings(F->FieldName(), Min, Max, ValueType, From, To)) {
-    FireGeneralEvent(geGetDataBarParam, Column, nullptr, Variant(), F);
+    FireGeneralEvent(vdbgrid::geGetDataBarParam, Column, nullptr, Variant(), F);
     double V = 0;
     if (NumberOf(FGeneralEventRec.ParamValue, F, V)) {
       const double Ratio = DrawDataBar(C, R, V, Min, Max, From, To);
@@ -214,7 +212,7 @@ void TvDBGrid::DrawColumnCellContent(const TRect& Rect, TColumn* Column, TGridDr
   TvStatusBarType BarType{};
   TColor All = clNone, Done = clNone;
   if (IsStatusBar(F) && !F->IsNull() && Fields_GetStatusBarSettings(F->FieldName(), Steps, BarType, All, Done)) {
-    FireGeneralEvent(geGetStatusBarParam, Column, nullptr, Variant(), F);
+    FireGeneralEvent(vdbgrid::geGetStatusBarParam, Column, nullptr, Variant(), F);
     double V = 0;
     if (NumberOf(FGeneralEventRec.ParamValue, F, V)) {
       DrawStatusIndicator(C, R, int(V), Steps, BarType, All, Done);

@@ -7,8 +7,6 @@
 #include "vpictool.h"
 #include "vtool.h"
 
-using namespace vdbgrid;
-
 namespace {
 // A line made of the name alone.
 bool InList(TStrings* L, TField* F) { return F && L->IndexOf(F->FieldName()) >= 0; }
@@ -84,7 +82,7 @@ bool IsNumericOrDate(TField* F) { return dynamic_cast<TNumericField*>(F) || IsDa
 bool TvDBGrid::IsBool(TField* Field) {
   bool R = Field && FOptionsEx2->Editors()->BoolGlyphs() &&
            (dynamic_cast<TBooleanField*>(Field) || NamedInList(FFieldsAsBoolean, Field));
-  FireGeneralEventBool(geIsBool, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsBool, Field, R);
   return R;
 }
 
@@ -96,107 +94,107 @@ bool TvDBGrid::IsMemo(TField* Field, bool CheckStringFields) {
     if (!R && ((CheckStringFields && dynamic_cast<TStringField*>(Field)) || dynamic_cast<TWideStringField*>(Field)))
       R = MemoSize > 0 && MemoSize < Field->Size();
   }
-  FireGeneralEventBool(geIsMemo, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsMemo, Field, R);
   return R;
 }
 
 bool TvDBGrid::IsMemoGlyph(TField* Field) {
   bool R = IsMemo(Field, false) && FOptionsEx2->Editors()->Memo() == obtGlyph;
-  FireGeneralEventBool(geIsMemoGlyph, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsMemoGlyph, Field, R);
   return R;
 }
 bool TvDBGrid::IsMemoText(TField* Field) {
   bool R = IsMemo(Field, false) && FOptionsEx2->Editors()->Memo() == obtContent;
-  FireGeneralEventBool(geIsMemoText, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsMemoText, Field, R);
   return R;
 }
 bool TvDBGrid::IsHTMLText(TField* Field) {
   bool R = InList(FFieldsAsHTMLText, Field);
-  FireGeneralEventBool(geIsHTMLText, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsHTMLText, Field, R);
   return R;
 }
 bool TvDBGrid::IsRichEdit(TField* Field) {
   bool R = IsMemo(Field, false) && InList(FFieldsAsRichText, Field);
-  FireGeneralEventBool(geIsRichEdit, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsRichEdit, Field, R);
   return R;
 }
 bool TvDBGrid::IsGraphic(TField* Field) {
   bool R = Field && FOptionsEx2->Editors()->Graphic() != obtNone &&
            (IsGraphicField(Field) || InList(FFieldsAsGraphics, Field));
-  FireGeneralEventBool(geIsGraphic, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsGraphic, Field, R);
   return R;
 }
 bool TvDBGrid::IsFieldAsDate(TField* Field) {
   bool R = InList(FFieldsAsDate, Field);
-  FireGeneralEventBool(geIsFieldAsDate, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsFieldAsDate, Field, R);
   return R;
 }
 bool TvDBGrid::IsDate(TField* Field) {
   bool R = Field && FOptionsEx2->Editors()->DateTimePicker() && (IsFieldAsDate(Field) || IsDateField(Field));
-  FireGeneralEventBool(geIsDate, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsDate, Field, R);
   return R;
 }
 bool TvDBGrid::IsFieldAsTime(TField* Field) {
   bool R = EitherInList(FFieldsAsTime, Field);
-  FireGeneralEventBool(geIsFieldAsTime, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsFieldAsTime, Field, R);
   return R;
 }
 bool TvDBGrid::IsTime(TField* Field) {
   bool R = Field && (IsFieldAsTime(Field) || dynamic_cast<TTimeField*>(Field));
-  FireGeneralEventBool(geIsTime, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsTime, Field, R);
   return R;
 }
 bool TvDBGrid::IsColor(TField* Field) {
   bool R = InList(FFieldsAsColor, Field);
-  FireGeneralEventBool(geIsColor, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsColor, Field, R);
   return R;
 }
 bool TvDBGrid::IsLink(TField* Field) {
   bool R = NamedInList(FFieldsAsLink, Field);
-  FireGeneralEventBool(geIsLink, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsLink, Field, R);
   return R;
 }
 bool TvDBGrid::IsPassword(TField* Field) {
   bool R = EitherInList(FFieldsAsPassword, Field);
-  FireGeneralEventBool(geIsPassword, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsPassword, Field, R);
   return R;
 }
 bool TvDBGrid::IsDrawDropDown(TField* Field) {
   bool R = InList(FFieldsDrawDropDown, Field);
-  FireGeneralEventBool(geIsDrawDropDown, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsDrawDropDown, Field, R);
   return R;
 }
 bool TvDBGrid::IsDataBar(TField* Field) {
   bool R = EitherInList(FFieldsAsDataBar, Field);
-  FireGeneralEventBool(geIsDataBar, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsDataBar, Field, R);
   return R;
 }
 bool TvDBGrid::IsStatusBar(TField* Field) {
   bool R = EitherInList(FFieldsAsStatusBar, Field);
-  FireGeneralEventBool(geIsStatusBar, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsStatusBar, Field, R);
   return R;
 }
 bool TvDBGrid::IsDataImage(TField* Field) {
   bool R = Field && FDataImagesIni->SectionExists(Field->FieldName());
-  FireGeneralEventBool(geIsDataImage, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsDataImage, Field, R);
   return R;
 }
 bool TvDBGrid::IsFixedColumn(TField* Field, const String& FieldName) {
   bool R = FFieldsFixedColumnWidth->IndexOf(FieldName) >= 0;
-  FireGeneralEventBool(geIsFixedColumn, Field, R);
+  FireGeneralEventBool(vdbgrid::geIsFixedColumn, Field, R);
   return R;
 }
 bool TvDBGrid::IsReadOnlyColumn(TColumn* Column) {
   TField* F = Column ? Column->Field() : nullptr;
   bool R = ReadOnly() || !IsActive() || !DataLink() || DataLink()->ReadOnly() || !Column || Column->ReadOnly() ||
            !F || F->ReadOnly();
-  FireGeneralEventBool(geIsReadOnlyColumn, F, R);
+  FireGeneralEventBool(vdbgrid::geIsReadOnlyColumn, F, R);
   return R;
 }
 bool TvDBGrid::IsLookupFilterColumn(TColumn* Column) {
   TField* F = Column ? Column->Field() : nullptr;
   bool R = FOptionsEx2->Editors()->AllowLookupFilter() && F && F->LookupDataSet() && F->LookupDataSet()->Active();
-  FireGeneralEventBool(geIsLookupFilterColumn, F, R);
+  FireGeneralEventBool(vdbgrid::geIsLookupFilterColumn, F, R);
   return R;
 }
 
@@ -257,7 +255,7 @@ bool TvDBGrid::Fields_GetDataBarSettings(const String& FieldName, double& MinVal
                                          TvDataBarText& ValueType, TColor& ColorFrom, TColor& ColorTo) {
   TDataSet* DS = DataSource() ? DataSource()->DataSet() : nullptr;
   TField* F = DS ? DS->FindField(FieldName) : nullptr;
-  FireGeneralEvent(geGetDataBarParam, nullptr, nullptr, DefinitionOf(FFieldsAsDataBar, FieldName), F);
+  FireGeneralEvent(vdbgrid::geGetDataBarParam, nullptr, nullptr, DefinitionOf(FFieldsAsDataBar, FieldName), F);
   const String Def = FGeneralEventRec.ParamValue.AsString();
   if (Def.isEmpty()) return false;
   const QStringList P = Def.split(QLatin1Char(';'));
@@ -289,7 +287,7 @@ bool TvDBGrid::Fields_GetStatusBarSettings(const String& FieldName, int& Steps, 
                                            TColor& ColorAll, TColor& ColorDone) {
   TDataSet* DS = DataSource() ? DataSource()->DataSet() : nullptr;
   TField* F = DS ? DS->FindField(FieldName) : nullptr;
-  FireGeneralEvent(geGetStatusBarParam, nullptr, nullptr, DefinitionOf(FFieldsAsStatusBar, FieldName), F);
+  FireGeneralEvent(vdbgrid::geGetStatusBarParam, nullptr, nullptr, DefinitionOf(FFieldsAsStatusBar, FieldName), F);
   const String Def = FGeneralEventRec.ParamValue.AsString();
   if (Def.isEmpty()) return false;
   const QStringList P = Def.split(QLatin1Char(';'));
@@ -339,7 +337,7 @@ bool TvDBGrid::GetTitleImageIndex(TField* Field, int& Index) {
     Index = Title_GetImageIndex(Field->FieldName());
     if (Index >= FTitleImageList->Count()) Index = -1;
   }
-  FireGeneralEvent(geGetTitleImageIndex, nullptr, nullptr, Index, Field);
+  FireGeneralEvent(vdbgrid::geGetTitleImageIndex, nullptr, nullptr, Index, Field);
   if (!FGeneralEventRec.ParamValue.IsEmpty()) Index = FGeneralEventRec.ParamValue.AsInteger();
   return Index >= 0;
 }
@@ -358,7 +356,7 @@ int TvDBGrid::GetTitleButtonList(TField* Field) {
   FTitleButtonIndexes.clear();
   String Text;
   if (Field && FTitleImageList) Text = FTitleButtons->Values(Field->FieldName());
-  FireGeneralEvent(geGetTitleButtonList, nullptr, nullptr, Text, Field);
+  FireGeneralEvent(vdbgrid::geGetTitleButtonList, nullptr, nullptr, Text, Field);
   Text = FGeneralEventRec.ParamValue.AsString();
   const int Count = FTitleImageList ? FTitleImageList->Count() : 0;
   for (const QString& P : Text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -433,7 +431,7 @@ bool RangeHolds(const String& Key, double Value, bool AsDate) {
 }
 }  // namespace
 
-bool TvDBGrid::GetDataImageDef(TField* Field, TDataImageDef& DataImageDef) {
+bool TvDBGrid::GetDataImageDef(TField* Field, vdbgrid::TDataImageDef& DataImageDef) {
   if (!Field) return DataImageDef.UseDataImage;
   const String Section = Field->FieldName();
   String Value = Unescape(FDataImagesIni->ReadString(Section, EscapeIniKey(Field->AsString()), String()));
@@ -445,7 +443,7 @@ bool TvDBGrid::GetDataImageDef(TField* Field, TDataImageDef& DataImageDef) {
       if (RangeHolds(Lines.Names(I), V, IsDateTimeField(Field))) Value = Unescape(Lines.ValueFromIndex(I));
   }
   if (Value.isEmpty()) Value = Unescape(FDataImagesIni->ReadString(Section, QStringLiteral("*"), String()));
-  FireGeneralEvent(geGetDataImageIndex, nullptr, nullptr, Value, Field);
+  FireGeneralEvent(vdbgrid::geGetDataImageIndex, nullptr, nullptr, Value, Field);
   Value = FGeneralEventRec.ParamValue.AsString();
   if (!Value.isEmpty()) {
     DataImageDef.UseDataImage = true;
@@ -453,7 +451,7 @@ bool TvDBGrid::GetDataImageDef(TField* Field, TDataImageDef& DataImageDef) {
     if (Value == QLatin1String("#")) Index = -3;
     else if (!TryStrToInt(Value.trimmed(), Index)) Index = -2;
     DataImageDef.ImageIndex = Index;
-    FireGeneralEvent(geGetDataImageAlignment, nullptr, nullptr,
+    FireGeneralEvent(vdbgrid::geGetDataImageAlignment, nullptr, nullptr,
                      FDataImagesIni->ReadString(Section, QStringLiteral("Cfg_Align"), String()), Field);
     DataImageDef.ImageAlignment = FGeneralEventRec.ParamValue.AsString();
     if (Index == -2) DataImageDef.ShowText = Value;
@@ -467,7 +465,8 @@ bool TvDBGrid::FooterRow_GetSettings(const String& FieldName, String& ContentMas
                                      TFontStylesDefault& FontStyles, TColor& FontColor, int& FontSize, TFont* AFont) {
   TDataSet* DS = DataSource() ? DataSource()->DataSet() : nullptr;
   TField* F = DS ? DS->FindField(FieldName) : nullptr;
-  FireGeneralEvent(geGetFooterRowParam, nullptr, nullptr, DefinitionOf(FFooterRow->FieldFooterDefs(), FieldName), F);
+  FireGeneralEvent(vdbgrid::geGetFooterRowParam, nullptr, nullptr, DefinitionOf(FFooterRow->FieldFooterDefs(), FieldName),
+                   F);
   const String Def = FGeneralEventRec.ParamValue.AsString();
   if (Def.isEmpty()) return false;
   const QStringList P = Def.split(QLatin1Char(';'));

@@ -16,8 +16,6 @@
 #include "TVDBGRIDFILTERCONDFORM_dfm.inc"
 #include "TVDBGRIDFILTERFORM_dfm.inc"
 
-using namespace vdbgridfilter;
-
 void vdbgridfilter::PreparePeriodMenu(TPopupMenu* Menu, TDateTime Today, const TNotifyEvent& OnClick) {
   Word Y, M, D;
   DecodeDate(Today, Y, M, D);
@@ -55,7 +53,7 @@ void TvDBGridFilterCondForm::FormCreate(TObject* Sender) {
   DlgPropSave->StdCtrl()->Components()->SetText(
       QStringLiteral("cbValText1_nostore\neValDate1\neValDate2\neValNum1\neValNum2\nlbSignDate_nostore\n"
                      "lbSignNum_nostore\nlbSignText_nostore"));
-  PreparePeriodMenu(pmPeriod, Date(), [this](TObject* S) { mnPeriodClick(S); });
+  vdbgridfilter::PreparePeriodMenu(pmPeriod, Date(), [this](TObject* S) { mnPeriodClick(S); });
   eValDate1->SetDate(Date());
   eValDate2->SetDate(Date());
 }
@@ -89,14 +87,14 @@ void TvDBGridFilterCondForm::FormShow(TObject* Sender) {
 }
 
 void TvDBGridFilterCondForm::lbSignNum_nostoreClick(TObject*) {
-  const bool Between = lbSignNum_nostore->ItemIndex() == nsBetween;
+  const bool Between = lbSignNum_nostore->ItemIndex() == vdbgridfilter::nsBetween;
   lblValNum2->SetVisible(Between);
   eValNum2->SetVisible(Between);
   eValNum1Change(nullptr);
 }
 
 void TvDBGridFilterCondForm::lbSignDate_nostoreClick(TObject*) {
-  const bool Period = lbSignDate_nostore->ItemIndex() == dsPeriod;
+  const bool Period = lbSignDate_nostore->ItemIndex() == vdbgridfilter::dsPeriod;
   lblValDate2->SetVisible(Period);
   eValDate2->SetVisible(Period);
   btPeriod->SetVisible(Period);
@@ -105,7 +103,8 @@ void TvDBGridFilterCondForm::lbSignDate_nostoreClick(TObject*) {
 void TvDBGridFilterCondForm::cbValText1_nostoreChange(TObject*) {
   if (pc->ActivePage() != tsText) return;
   const int S = lbSignText_nostore->ItemIndex();
-  btOk->SetEnabled(S == tsEqual || S == tsNotEqual || !cbValText1_nostore->Text().isEmpty());
+  btOk->SetEnabled(S == vdbgridfilter::tsEqual || S == vdbgridfilter::tsNotEqual ||
+                   !cbValText1_nostore->Text().isEmpty());
 }
 
 void TvDBGridFilterCondForm::eValNum1Change(TObject*) {
@@ -119,7 +118,7 @@ void TvDBGridFilterCondForm::mnPeriodClick(TObject* Sender) {
   if (!It) return;
   TDateTime D1 = 0, D2 = 0;
   const TDateTime Today = FixedToday > 0 ? FixedToday : Date();
-  if (!PeriodOfMenuItem(It->Name(), int(It->Tag()), Today, D1, D2)) return;
+  if (!vdbgridfilter::PeriodOfMenuItem(It->Name(), int(It->Tag()), Today, D1, D2)) return;
   eValDate1->SetDate(std::floor(D1));
   eValDate2->SetDate(std::floor(D2));
 }
@@ -129,20 +128,20 @@ void TvDBGridFilterCondForm::btPeriodClick(TObject*) {
   pmPeriod->Popup(P.X, P.Y);
 }
 
-TCondInput TvDBGridFilterCondForm::Input() const {
-  TCondInput In;
+vdbgridfilter::TCondInput TvDBGridFilterCondForm::Input() const {
+  vdbgridfilter::TCondInput In;
   if (pc->ActivePage() == tsNum) {
-    In.Page = TCondPage::Num;
+    In.Page = vdbgridfilter::TCondPage::Num;
     In.Sign = lbSignNum_nostore->ItemIndex();
     In.Num1 = eValNum1->Value();
     In.Num2 = eValNum2->Value();
   } else if (pc->ActivePage() == tsDate) {
-    In.Page = TCondPage::Date;
+    In.Page = vdbgridfilter::TCondPage::Date;
     In.Sign = lbSignDate_nostore->ItemIndex();
     In.Date1 = eValDate1->Date();
     In.Date2 = eValDate2->Date();
   } else {
-    In.Page = TCondPage::Text;
+    In.Page = vdbgridfilter::TCondPage::Text;
     In.Sign = lbSignText_nostore->ItemIndex();
     In.Text = cbValText1_nostore->Text();
   }
@@ -198,7 +197,7 @@ void TvDBGridFilterForm::LoadList(TDBGrid* DBGrid, TColumn* C) {
   maxw = 0;
   bool IsLoaded = false;
   const auto AddToList = [this](const String& Display, const String& Value, bool Checked) {
-    if (Values.Add(Display, Value, Display == EmptyText, Checked) && !Checked) CheckAll = false;
+    if (Values.Add(Display, Value, Display == vdbgridfilter::EmptyText, Checked) && !Checked) CheckAll = false;
   };
   if (G->OnLoadFunnelFilter) G->OnLoadFunnelFilter(this, DS, F->FieldName(), AddToList, IsLoaded);
   if (!IsLoaded && DS) {
@@ -224,7 +223,7 @@ void TvDBGridFilterForm::LoadList(TDBGrid* DBGrid, TColumn* C) {
     if (!All) CheckAll = false;
   }
   for (int I = 0; I < Values.Count(); ++I)
-    if (Values.Item(I).Display != EmptyText)
+    if (Values.Item(I).Display != vdbgridfilter::EmptyText)
       maxw = std::max(maxw, CheckBoxList->Canvas()->TextWidth(Values.Item(I).Display));
   Order = Values.SortedOrder(IsDateTimeField(DisplayField), dynamic_cast<TNumericField*>(DisplayField) != nullptr);
   TStrings* Items = CheckBoxList->Items();
@@ -254,7 +253,7 @@ void TvDBGridFilterForm::CheckBoxListDrawItem(TWinControl*, int Index, const TRe
   TRect R = Rect;
   R.Left += 2;
   Cardinal Flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-  if (Cfg.FilterListUseColumnAlignment && Index > 0 && Text != EmptyText && GridCol &&
+  if (Cfg.FilterListUseColumnAlignment && Index > 0 && Text != vdbgridfilter::EmptyText && GridCol &&
       GridCol->Alignment() != taLeftJustify) {
     if (R.Right - R.Left > maxw + 2) R.Right = R.Left + maxw + 2;
     Flags |= GridCol->Alignment() == taRightJustify ? DT_RIGHT : DT_CENTER;
@@ -331,7 +330,7 @@ void TvDBGridFilterForm::tbEnterClick(TObject*) {
   Items->Clear();
   for (int I = 1; I < CheckBoxList->Items()->Count(); ++I) {
     const String S = CheckBoxList->Items()->Strings(I);
-    if (I == 1 && S == EmptyText) continue;
+    if (I == 1 && S == vdbgridfilter::EmptyText) continue;
     Items->Add(S);
   }
   // The list selects no value of its own: the stored entry, or nothing.

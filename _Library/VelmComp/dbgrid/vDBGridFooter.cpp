@@ -10,8 +10,6 @@
 
 #include <QWidget>
 
-using namespace vdbgrid;
-
 namespace {
 // The panel combo's height before there is a combo.
 constexpr int NoComboHeight = 21;

@@ -9,8 +9,6 @@
 
 #include <algorithm>
 
-using namespace vdbgrid;
-
 namespace {
 
 const String Sep = QStringLiteral("::");

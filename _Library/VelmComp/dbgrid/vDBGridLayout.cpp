@@ -8,8 +8,6 @@
 #include <QFontMetrics>
 #include <QWidget>
 
-using namespace vdbgrid;
-
 namespace {
 // The text height of "Wg" in Font, as the rows are measured.
 int TextHeightOf(TFont* Font) { return QFontMetrics(Font->ToQFont()).height(); }

@@ -10,8 +10,6 @@
 
 #include "vdbtool.h"
 
-using namespace vdbgrid;
-
 void TvDBGrid::StopUpdate(bool Stop) {
   if (Stop) BeginUpdate();
   else if (UpdateLock() > 0) EndUpdate();

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-using namespace vdbgrid;
-
 namespace {
 
 // A run over the records: hourglass (when asked), controls off and the
@@ -411,7 +409,7 @@ void TvDBGrid_MS::ProcScopeRecords(TRecordScope RecordScope, const TNotifyEvent&
   }
 }
 
-void TvDBGrid_MS::GetCellParams(TField* Field, TFont* AFont, TColor& Background, TDataImageDef& DataImageDef,
+void TvDBGrid_MS::GetCellParams(TField* Field, TFont* AFont, TColor& Background, vdbgrid::TDataImageDef& DataImageDef,
                                 bool ActiveRow, bool Highlight) {
   if (!FParamsSkipSelection && !Highlight && IsRecordSelected(true, 0)) {
     Background = FSelectedRowsBkColor;
@@ -421,7 +419,7 @@ void TvDBGrid_MS::GetCellParams(TField* Field, TFont* AFont, TColor& Background,
 }
 
 void TvDBGrid_MS::GetCellParamsAsNotSelected(TField* Field, TFont* AFont, TColor& Background,
-                                             TDataImageDef& DataImageDef, bool ActiveRow, bool Highlight) {
+                                             vdbgrid::TDataImageDef& DataImageDef, bool ActiveRow, bool Highlight) {
   FParamsSkipSelection = true;
   try {
     GetCellParams(Field, AFont, Background, DataImageDef, ActiveRow, Highlight);
@@ -444,7 +442,7 @@ void TvDBGrid_MS::DoContextPopup(TPoint MousePos, bool& Handled) {
       Item->SetEnabled(CanDelete && GetSelectedRecCount() > 0);
       Item->SetCaption(QStringLiteral("Delete selected records (%1)").arg(GetSelectedRecCount()));
     }
-    if (FireGeneralEvent(geContextFixColPopup, nullptr, FFixColPopup,
+    if (FireGeneralEvent(vdbgrid::geContextFixColPopup, nullptr, FFixColPopup,
                          String(QStringLiteral("%1;%2").arg(MousePos.X).arg(MousePos.Y)), nullptr)) {
       const TPoint At = ClientToScreen(MousePos);
       FFixColPopup->Popup(At.X, At.Y);

@@ -11,8 +11,6 @@
 
 #include <QWidget>
 
-using namespace vdbgrid;
-
 namespace {
 
 // The address a link cell opens: a value that already names its scheme

@@ -9,8 +9,6 @@
 #include "vpictool.h"
 #include "vtool.h"
 
-using namespace vdbgrid;
-
 void TvDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, TGridDrawState State) {
   TCanvas* C = Canvas();
   TOptionsAppearance* A = FOptionsEx2->Appearance();
@@ -41,7 +39,7 @@ void TvDBGrid::DrawColumnCell(const TRect& Rect, int DataCol, TColumn* Column, T
   // 5.-8. The rules and events; a cell coloured clHighlight is highlighted.
   const TColor F0 = C->Font()->Color();
   bool Hl = HighlightCell(DataCol, 0, String(), State);
-  TDataImageDef DataImageDef;
+  vdbgrid::TDataImageDef DataImageDef;
   GetCellParams(Field, C->Font(), Bg, DataImageDef, isActiveRow, Hl);
   if (Bg == clHighlight) Hl = true;
   if (A->SkipCellHighlight()) Hl = false;

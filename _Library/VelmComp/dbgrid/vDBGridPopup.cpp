@@ -4,8 +4,6 @@
 
 #include "Clipbrd.h"
 
-using namespace vdbgrid;
-
 namespace {
 // The texts of the title popup when TitlePopupItems is empty.
 const char* const DefaultTitlePopupItems[] = {
@@ -17,19 +15,20 @@ String ShownCaption(String Text) { return Text.replace(u'&', QStringLiteral("&&"
 }  // namespace
 
 void TvDBGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
-  if (FireGeneralEvent(geContextPopup, nullptr, nullptr, String(QStringLiteral("%1;%2").arg(MousePos.X).arg(MousePos.Y)),
-                       nullptr)) {
+  if (FireGeneralEvent(vdbgrid::geContextPopup, nullptr, nullptr,
+                       String(QStringLiteral("%1;%2").arg(MousePos.X).arg(MousePos.Y)), nullptr)) {
     const TGridCoord Cell = MouseCoord(MousePos.X, MousePos.Y);
     if (TitleOffset() > 0 && Cell.Y == 0 && Cell.X >= 0) {
       const TPoint At = ClientToScreen(MousePos);
       if (Cell.X < IndicatorOffset()) {
-        if (FireGeneralEvent(geContextTitleExPopup, nullptr, FTitleExPopupMenu, Variant(), nullptr) && FTitleExPopupMenu)
+        if (FireGeneralEvent(vdbgrid::geContextTitleExPopup, nullptr, FTitleExPopupMenu, Variant(), nullptr) &&
+            FTitleExPopupMenu)
           FTitleExPopupMenu->Popup(At.X, At.Y);
         Handled = true;
       } else if (RawToDataColumn(Cell.X) < Columns()->Count()) {
         TColumn* Column = Columns()->Items(RawToDataColumn(Cell.X));
         if (IsInMergedCell(CellRect(Cell.X, Cell.Y), MousePos, Cell.X)) {
-          if (FireGeneralEvent(geContextTitleMergedCellPopup, Column, FTitleMergedCellPopupMenu, Variant(),
+          if (FireGeneralEvent(vdbgrid::geContextTitleMergedCellPopup, Column, FTitleMergedCellPopupMenu, Variant(),
                                Column->Field()) &&
               FTitleMergedCellPopupMenu)
             FTitleMergedCellPopupMenu->Popup(At.X, At.Y);
@@ -82,7 +81,7 @@ void TvDBGrid::ShowTitlePopup(TColumn* Column, const TPoint& At) {
       for (const auto& [Value, Count] : Results.DistinctValues)
         Add(Item, ShownCaption(QStringLiteral("%1 (%2)").arg(Value).arg(Count)), Value, 2);
   }
-  if (FireGeneralEvent(geContextTitlePopup, Column, FTitlePopup, Variant(), F)) FTitlePopup->Popup(At.X, At.Y);
+  if (FireGeneralEvent(vdbgrid::geContextTitlePopup, Column, FTitlePopup, Variant(), F)) FTitlePopup->Popup(At.X, At.Y);
 }
 
 void TvDBGrid::TitlePopupItemClick(TObject* Sender) {

@@ -4,8 +4,6 @@
 
 #include "vtool.h"
 
-using namespace vdbgrid;
-
 void TvDBGrid::SaveRowPos(bool AExUpdateLock) {
   if (IsActive() && HandleAllocated()) {
     oldRowPos = DataLink()->ActiveRecord();

@@ -4,8 +4,6 @@
 
 #include "vdbtool_ADO.h"
 
-using namespace vdbgrid;
-
 namespace {
 // The ","-separated items of S, trimmed, empty ones dropped.
 QStringList SortItems(const String& S) {

@@ -9,8 +9,6 @@
 #include <typeinfo>
 #include <cmath>
 
-using namespace vdbgrid;
-
 namespace {
 // About six significant digits: rounded to a multiple of 10^E, E the largest of
 // 0 .. -15 for which |V| >= 10^(E+5).

@@ -8,8 +8,6 @@
 #include <QFontMetrics>
 #include <QRegularExpression>
 
-using namespace vdbgrid;
-
 namespace {
 
 // Data shown through the markup drawer stays text: a zero-width space after

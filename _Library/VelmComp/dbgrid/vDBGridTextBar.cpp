@@ -13,8 +13,6 @@
 
 #include <cmath>
 
-using namespace vdbgrid;
-
 // ---- the syntax ---------------------------------------------------------------------------
 namespace {
 

@@ -10,8 +10,6 @@
 
 #include <memory>
 
-using namespace vdbgrid;
-
 namespace {
 // Draws Glyph centred in R, recoloured to Color when given.
 void DrawGlyphCentered(TCanvas* C, const TRect& R, TBitmap* Glyph, TColor Color) {

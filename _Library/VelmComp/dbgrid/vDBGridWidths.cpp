@@ -6,8 +6,6 @@
 
 #include <QFontMetrics>
 
-using namespace vdbgrid;
-
 int TvDBGrid::LimitColumnWidth(int W, bool ApplyMin, bool ApplyMax) const {
   const TOptionsAppearance* A = FOptionsEx2->Appearance();
   if (ApplyMin && W < ScaleValue(A->ColumnMinWidth())) W = ScaleValue(A->ColumnMinWidth());
@@ -17,7 +15,7 @@ int TvDBGrid::LimitColumnWidth(int W, bool ApplyMin, bool ApplyMax) const {
 
 void TvDBGrid::ApplyColumnWidth(TColumn* Column, int W) {
   if (W == Column->Width()) return;
-  if (!FireGeneralEvent(geSetColumnWidth, Column, nullptr, W, Column->Field())) return;
+  if (!FireGeneralEvent(vdbgrid::geSetColumnWidth, Column, nullptr, W, Column->Field())) return;
   W = FGeneralEventRec.ParamValue.AsInteger();
   FColumnWidthSetIdx = DataToRawColumn(Column->Index());
   Column->SetWidth(W);

@@ -26,8 +26,6 @@ TvReportLang::TDepth::TDepth(TvReportLang* Owner, QStringView What) : FOwner(Own
   }
 }
 
-using namespace ReportLangText;
-
 void AppendLong(String& Text, const String& More, qsizetype Expected) {
   const qsizetype Need = Text.size() + More.size();
   constexpr qsizetype Long = qsizetype(4) << 20;  // characters
@@ -162,13 +160,14 @@ int TvReportLang::ParseDatasetArg(const String& Tag) {
   SplitFunctionCall(Tag, Name, Args, Rest);
   Args = Args.trimmed().toUpper();
   if (Args.isEmpty()) return -1;
-  if (Args.size() == 1 && IsUpperLetter(Args[0])) return Args[0].unicode() - 'A';
+  if (Args.size() == 1 && ReportLangText::IsUpperLetter(Args[0])) return Args[0].unicode() - 'A';
   ReportErrorRaise(2, Tag);
 }
 
 // ---- tags -----------------------------------------------------------------------------
 
 void TvReportLang::EvaluateTag(const String& Tag, bool& Found, String& Value) {
+  using namespace ReportLangText;
   Found = true;
   Value.clear();
   if (Tag.size() < 2) {
@@ -230,6 +229,7 @@ void TvReportLang::SplitFormat(String& Tag, String& Format, int& LeftWidth, int&
 }
 
 String TvReportLang::ValueTag(String Tag, bool& Found) {
+  using namespace ReportLangText;
   Found = true;
   String Format;
   int LeftWidth, RightWidth;
@@ -282,11 +282,11 @@ TvReportLang::TTagPlan TvReportLang::MakeTagPlan(const String& Raw) {
     P.Tag = UnescapeTag(P.Raw);
     // A field reference ("A.Name:format") goes straight to its field: no function,
     // navigation or dialect tag starts with a capital and a dot.
-    if (IsFieldRef(P.Tag)) {
+    if (ReportLangText::IsFieldRef(P.Tag)) {
       String T = P.Tag;
       try {
         SplitFormat(T, P.Format, P.LeftWidth, P.RightWidth);
-        P.Field = IsFieldRef(T);
+        P.Field = ReportLangText::IsFieldRef(T);
       } catch (const TReportException&) {
         P.Field = false;  // the tag raises its error when it is evaluated
       }
@@ -326,7 +326,7 @@ String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const Stri
       F = DS->FieldByName(FieldRef);
     }
     Read = F;
-    if (IsWord(Format, "label")) return F->DisplayLabel();
+    if (ReportLangText::IsWord(Format, "label")) return F->DisplayLabel();
     if (F->IsNull()) return String();
     auto First = [](std::initializer_list<String> L) {
       for (const String& S : L)
@@ -465,7 +465,7 @@ String TvReportLang::LookupName(const String& Name, bool& Found) {
           Params.push_back(Variant(A.mid(1, A.size() - 2)));
           continue;
         }
-        if (IsFieldRef(A) && IsActive(A[0].unicode() - 'A')) {
+        if (ReportLangText::IsFieldRef(A) && IsActive(A[0].unicode() - 'A')) {
           if (TField* F = FSlots[A[0].unicode() - 'A'].DataSet->FindField(A.mid(2))) {
             Params.push_back(F->AsVariant());
             continue;

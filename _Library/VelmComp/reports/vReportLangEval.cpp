@@ -8,8 +8,6 @@
 
 #include <cmath>
 
-using namespace ReportLangText;
-
 namespace {
 
 
@@ -152,7 +150,7 @@ double TvReportLang::EvaluateTerm(const String& Term) {
   // 1. A number.
   if (ReadNumber(Term, V)) return V;
   // 2. A field.
-  if (IsFieldRef(Term)) {
+  if (ReportLangText::IsFieldRef(Term)) {
     try {
       const int Index = Term[0].unicode() - 'A';
       if (!IsActive(Index)) throw Exception("no dataset");
@@ -310,7 +308,7 @@ String TvReportLang::ConditionOperand(const String& Operand, bool& IsNumber, dou
     // A bound that was hit is not a failed operand.
     if (auto* R = dynamic_cast<const TReportException*>(&E); R && R->Code() == 5) throw;
   }
-  if (IsFieldRef(Op)) return FieldTagValue(Op[0].unicode() - 'A', Op.mid(2), String());
+  if (ReportLangText::IsFieldRef(Op)) return FieldTagValue(Op[0].unicode() - 'A', Op.mid(2), String());
   bool Found = false;
   const String V = LookupName(Op, Found);
   if (!Found) ReportErrorRaise(4, Op);
@@ -375,7 +373,7 @@ bool TvReportLang::EvalCondition(const String& Condition) {
   // 6. A single word.
   if (C == "\"FALSE\"") return false;
   if (C == "\"TRUE\"") return true;
-  if (C.size() >= 3 && C[1] == '.' && IsUpperLetter(C[0])) {
+  if (C.size() >= 3 && C[1] == '.' && ReportLangText::IsUpperLetter(C[0])) {
     const int Index = C[0].unicode() - 'A';
     try {
       if (!IsActive(Index)) throw Exception("no dataset");

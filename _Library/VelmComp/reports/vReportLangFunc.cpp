@@ -5,9 +5,6 @@
 #include "SysUtils.h"
 #include "vtool.h"
 
-using namespace ReportLangText;
-
-
 String TvReportLang::NextParam(String& S, QChar Sep) {
   S = S.trimmed();
   String P;
@@ -28,7 +25,7 @@ String TvReportLang::NextParam(String& S, QChar Sep) {
     }
     P = '"' + Inner + '"';
     S = S.mid(I + 1);
-  } else if (StartsText(S, "str_")) {
+  } else if (ReportLangText::StartsText(S, "str_")) {
     String Name, Args, Rest;
     SplitFunctionCall(S, Name, Args, Rest);
     P = (Name + "(" + Args + ")").trimmed();
@@ -63,6 +60,7 @@ String TvReportLang::UnquoteParam(const String& P) {
 }
 
 String TvReportLang::FunctionValue(const String& Tag, const String& Format, bool& Handled) {
+  using namespace ReportLangText;
   TDepth Level(this, Tag);
   Handled = true;
   String Name, Args, Rest;

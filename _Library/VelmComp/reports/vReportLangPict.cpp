@@ -11,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-using namespace ReportLangText;
-
 String Global_ReportInsertFolders;
 
 namespace {
@@ -46,6 +44,7 @@ String OptionsAfterColon(const String& Text) {
 // ---- pictures ---------------------------------------------------------------------------
 
 TPictureOptions TvReportLang::ParsePictureOptions(const String& Options) {
+  using namespace ReportLangText;
   TPictureOptions O;
   O.Raw = Options;
   for (const String& Raw : Options.split(';')) {
@@ -122,6 +121,7 @@ String TvReportLang::PictureFunction(const String& Tag) {
 // ---- barcodes ---------------------------------------------------------------------------
 
 String TvReportLang::BarcodeFunction(const String& Tag) {
+  using namespace ReportLangText;
   const int Colon = int(Tag.indexOf(':'));
   const String Call = Colon < 0 ? Tag : Tag.left(Colon);
   const String Options = Colon < 0 ? String() : Tag.mid(Colon + 1).section(':', 0, 0);

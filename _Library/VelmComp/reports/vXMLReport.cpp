@@ -70,7 +70,10 @@ public:
 
   // Renames the temporary file over Target.
   bool Commit(String& Why) {
-    SetReplacingFileMode(FName, FTarget);
+    if (!SetReplacingFileMode(FName, FTarget)) {
+      Why = SysErrorMessage(errno);
+      return false;
+    }
     if (std::rename(QFile::encodeName(FName).constData(), QFile::encodeName(FTarget).constData()) != 0) {
       Why = QString::fromLocal8Bit(std::strerror(errno));
       return false;
