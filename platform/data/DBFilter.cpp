@@ -35,8 +35,6 @@ struct TToken {
   int Pos = 0;  // 1-based position in the filter text
 };
 
-enum TCmpOp { opEq, opNe, opLt, opGt, opLe, opGe };
-
 // Levels of parentheses and NOT a filter text may nest.
 constexpr int MaxFilterDepth = 256;
 
@@ -56,6 +54,7 @@ struct TFilterExpr::Node {
   TField* RF = nullptr;
   int RCol = -1;
   Variant RV;
+  enum TCmpOp { opEq, opNe, opLt, opGt, opLe, opGe };
   TCmpOp Op = opEq;
   bool Partial = false;  // = 'abc*'
   bool Negate = false;   // NOT LIKE, IS NOT NULL
@@ -69,6 +68,9 @@ struct TFilterExpr::Node {
 };
 
 namespace {
+
+using TCmpOp = TFilterExpr::Node::TCmpOp;
+using enum TFilterExpr::Node::TCmpOp;
 
 class TParser {
 public:
