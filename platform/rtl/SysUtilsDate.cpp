@@ -496,8 +496,11 @@ bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   if (Y < 0) {
     Y = CurrentYear;
   } else if (Y < 100 && YDigits <= 2) {
-    Y += CurrentYear / 100 * 100;
-    if (FS.TwoDigitYearCenturyWindow > 0 && Y < CurrentYear - FS.TwoDigitYearCenturyWindow) Y += 100;
+    // The century that puts the year at most the window before the current year
+    // (1999 for "99" in 2026 with a window of 50, 2075 for "75").
+    const int CenturyBase = CurrentYear - FS.TwoDigitYearCenturyWindow;
+    Y += CenturyBase / 100 * 100;
+    if (FS.TwoDigitYearCenturyWindow > 0 && Y < CenturyBase) Y += 100;
   }
   if (Y > 9999 || M > 12 || D > 31) return false;
   return TryEncodeDate(Word(Y), Word(M), Word(D), Value);
