@@ -317,6 +317,7 @@ public:
   QByteArray GetBytes(const String& S) const override { return Legacy()->GetBytes(S); }
   String GetString(const QByteArray& Bytes) const override { return Legacy()->GetString(Bytes); }
   bool CanEncode(const String& S) const override { return Legacy()->CanEncode(S); }
+  bool AppendBytes(QStringView S, QByteArray& Out) const override { return Legacy()->AppendBytes(S, Out); }
   String EncodingName() const override { return Legacy()->EncodingName(); }
   bool IsSingleByte() const override { return true; }
 };

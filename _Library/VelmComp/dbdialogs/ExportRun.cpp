@@ -3,6 +3,7 @@
 #include "ComCtrls.h"
 #include "DBGrids.h"
 #include "Encoding.h"
+#include "HugePages.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "vDBGrid.h"
@@ -59,25 +60,97 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding) {
 
 bool CanEncodeText(const String& S, TEncoding* Encoding) { return IsAsciiText(S) || Encoding->CanEncode(S); }
 
-int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
+int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
   Out.clear();
   if (WithBOM) Out += Encoding->GetPreamble();
   if (!Encoding->IsSingleByte()) {
     // UTF-8 and UTF-16 hold every character: the whole text at once.
-    Out += Encoding->GetBytes(Lines->Text());
+    Out += Encoding->GetBytes(Lines.Text());
     return -1;
   }
-  const String& Break = Lines->LineBreak();
-  const int Count = Lines->Count();
-  qsizetype Size = Out.size();
-  for (int I = 0; I < Count; ++I) Size += Lines->Strings(I).size() + Break.size();
-  Out.reserve(Size);
+  const String& Break = Lines.LineBreak();
+  const int Count = Lines.Count();
+  qsizetype Size = Out.size() + qsizetype(Count) * Break.size();
+  if (Count > 0) Size += Lines.Line(Count - 1).constEnd() - Lines.Line(0).constBegin();
+  ReserveHugePages(Out, Size);
   for (int I = 0; I < Count; ++I)
-    if (!Encoding->AppendBytes(Lines->Strings(I), Out) || !Encoding->AppendBytes(Break, Out)) return I;
+    if (!Encoding->AppendBytes(Lines.Line(I), Out) || !Encoding->AppendBytes(Break, Out)) return I;
   return -1;
 }
 
-TvExportComponent::TvExportComponent(TComponent* AOwner) : TComponent(AOwner), FExportResult(new TStringList()) {}
+// ---- TExportLines ----
+
+void TExportLines::CheckIndex(int Index, int Last) const {
+  if (Index < 0 || Index > Last) Error(QStringLiteral("List index out of bounds (%1)"), Index);
+}
+
+void TExportLines::Reserve(qsizetype Chars) { ReserveHugePages(FText, FText.size() + Chars); }
+
+void TExportLines::Grow(qsizetype Chars) {
+  const qsizetype Need = FText.size() + Chars;
+  // Doubling: the lines move a few times only.
+  if (Need > FText.capacity()) ReserveHugePages(FText, std::max({Need, FText.capacity() * 2, qsizetype(4096)}));
+}
+
+int TExportLines::Add(const String& S) {
+  Grow(S.size());
+  FText += S;
+  FEnds.push_back(FText.size());
+  return Count() - 1;
+}
+
+void TExportLines::Insert(int Index, const String& S) {
+  CheckIndex(Index, Count());
+  if (Index == Count()) {
+    Add(S);
+    return;
+  }
+  Grow(S.size());
+  FText.insert(Start(Index), S);
+  FEnds.insert(FEnds.begin() + Index, Start(Index));
+  for (size_t I = size_t(Index); I < FEnds.size(); ++I) FEnds[I] += S.size();
+}
+
+void TExportLines::Delete(int Index) {
+  CheckIndex(Index, Count() - 1);
+  const qsizetype From = Start(Index), Length = FEnds[size_t(Index)] - From;
+  FText.remove(From, Length);
+  FEnds.erase(FEnds.begin() + Index);
+  for (size_t I = size_t(Index); I < FEnds.size(); ++I) FEnds[I] -= Length;
+}
+
+void TExportLines::Put(int Index, const String& S) {
+  CheckIndex(Index, Count() - 1);
+  const qsizetype From = Start(Index), Length = FEnds[size_t(Index)] - From;
+  Grow(S.size());
+  FText.replace(From, Length, S);
+  for (size_t I = size_t(Index); I < FEnds.size(); ++I) FEnds[I] += S.size() - Length;
+}
+
+void TExportLines::Clear() {
+  FText = String();
+  FEnds.clear();
+}
+
+QStringView TExportLines::Line(int Index) const {
+  CheckIndex(Index, Count() - 1);
+  return QStringView(FText).mid(Start(Index), FEnds[size_t(Index)] - Start(Index));
+}
+
+String TExportLines::Get(int Index) const { return Line(Index).toString(); }
+
+String TExportLines::Text() const {
+  const String& Break = LineBreak();
+  String R;
+  R.reserve(FText.size() + qsizetype(FEnds.size()) * Break.size());
+  for (int I = 0; I < Count(); ++I) {
+    R += Line(I);
+    R += Break;
+  }
+  return R;
+}
+
+TvExportComponent::TvExportComponent(TComponent* AOwner) : TComponent(AOwner), FExportResult(new TExportLines()) {}
 
 TvExportComponent::~TvExportComponent() {
   FreeColumnList();

@@ -26,23 +26,39 @@ String TTXTExport::PrepareValue(const String& Value) const {
   return V;
 }
 
+void TTXTExport::ScanValue(QStringView V, bool& Breaks, bool& Separator, bool& Apostrophe) const {
+  const bool OneSeparator = FFieldSeparator.size() == 1, OneApostrophe = FTextApostrophe.size() == 1;
+  const char16_t Sep = OneSeparator ? FFieldSeparator[0].unicode() : 0;
+  const char16_t Apo = OneApostrophe ? FTextApostrophe[0].unicode() : 0;
+  Breaks = Separator = Apostrophe = false;
+  for (const QChar C : V) {
+    const char16_t U = C.unicode();
+    Breaks = Breaks || U == u'\r' || U == u'\n';
+    Separator = Separator || (OneSeparator && U == Sep);
+    Apostrophe = Apostrophe || (OneApostrophe && U == Apo);
+  }
+  if (!OneSeparator && !FFieldSeparator.isEmpty()) Separator = V.contains(FFieldSeparator);
+  if (!OneApostrophe && !FTextApostrophe.isEmpty()) Apostrophe = V.contains(FTextApostrophe);
+}
+
 void TTXTExport::AppendValue(String& Line, const String& Value, bool TypeQuoted) const {
-  const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
-  const bool Breaks = HasLineBreak(Value);
-  bool Quoted = TypeQuoted;
+  bool Breaks, Separator, Apostrophe;
+  ScanValue(Value, Breaks, Separator, Apostrophe);
   // A reader splits a value at the separator and ends it at a line break or
   // an apostrophe: such a value is quoted, whatever its type.
-  if (CanQuote && !Quoted &&
-      ((!FFieldSeparator.isEmpty() && Value.contains(FFieldSeparator)) || Value.contains(FTextApostrophe) || Breaks))
-    Quoted = true;
-  const String V = Breaks && !(Quoted && CanQuote) ? ReplaceLineBreaks(Value, FMemoEOLString) : Value;
-  if (!Quoted || FTextApostrophe.isEmpty()) {
+  const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
+  const bool Quoted = !FTextApostrophe.isEmpty() && (TypeQuoted || (CanQuote && (Separator || Apostrophe || Breaks)));
+  const bool Replaced = Breaks && !(Quoted && CanQuote);
+  const String V = Replaced ? ReplaceLineBreaks(Value, FMemoEOLString) : Value;
+  if (!Quoted) {
     Line += V;
     return;
   }
   Line += FTextApostrophe;
-  if (V.contains(FTextApostrophe)) Line += String(V).replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
-  else Line += V;
+  if (Replaced ? V.contains(FTextApostrophe) : Apostrophe)
+    Line += String(V).replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
+  else
+    Line += V;
   Line += FTextApostrophe;
 }
 
@@ -104,17 +120,20 @@ void TTXTExport::WriteTitle() {
 }
 
 void TTXTExport::WriteRecord() {
-  // One line, built in place: its length is about the last one's.
-  String Line;
-  Line.reserve(FLineLength + 16);
+  // One line, built in the room the lines before it left.
+  FLine.resize(0);
   bool First = true;
   for (const TTextColumn& C : FColumns) {
-    if (!First) Line += FFieldSeparator;
+    if (!First) FLine += FFieldSeparator;
     First = false;
-    AppendField(Line, FieldText(C.Field, true), C.Quoted, FixedWidth(), C.Width, C.Alignment);
+    AppendField(FLine, FieldText(C.Field, true), C.Quoted, FixedWidth(), C.Width, C.Alignment);
   }
-  FLineLength = Line.size();
-  ExportLine(Line);
+  // The first line tells the room the rows will take: taken at once.
+  if (!FRoomTaken) {
+    ExportLines()->Reserve(qsizetype(std::max(RecCount, 1)) * (FLine.size() + FLine.size() / 4 + 2));
+    FRoomTaken = true;
+  }
+  ExportLine(FLine);
 }
 
 void TTXTExport::WriteStringGridRow(int Row) {
@@ -141,7 +160,7 @@ void TTXTExport::SaveFile() {
   TEncoding* Encoding = FFileFormat.Encoding ? FFileFormat.Encoding : TEncoding::ANSI();
   const bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
   QByteArray Bytes;
-  if (EncodeLines(ExportResult(), Encoding, WithBOM, Bytes) >= 0) EncodeLines(ExportResult(), TEncoding::UTF8(), true, Bytes);
+  if (EncodeLines(*ExportLines(), Encoding, WithBOM, Bytes) >= 0) EncodeLines(*ExportLines(), TEncoding::UTF8(), true, Bytes);
   WriteFileAtomic(ExportFile(), Bytes);
 }
 
@@ -158,7 +177,7 @@ bool TTXTExport::Run(TSourceType AType, TObject* ASource) {
     for (int I = 0; I < FN->Count(); ++I)
       if (TField* F = ColumnField(I))
         FColumns.push_back({F, FExportAllAsText || IsQuotedField(F), F->DisplayWidth(), F->Alignment()});
-    FLineLength = 0;
+    FRoomTaken = false;
     FStringGridWidths.clear();
     if (StringGrid)
       for (int C = 0; C < StringGrid->ColCount(); ++C)

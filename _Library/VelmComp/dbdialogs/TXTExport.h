@@ -49,6 +49,8 @@ private:
   // Appends a prepared value, quoted when its type is or a reader would split
   // it; line breaks outside quotes become MemoEOLString.
   void AppendValue(String& Line, const String& Value, bool TypeQuoted) const;
+  // Whether V holds a line break, the field separator, the text apostrophe.
+  void ScanValue(QStringView V, bool& Breaks, bool& Separator, bool& Apostrophe) const;
   // Appends a value prepared, quoted and, with Fit, fitted to the width.
   void AppendField(String& Line, const String& Value, bool TypeQuoted, bool Fit, int Width, TAlignment Alignment) const;
   String FitValue(const String& Value, int Width, TAlignment Alignment) const;
@@ -76,5 +78,6 @@ private:
     TAlignment Alignment;
   };
   std::vector<TTextColumn> FColumns;
-  qsizetype FLineLength = 0;               // of the last record's line
+  String FLine;                            // the line being written (its room kept)
+  bool FRoomTaken = false;                 // room for the rows' lines taken
 };
