@@ -92,7 +92,13 @@ void TExportLines::Grow(qsizetype Chars) {
   if (Need > FText.capacity()) ReserveHugePages(FText, std::max({Need, FText.capacity() * 2, qsizetype(4096)}));
 }
 
+String& TExportLines::OpenLine() {
+  DropOpenLine();
+  return FText;
+}
+
 int TExportLines::Add(const String& S) {
+  DropOpenLine();
   Grow(S.size());
   FText += S;
   FEnds.push_back(FText.size());
@@ -100,6 +106,7 @@ int TExportLines::Add(const String& S) {
 }
 
 void TExportLines::Insert(int Index, const String& S) {
+  DropOpenLine();
   CheckIndex(Index, Count());
   if (Index == Count()) {
     Add(S);
@@ -112,6 +119,7 @@ void TExportLines::Insert(int Index, const String& S) {
 }
 
 void TExportLines::Delete(int Index) {
+  DropOpenLine();
   CheckIndex(Index, Count() - 1);
   const qsizetype From = Start(Index), Length = FEnds[size_t(Index)] - From;
   FText.remove(From, Length);
@@ -120,6 +128,7 @@ void TExportLines::Delete(int Index) {
 }
 
 void TExportLines::Put(int Index, const String& S) {
+  DropOpenLine();
   CheckIndex(Index, Count() - 1);
   const qsizetype From = Start(Index), Length = FEnds[size_t(Index)] - From;
   Grow(S.size());

@@ -45,6 +45,11 @@ public:
   QStringView Line(int Index) const;
   // Room for Chars more characters of lines, taken at once.
   void Reserve(qsizetype Chars);
+  // A line written in place: what is appended to the text OpenLine gives, at
+  // its end, becomes the line CloseLine adds (a line opened and not closed
+  // leaves nothing).
+  String& OpenLine();
+  void CloseLine() { FEnds.push_back(FText.size()); }
 
 protected:
   String Get(int Index) const override;
@@ -52,6 +57,10 @@ protected:
 
 private:
   qsizetype Start(int Index) const { return Index == 0 ? 0 : FEnds[size_t(Index) - 1]; }
+  // Drops what a line opened and not closed left behind.
+  void DropOpenLine() {
+    if (FText.size() > Start(Count())) FText.truncate(Start(Count()));
+  }
   void CheckIndex(int Index, int Last) const;
   // Room for Chars more characters, at least twice as much as there is.
   void Grow(qsizetype Chars);

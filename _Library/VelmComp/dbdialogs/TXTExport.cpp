@@ -9,6 +9,7 @@
 #include "vtool.h"
 
 #include <QStringList>
+#include <cstdint>
 
 TTXTExport::TTXTExport(TComponent* AOwner) : TvExportComponent(AOwner) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
@@ -26,37 +27,51 @@ String TTXTExport::PrepareValue(const String& Value) const {
   return V;
 }
 
-void TTXTExport::ScanValue(QStringView V, bool& Breaks, bool& Separator, bool& Apostrophe) const {
+TTXTExport::TValueMarks TTXTExport::ScanValue(QStringView V) const {
   const bool OneSeparator = FFieldSeparator.size() == 1, OneApostrophe = FTextApostrophe.size() == 1;
-  const char16_t Sep = OneSeparator ? FFieldSeparator[0].unicode() : 0;
-  const char16_t Apo = OneApostrophe ? FTextApostrophe[0].unicode() : 0;
-  Breaks = Separator = Apostrophe = false;
-  for (const QChar C : V) {
-    const char16_t U = C.unicode();
-    Breaks = Breaks || U == u'\r' || U == u'\n';
-    Separator = Separator || (OneSeparator && U == Sep);
-    Apostrophe = Apostrophe || (OneApostrophe && U == Apo);
+  const char16_t Sep = OneSeparator ? FFieldSeparator[0].unicode() : u'\n';
+  const char16_t Apo = OneApostrophe ? FTextApostrophe[0].unicode() : u'\n';
+  // The characters looked for are mostly below '@' (CR, LF, ';', ',', '"', '\''):
+  // one bit test passes over every other character of the value.
+  std::uint64_t Low = (std::uint64_t(1) << u'\r') | (std::uint64_t(1) << u'\n');
+  for (const char16_t C : {Sep, Apo})
+    if (C < 64) Low |= std::uint64_t(1) << C;
+  TValueMarks M;
+  for (const QChar Ch : V) {
+    const char16_t U = Ch.unicode();
+    if (U < 64 ? !((Low >> U) & 1) : U != Sep && U != Apo) continue;
+    M.Breaks = M.Breaks || U == u'\r' || U == u'\n';
+    M.Separator = M.Separator || (OneSeparator && U == Sep);
+    M.Apostrophe = M.Apostrophe || (OneApostrophe && U == Apo);
   }
-  if (!OneSeparator && !FFieldSeparator.isEmpty()) Separator = V.contains(FFieldSeparator);
-  if (!OneApostrophe && !FTextApostrophe.isEmpty()) Apostrophe = V.contains(FTextApostrophe);
+  if (!OneSeparator && !FFieldSeparator.isEmpty()) M.Separator = V.contains(FFieldSeparator);
+  if (!OneApostrophe && !FTextApostrophe.isEmpty()) M.Apostrophe = V.contains(FTextApostrophe);
+  return M;
 }
 
 void TTXTExport::AppendValue(String& Line, const String& Value, bool TypeQuoted) const {
-  bool Breaks, Separator, Apostrophe;
-  ScanValue(Value, Breaks, Separator, Apostrophe);
+  // The value prepared (PrepareValue), looked at once for what decides its writing.
+  String V = TrimData() ? Trim(Value) : Value;
+  TValueMarks M = ScanValue(V);
+  if (M.Breaks && FExportMemoFields) {
+    V = ReplaceLineBreaks(V, FMemoEOLString);
+    M = ScanValue(V);
+  }
   // A reader splits a value at the separator and ends it at a line break or
   // an apostrophe: such a value is quoted, whatever its type.
   const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
-  const bool Quoted = !FTextApostrophe.isEmpty() && (TypeQuoted || (CanQuote && (Separator || Apostrophe || Breaks)));
-  const bool Replaced = Breaks && !(Quoted && CanQuote);
-  const String V = Replaced ? ReplaceLineBreaks(Value, FMemoEOLString) : Value;
+  const bool Quoted = !FTextApostrophe.isEmpty() && (TypeQuoted || (CanQuote && (M.Separator || M.Apostrophe || M.Breaks)));
+  if (M.Breaks && !(Quoted && CanQuote)) {
+    V = ReplaceLineBreaks(V, FMemoEOLString);
+    M.Apostrophe = V.contains(FTextApostrophe);
+  }
   if (!Quoted) {
     Line += V;
     return;
   }
   Line += FTextApostrophe;
-  if (Replaced ? V.contains(FTextApostrophe) : Apostrophe)
-    Line += String(V).replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
+  if (M.Apostrophe)
+    Line += V.replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
   else
     Line += V;
   Line += FTextApostrophe;
@@ -65,11 +80,11 @@ void TTXTExport::AppendValue(String& Line, const String& Value, bool TypeQuoted)
 void TTXTExport::AppendField(String& Line, const String& Value, bool TypeQuoted, bool Fit, int Width,
                              TAlignment Alignment) const {
   if (!Fit) {
-    AppendValue(Line, PrepareValue(Value), TypeQuoted);
+    AppendValue(Line, Value, TypeQuoted);
     return;
   }
   String V;
-  AppendValue(V, PrepareValue(Value), TypeQuoted);
+  AppendValue(V, Value, TypeQuoted);
   Line += FitValue(V, Width, Alignment);
 }
 
@@ -120,20 +135,22 @@ void TTXTExport::WriteTitle() {
 }
 
 void TTXTExport::WriteRecord() {
-  // One line, built in the room the lines before it left.
-  FLine.resize(0);
+  // One line, written where the result keeps it.
+  String& Line = ExportLines()->OpenLine();
+  const qsizetype Begin = Line.size();
   bool First = true;
   for (const TTextColumn& C : FColumns) {
-    if (!First) FLine += FFieldSeparator;
+    if (!First) Line += FFieldSeparator;
     First = false;
-    AppendField(FLine, FieldText(C.Field, true), C.Quoted, FixedWidth(), C.Width, C.Alignment);
+    AppendField(Line, FieldText(C.Field, true), C.Quoted, FixedWidth(), C.Width, C.Alignment);
   }
+  const qsizetype Length = Line.size() - Begin;
+  ExportLines()->CloseLine();
   // The first line tells the room the rows will take: taken at once.
   if (!FRoomTaken) {
-    ExportLines()->Reserve(qsizetype(std::max(RecCount, 1)) * (FLine.size() + FLine.size() / 4 + 2));
+    ExportLines()->Reserve(qsizetype(std::max(RecCount, 1)) * (Length + Length / 4 + 2));
     FRoomTaken = true;
   }
-  ExportLine(FLine);
 }
 
 void TTXTExport::WriteStringGridRow(int Row) {
