@@ -13,6 +13,8 @@
 #include "vdlg.h"
 #include "vtool.h"
 
+#include <limits>
+
 const char* const SExporting = "Exporting";
 const char* const SOfData = " of data...";
 const char* const SCannotExport = "Error: Cannot export data.";
@@ -60,6 +62,13 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding) {
 
 bool CanEncodeText(const String& S, TEncoding* Encoding) { return IsAsciiText(S) || Encoding->CanEncode(S); }
 
+bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First, qsizetype Limit, QByteArray& Out) {
+  const String& Break = Lines.LineBreak();
+  for (const int Count = Lines.Count(); First < Count && Out.size() < Limit; ++First)
+    if (!Encoding->AppendBytes(Lines.Line(First), Out) || !Encoding->AppendBytes(Break, Out)) return false;
+  return true;
+}
+
 int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
   Out.clear();
   if (WithBOM) Out += Encoding->GetPreamble();
@@ -68,14 +77,12 @@ int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QB
     Out += Encoding->GetBytes(Lines.Text());
     return -1;
   }
-  const String& Break = Lines.LineBreak();
   const int Count = Lines.Count();
-  qsizetype Size = Out.size() + qsizetype(Count) * Break.size();
+  qsizetype Size = Out.size() + qsizetype(Count) * Lines.LineBreak().size();
   if (Count > 0) Size += Lines.Line(Count - 1).constEnd() - Lines.Line(0).constBegin();
   ReserveHugePages(Out, Size);
-  for (int I = 0; I < Count; ++I)
-    if (!Encoding->AppendBytes(Lines.Line(I), Out) || !Encoding->AppendBytes(Break, Out)) return I;
-  return -1;
+  int First = 0;
+  return EncodeLinesInto(Lines, Encoding, First, std::numeric_limits<qsizetype>::max(), Out) ? -1 : First;
 }
 
 // ---- TExportLines ----

@@ -243,3 +243,7 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding);
 // the index of the first line holding a character the encoding cannot store,
 // -1 when all were stored (Out then holds the file).
 int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out);
+// Appends the lines from First on, each followed by the line break, to Out in
+// Encoding until Out holds Limit bytes or the lines end; First moves past the
+// lines appended. False when line First holds a character Encoding cannot store.
+bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First, qsizetype Limit, QByteArray& Out);
