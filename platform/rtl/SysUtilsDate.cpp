@@ -198,7 +198,7 @@ bool HasAmPm(const String& F) {
       if (C == Quote) Quote = QChar();
     } else if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
       Quote = C;
-    } else if (StartsAt(F, I, "am/pm") || StartsAt(F, I, "a/p") || StartsAt(F, I, "ampm")) {
+    } else if (AsciiUpper(C) == 'A' && (StartsAt(F, I, "am/pm") || StartsAt(F, I, "a/p") || StartsAt(F, I, "ampm"))) {
       return true;
     }
   }

@@ -256,3 +256,13 @@ TEST(ExportLines, ActAsAStringList) {
   EXPECT_EQ(L.Count(), 0);
   EXPECT_EQ(L.Text(), String());
 }
+
+// Every line break becomes the replacement once: CR LF as one, a lone CR or LF each.
+TEST(ExportLines, LineBreaksReplacedInOnePass) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"ab", "ab"},     {"a\r\nb", "a|b"}, {"a\n\rb", "a||b"}, {"a\r\r\nb", "a||b"},
+      {"\r\n", "|"},    {"a\n", "a|"},     {"\r\ra", "||a"},   {"a\r\n\r\nb\nc", "a||b|c"},
+  };
+  for (const auto& [In, Want] : Cases)
+    EXPECT_EQ(ReplaceLineBreaks(QString::fromLatin1(In), QStringLiteral("|")), QString::fromLatin1(Want)) << In;
+}

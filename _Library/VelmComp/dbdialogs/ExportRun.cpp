@@ -21,10 +21,20 @@ const char* const SCannotExport = "Error: Cannot export data.";
 
 String ReplaceLineBreaks(const String& S, const String& Replacement) {
   if (!HasLineBreak(S)) return S;
-  String R = S;
-  R.replace(QStringLiteral("\r\n"), Replacement);
-  R.replace(u'\r', Replacement);
-  R.replace(u'\n', Replacement);
+  // One pass: CR LF, then a lone CR or LF, each becomes Replacement.
+  String R;
+  R.reserve(S.size() + Replacement.size() * 4);
+  const qsizetype N = S.size();
+  qsizetype From = 0;
+  for (qsizetype I = 0; I < N; ++I) {
+    const QChar C = S[I];
+    if (C != u'\r' && C != u'\n') continue;
+    R.append(S.constData() + From, I - From);
+    R += Replacement;
+    if (C == u'\r' && I + 1 < N && S[I + 1] == u'\n') ++I;
+    From = I + 1;
+  }
+  R.append(S.constData() + From, N - From);
   return R;
 }
 
