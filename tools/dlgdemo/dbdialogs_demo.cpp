@@ -181,9 +181,8 @@ bool ShowDBDialogDemo(const QString& What) {
   } else if (What == QLatin1String("moneyexport")) {
     TTXTExport E(nullptr);
     E.SetActionAfter(aaNone);
-    E.SetFillChar(QChar());
+    E.SetFillChar(QChar());  // delimited, every character of a value kept
     E.SetFieldSeparator(QStringLiteral(";"));
-    E.SetTextApostrophe(QStringLiteral("\""));
     E.SetExportFile(Dir.filePath(QStringLiteral("goods.txt")));
     E.Execute(Grid);
     std::fputs(E.ExportResult()->Text().toUtf8().constData(), stdout);
