@@ -102,12 +102,13 @@ void SetupDelimited(TTXTExport* E) {
   E->SetExportMemoFields(true);
 }
 
-// One of the text exports of the dataset, the wait window shown.
+// One of the text exports of the dataset (Rows), the wait window shown.
 template <class T>
-void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup) {
+void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup,
+               TRowsDataSet (*Rows)(int) = ExportRows) {
   TCodePage CodePage;
   QTemporaryDir Dir;
-  TRowsDataSet DS = ExportRows(int(State.range(0)));
+  TRowsDataSet DS = Rows(int(State.range(0)));
   DS.Open();
   T E(nullptr);
   E.SetActionAfter(aaNone);
@@ -241,19 +242,7 @@ struct TUSSettings {
 // The export of the ten fields, the wait window shown.
 void BM_TextExportTenFields(benchmark::State& State) {
   TUSSettings Settings;
-  TCodePage CodePage;
-  QTemporaryDir Dir;
-  TRowsDataSet DS = TenFieldRows(int(State.range(0)));
-  DS.Open();
-  TTXTExport E(nullptr);
-  E.SetActionAfter(aaNone);
-  E.SetShowProgressBar(true);
-  E.SetExportFile(Dir.filePath(QStringLiteral("ten.txt")));
-  SetupDelimited(&E);
-  ResetPeakMemory();
-  for (auto _ : State) benchmark::DoNotOptimize(E.Execute(&DS));
-  State.counters["PeakMB"] = PeakMemoryMB();
-  State.SetItemsProcessed(State.iterations() * State.range(0));
+  RunExport<TTXTExport>(State, "ten.txt", SetupDelimited, TenFieldRows);
 }
 BENCHMARK(BM_TextExportTenFields)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
