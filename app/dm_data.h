@@ -221,9 +221,18 @@ public:
   // ---- exceptions and translation (dm_data_trans.cpp) ----
   // The open rows: neither excepted, translated nor ignored.
   static const char* const OpenRowsFilter;
-  // Marks the rows (the open rows unless All) that must not be translated.
+  // The rows of the translation list's tabs over the whole project: "Translated
+  // texts", "Excepted texts", "Texts to translate" (the open rows) and "All
+  // texts". All zero when no project is open.
+  struct TListCounts {
+    int Translated = 0, Excepted = 0, Open = 0, All = 0;
+  };
+  TListCounts ListCounts() const;
+  // Marks the rows (the open rows unless All) that must not be translated, and
+  // reports the number of excepted rows the project then has.
   void ProcExceptions(bool All);
-  // Translates the rows (the open rows unless All) from the dictionary.
+  // Translates the rows (the open rows unless All) from the dictionary, and
+  // reports the project's translated, all and open rows as they then are.
   void Translate(bool All);
   // Adds the open rows' texts missing from the dictionary to it.
   void AddToDic();

@@ -65,13 +65,29 @@ void TDMData::SetOpenRowsFilter(bool Filtered) {
   eqPrjData->SetFiltered(Filtered);
 }
 
+TDMData::TListCounts TDMData::ListCounts() const {
+  TListCounts R;
+  if (!ConPrj->Connected()) return R;
+  TADOQuery Q(nullptr);
+  Q.SetConnection(ConPrj);
+  Q.SQL()->SetText(QStringLiteral(
+      "SELECT COUNT(*), COALESCE(SUM(CASE WHEN Translated <> 0 THEN 1 ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN [Exception] <> 0 THEN 1 ELSE 0 END), 0), "
+      "COALESCE(SUM(CASE WHEN Translated = 0 AND [Exception] = 0 AND [Ignore] = 0 THEN 1 ELSE 0 END), 0) FROM Data"));
+  Q.Open();
+  R.All = Q.Fields()->Fields(0)->AsInteger();
+  R.Translated = Q.Fields()->Fields(1)->AsInteger();
+  R.Excepted = Q.Fields()->Fields(2)->AsInteger();
+  R.Open = Q.Fields()->Fields(3)->AsInteger();
+  return R;
+}
+
 void TDMData::ProcExceptions(bool All) {
   Host()->Info(ExcInfo);
   eqExc->RequeryEx(true);
   eqPrjData->RequeryEx(true);
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
-  int Changed = 0;
   {
     // Unfiltered and controls enabled again however the walk ends.
     TRowLoopGuard DataGuard(eqPrjData);
@@ -100,15 +116,14 @@ void TDMData::ProcExceptions(bool All) {
         IsExc = R.Anywhere ? !R.Value.isEmpty() && Text.contains(R.Value, Qt::CaseSensitive)
                            : SameText(Text, R.Value);
       }
-      if (eqPrjDataException->AsBoolean() != IsExc &&
-          EditRow(eqPrjData, [&] { eqPrjDataException->SetAsBoolean(IsExc); }))
-        ++Changed;
+      if (eqPrjDataException->AsBoolean() != IsExc) EditRow(eqPrjData, [&] { eqPrjDataException->SetAsBoolean(IsExc); });
       Walk.Step(CurID);
     }
   }
   Host()->Info(QStringLiteral("Done."));
   eqPrjData->First();
-  Host()->AddRes(QStringLiteral("Exception set, count of records: %1").arg(Changed));
+  // The rows the list of excepted texts shows, also those excepted before.
+  Host()->AddRes(QStringLiteral("Exception set, count of records: %1").arg(ListCounts().Excepted));
 }
 
 void TDMData::PrepareTrans() {
@@ -220,7 +235,6 @@ void TDMData::Translate(bool All) {
   Host()->Info(TransInfo);
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
-  int Counted = 0, Found = 0;
   {
     TRowLoopGuard DataGuard(eqPrjData);
     SetOpenRowsFilter(!All);
@@ -233,7 +247,6 @@ void TDMData::Translate(bool All) {
     while (Walk.More()) {
       const int CurID = Walk.CurID();
       if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
-        ++Counted;
         String Prefix, Core, Suffix;
         FilterOrigText(eqPrjDataValueOriginal->AsString(), Prefix, Core, Suffix);
         bool Have = false;
@@ -244,7 +257,6 @@ void TDMData::Translate(bool All) {
           TextID = qDicOrigTextID->AsInteger();
           qDicTrans->SetFilter(QStringLiteral("TextID=%1").arg(TextID));
           if (!qDicTrans->IsEmpty()) {
-            ++Found;
             FilterDetail(qDicTrans);
             New = Prefix + qDicTransTextValue->AsString() + Suffix;
             Have = true;
@@ -269,10 +281,13 @@ void TDMData::Translate(bool All) {
     }
     Host()->Info(QStringLiteral("Done."));
     eqPrjData->First();
+    // What the lists then show: also the rows translated before or by hand,
+    // and as open only the rows still without a translation.
+    const TListCounts N = ListCounts();
     Host()->AddRes(QStringLiteral("Translated records count (translated / all): %1 / %2;  records to translate: %3")
-                       .arg(Found)
-                       .arg(Counted)
-                       .arg(Counted - Found));
+                       .arg(N.Translated)
+                       .arg(N.All)
+                       .arg(N.Open));
   }
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());

@@ -1,34 +1,62 @@
 #include "dm_dicimport.h"
 
+#include "SysUtils.h"
 #include "dm_schema.h"
 
-#include <sqlite3.h>
+#include <vector>
 
 namespace {
 
-// The columns of the Texts table, in the order the query reads them.
-enum TTextsColumn { colID, colFormID, colTextID, colLang, colTextValue, colComponentName, colPropertyName,
-                    colAlwaysUse, colNotUse, colLanguages };
-const char* const TextsColumns[] = {"ID",           "FormID",       "TextID",    "Lang",  "TextValue",
-                                    "ComponentName", "PropertyName", "AlwaysUse", "NotUse"};
+// The columns of the query before the languages, in the order it reads them:
+// those of the Texts table, then the names of the row's project and form.
+enum TDicImportColumn { colID, colFormID, colTextID, colLang, colTextValue, colComponentName, colPropertyName,
+                        colAlwaysUse, colNotUse, colProjectName, colFormName, colLanguages };
+const char* const DicImportColumns[] = {"ID",           "FormID",       "TextID",    "Lang",   "TextValue",
+                                        "ComponentName", "PropertyName", "AlwaysUse", "NotUse", "ProjectName",
+                                        "FormName"};
 
 String TextOf(const Variant& V) { return V.IsClear() ? String() : V.AsString(); }
 Variant YesNo(const Variant& V) { return Variant(!V.IsClear() && V.AsBoolean() ? 1 : 0); }
+
+// A column name of this query or of the dictionary grid: never a language.
+bool IsKnownColumn(const String& Name) {
+  for (const char* C : DicImportColumns)
+    if (Name.compare(QLatin1String(C), Qt::CaseInsensitive) == 0) return true;
+  return DictionaryViewFixedColumns.contains(Name, Qt::CaseInsensitive);
+}
+
+// The first column of the first row Sql gives; empty when it gives none.
+Variant FirstValue(TADOConnection* Con, const String& Sql, const std::vector<Variant>& Params) {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(Sql);
+  for (size_t I = 0; I < Params.size(); ++I) Q.Parameters()->Items(int(I))->SetValue(Params[I]);
+  Q.Open();
+  return Q.Eof() ? Variant() : Q.Fields()->Fields(0)->Value();
+}
 
 }  // namespace
 
 TDicImportQuery::TDicImportQuery(TComponent* AOwner) : TADOQuery(AOwner) { SetLanguages({}); }
 
 void TDicImportQuery::SetLanguages(const QStringList& Langs) {
+  FBaseLangs = Langs;
+  BuildQuery(Langs);
+}
+
+QStringList TDicImportQuery::LanguageColumns(const QStringList& Langs) {
+  QStringList R;
+  for (const String& L : Langs)
+    if (IsPlainLangCode(L) && !IsKnownColumn(L) && !R.contains(L, Qt::CaseInsensitive)) R << L;
+  return R;
+}
+
+void TDicImportQuery::BuildQuery(const QStringList& Langs) {
   Close();
-  FLangs.clear();
-  for (const String& L : Langs) {
-    bool Taken = FLangs.contains(L, Qt::CaseInsensitive);
-    for (const char* C : TextsColumns) Taken = Taken || L.compare(QLatin1String(C), Qt::CaseInsensitive) == 0;
-    if (IsPlainLangCode(L) && !Taken) FLangs << L;
-  }
+  FLangs = LanguageColumns(Langs);
   String Sql = QStringLiteral("SELECT T.ID, T.FormID, T.TextID, T.Lang, T.TextValue, T.ComponentName, "
-                              "T.PropertyName, T.AlwaysUse, T.NotUse");
+                              "T.PropertyName, T.AlwaysUse, T.NotUse, P.ProjectName AS ProjectName, "
+                              "F.FormName AS FormName");
   // Each language's text of the TextID is its first stored row, as in the
   // dictionary grid. The codes are plain codes: safe as column names.
   for (int I = 0; I < FLangs.size(); ++I)
@@ -36,10 +64,24 @@ void TDicImportQuery::SetLanguages(const QStringList& Langs) {
                           "ORDER BY X.ID LIMIT 1) AS [%2]")
                .arg(I)
                .arg(FLangs[I]);
-  Sql += QStringLiteral("\nFROM Texts T\nORDER BY T.TextID, T.ID");
+  Sql += QStringLiteral("\nFROM Texts T\n"
+                        "  LEFT JOIN Forms F ON F.FormID = T.FormID\n"
+                        "  LEFT JOIN Projects P ON P.ProjectID = F.ProjectID\n"
+                        "ORDER BY T.TextID, T.ID");
   SQL()->SetText(Sql);
   for (int I = 0; I < FLangs.size(); ++I)
     Parameters()->ParamByName(QStringLiteral("L%1").arg(I))->SetValue(Variant(FLangs[I]));
+}
+
+void TDicImportQuery::PrepareImportSource(TDataSet* Source) {
+  QStringList Langs = FBaseLangs;
+  // A source with a Lang column holds one text per row: it names no languages.
+  if (Source && !Source->FindField(QStringLiteral("Lang")))
+    for (TField* F : *Source->Fields()) Langs << F->FieldName();
+  if (LanguageColumns(Langs) == FLangs) return;
+  const bool WasActive = Active();
+  BuildQuery(Langs);
+  if (WasActive) Open();
 }
 
 bool TDicImportQuery::GetCanModify() {
@@ -60,62 +102,141 @@ void TDicImportQuery::DoOnNewRecord() {
   TADOQuery::DoOnNewRecord();
 }
 
-void TDicImportQuery::StoreLanguageText(const Variant& TextID, const String& Lang, const String& Value,
-                                        const Variant& FormID) {
+Variant TDicImportQuery::DictionaryFormID(const String& ProjectName, const String& FormName, bool Add) {
   TADOConnection* Con = Connection();
-  const int Changed = Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = (SELECT ID FROM Texts "
-                                                  "WHERE TextID = ? AND Lang = ? ORDER BY ID LIMIT 1)"),
-                                   {Variant(Value), TextID, Variant(Lang)});
-  if (Changed == 0)
-    Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, AlwaysUse, NotUse) "
-                                "VALUES (?, ?, ?, ?, 0, 0)"),
-                 {FormID, TextID, Variant(Lang), Variant(Value)});
+  const Variant Created = Variant::FromDateTime(Now());
+  Variant ProjectID;
+  if (!ProjectName.isEmpty()) {
+    // Names compare ignoring letter case (their columns' collation).
+    ProjectID = FirstValue(Con, QStringLiteral("SELECT ProjectID FROM Projects WHERE ProjectName = ? ORDER BY ProjectID LIMIT 1"),
+                           {Variant(ProjectName)});
+    if (ProjectID.IsClear()) {
+      if (!Add) return Variant();
+      Con->Execute(QStringLiteral("INSERT INTO Projects (ProjectName, CreatedDate) VALUES (?, ?)"),
+                   {Variant(ProjectName), Created});
+      ProjectID = Variant(int(Con->LastInsertID()));
+    }
+  }
+  Variant FormID = FirstValue(
+      Con, QStringLiteral("SELECT FormID FROM Forms WHERE FormName = ? AND ProjectID IS ? ORDER BY FormID LIMIT 1"),
+      {Variant(FormName), ProjectID});
+  if (FormID.IsClear() && Add) {
+    Con->Execute(QStringLiteral("INSERT INTO Forms (ProjectID, FormName, CreatedDate) VALUES (?, ?, ?)"),
+                 {ProjectID, Variant(FormName), Created});
+    FormID = Variant(int(Con->LastInsertID()));
+  }
+  return FormID;
+}
+
+bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* OldValues, bool Write) {
+  TADOConnection* Con = Connection();
+  auto Changed = [&](int I) { return Inserting ? !Values[I].IsClear() : Values[I] != OldValues[I]; };
+  const bool OwnRow = Inserting ? !Values[colLang].IsClear() || !Values[colTextValue].IsClear()
+                                : !OldValues[colID].IsClear();
+
+  // The language texts that change, each with the row that takes its value
+  // (the first of its TextID in that language; none: a new row). Letter case
+  // counts: a text that differs only in it is changed.
+  struct TLangText {
+    int Column;
+    Variant RowID;
+  };
+  std::vector<TLangText> Texts;
+  bool Brought = false;
+  for (int I = 0; I < FLangs.size(); ++I) {
+    const int C = colLanguages + I;
+    const String Value = TextOf(Values[C]);
+    if (!Changed(C) || Value.isEmpty()) continue;
+    Brought = true;
+    Variant RowID;
+    if (!Values[colTextID].IsClear()) {
+      TADOQuery Q(nullptr);
+      Q.SetConnection(Con);
+      Q.SQL()->SetText(QStringLiteral("SELECT ID, TextValue FROM Texts WHERE TextID = ? AND Lang = ? ORDER BY ID LIMIT 1"));
+      Q.Parameters()->Items(0)->SetValue(Values[colTextID]);
+      Q.Parameters()->Items(1)->SetValue(Variant(FLangs[I]));
+      Q.Open();
+      if (!Q.Eof()) {
+        if (Q.Fields()->Fields(1)->AsString() == Value) continue;
+        RowID = Q.Fields()->Fields(0)->Value();
+      }
+    }
+    Texts.push_back({C, RowID});
+  }
+  if (Inserting && !OwnRow && !Brought)
+    throw EDatabaseError(QStringLiteral("The record holds no text to store: it needs a value in a language column, "
+                                        "or in Lang and TextValue."));
+
+  // The form the names give, looked up only for rows that are added to it or
+  // moved to it: a record whose texts are all there already adds no form.
+  bool AddsRows = Inserting && OwnRow;
+  for (const TLangText& T : Texts) AddsRows = AddsRows || T.RowID.IsClear();
+  const String FormName = TextOf(Values[colFormName]);
+  const bool ByName = !FormName.isEmpty() && (Inserting || Changed(colProjectName) || Changed(colFormName));
+  Variant FormID = Values[colFormID];
+  if (ByName && (AddsRows || (!Inserting && OwnRow))) {
+    FormID = DictionaryFormID(TextOf(Values[colProjectName]), FormName, Write);
+    if (FormID.IsClear()) return true;  // only asked: a new form would be added
+    Values[colFormID] = FormID;
+  }
+
+  // The row's own columns that change.
+  String Set;
+  std::vector<Variant> Params;
+  if (!Inserting && OwnRow) {
+    for (int I = colFormID; I < colProjectName; ++I) {
+      if (I == colFormID ? FormID == OldValues[I] : !Changed(I)) continue;
+      if (!Set.isEmpty()) Set += QStringLiteral(", ");
+      Set += QLatin1String(DicImportColumns[I]) + QStringLiteral(" = ?");
+      Params.push_back(I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I]);
+    }
+  }
+  const bool Stores = (Inserting && OwnRow) || !Set.isEmpty() || !Texts.empty();
+  if (!Write || !Stores) return Stores;
+
+  if (Values[colTextID].IsClear() && !Texts.empty())
+    Values[colTextID] =
+        Variant(FirstValue(Con, QStringLiteral("SELECT COALESCE(MAX(TextID), 0) + 1 FROM Texts"), {}).AsInteger());
+  if (Inserting && OwnRow) {
+    Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, ComponentName, PropertyName, "
+                                "AlwaysUse, NotUse) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {Values[colFormID], Values[colTextID], Values[colLang], Values[colTextValue],
+                  Values[colComponentName], Values[colPropertyName], YesNo(Values[colAlwaysUse]),
+                  YesNo(Values[colNotUse])});
+    Values[colID] = Variant(int(Con->LastInsertID()));
+  } else if (!Set.isEmpty()) {
+    Params.push_back(OldValues[colID]);
+    if (Con->Execute(QStringLiteral("UPDATE Texts SET ") + Set + QStringLiteral(" WHERE ID = ?"), Params) == 0)
+      throw EDatabaseError(QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                                          "since it was last read."));
+  }
+  for (const TLangText& T : Texts) {
+    const Variant Value(TextOf(Values[T.Column]));
+    if (T.RowID.IsClear())
+      Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, AlwaysUse, NotUse) "
+                                  "VALUES (?, ?, ?, ?, 0, 0)"),
+                   {Values[colFormID], Values[colTextID], Variant(FLangs[T.Column - colLanguages]), Value});
+    else
+      Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Value, T.RowID});
+  }
+  return true;
+}
+
+bool TDicImportQuery::ImportRecordChangesData() {
+  if (State() != dsInsert && State() != dsEdit) return false;
+  const int N = Fields()->Count();
+  std::vector<Variant> Values(static_cast<size_t>(N)), Old(static_cast<size_t>(N));
+  for (int I = 0; I < N; ++I) {
+    TField* F = Fields()->Fields(I);
+    Values[size_t(I)] = F->Value();
+    if (State() == dsEdit) Old[size_t(I)] = F->OldValue();
+  }
+  return StoreRow(State() == dsInsert, Values.data(), Old.data(), false);
 }
 
 void TDicImportQuery::InternalPostRow(bool Inserting, Variant* Values, const Variant* OldValues) {
   CheckConnection();
-  TADOConnection* Con = Connection();
-  auto Changed = [&](int I) { return Inserting ? !Values[I].IsClear() : Values[I] != OldValues[I]; };
-  // The language values the row brings.
-  std::vector<int> Langs;
-  for (int I = 0; I < FLangs.size(); ++I)
-    if (Changed(colLanguages + I) && !TextOf(Values[colLanguages + I]).isEmpty()) Langs.push_back(colLanguages + I);
-  if (Values[colTextID].IsClear() && !Langs.empty()) {
-    TADOQuery Max(nullptr);
-    Max.SetConnection(Con);
-    Max.SQL()->SetText(QStringLiteral("SELECT COALESCE(MAX(TextID), 0) + 1 FROM Texts"));
-    Max.Open();
-    Values[colTextID] = Variant(Max.Fields()->Fields(0)->AsInteger());
-  }
-
-  if (Inserting) {
-    if (!Values[colLang].IsClear() || !Values[colTextValue].IsClear()) {
-      Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, ComponentName, PropertyName, "
-                                  "AlwaysUse, NotUse) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {Values[colFormID], Values[colTextID], Values[colLang], Values[colTextValue],
-                    Values[colComponentName], Values[colPropertyName], YesNo(Values[colAlwaysUse]),
-                    YesNo(Values[colNotUse])});
-      const sqlite3_int64 Id = sqlite3_last_insert_rowid(Con->Handle());
-      Values[colID] = Variant(int(Id));
-    }
-  } else if (!OldValues[colID].IsClear()) {
-    String Set;
-    std::vector<Variant> Params;
-    for (int I = colFormID; I < colLanguages; ++I) {
-      if (!Changed(I)) continue;
-      if (!Set.isEmpty()) Set += QStringLiteral(", ");
-      Set += QLatin1String(TextsColumns[I]) + QStringLiteral(" = ?");
-      Params.push_back(I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I]);
-    }
-    if (!Set.isEmpty()) {
-      Params.push_back(OldValues[colID]);
-      if (Con->Execute(QStringLiteral("UPDATE Texts SET ") + Set + QStringLiteral(" WHERE ID = ?"), Params) == 0)
-        throw EDatabaseError(QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                            "since it was last read."));
-    }
-  }
-  for (int I : Langs)
-    StoreLanguageText(Values[colTextID], FLangs[I - colLanguages], TextOf(Values[I]), Values[colFormID]);
+  StoreRow(Inserting, Values, OldValues, true);
 }
 
 void TDicImportQuery::InternalDeleteRow(const Variant* Values) {

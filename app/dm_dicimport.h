@@ -1,27 +1,42 @@
 // The dictionary texts as the import wizard's target: one row per text row,
-// with the columns of the Texts table, followed by one column per language
-// holding that language's text of the row's TextID, as the dictionary grid
-// shows it (so a workbook exported from the grid maps onto it by name).
+// with the columns of the Texts table and the names of the row's project and
+// form, followed by one column per language holding that language's text of
+// the row's TextID, as the dictionary grid shows it (so a workbook exported
+// from the grid maps onto it by name).
 //
 // A row the import adds or changes stores its own text row when it has one
 // (its Lang or TextValue given), and each language value it brings as that
 // language's text of its TextID: the first text row of the TextID in that
 // language takes the value, or a row is added. A language value without a
-// TextID starts a new text. An emptied language value deletes nothing.
+// TextID starts a new text. An emptied language value deletes nothing. A
+// project and form name given with the row file its new text rows under that
+// form of that project (letter case ignored), which are added when missing;
+// they take the place of a FormID given with them, since the FormID of another
+// dictionary names another form here. A new row that brings no text is refused.
+//
+// A source in the grid's shape (no Lang column) names its languages by its
+// columns: each column that is a plain language code and no column of the
+// Texts table or the grid gets a language column here when the wizard opens
+// the source, so a workbook brings its languages into a dictionary that has
+// none of them yet.
 #pragma once
 
 #include "ADODB.h"
+#include "vDBImport.h"
 
 #include <QStringList>
 
-class TDicImportQuery : public TADOQuery {
+class TDicImportQuery : public TADOQuery, public IvDBImportTarget {
 public:
   explicit TDicImportQuery(TComponent* AOwner);
 
-  // The language columns: each of Langs that is a plain code, is no column
-  // of the Texts table and is not listed already (letter case ignored).
+  // The language columns (LanguageColumns of Langs).
   void SetLanguages(const QStringList& Langs);
   const QStringList& Languages() const { return FLangs; }
+
+  // IvDBImportTarget
+  void PrepareImportSource(TDataSet* Source) override;
+  bool ImportRecordChangesData() override;
 
 protected:
   bool GetCanModify() override;
@@ -32,8 +47,19 @@ protected:
   void DoOnNewRecord() override;
 
 private:
-  // The text of TextID in Lang becomes Value (its first row, else a new one in FormID).
-  void StoreLanguageText(const Variant& TextID, const String& Lang, const String& Value, const Variant& FormID);
+  // Each of Langs that is a plain code, is no other column and is not listed
+  // before (letter case ignored).
+  static QStringList LanguageColumns(const QStringList& Langs);
+  // Makes the query text with the language columns of Langs.
+  void BuildQuery(const QStringList& Langs);
+  // Stores the row (Write) or only tells whether storing it would change
+  // anything. Raises EDatabaseError for a new row that brings no text.
+  bool StoreRow(bool Inserting, Variant* Values, const Variant* OldValues, bool Write);
+  // The form FormName of the project ProjectName (no project when empty).
+  // With Add, a missing project or form is added; without, a missing one gives
+  // an empty Variant.
+  Variant DictionaryFormID(const String& ProjectName, const String& FormName, bool Add);
 
-  QStringList FLangs;
+  QStringList FBaseLangs;  // the languages the caller asked for
+  QStringList FLangs;      // the language columns
 };

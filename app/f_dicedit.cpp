@@ -91,6 +91,12 @@ void TDicEdit::qDicPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& 
   Action = daAbort;
 }
 
+void TDicEdit::mTextValueKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Key != VK_ESCAPE || !Shift.Empty() || !qDic->IsEditing()) return;
+  Key = 0;
+  qDic->Cancel();
+}
+
 void TDicEdit::FormCloseQuery(TObject* Sender, bool& CanClose) {
   if (qDic->IsEditing()) {
     switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save changes?")})) {

@@ -12,7 +12,7 @@
 #include "StdCtrls.h"
 #include "vImprovedComps_GroupBox.h"
 #include "vDBComponents_UDB.h"
-#include "u_dlgforms.h"
+#include "vDBGridColumnFit.h"
 
 class TDicEdit : public TForm {
   POLY_FORM_COMPONENTS()
@@ -66,6 +66,9 @@ public:
   void btNextClick(TObject* Sender);
   void btDuplicClick(TObject* Sender);
   void FormCloseQuery(TObject* Sender, bool& CanClose);
+  // Esc in the text box cancels the pending edit of the row; with none, it
+  // closes the editor as the Close button does.
+  void mTextValueKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
   void qDicAfterInsert(TDataSet* DataSet);
   void qDicBeforeDelete(TDataSet* DataSet);
   void qDicPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
@@ -73,7 +76,7 @@ public:
 private:
   TStrings* FLangItems = nullptr;
   // The first fitting of the grid's columns.
-  TColumnFit FFitDic;
+  TvDBGridColumnFit FFitDic;
 };
 
 extern TDicEdit* DicEdit;

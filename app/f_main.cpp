@@ -175,22 +175,6 @@ String TextFormName(const String& FirstLine) {
 
 namespace {
 
-// Calls OnChange whenever its dataset opens, closes, moves or changes its rows.
-class TListChangeLink : public TDataLink {
-public:
-  std::function<void()> OnChange;
-
-protected:
-  void ActiveChanged() override { Changed(); }
-  void DataSetChanged() override { Changed(); }
-  void LayoutChanged() override { Changed(); }
-
-private:
-  void Changed() {
-    if (OnChange) OnChange();
-  }
-};
-
 const String CodePageSection = QStringLiteral("Main");
 const String CodePageKey = QStringLiteral("CodePage");
 
@@ -258,10 +242,10 @@ void TMain::FormCreate(TObject*) {
     grExceptions->SetDataSource(DMData->dsExc);
     grUsage->SetDataSource(DMData->dsUsage);
     BindMoveButtons();
-    auto* Link = new TListChangeLink;
-    Link->OnChange = [this] { UpdateRecCount(); };
-    Link->SetDataSource(DMData->dsList);
-    FRecCountLink.reset(Link);
+    // The list opens, closes, moves or changes its rows (a layout change comes as a change too).
+    const TNotifyEvent Update = [this](TObject*) { UpdateRecCount(); };
+    FRecCountLink = std::make_unique<TvDataLink>(Update, nullptr, Update);
+    FRecCountLink->SetDataSource(DMData->dsList);
   }
 }
 
@@ -332,7 +316,7 @@ void TMain::pcChange(TObject*) {
     chUsageProcClick(chUsageProc);
   }
   if (vDBAction) vDBAction->SetActiveGrid(dynamic_cast<TvDBGrid*>(ActiveGr));
-  for (TColumnFit* Fit : {&FFitTranslation, &FFitExceptions, &FFitUsage}) Fit->Fit();
+  for (TvDBGridColumnFit* Fit : {&FFitTranslation, &FFitExceptions, &FFitUsage}) Fit->Fit();
 }
 
 // ---- the code page of ANSI text ------------------------------------------------------
@@ -393,8 +377,27 @@ void TMain::RefreshDictionary(bool KeepPos) {
   // saved settings go over it.
   grDictionary->SetColumnWidth(cwDataLabelWidth, 0);
   PSDic->ReadProperties();
+  FitProjectColumn();
   grDictionary->ReSort();
   if (ID > 0) LocateFieldValue(Q->FieldByName(QStringLiteral("TextID")), Variant(ID), false);
+}
+
+void TMain::FitProjectColumn() {
+  TColumn* Column = nullptr;
+  for (int I = 0; I < grDictionary->Columns()->Count(); ++I)
+    if (SameText(grDictionary->Columns()->Items(I)->FieldName(), QStringLiteral("ProjectName")))
+      Column = grDictionary->Columns()->Items(I);
+  if (!Column || !Column->Visible()) return;
+  // The project names are few; the grid's own fitting stops at its widest
+  // column width and at its first rows.
+  int Need = grDictionary->GetTitleWidth(Column);
+  TADOQuery Q(nullptr);
+  Q.SetConnection(DMData->ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT DISTINCT ProjectName FROM Projects"));
+  Q.Open();
+  for (; !Q.Eof(); Q.Next())
+    Need = std::max(Need, grDictionary->CellTextWidth(Q.Fields()->Fields(0)->AsString(), Column->Font()) + 8);
+  if (Column->Width() < Need) Column->SetWidth(Need);
 }
 
 void TMain::ReloadDataList() {
@@ -423,16 +426,11 @@ void TMain::UpdateRecCount() {
 
 void TMain::ReportTranslationState() {
   if (!DMData || !DMData->ConPrj->Connected()) return;
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConPrj);
-  Q.SQL()->SetText(QStringLiteral("SELECT COUNT(*), COALESCE(SUM(CASE WHEN Translated <> 0 THEN 1 ELSE 0 END), 0) "
-                                  "FROM Data WHERE [Exception] = 0 AND [Ignore] = 0"));
-  Q.Open();
-  const int All = Q.Fields()->Fields(0)->AsInteger(), Done = Q.Fields()->Fields(1)->AsInteger();
+  const TDMData::TListCounts N = DMData->ListCounts();
   AddRes(QStringLiteral("Translation state (translated / all): %1 / %2;  records to translate: %3")
-             .arg(Done)
-             .arg(All)
-             .arg(All - Done));
+             .arg(N.Translated)
+             .arg(N.All)
+             .arg(N.Open));
 }
 
 // ---- projects ---------------------------------------------------------------------
@@ -462,7 +460,10 @@ void TMain::lbProjectsDragOver(TObject*, TObject*, int, int Y, TDragState, bool&
 void TMain::vHTMLLabel3AnchorClick(TObject*, const String& LinkName) {
   if (LinkName.compare(QLatin1String("Del"), Qt::CaseInsensitive) == 0) {
     const int I = lbProjects->ItemIndex();
-    if (I >= 0) lbProjects->Items()->Delete(I);
+    if (I < 0) return;
+    lbProjects->Items()->Delete(I);
+    // The open project goes with its entry: nothing acts on it any more.
+    if (!FProjectFile.isEmpty() && lbProjects->Items()->IndexOf(FProjectFile) < 0) CloseProject();
   } else if (LinkName.compare(QLatin1String("Sort"), Qt::CaseInsensitive) == 0) {
     // Sorted once: later additions are appended again.
     lbProjects->SetSorted(true);
@@ -530,14 +531,44 @@ void TMain::ClearProject() {
   if (DMData) DMData->ConPrj->Close();
 }
 
+void TMain::CloseProject() {
+  const String File = FProjectFile;
+  cbFormList->Items()->Clear();
+  ClearProject();
+  FProjectFile.clear();
+  ePrj->SetHint(String());
+  SetCaption(Application->Title());
+  // The pages that showed the project's files.
+  tv->Items()->Clear();
+  lDFM->SetCaption(String());
+  tsDFM->SetTabVisible(false);
+  mSaveInfo->Lines()->Clear();
+  UpdateRecCount();
+  // Not opened again at the next start.
+  PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
+  if (!File.isEmpty()) AddRes(QStringLiteral("Project closed: %1").arg(File));
+  Info(String());
+}
+
 void TMain::OpenProject(const String& FileName) {
   int Index = lbProjects->Items()->IndexOf(FileName);
   if (Index < 0) Index = lbProjects->Items()->Add(FileName);
   lbProjects->SetItemIndex(Index);
 
   Info(QStringLiteral("Loading project..."));
+  try {
+    LoadProject(FileName);
+  } catch (...) {
+    Info(QStringLiteral("Loading project failed."));
+    throw;
+  }
+  Info(QStringLiteral("Done."));
+}
+
+void TMain::LoadProject(const String& FileName) {
   cbFormList->Items()->Clear();
   ClearProject();
+  FProjectFile = FileName;
 
   const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
   const String Own = ProjectFileIdentity(FileName);
@@ -604,7 +635,6 @@ void TMain::OpenProject(const String& FileName) {
   AddRes(QStringLiteral("Project loaded, count of PAS files: %1, count of DMF files: %2")
              .arg(lbPASFiles->Count())
              .arg(lbDFMFiles->Count()));
-  Info(QStringLiteral("Done."));
 }
 
 void TMain::OpenProjectDB(const String& Path) {
@@ -769,9 +799,16 @@ void TMain::LoadDFMIntoProject(int Index) {
   DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Index, tv);
 }
 
+bool TMain::CheckProjectOpen() {
+  if (!FProjectFile.isEmpty()) return true;
+  DlgWarning(QStringLiteral("Open a project first."));
+  return false;
+}
+
 void TMain::btLoadTransClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   if (LangOrig().isEmpty() || LangDest().isEmpty()) {
     DlgWarning(QStringLiteral("Select or enter original and destination language."));
     return;
@@ -854,6 +891,7 @@ void TMain::tcListResize(TObject*) {
 void TMain::btRetranslateClick(TObject* Sender) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   const bool All = Sender == btRetranslateAll;
   DMData->ProcExceptions(All);
   DMData->Translate(All);
@@ -861,6 +899,7 @@ void TMain::btRetranslateClick(TObject* Sender) {
 }
 
 void TMain::btAddToExceptionsClick(TObject*) {
+  if (!CheckProjectOpen()) return;
   TField* Field = grTranslation->SelectedField();
   if (!Field) return;
   TQueryUDB* Exc = DMData->eqExc;
@@ -882,6 +921,7 @@ void TMain::btAddToExceptionsClick(TObject*) {
 void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   DMData->AddToDic();
   RefreshDictionary(true);
 }
@@ -911,7 +951,7 @@ bool TMain::CheckSaveNames() {
 void TMain::btSaveDFMClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
-  if (!CheckSaveNames()) return;
+  if (!CheckProjectOpen() || !CheckSaveNames()) return;
   mSaveInfo->Lines()->Clear();
   mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
   TQueryUDB* Data = DMData->eqPrjData;
@@ -1097,6 +1137,7 @@ void TMain::btExcDuplicClick(TObject*) { DMData->eqExc->DuplicateRecord(); }
 void TMain::btResetExcClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  if (!CheckProjectOpen()) return;
   DMData->ProcExceptions(true);
 }
 

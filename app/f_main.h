@@ -22,7 +22,7 @@
 #include "PropSaveMain.h"
 #include "StdCtrls.h"
 #include "dm_data.h"
-#include "u_dlgforms.h"
+#include "vDBGridColumnFit.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_GroupBox.h"
 #include "vImprovedComps_Lists.h"
@@ -177,6 +177,12 @@ public:
   void OpenProject(const String& FileName);
   void OpenProjectDB(const String& Path);
   void ClearProject();
+  // Closes the open project: its lists, pages and database; nothing is loaded
+  // until a project is opened, also at the next start.
+  void CloseProject();
+  // The open project's file as it was opened (its entry in lbProjects); empty
+  // when none is open.
+  const String& ProjectFile() const { return FProjectFile; }
   void AddPASFile(const String& Path);
   void AddDFMFile(const String& Path);
   // The folder of the project databases: the directory file's ProjectDir,
@@ -242,6 +248,8 @@ public:
   // form file's folder, and the two language texts when they are plain codes;
   // otherwise false with a message.
   bool CheckSaveNames();
+  // True while a project is open; otherwise false with a message.
+  bool CheckProjectOpen();
   void btLoadTransClick(TObject* Sender);
   void tcListChange(TObject* Sender);
   void tcListResize(TObject* Sender);
@@ -294,15 +302,22 @@ private:
   // the rows of DataSet as filtered) matches Sql's parameter.
   void DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql);
 
+  // Widens the dictionary's Project column to the widest project file name
+  // (a width stored narrower, or the grid's widest column width, would cut it).
+  void FitProjectColumn();
   // Shows the translation list's record count (lblRecCount) as the list changes.
   void UpdateRecCount();
 
+  // OpenProject's work after the entry is selected and the status line set.
+  void LoadProject(const String& FileName);
+
+  String FProjectFile;
   bool FBusy = false;
   friend class TBusyGuard;
   // The first fitting of the grids' columns.
-  TColumnFit FFitTranslation, FFitExceptions, FFitUsage;
+  TvDBGridColumnFit FFitTranslation, FFitExceptions, FFitUsage;
   // Tells UpdateRecCount of every change of the translation list.
-  std::unique_ptr<TDataLink> FRecCountLink;
+  std::unique_ptr<TvDataLink> FRecCountLink;
   // The workbook the dictionary was last exported to in this run.
   String FLastExportFile;
 };

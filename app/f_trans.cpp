@@ -37,6 +37,29 @@ void TTranslation::FormShow(TObject* Sender) {
 
 void TTranslation::FormClose(TObject* Sender, TCloseAction& Action) {}
 
+void TTranslation::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = LeaveRecord(); }
+
+bool TTranslation::TranslationKept() const { return mTrans->Text() == FLoadedTrans; }
+
+bool TTranslation::LeaveRecord() {
+  if (TranslationKept() || !eqData->Active() || eqData->IsEmpty()) return true;
+  switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save the translation?")})) {
+    case mrYes: return SaveTranslation();
+    case mrNo: return true;
+    default: return false;
+  }
+}
+
+void TTranslation::ReplaceTranslation(const String& Text) {
+  mTrans->SelectAll();
+  mTrans->SetSelText(Text);
+}
+
+void TTranslation::RefreshListRow() {
+  TQueryUDB* List = DMData->qList;
+  if (List->Active() && !List->IsEmpty()) List->RefreshRecord(QStringLiteral("ID"));
+}
+
 void TTranslation::btCloseClick(TObject* Sender) { Close(); }
 
 void TTranslation::LoadRecord() {
@@ -87,6 +110,7 @@ void TTranslation::LoadRecord() {
 
   FFitDic.Fit();
   mTrans->SetText(Trans);
+  FLoadedTrans = mTrans->Text();
   if (mTrans->CanFocus())
     mTrans->SetFocus();
   else if (!Visible())
@@ -107,6 +131,8 @@ bool TTranslation::SaveTranslation() {
   eqDataIgnore->SetAsBoolean(false);
   eqDataLengthRatioProc->SetAsInteger(DMData->GetLenRatio(eqDataValueOriginal->AsString(), Value));
   eqData->Post();
+  FLoadedTrans = mTrans->Text();
+  RefreshListRow();
   return true;
 }
 
@@ -148,11 +174,13 @@ void TTranslation::actSaveAllNextExecute(TObject* Sender) {
 }
 
 void TTranslation::actNextExecute(TObject* Sender) {
+  if (!LeaveRecord()) return;
   DMData->qList->Next();
   LoadRecord();
 }
 
 void TTranslation::avtPrevExecute(TObject* Sender) {
+  if (!LeaveRecord()) return;
   DMData->qList->Prior();
   LoadRecord();
 }
@@ -162,22 +190,29 @@ void TTranslation::actIgnoreExecute(TObject* Sender) {
   eqData->Edit();
   eqDataIgnore->SetAsBoolean(!eqDataIgnore->AsBoolean());
   eqData->Post();
+  RefreshListRow();
 }
 
-void TTranslation::btUseOrigClick(TObject* Sender) { mTrans->SetText(mOrig->Text()); }
+// The three fillers replace the box's text as one edit: Ctrl+Z in the box
+// brings back what was typed.
+void TTranslation::btUseOrigClick(TObject* Sender) { ReplaceTranslation(mOrig->Text()); }
 
 void TTranslation::btUseSelectedClick(TObject* Sender) {
   if (DMData->qDicTrans->Active() && !DMData->qDicTrans->IsEmpty())
-    mTrans->SetText(DMData->qDicTransTextValue->AsString());
+    ReplaceTranslation(DMData->qDicTransTextValue->AsString());
 }
 
-void TTranslation::actPasteExecute(TObject* Sender) { mTrans->SetText(Clipboard()->AsText()); }
+void TTranslation::actPasteExecute(TObject* Sender) { ReplaceTranslation(Clipboard()->AsText()); }
 
 void TTranslation::btShowDicClick(TObject* Sender) {
   if (!DicEdit) return;
+  // A translation typed before stays in the box (and is still asked about).
+  const bool Typed = !TranslationKept();
+  const String Text = mTrans->Text();
   DicEdit->ShowDicEdit(DMData->qDicTransTextID);
   DMData->qDicTrans->RequeryEx(true);
   LoadRecord();
+  if (Typed) ReplaceTranslation(Text);
 }
 
 void TTranslation::lblSetupClick(TObject* Sender) {

@@ -17,7 +17,7 @@
 #include "vDBComponents_UDB.h"
 #include "vHTMLLabel.h"
 #include "vImprovedComps_Memo.h"
-#include "u_dlgforms.h"
+#include "vDBGridColumnFit.h"
 
 class TTranslation : public TForm {
   POLY_FORM_COMPONENTS()
@@ -96,6 +96,7 @@ public:
 
   void FormShow(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void btCloseClick(TObject* Sender);
   void avtPrevExecute(TObject* Sender);
   void actNextExecute(TObject* Sender);
@@ -110,14 +111,28 @@ public:
   void actPasteExecute(TObject* Sender);
   void lblSetupClick(TObject* Sender);
 
+  // True when the translation box holds what LoadRecord put there (or what
+  // was saved since).
+  bool TranslationKept() const;
+
 private:
   // Save and Save to dictionary; false when the translation is missing (the
   // steps after them do not run).
   bool SaveTranslation();
   bool SaveToDictionary();
+  // Before the row is left (Next, Previous, closing): a typed translation is
+  // saved, dropped or kept on the user's answer; false to stay on the row.
+  bool LeaveRecord();
+  // Puts Text into the translation box as one edit the box can undo.
+  void ReplaceTranslation(const String& Text);
+  // Shows the list's current row as the database holds it now.
+  void RefreshListRow();
+
+  // The translation box's text as LoadRecord put it there or as last saved.
+  String FLoadedTrans;
 
   // The first fitting of the candidates' columns.
-  TColumnFit FFitDic;
+  TvDBGridColumnFit FFitDic;
 };
 
 // The address of the online translation of Text: Template with "%orig%",

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,20 +39,46 @@ inline QStringView RightTrimmed(QStringView S) {
 // A line without its leading blanks and its trailing blanks and tabs.
 inline QStringView Stripped(const QString& S) { return RightTrimmed(QStringView(S).mid(LeadingBlanks(S))); }
 
-// The lines of a text: split at CR LF, LF or CR; a final break adds none.
-QStringList TextLines(const QString& Value) {
-  QStringList Lines;
-  const int N = int(Value.size());
-  int Start = 0;
-  for (int I = 0; I < N; ++I) {
-    const QChar C = Value[I];
-    if (C != u'\r' && C != u'\n') continue;
-    Lines << Value.mid(Start, I - Start);
-    if (C == u'\r' && I + 1 < N && Value[I + 1] == u'\n') ++I;
-    Start = I + 1;
+// The line breaks inside a text (CR LF, LF or CR), in order.
+QStringList LineBreaksOf(QStringView S) {
+  QStringList Breaks;
+  const qsizetype N = S.size();
+  for (qsizetype I = 0; I < N; ++I) {
+    if (S[I] == u'\n') {
+      Breaks << QStringLiteral("\n");
+    } else if (S[I] == u'\r') {
+      const bool CrLf = I + 1 < N && S[I + 1] == u'\n';
+      Breaks << (CrLf ? QStringLiteral("\r\n") : QStringLiteral("\r"));
+      if (CrLf) ++I;
+    }
   }
-  if (Start < N) Lines << Value.mid(Start);
-  return Lines;
+  return Breaks;
+}
+
+// The items a list's row text is written as. The row holds the list's items
+// each followed by CR LF, an item's own line breaks inside it. A text of as
+// many lines as the source list has keeps each source item's lines together
+// in one item, joined by that item's own breaks; a text of another number of
+// lines is written one item per line.
+QStringList ListItems(const QString& Text, const QStringList& SourceItems) {
+  const QStringList Lines = SplitTextLines(Text);
+  std::vector<QStringList> Breaks;
+  Breaks.reserve(size_t(SourceItems.size()));
+  qsizetype SourceLines = 0;
+  for (const QString& Item : SourceItems) {
+    Breaks.push_back(LineBreaksOf(Item));
+    SourceLines += Breaks.back().size() + 1;
+  }
+  if (SourceLines == SourceItems.size() || SourceLines != Lines.size()) return Lines;
+  QStringList Items;
+  Items.reserve(SourceItems.size());
+  qsizetype Next = 0;
+  for (const QStringList& ItemBreaks : Breaks) {
+    QString Item = Lines[Next++];
+    for (const QString& Break : ItemBreaks) Item += Break + Lines[Next++];
+    Items << Item;
+  }
+  return Items;
 }
 
 // Appends the decimal digits of a non-negative number.
@@ -135,7 +162,8 @@ private:
   bool WritesRaw(const QString& Text) const { return FCtx.TextEncoding && FCtx.TextEncoding->CanEncode(Text); }
   void TakeRow(const QString& Prop, QString& Text);
   void WriteValue(const QString& Prop, const QString& Text, const QString& Rest);
-  void WriteStrings(const QString& Prop, const QStringList& Lines, const QString& Rest);
+  // Writes a string list; Close ends its last line (")" or " )").
+  void WriteStrings(const QString& Prop, const QStringList& Items, const QString& Close);
   void StringProperty(const QString& Name, QStringView Expr, int StartLine);
   void ReadList(QString Name);
 
@@ -241,19 +269,19 @@ void TDFMProcessor::WriteValue(const QString& Prop, const QString& Text, const Q
   }
 }
 
-void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Lines, const QString& Rest) {
-  const bool Raw = WritesRaw(Lines.join(QString()));
+void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Items, const QString& Close) {
+  const bool Raw = WritesRaw(Items.join(QString()));
   EmitLine(Prop + QStringLiteral(" = ("));
-  for (int L = 0; L < Lines.size(); ++L) {
-    const QString& Line = Lines[L];
-    const QString R = L == Lines.size() - 1 ? Rest : QString();
+  for (int I = 0; I < Items.size(); ++I) {
+    const QString& Item = Items[I];
+    const QString Tail = I == Items.size() - 1 ? Close : QStringLiteral(" ");
     int Pos = 0;
-    if (Line.size() >= ChunkLength) {
+    if (Item.size() >= ChunkLength) {
       EmitLine(QStringLiteral("  "));
-      for (; Line.size() - Pos > ChunkLength; Pos += ChunkLength)
-        EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
+      for (; Item.size() - Pos > ChunkLength; Pos += ChunkLength)
+        EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
     }
-    EmitLine(QStringLiteral("  ") + QuoteString(Line.mid(Pos), Raw) + u' ' + R);
+    EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos), Raw) + Tail);
   }
 }
 
@@ -307,15 +335,21 @@ void TDFMProcessor::ReadList(QString Name) {
     EchoLines(StartLine, FIndex);
     return;
   }
-  QString Text;
-  for (const QString& S : FItems) Text += S + QStringLiteral("\r\n");
+  QString Source;
+  for (const QString& S : FItems) Source += S + QStringLiteral("\r\n");
+  QString Text = Source;
   TakeRow(Name, Text);
-  // A list whose lines stay as they were keeps its lines byte for byte.
-  const QStringList Lines = TextLines(Text);
-  if (Lines == FItems)
+  // A list whose text stays as it was keeps its lines byte for byte.
+  const QStringList Items = Text == Source ? FItems : ListItems(Text, FItems);
+  if (Items == FItems) {
     EchoLines(StartLine, FIndex);
-  else
-    WriteStrings(Name, Lines, LastRest);
+    return;
+  }
+  // The closing parenthesis stands as in the source: after a blank or right
+  // after the last literal.
+  const QStringView Last = Stripped(FSrc.at(FIndex));
+  const bool BlankBeforeClose = Last.size() >= 2 && (Last[Last.size() - 2] == u' ' || Last[Last.size() - 2] == u'\t');
+  WriteStrings(Name, Items, BlankBeforeClose ? QStringLiteral(" )") : QStringLiteral(")"));
 }
 
 // True when S starts with the lower-case ASCII Head, letter case ignored.

@@ -6,6 +6,9 @@
 // (writer mode). Lines it does not need (numbers, identifiers, sets, brackets of
 // collections, binary data) pass through unchanged, and so do the lines of a
 // text that keeps its value (not translated, or its row not of its property).
+// A string list's row holds its items each followed by CR LF; a translated list
+// is written one item per line of its text, but an item that holds line breaks
+// stays one item while the translation has as many lines as the source list.
 // Blanks and tabs at the end of a line are read as if they were not there.
 #pragma once
 

@@ -316,14 +316,15 @@ BENCHMARK(BM_XlsxExportModel)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterat
 // The same cells and formats by a bare loop over libxlsxwriter in its
 // constant-memory mode: a bold title row, numbers, texts, Booleans, dates and
 // date-times as day serials in their columns' formats, and column widths
-// fitted to the longest value.
+// fitted to the longest value as its format shows it.
 void BM_XlsxExportReference(benchmark::State& State) {
   QTemporaryDir Dir;
   TRowsDataSet DS = ExportRows(int(State.range(0)));
   DS.Open();
   TvXLSExport Formats(nullptr);
-  const QByteArray DateFormat = Formats.GetShortDateFormat().toUtf8();
-  const QByteArray StampFormat = Formats.GetShortDateTimeFormat().toUtf8();
+  const String DateCodes = Formats.GetShortDateFormat(), StampCodes = Formats.GetShortDateTimeFormat();
+  const QByteArray DateFormat = DateCodes.toUtf8();
+  const QByteArray StampFormat = StampCodes.toUtf8();
   const int Cols = DS.FieldCount();
   int N = 0;
   ResetPeakMemory();
@@ -363,7 +364,8 @@ void BM_XlsxExportReference(benchmark::State& State) {
         } else {
           worksheet_write_number(S, Row, lxw_col_t(C), V.AsDouble(), nullptr);
         }
-        Fit(C, XLSCellTextLength(V));
+        Fit(C, V.IsDate() ? XLSShownTextLength(V, F->DataType() == ftDate ? DateCodes : StampCodes)
+                          : XLSCellTextLength(V));
       }
     }
     DS.First();

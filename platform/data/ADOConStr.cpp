@@ -1,5 +1,6 @@
 #include "ADOConStr.h"
 
+#include "Classes.h"
 #include "Encoding.h"
 
 #include <QRegularExpression>
@@ -69,7 +70,7 @@ String MaskConnectionStringPasswords(const String& Text) {
 String ReadDataLinkFile(const String& FileName) {
   const String Text = DecodeText(ReadFileBytes(FileName));
   String Result;
-  for (const String& Line : Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+  for (const String& Line : SplitAtLineBreaks(Text)) {
     const String L = Line.trimmed();
     if (L.startsWith(QLatin1String("Provider="), Qt::CaseInsensitive)) Result = L;
   }

@@ -67,6 +67,27 @@ TSqliteStatement::~TSqliteStatement() { sqlite3_finalize(FStmt); }
 
 // ---- Binding -------------------------------------------------------------------
 
+namespace {
+
+// The engine turns a lone surrogate and the unit after it into one character, so
+// the character after it would be lost: such a unit is stored as U+FFFD.
+QStringView WithoutLoneSurrogates(QStringView V, QString& Copy) {
+  const qsizetype N = V.size();
+  for (qsizetype I = 0; I < N; ++I) {
+    const char16_t U = V[I].unicode();
+    if (!QChar::isSurrogate(U)) continue;
+    if (QChar::isHighSurrogate(U) && I + 1 < N && QChar::isLowSurrogate(V[I + 1].unicode())) {
+      ++I;
+      continue;
+    }
+    if (Copy.isNull()) Copy = V.toString();
+    Copy[I] = QChar(QChar::ReplacementCharacter);
+  }
+  return Copy.isNull() ? V : QStringView(Copy);
+}
+
+}  // namespace
+
 void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value) {
   switch (Value.Type()) {
     case varEmpty:
@@ -87,7 +108,8 @@ void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value) {
       return;
     }
     case varUString: {
-      const QStringView V = Value.StringView();
+      QString Copy;
+      const QStringView V = WithoutLoneSurrogates(Value.StringView(), Copy);
       sqlite3_bind_text16(Stmt, Index, V.data(), int(V.size() * 2), SQLITE_TRANSIENT);
       return;
     }
@@ -565,6 +587,8 @@ int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Param
   }
   return int(RowsAffected);
 }
+
+qint64 TADOConnection::LastInsertID() const { return FDb ? qint64(sqlite3_last_insert_rowid(FDb)) : 0; }
 
 int TADOConnection::BeginTrans() {
   if (!FDb) Open();
@@ -1202,7 +1226,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
 
 void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted) {
   if (!FHasRowId) return;  // a WITHOUT ROWID table: no way to find the new row but its key
-  const sqlite3_int64 RowId = sqlite3_last_insert_rowid(FConnection->Handle());
+  const qint64 RowId = FConnection->LastInsertID();
   // The engine's values for what the row left out: the rowid and the defaults.
   std::vector<int> Cols;
   for (int I : Omitted)
@@ -1210,7 +1234,7 @@ void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<i
       Cols.push_back(I);
   if (Cols.empty()) return;
   if (Cols.size() == 1 && Cols[0] == FRowIdColumn) {
-    Values[FRowIdColumn] = RowId == sqlite3_int64(int(RowId)) ? Variant(int(RowId)) : Variant(static_cast<long long>(RowId));
+    Values[FRowIdColumn] = RowId == qint64(int(RowId)) ? Variant(int(RowId)) : Variant(static_cast<long long>(RowId));
     return;
   }
   String Names;
@@ -1300,6 +1324,53 @@ void TCustomADODataSet::InternalRefresh() {
     Names += FieldDefs()->Items(FKeyColumns[K])->Name();
   }
   Locate(Names, Key.size() == 1 ? Key[0] : VarArrayOf(Key));
+}
+
+bool TCustomADODataSet::RefreshRecord(const String& KeyFields) {
+  CheckActive();
+  CheckBrowseMode();
+  const Variant* Cur = CurrentRowValues();
+  if (!Cur) return false;
+  std::vector<int> Keys;
+  if (KeyFields.isEmpty()) {
+    Keys = FKeyColumns;
+  } else {
+    for (const String& Name : KeyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const int I = FieldDefs()->IndexOf(Name.trimmed());
+      if (I < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(Name.trimmed()), this);
+      Keys.push_back(I);
+    }
+  }
+  if (Keys.empty()) DatabaseError(QStringLiteral("Cannot read the row again: the dataset has no key"), this);
+  const String Source = SingleSourceOfSelect(CommandSQL());
+  if (Source.isEmpty())
+    DatabaseError(QStringLiteral("Cannot read the row again: the query does not read one table or view"), this);
+  CheckConnection();
+  FConnection->CommitPostGroup();
+  // The row of the source with the current row's key, whatever the command's
+  // condition says of it now; the columns by their names.
+  String Sql = QStringLiteral("SELECT ");
+  for (size_t C = 0; C < FColumns.size(); ++C) {
+    if (C) Sql += QStringLiteral(", ");
+    Sql += QuoteName(FColumns[C].Name);
+  }
+  Sql += QStringLiteral(" FROM ") + QuoteName(Source) + QStringLiteral(" WHERE ");
+  std::vector<Variant> Values;
+  for (size_t K = 0; K < Keys.size(); ++K) {
+    if (K) Sql += QStringLiteral(" AND ");
+    Values.push_back(Cur[Keys[K]]);
+    Sql += QuoteName(FieldDefs()->Items(Keys[K])->Name()) + QStringLiteral("=?%1").arg(Values.size());
+  }
+  TParsedSQL Parsed;
+  Parsed.Sql = Sql.toUtf8();
+  TSqliteStatement Stmt = PrepareSingle(FConnection, Parsed, Values);
+  const int Rc = sqlite3_step(Stmt.Get());
+  if (Rc == SQLITE_DONE) return false;
+  if (Rc != SQLITE_ROW) FConnection->RaiseEngineError();
+  std::vector<Variant> Row(FColumns.size());
+  ReadRow(Stmt.Get(), Row.data());
+  ReplaceCurrentRow(Row.data());
+  return true;
 }
 
 String TCustomADODataSet::KeyFieldNames() const {

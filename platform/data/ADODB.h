@@ -100,6 +100,9 @@ public:
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
   int Execute(const String& Sql, const std::vector<Variant>& Params = {});
+  // The key (rowid) of the last row an INSERT on this connection added, by a
+  // statement or a dataset's post; 0 before the first one and when closed.
+  qint64 LastInsertID() const;
 
   // Transactions nest (savepoints inside); BeginTrans returns the new level.
   int BeginTrans();
@@ -287,6 +290,15 @@ public:
   // sort and filter; the cursor goes to the first row. The rows are new:
   // bookmarks taken before turn invalid (locate the row by its key instead).
   void Requery();
+  // Reads the current row again from the database, for a row that was
+  // changed there by other means: the dataset's columns, by their names, of
+  // the row of the one table or view the command reads whose KeyFields
+  // (separated by ";"; empty: the update table's primary key) hold the
+  // current row's values. The row keeps its place in the view, also when it
+  // no longer meets the command's condition; when the source holds no such
+  // row, it stays as it was and the result is false. Raises EDatabaseError
+  // for a command that reads more than one table or view.
+  bool RefreshRecord(const String& KeyFields = String());
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
   // The fields of the update table's primary key, separated by ";" (as

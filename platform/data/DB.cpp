@@ -414,6 +414,19 @@ const Variant* TDataSet::CurrentRowValues() const {
   return Row >= 0 ? FImpl->Rows[size_t(Row)] : nullptr;
 }
 
+void TDataSet::ReplaceCurrentRow(Variant* Values) {
+  CheckBrowseMode();
+  Impl& D = *FImpl;
+  const int Row = ViewRowId(D.Cur);
+  if (Row < 0) return;
+  D.IndexRemoveRow(Row);
+  Variant* R = D.Rows[size_t(Row)];
+  for (int I = 0; I < D.NCols; ++I) R[I] = std::move(Values[I]);
+  D.IndexAddRow(Row);
+  D.CalcValid = false;
+  DataEvent(deDataSetChange);
+}
+
 const Variant* TDataSet::BookmarkRowValues(const TBookmark& B) const {
   if (B.FSerial != FImpl->Serial || B.FRow < 0 || B.FRow >= int(FImpl->Rows.size())) return nullptr;
   return FImpl->Rows[size_t(B.FRow)];

@@ -715,6 +715,10 @@ protected:
   void SetSort(const String& V);
   // Values of the current row (data columns); nullptr when there is none.
   const Variant* CurrentRowValues() const;
+  // Replaces the stored values of the current row with the row as its source
+  // holds it now (Values: FieldDefs()->Count() values, moved from). The row
+  // keeps its place in the view, and the controls show it at once.
+  void ReplaceCurrentRow(Variant* Values);
   // Stored values of the row that B names; nullptr when it is gone.
   const Variant* BookmarkRowValues(const TBookmark& B) const;
   int StoredRowCount() const { return FLiveRows; }

@@ -99,7 +99,7 @@ struct TXlsSheetCells {
 };
 std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
 // The reader program to run; empty (as it starts): "xlsread" beside the
-// application, else the one the build made.
+// program (the build puts it beside the application's programs in build/bin).
 extern String Global_XlsReaderProgram;
 // Text: Delimiter is the field separator.
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);

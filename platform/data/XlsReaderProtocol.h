@@ -1,4 +1,4 @@
-// What the binary workbook reader program (tools/xlsread, run beside the
+// What the binary workbook reader program (xlsread/main.cpp, run beside the
 // application) writes to its standard output and XlsSourceReader.cpp reads
 // back. All numbers little-endian:
 //   magic "POLYXLS1"

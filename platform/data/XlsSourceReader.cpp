@@ -1,32 +1,28 @@
-// Binary workbooks (.xls, BIFF), read by the reader program tools/xlsread in a
-// process of its own: the library it reads with can crash on a damaged file,
+// Binary workbooks (.xls, BIFF), read by the reader program xlsread (beside
+// this file's folder, in xlsread/) in a process of its own: the library it reads with can crash on a damaged file,
 // which then ends that process, not ours. The program hands the sheet names and
 // the cells back through a pipe (XlsReaderProtocol.h).
 #include "SourceReaders.h"
 
 #include "DateUtils.h"
-#include "XlsReaderBuilt.h"
 #include "XlsReaderProtocol.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QProcess>
 #include <cstring>
 
 namespace {
 
-// A workbook of the format's largest size reads in a few seconds.
+// A reading that takes longer is taken for a damaged file. Measured: a sheet of
+// 65,536 rows of 20 cells (a 19 MB file) reads in 2.4 s; the format's largest
+// sheet holds 256 columns.
 constexpr int ReadTimeoutMs = 120'000;
 
-// Beside the program, as the application is installed; else the one the
-// build made (programs run from the build tree: tests, demos).
+// The one named, else the one beside the program.
 String ReaderProgram() {
   if (!Global_XlsReaderProgram.isEmpty()) return Global_XlsReaderProgram;
-  const String Beside = QCoreApplication::applicationDirPath() + QStringLiteral("/xlsread");
-  if (QFileInfo(Beside).isExecutable()) return Beside;
-  const String Built = QStringLiteral(POLY_XLSREAD_BUILT);
-  return QFileInfo(Built).isExecutable() ? Built : Beside;
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/xlsread");
 }
 
 [[noreturn]] void Damaged(const String& FileName, const String& Why = String()) {

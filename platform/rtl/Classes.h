@@ -395,6 +395,14 @@ Q_DECLARE_TYPEINFO(TStringItem, Q_RELOCATABLE_TYPE);
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 using TStringListSortCompare = std::function<int(TStringList* List, int Index1, int Index2)>;
 
+// The lines of a text as a string list takes them (TStrings::SetText): split
+// at CR LF, LF and CR, where a final line break ends the last line and adds
+// none; "a\r\nb\r\n" and "a\r\nb" both give a and b, an empty text no line.
+QStringList SplitTextLines(const String& Value);
+// The parts of a text between its line breaks (CR LF, LF or CR): the lines it
+// shows, so "a\r\n" gives a and an empty last line, an empty text one empty line.
+QStringList SplitAtLineBreaks(const String& Value);
+
 // An ordered list of strings, each with an object pointer. Descendants store the
 // lines (Get, Count, Insert, Delete, Clear, and Put/GetObject/PutObject when they
 // keep those); everything else is built on them.

@@ -8,85 +8,148 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 // ---- iconv conversions -----------------------------------------------------
 
-// Bytes in code page From to a string; a byte sequence the code page doesn't
-// define becomes U+FFFD.
-String IconvDecode(const QByteArray& In, const QByteArray& From) {
-  if (In.isEmpty()) return String();
-  iconv_t Cd = iconv_open("UTF-16LE", From.constData());
-  if (Cd == iconv_t(-1)) throw EEncodingError(QStringLiteral("Unknown code page \"%1\"").arg(QString::fromLatin1(From)));
-  QByteArray Out;
-  Out.resize(In.size() * 2 + 16);
-  char* InPtr = const_cast<char*>(In.constData());
-  size_t InLeft = size_t(In.size());
-  size_t Used = 0;
-  while (InLeft > 0) {
-    char* OutPtr = Out.data() + Used;
-    size_t OutLeft = size_t(Out.size()) - Used;
-    const size_t Rc = iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft);
-    Used = size_t(OutPtr - Out.data());
-    if (Rc != size_t(-1)) break;
-    if (errno == E2BIG) {
-      Out.resize(Out.size() * 2);
-    } else {
-      // EILSEQ or EINVAL: one undefined or truncated byte.
-      if (size_t(Out.size()) - Used < 2) Out.resize(Out.size() * 2);
-      Out[qsizetype(Used)] = char(0xFD);
-      Out[qsizetype(Used + 1)] = char(0xFF);
-      Used += 2;
-      ++InPtr;
-      --InLeft;
-    }
-  }
-  iconv_close(Cd);
-  return String(reinterpret_cast<const QChar*>(Out.constData()), qsizetype(Used / 2));
+// The byte order of String's code units, as iconv names it.
+constexpr const char* NativeUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+
+// A byte a double-byte code page cannot decode reads as U+10FF00 plus the byte
+// (a private-use character no code page has, stored as a surrogate pair that a
+// database keeps as it is) and writes back as that byte.
+constexpr char16_t ByteEscapeHigh = 0xDBFF;  // the high surrogate of U+10FF00..U+10FFFF
+constexpr char16_t ByteEscapeLow = 0xDF00;   // the low surrogate of U+10FF00, plus the byte
+inline bool IsByteEscape(char16_t High, char16_t Low) {
+  return High == ByteEscapeHigh && Low >= ByteEscapeLow && Low <= ByteEscapeLow + 0xFF;
 }
 
-// A string to code page To; a character the code page can't hold becomes '?'.
-QByteArray IconvEncode(const String& S, const QByteArray& To, bool* Lossless) {
-  if (Lossless) *Lossless = true;
-  if (S.isEmpty()) return QByteArray();
-  iconv_t Cd = iconv_open(To.constData(), "UTF-16LE");
-  if (Cd == iconv_t(-1)) throw EEncodingError(QStringLiteral("Unknown code page \"%1\"").arg(QString::fromLatin1(To)));
-  char* InPtr = reinterpret_cast<char*>(const_cast<ushort*>(S.utf16()));
-  size_t InLeft = size_t(S.size()) * 2;
-  QByteArray Out;
-  Out.resize(S.size() + 16);
-  size_t Used = 0;
+[[noreturn]] void UnknownCodePage(const QByteArray& Name) {
+  throw EEncodingError(QStringLiteral("Unknown code page \"%1\"").arg(QString::fromLatin1(Name)));
+}
+
+// One iconv conversion, opened on its first use and kept for the run; one
+// conversion at a time runs on it, each from the initial state.
+class TIconvConverter {
+public:
+  TIconvConverter(const QByteArray& To, const QByteArray& From) : FTo(To), FFrom(From) {}
+  TIconvConverter(const TIconvConverter&) = delete;
+  TIconvConverter& operator=(const TIconvConverter&) = delete;
+  ~TIconvConverter() {
+    if (FCd != iconv_t(-1)) iconv_close(FCd);
+  }
+  template <class F> auto Use(F&& Convert) {
+    std::lock_guard<std::mutex> Lock(FLock);
+    if (FCd == iconv_t(-1)) {
+      FCd = iconv_open(FTo.constData(), FFrom.constData());
+      if (FCd == iconv_t(-1)) UnknownCodePage(FTo == NativeUtf16 ? FFrom : FTo);
+    }
+    iconv(FCd, nullptr, nullptr, nullptr, nullptr);
+    return Convert(FCd);
+  }
+
+private:
+  QByteArray FTo, FFrom;
+  std::mutex FLock;
+  iconv_t FCd = iconv_t(-1);
+};
+
+// Bytes in a code page to a string; a byte the code page cannot decode becomes
+// its byte escape.
+String IconvDecode(iconv_t Cd, const QByteArray& In) {
+  String Out;
+  Out.resize(In.size() + 16);
+  char* InPtr = const_cast<char*>(In.constData());
+  size_t InLeft = size_t(In.size());
+  qsizetype Used = 0;  // code units
   while (InLeft > 0) {
-    char* OutPtr = Out.data() + Used;
-    size_t OutLeft = size_t(Out.size()) - Used;
+    char* OutPtr = reinterpret_cast<char*>(Out.data() + Used);
+    size_t OutLeft = size_t(Out.size() - Used) * 2;
     const size_t Rc = iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft);
-    Used = size_t(OutPtr - Out.data());
+    Used = (OutPtr - reinterpret_cast<char*>(Out.data())) / 2;
     if (Rc != size_t(-1)) break;
     if (errno == E2BIG) {
       Out.resize(Out.size() * 2);
-    } else {
-      if (Lossless) *Lossless = false;
-      if (size_t(Out.size()) - Used < 1) Out.resize(Out.size() * 2);
-      Out[qsizetype(Used++)] = '?';
-      // Skip one character: a surrogate pair is two code units.
-      const char16_t Unit = char16_t(uchar(InPtr[0]) | (uchar(InPtr[1]) << 8));
-      const size_t Skip = (QChar::isHighSurrogate(Unit) && InLeft >= 4) ? 4 : 2;
-      InPtr += Skip;
-      InLeft -= std::min(Skip, InLeft);
+      continue;
     }
+    // EILSEQ or EINVAL: a byte that starts no character of the page here.
+    if (Used + 2 > Out.size()) Out.resize(Out.size() * 2);
+    Out[Used++] = QChar(ByteEscapeHigh);
+    Out[Used++] = QChar(char16_t(ByteEscapeLow + uchar(*InPtr)));
+    ++InPtr;
+    --InLeft;
   }
-  iconv_close(Cd);
-  Out.truncate(qsizetype(Used));
+  Out.truncate(Used);
   return Out;
 }
 
+// Appends S in a code page to Out. A byte escape writes its byte. Any other
+// character the code page lacks ends the conversion with Out as it was when
+// StopAtLoss, else becomes '?' (one for a surrogate pair; a lone surrogate is
+// one character of its own). False when a character did not fit.
+bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
+  if (S.isEmpty()) return true;
+  const qsizetype Start = Out.size();
+  char* InPtr = reinterpret_cast<char*>(const_cast<char16_t*>(S.utf16()));
+  size_t InLeft = size_t(S.size()) * 2;
+  Out.resize(Start + S.size() * 2 + 16);
+  qsizetype Used = Start;
+  bool Lossless = true;
+  auto Unit = [&](size_t At) {
+    char16_t U;
+    std::memcpy(&U, InPtr + At, 2);
+    return U;
+  };
+  while (InLeft > 0) {
+    char* OutPtr = Out.data() + Used;
+    size_t OutLeft = size_t(Out.size() - Used);
+    const size_t Rc = iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft);
+    Used = OutPtr - Out.data();
+    if (Rc != size_t(-1)) break;
+    if (errno == E2BIG) {
+      Out.resize(Out.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL: a character the code page lacks, or a lone surrogate.
+    const char16_t U = Unit(0);
+    const char16_t Next = InLeft >= 4 ? Unit(2) : 0;
+    char Byte = char(Next & 0xFF);
+    const size_t Skip = QChar::isHighSurrogate(U) && QChar::isLowSurrogate(Next) ? 4 : 2;
+    if (!IsByteEscape(U, Next)) {
+      if (StopAtLoss) {
+        Out.truncate(Start);
+        return false;
+      }
+      Lossless = false;
+      Byte = '?';
+    }
+    if (Used >= Out.size()) Out.resize(Out.size() * 2);
+    Out[Used++] = Byte;
+    InPtr += Skip;
+    InLeft -= Skip;
+  }
+  // Back to the initial state (a code page with shift states ends its text there).
+  for (;;) {
+    char* OutPtr = Out.data() + Used;
+    size_t OutLeft = size_t(Out.size() - Used);
+    const size_t Rc = iconv(Cd, nullptr, nullptr, &OutPtr, &OutLeft);
+    Used = OutPtr - Out.data();
+    if (Rc != size_t(-1) || errno != E2BIG) break;
+    Out.resize(Out.size() * 2);
+  }
+  Out.truncate(Used);
+  return Lossless;
+}
+
 bool IconvKnows(const QByteArray& Name) {
-  iconv_t Cd = iconv_open("UTF-16LE", Name.constData());
+  iconv_t Cd = iconv_open(NativeUtf16, Name.constData());
   if (Cd == iconv_t(-1)) return false;
   iconv_close(Cd);
   return true;
@@ -154,54 +217,60 @@ private:
 // character (the Windows-125x pages, not the double-byte Asian ones). A byte the
 // code page leaves undefined stands for the character of the same number
 // (0x81 for 81), as on Windows, so that every byte reads and writes back as it was.
+// A letter followed by a combining mark that Unicode composes into a character
+// the page has no byte for (Windows-1258: ê and the dot below are ệ) reads as
+// that character, as iconv reads it, and writes back as the two bytes.
 class TByteTable {
 public:
   // False when the code page has characters of more than one byte.
   bool Build(const QByteArray& Name) {
-    iconv_t Cd = iconv_open("UTF-16LE", Name.constData());
+    iconv_t Cd = iconv_open(NativeUtf16, Name.constData());
     if (Cd == iconv_t(-1)) return false;
     bool Defined[256] = {};
     bool SingleByte = true;
     for (int B = 0; B < 256 && SingleByte; ++B) {
-      iconv(Cd, nullptr, nullptr, nullptr, nullptr);  // initial state
-      char In = char(B);
-      char16_t Out[4] = {};
-      char* InPtr = &In;
-      size_t InLeft = 1;
-      char* OutPtr = reinterpret_cast<char*>(Out);
-      size_t OutLeft = sizeof Out;
-      const size_t Rc = iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft);
-      if (Rc == size_t(-1) && errno == EINVAL) {
-        SingleByte = false;  // the lead byte of a longer character
-        break;
-      }
-      if (Rc == size_t(-1)) continue;  // undefined
-      iconv(Cd, nullptr, nullptr, &OutPtr, &OutLeft);  // a character held back for a combining mark
-      if (sizeof Out - OutLeft != 2) continue;         // not exactly one character
-      FToChar[B] = Out[0];
+      const QString Chars = DecodeBytes(Cd, QByteArray(1, char(B)), SingleByte);
+      if (Chars.size() != 1) continue;  // undefined, or not exactly one character
+      FToChar[B] = Chars[0].unicode();
       Defined[B] = true;
     }
-    iconv_close(Cd);
-    if (!SingleByte) return false;
-    FToByte.assign(65536, -1);
-    for (int B = 0; B < 256; ++B)
-      if (Defined[B] && FToByte[FToChar[B]] < 0) FToByte[FToChar[B]] = short(B);
-    for (int B = 0; B < 256; ++B) {
-      if (Defined[B]) continue;
-      const char16_t Same = char16_t(B);
-      if (FToByte[Same] < 0) {
-        FToChar[B] = Same;
-        FToByte[Same] = short(B);
-      } else {
-        FToChar[B] = 0xFFFD;
+    if (SingleByte) {
+      FToByte.assign(65536, -1);
+      for (int B = 0; B < 256; ++B)
+        if (Defined[B] && FToByte[FToChar[B]] < 0) FToByte[FToChar[B]] = short(B);
+      for (int B = 0; B < 256; ++B) {
+        if (Defined[B]) continue;
+        const char16_t Same = char16_t(B);
+        if (FToByte[Same] < 0) {
+          FToChar[B] = Same;
+          FToByte[Same] = short(B);
+        } else {
+          FToChar[B] = 0xFFFD;
+        }
       }
+      FindComposedLetters(Cd, Defined);
     }
-    return true;
+    iconv_close(Cd);
+    return SingleByte;
   }
   String Decode(const QByteArray& In) const {
     String S(In.size(), Qt::Uninitialized);
     QChar* P = S.data();
-    for (const char C : In) *P++ = QChar(FToChar[uchar(C)]);
+    const qsizetype N = In.size();
+    const char* B = In.constData();
+    for (qsizetype I = 0; I < N; ++I) {
+      const uchar C = uchar(B[I]);
+      if (I + 1 < N && FJoinsLetter[uchar(B[I + 1])]) {
+        const auto It = FComposed.find(Pair(C, uchar(B[I + 1])));
+        if (It != FComposed.end()) {
+          *P++ = QChar(It->second);
+          ++I;
+          continue;
+        }
+      }
+      *P++ = QChar(FToChar[C]);
+    }
+    S.truncate(P - S.constData());
     return S;
   }
   // A character the code page can't hold becomes '?' (one for a surrogate pair).
@@ -217,6 +286,11 @@ public:
         Out += char(B);
         continue;
       }
+      if (const quint16 Bytes = Decomposed(U)) {
+        Out += char(Bytes >> 8);
+        Out += char(Bytes & 0xFF);
+        continue;
+      }
       if (Lossless) *Lossless = false;
       Out += '?';
       if (QChar::isHighSurrogate(U) && I + 1 < N && QChar::isLowSurrogate(S.at(I + 1).unicode())) ++I;
@@ -225,7 +299,7 @@ public:
   }
   bool CanEncode(QStringView S) const {
     for (QChar C : S)
-      if (FToByte[C.unicode()] < 0) return false;
+      if (FToByte[C.unicode()] < 0 && !Decomposed(C.unicode())) return false;
     return true;
   }
   // Appends S to Out, or nothing when a character does not fit.
@@ -235,50 +309,114 @@ public:
     char* P = Out.data() + Start;
     for (QChar C : S) {
       const short B = FToByte[C.unicode()];
-      if (B < 0) {
+      if (B >= 0) {
+        *P++ = char(B);
+        continue;
+      }
+      const quint16 Bytes = Decomposed(C.unicode());
+      if (!Bytes) {
         Out.truncate(Start);
         return false;
       }
-      *P++ = char(B);
+      // Two bytes for one character: one more byte of room.
+      const qsizetype Done = P - Out.constData();
+      Out.resize(Out.size() + 1);
+      P = Out.data() + Done;
+      *P++ = char(Bytes >> 8);
+      *P++ = char(Bytes & 0xFF);
     }
     return true;
   }
 
 private:
+  static quint16 Pair(uchar Letter, uchar Mark) { return quint16(Letter << 8 | Mark); }
+
+  // The characters iconv reads from Bytes (the initial state before, anything
+  // held back for a combining mark flushed after). SingleByte turns false when
+  // the bytes are the start of a longer character.
+  static QString DecodeBytes(iconv_t Cd, const QByteArray& Bytes, bool& SingleByte) {
+    iconv(Cd, nullptr, nullptr, nullptr, nullptr);
+    char16_t Out[8] = {};
+    char* InPtr = const_cast<char*>(Bytes.constData());
+    size_t InLeft = size_t(Bytes.size());
+    char* OutPtr = reinterpret_cast<char*>(Out);
+    size_t OutLeft = sizeof Out;
+    if (iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft) == size_t(-1)) {
+      if (errno == EINVAL) SingleByte = false;
+      return QString();
+    }
+    iconv(Cd, nullptr, nullptr, &OutPtr, &OutLeft);
+    return QString(reinterpret_cast<const QChar*>(Out), qsizetype((sizeof Out - OutLeft) / 2));
+  }
+
+  // The letter and mark pairs that read as one character: those iconv joins
+  // into the character Unicode composes them into, when the page has no byte of
+  // its own for it and no other pair gives it (so that the bytes come back).
+  void FindComposedLetters(iconv_t Cd, const bool* Defined) {
+    for (int M = 0; M < 256; ++M) {
+      if (!Defined[M] || QChar::category(char32_t(FToChar[M])) != QChar::Mark_NonSpacing) continue;
+      for (int B = 0; B < 256; ++B) {
+        if (!Defined[B] || !QChar::isLetter(char32_t(FToChar[B]))) continue;
+        const QString Nfc = (QString(QChar(FToChar[B])) + QChar(FToChar[M])).normalized(QString::NormalizationForm_C);
+        if (Nfc.size() != 1 || FToByte[Nfc[0].unicode()] >= 0) continue;
+        bool SingleByte = true;
+        if (DecodeBytes(Cd, QByteArray(1, char(B)) + char(M), SingleByte) != Nfc) continue;
+        if (!FDecomposed.emplace(Nfc[0].unicode(), Pair(uchar(B), uchar(M))).second) continue;
+        FComposed.emplace(Pair(uchar(B), uchar(M)), Nfc[0].unicode());
+        FJoinsLetter[M] = true;
+      }
+    }
+  }
+  // The letter and mark bytes of a joined character; 0 for none.
+  quint16 Decomposed(char16_t U) const {
+    if (FDecomposed.empty()) return 0;
+    const auto It = FDecomposed.find(U);
+    return It == FDecomposed.end() ? 0 : It->second;
+  }
+
   char16_t FToChar[256] = {};
   std::vector<short> FToByte;  // by UTF-16 code unit; -1 where the code page has no byte
+  bool FJoinsLetter[256] = {};  // a mark byte of a pair in FComposed
+  std::unordered_map<quint16, char16_t> FComposed;    // letter and mark bytes -> character
+  std::unordered_map<char16_t, quint16> FDecomposed;  // and back
 };
 
 class TCodePageEncoding : public TEncoding {
 public:
-  explicit TCodePageEncoding(const QByteArray& Name) : FName(Name) { FSingleByte = FTable.Build(Name); }
+  explicit TCodePageEncoding(const QByteArray& Name)
+      : FName(Name), FDecoder(NativeUtf16, Name), FEncoder(Name, NativeUtf16) {
+    FSingleByte = FTable.Build(Name);
+  }
   QByteArray GetPreamble() const override { return QByteArray(); }
   QByteArray GetBytes(const String& S) const override {
-    return FSingleByte ? FTable.Encode(S, nullptr) : IconvEncode(S, FName, nullptr);
+    if (FSingleByte) return FTable.Encode(S, nullptr);
+    QByteArray Out;
+    FEncoder.Use([&](iconv_t Cd) { return IconvAppend(Cd, S, Out, false); });
+    return Out;
   }
   String GetString(const QByteArray& Bytes) const override {
-    return FSingleByte ? FTable.Decode(Bytes) : IconvDecode(Bytes, FName);
+    if (FSingleByte) return FTable.Decode(Bytes);
+    if (Bytes.isEmpty()) return String();
+    return FDecoder.Use([&](iconv_t Cd) { return IconvDecode(Cd, Bytes); });
   }
   bool CanEncode(const String& S) const override {
     if (FSingleByte) return FTable.CanEncode(S);
-    bool Lossless = true;
-    IconvEncode(S, FName, &Lossless);
-    return Lossless;
+    QByteArray Scratch;
+    return AppendBytes(S, Scratch);
   }
   bool AppendBytes(QStringView S, QByteArray& Out) const override {
     if (FSingleByte) return FTable.Append(S, Out);
-    bool Lossless = true;
-    const QByteArray Bytes = IconvEncode(S.toString(), FName, &Lossless);
-    if (Lossless) Out += Bytes;
-    return Lossless;
+    return FEncoder.Use([&](iconv_t Cd) { return IconvAppend(Cd, S, Out, true); });
   }
   String EncodingName() const override { return QString::fromLatin1(FName); }
-  bool IsSingleByte() const override { return true; }
+  bool IsLegacyCodePage() const override { return true; }
 
 private:
   QByteArray FName;
   TByteTable FTable;
   bool FSingleByte = false;
+  // The double-byte pages convert through iconv, opened once for the run.
+  mutable TIconvConverter FDecoder, FEncoder;
 };
 
 std::mutex GRegistryLock;
@@ -319,7 +457,7 @@ public:
   bool CanEncode(const String& S) const override { return Legacy()->CanEncode(S); }
   bool AppendBytes(QStringView S, QByteArray& Out) const override { return Legacy()->AppendBytes(S, Out); }
   String EncodingName() const override { return Legacy()->EncodingName(); }
-  bool IsSingleByte() const override { return true; }
+  bool IsLegacyCodePage() const override { return true; }
 };
 
 }  // namespace
@@ -425,7 +563,7 @@ QByteArray EncodeText(const String& Text, TEncoding* Encoding, bool WithBOM) {
 void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding*& Encoding, bool& WithBOM) {
   Encoding = Format.Encoding ? Format.Encoding : TEncoding::Default();
   WithBOM = Format.Encoding ? Format.WithBOM : false;
-  if (Encoding->IsSingleByte() && !Encoding->CanEncode(Text)) {
+  if (Encoding->IsLegacyCodePage() && !Encoding->CanEncode(Text)) {
     Encoding = TEncoding::UTF8();
     WithBOM = true;
   }

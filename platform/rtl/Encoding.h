@@ -5,6 +5,16 @@
 // unless set otherwise with SetLegacyCodePage). Writing takes a chosen encoding,
 // with or without its mark. Files are replaced through a temporary file and a
 // rename, so a failed write never leaves a half-written file behind.
+//
+// Text read in a legacy code page writes back to the bytes it was read from:
+// a byte a one-byte page leaves undefined reads as the character of its number
+// (81 as U+0081), as on Windows; a byte a double-byte page cannot decode (a lead
+// byte without a valid second byte, a pair the page has no character for) reads
+// as U+10FF00 plus the byte, a private-use character that no code page has, and
+// counts as a character of that page. Windows-1258 joins a letter and a
+// following combining mark into the one character Unicode composes them into,
+// where the page has no byte of its own for it (56 69 EA F2 74 reads as "Vi"
+// U+1EC7 "t"), and writes that character as the two bytes.
 #pragma once
 
 #include "SysExcept.h"
@@ -49,8 +59,9 @@ public:
   virtual bool AppendBytes(QStringView S, QByteArray& Out) const;
   // The iconv name of the encoding ("UTF-8", "UTF-16LE", "WINDOWS-1252"...).
   virtual String EncodingName() const = 0;
-  // True for the legacy code pages (one byte per character, not every character fits).
-  virtual bool IsSingleByte() const { return false; }
+  // True for the legacy code pages (the Windows-125x pages and the double-byte
+  // Asian ones): not every character fits, and they have no byte-order mark.
+  virtual bool IsLegacyCodePage() const { return false; }
 };
 
 POLY_DECLARE_EXCEPTION(EEncodingError, Exception)

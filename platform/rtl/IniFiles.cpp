@@ -236,7 +236,7 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::SetEncoding(TEncoding* Value) {
   FFormat.Encoding = Value;
-  FFormat.WithBOM = Value && !Value->IsSingleByte();
+  FFormat.WithBOM = Value && !Value->IsLegacyCodePage();
   FExplicitEncoding = Value != nullptr;
 }
 

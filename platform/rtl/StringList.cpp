@@ -21,8 +21,10 @@ int CompareTextCase(const String& A, const String& B) {
   return -A.compare(B, Qt::CaseSensitive);
 }
 
-// Splits at CR LF, LF and CR; a final break adds no line.
-template <class F> void ForEachLine(const String& Value, F&& Emit) {
+// Calls Emit with each part of Value between line breaks (CR LF, LF or CR).
+// A final part after the last break is emitted when it is not empty, or always
+// with KeepEmptyLast.
+template <class F> void ForEachLine(const String& Value, bool KeepEmptyLast, F&& Emit) {
   const QChar* P = Value.constData();
   const qsizetype N = Value.size();
   qsizetype Start = 0;
@@ -34,16 +36,22 @@ template <class F> void ForEachLine(const String& Value, F&& Emit) {
       Start = I + 1;
     }
   }
-  if (Start < N) Emit(Value.mid(Start));
-}
-
-QStringList SplitLines(const String& Value) {
-  QStringList Lines;
-  ForEachLine(Value, [&](String&& S) { Lines.append(std::move(S)); });
-  return Lines;
+  if (Start < N || KeepEmptyLast) Emit(Value.mid(Start));
 }
 
 }  // namespace
+
+QStringList SplitTextLines(const String& Value) {
+  QStringList Lines;
+  ForEachLine(Value, false, [&](String&& S) { Lines.append(std::move(S)); });
+  return Lines;
+}
+
+QStringList SplitAtLineBreaks(const String& Value) {
+  QStringList Lines;
+  ForEachLine(Value, true, [&](String&& S) { Lines.append(std::move(S)); });
+  return Lines;
+}
 
 // ---- TStrings --------------------------------------------------------------
 
@@ -224,7 +232,7 @@ String TStrings::Text() const {
   return Result;
 }
 
-void TStrings::SetText(const String& Value) { SetLines(SplitLines(Value)); }
+void TStrings::SetText(const String& Value) { SetLines(SplitTextLines(Value)); }
 
 void TStrings::SetLines(const QStringList& Lines) {
   BeginUpdate();
@@ -609,7 +617,7 @@ void TStringList::SetText(const String& Value) {
   }
   BeginUpdate();
   Clear();
-  ForEachLine(Value, [&](String&& S) { FList.append(TItem{std::move(S), nullptr}); });
+  ForEachLine(Value, false, [&](String&& S) { FList.append(TItem{std::move(S), nullptr}); });
   EndUpdate();
 }
 

@@ -182,7 +182,7 @@ String FormatCurr(const String& Format, Currency Value, const TFormatSettings& F
 Int64 Round(Extended Value);
 
 // The shortest text that reads back to exactly Value, in the invariant notation
-// of data files: "." as the decimal point, an exponent as "E+20" or "E-7"
+// of data files: "." as the decimal point, an exponent as "E+20" or "E-07"
 // ("0.1", "12345678901234568", "1.7976931348623157E+308"). Buffer holds at
 // least 32 characters; the length is returned (no terminating zero).
 int FloatToShortestText(double Value, char* Buffer);

@@ -4,6 +4,7 @@
 #include "Forms.h"
 #include "Menus.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -1471,6 +1472,16 @@ TCustomForm* ValidParentForm(const TControl* Control, bool TopForm) {
 void HandleEventException(TObject* Sender) { Application->HandleException(Sender); }
 
 int VScrollBarWidth() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+void MarkWheelScrollsList(QWidget* W) { W->setProperty("polyWheelScrollsList", true); }
+
+bool InWheelScrolledList(const QWidget* W) {
+  for (const QWidget* P = W->parentWidget(); P; P = P->parentWidget()) {
+    if (qobject_cast<const QAbstractScrollArea*>(P) || P->property("polyWheelScrollsList").toBool()) return true;
+    if (P->isWindow()) break;
+  }
+  return false;
+}
 
 void SetWidgetFloating(QWidget* W, bool Value) {
   if (Value) {

@@ -581,6 +581,12 @@ void HandleEventException(TObject* Sender);
 TControl* FindDragTarget(const TPoint& ScreenPos, bool AllowDisabled);
 // The width of the desktop style's vertical scroll bar.
 int VScrollBarWidth();
+// A control whose wheel moves through a list of rows (a grid) marks its widget.
+void MarkWheelScrollsList(QWidget* W);
+// Does W lie in a list that the wheel scrolls: a scroll box (any scrolling area)
+// or a marked control? A control there that changes on the wheel leaves the
+// wheel to the list unless the user has entered it.
+bool InWheelScrolledList(const QWidget* W);
 // Makes W a frameless tool window that stays on top and takes neither the
 // activation nor the focus (its geometry is then in screen coordinates), or a
 // plain child widget again.

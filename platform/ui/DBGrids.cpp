@@ -900,6 +900,7 @@ void TCustomDBGrid::RecordChanged(TField* Field) {
 
 void TCustomDBGrid::Scroll(int Distance) {
   if (!Widget()) return;
+  const int OldRow = Row();
   if (FDataLink->ActiveRecord() >= RowCount() - FTitleOffset) UpdateRowCount();
   UpdateScrollBar();
   UpdateActive();
@@ -908,6 +909,8 @@ void TCustomDBGrid::Scroll(int Distance) {
     Invalidate();
     if (FOptions.Contains(dgAlwaysShowEditor)) ShowEditor();
   } else {
+    // The row the cursor left loses its marker and highlight in every cell.
+    if (OldRow != Row() && OldRow < RowCount()) InvalidateRow(OldRow);
     InvalidateRow(Row());
   }
 }

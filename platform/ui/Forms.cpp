@@ -167,8 +167,7 @@ void TCustomForm::ApplyWindowFlags() {
   const bool WasVisible = W->isVisible();
   W->setWindowFlags(F);
   if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone) {
-    W->setMinimumSize(0, 0);
-    W->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    ApplySizeLimits();
   } else {
     W->setFixedSize(Width(), Height());
   }
@@ -214,6 +213,24 @@ void TCustomForm::UpdateWidgetGeometry() {
 void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (ALeft != Left() || ATop != Top()) FWindowPlaces = false;
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  // Also reached when the constraints change.
+  if (!Parent() && (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone))
+    ApplySizeLimits();
+}
+
+void TCustomForm::ApplySizeLimits() {
+  QWidget* W = Widget();
+  if (!W || Parent()) return;
+  // The window manager keeps the user's resizing within the constraints
+  // (whole-window sizes; the widget is the client area).
+  const TSizeConstraints* C = Constraints();
+  const TPoint Frame = WindowFrame();
+  const QSize Min(C->MinWidth() > 0 ? std::max(0, C->MinWidth() - Frame.X) : 0,
+                  C->MinHeight() > 0 ? std::max(0, C->MinHeight() - Frame.Y) : 0);
+  const QSize Max(C->MaxWidth() > 0 ? std::max(Min.width(), C->MaxWidth() - Frame.X) : QWIDGETSIZE_MAX,
+                  C->MaxHeight() > 0 ? std::max(Min.height(), C->MaxHeight() - Frame.Y) : QWIDGETSIZE_MAX);
+  if (W->minimumSize() != Min) W->setMinimumSize(Min);
+  if (W->maximumSize() != Max) W->setMaximumSize(Max);
 }
 
 void TCustomForm::ExternalResize(int NewClientWidth, int NewClientHeight) {

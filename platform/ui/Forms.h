@@ -146,6 +146,9 @@ protected:
   bool WidgetEvent(QEvent* Event) override;
   void ExternalResize(int NewClientWidth, int NewClientHeight) override;
   void ApplyWindowFlags();
+  // A sizeable top-level window: its widget's minimum and maximum sizes
+  // from the constraints.
+  void ApplySizeLimits();
   // Places the form as Position says (on the first showing); the default
   // positions leave the place to the window system.
   void ApplyPosition();

@@ -607,6 +607,7 @@ TCustomGrid::TCustomGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FTopLeft = {1, 1};
   if (QWidget* W = Widget()) {
     W->setMouseTracking(true);
+    MarkWheelScrollsList(W);
     FHScroll = new QScrollBar(Qt::Horizontal, W);
     FVScroll = new QScrollBar(Qt::Vertical, W);
     for (QScrollBar* S : {FHScroll, FVScroll}) {

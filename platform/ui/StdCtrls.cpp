@@ -27,6 +27,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -911,6 +912,15 @@ void TRadioButton::SetChecked(bool Value) {
 class TComboWidget : public QComboBox {
 public:
   TCustomComboBox* Owner = nullptr;
+  // In a list that scrolls, the wheel over a box the user has not entered scrolls
+  // the list (the event goes on to the parents); the box changes only with focus.
+  void wheelEvent(QWheelEvent* E) override {
+    if (!hasFocus() && InWheelScrolledList(this)) {
+      E->ignore();
+      return;
+    }
+    QComboBox::wheelEvent(E);
+  }
   void showPopup() override {
     if (Owner) Guarded(Owner, [&] { Owner->DropDown(); });
     QComboBox::showPopup();
@@ -924,6 +934,9 @@ public:
 TCustomComboBox::TCustomComboBox(TComponent* AOwner) : TWinControl(AOwner, new TComboWidget) {
   auto* W = static_cast<TComboWidget*>(ComboBox());
   W->Owner = this;
+  // The wheel does not take the focus (Qt's combo box would take it): a box
+  // under the pointer of a scrolling list is not entered by the wheel.
+  W->setFocusPolicy(Qt::StrongFocus);
   SetTabStop(true);
   SetColor(clWindow);
   SetControlStyle(ControlStyle() - csSetCaption);

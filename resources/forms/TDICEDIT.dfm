@@ -110,6 +110,7 @@ object DicEdit: TDicEdit
     Align = alBottom
     ScrollBars = ssVertical
     TabOrder = 1
+    OnKeyDown = mTextValueKeyDown
   end
   object Splitter1: TSplitter
     Left = 0

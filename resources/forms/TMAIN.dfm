@@ -708,7 +708,7 @@ object Main: TMain
         PopupMenu = vDBAction.pmDBAction
         Tag = 128
         TabOrder = 1
-        Options = [dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
+        Options = [dgEditing, dgTitles, dgIndicator, dgColumnResize, dgColLines, dgRowLines, dgTabs, dgConfirmDelete, dgCancelOnExit]
         UseMultiSelect = True
         Columns = <
           item

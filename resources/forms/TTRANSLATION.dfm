@@ -15,6 +15,7 @@ object Translation: TTranslation
   Position = poMainFormCenter
   ShowHint = True
   OnClose = FormClose
+  OnCloseQuery = FormCloseQuery
   OnShow = FormShow
   PixelsPerInch = 96
   TextHeight = 13

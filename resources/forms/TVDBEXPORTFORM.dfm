@@ -402,6 +402,7 @@ inherited vDBExportForm: TvDBExportForm
     Height = 25
     Hint = 'Cancel changes'
     Anchors = [akRight, akBottom]
+    Cancel = True
     Caption = 'Cancel'
     ModalResult = 2
     TabOrder = 9

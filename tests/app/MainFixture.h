@@ -3,13 +3,16 @@
 // the projects. Every dialog is scripted.
 #pragma once
 
+#include "ADODB.h"
 #include "Dialogs.h"
+#include "ShellSvc.h"
 #include "SysUtils.h"
 #include "dm_data.h"
 #include "f_dicedit.h"
 #include "f_main.h"
 #include "f_onlinesetting.h"
 #include "f_trans.h"
+#include "vDBImport.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -17,8 +20,25 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 #include "../PrintQString.h"
+
+// The rows a query on Con returns, each row's values joined by "|".
+inline QStringList QueryRows(TADOConnection* Con, const String& SQL) {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(SQL);
+  Q.Open();
+  QStringList Rows;
+  for (; !Q.Eof(); Q.Next()) {
+    QStringList Values;
+    for (int I = 0; I < Q.Fields()->Count(); ++I) Values << Q.Fields()->Fields(I)->AsString();
+    Rows << Values.join(u'|');
+  }
+  return Rows;
+}
 
 class MainFixture : public ::testing::Test {
 protected:
@@ -119,6 +139,50 @@ protected:
       Dlg->SetFileName(File);
       return int(mrOk);
     });
+  }
+
+  // Exports the dictionary grid with the Export button into File; no program opens it.
+  void ExportDictionary(const String& File) {
+    const TShellOpenHandler Old = SetShellOpenHandler([](const QUrl&) { return true; });
+    AnswerFileDialog(File);
+    W->btExport->Click();
+    SetShellOpenHandler(Old);
+    ASSERT_TRUE(QFile::exists(File));
+  }
+
+  // Imports File with the wizard the Import button opens, as a user would: the
+  // source file, the mapping page (Map may change it), the type of import with
+  // the compare fields named, the check and the run. Look sees the wizard
+  // before it closes.
+  using TWizardStep = std::function<void(TvDBImportForm*)>;
+  void ImportWithWizard(const String& File, int Type, const QStringList& CompareFields, const TWizardStep& Map,
+                        const TWizardStep& Look) {
+    DialogRunner().Answer([=](TComponent* D) {
+      auto* F = dynamic_cast<TvDBImportForm*>(D);
+      EXPECT_NE(F, nullptr);
+      if (!F) return int(mrCancel);
+      F->SelectSourceFile(File);
+      EXPECT_TRUE(F->ImpDS->Active()) << F->mConInfo->Lines()->Text().toStdString();
+      F->btNextClick(nullptr);
+      EXPECT_EQ(F->pc->ActivePageIndex(), 1);
+      if (Map) Map(F);
+      F->rgTyp->SetItemIndex(Type);
+      F->rgTypClick(nullptr);
+      for (int R = 0; R < F->FldCount; ++R)
+        if (CompareFields.contains(F->MappingCombo(2, R)->Hint())) F->MappingCombo(2, R)->SetText(F->MappingCombo(2, R)->Hint());
+      F->btNextClick(nullptr);
+      EXPECT_EQ(F->pc->ActivePageIndex(), 2) << F->mErr->Lines()->Text().toStdString();
+      F->btRunClick(nullptr);
+      if (Look) Look(F);
+      return int(mrCancel);
+    });
+    W->btImport->Click();
+  }
+  // The value the wizard's final result shows for Param ("add", "same", "err"...).
+  static int ShownResult(TvDBImportForm* F, const char* Param) {
+    String P = QString::fromLatin1(Param);
+    F->lInfoPostGetParameter(F->lInfoPost, P);
+    return P.toInt();
   }
 
   QTemporaryDir Root;

@@ -222,3 +222,42 @@ TEST_F(DicEditTest, EscapeClosesTheEditorOrFirstCancelsTheEdit) {
   EXPECT_EQ(Results, (std::vector<int>{mrNone, mrCancel}));
   EXPECT_EQ(DicTexts(QStringLiteral("cs"))[0], QStringLiteral("1:Otevřít"));
 }
+
+// Esc in the text box cancels the pending edit of the row (the box shows the
+// stored text again); a second Esc closes the editor. Without an edit the
+// first Esc closes it.
+TEST_F(DicEditTest, EscapeInTheTextBoxCancelsTheEditThenCloses) {
+  std::vector<int> Results;
+  String Shown;
+  bool EditingAfterFirstEsc = true;
+  DialogRunner().Answer([&](TComponent*) {
+    EXPECT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+    QWidget* Box = DicEdit->mTextValue->Widget();
+    DicEdit->mTextValue->SetFocus();
+    DicEdit->mTextValue->SelectAll();
+    QTest::keyClicks(Box, QStringLiteral("Otevri"));
+    EXPECT_TRUE(DicEdit->qDic->IsEditing());
+    QTest::keyClick(Box, Qt::Key_Escape);
+    EditingAfterFirstEsc = DicEdit->qDic->IsEditing();
+    Shown = DicEdit->mTextValue->Text();
+    Results.push_back(DicEdit->ModalResult());
+    QTest::keyClick(Box, Qt::Key_Escape);
+    Results.push_back(DicEdit->ModalResult());
+    return int(mrNone);
+  });
+  DicEdit->ShowDicEdit(TextID);
+  EXPECT_FALSE(EditingAfterFirstEsc);
+  EXPECT_EQ(Shown, QStringLiteral("Otevřít"));
+  EXPECT_EQ(Results, (std::vector<int>{mrNone, mrCancel}));
+  EXPECT_EQ(DicTexts(QStringLiteral("cs"))[0], QStringLiteral("1:Otevřít"));
+
+  Results.clear();
+  DialogRunner().Answer([&](TComponent*) {
+    DicEdit->mTextValue->SetFocus();
+    QTest::keyClick(DicEdit->mTextValue->Widget(), Qt::Key_Escape);
+    Results.push_back(DicEdit->ModalResult());
+    return int(mrNone);
+  });
+  DicEdit->ShowDicEdit(TextID);
+  EXPECT_EQ(Results, std::vector<int>{mrCancel});
+}

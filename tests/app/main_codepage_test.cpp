@@ -23,9 +23,15 @@ protected:
   }
   int Execute(const String& Sql, const std::vector<Variant>& Params = {}) { return DMData->ConPrj->Execute(Sql, Params); }
   String ValueOriginal(const String& Component, const String& Property) {
+    return RowValue("ValueOriginal", Component, Property);
+  }
+  String ValueTranslated(const String& Component, const String& Property) {
+    return RowValue("ValueTranslated", Component, Property);
+  }
+  String RowValue(const String& Column, const String& Component, const String& Property) {
     TADOQuery Q(nullptr);
     Q.SetConnection(DMData->ConPrj);
-    Q.SQL()->SetText("SELECT ValueOriginal FROM Data WHERE ComponentName=? AND PropertyName=?");
+    Q.SQL()->SetText("SELECT " + Column + " FROM Data WHERE ComponentName=? AND PropertyName=?");
     Q.Parameters()->Items(0)->SetValue(Component);
     Q.Parameters()->Items(1)->SetValue(Property);
     Q.Open();
@@ -100,6 +106,105 @@ TEST_F(MainCodePage, FormsInTheLegacyCodePageKeepTheirBytes) {
                    TEncoding::ANSI()->GetBytes(QString::fromUtf8("Caption = 'Ім'#39'я:'")));
   EXPECT_NE(Expected, Original);
   EXPECT_EQ(Read("p/DFM_uk/Unit1.dfm"), Expected);
+}
+
+// A Western form (Windows-1252) loaded with a double-byte code page chosen by
+// mistake: saved untranslated it is the same file, and a translation changes
+// only its own line; the file stays in the code page.
+TEST_F(MainCodePage, AFormReadInAWrongDoubleByteCodePageKeepsItsBytes) {
+  const QByteArray Original = ReadAll(qEnvironmentVariable("POLY_FIXTURES") + "/dfm/About1252.dfm");
+  ASSERT_TRUE(Original.contains("Caption = 'Copyright \xA9 1997'"));
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("zh");
+  const std::pair<const char*, const char*> Pages[] = {{"CP936", "确定"}, {"CP949", "확인"}, {"CP950", "確定"}};
+  for (const auto& [Page, Ok] : Pages) {
+    SCOPED_TRACE(Page);
+    const String Dir = String("p") + Page + "/";
+    Write(Dir + "Unit1.dfm", Original);
+    Write(Dir + "P.dpr", "uses Unit1 in 'Unit1.pas';");
+    ChooseCodePage(Page);
+    W->OpenProject(Path(Dir + "P.dpr"));
+    W->btLoadTransClick(W->btLoadTrans);
+    W->btSaveDFMClick(W->btSaveDFM);
+    EXPECT_EQ(Read(Dir + "DFM_zh/Unit1.dfm"), Original);
+    // The texts as the project database keeps them, taken as their translations.
+    Execute("UPDATE Data SET ValueTranslated=ValueOriginal, Translated=true");
+    W->btSaveDFMClick(W->btSaveDFM);
+    EXPECT_EQ(Read(Dir + "DFM_zh/Unit1.dfm"), Original);
+
+    Execute("UPDATE Data SET ValueTranslated=?, Translated=true WHERE ComponentName='OKButton'",
+            {Variant(QString::fromUtf8(Ok))});
+    W->btSaveDFMClick(W->btSaveDFM);
+    QByteArray Expected = Original;
+    Expected.replace("Caption = 'OK'", "Caption = '" + TEncoding::ANSI()->GetBytes(QString::fromUtf8(Ok)) + "'");
+    EXPECT_NE(Expected, Original);
+    EXPECT_EQ(Read(Dir + "DFM_zh/Unit1.dfm"), Expected);
+  }
+}
+
+// A form saved by the IDE of a Vietnamese system: its texts are read as the
+// composed letters a dictionary holds, found there, and a Vietnamese translation
+// is written back as letters and tone marks of Windows-1258.
+TEST_F(MainCodePage, VietnameseTextsAreReadComposedAndFoundInTheDictionary) {
+  const QByteArray Original = ReadAll(qEnvironmentVariable("POLY_FIXTURES") + "/dfm/Lang1258.dfm");
+  ASSERT_TRUE(Original.contains("Caption = 'Ti\xEA\xECng Vi\xEA\xF2t'"));
+  Write("p/Unit1.dfm", Original);
+  Write("p/P.dpr", "uses Unit1 in 'Unit1.pas';");
+  StartWindow();
+  TypeOrigLanguage("vi");
+  EXPECT_EQ(LegacyCodePage(), "WINDOWS-1258");
+  W->cbLangDest_nostore->SetText("en");
+  const String Viet = QString::fromUtf8("Tiếng Việt");
+  ASSERT_EQ(Viet, Viet.normalized(QString::NormalizationForm_C));
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'vi', ?)", {Variant(Viet)});
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'en', 'Vietnamese')");
+  W->OpenProject(Path("p/P.dpr"));
+  W->btLoadTransClick(W->btLoadTrans);
+  EXPECT_EQ(ValueOriginal("LangForm", "Caption"), QString::fromUtf8("Ngôn ngữ"));
+  EXPECT_EQ(ValueOriginal("lblLang", "Caption"), Viet);
+  EXPECT_EQ(ValueOriginal("cbLang", "Items.Strings"), QString::fromUtf8("Việt\r\nAnh\r\nPháp\r\n"));
+  EXPECT_EQ(ValueTranslated("lblLang", "Caption"), "Vietnamese");
+
+  W->btSaveDFMClick(W->btSaveDFM);
+  QByteArray Expected = Original;
+  Expected.replace("Caption = 'Ti\xEA\xECng Vi\xEA\xF2t'", "Caption = 'Vietnamese'");
+  EXPECT_EQ(Read("p/DFM_en/Unit1.dfm"), Expected);
+
+  Execute("UPDATE Data SET ValueTranslated=?, Translated=true WHERE ComponentName='btOK'",
+          {Variant(QString::fromUtf8("Hủy bỏ"))});
+  W->btSaveDFMClick(W->btSaveDFM);
+  Expected.replace("Caption = '\xD0\xF4\xCCng y\xEC'", "Caption = 'Hu\xD2y bo\xD2'");
+  EXPECT_EQ(Read("p/DFM_en/Unit1.dfm"), Expected);
+}
+
+// A list item holding a line break: the untranslated list is written back as
+// it was, a translation of the same lines keeps the item whole.
+TEST_F(MainCodePage, AListItemHoldingALineBreakStaysOneItem) {
+  const QByteArray Form =
+      "object Form1: TForm1\r\n  Caption = 'Kinds'\r\n  object rgKind: TRadioGroup\r\n    Items.Strings = (\r\n"
+      "      'first'#13#10'second'\r\n      'third')\r\n  end\r\nend\r\n";
+  Write("p/Unit1.dfm", Form);
+  Write("p/P.dpr", "uses Unit1 in 'Unit1.pas';");
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("de");
+  W->OpenProject(Path("p/P.dpr"));
+  W->btLoadTransClick(W->btLoadTrans);
+  EXPECT_EQ(ValueOriginal("rgKind", "Items.Strings"), "first\r\nsecond\r\nthird\r\n");
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(Read("p/DFM_de/Unit1.dfm"), Form);
+
+  Execute("UPDATE Data SET ValueTranslated=ValueOriginal, Translated=true");
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(Read("p/DFM_de/Unit1.dfm"), Form);
+
+  Execute("UPDATE Data SET ValueTranslated=? WHERE ComponentName='rgKind'",
+          {Variant(String("erste\r\nzweite\r\ndritte\r\n"))});
+  W->btSaveDFMClick(W->btSaveDFM);
+  QByteArray Expected = Form;
+  Expected.replace("      'first'#13#10'second'\r\n      'third')", "      'erste'#13#10'zweite' \r\n      'dritte')");
+  EXPECT_EQ(Read("p/DFM_de/Unit1.dfm"), Expected);
 }
 
 TEST_F(MainCodePage, AFormWithoutTextsIsCopiedUnchanged) {

@@ -6,53 +6,14 @@
 
 #include "ADODB.h"
 #include "MainFixture.h"
-#include "ShellSvc.h"
-#include "vDBImport.h"
 
-#include <QUrl>
 #include <xlsxwriter.h>
 
 namespace {
 
-// Runs the wizard as a user would: the source file, the compare fields, the
-// check and the run; the log callback is not there, so the result is read
-// from the counts.
-void ImportThroughWizard(const String& SourceFile, int& Added, int& Edited, int& Same, int& Errors) {
-  DialogRunner().Answer([&](TComponent* D) {
-    auto* F = dynamic_cast<TvDBImportForm*>(D);
-    EXPECT_NE(F, nullptr);
-    if (!F) return int(mrCancel);
-    F->SelectSourceFile(SourceFile);
-    EXPECT_TRUE(F->ImpDS->Active()) << F->mConInfo->Lines()->Text().toStdString();
-    F->btNextClick(nullptr);
-    EXPECT_EQ(F->pc->ActivePageIndex(), 1);
-    F->rgTyp->SetItemIndex(2);
-    F->rgTypClick(nullptr);
-    for (int R = 0; R < F->FldCount; ++R) {
-      TComboBox* C = F->MappingCombo(2, R);
-      if (C->Hint() == u"TextID" || C->Hint() == u"Lang") C->SetText(C->Hint());
-    }
-    F->btNextClick(nullptr);
-    EXPECT_EQ(F->pc->ActivePageIndex(), 2) << F->mErr->Lines()->Text().toStdString();
-    F->btRunClick(nullptr);
-    Added = F->add2;
-    Edited = F->edit2;
-    Same = F->same2;
-    Errors = F->err2;
-    return int(mrCancel);
-  });
-}
-
 // The dictionary's texts, "TextID|Lang|TextValue" in TextID and Lang order.
 QStringList DictionaryRows() {
-  TADOQuery Q(nullptr);
-  Q.SetConnection(DMData->ConDic);
-  Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
-  Q.Open();
-  QStringList Rows;
-  for (; !Q.Eof(); Q.Next())
-    Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' + Q.Fields()->Fields(2)->AsString();
-  return Rows;
+  return QueryRows(DMData->ConDic, QStringLiteral("SELECT TextID, Lang, TextValue FROM Texts ORDER BY TextID, Lang"));
 }
 
 // The source: the same three texts as a database table, a text file and a workbook.
@@ -95,8 +56,13 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   const String Src = MakeSource();
   EXPECT_TRUE(W->btImport->Enabled());
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
-  ImportThroughWizard(Src, Added, Edited, Same, Errors);
-  W->btImport->Click();
+  const TWizardStep Counts = [&](TvDBImportForm* F) {
+    Added = F->add2;
+    Edited = F->edit2;
+    Same = F->same2;
+    Errors = F->err2;
+  };
+  ImportWithWizard(Src, 2, {"TextID", "Lang"}, nullptr, Counts);
   EXPECT_EQ(Added, 2);
   EXPECT_EQ(Edited, 1);  // "Open" found under "EN": its language text takes the source's letter case
   EXPECT_EQ(Errors, 0);
@@ -110,11 +76,10 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
   for (int C = 0; C < W->grDictionary->Columns()->Count(); ++C) {
     TColumn* Col = W->grDictionary->Columns()->Items(C);
     Right += Col->Width();
-    if (Col->FieldName() == u"cs" || Col->FieldName() == u"en") EXPECT_LE(Right, W->grDictionary->ClientWidth()) << Col->FieldName().toStdString();
+    if (Col->FieldName() == u"cs" || Col->FieldName() == u"en") { EXPECT_LE(Right, W->grDictionary->ClientWidth()) << Col->FieldName().toStdString(); }
   }
 
-  ImportThroughWizard(Src, Added, Edited, Same, Errors);
-  W->btImport->Click();
+  ImportWithWizard(Src, 2, {"TextID", "Lang"}, nullptr, Counts);
   EXPECT_EQ(Added, 0);
   EXPECT_EQ(Edited, 0);
   EXPECT_EQ(Same, 3);
@@ -129,44 +94,31 @@ TEST_F(MainFixture, TheDictionarysOwnExportImportsBackWithItsColumnsMappedByName
     DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) VALUES (?, ?, ?, 0, 0)",
                             {Variant(atoi(T[0])), Variant(QString::fromUtf8(T[1])), Variant(QString::fromUtf8(T[2]))});
   W->RefreshDictionary(true);
-  const TShellOpenHandler Old = SetShellOpenHandler([](const QUrl&) { return true; });
   const String File = Path("dictionary.xlsx");
-  AnswerFileDialog(File);
-  W->btExport->Click();
-  SetShellOpenHandler(Old);
-  ASSERT_TRUE(QFile::exists(File));
+  ExportDictionary(File);
 
   // Changed after the export: one text lost, one edited.
   DMData->ConDic->Execute("DELETE FROM Texts WHERE TextID = 2 AND Lang = 'cs'");
   DMData->ConDic->Execute("UPDATE Texts SET TextValue = 'Opened' WHERE TextID = 1 AND Lang = 'en'");
   auto Import = [&](int& Edited, int& Same, QStringList* Mapped) {
-    DialogRunner().Answer([&, Mapped](TComponent* D) {
-      auto* F = dynamic_cast<TvDBImportForm*>(D);
-      EXPECT_NE(F, nullptr);
-      if (!F) return int(mrCancel);
-      F->SelectSourceFile(File);
-      F->btNextClick(nullptr);
+    const TWizardStep Map = [Mapped](TvDBImportForm* F) {
       for (int R = 0; Mapped && R < F->FldCount; ++R) {
         TComboBox* C = F->MappingCombo(1, R);
         if (!C->Text().isEmpty()) *Mapped << C->Hint() + u'=' + C->Text();
       }
-      F->rgTyp->SetItemIndex(1);  // update found records
-      F->rgTypClick(nullptr);
-      for (int R = 0; R < F->FldCount; ++R)
-        if (F->MappingCombo(2, R)->Hint() == u"TextID") F->MappingCombo(2, R)->SetText("TextID");
-      F->btNextClick(nullptr);
-      F->btRunClick(nullptr);
+    };
+    // Update found records.
+    ImportWithWizard(File, 1, {"TextID"}, Map, [&](TvDBImportForm* F) {
       EXPECT_EQ(F->err2, 0) << F->mErr->Lines()->Text().toStdString();
       Edited = F->edit2;
       Same = F->same2;
-      return int(mrCancel);
     });
-    W->btImport->Click();
   };
   int Edited = -1, Same = -1;
   QStringList Mapped;
   Import(Edited, Same, &Mapped);
-  EXPECT_EQ(Mapped, (QStringList{"FormID=FormID", "TextID=TextID", "cs=cs", "en=en"}));
+  EXPECT_EQ(Mapped, (QStringList{"FormID=FormID", "TextID=TextID", "ProjectName=ProjectName", "FormName=FormName",
+                                 "cs=cs", "en=en"}));
   EXPECT_EQ(Edited, 2);
   EXPECT_EQ(DictionaryRows(), (QStringList{QString::fromUtf8("1|cs|Otevřít"), "1|en|Open", QString::fromUtf8("2|cs|Uložit"), "2|en|Save"}));
 
@@ -174,5 +126,114 @@ TEST_F(MainFixture, TheDictionarysOwnExportImportsBackWithItsColumnsMappedByName
   EXPECT_EQ(Edited, 0);
   EXPECT_EQ(Same, 2);
 }
+
+// A dictionary's export imported into a new dictionary, which has no language
+// yet and none chosen: the workbook's language columns are offered and mapped
+// by name, the texts come back with their TextIDs, languages, projects and
+// forms (whatever IDs these get here), and the count is what was stored. A
+// record that cannot be stored (only the columns of the Texts table mapped, so
+// it brings no text) is an error of the count and stores nothing.
+struct TNewDictionaryCase {
+  const char* Name;
+  bool OnlyTextsColumns;
+  int Added, Errors;
+};
+
+class MainImportIntoNewDictionary : public MainFixture, public ::testing::WithParamInterface<TNewDictionaryCase> {
+protected:
+  void SetUp() override {
+    MainFixture::SetUp();
+    StartWindow();
+    // IDs that a new dictionary does not give, so only the names can carry them over.
+    DMData->ConDic->Execute("INSERT INTO Projects (ProjectID, ProjectName) VALUES (3, 'Shop'), (5, 'Tools')");
+    DMData->ConDic->Execute("INSERT INTO Forms (FormID, ProjectID, FormName) VALUES (7, 3, 'MainForm'), "
+                            "(9, 3, 'OrderForm'), (12, 5, 'MainForm')");
+    const char* Texts[][4] = {{"1", "7", "en", "Open"},  {"1", "7", "cs", "Otevřít"}, {"1", "7", "de", "Öffnen"},
+                              {"2", "9", "en", "Save"},  {"2", "9", "cs", "Uložit"},  {"3", "12", "en", "Close"},
+                              {"3", "12", "de", "Schließen"}, {"4", nullptr, "en", "Help"}};
+    for (const auto& T : Texts)
+      DMData->ConDic->Execute("INSERT INTO Texts (TextID, FormID, Lang, TextValue) VALUES (?, ?, ?, ?)",
+                              {Variant(atoi(T[0])), T[1] ? Variant(atoi(T[1])) : Variant(), Variant(QString::fromUtf8(T[2])),
+                               Variant(QString::fromUtf8(T[3]))});
+    W->RefreshDictionary(true);
+    Exported = StoredTexts();
+    ExportDictionary(Path("dictionary.xlsx"));
+
+    // A new start with neither the dictionary nor the saved settings.
+    CloseWindow();
+    ASSERT_TRUE(QDir(Path("Dic")).removeRecursively());
+    for (const String& Ini : QDir(Root.path()).entryList({"*.ini"}, QDir::Files)) ASSERT_TRUE(QFile::remove(Path(Ini)));
+    StartWindow();
+    ASSERT_TRUE(StoredTexts().isEmpty());
+    ASSERT_TRUE(W->LangOrig().isEmpty() && W->LangDest().isEmpty());
+  }
+
+  // Every text with its project and form by name: "project|form|TextID|Lang|text".
+  static QStringList StoredTexts() {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DMData->ConDic);
+    Q.SQL()->SetText("SELECT ProjectName, FormName, TextID, Lang, TextValue FROM qTexts ORDER BY TextID, Lang");
+    Q.Open();
+    QStringList Rows;
+    for (; !Q.Eof(); Q.Next()) {
+      QStringList Row;
+      for (int C = 0; C < 5; ++C) Row << Q.Fields()->Fields(C)->AsString();
+      Rows << Row.join(u'|');
+    }
+    return Rows;
+  }
+  static int Count(const char* Table) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DMData->ConDic);
+    Q.SQL()->SetText(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(Table)));
+    Q.Open();
+    return Q.Fields()->Fields(0)->AsInteger();
+  }
+
+  QStringList Exported;
+};
+
+TEST_P(MainImportIntoNewDictionary, StoresWhatTheCountSays) {
+  const TNewDictionaryCase& C = GetParam();
+  static const QStringList TextsColumns = {"ID", "FormID", "TextID", "Lang", "TextValue", "ComponentName",
+                                           "PropertyName", "AlwaysUse", "NotUse"};
+  QStringList Mapped;
+  const TWizardStep Map = [&](TvDBImportForm* F) {
+    for (int R = 0; R < F->FldCount; ++R) {
+      TComboBox* Combo = F->MappingCombo(1, R);
+      if (C.OnlyTextsColumns && !TextsColumns.contains(Combo->Hint())) Combo->SetText(String());
+      if (!Combo->Text().isEmpty()) Mapped << Combo->Hint() + u'=' + Combo->Text();
+    }
+  };
+  int Added = -1, Errors = -1, Same = -1;
+  ImportWithWizard(Path("dictionary.xlsx"), 0, {}, Map, [&](TvDBImportForm* F) {
+    Added = ShownResult(F, "add");
+    Errors = ShownResult(F, "err");
+    Same = ShownResult(F, "same");
+  });
+  if (!C.OnlyTextsColumns) {
+    EXPECT_EQ(Mapped, (QStringList{"FormID=FormID", "TextID=TextID", "ProjectName=ProjectName", "FormName=FormName",
+                                   "cs=cs", "de=de", "en=en"}));
+  }
+  EXPECT_EQ(Added, C.Added);
+  EXPECT_EQ(Errors, C.Errors);
+  EXPECT_EQ(Same, 0);
+  EXPECT_EQ(DMData->qDicTbl->RecordCount(), C.Added);  // the dictionary grid shows what was added
+  if (C.Added > 0) {
+    EXPECT_EQ(StoredTexts(), Exported);
+    EXPECT_EQ(Count("Projects"), 2);
+    EXPECT_EQ(Count("Forms"), 3);
+    EXPECT_EQ(Items(W->cbLangOrig_nostore->Items()), (QStringList{"cs", "de", "en"}));
+  } else {
+    EXPECT_EQ(Count("Texts"), 0);
+    EXPECT_EQ(Count("Projects"), 0);
+    EXPECT_EQ(Count("Forms"), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mappings, MainImportIntoNewDictionary,
+                         ::testing::Values(TNewDictionaryCase{"LanguagesMappedByName", false, 4, 0},
+                                           TNewDictionaryCase{"OnlyTheTextsColumns", true, 0, 4}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

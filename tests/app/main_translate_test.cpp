@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QFontMetrics>
+#include <QRegularExpression>
 
 namespace {
 
@@ -336,13 +337,13 @@ TEST_F(MainTranslate, CountsAndListsFollowEveryChange) {
   W->btTranslateItemClick(W->btTranslateItem);
   EXPECT_EQ(Shown(), Open - 1);
   EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Open - 1));
-  const int All = Count("SELECT COUNT(*) FROM Data WHERE Exception=false AND Ignore=false");
-  const int Done = Count("SELECT COUNT(*) FROM Data WHERE Translated=true AND Exception=false AND Ignore=false");
+  const int All = Count("SELECT COUNT(*) FROM Data");
+  const int Done = Count("SELECT COUNT(*) FROM Data WHERE Translated=true");
   EXPECT_EQ(Done, 1);
   EXPECT_EQ(Log().last(), QStringLiteral("Translation state (translated / all): %1 / %2;  records to translate: %3")
                               .arg(Done)
                               .arg(All)
-                              .arg(All - Done));
+                              .arg(Shown()));
 
   // A rule added from the selection takes its texts off the list at once and says so.
   const int Buttons = Count("SELECT COUNT(*) FROM Data WHERE ComponentType='TButton' AND Translated=false AND "
@@ -352,7 +353,7 @@ TEST_F(MainTranslate, CountsAndListsFollowEveryChange) {
   W->grTranslation->SetSelectedField(DMData->qListComponentType);
   W->btAddToExceptionsClick(W->btAddToExceptions);
   EXPECT_TRUE(Logged("Exception rule added: ComponentType = TButton"));
-  EXPECT_TRUE(Logged(QStringLiteral("Exception set, count of records: %1").arg(Buttons)));
+  EXPECT_TRUE(Logged(QStringLiteral("Exception set, count of records: %1").arg(Count("SELECT COUNT(*) FROM Data WHERE Exception=true"))));
   EXPECT_FALSE(LocateFieldValue(DMData->qListComponentType, Variant(String("TButton")), false));
   EXPECT_EQ(Shown(), Open - 1 - Buttons);
   EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Shown()));
@@ -364,6 +365,79 @@ TEST_F(MainTranslate, CountsAndListsFollowEveryChange) {
   DMData->qList->SetFilter("ComponentType='TButton'");
   DMData->qList->SetFiltered(true);
   EXPECT_EQ(Counter(), QStringLiteral("%1 records").arg(Buttons));
+}
+
+// Each count a command reports is the count of the list it speaks of, as that
+// list shows it right after the command: the excepted texts after "Reset all
+// exceptions"; the translated, all and still open texts after a translation
+// (also those translated before, by hand or not found again); the texts an
+// import of the dictionary's own export adds to the same dictionary (none: its
+// rows are identical).
+TEST_F(MainTranslate, EveryReportedCountIsTheCountOfItsList) {
+  AddDic(1, "Cancel", "Zrušit");
+  AddDic(2, "Order", "Objednávka");
+  AddDic(3, "Ready", "Připraveno");
+  LoadAll();
+  // Translated by hand: a text the dictionary does not hold.
+  DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = 'Vítejte', Translated = 1 "
+                          "WHERE ValueOriginal = 'Welcome to the shop'");
+  W->RefreshDictionary(true);
+  const String Export = Path("dictionary.xlsx");
+  ExportDictionary(Export);
+
+  auto List = [this](int Tab) {
+    W->cbFormList->SetItemIndex(0);
+    W->tcList->SetTabIndex(Tab);
+    W->tcListChange(W->tcList);
+    return DMData->qList->RecordCount();
+  };
+  // The number Pattern captures in the last message that matches it.
+  auto Message = [this](const char* Pattern) {
+    const QRegularExpression Re(QString::fromLatin1(Pattern));
+    const QStringList Lines = Log();
+    for (auto It = Lines.rbegin(); It != Lines.rend(); ++It)
+      if (const QRegularExpressionMatch M = Re.match(*It); M.hasMatch()) return M.captured(1).toInt();
+    return -1;
+  };
+  int Added = -1, Identical = -1, GridBefore = -1;
+  const auto Import = [&] {
+    GridBefore = DMData->qDicTbl->RecordCount();
+    ImportWithWizard(Export, 0, {}, nullptr, [&](TvDBImportForm* F) {
+      Added = ShownResult(F, "add");
+      Identical = ShownResult(F, "same");
+      EXPECT_EQ(ShownResult(F, "err"), 0) << F->mErr->Lines()->Text().toStdString();
+    });
+  };
+  const auto Click = [](TButton* B) { return [B] { B->Click(); }; };
+  const char* const TranslatedOfAll = R"(^Translated records count \(translated / all\): (\d+) / \d+;)";
+  const char* const AllOfAll = R"(^Translated records count \(translated / all\): \d+ / (\d+);)";
+  const char* const ToTranslate = R"(^Translated records count .*records to translate: (\d+)$)";
+
+  const struct {
+    const char* Command;
+    std::function<void()> Run;  // nothing: the command of the case before
+    std::function<int()> Reported;
+    std::function<int()> Listed;
+    int Expected;
+  } Cases[] = {
+      {"Reset all exceptions", Click(W->btResetExc), [&] { return Message(R"(^Exception set, count of records: (\d+)$)"); },
+       [&] { return List(3); }, 1},
+      {"Retranslate all", Click(W->btRetranslateAll), [&] { return Message(ToTranslate); }, [&] { return List(0); }, 6},
+      {"Retranslate all", nullptr, [&] { return Message(TranslatedOfAll); }, [&] { return List(1); }, 5},
+      {"Retranslate all", nullptr, [&] { return Message(AllOfAll); }, [&] { return List(4); }, 12},
+      {"Translate missing", Click(W->btRetranslate), [&] { return Message(TranslatedOfAll); }, [&] { return List(1); }, 5},
+      {"Translate missing", nullptr, [&] { return Message(ToTranslate); }, [&] { return List(0); }, 6},
+      {"Import of the export: added", Import, [&] { return Added; },
+       [&] { return DMData->qDicTbl->RecordCount() - GridBefore; }, 0},
+      {"Import of the export: identical", nullptr, [&] { return Identical; }, [&] { return DMData->qDicTbl->RecordCount(); }, 3},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Command);
+    if (C.Run) C.Run();
+    const int Reported = C.Reported();
+    EXPECT_EQ(Reported, C.Listed());
+    EXPECT_EQ(Reported, C.Expected);
+  }
 }
 
 TEST_F(MainTranslate, ColumnsHaveReadableTitlesThatFit) {

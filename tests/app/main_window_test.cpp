@@ -272,6 +272,92 @@ TEST_F(MainFixture, AnUnreadableProjectFileFailsAfterListingIt) {
   EXPECT_EQ(Items(W->lbProjects->Items()), QStringList{Path("gone/Missing.dpr")});
   EXPECT_EQ(W->PSFile->ReadString("Main", "LastFile", ""), Path("gone/Missing.dpr"));
   EXPECT_EQ(W->lbDFMFiles->Count(), 0);
+  EXPECT_EQ(W->gbStatus->Caption(), "Loading project failed.");
+
+  // A project that loaded once and whose file is gone when it is reopened.
+  WriteTextForm("p/U.dfm", "FormU");
+  Write("p/P.dpr", "uses U in 'U.pas';");
+  W->OpenProject(Path("p/P.dpr"));
+  EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+  QFile::remove(Path("p/P.dpr"));
+  EXPECT_THROW(W->btOpenPrjClick(W->btOpenPrj), Exception);
+  EXPECT_EQ(W->gbStatus->Caption(), "Loading project failed.");
+  EXPECT_EQ(W->lbDFMFiles->Count(), 0);
+  EXPECT_EQ(W->cbFormList->Items()->Count(), 0);
+}
+
+// "Remove" on the open project's entry closes the project: its lists, its
+// pages and its database; loading and saving no longer reach its folder, and
+// the next start opens nothing. Removing another entry leaves it open.
+TEST_F(MainFixture, RemovingTheOpenProjectClosesIt) {
+  WriteTextForm("p/U.dfm", "FormU");
+  Write("p/a.dpr", "uses U in 'U.pas';");
+  Write("p/b.dpr", "uses U in 'U.pas';");
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  W->OpenProject(Path("p/a.dpr"));
+  W->OpenProject(Path("p/b.dpr"));
+  W->btLoadTransClick(W->btLoadTrans);
+  ASSERT_GT(DMData->qList->RecordCount(), 0);
+  W->lbDFMFiles->SetItemIndex(0);
+  W->lbDFMFilesDblClick(W->lbDFMFiles);
+  ASSERT_GT(W->tv->Items()->Count(), 0);
+
+  // Another entry: the open project stays.
+  W->lbProjects->SetItemIndex(0);
+  W->vHTMLLabel3AnchorClick(W->vHTMLLabel3, "Del");
+  EXPECT_EQ(Items(W->lbProjects->Items()), QStringList{Path("p/b.dpr")});
+  EXPECT_EQ(W->ePrj->Text(), "b.dpr");
+  EXPECT_TRUE(DMData->ConPrj->Connected());
+
+  W->lbProjects->Items()->Add(Path("p/a.dpr"));
+  W->lbProjects->SetItemIndex(0);
+  W->vHTMLLabel3AnchorClick(W->vHTMLLabel3, "Del");
+  EXPECT_EQ(Items(W->lbProjects->Items()), QStringList{Path("p/a.dpr")});
+  EXPECT_EQ(W->ProjectFile(), "");
+  EXPECT_EQ(W->ePrj->Text(), "");
+  EXPECT_EQ(W->ePrj->Hint(), "");
+  EXPECT_EQ(W->Caption(), Application->Title());
+  EXPECT_EQ(W->lbDFMFiles->Count(), 0);
+  EXPECT_EQ(W->cbFormList->Items()->Count(), 0);
+  EXPECT_EQ(W->tv->Items()->Count(), 0);
+  EXPECT_FALSE(W->tsDFM->TabVisible());
+  EXPECT_FALSE(DMData->ConPrj->Connected());
+  EXPECT_FALSE(DMData->qList->Active());
+  EXPECT_EQ(W->lblRecCount->Caption(), "0 records");
+  EXPECT_TRUE(Logged("Project closed: " + Path("p/b.dpr")));
+
+  // Loading, translating, marking exceptions and saving act on no project.
+  const QByteArray Db = Read("b.mdb");
+  for (TButton* B : {W->btLoadTrans, W->btSaveDFM, W->btRetranslate, W->btRetranslateAll, W->btAddToExceptions,
+                     W->btResetExc}) {
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    B->Click();
+    EXPECT_EQ(Warning, "Open a project first.") << B->Name().toStdString();
+  }
+  {
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+    EXPECT_EQ(Warning, "Open a project first.") << "adding the project's texts to the dictionary";
+  }
+  EXPECT_FALSE(QDir(Path("p/DFM_cs")).exists());
+  EXPECT_EQ(Read("b.mdb"), Db);
+  EXPECT_FALSE(DMData->ConPrj->Connected());
+
+  // Nothing is opened at the next start.
+  CloseWindow();
+  StartWindow();
+  EXPECT_EQ(W->ePrj->Text(), "");
+  EXPECT_FALSE(DMData->ConPrj->Connected());
+  EXPECT_EQ(Items(W->lbProjects->Items()), QStringList{Path("p/a.dpr")});
+  // Until the user opens one.
+  W->lbProjects->SetItemIndex(0);
+  W->btOpenPrjClick(W->btOpenPrj);
+  EXPECT_EQ(W->ePrj->Text(), "a.dpr");
+  EXPECT_TRUE(DMData->ConPrj->Connected());
 }
 
 // ---- binary form files --------------------------------------------------------

@@ -139,6 +139,7 @@ TEST_F(TransDialogTest, PreviousAndNextStopAtTheEndsOfTheListAndReload) {
   OpenList(A);
   ShowTranslation([&] {
     Translation->mTrans->SetText(QStringLiteral("typed"));
+    ExpectMessage(QStringLiteral("Save the translation?"), mrNo);
     Translation->avtPrevExecute(nullptr);
     EXPECT_EQ(DM->qListID->AsInteger(), A);
     EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Alpha"));
@@ -229,6 +230,132 @@ TEST_F(TransDialogTest, UseOriginalUseSelectedAndPasteFillTheTranslation) {
     Clipboard()->SetAsText(QStringLiteral("from the clipboard"));
     Translation->actPasteExecute(nullptr);
     EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("from the clipboard"));
+    // The box differs from the loaded translation: closing asks.
+    ExpectMessage(QStringLiteral("Save the translation?"), mrNo);
+  });
+}
+
+// Each filler replaces the box's text as one edit: Ctrl+Z in the box brings
+// back what was typed before.
+TEST_F(TransDialogTest, AFillerReplacingATypedTranslationCanBeUndone) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  OpenList(AddRow(QStringLiteral("Open")));
+  const struct {
+    const char* Name;
+    std::function<void()> Fill;
+    const char* Filled;
+  } Cases[] = {
+      {"Use original text", [] { Translation->btUseOrig->Click(); }, "Open"},
+      {"Use selected", [] { Translation->btUseSelected->Click(); }, "Otevřít"},
+      {"Paste", [] { Translation->actPaste->Execute(); }, "pasted"},
+  };
+  Clipboard()->SetAsText(QStringLiteral("pasted"));
+  ShowTranslation([&] {
+    QWidget* Box = Translation->mTrans->Widget();
+    for (const auto& C : Cases) {
+      Translation->mTrans->SetFocus();
+      Translation->mTrans->SelectAll();
+      QTest::keyClicks(Box, QStringLiteral("Otevri"));
+      ASSERT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevri")) << C.Name;
+      C.Fill();
+      EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(C.Filled)) << C.Name;
+      Translation->mTrans->SetFocus();
+      QTest::keyClick(Box, Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevri")) << C.Name;
+    }
+    ExpectMessage(QStringLiteral("Save the translation?"), mrNo);
+  });
+}
+
+// A translation typed into the box is asked about before Next, Previous,
+// Close or Esc leave the row: Yes saves it into the row only, No drops it,
+// Cancel stays on the row with the typed text.
+TEST_F(TransDialogTest, LeavingATypedTranslationAsksToSaveIt) {
+  enum TLeave { Next, Prev, CloseButton, Escape };
+  const struct {
+    TLeave Leave;
+    int Answer;
+  } Cases[] = {
+      {Next, mrYes}, {Next, mrNo}, {Next, mrCancel},
+      {Prev, mrYes}, {Prev, mrNo}, {Prev, mrCancel},
+      {CloseButton, mrYes}, {CloseButton, mrNo}, {CloseButton, mrCancel},
+      {Escape, mrYes}, {Escape, mrNo}, {Escape, mrCancel},
+  };
+  for (const auto& C : Cases) {
+    const std::string Name = QStringLiteral("leave %1, answer %2").arg(int(C.Leave)).arg(C.Answer).toStdString();
+    const int A = AddRow(QStringLiteral("Alpha"));
+    const int B = AddRow(QStringLiteral("Beta"));
+    // Previous leaves the second row; the others the first.
+    const int Typed = C.Leave == Prev ? B : A;
+    OpenList(Typed);
+    const bool Moves = C.Leave == Next || C.Leave == Prev;
+    int Rounds = 0;
+    DialogRunner().Answer([&](TComponent*) {
+      ++Rounds;
+      QWidget* Box = Translation->mTrans->Widget();
+      Translation->mTrans->SetFocus();
+      QTest::keyClicks(Box, QStringLiteral("Alfa"));
+      // Next and Previous ask at once; closing asks once the dialog closes.
+      if (Moves) ExpectMessage(QStringLiteral("Save the translation?"), C.Answer);
+      switch (C.Leave) {
+        case Next: Translation->actNext->Execute(); break;
+        case Prev: Translation->avtPrev->Execute(); break;
+        case CloseButton: Translation->btClose->Click(); break;
+        case Escape: QTest::keyClick(Box, Qt::Key_Escape); break;
+      }
+      if (Moves) {
+        EXPECT_EQ(DM->qListID->AsInteger(), C.Answer == mrCancel ? Typed : (Typed == A ? B : A)) << Name;
+        EXPECT_EQ(Translation->mTrans->Text(), C.Answer == mrCancel ? QStringLiteral("Alfa") : String()) << Name;
+        // Still typed after Cancel: closing asks again.
+        if (C.Answer == mrCancel) ExpectMessage(QStringLiteral("Save the translation?"), mrNo);
+      } else {
+        EXPECT_EQ(Translation->ModalResult(), mrCancel) << Name;
+      }
+      return int(mrCancel);
+    });
+    if (!Moves) ExpectMessage(QStringLiteral("Save the translation?"), C.Answer);
+    if (!Moves && C.Answer == mrCancel) {
+      // Cancel kept the dialog open on the typed row; the next close drops it.
+      DialogRunner().Answer([&](TComponent*) {
+        ++Rounds;
+        EXPECT_EQ(DM->qListID->AsInteger(), Typed) << Name;
+        EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Alfa")) << Name;
+        return int(mrCancel);
+      });
+      ExpectMessage(QStringLiteral("Save the translation?"), mrNo);
+    }
+    Translation->ShowModal();
+    EXPECT_EQ(Rounds, !Moves && C.Answer == mrCancel ? 2 : 1) << Name;
+    EXPECT_EQ(RowValue(Typed, "ValueTranslated").AsString(), C.Answer == mrYes ? QStringLiteral("Alfa") : String()) << Name;
+    EXPECT_EQ(RowValue(Typed, "Translated").AsBoolean(), C.Answer == mrYes) << Name;
+    EXPECT_TRUE(DicTexts(QStringLiteral("cs")).isEmpty()) << Name << ": the row only";
+  }
+}
+
+// What the list shows of the row (the grid behind the dialog and the
+// dialog's own record view) follows each save and each Ignore at once.
+TEST_F(TransDialogTest, TheListRowShowsEachSaveAtOnce) {
+  const int A = AddRow(QStringLiteral("Alpha"));
+  AddRow(QStringLiteral("Beta"));
+  DM->qList->SetSQLWhere(QStringLiteral("Translated=false"));
+  DM->qList->RequeryEx(false);
+  ASSERT_TRUE(DM->qList->Locate(QStringLiteral("ID"), Variant(A), {}));
+  ShowTranslation([&] {
+    Translation->mTrans->SetText(QStringLiteral("Alfa"));
+    Translation->actSave->Execute();
+    EXPECT_EQ(DM->qListID->AsInteger(), A);
+    EXPECT_EQ(DM->qListValueTranslated->AsString(), QStringLiteral("Alfa"));
+    EXPECT_TRUE(DM->qListTranslated->AsBoolean());
+    // The row stays in the list until the dialog closes, so Next goes on from it.
+    EXPECT_EQ(DM->qList->RecordCount(), 2);
+    Translation->actIgnore->Execute();
+    EXPECT_TRUE(DM->qListIgnore->AsBoolean());
+    Translation->actIgnore->Execute();
+    Translation->mTrans->SetText(QStringLiteral("Alfa 2"));
+    Translation->actSaveAll->Execute();
+    EXPECT_EQ(DM->qListValueTranslated->AsString(), QStringLiteral("Alfa 2"));
+    Translation->actNext->Execute();
+    EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Beta"));
   });
 }
 

@@ -32,7 +32,7 @@ TEST(EditMenuDialogs, OpenSaveAndFontAreTheLibrarys) {
   DialogRunner().Answer([&](TComponent* C) {
     auto* D = dynamic_cast<TvOpenDialog*>(C);
     EXPECT_NE(D, nullptr);
-    if (D) EXPECT_TRUE(D->Options().Contains(ofFileMustExist));
+    if (D) { EXPECT_TRUE(D->Options().Contains(ofFileMustExist)); }
     return 2;
   });
   EXPECT_FALSE(EditMenuOpenFile(Name));

@@ -436,6 +436,38 @@ TEST_F(GroupBoxFixture, SideCaptionsAndSideAlignmentCollapseTheWidth) {
   EXPECT_EQ(Box->Height(), 1) << "no bar and no frame";
 }
 
+// A box aligned to the bottom or the right, beside a sibling aligned to the
+// same side nearer the edge (a status line), collapses and comes back on its
+// own side of that sibling.
+TEST_F(GroupBoxFixture, ABoxAlignedToTheBottomOrRightStaysBeforeItsSiblingNearerTheEdge) {
+  const struct {
+    TAlign Align;
+    int Size;
+  } Cases[] = {{alBottom, 88}, {alRight, 100}};
+  for (const auto& C : Cases) {
+    auto* Status = NewBox(Form);
+    Status->SetAlign(C.Align);
+    Status->SetBounds(0, 0, 20, 20);
+    auto* Msg = NewBox(Form);
+    Msg->SetAlign(C.Align);
+    if (C.Align == alBottom)
+      Msg->SetBounds(0, Status->Top() - C.Size, 400, C.Size);
+    else
+      Msg->SetBounds(Status->Left() - C.Size, 0, C.Size, 300);
+    auto Near = [&C](TControl* X) { return C.Align == alBottom ? X->Top() + X->Height() : X->Left() + X->Width(); };
+    auto Far = [&C](TControl* X) { return C.Align == alBottom ? X->Top() : X->Left(); };
+    ASSERT_EQ(Near(Msg), Far(Status)) << C.Align;
+    for (bool Minimized : {true, false, true, false}) {
+      Msg->SetMinimized(Minimized);
+      EXPECT_EQ(Near(Msg), Far(Status)) << C.Align << (Minimized ? " collapsed" : " restored");
+      EXPECT_EQ(Near(Status), C.Align == alBottom ? Form->ClientHeight() : Form->ClientWidth()) << C.Align;
+    }
+    EXPECT_EQ(C.Align == alBottom ? Msg->Height() : Msg->Width(), C.Size);
+    Msg->Free();
+    Status->Free();
+  }
+}
+
 TEST_F(GroupBoxFixture, AClientAlignedBoxNeverCollapses) {
   Box->SetAlign(alClient);
   const int H = Box->Height();

@@ -87,8 +87,8 @@ TEST_F(ImageEdit, ModesAsTable) {
     EXPECT_EQ(Result, C.Result);
     const QImage After = C.Jpeg ? Rgb(Pic.Graphic()) : Rgb(&Bmp);
     EXPECT_EQ(After != Before, C.Changed);
-    if (C.Jpeg) EXPECT_NE(dynamic_cast<TJPEGImage*>(Pic.Graphic()), nullptr) << "a JPEG stays JPEG";
-    if (!C.Jpeg && C.Changed) EXPECT_EQ(qRed(After.pixel(0, 0)), 110);
+    if (C.Jpeg) { EXPECT_NE(dynamic_cast<TJPEGImage*>(Pic.Graphic()), nullptr) << "a JPEG stays JPEG"; }
+    if (!C.Jpeg && C.Changed) { EXPECT_EQ(qRed(After.pixel(0, 0)), 110); }
   }
 }
 

@@ -243,9 +243,9 @@ TEST_F(RichFixture, MenuShortcutsAndPopupStates) {
   Rich->PopupMenuPopup(M);
   for (int I = 0; I < M->Items()->Count(); ++I) {
     TMenuItem* It = M->Items()->Items(I);
-    if (It->Tag() == EditTag::ChangeFont) EXPECT_FALSE(It->Visible());
-    if (It->Tag() == EditTag::FindNext) EXPECT_FALSE(It->Enabled());
-    if (It->Tag() == EditTag::Copy) EXPECT_TRUE(It->Enabled());
+    if (It->Tag() == EditTag::ChangeFont) { EXPECT_FALSE(It->Visible()); }
+    if (It->Tag() == EditTag::FindNext) { EXPECT_FALSE(It->Enabled()); }
+    if (It->Tag() == EditTag::Copy) { EXPECT_TRUE(It->Enabled()); }
   }
 }
 

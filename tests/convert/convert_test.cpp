@@ -242,7 +242,7 @@ void ExpectRefused(const QByteArray& Data, qint64 Offset, const QString& Message
     FormBinaryToText(Data);
     ADD_FAILURE() << "no error";
   } catch (const EBinaryFormError& E) {
-    if (Offset >= 0) EXPECT_EQ(E.Offset(), Offset) << E.Message().toStdString();
+    if (Offset >= 0) { EXPECT_EQ(E.Offset(), Offset) << E.Message().toStdString(); }
     EXPECT_TRUE(E.Message().contains(Message)) << E.Message().toStdString();
     EXPECT_TRUE(E.Message().endsWith(QStringLiteral("at byte offset %1").arg(E.Offset()))) << E.Message().toStdString();
   }

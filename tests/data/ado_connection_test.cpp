@@ -167,6 +167,17 @@ TEST_F(AdoConnection, BoundValuesAreStoredLiterally) {
   EXPECT_EQ(Con->Execute(QStringLiteral("DELETE FROM T WHERE Id = ?"), {1}), 1);
 }
 
+TEST_F(AdoConnection, LastInsertIDIsTheNewRowsKeyInFull) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(Id INTEGER PRIMARY KEY, Name TEXT(10))"));
+  EXPECT_EQ(Con->LastInsertID(), 0);
+  Con->Execute(QStringLiteral("INSERT INTO T(Id, Name) VALUES (5000000000, 'a')"));
+  EXPECT_EQ(Con->LastInsertID(), Q_INT64_C(5000000000));
+  Con->Execute(QStringLiteral("INSERT INTO T(Name) VALUES ('b')"));
+  EXPECT_EQ(Con->LastInsertID(), Q_INT64_C(5000000001));
+  Con->Close();
+  EXPECT_EQ(Con->LastInsertID(), 0);
+}
+
 TEST_F(AdoConnection, TextComparesIgnoringCaseForAllOfUnicode) {
   Con->Execute(QStringLiteral("CREATE TABLE W(Id INTEGER PRIMARY KEY, Word TEXT(50) COLLATE NOCASE)"));
   for (const char* W : {"Élan", "zebra", "МОСКВА", "apple", "ΣΟΦΙΑ", "Banana"})

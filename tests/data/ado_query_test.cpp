@@ -163,6 +163,40 @@ TEST_F(AdoQuery, PostsStoreValuesLiterallyAndReadBackGeneratedOnes) {
   EXPECT_EQ(Check->Fields()->Fields(0)->AsInteger(), 1);
 }
 
+TEST_F(AdoQuery, ALoneSurrogateTakesNothingAfterItIntoTheDatabase) {
+  // A form text may hold a lone surrogate (#55357 in a form file); what follows it stays.
+  const QChar High(char16_t(0xD83D)), Low(char16_t(0xDE00));
+  const struct {
+    String Stored, Read;
+  } Cases[] = {
+      {QStringLiteral("x") + High + QStringLiteral("AB"), QStringLiteral("x\uFFFDAB")},
+      {QStringLiteral("AB") + Low + QStringLiteral("C"), QStringLiteral("AB\uFFFDC")},
+      {QStringLiteral("end") + High, QStringLiteral("end\uFFFD")},
+      {QStringLiteral("a") + Low + High + QStringLiteral("b"), QStringLiteral("a\uFFFD\uFFFDb")},
+      {QStringLiteral("pair ") + High + Low, QStringLiteral("pair ") + High + Low},
+  };
+  int Form = 0;
+  for (const auto& C : Cases) {
+    Con->Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName, ValueOriginal) VALUES (0, ?, ?)"),
+                 {Variant(String::number(++Form)), Variant(C.Stored)});
+  }
+  Q->Open();
+  Q->First();
+  for (const auto& C : Cases) {
+    ASSERT_FALSE(Q->Eof());
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("ValueOriginal"))->AsString(), C.Read);
+    Q->Next();
+  }
+  // Through a posted row too.
+  Q->Append();
+  Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(1);
+  Q->FieldByName(QStringLiteral("ValueOriginal"))->SetAsString(Cases[0].Stored);
+  Q->Post();
+  TADOQuery* Check = NewQuery("SELECT ValueOriginal FROM Data WHERE FormID = 1");
+  Check->Open();
+  EXPECT_EQ(Check->Fields()->Fields(0)->AsString(), Cases[0].Read);
+}
+
 TEST_F(AdoQuery, ParametersAndRequery) {
   AddData(0, "a", "x");
   AddData(1, "b", "y");
@@ -409,4 +443,53 @@ TEST_F(AdoQuery, PostsInATransactionTheEngineGaveUpRaiseAndWriteNothing) {
   Count->Close();
   Count->Open();
   EXPECT_EQ(Count->FieldByName(QStringLiteral("N"))->AsInteger(), 1);
+}
+
+// A row changed in the database by other means is read again in place: the
+// view's row by the key named, or a table's row by its primary key; the row
+// keeps its place also when the command's condition no longer holds for it.
+TEST_F(AdoQuery, RefreshRecordReadsTheCurrentRowAgainInPlace) {
+  AddData(0, "a", "x");
+  AddData(0, "b", "y");
+  AddData(1, "c", "z");
+  TADOQuery* View = NewQuery("SELECT * FROM qData\nWHERE ValueOriginal <> 'changed'\nORDER BY ID");
+  View->Open();
+  ASSERT_TRUE(View->Locate(QStringLiteral("ComponentName"), QStringLiteral("b"), {}));
+  TDataSource Src(nullptr);
+  Src.SetDataSet(View);
+  int Changes = 0;
+  Src.OnDataChange = [&](TObject*, TField*) { ++Changes; };
+  Con->Execute(QStringLiteral("UPDATE Data SET ValueOriginal = 'changed', FormID = 1 WHERE ComponentName = 'b'"));
+  EXPECT_TRUE(View->RefreshRecord(QStringLiteral("ID")));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("ValueOriginal"))->AsString(), QStringLiteral("changed"));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("About"));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("Len"))->AsInteger(), 7);
+  EXPECT_EQ(View->RecNo(), 2);
+  EXPECT_GT(Changes, 0) << "the controls are told";
+  EXPECT_EQ(Column(View, "ComponentName"), QStringLiteral("a,b,c"));
+  // A filter on the changed value finds it.
+  EXPECT_TRUE(View->Locate(QStringLiteral("ValueOriginal"), QStringLiteral("changed"), {}));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("b"));
+
+  // Gone from the database: the row stays as it was.
+  Con->Execute(QStringLiteral("DELETE FROM Data WHERE ComponentName = 'b'"));
+  EXPECT_FALSE(View->RefreshRecord(QStringLiteral("ID")));
+  EXPECT_EQ(View->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("b"));
+
+  // A table's own primary key serves without naming it.
+  Q->Open();
+  Q->First();
+  Con->Execute(QStringLiteral("UPDATE Data SET ComponentName = 'A' WHERE ComponentName = 'a'"));
+  EXPECT_TRUE(Q->RefreshRecord());
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("A"));
+
+  // No key, an unknown field or a command over more than one source: refused.
+  TADOQuery* Usage = NewQuery("SELECT * FROM Usage");
+  Con->Execute(QStringLiteral("INSERT INTO Usage VALUES (1, 'en')"));
+  Usage->Open();
+  EXPECT_THROW(Usage->RefreshRecord(), EDatabaseError);
+  EXPECT_THROW(View->RefreshRecord(QStringLiteral("NoSuchField")), EDatabaseError);
+  TADOQuery* Join = NewQuery("SELECT d.ID, f.FormName FROM Data d JOIN Forms f ON f.FormID = d.FormID");
+  Join->Open();
+  EXPECT_THROW(Join->RefreshRecord(QStringLiteral("ID")), EDatabaseError);
 }

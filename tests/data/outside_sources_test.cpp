@@ -334,7 +334,8 @@ TEST(XlsReaderProgram, ACrashOrABrokenAnswerIsADamagedFile) {
   };
   const String Program = Dir.filePath(QStringLiteral("reader.sh"));
   struct TRestore {
-    ~TRestore() { Global_XlsReaderProgram.clear(); }
+    String Was = Global_XlsReaderProgram;
+    ~TRestore() { Global_XlsReaderProgram = Was; }
   } Restore;
   Global_XlsReaderProgram = Program;
   for (const TCase& C : Cases) {

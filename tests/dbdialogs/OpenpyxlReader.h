@@ -73,14 +73,16 @@ out["pictures"] = pictures
 print(json.dumps(out, default=str))
 )PY"),
            FileName});
-  P.waitForFinished(30000);
+  // A sheet reaching its last row takes openpyxl seconds of its own; much longer on a loaded machine.
+  EXPECT_TRUE(P.waitForFinished(180000)) << FileName.toStdString();
   EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
   return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
 }
 
 // The first sheet of a workbook read.
 inline QJsonObject Sheet0(const QJsonObject& Book) {
-  return Book[QStringLiteral("sheets")].toArray()[0].toObject();
+  const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();
+  return Sheets.isEmpty() ? QJsonObject() : Sheets[0].toObject();
 }
 // A cell's property; null for a cell the reader did not list (no value, not bold, not filled).
 inline QJsonValue SheetV(const QJsonObject& Sheet, const char* Ref, const char* Key = "v") {

@@ -182,8 +182,9 @@ TEST_F(DBActionTest, NoActiveGridDisablesAllAndAFreedGridIsDropped) {
     EXPECT_FALSE(A->Enabled()) << A->Name().toStdString();
     EXPECT_TRUE(A->Visible()) << A->Name().toStdString();
     const String Cat = A->Category();
-    if (Cat != QLatin1String("Copy") && Cat != QLatin1String("Other"))
+    if (Cat != QLatin1String("Copy") && Cat != QLatin1String("Other")) {
       EXPECT_EQ(A->ShortCut(), scNone) << A->Name().toStdString();
+    }
   }
   EXPECT_EQ(M->acoFind->ShortCut(), TShortCut(scCtrl | 'F'));
   EXPECT_FALSE(M->mnEdit1->Visible());
@@ -245,11 +246,11 @@ TEST_F(DBActionTest, RightsRefuseTheOperationsThemselves) {
     Key = VK_F2;
     Grid->SetFocus();
     Grid->KeyDown(Key, {});
-    if (!C.Edit) EXPECT_FALSE(Grid->InplaceEditor() && Grid->InplaceEditor()->Visible());
+    if (!C.Edit) { EXPECT_FALSE(Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()); }
     Grid->SetSelectedIndex(1);
     QChar Ch('x');
     Grid->KeyPress(Ch);
-    if (!C.Edit) EXPECT_EQ(Q->State(), dsBrowse);
+    if (!C.Edit) { EXPECT_EQ(Q->State(), dsBrowse); }
     Grid->SetEditorMode(false);
     Q->Cancel();
     EXPECT_EQ(Grid->CanEditCurrentCell(), C.Edit);

@@ -7,6 +7,7 @@
 #include "vDBFilter.h"
 
 #include <QFile>
+#include <QFontMetrics>
 
 namespace {
 
@@ -304,4 +305,53 @@ TEST_F(FilterDialogTest, FltFilesRoundTrip) {
     F->btOk->Click();
   });
   EXPECT_EQ(Ids(Q), std::set<int>({1, 2}));
+}
+
+// Long captions and field names (those of a translation list) are shown whole:
+// the list's columns hold their texts without a horizontal scroll bar, and the
+// sign list and the value controls stand right of the list. Bounds saved by a
+// dialog over short names do not cut the longer ones of the next.
+TEST_F(FilterDialogTest, FieldCaptionsAndNamesAreShownWhole) {
+  auto* Long = new TADOQuery(Form);
+  Long->SetName(QStringLiteral("qLong"));
+  Long->SetConnection(Con);
+  Long->SQL()->SetText(QStringLiteral("SELECT ID AS ComponentType, Name AS ValueTranslated, City AS LengthRatioProc, "
+                                      "Note AS ComponentNameOfForm FROM Goods"));
+  Long->Open();
+  Long->FieldByName(QStringLiteral("ValueTranslated"))->SetDisplayLabel(QStringLiteral("Translation of the text"));
+  Long->FieldByName(QStringLiteral("LengthRatioProc"))->SetDisplayLabel(QStringLiteral("Length %"));
+
+  int ShortWidth = 0;
+  Run([&](TvDBFilterForm* F) { ShortWidth = F->Width(); });  // the goods: short names, its bounds saved
+  for (bool Hidden : {false, true}) {
+    SCOPED_TRACE(Hidden ? "names hidden" : "names shown");
+    VelmCompConfig().vDBFilterCfg.HideFieldNames = Hidden;
+    OnDialog<TvDBFilterForm>([&](TvDBFilterForm* F) {
+      TvStringGridEd* L = F->sgPol;
+      const QFontMetrics M(L->Font()->ToQFont());
+      ASSERT_EQ(L->RowCount(), 4);
+      int Columns = 0;
+      for (int C = 0; C < 2; ++C) {
+        if (C == 1 && Hidden) {
+          EXPECT_EQ(L->ColWidths(1), 0);
+          continue;
+        }
+        for (int R = 0; R < L->RowCount(); ++R)
+          EXPECT_GT(L->ColWidths(C), M.horizontalAdvance(L->Cells(C, R))) << L->Cells(C, R).toStdString();
+        Columns += L->ColWidths(C) + L->GridLineWidth();
+      }
+      EXPECT_LE(Columns, L->ClientWidth()) << "no horizontal scrolling";
+      if (!Hidden) {
+        EXPECT_GT(F->Width(), ShortWidth);
+        EXPECT_EQ(F->lFName->Left(), L->Left() + L->ColWidths(0) + 2) << "the heading over its column";
+      }
+      EXPECT_GE(F->sgSign->Left(), L->Left() + L->Width() + 8);
+      EXPECT_EQ(F->lOper->Left(), F->sgSign->Left());
+      EXPECT_GE(F->eValue->Left(), F->sgSign->Left() + F->sgSign->Width() + 8);
+      EXPECT_LE(F->eValue->Left() + F->eValue->Width(), F->GroupBox1->ClientWidth());
+      EXPECT_LE(F->btAdd->Left() + F->btAdd->Width(), F->GroupBox1->ClientWidth());
+    });
+    ShowFilterDialog(static_cast<TDataSet*>(Long));
+  }
+  VelmCompConfig().vDBFilterCfg.HideFieldNames = false;
 }

@@ -78,7 +78,7 @@ TEST_F(XlsLook, ColourValuesGoToTheBackgroundOrTheFont) {
     if (C.Font) {
       EXPECT_EQ(SheetV(S, "B2", "color"), QJsonValue(QString::fromLatin1(C.Font)));
     }
-    if (C.TextKept) EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("Red")));
+    if (C.TextKept) { EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("Red"))); }
     else EXPECT_TRUE(SheetV(S, "B2").isNull());
     // Neither a colour nor a number: uncoloured, with its text.
     EXPECT_TRUE(SheetV(S, "B4", "fill").isNull());
@@ -678,7 +678,7 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
     ASSERT_TRUE(P.waitForFinished(30000));
     ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
     const QStringList Losses = TXLSWorkbook::Open(File)->Losses();
-    if (*C.Named) EXPECT_TRUE(Losses.contains(QString::fromLatin1(C.Named))) << Losses.join(u',').toStdString();
+    if (*C.Named) { EXPECT_TRUE(Losses.contains(QString::fromLatin1(C.Named))) << Losses.join(u',').toStdString(); }
     else EXPECT_TRUE(Losses.isEmpty()) << Losses.join(u',').toStdString();
   }
 }

@@ -1,9 +1,10 @@
 // Values of the spreadsheet export as another program reads them (openpyxl):
 // date-times before 30 December 1899 with their times, numbers that need 17
-// digits, texts longer than a cell holds, the format of date-time columns,
-// the mode of the written file; each through both ways a table is written
-// (row by row into a new file, and through the workbook model), which also
-// give the same sheet for every option.
+// digits, texts longer than a cell holds, texts that look like the file's
+// escapes, the format and width of date-time columns, the mode of the written
+// file; each through both ways a table is written (row by row into a new
+// file, and through the workbook model), which also give the same sheet for
+// every option.
 
 #include "DBGrids.h"
 #include "DateUtils.h"
@@ -14,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -35,8 +37,24 @@ QStringList PackageParts(const String& File) {
   P.start(QStringLiteral("/usr/bin/python3"),
           {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
            File});
-  P.waitForFinished(20000);
+  P.waitForFinished(180000);
   return QString::fromUtf8(P.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A part of a package as it is stored.
+String PartText(const String& File, const char* Part) {
+  QProcess P;
+  P.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+           File, QString::fromLatin1(Part)});
+  P.waitForFinished(180000);
+  return QString::fromUtf8(P.readAllStandardOutput());
+}
+
+// The used range a sheet part names.
+String StoredDimension(const String& File) {
+  static const QRegularExpression Re(QStringLiteral("<dimension ref=\"([^\"]*)\"/>"));
+  return Re.match(PartText(File, "xl/worksheets/sheet1.xml")).captured(1);
 }
 
 int ModeOf(const String& File) {
@@ -172,6 +190,76 @@ TEST_F(XlsValues, DateTimeColumnsShowTheirTimes) {
       EXPECT_EQ(SheetV(S, "B2", "f"), QJsonValue(QString::fromLatin1(C.At)));
       EXPECT_EQ(SheetV(S, "C2", "f"), QJsonValue(QStringLiteral("dd/mm/yyyy")));  // the field's own
       EXPECT_EQ(SheetV(S, "B2"), QJsonValue(QStringLiteral("2020-01-31T10:30:00")));
+    }
+  }
+}
+
+// A text that reads as the file's escape of a character ("_x0041_" is how
+// the file may write "A") is stored with its underscore escaped, so that a
+// reader shows the text as it is. Checked in the stored part itself and by
+// reading the file back; openpyxl turns only an escaped underscore of the
+// table of shared texts back (which the model writes), and nothing else.
+TEST_F(XlsValues, TextsThatLookLikeEscapesAreShownAsTheyAre) {
+  struct Case {
+    const char* Text;
+    const char* Stored;
+    bool Openpyxl;  // openpyxl reads the text back from the shared texts
+  };
+  const Case Cases[] = {
+      {"_x0041_", "_x005F_x0041_", true},
+      {"a_x00e9_b_x00FF_", "a_x005F_x00e9_b_x005F_x00FF_", true},
+      {"'_x0041_", "'_x005F_x0041_", true},  // the apostrophe of the value rules is the text's own
+      // An escaped underscore, and the escape that follows it sharing its underscore.
+      {"_x005F_x0041_", "_x005F_x005F_x005F_x0041_", false},
+      // A control character is escaped by the writer, a literal escape after it too.
+      {"a\x01_x0001_", "a_x0001__x005F_x0001_", false},
+      // Not escapes: too few or too many digits, no hexadecimal digit, upper-case X.
+      {"_x004_ _x00411_ _x00G1_ _X0041_ x0041_", "_x004_ _x00411_ _x00G1_ _X0041_ x0041_", true},
+  };
+  auto D = MakeTable({{"Text", ftWideString, 60}}, {});
+  for (const Case& C : Cases) D->AppendRecord({QString::fromUtf8(C.Text)});
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    const QJsonObject S = Sheet0(Export(D.get(), Way));
+    const String Stored = PartText(X->ExportFile(), Way.Model ? "xl/sharedStrings.xml" : "xl/worksheets/sheet1.xml");
+    const std::unique_ptr<TXLSWorkbook> Back = TXLSWorkbook::Open(X->ExportFile());
+    EXPECT_EQ(StoredDimension(X->ExportFile()), QStringLiteral("A1:A7"));  // the used range, which openpyxl does not read
+    for (int I = 0; I < int(std::size(Cases)); ++I) {
+      const Case& C = Cases[I];
+      SCOPED_TRACE(C.Text);
+      EXPECT_TRUE(Stored.contains(u'>' + QString::fromUtf8(C.Stored) + QStringLiteral("</t>"))) << Stored.toStdString();
+      EXPECT_EQ(Back->Sheet(1)->Value(I + 2, 1).AsString(), QString::fromUtf8(C.Text));
+      if (Way.Model && C.Openpyxl) {
+        EXPECT_EQ(SheetV(S, ("A" + QByteArray::number(I + 2)).constData()), QJsonValue(QString::fromUtf8(C.Text)));
+      }
+    }
+  }
+}
+
+// A column of dates or date-times is as wide as the longest text its format
+// shows (a spreadsheet shows "###" in a cell too narrow for its date).
+TEST_F(XlsValues, DateTimeColumnsAreAsWideAsTheirFormattedValues) {
+  auto D = MakeTable({{"At", ftDateTime}, {"Day", ftDate}},
+                     {{Variant::FromDateTime(ExportDay(2020, 12, 31) + 23.0 / 24 + 59.0 / 1440),
+                       Variant::FromDateTime(ExportDay(2020, 9, 30))},
+                      {Variant::FromDateTime(ExportDay(2020, 1, 1) + 0.25), Variant::FromDateTime(ExportDay(2020, 5, 1))}});
+  static_cast<TDateTimeField*>(D->FieldByName(QStringLiteral("Day")))->SetDisplayFormat(QStringLiteral("dddd d mmmm yyyy"));
+  X->SetOptions({xleExportTitles, xleSetCellFormat, xleSetColumnWidth});
+  struct Case {
+    const char* Ref;
+    const char* Format;
+    const char* Widest;
+  };
+  const Case Cases[] = {{"A", "d/m/yyyy h:mm AM/PM", "31/12/2020 11:59 PM"},
+                        {"B", "dddd d mmmm yyyy", "Wednesday 30 September 2020"}};
+  for (const TWay& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    const QJsonObject S = Sheet0(Export(D.get(), Way));
+    for (const Case& C : Cases) {
+      SCOPED_TRACE(C.Ref);
+      EXPECT_EQ(SheetV(S, (C.Ref + QByteArray("2")).constData(), "f"), QJsonValue(QString::fromLatin1(C.Format)));
+      const double Width = S[QStringLiteral("widths")].toObject()[QString::fromLatin1(C.Ref)].toDouble();
+      EXPECT_GE(Width, double(std::strlen(C.Widest)));
     }
   }
 }

@@ -241,7 +241,7 @@ TEST_F(CellParams, RulesRunOnlyWithTheOptionAndAnswerTheCellsParameters) {
     EXPECT_EQ(Bg, C.Bg) << C.What;
     EXPECT_EQ(Font.Style().Contains(fsBold), C.Bold) << C.What;
     EXPECT_EQ(Def.UseDataImage, C.Image) << C.What;
-    if (C.Image) EXPECT_EQ(Def.ImageIndex, 4) << C.What;
+    if (C.Image) { EXPECT_EQ(Def.ImageIndex, 4) << C.What; }
   }
 }
 

@@ -164,7 +164,7 @@ TEST_F(Clip, CopyAndPasteRoundTrip) {
     for (const Row& R : Values) {
       SCOPED_TRACE(R.Txt);
       EXPECT_EQ(T2->FieldByName(QStringLiteral("Txt"))->AsString(), Crlf(QString::fromUtf8(R.Txt)));
-      if (R.Num) EXPECT_DOUBLE_EQ(T2->FieldByName(QStringLiteral("Num"))->AsFloat(), QString::fromLatin1(R.Num).toDouble());
+      if (R.Num) { EXPECT_DOUBLE_EQ(T2->FieldByName(QStringLiteral("Num"))->AsFloat(), QString::fromLatin1(R.Num).toDouble()); }
       else EXPECT_TRUE(T2->FieldByName(QStringLiteral("Num"))->IsNull());
       EXPECT_EQ(T2->FieldByName(QStringLiteral("Memo"))->AsString(), Crlf(QString::fromUtf8(R.Memo)));
       T2->Next();

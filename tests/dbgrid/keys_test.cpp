@@ -304,3 +304,47 @@ TEST_F(Keys, EnterOpensTheMemoViewerAndF4TheColumnsDropDown) {
   ASSERT_NE(Ed, nullptr);
   EXPECT_TRUE(Ed->ListVisible());
 }
+
+// A letter typed into a cell, and F2, as the keyboard sends them: the search
+// runs where the condition asks for it (lcBrowse only in a grid that does not
+// edit, lcNotEdit while no record is being edited); in an editing grid the
+// letter starts the cell's editor with it, and F2 opens the editor.
+TEST_F(Keys, TypingEditsOrSearchesAsTheConditionAndTheEditingOptionSay) {
+  struct Case {
+    TLookupCondition Condition;
+    bool Editing;
+    bool Searches;
+  };
+  const Case Cases[] = {
+      {lcBrowse, false, true},   {lcBrowse, true, false},  {lcBrowseFilter, true, false},
+      {lcNotEdit, true, true},   {lcNotEdit, false, true}, {lcNever, true, false},
+  };
+  Open();
+  QApplication::setActiveWindow(Form->Widget());
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "condition " << C.Condition << ", editing " << C.Editing);
+    Grid->SetLookupCondition(C.Condition);
+    Grid->SetOptions(C.Editing ? Grid->Options() + dgEditing : Grid->Options() - dgEditing);
+    Select("Name", 1);
+    Grid->SetFocus();
+    QTest::keyClick(Grid->Widget(), 'g');
+    EXPECT_EQ(Grid->SearchText(), C.Searches ? QStringLiteral("g") : String());
+    EXPECT_EQ(Name(), C.Searches ? QStringLiteral("gamma") : QStringLiteral("alpha"));
+    const bool Edits = C.Editing && !C.Searches;
+    EXPECT_EQ(Grid->EditorMode(), Edits);
+    if (Edits) { EXPECT_EQ(Grid->InplaceEditor()->Text(), QStringLiteral("g")); }
+    // Esc ends the search, or drops the typed text and a second Esc the record's
+    // edit; the record keeps its text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(Grid->IsTypeAheadActive());
+    if (Edits) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Q->State(), dsBrowse);
+    Select("Name", 1);
+    EXPECT_EQ(Name(), QStringLiteral("alpha"));
+
+    Grid->SetFocus();
+    QTest::keyClick(Grid->Widget(), Qt::Key_F2);
+    EXPECT_EQ(Grid->EditorMode(), C.Editing);
+    Grid->SetEditorMode(false);
+  }
+}

@@ -122,7 +122,7 @@ TEST_F(TextBar, SyntaxGivesConditionsAndRows) {
     FormatSettings.DecimalSeparator = C.Decimal;
     Grid->ResetFilter();
     const String Cond = Grid->TextFilterCondition(Fld(C.Field), QString::fromUtf8(C.Text));
-    if (C.Condition) EXPECT_EQ(Cond, QString::fromUtf8(C.Condition));
+    if (C.Condition) { EXPECT_EQ(Cond, QString::fromUtf8(C.Condition)); }
     const bool Applied = Grid->DoSetTextFilter(Fld(C.Field), QString::fromUtf8(C.Text));
     if (C.Condition && !*C.Condition) {
       EXPECT_FALSE(Applied);

@@ -68,7 +68,7 @@ TEST_F(GridEdit, PartlyTypedDatesAndTimesAreCompleted) {
     EXPECT_EQ(Q->State(), dsBrowse);
     Q->SetRecNo(2);
     TField* F = Q->FieldByName(QString::fromLatin1(C.Field));
-    if (C.Stored.Type() == varDate) EXPECT_DOUBLE_EQ(F->AsDateTime(), C.Stored.AsDateTime());
+    if (C.Stored.Type() == varDate) { EXPECT_DOUBLE_EQ(F->AsDateTime(), C.Stored.AsDateTime()); }
     else EXPECT_EQ(F->AsString(), C.Stored.AsString());
   }
 }

@@ -408,7 +408,7 @@ TEST_F(GridTest, DataImageRulesKeyedByAnyText) {
     Q->SetRecNo(RecNo);
     vdbgrid::TDataImageDef D;
     ASSERT_TRUE(Grid->GetDataImageDef(Fld(Q, "Name"), D));
-    if (RecNo == 1) EXPECT_EQ(D.ShowText, QString::fromLatin1(Expected));
+    if (RecNo == 1) { EXPECT_EQ(D.ShowText, QString::fromLatin1(Expected)); }
     else EXPECT_EQ(D.ImageIndex, QString::fromLatin1(Expected).toInt());
   }
   TStringList Back;

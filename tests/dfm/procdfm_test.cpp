@@ -57,21 +57,35 @@ std::vector<TCase> Cases() {
       {"string list",
        {"Items.Strings = (", "  'a'", "  'b')"},
        {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
+       {"Items.Strings = (", "  'A' ", "  'B')"}},
+      {"a blank before the closing parenthesis stays",
+       {"Items.Strings = (", "  'a'", "  'b' )"},
+       {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
        {"Items.Strings = (", "  'A' ", "  'B' )"}},
+      // An item's own line breaks keep it one item, whatever the break.
+      {"list items holding line breaks",
+       {"Items.Strings = (", "  'first'#13#10'second'", "  'a'#10'b'#13'c'", "  'third')"},
+       {"Items.Strings[0] = first\r\nsecond <list>", "Items.Strings[1] = a\nb\rc <list>",
+        "Items.Strings[2] = third <list>"},
+       {"Items.Strings = (", "  'FIRST'#13#10'SECOND' ", "  'A'#10'B'#13'C' ", "  'THIRD')"}},
+      {"list item ending in a line break",
+       {"Items.Strings = (", "  'a'#13#10", "  'b'#13#10)"},
+       {"Items.Strings[0] = a\r\n <list>", "Items.Strings[1] = b\r\n <list>"},
+       {"Items.Strings = (", "  'A'#13#10 ", "  'B'#13#10)"}},
       {"empty line inside a translated string list disappears",
        {"Lines.Strings = (", "  'a'", "", "  'b')"},
        {"Lines.Strings[0] = a <list>", "Lines.Strings[1] = b <list>"},
-       {"Lines.Strings = (", "  'A' ", "  'B' )"}},
+       {"Lines.Strings = (", "  'A' ", "  'B')"}},
       {"list item of 80 characters", {"Lines.Strings = (", "  '" + X(80) + "')"}, {"Lines.Strings[0] = " + X(80) + " <list>"},
-       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' )"}},
+       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "')"}},
       {"list item of 81 characters",
        {"Lines.Strings = (", "  '" + X(81) + "'", "  'z')"},
        {"Lines.Strings[0] = " + X(81) + " <list>", "Lines.Strings[1] = z <list>"},
-       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' +", "  'X' ", "  'Z' )"}},
+       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' +", "  'X' ", "  'Z')"}},
       {"continued list item",
        {"Lines.Strings = (", "  'ab' +", "  'cd'", "  'e')"},
        {"Lines.Strings[0] = abcd <list>", "Lines.Strings[1] = e <list>"},
-       {"Lines.Strings = (", "  'ABCD' ", "  'E' )"}},
+       {"Lines.Strings = (", "  'ABCD' ", "  'E')"}},
       {"list of numbers passes unchanged", {"DesignSize = (", "      185", "  41)"}, {},
        {"DesignSize = (", "      185", "  41)"}},
       {"mixed list passes whole, no node", {"Data = (", "  'a'", "  12)"}, {}, {"Data = (", "  'a'", "  12)"}},
@@ -90,7 +104,7 @@ std::vector<TCase> Cases() {
       {"blanks after the ( of a string list",
        {"Lines.Strings = (  ", "  'Person'  ", "  'Company')\t", "Caption = 'x'"},
        {"Lines.Strings[0] = Person <list>", "Lines.Strings[1] = Company <list>", "Caption = x"},
-       {"Lines.Strings = (", "  'PERSON' ", "  'COMPANY' )", "Caption = 'X'"}},
+       {"Lines.Strings = (", "  'PERSON' ", "  'COMPANY')", "Caption = 'X'"}},
       {"blanks after the = of a long text", {"Caption = \t ", "  'ab' + ", "  'cd' "}, {"Caption = abcd"},
        {"Caption = 'ABCD'"}},
       {"blanks after the ) of a list of numbers", {"DesignSize = ( ", "  185", "  41) ", "Hint = 'h' "},
@@ -212,7 +226,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
       {"all translated, case differences written",
        {{"Form1", "Caption", "", "MAIN"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", ""},
         {"Memo1", "Lines.Strings", "", "eins\r\nzwei\r\ndrei"}},
-       {"1:  Caption = 'MAIN'", "3:    Caption = 'Los'", "8:      'eins' ", "9:      'zwei' ", "10:      'drei' )", "11:  end", "12:end"},
+       {"1:  Caption = 'MAIN'", "3:    Caption = 'Los'", "8:      'eins' ", "9:      'zwei' ", "10:      'drei')", "11:  end", "12:end"},
        {}},
       {"property name differing in case is a mismatch",
        {{"Form1", "caption", "", "x"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
@@ -239,7 +253,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
       {"swapped rows of one component",
        {{"Form1", "Caption", "", "Haupt"}, {"Button1", "Hint", "", "Weiter"}, {"Button1", "Caption", "", "Los"},
         {"Memo1", "Lines.Strings", "", "eins"}},
-       {"1:  Caption = 'Haupt'", "8:      'eins' )", "9:  end", "10:end"},
+       {"1:  Caption = 'Haupt'", "8:      'eins')", "9:  end", "10:end"},
        {"F - Property mismatch: Caption <> Hint", "F - Property mismatch: Hint <> Caption"}},
   };
   for (const TRowCase& C : RowCases) {
@@ -256,6 +270,54 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
     EXPECT_EQ(Changed, C.Changed);
     EXPECT_EQ(Log, C.Log);
     EXPECT_EQ(Mismatches, C.Log.size());
+  }
+}
+
+// A list whose first item holds a line break: its row is the items joined, each
+// followed by CR LF. A text the row leaves as it was is echoed; a translation
+// of the source's number of lines keeps the first two lines in one item; any
+// other is written one item per line.
+TEST(ProcessDFM, ListItemsHoldingLineBreaks) {
+  const QStringList Source = {
+      "object Form1: TForm1",
+      "  object rgKind: TRadioGroup",
+      "    Items.Strings = (",
+      "      'first'#13#10'second'",
+      "      'third')",
+      "  end",
+      "end",
+  };
+  struct TListCase {
+    const char* Name;
+    String Translated;
+    QStringList Items;  // the list's written lines; empty: the source lines
+  };
+  const std::vector<TListCase> ListCases = {
+      {"not translated", "", {}},
+      {"translated to its own text", "first\r\nsecond\r\nthird\r\n", {}},
+      {"its own text without the last line break", "first\r\nsecond\r\nthird", {}},
+      {"same number of lines", "erste\r\nzweite\r\ndritte\r\n",
+       {"    Items.Strings = (", "      'erste'#13#10'zweite' ", "      'dritte')"}},
+      {"fewer lines", "eins\r\nzwei\r\n", {"    Items.Strings = (", "      'eins' ", "      'zwei')"}},
+      {"more lines", "a\r\nb\r\nc\r\nd",
+       {"    Items.Strings = (", "      'a' ", "      'b' ", "      'c' ", "      'd')"}},
+  };
+  for (const TListCase& C : ListCases) {
+    SCOPED_TRACE(C.Name);
+    TTreeNodes Tree;
+    ProcessDFM("F", &Tree, Source, nullptr);
+    TListRows Rows;
+    Rows.Rows = RowsOfTree(Tree);
+    ASSERT_EQ(Rows.Rows.size(), 1u);
+    EXPECT_EQ(Rows.Rows[0].Original, "first\r\nsecond\r\nthird\r\n");
+    Rows.Rows[0].Translated = C.Translated;
+    int Mismatches = 0;
+    QStringList Out;
+    ProcessDFM("F", &Tree, Source, &Out, {&Rows, {}, &Mismatches, {}});
+    QStringList Expected = Source;
+    if (!C.Items.isEmpty()) Expected = Source.mid(0, 2) + C.Items + Source.mid(5);
+    EXPECT_EQ(Out, Expected);
+    EXPECT_EQ(Mismatches, 0);
   }
 }
 

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"    Hint = 'P'#345#237'jmen'#237' a jm'#233'no'"}},
                 {"      '" + QString::fromUtf8("Частное лицо") + "'", {"      '" + QString::fromUtf8("Фізична особа") + "' "}},
                 {"      '" + QString::fromUtf8("Организация «Ромашка»") + "')",
-                 {"      '" + QString::fromUtf8("Організація") + "' )"}},
+                 {"      '" + QString::fromUtf8("Організація") + "')"}},
             }},
         TCodePageCase{
             "Client1250.dfm",
@@ -262,6 +262,34 @@ INSTANTIATE_TEST_SUITE_P(
                 {"    Hint = '" + QString::fromUtf8("Příjmení a jméno zákazníka") + "'",
                  {"    Hint = #1060#1072#1084#1080#1083#1080#1103' '#8211' '#1080' '#1080#1084#1103"}},
                 {"    Caption = '" + QString::fromUtf8("Uložit") + "'", {"    Caption = '" + QString::fromUtf8("Mentés") + "'"}},
+            }},
+        // A Western form read in a double-byte code page by mistake: the bytes
+        // the page cannot decode (a lead byte before a blank or an apostrophe)
+        // come back as they were, and the file stays in its code page.
+        TCodePageCase{"About1252.dfm", "CP936", "About",
+                      {{"OKButton.Caption", QString::fromUtf8("确定")}},
+                      {{"    Caption = 'OK'", {"    Caption = '" + QString::fromUtf8("确定") + "'"}}}},
+        TCodePageCase{"About1252.dfm", "CP949", "About",
+                      {{"OKButton.Caption", QString::fromUtf8("확인")}},
+                      {{"    Caption = 'OK'", {"    Caption = '" + QString::fromUtf8("확인") + "'"}}}},
+        TCodePageCase{"About1252.dfm", "CP950", "About",
+                      {{"OKButton.Caption", QString::fromUtf8("確定")}},
+                      {{"    Caption = 'OK'", {"    Caption = '" + QString::fromUtf8("確定") + "'"}}}},
+        // Vietnamese: a letter and a tone mark read as one character, and a
+        // translation's composed letters are written as letter and mark.
+        TCodePageCase{
+            "Lang1258.dfm",
+            "windows-1258",
+            QString::fromUtf8("Ngôn ngữ"),
+            {
+                {"lblLang.Caption", QString::fromUtf8("Tiếng Anh")},
+                {"cbLang.Items.Strings", QString::fromUtf8("Việt Nam\r\nAnh\r\nPháp\r\n")},
+            },
+            {
+                {"    Caption = '" + QString::fromUtf8("Tiếng Việt") + "'",
+                 {"    Caption = '" + QString::fromUtf8("Tiếng Anh") + "'"}},
+                {"      '" + QString::fromUtf8("Việt") + "'", {"      '" + QString::fromUtf8("Việt Nam") + "' "}},
+                {"      'Anh'", {"      'Anh' "}},
             }}));
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST_F(Dlg, EachKindShowsItsCaptionButtonsAndResults) {
       {DlgInfo, "Information", {"&Ok"}, 0, mrOk, 0, 0, true},
       {DlgWarning, "Warning", {"&Ok"}, 0, mrOk, 0, 0, true},
       {DlgError, "Error", {"&Ok"}, 0, mrOk, 0, 0, true},
-      {DlgYesNo, "Question", {"&Yes", "&No"}, 1, mrNo, -1, -1, false},
+      {DlgYesNo, "Question", {"&Yes", "&No"}, 1, mrNo, -1, 1, false},
       {DlgYesNoCancel, "Question", {"&Yes", "&No", "&Cancel"}, 2, mrCancel, -1, 2, true},
       {DlgYesNoCancel, "Question", {"&Yes", "&No", "&Cancel"}, 0, mrYes, -1, 2, true},
   };
@@ -80,8 +80,8 @@ TEST_F(Dlg, EachKindShowsItsCaptionButtonsAndResults) {
 }
 
 // The keys of a person answering: Enter presses the focused button (the first
-// one when the dialog opens) or the Default one, Esc the Cancel button; sets
-// without a Cancel button ignore Esc.
+// one when the dialog opens) or the Default one, Esc the Cancel button; Esc
+// answers No to a Yes/No question and is ignored by two custom buttons.
 TEST_F(Dlg, EscapeAndReturnReachTheCancelAndTheActiveButton) {
   struct Case {
     TDlgButtons Set;
@@ -96,7 +96,8 @@ TEST_F(Dlg, EscapeAndReturnReachTheCancelAndTheActiveButton) {
       {dbOkCancel, {Qt::Key_Tab, Qt::Key_Return}, mrCancel},
       {dbYesNo, {Qt::Key_Return}, mrYes},
       {dbYesNo, {Qt::Key_Tab, Qt::Key_Return}, mrNo},
-      {dbYesNo, {Qt::Key_Escape}, mrNone},
+      {dbYesNo, {Qt::Key_Escape}, mrNo},
+      {dbTwoCustom, {Qt::Key_Escape}, mrNone},
       {dbYesNoCancel, {Qt::Key_Return}, mrYes},
       {dbYesNoCancel, {Qt::Key_Tab, Qt::Key_Return}, mrNo},
       {dbYesNoCancel, {Qt::Key_Escape}, mrCancel},

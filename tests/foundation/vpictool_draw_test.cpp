@@ -66,7 +66,7 @@ TEST(VPicToolColors, ColorToText) {
       {clBtnFace, false, nullptr},  // a system colour is resolved first
   };
   for (const Case& C : Cases) {
-    if (C.Text) EXPECT_EQ(ColorToText(C.Color, C.Display), QString::fromLatin1(C.Text)) << C.Color;
+    if (C.Text) { EXPECT_EQ(ColorToText(C.Color, C.Display), QString::fromLatin1(C.Text)) << C.Color; }
   }
   SetSysColor(15, 0xABCDEF);
   EXPECT_EQ(ColorToText(clBtnFace), QStringLiteral("$00ABCDEF"));

@@ -115,7 +115,7 @@ TEST_F(PictureIO, ExtensionLetterCaseAndPaths) {
   };
   for (const Case& C : Cases) {
     EXPECT_EQ(GraphicTypeFromExt(QString::fromLatin1(C.Name)), C.Kind) << C.Name;
-    if (C.Kind != TvGraphicType::gtOther) EXPECT_EQ(GraphicTypeExt(C.Kind), QString::fromLatin1(C.Ext));
+    if (C.Kind != TvGraphicType::gtOther) { EXPECT_EQ(GraphicTypeExt(C.Kind), QString::fromLatin1(C.Ext)); }
   }
   EXPECT_EQ(GraphicTypeExt(TvGraphicType::gtOther), String());
   EXPECT_EQ(GraphicTypeExt(TvGraphicType::gtError), String());

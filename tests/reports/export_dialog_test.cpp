@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QUrl>
 
 namespace {
@@ -146,6 +147,30 @@ TEST_F(ExportDialogTest, FirstOpeningShowsTheDesignedChoicesThenTheSavedOnes) {
     EXPECT_FALSE(F->chFName1->Checked());
     EXPECT_FALSE(F->chFRealName1->Enabled());
   });
+}
+
+// Esc closes the dialog from its controls, as its Cancel button does.
+TEST_F(ExportDialogTest, EscapeClosesTheDialog) {
+  const std::function<TWinControl*(TvDBExportForm*)> Controls[] = {
+      [](TvDBExportForm* F) { return F->ActiveControl(); },
+      [](TvDBExportForm* F) { return F->cbSeparator_nostore; },
+      [](TvDBExportForm* F) { return F->chFName1; },
+      [](TvDBExportForm* F) { return F->btOk; },
+  };
+  for (const auto& Control : Controls) {
+    int Result = -1;
+    String Focused;
+    OnDialog<TvDBExportForm>([&](TvDBExportForm* F) {
+      TWinControl* C = Control(F);
+      ASSERT_NE(C, nullptr);
+      Focused = C->Name();
+      C->SetFocus();
+      QTest::keyClick(C->Widget(), Qt::Key_Escape);
+      Result = F->ModalResult();
+    });
+    ExportGridDialog(Grid, true, true, false, false);
+    EXPECT_EQ(Result, mrCancel) << Focused.toStdString();
+  }
 }
 
 TEST_F(ExportDialogTest, SeparatorEntries) {

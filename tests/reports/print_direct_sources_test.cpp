@@ -131,7 +131,7 @@ TEST_F(PrintSourcesTest, RecordViewPrintsCaptionsValuesAndPictures) {
     EXPECT_TRUE(Text.contains(QStringLiteral("Item %1").arg(I + 1))) << Text.toStdString();
     EXPECT_EQ(Text.contains(QStringLiteral("(corrupted)")), !Cases[I].Picture) << Text.toStdString();
     Preview(F, [&](TvDBPrintDirectPreviewForm*) {
-      if (Cases[I].Picture) EXPECT_GT(Reddish(Page(F, 0)), 100);
+      if (Cases[I].Picture) { EXPECT_GT(Reddish(Page(F, 0)), 100); }
       else EXPECT_EQ(Reddish(Page(F, 0)), 0);
     });
     F->Free();
@@ -173,7 +173,7 @@ TEST_F(PrintSourcesTest, TreeViewIndentsLevelsAndTakesNodeStyles) {
       return -1;
     };
     EXPECT_GT(Column("Child"), Column("Root"));
-    if (C.AllItems) EXPECT_GT(Column("Grandchild"), Column("Child"));
+    if (C.AllItems) { EXPECT_GT(Column("Grandchild"), Column("Child")); }
     // The styled node is filled with its background colour.
     Preview(F, [&](TvDBPrintDirectPreviewForm*) { EXPECT_GT(Count(Page(F, 0), qRgb(255, 0, 0)), 100); });
     F->Free();

@@ -134,7 +134,7 @@ TEST_F(PrintDirectTest, PageMetricsFollowResolutionMarginsAndPreviewScale) {
       const int Y = int(std::lround((F->PgProps.CurY - 2) / C.Scale));
       EXPECT_TRUE(Dark(Img, M, Y) || Dark(Img, M + 1, Y)) << M;
       EXPECT_FALSE(Dark(Img, M - 3, Y));
-      if (C.Dpi == 600) EXPECT_EQ(M, 155);
+      if (C.Dpi == 600) { EXPECT_EQ(M, 155); }
       F->EndPrintPages(false);
     }
     F->Free();
@@ -153,7 +153,7 @@ TEST_F(PrintDirectTest, ReportNameHeadsThePageOnlyWhenGiven) {
     const int HeadTop = int((F->PgProps.Vmargin - 2 * F->PgProps.LineH) / S);
     const int HeadBottom = int(F->PgProps.Vmargin / S) - 2;
     const int Dark = DarkInRect(Img, QRect(0, std::max(0, HeadTop), Img.width(), HeadBottom - HeadTop));
-    if (Named) EXPECT_GT(Dark, 0);
+    if (Named) { EXPECT_GT(Dark, 0); }
     else EXPECT_EQ(Dark, 0);
     F->EndPrintPages(false);
     F->Free();

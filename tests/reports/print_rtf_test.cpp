@@ -230,7 +230,7 @@ TEST_F(PrintRTFTest, AutoformatPicksTheLargestFontThatFits) {
       // The chosen size reaches the document: 2 x size half-points.
       const int Size = 6 + C.WantFont;
       EXPECT_TRUE(Bytes(Out).contains("{\\fs" + QByteArray::number(Size * 2) + " aaa"));
-      if (C.Cut) EXPECT_TRUE(PlatformText(Bytes(Out)).contains(String(225, u'a') + u'~'));
+      if (C.Cut) { EXPECT_TRUE(PlatformText(Bytes(Out)).contains(String(225, u'a') + u'~')); }
     });
     EXPECT_TRUE(Errors.isEmpty());
   }

@@ -10,25 +10,30 @@ QStringList Lines(const TStrings& L) { return L.ToStringList(); }
 
 // ---- text ------------------------------------------------------------------
 
+// A list's lines (SetText, SplitTextLines): a final break adds none. The parts
+// between the breaks (SplitAtLineBreaks): a final break is followed by an empty line.
 TEST(StringList, TextSplitsAtEveryBreakAndWritesCrLf) {
   struct Case {
     const char* Text;
     QStringList Expected;
+    QStringList Parts;
   };
   const std::vector<Case> Cases = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\n", {"a"}},
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-      {"a\n\nb\n", {"a", "", "b"}},
-      {"\r\n", {""}},
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"a\n\r", {"a", ""}},
+      {"", {}, {""}},
+      {"a", {"a"}, {"a"}},
+      {"a\r\n", {"a"}, {"a", ""}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}, {"a", "b", "c", "d"}},
+      {"a\n\nb\n", {"a", "", "b"}, {"a", "", "b", ""}},
+      {"\r\n", {""}, {"", ""}},
+      {"a\r\r\nb", {"a", "", "b"}, {"a", "", "b"}},
+      {"a\n\r", {"a", ""}, {"a", "", ""}},
   };
   for (const Case& C : Cases) {
     TStringList L;
     L.SetText(QString::fromLatin1(C.Text));
     EXPECT_EQ(Lines(L), C.Expected) << C.Text;
+    EXPECT_EQ(SplitTextLines(QString::fromLatin1(C.Text)), C.Expected) << C.Text;
+    EXPECT_EQ(SplitAtLineBreaks(QString::fromLatin1(C.Text)), C.Parts) << C.Text;
   }
   TStringList L;
   L.SetText(QStringLiteral("x\ny\rz"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -109,7 +110,8 @@ TEST_F(TextFiles, CodePagesKeepEveryByte) {
     SCOPED_TRACE(Name);
     TEncoding* E = TEncoding::GetEncoding(QLatin1String(Name));
     const String Text = E->GetString(All);
-    ASSERT_EQ(Text.size(), 256);
+    // Windows-1258 reads DD DE (U+01AF and the combining tilde) as U+1EEE.
+    ASSERT_EQ(Text.size(), QLatin1String(Name) == QLatin1String("windows-1258") ? 255 : 256);
     EXPECT_FALSE(Text.contains(QChar(0xFFFD)));
     EXPECT_TRUE(E->CanEncode(Text));
     EXPECT_EQ(E->GetBytes(Text), All);
@@ -121,6 +123,115 @@ TEST_F(TextFiles, CodePagesKeepEveryByte) {
   TEncoding* Cp932 = TEncoding::GetEncoding(QStringLiteral("CP932"));
   EXPECT_EQ(Cp932->GetString(QByteArray("a\x82\xA0")), QString::fromUtf8("aあ"));
   EXPECT_EQ(Cp932->GetBytes(QString::fromUtf8("aあ")), QByteArray("a\x82\xA0"));
+}
+
+// What iconv makes of In (the oracle for what the code pages read and write).
+QByteArray Iconv(const char* To, const char* From, const QByteArray& In) {
+  iconv_t Cd = iconv_open(To, From);
+  EXPECT_NE(Cd, iconv_t(-1)) << To << " " << From;
+  if (Cd == iconv_t(-1)) return QByteArray();
+  QByteArray Out(In.size() * 4 + 16, '\0');
+  char* InPtr = const_cast<char*>(In.constData());
+  size_t InLeft = size_t(In.size());
+  char* OutPtr = Out.data();
+  size_t OutLeft = size_t(Out.size());
+  EXPECT_NE(iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft), size_t(-1)) << In.toHex().constData();
+  iconv(Cd, nullptr, nullptr, &OutPtr, &OutLeft);
+  iconv_close(Cd);
+  Out.truncate(OutPtr - Out.data());
+  return Out;
+}
+
+// A Western text read in a double-byte code page by mistake: every byte the
+// page cannot decode (a lead byte before a blank, an apostrophe or a line break,
+// a lead byte at the end) reads as a byte escape and writes back as it was, so
+// the text stays in the code page and keeps its bytes.
+TEST_F(TextFiles, DoubleBytePagesKeepTheBytesTheyCannotDecode) {
+  const QByteArray Western("Copyright \xA9 1997\r\n'Caf\xE9' \xBB\r\n\xFC\xDF\xE4\xF6 M\xFCller \xB7");
+  QByteArray Singles;  // every byte alone, between blanks
+  for (int B = 0; B < 256; ++B) Singles += char(B) + QByteArray(" ");
+  for (const char* Name : {"CP932", "CP936", "CP949", "CP950"}) {
+    SCOPED_TRACE(Name);
+    SetLegacyCodePage(QLatin1String(Name));
+    TEncoding* E = TEncoding::ANSI();
+    const String Text = E->GetString(Western);
+    EXPECT_TRUE(Text.startsWith("Copyright ")) << Name;
+    EXPECT_FALSE(Text.contains(QChar(0xFFFD)));
+    EXPECT_TRUE(E->CanEncode(Text));
+    EXPECT_EQ(E->GetBytes(Text), Western);
+    QByteArray Appended("x");
+    EXPECT_TRUE(E->AppendBytes(Text, Appended));
+    EXPECT_EQ(Appended, "x" + Western);
+    TEncoding* Chosen = nullptr;
+    bool WithBOM = true;
+    ChooseSaveEncoding(Text, TTextFormat{E, false, "\r\n"}, Chosen, WithBOM);
+    EXPECT_EQ(Chosen, E);
+    EXPECT_FALSE(WithBOM);
+    EXPECT_EQ(E->GetBytes(E->GetString(Singles)), Singles);
+    // A file read and written again is the same file.
+    Put(Path("w.txt"), Western);
+    TStringList L;
+    L.LoadFromFile(Path("w.txt"));
+    EXPECT_EQ(L.Encoding(), E);
+    L.SaveToFile(Path("w.txt"));
+    EXPECT_EQ(Get(Path("w.txt")), Western + "\r\n");
+  }
+}
+
+// A character a code page lacks becomes one '?' and nothing after it is lost:
+// a lone high surrogate is one character, a surrogate pair is one.
+TEST_F(TextFiles, AnUnencodableCharacterTakesNothingAfterIt) {
+  const String LoneHigh = QString(QChar(0xD800)) + "AB";
+  const String LoneLow = QString(QChar(0xDFFF)) + "AB";
+  const String Pair = QString::fromUtf8("😀AB");
+  for (const char* Name : {"windows-1252", "windows-1251", "CP932", "CP936", "CP949", "CP950"}) {
+    SCOPED_TRACE(Name);
+    TEncoding* E = TEncoding::GetEncoding(QLatin1String(Name));
+    EXPECT_EQ(E->GetBytes(LoneHigh), "?AB");
+    EXPECT_EQ(E->GetBytes(LoneLow), "?AB");
+    EXPECT_EQ(E->GetBytes(Pair), "?AB");
+    EXPECT_EQ(E->GetBytes(Pair + LoneHigh), "?AB?AB");
+    EXPECT_FALSE(E->CanEncode(LoneHigh));
+    QByteArray Out("kept");
+    EXPECT_FALSE(E->AppendBytes(Pair, Out));
+    EXPECT_EQ(Out, "kept");
+  }
+}
+
+// Windows-1258 joins a letter and a tone mark as iconv does, and writes the
+// composed (NFC) text iconv writes; the bytes of a pair whose character the page
+// has a byte of its own for (A and the grave accent, not the byte of À) stay.
+TEST_F(TextFiles, VietnameseReadsAndWritesComposedLetters) {
+  const QByteArray Viet("Vi\xEA\xF2t");  // ê and the combining dot below
+  const String Nfc = QString::fromUtf8("Vi\xE1\xBB\x87t");  // U+1EC7
+  ASSERT_EQ(Nfc, Nfc.normalized(QString::NormalizationForm_C));
+  EXPECT_EQ(Iconv("UTF-8", "CP1258", Viet), Nfc.toUtf8());
+  EXPECT_EQ(Iconv("CP1258", "UTF-8", Nfc.toUtf8()), Viet);
+
+  SetLegacyCodePage(QStringLiteral("windows-1258"));
+  TEncoding* E = TEncoding::ANSI();
+  EXPECT_EQ(E->GetString(Viet), Nfc);
+  EXPECT_EQ(E->GetBytes(Nfc), Viet);
+  EXPECT_TRUE(E->CanEncode(Nfc));
+  QByteArray Out("x");
+  EXPECT_TRUE(E->AppendBytes(Nfc + " " + Nfc, Out));
+  EXPECT_EQ(Out, "x" + Viet + " " + Viet);
+
+  const String Sentence = QString::fromUtf8("Tiếng Việt có dấu: ữ, ặ, ờ, ỹ, Đồng ý");
+  const QByteArray Bytes = Iconv("CP1258", "UTF-8", Sentence.toUtf8());
+  EXPECT_EQ(E->GetBytes(Sentence), Bytes);
+  EXPECT_EQ(E->GetString(Bytes), Sentence);
+  EXPECT_EQ(E->GetString(QByteArray("A\xCC")), QString::fromUtf8("A\xCC\x80"));
+  EXPECT_EQ(E->GetBytes(E->GetString(QByteArray("A\xCC\xC0"))), QByteArray("A\xCC\xC0"));
+
+  // Written without a named encoding, such a text stays in the code page.
+  WriteTextFile(Path("vi.txt"), Sentence);
+  EXPECT_EQ(Get(Path("vi.txt")), Bytes);
+  TStringList L;
+  L.LoadFromFile(Path("vi.txt"));
+  L.Add(Nfc);
+  L.SaveToFile(Path("vi.txt"));
+  EXPECT_EQ(Get(Path("vi.txt")), Bytes + "\r\n" + Viet + "\r\n");
 }
 
 TEST_F(TextFiles, AMarkInTheFileOutranksTheGivenEncoding) {

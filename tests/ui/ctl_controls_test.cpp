@@ -5,8 +5,10 @@
 #include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "Grids.h"
 #include "ImgList.h"
 #include "Menus.h"
+#include "ScrollBox.h"
 #include "StdCtrls.h"
 
 #include <QApplication>
@@ -18,9 +20,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpontaneKeyEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "../ShownForm.h"
@@ -405,6 +409,74 @@ TEST_F(FormFixture, ComboBoxEventsComeFromTheUserOnly) {
   EXPECT_EQ(CB->ItemIndex(), -1);
   CB->SetDropDownCount(12);
   EXPECT_EQ(CB->ComboBox()->maxVisibleItems(), 12);
+}
+
+// One notch of the wheel down, as the window system delivers it: to the widget
+// under the pointer, which may take the focus, and on to its parents while ignored.
+void WheelDownOver(TControl* C) {
+  const QPoint At(C->Width() / 2, C->Height() / 2);
+  QWidget* Target = C->Widget()->childAt(At);
+  if (!Target) Target = C->Widget();
+  const QPoint Local = Target->mapFrom(C->Widget(), At);
+  QWheelEvent E(QPointF(Local), QPointF(Target->mapToGlobal(Local)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QSpontaneKeyEvent::setSpontaneous(&E);
+  qApp->notify(Target, &E);  // sendEvent would make it a synthesized event, which goes nowhere else
+}
+
+// The mapping rows of a wizard: combo boxes down a scroll box, or in a grid. The
+// wheel over a box the user has not entered scrolls the list and leaves the box
+// as chosen; once entered, the box takes the wheel. Elsewhere a box takes it.
+TEST_F(FormFixture, TheWheelScrollsAListOfComboBoxesUntilOneIsEntered) {
+  enum TWhere { InScrollBox, InGrid, OnForm };
+  struct Case {
+    TWhere Where;
+    bool Entered;
+    bool BoxChanges;
+  };
+  const Case Cases[] = {
+      {InScrollBox, false, false}, {InScrollBox, true, true}, {InGrid, false, false},
+      {InGrid, true, true},        {OnForm, false, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "where " << C.Where << ", entered " << C.Entered);
+    auto* Other = Add<TEdit>(F, 250, 10, 100, 23);
+    TWinControl* List = nullptr;
+    auto* Box = Add<TScrollBox>(F, 10, 10, 220, 150);
+    auto* Grid = Add<TStringGrid>(F, 10, 170, 220, 120);
+    Grid->SetRowCount(30);
+    TComboBox* Middle = nullptr;
+    if (C.Where == InScrollBox) {
+      List = Box;
+      // Rows far below the visible part, the box at the third row.
+      for (int Row = 0; Row < 20; ++Row) {
+        auto* CB = Add<TComboBox>(Box, 0, Row * 27, 180, 23);
+        for (const char* S : {"", "ID", "Name", "Price"}) CB->Items()->Add(QString::fromLatin1(S));
+        CB->SetItemIndex(1);
+        if (Row == 2) Middle = CB;
+      }
+      Box->UpdateScrollRange();
+    } else {
+      List = C.Where == InGrid ? static_cast<TWinControl*>(Grid) : static_cast<TWinControl*>(F);
+      Middle = Add<TComboBox>(List, 20, C.Where == InGrid ? 40 : 300 - 30, 180, 23);
+      for (const char* S : {"", "ID", "Name", "Price"}) Middle->Items()->Add(QString::fromLatin1(S));
+      Middle->SetItemIndex(1);
+    }
+    int Changes = 0;
+    Middle->OnChange = [&](TObject*) { ++Changes; };
+    F->Show();
+    QApplication::setActiveWindow(F->Widget());
+    (C.Entered ? static_cast<TWinControl*>(Middle) : static_cast<TWinControl*>(Other))->SetFocus();
+    const int GridRow = Grid->Row();
+
+    WheelDownOver(Middle);
+    EXPECT_EQ(Middle->ItemIndex(), C.BoxChanges ? 2 : 1);
+    EXPECT_EQ(Changes, C.BoxChanges ? 1 : 0);
+    EXPECT_EQ(Middle->Focused(), C.Entered) << "the wheel does not enter a box";
+    if (List == Box) { EXPECT_EQ(Box->VertScrollPos() > 0, !C.BoxChanges) << "the list scrolls instead"; }
+    if (List == Grid) { EXPECT_EQ(Grid->Row() > GridRow, !C.BoxChanges) << "the grid moves instead"; }
+    F->DestroyComponents();
+  }
 }
 
 TEST_F(FormFixture, CheckBoxStatesAndRadioButtons) {

@@ -88,7 +88,7 @@ TEST(GfxBadPictures, RunLengthBitmapsThatEndEarlyLeaveIndexZero) {
   };
   for (const Case& C : Cases) {
     const QByteArray File = MakeBmp(C.W, C.H, C.Bits, C.Compression, C.Palette, C.Data);
-    if (QByteArray(C.Name) == "rle4 cut short") EXPECT_EQ(File.size(), 65);
+    if (QByteArray(C.Name) == "rle4 cut short") { EXPECT_EQ(File.size(), 65); }
     TBitmap B;
     ASSERT_NO_THROW(B.LoadFromBytes(File)) << C.Name;
     EXPECT_EQ(B.PixelFormat(), C.Bits == 4 ? pf4bit : pf8bit) << C.Name;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <functional>
 #include <QImage>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -226,6 +227,36 @@ TEST_F(DBGridFixture, PaintingReadsOnlyTheShownRows) {
   const QImage Img2 = ClientImage(G);
   EXPECT_EQ(QColor(Img2.pixel(Cur.Right - 2, Cur.Top + 2)).rgb(), ColorToQColor(clHighlight).rgb());
   if (const char* Out = getenv("POLY_GRID_SHOT")) G->Widget()->grab().save(QString::fromLocal8Bit(Out));
+}
+
+// A move within the shown rows repaints the whole row the cursor left (its
+// indicator marker and every cell) as well as the one it reached.
+TEST_F(DBGridFixture, AMoveWithinTheShownRowsRepaintsTheRowLeft) {
+  struct TPaintLog : QObject {
+    QRegion Painted;
+    bool eventFilter(QObject*, QEvent* E) override {
+      if (E->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(E)->region();
+      return false;
+    }
+  } Log;
+  G->SetOptions(G->Options() + dgAlwaysShowSelection);
+  F->Show();
+  QApplication::processEvents();
+  G->Widget()->installEventFilter(&Log);
+  for (int Step : {1, 2, -1}) {
+    const int Left = G->Row();
+    Log.Painted = QRegion();
+    DS->MoveBy(Step);
+    ASSERT_EQ(G->Row(), Left + Step);
+    QApplication::processEvents();
+    for (int Row : {Left, G->Row()})
+      for (int Col : {0, G->ColCount() - 1}) {
+        const TRect R = G->CellRect(Col, Row);
+        EXPECT_TRUE(Log.Painted.contains(QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top)))
+            << "step " << Step << ", row " << Row << ", column " << Col;
+      }
+  }
+  G->Widget()->removeEventFilter(&Log);
 }
 
 TEST_F(DBGridFixture, AnEmptyDatasetShowsNoRowUntilOneIsStarted) {

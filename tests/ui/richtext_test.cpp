@@ -257,7 +257,7 @@ TEST(RtfReader, BadInputKeepsWhatWasReadAndSaysWhy) {
     EXPECT_EQ(D.toPlainText().toStdString(), C.Text);
     EXPECT_EQ(R.Ok, std::string(C.Error).empty()) << R.Error.toStdString();
     EXPECT_TRUE(R.Error.contains(QString::fromLatin1(C.Error))) << R.Error.toStdString();
-    if (!R.Ok) EXPECT_TRUE(R.Error.startsWith("RTF: ") && R.Error.contains(" at byte ")) << R.Error.toStdString();
+    if (!R.Ok) { EXPECT_TRUE(R.Error.startsWith("RTF: ") && R.Error.contains(" at byte ")) << R.Error.toStdString(); }
   }
 }
 
@@ -299,7 +299,7 @@ TEST(RtfReader, RandomInputNeverCrashes) {
     }
     QTextDocument D;
     const TRtfReadResult R = RtfToDocument(In, &D);
-    if (!R.Ok) ASSERT_FALSE(R.Error.isEmpty());
+    if (!R.Ok) { ASSERT_FALSE(R.Error.isEmpty()); }
     // What was read can be written and read again.
     QTextDocument Back;
     ASSERT_TRUE(RtfToDocument(DocumentToRtf(&D), &Back).Ok);

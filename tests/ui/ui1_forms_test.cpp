@@ -363,3 +363,28 @@ TEST(Ui1Forms, SizeConstraintsCountTheWindowFrame) {
     F.SetParent(nullptr);
   }
 }
+
+// A sizeable window keeps its constraints also when the user (the window
+// manager) resizes it: its widget carries them as its minimum and maximum.
+TEST(Ui1Forms, TheWindowManagerKeepsAResizedWindowWithinTheConstraints) {
+  TForm F(nullptr);
+  F.Constraints()->SetMinWidth(400);
+  F.Constraints()->SetMinHeight(300);
+  F.SetBounds(0, 0, 600, 500);
+  F.Show();
+  QWidget* W = F.Widget();
+  EXPECT_EQ(W->minimumSize(), QSize(400 - 16, 300 - 39));
+  EXPECT_EQ(W->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  W->resize(100, 100);  // as a window manager would, from outside
+  QApplication::processEvents();
+  EXPECT_EQ(W->size(), QSize(400 - 16, 300 - 39));
+  EXPECT_EQ(F.Width(), 400 - 16);
+  EXPECT_EQ(F.Height(), 300 - 39);
+  F.Constraints()->SetMaxWidth(700);
+  EXPECT_EQ(W->maximumWidth(), 700 - 16);
+  F.Constraints()->SetMinWidth(0);
+  EXPECT_EQ(W->minimumWidth(), 0);
+  // A dialog frame is fixed at its size.
+  F.SetBorderStyle(bsDialog);
+  EXPECT_EQ(W->minimumSize(), W->maximumSize());
+}

@@ -2,15 +2,29 @@
 // asking), loaded and translated when languages are given, on one page:
 //   maindemo PROJECT.dpr [project|translation|final|dictionary|exceptions|usage|tree [ORIG DEST]]
 // (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
-// clicks the dictionary's Export button)
+// clicks the dictionary's Export button; "dictionary+import" clicks its Import
+// button and opens the workbook named by POLY_DEMO_IMPORT in the wizard, which
+// goes on to the mapping page, or with POLY_DEMO_IMPORT_RUN set runs the import
+// of all records and shows its result; "+filter" opens the filter dialog of the
+// page's grid, "+edit" types into the grid's second column; "dictionary+fill" adds
+// the untranslated texts to the dictionary first; "translation+walk" opens the translation dialog,
+// moves on three rows and saves a translation typed on the fourth; "translation+ask"
+// types a translation and presses Next; "project+remove" removes the open project
+// from the list; "project+min" shrinks the window as far as it goes;
+// "project+collapse" collapses and expands the Messages panel)
 #include "Dialogs.h"
 #include "Forms.h"
+#include "SysUtils.h"
 #include "dm_data.h"
 #include "f_main.h"
+#include "f_trans.h"
 #include "vDBAction.h"
+#include "vDBImport.h"
+#include "vDBFilter.h"
 #include "../WhenShown.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 int main(int argc, char** argv) {
   QApplication App(argc, argv);
@@ -32,6 +46,15 @@ int main(int argc, char** argv) {
   if (Popup) Page.chop(6);
   const bool Export = Page.endsWith(QLatin1String("+export"));
   if (Export) Page.chop(7);
+  // "PAGE+STEP": one of the steps below once the window is shown.
+  String Step;
+  if (const qsizetype Plus = Page.indexOf(u'+'); Plus > 0) {
+    Step = Page.mid(Plus + 1);
+    Page.truncate(Plus);
+  }
+  const bool Import = Step == QLatin1String("import");
+  const bool Filter = Step == QLatin1String("filter");
+  const bool Edit = Step == QLatin1String("edit");
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -64,6 +87,81 @@ int main(int argc, char** argv) {
     });
   }
   if (Export) QTimer::singleShot(800, [] { Main->btExport->Click(); });
+  if (Import) {
+    WhenShown(Main, [] {
+      // Runs inside the wizard's modal loop.
+      QTimer::singleShot(500, [] {
+        TvDBImportForm* F = vDBImportForm;
+        if (!F) return;
+        F->SetWindowState(wsMaximized);  // every mapping row in sight
+        F->SelectSourceFile(qEnvironmentVariable("POLY_DEMO_IMPORT"));
+        F->btNextClick(nullptr);
+        if (!qEnvironmentVariableIsSet("POLY_DEMO_IMPORT_RUN")) return;
+        F->btNextClick(nullptr);
+        F->btRunClick(nullptr);
+      });
+      Main->btImport->Click();
+    });
+  }
+  if (Filter && vDBAction->GetActiveGrid())
+    WhenShown(Main, [] { ShowFilterDialog(static_cast<TCustomDBGrid*>(vDBAction->GetActiveGrid())); });
+  if (Edit && vDBAction->GetActiveGrid()) {
+    WhenShown(Main, [] {
+      // Typed as the keyboard types: the first key reaches the grid, the rest its editor.
+      TvDBGrid* G = vDBAction->GetActiveGrid();
+      G->SetFocus();
+      G->SetSelectedIndex(1);
+      for (const QChar Ch : QStringLiteral("TLabel")) {
+        QWidget* To = QApplication::focusWidget();
+        if (!To) break;
+        QKeyEvent Press(QEvent::KeyPress, Ch.toUpper().unicode(), Qt::NoModifier, String(Ch));
+        QApplication::sendEvent(To, &Press);
+      }
+    });
+  }
+  if (Step == QLatin1String("fill")) {
+    Main->lblAddToDicAnchorClick(Main->lblAddToDic, QStringLiteral("Add"));
+    Main->pcChange(Main->pc);
+  }
+  if (Step == QLatin1String("walk") || Step == QLatin1String("ask")) {
+    Application->CreateForm(Translation);
+    const bool Walk = Step == QLatin1String("walk");
+    WhenShown(Main, [Walk] {
+      QTimer::singleShot(1200, [Walk] {
+        if (Walk) {
+          for (int I = 0; I < 3; ++I) Translation->actNext->Execute();
+          Translation->mTrans->SetText(QStringLiteral("Nastavení"));
+          Translation->actSave->Execute();
+        } else {
+          Translation->mTrans->SelectAll();
+          Translation->mTrans->SetSelText(QStringLiteral("Otevřít"));
+          Translation->actNext->Execute();  // asks
+        }
+      });
+      Main->btTranslateItemClick(Main->btTranslateItem);
+    });
+  }
+  if (Step == QLatin1String("remove")) {
+    WhenShown(Main, [] {
+      // Another entry, which the list highlights once the open one is gone.
+      const String Other = ExtractFilePath(Main->ProjectFile()) + QStringLiteral("Other.dpr");
+      if (Main->lbProjects->Items()->IndexOf(Other) < 0) Main->lbProjects->Items()->Add(Other);
+      Main->lbProjects->SetItemIndex(Main->lbProjects->Items()->IndexOf(Main->ProjectFile()));
+      Main->vHTMLLabel3AnchorClick(Main->vHTMLLabel3, QStringLiteral("Del"));
+    });
+  }
+  if (Step == QLatin1String("min")) {
+    WhenShown(Main, [] {
+      // As the user dragging the frame in: the window stops at its minimum size.
+      Main->Widget()->resize(1, 1);
+    });
+  }
+  if (Step == QLatin1String("collapse")) {
+    WhenShown(Main, [] {
+      Main->gbMsg->SetMinimized(true);
+      QTimer::singleShot(300, [] { Main->gbMsg->SetMinimized(false); });
+    });
+  }
   Application->Run();
   Application->DestroyComponents();
   return 0;

@@ -481,8 +481,14 @@ void TvGroupBox::SetMinimized(bool Value) {
 
 void TvGroupBox::SetSize(int NewSize, bool Horizontal) {
   TRect Target = BoundsRect();
-  if (Horizontal)
+  // A box aligned to the bottom or the right keeps that edge, and so its place
+  // among the siblings aligned to the same side (a status line below it).
+  if (Horizontal && Align() == alRight)
+    Target.Left = Target.Right - NewSize;
+  else if (Horizontal)
     Target.Right = Target.Left + NewSize;
+  else if (Align() == alBottom)
+    Target.Top = Target.Bottom - NewSize;
   else
     Target.Bottom = Target.Top + NewSize;
   if (FMinimizeAnimate)

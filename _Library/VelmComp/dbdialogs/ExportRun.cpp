@@ -82,7 +82,7 @@ bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First,
 int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
   Out.clear();
   if (WithBOM) Out += Encoding->GetPreamble();
-  if (!Encoding->IsSingleByte()) {
+  if (!Encoding->IsLegacyCodePage()) {
     // UTF-8 and UTF-16 hold every character: the whole text at once.
     Out += Encoding->GetBytes(Lines.Text());
     return -1;

@@ -111,6 +111,7 @@ void TvDBFilterForm::FormShow(TObject* Sender) {
   sgPol->SetCells(0, 0, String());
   sgPol->SetCells(1, 0, String());
   for (int I = 0; I < Names.Count() && I < Caps.Count(); ++I) AddTextToFieldList(Caps.Strings(I), Names.Strings(I));
+  FitFieldList();
   lTest->SetCaption(String());
   eRes->SetSelStart(int(eRes->Text().size()));
 
@@ -167,6 +168,38 @@ void TvDBFilterForm::FormShow(TObject* Sender) {
       break;
     }
   eValueChange(eValue);
+}
+
+// Captions and field names are shown whole: a column narrower than its texts
+// widens to them, the list widens to its columns, and what stands right of the
+// list moves over as the dialog grows by as much. The smallest width of the
+// dialog grows too, so that bounds saved with a narrower list do not cut it.
+void TvDBFilterForm::FitFieldList() {
+  const int CaptionWidth = sgPol->ColWidths(0);
+  int Columns = 0;
+  for (int C = 0; C < sgPol->ColCount(); ++C) {
+    const int Designed = sgPol->ColWidths(C);
+    if (Designed <= 0) continue;  // the hidden name column
+    sgPol->SetColumnAutoFit(C);
+    sgPol->SetColWidths(C, std::max(Designed, sgPol->ColWidths(C)));
+    Columns += sgPol->ColWidths(C) + sgPol->GridLineWidth();
+  }
+  // The name column's heading stays over it.
+  lFName->SetLeft(lFName->Left() + sgPol->ColWidths(0) - CaptionWidth);
+  const int Delta = Columns - sgPol->ClientWidth();
+  if (Delta <= 0) return;
+  const int ListRight = sgPol->Left() + sgPol->Width();
+  for (int I = 0; I < GroupBox1->ControlCount(); ++I) {
+    TControl* C = GroupBox1->Controls(I);
+    if (C->Left() < ListRight) continue;
+    // The dialog's widening moves what is anchored right; the rest moves here.
+    const TAnchors A = C->Anchors();
+    if (!A.Contains(akRight)) C->SetLeft(C->Left() + Delta);
+    else if (A.Contains(akLeft)) C->SetBounds(C->Left() + Delta, C->Top(), C->Width() - Delta, C->Height());
+  }
+  sgPol->SetWidth(sgPol->Width() + Delta);
+  Constraints()->SetMinWidth(Constraints()->MinWidth() + Delta);
+  SetWidth(Width() + Delta);
 }
 
 void TvDBFilterForm::SortFieldRows() {

@@ -97,6 +97,8 @@ private:
   void FillSignList(int Kind);
   void UpdateValueControls();
   void SortFieldRows();
+  // Widens the field list's columns to their texts and the list to its columns.
+  void FitFieldList();
   void InsertAtCaret(const String& Text);
   // Offers a value text or a condition to the general component event.
   String OfferText(int EventID, const String& Text);

@@ -539,6 +539,7 @@ void TvDBImportForm::btNextClick(TObject*) {
     if (P == 0) {
       if (!ImpDS || !ImpDS->Active()) throw Exception(QStringLiteral("Select and open table with data to import."));
       OpenLookupQueries();
+      if (auto* IT = dynamic_cast<IvDBImportTarget*>(TargetDataSet())) IT->PrepareImportSource(ImpDS);
       BuildFieldRows();
       ApplyAutoSetting();
     } else if (P == 1) {
@@ -1201,6 +1202,8 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       }
       if (RowChanged) Changed = true;
     }
+    // A record whose values are stored already changes nothing: identical.
+    if (auto* IT = dynamic_cast<IvDBImportTarget*>(T); Changed && IT && !IT->ImportRecordChangesData()) Changed = false;
     if (!Changed) {
       T->Cancel();
       ++same2;

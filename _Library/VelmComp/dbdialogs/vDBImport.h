@@ -48,6 +48,22 @@ struct TvDBImport_Setting {
 
 extern TvDBImport_Setting ImportSetting;
 
+// What a target dataset may tell the wizard beyond the dataset protocol, when
+// a record of it is stored in rows of its own making (a view over several
+// tables): the fields it offers for a source's columns, and whether a record
+// changes anything stored. The wizard looks for it on its target dataset.
+class IvDBImportTarget {
+public:
+  virtual ~IvDBImportTarget() = default;
+  // Source is open and its mapping rows are about to be built: the target may
+  // reopen itself with fields for the source's columns.
+  virtual void PrepareImportSource(TDataSet* Source) = 0;
+  // Whether posting the record being appended or edited would change what is
+  // stored; when not, the wizard cancels it and counts it as identical. May
+  // raise the error the post would raise.
+  virtual bool ImportRecordChangesData() = 0;
+};
+
 // One parsed calculation line.
 class TCalc : public TObject {
 public:

@@ -456,7 +456,7 @@ void TvXLSExport::ColumnsAutoFit(int Col, int ColCount, int MaxColWidth) {
     for (const auto& [Key, C] : S->Cells()) {
       if (Key.second < Col || Key.second >= Col + ColCount || C.Value.IsClear()) continue;
       int& W = Widths[size_t(Key.second - Col)];
-      W = std::max(W, XLSCellTextLength(C.Value));
+      W = std::max(W, XLSShownTextLength(C.Value, C.NumberFormat));
     }
   }
   for (int I = 0; I < ColCount; ++I) {
@@ -533,15 +533,11 @@ bool TvXLSExport::CutLongTexts(int Row) {
     Variant& V = Data(1, C);
     if (!V.IsString()) continue;
     String Text = V.AsString();
-    const qsizetype Length = Text.size() - (Text.startsWith(u'\'') ? 1 : 0);
+    const qsizetype Length = XLSCellTextSize(Text);
     if (!XLSCutText(Text)) continue;
     if (!FCutAgreed) {
       // One question per run; the texts after it are cut without asking.
-      const String Title = QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
-                               .arg(XLSColumnName(FStartCol + C - 1))
-                               .arg(Row)
-                               .arg(Length)
-                               .arg(XLSMaxTextLength);
+      const String Title = XLSTextTooLong(Row, FStartCol + C - 1, Length);
       const String Body = QStringLiteral("This and every longer text of the export are cut to %1 characters. Continue?")
                               .arg(XLSMaxTextLength);
       if (DlgYesNoTitle(Title, Body) != mrYes) {
@@ -563,7 +559,7 @@ void TvXLSExport::WriteDataRow(TRowKind Kind) {
       // The row goes in as a whole or not at all.
       SetRange(Row, FStartCol, 1, FDataColCount);
       for (int C = 1; C <= FDataColCount; ++C)
-        if (!Data(1, C).IsClear()) TXLSWorksheet::CheckValue(Row, FStartCol + C - 1, Data(1, C));
+        if (!Data(1, C).IsClear()) XLSCheckCellValue(Row, FStartCol + C - 1, Data(1, C));
     } catch (EXLSModelError&) {
       Refused = true;
     }
@@ -593,7 +589,7 @@ bool TvXLSExport::WriteCellAlone(int Row, int C, TRowKind Kind) {
   try {
     SetRange(Row, FStartCol + C - 1, 1, 1);
     if (!V.IsClear()) {
-      TXLSWorksheet::CheckValue(Row, FStartCol + C - 1, V);
+      XLSCheckCellValue(Row, FStartCol + C - 1, V);
       if (FStream) FStream->AddCell(FStartCol + C - 1, V, CellFormats(Kind, C - 1));
       else Sheet()->SetValue(Row, FStartCol + C - 1, V);
     }
@@ -762,11 +758,11 @@ bool TvXLSExport::WriteTable(bool AutoCloseApp, const String& SheetName) {
   }
   FRowIdx = FRecExported = FTableCols = FFirstDataRow = FLastDataRow = FPicExported = 0;
   FCutAgreed = false;
-  return CanStream(AutoCloseApp) ? StreamTable(AutoCloseApp, SheetName) : WriteModelTable(AutoCloseApp, SheetName);
+  return CanStream() ? StreamTable(AutoCloseApp, SheetName) : WriteModelTable(AutoCloseApp, SheetName);
 }
 
-bool TvXLSExport::CanStream(bool AutoCloseApp) const {
-  (void)AutoCloseApp;  // a workbook closed or kept open is read back when it is used again
+bool TvXLSExport::CanStream() const {
+  // A workbook closed or kept open afterwards is read back when it is used again.
   if (TreeView || !FN) return false;
   // Into a workbook in use or an existing file: the model keeps what is there.
   if (FAppOpened && (FWorkbook || !FStreamedFile.isEmpty()) && Has(xleAddAsNewSheet) && ExportFile().isEmpty())

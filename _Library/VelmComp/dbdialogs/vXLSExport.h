@@ -16,7 +16,7 @@
 
 #include "ExportRun.h"
 #include "Variants.h"
-#include "vXLSModel.h"
+#include "vXLSSheetStream.h"
 
 #include "Graphics.h"
 
@@ -232,7 +232,7 @@ private:
   bool ExportTable(TSourceType AType, TObject* ASource, bool AutoCloseApp, const String& SheetName);
   bool WriteTable(bool AutoCloseApp, const String& SheetName);
   // The table can go to the file row by row (see above).
-  bool CanStream(bool AutoCloseApp) const;
+  bool CanStream() const;
   // The table into the model's sheet, formatted after its rows.
   bool WriteModelTable(bool AutoCloseApp, const String& SheetName);
   // The table row by row into a new workbook file, each cell formatted as it is written.

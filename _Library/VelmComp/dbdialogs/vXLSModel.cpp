@@ -4,7 +4,7 @@
 #include "SysUtils.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
-#include "ZipDeflate.h"
+#include "vXLSWriting.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,39 +12,14 @@
 #include <QImageReader>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <tuple>
-#include <xlsxwriter.h>
-#include <zip.h>
 
 // ---- helpers ----
-
-bool XLSCutText(String& Text) {
-  const qsizetype Max = XLSMaxTextLength + (Text.startsWith(u'\'') ? 1 : 0);
-  if (Text.size() <= Max) return false;
-  qsizetype N = Max;
-  if (Text.at(N - 1).isHighSurrogate()) --N;
-  Text.truncate(N);
-  return true;
-}
-
-int XLSCellTextLength(const Variant& Value) {
-  if (Value.IsClear()) return 0;
-  if (Value.IsDate()) return 10;
-  if (Value.IsString()) return int(Value.StringView().size());
-  char Buf[40];
-  if (Value.IsFloat())
-    return int(std::to_chars(Buf, Buf + sizeof Buf, Value.AsDouble(), std::chars_format::general, 15).ptr - Buf);
-  return int(std::to_chars(Buf, Buf + sizeof Buf, Value.AsInt64()).ptr - Buf);
-}
 
 double XLSRowHeightOfPixels(int Pixels) { return Pixels * 72.0 / 96.0; }
 
@@ -53,90 +28,11 @@ double XLSColumnWidthOfPixels(int Pixels) {
   return Pixels < 12 ? Pixels / 12.0 : (Pixels - 5) / 7.0;
 }
 
-String XLSColumnName(int Col) {
-  String R;
-  for (int C = Col; C > 0; C = (C - 1) / 26) R.prepend(QChar(u'A' + (C - 1) % 26));
-  return R;
-}
-
-namespace {
-
-// "B12" -> (12, 2); false when the text is no cell reference.
-bool ParseCellRef(const String& Ref, int& Row, int& Col) {
-  static const QRegularExpression Re(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
-  const auto M = Re.match(Ref.trimmed());
-  if (!M.hasMatch()) return false;
-  Col = 0;
-  for (QChar C : M.captured(1).toUpper()) Col = Col * 26 + (C.unicode() - u'A' + 1);
-  Row = M.captured(2).toInt();
-  return Row > 0;
-}
-
-// "=SUM(B2:B5)" -> its range; false for any other formula.
-bool ParseSumRange(const String& Formula, int& R1, int& C1, int& R2, int& C2) {
-  static const QRegularExpression Sum(QStringLiteral("^=\\s*SUM\\(\\s*([A-Za-z$0-9]+)\\s*:\\s*([A-Za-z$0-9]+)\\s*\\)\\s*$"),
-                                      QRegularExpression::CaseInsensitiveOption);
-  const auto M = Sum.match(Formula);
-  if (!M.hasMatch() || !ParseCellRef(M.captured(1), R1, C1) || !ParseCellRef(M.captured(2), R2, C2)) return false;
-  if (R1 > R2) std::swap(R1, R2);
-  if (C1 > C2) std::swap(C1, C2);
-  return true;
-}
-
-// The number format a date-time value without one of its own shows with.
-String DefaultDateTimeFormat(TDateTime Value) {
-  return std::floor(Value) == 0 ? QStringLiteral("h:mm:ss") : QStringLiteral("d.m.yyyy");
-}
-
-// Numbers and date-times add up in a SUM; texts and Booleans do not, as in the spreadsheet.
-bool CountsInSum(const Variant& V) { return V.IsDate() || (V.IsNumeric() && V.Type() != varBoolean); }
-
-// R[-n]C references (rows relative to the formula's cell, its own column)
-// written in the A1 notation.
-String RelativeToA1(const String& Formula, int Row, int Col) {
-  static const QRegularExpression Re(QStringLiteral("R\\[(-?[0-9]+)\\]C(?![0-9\\[])"));
-  String R;
-  qsizetype Last = 0;
-  auto It = Re.globalMatch(Formula);
-  while (It.hasNext()) {
-    const auto M = It.next();
-    R += Formula.mid(Last, M.capturedStart() - Last);
-    const int Target = Row + M.captured(1).toInt();
-    if (Target < 1) throw EXLSModelError(QStringLiteral("The formula %1 refers above the sheet.").arg(Formula));
-    R += XLSColumnName(Col) + QString::number(Target);
-    Last = M.capturedEnd();
-  }
-  return R + Formula.mid(Last);
-}
-
-}  // namespace
-
 // ---- sheet ----
 
-namespace {
-
-void CheckCellPlace(int Row, int Col) {
-  if (Row < 1 || Col < 1 || Row > XLSMaxRows || Col > XLSMaxCols)
-    throw EXLSModelError(QStringLiteral("The cell at row %1, column %2 lies outside the sheet.").arg(Row).arg(Col));
-}
-
-}  // namespace
-
 TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
-  CheckCellPlace(Row, Col);
+  XLSCheckCellPlace(Row, Col);
   return FCells[{Row, Col}];
-}
-
-void TXLSWorksheet::CheckValue(int Row, int Col, const Variant& Value) {
-  CheckCellPlace(Row, Col);
-  if (!Value.IsString()) return;
-  const qsizetype Len = Value.StringView().size();
-  if (Len > XLSMaxTextLength + (Value.StringView().startsWith(u'\'') ? 1 : 0))
-    throw EXLSModelError(QStringLiteral("The text for cell %1%2 has %3 characters; a cell holds at most %4.")
-                             .arg(XLSColumnName(Col))
-                             .arg(Row)
-                             .arg(Len)
-                             .arg(XLSMaxTextLength));
 }
 
 const TXLSCell* TXLSWorksheet::FindCell(int Row, int Col) const {
@@ -150,30 +46,26 @@ Variant TXLSWorksheet::Value(int Row, int Col) const {
 }
 
 void TXLSWorksheet::SetValue(int Row, int Col, const Variant& Value) {
-  CheckValue(Row, Col, Value);
+  XLSCheckCellValue(Row, Col, Value);
   TXLSCell& C = Cell(Row, Col);
   C.Formula.clear();
-  if (Value.IsString()) {
-    const String S = Value.AsString();
-    if (S.startsWith(u'\'')) {
-      C.Value = Variant(S.mid(1));
-    } else if (S.startsWith(u'=') && S.size() > 1) {
-      C.Formula = RelativeToA1(S, Row, Col);
+  QStringView Text;
+  switch (XLSValueKind(Value, Text)) {
+    case TXLSValueKind::Formula:
+      C.Formula = XLSFormulaOfText(Text, Row, Col);
       C.Value = Variant(FormulaResult(C.Formula));
-    } else {
-      C.Value = Value;
-    }
-    return;
+      break;
+    case TXLSValueKind::Text: C.Value = Text.size() == Value.StringView().size() ? Value : Variant(Text.toString()); break;
+    case TXLSValueKind::Value: C.Value = Value; break;
   }
-  C.Value = Value;
 }
 
 double TXLSWorksheet::FormulaResult(const String& Formula) const {
   int R1, C1, R2, C2;
-  if (!ParseSumRange(Formula, R1, C1, R2, C2)) return 0;
+  if (!XLSSumRange(Formula, R1, C1, R2, C2)) return 0;
   double Total = 0;
   for (const auto& [Key, Cell] : FCells)
-    if (Key.first >= R1 && Key.first <= R2 && Key.second >= C1 && Key.second <= C2 && CountsInSum(Cell.Value))
+    if (Key.first >= R1 && Key.first <= R2 && Key.second >= C1 && Key.second <= C2 && XLSCountsInSum(Cell.Value))
       Total += Cell.Value.AsDouble();
   return Total;
 }
@@ -197,7 +89,7 @@ double TXLSWorksheet::ColumnWidth(int Col) const {
 }
 
 void TXLSWorksheet::SetRowHeight(int Row, double Height) {
-  CheckCellPlace(Row, 1);
+  XLSCheckCellPlace(Row, 1);
   if (Height < 0 || Height > 409)
     throw EXLSModelError(QStringLiteral("The row height %1 is outside 0 to 409 points.").arg(Height));
   FRows[Row].Height = Height;
@@ -228,7 +120,7 @@ double TXLSWorksheet::FitRowHeight(int Row) const {
 }
 
 void TXLSWorksheet::SetRowVAlign(int Row, TXLSVAlign Value) {
-  CheckCellPlace(Row, 1);
+  XLSCheckCellPlace(Row, 1);
   FRows[Row].VAlign = Value;
 }
 
@@ -281,129 +173,11 @@ void TXLSWorkbook::Delete(int Index) {
 
 namespace {
 
-lxw_color_t LxwColor(TColor C) {
-  // TColor is $00BBGGRR (or a system colour); the file wants RRGGBB.
-  const TColor V = ColorToRGB(C);
-  return lxw_color_t((GetRValue(V) << 16) | (GetGValue(V) << 8) | GetBValue(V));
-}
-
-}  // namespace
-
-// Formats are shared by equal cell styles.
-class TXLSFormatCache {
-public:
-  explicit TXLSFormatCache(lxw_workbook* W) : FWorkbook(W) {}
-  lxw_format* Get(const TXLSCell& C, const String& NumberFormat) {
-    if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-        C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
-      return nullptr;
-    const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName, C.FontSize,
-                   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,  int(C.VAlign)};
-    auto It = FFormats.find(Key);
-    if (It != FFormats.end()) return It->second;
-    lxw_format* F = workbook_add_format(FWorkbook);
-    if (!F) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
-    // A built-in format goes by its number, which readers show in their own way (dates by the locale).
-    const int BuiltIn = XlsxBuiltInNumberFormatId(NumberFormat);
-    if (BuiltIn > 0) format_set_num_format_index(F, uint8_t(BuiltIn));
-    else if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
-    if (C.Bold) format_set_bold(F);
-    if (C.Italic) format_set_italic(F);
-    if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
-    if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
-    if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
-    if (C.FontColor != clNone) format_set_font_color(F, LxwColor(C.FontColor));
-    if (C.FillColor != clNone) {
-      format_set_pattern(F, LXW_PATTERN_SOLID);
-      format_set_bg_color(F, LxwColor(C.FillColor));
-    }
-    if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
-    if (C.WrapText) format_set_text_wrap(F);
-    switch (C.VAlign) {
-      case TXLSVAlign::Top: format_set_align(F, LXW_ALIGN_VERTICAL_TOP); break;
-      case TXLSVAlign::Center: format_set_align(F, LXW_ALIGN_VERTICAL_CENTER); break;
-      case TXLSVAlign::Bottom: format_set_align(F, LXW_ALIGN_VERTICAL_BOTTOM); break;
-      case TXLSVAlign::None: break;
-    }
-    FFormats.emplace(Key, F);
-    return F;
-  }
-  // The format of a row of the given alignment, nullptr for none.
-  lxw_format* Row(TXLSVAlign VAlign) {
-    TXLSCell Style;
-    Style.VAlign = VAlign;
-    return Get(Style, String());
-  }
-
-private:
-  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
-  lxw_workbook* FWorkbook;
-  std::map<TKey, lxw_format*> FFormats;
-};
-
-namespace {
-
-void Check(lxw_error E, const String& FileName, const String& Step) {
-  if (E != LXW_NO_ERROR)
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2 (%3).")
-                             .arg(FileName, Step, QString::fromUtf8(lxw_strerror(E))));
-}
-
 // Row heights and row alignments.
 void WriteRows(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& Formats, const String& FileName) {
   for (const auto& [R, Info] : S.Rows())
-    Check(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Row(Info.VAlign)), FileName,
-          QStringLiteral("row %1").arg(R));
-}
-
-// The conditional formats (custom icon thresholds are not written).
-void WriteCondFormats(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
-  for (const TXLSCondFormat& F : S.CondFormats()) {
-    lxw_conditional_format CF{};
-    switch (F.Kind) {
-      case TXLSCondFormat::DataBar:
-        CF.type = LXW_CONDITIONAL_DATA_BAR;
-        if (F.Bar.MinValue != 0 || F.Bar.MaxValue != 0) {
-          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-          CF.min_value = F.Bar.MinValue;
-          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-          CF.max_value = F.Bar.MaxValue;
-        }
-        if (F.Bar.FillColor != clNone) CF.bar_color = LxwColor(F.Bar.FillColor);
-        if (F.Bar.BorderColor != clNone) CF.bar_border_color = LxwColor(F.Bar.BorderColor);
-        CF.bar_only = !F.Bar.ShowValue;
-        break;
-      case TXLSCondFormat::ColorScale: {
-        const TColorScaleSetting& C = F.Scale;
-        CF.type = C.UseMidValue ? LXW_CONDITIONAL_3_COLOR_SCALE : LXW_CONDITIONAL_2_COLOR_SCALE;
-        if (C.MinValue != 0 || C.MaxValue != 0) {
-          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-          CF.min_value = C.MinValue;
-          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-          CF.max_value = C.MaxValue;
-          if (C.UseMidValue) {
-            CF.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-            CF.mid_value = C.MidValue;
-          }
-        }
-        if (C.MinColor != clNone) CF.min_color = LxwColor(C.MinColor);
-        if (C.UseMidValue && C.MidColor != clNone) CF.mid_color = LxwColor(C.MidColor);
-        if (C.MaxColor != clNone) CF.max_color = LxwColor(C.MaxColor);
-        break;
-      }
-      case TXLSCondFormat::IconSet:
-        CF.type = LXW_CONDITIONAL_TYPE_ICON_SETS;
-        // The spreadsheet's icon set numbers 1 to 17 in their order; its default the three traffic lights.
-        CF.icon_style = F.Icons.IconSetType >= 1 && F.Icons.IconSetType <= LXW_CONDITIONAL_ICONS_5_QUARTERS + 1
-                            ? uint8_t(F.Icons.IconSetType - 1)
-                            : uint8_t(LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED);
-        CF.icons_only = F.Icons.ShowIconOnly;
-        break;
-    }
-    Check(worksheet_conditional_format_range(WS, lxw_row_t(F.Row - 1), lxw_col_t(F.Col - 1),
-                                             lxw_row_t(F.Row + F.RowCount - 2), lxw_col_t(F.Col + F.ColCount - 2), &CF),
-          FileName, QStringLiteral("conditional format at %1%2").arg(XLSColumnName(F.Col)).arg(F.Row));
-  }
+    XLSCheckWrite(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Row(Info.VAlign)), FileName,
+                  QStringLiteral("row %1").arg(R));
 }
 
 void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
@@ -422,43 +196,11 @@ void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& File
       O.x_scale = P.Width / (Image.width() * 96 / DpiX);
       O.y_scale = P.Height / (Image.height() * 96 / DpiY);
     }
-    Check(worksheet_insert_image_buffer_opt(WS, lxw_row_t(P.Row - 1), lxw_col_t(P.Col - 1),
+    XLSCheckWrite(worksheet_insert_image_buffer_opt(WS, lxw_row_t(P.Row - 1), lxw_col_t(P.Col - 1),
                                             reinterpret_cast<const unsigned char*>(P.Png.constData()),
                                             size_t(P.Png.size()), &O),
           FileName, QStringLiteral("picture at %1%2").arg(XLSColumnName(P.Col)).arg(P.Row));
   }
-}
-
-// The sheet's layout around its cells: column widths, panes, the auto
-// filter, conditional formats, page setup and zoom.
-void WriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
-  for (const auto& [Col, Width] : S.ColumnWidths())
-    Check(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
-          QStringLiteral("column width"));
-  if (S.FreezeRow() > 0 || S.FreezeCol() > 0)
-    worksheet_freeze_panes(WS, lxw_row_t(S.FreezeRow()), lxw_col_t(S.FreezeCol()));
-  if (S.HasAutoFilter()) {
-    int R, Cl, RC, CC;
-    S.AutoFilter(R, Cl, RC, CC);
-    Check(worksheet_autofilter(WS, lxw_row_t(R - 1), lxw_col_t(Cl - 1), lxw_row_t(R + RC - 2), lxw_col_t(Cl + CC - 2)),
-          FileName, QStringLiteral("auto filter"));
-  }
-  WriteCondFormats(WS, S, FileName);
-  const TXLSPageSetup& P = S.PageSetup();
-  if (P.Zoom > 0) worksheet_set_print_scale(WS, uint16_t(P.Zoom));
-  else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
-  if (P.Orientation == 2) worksheet_set_landscape(WS);
-  else if (P.Orientation == 1) worksheet_set_portrait(WS);
-  if (P.PaperSize > 0) worksheet_set_paper(WS, uint8_t(P.PaperSize));
-  if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
-}
-
-// A temporary file beside Target, to be written and then renamed over it.
-String TempFileBeside(const String& Target, const char* Pattern) {
-  QTemporaryFile Temp(QFileInfo(Target).absoluteDir().filePath(QString::fromLatin1(Pattern)));
-  Temp.setAutoRemove(false);
-  if (!Temp.open()) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(Target, Temp.errorString()));
-  return Temp.fileName();
 }
 
 // A temporary file's name; the file is removed unless the name was cleared.
@@ -468,15 +210,6 @@ struct TTempName {
     if (!Name.isEmpty()) QFile::remove(Name);
   }
 };
-
-// Puts the written temporary file in place of Target, with the mode a new
-// file gets, or the one Target had.
-void ReplaceWith(const String& TempName, const String& Target) {
-  SetReplacingFileMode(TempName, Target);
-  if (std::rename(QFile::encodeName(TempName).constData(), QFile::encodeName(Target).constData()) != 0)
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced (%2).")
-                             .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));
-}
 
 // The library writes numbers with 16 significant digits, which does not read
 // back to every double: the cells whose shortest exact text differs are noted
@@ -521,45 +254,20 @@ std::string FixNumberTexts(const std::string& In, const TNumberTexts& Texts, con
 }
 
 void FixNumberTextsInPackage(const String& Package, const std::vector<TNumberTexts>& Sheets, const String& FileName) {
-  if (std::all_of(Sheets.begin(), Sheets.end(), [](const TNumberTexts& T) { return T.empty(); })) return;
-  auto Fail = [&FileName](const char* Why) {
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, QString::fromUtf8(Why)));
-  };
-  int Err = 0;
-  zip_t* Z = zip_open(QFile::encodeName(Package).constData(), 0, &Err);
-  if (!Z) Fail("the written package cannot be opened again");
-  std::vector<std::string> Parts;  // alive until the package is closed
-  Parts.reserve(Sheets.size());
-  try {
-    for (size_t I = 0; I < Sheets.size(); ++I) {
-      if (Sheets[I].empty()) continue;
-      const std::string Name = "xl/worksheets/sheet" + std::to_string(I + 1) + ".xml";
-      const zip_int64_t Index = zip_name_locate(Z, Name.c_str(), 0);
-      zip_stat_t St;
-      if (Index < 0 || zip_stat_index(Z, zip_uint64_t(Index), 0, &St) != 0) Fail(zip_strerror(Z));
-      std::string In(size_t(St.size), '\0');
-      zip_file_t* F = zip_fopen_index(Z, zip_uint64_t(Index), 0);
-      const bool Read = F && zip_fread(F, In.data(), St.size) == zip_int64_t(St.size);
-      if (F) zip_fclose(F);
-      if (!Read) Fail(zip_strerror(Z));
-      Parts.push_back(FixNumberTexts(In, Sheets[I], FileName));
-      zip_source_t* Src = zip_source_buffer(Z, Parts.back().data(), Parts.back().size(), 0);
-      if (!Src || zip_file_replace(Z, zip_uint64_t(Index), Src, 0) != 0) {
-        if (Src) zip_source_free(Src);
-        Fail(zip_strerror(Z));
-      }
-      // Compressed a second time: quickly.
-      SetDeflateLevel(Z, zip_uint64_t(Index), 1);
+  std::vector<std::string> Names;
+  std::vector<const TNumberTexts*> Noted;
+  for (size_t I = 0; I < Sheets.size(); ++I)
+    if (!Sheets[I].empty()) {
+      Names.push_back("xl/worksheets/sheet" + std::to_string(I + 1) + ".xml");
+      Noted.push_back(&Sheets[I]);
     }
-  } catch (...) {
-    zip_discard(Z);
-    throw;
-  }
-  if (zip_close(Z) != 0) {
-    const std::string Why = zip_strerror(Z);
-    zip_discard(Z);
-    Fail(Why.c_str());
-  }
+  if (Names.empty()) return;
+  std::vector<std::string> Parts(Names.size());  // alive until the package is closed
+  // Compressed a second time: quickly.
+  XLSRewritePackageParts(Package, Names, 1, [&](size_t I, const std::string& Text) {
+    Parts[I] = FixNumberTexts(Text, *Noted[I], FileName);
+    return TXLSPartPieces{{reinterpret_cast<zip_uint8_t*>(Parts[I].data()), Parts[I].size()}};
+  }, FileName);
 }
 
 }  // namespace
@@ -577,7 +285,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw EXLSModelError(QStringLiteral("Cannot save \"%1\": the file exists, and the workbook was read from \"%2\". "
                                         "Add to \"%1\" itself, or save under a new name.")
                              .arg(FileName, FFileName));
-  TTempName Temp{TempFileBeside(FileName, ".xlsx-XXXXXX")};
+  TTempName Temp{XLSTempFileBeside(FileName)};
   const QByteArray TempName = QFile::encodeName(Temp.Name);
   lxw_workbook* W = workbook_new(TempName.constData());
   if (!W) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
@@ -590,10 +298,10 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
         throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Project.errorString()));
       Project.close();
-      Check(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
+      XLSCheckWrite(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
             QStringLiteral("macro project"));
       if (!FCodeName.isEmpty())
-        Check(workbook_set_vba_name(W, FCodeName.toUtf8().constData()), FileName, QStringLiteral("macro project"));
+        XLSCheckWrite(workbook_set_vba_name(W, FCodeName.toUtf8().constData()), FileName, QStringLiteral("macro project"));
     }
     TXLSFormatCache Formats(W);
     for (size_t SheetNo = 0; SheetNo < FSheets.size(); ++SheetNo) {
@@ -602,7 +310,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       lxw_worksheet* WS = workbook_add_worksheet(W, S->Name().toUtf8().constData());
       if (!WS) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, S->Name()));
       if (Macros && !S->CodeName().isEmpty())
-        Check(worksheet_set_vba_name(WS, S->CodeName().toUtf8().constData()), FileName, QStringLiteral("macro project"));
+        XLSCheckWrite(worksheet_set_vba_name(WS, S->CodeName().toUtf8().constData()), FileName, QStringLiteral("macro project"));
       WriteRows(WS, *S, Formats, FileName);
       for (const auto& [Key, Cell] : S->Cells()) {
         // A row's alignment holds for its cells without their own.
@@ -611,7 +319,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         const lxw_row_t R = lxw_row_t(Key.first - 1);
         const lxw_col_t Cl = lxw_col_t(Key.second - 1);
         String NumFmt = C.NumberFormat;
-        if (NumFmt.isEmpty() && C.Value.IsDate()) NumFmt = DefaultDateTimeFormat(C.Value.AsDateTime());
+        if (NumFmt.isEmpty() && C.Value.IsDate()) NumFmt = XLSDefaultDateTimeFormat(C.Value.AsDateTime());
         lxw_format* F = Formats.Get(C, NumFmt);
         const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
         lxw_error E = LXW_NO_ERROR;
@@ -621,7 +329,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
           E = worksheet_write_formula_num(WS, R, Cl, C.Formula.toUtf8().constData(), F, Result);
           NoteNumber(Numbers, Key.first, Key.second, Result);
         } else if (C.Value.IsString()) {
-          E = worksheet_write_string(WS, R, Cl, C.Value.AsString().toUtf8().constData(), F);
+          E = worksheet_write_string(WS, R, Cl, XLSStoredText(C.Value.StringView()).toUtf8().constData(), F);
         } else if (C.Value.Type() == varBoolean) {
           E = worksheet_write_boolean(WS, R, Cl, C.Value.AsBoolean(), F);
         } else if (C.Value.IsDate() || C.Value.IsNumeric()) {
@@ -631,9 +339,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         } else if (F) {
           E = worksheet_write_blank(WS, R, Cl, F);
         }
-        Check(E, FileName, Where);
+        XLSCheckWrite(E, FileName, Where);
       }
-      WriteLayout(WS, *S, FileName);
+      XLSWriteLayout(WS, *S, FileName);
       WritePictures(WS, *S, FileName);
       if (S == ActiveSheet()) worksheet_activate(WS);
     }
@@ -641,275 +349,13 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     workbook_close(W);
     throw;
   }
-  Check(workbook_close(W), FileName, QStringLiteral("closing the workbook"));
+  XLSCheckWrite(workbook_close(W), FileName, QStringLiteral("closing the workbook"));
   FixNumberTextsInPackage(Temp.Name, NumberTexts, FileName);
-  ReplaceWith(Temp.Name, FileName);
+  XLSReplaceWith(Temp.Name, FileName);
   Temp.Name.clear();
   FFileName = FileName;
   FFromBinary = false;
   FLosses.clear();
-}
-
-// ---- writing row by row ----
-
-TXLSSheetStream::TXLSSheetStream(const String& FileName, const String& SheetName)
-    : FFileName(FileName), FTempName(TempFileBeside(FileName, ".xlsx-XXXXXX")), FLayout(SheetName) {
-  lxw_workbook_options Options{};
-  Options.constant_memory = LXW_TRUE;
-  FWorkbook = workbook_new_opt(QFile::encodeName(FTempName).constData(), &Options);
-  if (!FWorkbook) {
-    QFile::remove(FTempName);
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the workbook cannot be created.").arg(FileName));
-  }
-  FFormats = std::make_unique<TXLSFormatCache>(FWorkbook);
-  FSheet = workbook_add_worksheet(FWorkbook, SheetName.isEmpty() ? nullptr : SheetName.toUtf8().constData());
-  // The rows go straight into the file the library copies into the sheet
-  // part when the workbook is closed, as its own rows do in this mode.
-  if (!FSheet || !FSheet->optimize || !FSheet->optimize_tmpfile) {
-    if (FSheet && FSheet->optimize_tmpfile) std::fclose(FSheet->optimize_tmpfile);
-    lxw_workbook_free(FWorkbook);
-    FWorkbook = nullptr;
-    QFile::remove(FTempName);
-    throw EXLSModelError(FSheet ? QStringLiteral("Cannot write \"%1\": the sheet cannot be written row by row.").arg(FileName)
-                                : QStringLiteral("Cannot write \"%1\": bad sheet name \"%2\".").arg(FileName, SheetName));
-  }
-  FBuffer.reserve(1 << 17);
-}
-
-TXLSSheetStream::~TXLSSheetStream() {
-  if (FWorkbook) {
-    // A workbook never closed: the library frees it but leaves the rows' file open.
-    if (FSheet && FSheet->optimize_tmpfile) {
-      std::fclose(FSheet->optimize_tmpfile);
-      FSheet->optimize_tmpfile = FSheet->file = nullptr;
-    }
-    lxw_workbook_free(FWorkbook);
-  }
-  if (!FCommitted) QFile::remove(FTempName);
-}
-
-void TXLSSheetStream::Fail(const String& Step) const {
-  throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FFileName, Step));
-}
-
-TXLSSheetStream::TFormats TXLSSheetStream::Formats(const TXLSCell& Style) {
-  TFormats F;
-  F.Plain = FFormats->Get(Style, Style.NumberFormat);
-  if (!Style.NumberFormat.isEmpty()) {
-    F.Date = F.Time = F.Plain;
-  } else {
-    F.Date = FFormats->Get(Style, DefaultDateTimeFormat(1));
-    F.Time = FFormats->Get(Style, DefaultDateTimeFormat(0));
-  }
-  return F;
-}
-
-void TXLSSheetStream::Flush() {
-  if (FBuffer.empty()) return;
-  if (std::fwrite(FBuffer.data(), 1, FBuffer.size(), FSheet->optimize_tmpfile) != FBuffer.size())
-    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-  FBuffer.clear();
-}
-
-void TXLSSheetStream::BeginRow(int Row, double Height, TXLSVAlign VAlign) {
-  if (Row <= FRow || Row > XLSMaxRows) Fail(QStringLiteral("row %1 comes after row %2 or lies outside the sheet").arg(Row).arg(FRow));
-  FRow = Row;
-  if (FFirstRow == 0) FFirstRow = Row;
-  FLastRow = Row;
-  char Buf[16];
-  FRowNumber.assign(Buf, size_t(std::to_chars(Buf, Buf + sizeof Buf, Row).ptr - Buf));
-  FBuffer += "<row r=\"";
-  FBuffer += FRowNumber;
-  FBuffer += '"';
-  if (lxw_format* F = FFormats->Row(VAlign)) {
-    FBuffer += " s=\"";
-    FBuffer += std::to_string(lxw_format_get_xf_index(F));
-    FBuffer += "\" customFormat=\"1\"";
-  }
-  if (Height > 0) {
-    if (Height > 409) Fail(QStringLiteral("the row height %1 is outside 0 to 409 points").arg(Height));
-    FBuffer += " ht=\"";
-    AppendNumber(Height);
-    FBuffer += "\" customHeight=\"1\"";
-  }
-  FBuffer += '>';
-}
-
-void TXLSSheetStream::EndRow() {
-  FBuffer += "</row>";
-  if (FBuffer.size() > (1 << 16)) Flush();
-}
-
-void TXLSSheetStream::AppendRef(int Col) {
-  if (Col < 1 || Col > XLSMaxCols) Fail(QStringLiteral("column %1 lies outside the sheet").arg(Col));
-  char Letters[4];
-  int N = 0;
-  for (int C = Col; C > 0; C = (C - 1) / 26) Letters[N++] = char('A' + (C - 1) % 26);
-  FBuffer += "<c r=\"";
-  while (N > 0) FBuffer += Letters[--N];
-  FBuffer += FRowNumber;
-  FBuffer += '"';
-  if (FFirstCol == 0 || Col < FFirstCol) FFirstCol = Col;
-  if (Col > FLastCol) FLastCol = Col;
-}
-
-void TXLSSheetStream::AppendNumber(double Value) {
-  char Buf[32];
-  FBuffer.append(Buf, size_t(FloatToShortestText(Value, Buf)));
-}
-
-void TXLSSheetStream::AppendText(QStringView Text) {
-  // UTF-8 with the XML escapes, and control characters as the file's _xHHHH_.
-  const char16_t* P = Text.utf16();
-  const char16_t* End = P + Text.size();
-  while (P < End) {
-    char32_t C = *P++;
-    if (C < 0x80) {
-      switch (C) {
-        case '&': FBuffer += "&amp;"; continue;
-        case '<': FBuffer += "&lt;"; continue;
-        case '>': FBuffer += "&gt;"; continue;
-        default: break;
-      }
-      if (C < 0x20 && C != '\t' && C != '\n') {
-        char Esc[8];
-        std::snprintf(Esc, sizeof Esc, "_x%04X_", unsigned(C));
-        FBuffer += Esc;
-      } else {
-        FBuffer += char(C);
-      }
-      continue;
-    }
-    if (QChar::isHighSurrogate(C) && P < End && QChar::isLowSurrogate(*P)) C = QChar::surrogateToUcs4(char16_t(C), *P++);
-    else if (QChar::isSurrogate(C)) C = 0xFFFD;
-    if (C < 0x800) {
-      FBuffer += char(0xC0 | (C >> 6));
-    } else if (C < 0x10000) {
-      FBuffer += char(0xE0 | (C >> 12));
-      FBuffer += char(0x80 | ((C >> 6) & 0x3F));
-    } else {
-      FBuffer += char(0xF0 | (C >> 18));
-      FBuffer += char(0x80 | ((C >> 12) & 0x3F));
-      FBuffer += char(0x80 | ((C >> 6) & 0x3F));
-    }
-    FBuffer += char(0x80 | (C & 0x3F));
-  }
-}
-
-void TXLSSheetStream::AddCell(int Col, const Variant& Value, const TFormats& Formats) {
-  auto Style = [this](lxw_format* F) {
-    if (!F) return;
-    FBuffer += " s=\"";
-    char Buf[16];
-    FBuffer.append(Buf, size_t(std::to_chars(Buf, Buf + sizeof Buf, lxw_format_get_xf_index(F)).ptr - Buf));
-    FBuffer += '"';
-  };
-  auto Blank = [&] {
-    if (!Formats.Plain) return;
-    AppendRef(Col);
-    Style(Formats.Plain);
-    FBuffer += "/>";
-  };
-  auto Track = [this, Col](int Length) {
-    if (FTextLengths.size() <= size_t(Col)) FTextLengths.resize(size_t(Col) + 1, 0);
-    FTextLengths[size_t(Col)] = std::max(FTextLengths[size_t(Col)], Length);
-  };
-  auto Count = [this, Col](const Variant& V) {
-    if (!CountsInSum(V)) return;
-    if (FColumnSums.size() <= size_t(Col)) {
-      FColumnSums.resize(size_t(Col) + 1, 0);
-      FColumnFirstRow.resize(size_t(Col) + 1, 0);
-    }
-    FColumnSums[size_t(Col)] += V.AsDouble();
-    if (FColumnFirstRow[size_t(Col)] == 0) FColumnFirstRow[size_t(Col)] = FRow;
-  };
-  if (Value.IsString()) {
-    QStringView S = Value.StringView();
-    if (S.startsWith(u'=') && S.size() > 1) {
-      // A formula; a SUM over every number of its column above stores their total.
-      const String Formula = RelativeToA1(S.toString(), FRow, Col);
-      double Result = 0;
-      int R1, C1, R2, C2;
-      if (ParseSumRange(Formula, R1, C1, R2, C2) && C1 == Col && C2 == Col && size_t(Col) < FColumnSums.size() &&
-          FColumnFirstRow[size_t(Col)] >= R1 && R2 >= FRow - 1)
-        Result = FColumnSums[size_t(Col)];
-      AppendRef(Col);
-      Style(Formats.Plain);
-      FBuffer += "><f>";
-      AppendText(QStringView(Formula).mid(1));
-      FBuffer += "</f><v>";
-      AppendNumber(Result);
-      FBuffer += "</v></c>";
-      Track(XLSCellTextLength(Variant(Result)));
-      return;
-    }
-    if (S.startsWith(u'\'')) S = S.mid(1);
-    if (S.isEmpty()) return Blank();
-    if (S.size() > XLSMaxTextLength)
-      Fail(QStringLiteral("the text for cell %1%2 has %3 characters; a cell holds at most %4")
-               .arg(XLSColumnName(Col))
-               .arg(FRow)
-               .arg(S.size())
-               .arg(XLSMaxTextLength));
-    AppendRef(Col);
-    Style(Formats.Plain);
-    // Blanks at either end are kept only when the text says so.
-    const bool Keep = QChar(S.front()).isSpace() || QChar(S.back()).isSpace();
-    FBuffer += Keep ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
-    AppendText(S);
-    FBuffer += "</t></is></c>";
-    Track(int(S.size()));
-    return;
-  }
-  if (Value.Type() == varBoolean) {
-    AppendRef(Col);
-    Style(Formats.Plain);
-    FBuffer += Value.AsBoolean() ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
-    Track(XLSCellTextLength(Value));
-    return;
-  }
-  if (Value.IsDate()) {
-    const TDateTime D = Value.AsDateTime();
-    AppendRef(Col);
-    Style(std::floor(D) == 0 ? Formats.Time : Formats.Date);
-    FBuffer += "><v>";
-    AppendNumber(DateTimeToSheetSerial(D));
-    FBuffer += "</v></c>";
-    Count(Value);
-    Track(10);
-    return;
-  }
-  if (Value.IsNumeric()) {
-    AppendRef(Col);
-    Style(Formats.Plain);
-    FBuffer += "><v>";
-    AppendNumber(Value.AsDouble());
-    FBuffer += "</v></c>";
-    Count(Value);
-    Track(XLSCellTextLength(Value));
-    return;
-  }
-  Blank();
-}
-
-void TXLSSheetStream::Commit() {
-  if (!FWorkbook) Fail(QStringLiteral("the workbook is closed"));
-  Flush();
-  if (std::fflush(FSheet->optimize_tmpfile) != 0)
-    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-  // The used range, which the sheet names and without which it holds no rows.
-  if (FFirstRow > 0) {
-    FSheet->dim_rowmin = lxw_row_t(FFirstRow - 1);
-    FSheet->dim_rowmax = lxw_row_t(FLastRow - 1);
-    FSheet->dim_colmin = lxw_col_t(std::max(1, FFirstCol) - 1);
-    FSheet->dim_colmax = lxw_col_t(std::max(1, FLastCol) - 1);
-  }
-  WriteLayout(FSheet, FLayout, FFileName);
-  lxw_workbook* W = FWorkbook;
-  FWorkbook = nullptr;
-  Check(workbook_close(W), FFileName, QStringLiteral("closing the workbook"));
-  ReplaceWith(FTempName, FFileName);
-  FCommitted = true;
 }
 
 // ---- reading ----

@@ -4,19 +4,13 @@
 // A workbook is saved as .xlsx through libxlsxwriter, into a temporary file
 // that replaces the target only when every step succeeded. Numbers are stored
 // as the shortest text that reads back to the same double, date-times as the
-// file's continuous day serials (DateTimeToSheetSerial).
-//
-// Value rules of a cell set from a variant: a string beginning with "'" is the
-// rest of it as text; one beginning with "=" is a formula (a SUM over a range
-// of the sheet is computed and stored with it, so every reader shows it);
-// other strings stay text; a date-time without a number format of its own
-// shows as a date, or as a time when it has no day part.
+// file's continuous day serials (DateTimeToSheetSerial). A cell set from a
+// variant follows the value rules of vXLSValues; a date-time without a number
+// format of its own shows as a date, or as a time when it has no day part.
 #pragma once
 
 #include "Graphics.h"
-#include "SysExcept.h"
-#include "System.h"
-#include "Variants.h"
+#include "vXLSValues.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -27,12 +21,6 @@
 #include <utility>
 #include <vector>
 
-POLY_DECLARE_EXCEPTION(EXLSModelError, Exception)
-
-// The longest text a cell holds, and the sheet's last row and column.
-constexpr int XLSMaxTextLength = 32767;
-constexpr int XLSMaxRows = 1048576;
-constexpr int XLSMaxCols = 16384;
 // The row height the sheet shows without a height of its own, in points.
 constexpr double XLSDefaultRowHeight = 15.0;
 
@@ -113,11 +101,9 @@ public:
   const String& Name() const { return FName; }
   void SetName(const String& Value) { FName = Value; }
 
-  // Sets a cell from a value by the value rules above (rows and columns from 1).
+  // Sets a cell from a value by the value rules (rows and columns from 1);
+  // raises EXLSModelError as XLSCheckCellValue does.
   void SetValue(int Row, int Col, const Variant& Value);
-  // Raises EXLSModelError, naming the cell, when the cell lies outside the
-  // sheet or the value does not fit a cell (a text over XLSMaxTextLength).
-  static void CheckValue(int Row, int Col, const Variant& Value);
   // The cell, created when missing.
   TXLSCell& Cell(int Row, int Col);
   // The cell or nullptr.
@@ -186,74 +172,6 @@ private:
   int FFilterRow = 0, FFilterCol = 0, FFilterRows = 0, FFilterCols = 0;
 };
 
-struct lxw_workbook;
-struct lxw_worksheet;
-struct lxw_format;
-class TXLSFormatCache;
-
-// A new workbook of one sheet written row by row: each row goes to the file
-// as it is given, so memory does not grow with the number of rows (the
-// library's constant-memory mode). Rows come in increasing order, the cells
-// of a row in increasing columns; a cell's value follows the value rules
-// above. The sheet's layout (column widths, panes, filter, conditional
-// formats, page setup, zoom) is set on Layout() at any time before Commit.
-// Commit writes the file and puts it in place of FileName; without a Commit
-// FileName is left as it was. Errors raise EXLSModelError naming the file.
-class TXLSSheetStream {
-public:
-  TXLSSheetStream(const String& FileName, const String& SheetName);
-  ~TXLSSheetStream();
-  TXLSSheetStream(const TXLSSheetStream&) = delete;
-  TXLSSheetStream& operator=(const TXLSSheetStream&) = delete;
-
-  // The file formats of a cell style: as it is, and for a date-time value
-  // without a number format of its own, as a date and as a time of day.
-  struct TFormats {
-    lxw_format* Plain = nullptr;
-    lxw_format* Date = nullptr;
-    lxw_format* Time = nullptr;
-  };
-  // Shared by equal styles; the style's value is not looked at.
-  TFormats Formats(const TXLSCell& Style);
-
-  // Starts a row: its height in points (0: the automatic height) and its
-  // vertical alignment.
-  void BeginRow(int Row, double Height, TXLSVAlign VAlign);
-  // A cell of the row begun; an empty value writes a formatted blank cell, or
-  // nothing without a format. A SUM formula over the rows above gets their
-  // sum as its stored result.
-  void AddCell(int Col, const Variant& Value, const TFormats& Formats);
-  void EndRow();
-
-  TXLSWorksheet& Layout() { return FLayout; }
-  // The longest text (XLSCellTextLength) of the values written into a column.
-  int TextLength(int Col) const { return size_t(Col) < FTextLengths.size() ? FTextLengths[size_t(Col)] : 0; }
-  void Commit();
-
-private:
-  void Fail(const String& Step) const;
-  void AppendRef(int Col);
-  void AppendText(QStringView Text);
-  void AppendNumber(double Value);
-  void Flush();
-
-  String FFileName;
-  String FTempName;
-  lxw_workbook* FWorkbook = nullptr;
-  lxw_worksheet* FSheet = nullptr;
-  std::unique_ptr<TXLSFormatCache> FFormats;
-  TXLSWorksheet FLayout;
-  std::string FBuffer;     // XML of the rows not yet handed to the file
-  std::string FRowNumber;  // the row begun, as text
-  int FRow = 0;
-  int FFirstRow = 0, FLastRow = 0, FFirstCol = 0, FLastCol = 0;
-  // Sums of the numbers and date-times per column, for the stored results of SUM formulas.
-  std::vector<double> FColumnSums;
-  std::vector<int> FColumnFirstRow;
-  std::vector<int> FTextLengths;
-  bool FCommitted = false;
-};
-
 class TXLSWorkbook {
 public:
   TXLSWorkbook();
@@ -300,16 +218,7 @@ private:
   String FCodeName;
 };
 
-// Cuts a text longer than a cell holds to XLSMaxTextLength characters (a
-// leading "'", which the value rules drop, not counted), never inside a
-// surrogate pair; true when it was cut.
-bool XLSCutText(String& Text);
 // The file's sizes of a picture's pixels (96 to the inch): a row height in
 // points, and a column width in the file's character units.
 double XLSRowHeightOfPixels(int Pixels);
 double XLSColumnWidthOfPixels(int Pixels);
-// The length of the text a cell's value shows in the default format, which
-// an automatic column width fits (a date-time counts as 10 characters).
-int XLSCellTextLength(const Variant& Value);
-// Column letters of a column number from 1 ("A", "Z", "AA"...).
-String XLSColumnName(int Col);

@@ -218,6 +218,10 @@ int DlgMessage(TDlgKind DlgType, TDlgButtons ButtonSet, const std::vector<Varian
       F->DlgButtons[1]->SetCancel(true);
       break;
     case dbYesNo:
+      // A question without Cancel: Esc answers No.
+      F->DlgButtons[1]->SetCancel(true);
+      F->SetBorderIcons(TBorderIcons());
+      break;
     case dbTwoCustom: F->SetBorderIcons(TBorderIcons()); break;
     case dbYesNoCancel:
     case dbThreeCustom: F->DlgButtons[2]->SetCancel(true); break;

@@ -90,16 +90,10 @@ String OneLine(String S) {
   return S;
 }
 
-// The lines of a text: split at every line break (CR LF, LF or CR).
-QStringList TextLines(const String& S) {
-  if (!S.contains(u'\n') && !S.contains(u'\r')) return {S};
-  return String(S).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n').split(u'\n');
-}
-
 // The length of the longest line of a text.
 int LongestLine(const String& S) {
   int Longest = 0;
-  for (const String& L : TextLines(S)) Longest = qMax(Longest, int(L.size()));
+  for (const String& L : SplitAtLineBreaks(S)) Longest = qMax(Longest, int(L.size()));
   return Longest;
 }
 
@@ -530,7 +524,7 @@ void TvDBPrintForm::ComputeColumnWidths() {
 
 QStringList TvDBPrintForm::CellLines(const String& Text, int Width, TAlignment Align, bool Styles,
                                      TFontStyles Style) const {
-  QStringList Lines = TextLines(Text);
+  QStringList Lines = SplitAtLineBreaks(Text);
   for (String& L : Lines) {
     String S = EscapePrintText(FitText(L, Width, Align));
     if (Styles) S = Styled(S, Style);
@@ -681,7 +675,7 @@ String TvDBPrintForm::BuildPrintText(int Kind) {
         V->GetCaption(R, Caption);
         V->GetValue(R, Value);
         // Every form of line break starts an indented line of its own.
-        QStringList Parts = TextLines(Value);
+        QStringList Parts = SplitAtLineBreaks(Value);
         for (String& P : Parts) P = EscapePrintText(P);
         Lines << EscapePrintText(PadRightChar(OneLine(Caption), u' ', Cols[0].wMax)) + u':' + String(Sep, u' ') +
                      Parts.join(Indent);

@@ -354,9 +354,8 @@ int TvZipArchive::AddBytes(const String& EntryName, TBytes Data) {
     zip_source_free(Src);
     return FailZip(QStringLiteral("Cannot add entry \"%1\" to \"%2\"").arg(EntryName, FFileName));
   }
-  // Deflated at zlib's fastest level: a report's parts are large and repetitive,
-  // where it packs about a tenth larger than the default level in half the time
-  // (the library would take the slowest level, four times as long).
+  // Deflated at zlib's fastest level, for speed: a report's parts are large and
+  // repetitive (the library would take its slowest level).
   SetDeflateLevel(FZip, zip_uint64_t(Index), 1);
   return 0;
 }

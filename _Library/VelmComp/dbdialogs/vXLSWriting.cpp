@@ -1,0 +1,200 @@
+#include "vXLSWriting.h"
+
+#include "SysUtils.h"
+#include "XlsxReader.h"
+#include "ZipDeflate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+lxw_color_t LxwColor(TColor C) {
+  // TColor is $00BBGGRR (or a system colour); the file wants RRGGBB.
+  const TColor V = ColorToRGB(C);
+  return lxw_color_t((GetRValue(V) << 16) | (GetGValue(V) << 8) | GetBValue(V));
+}
+
+}  // namespace
+
+lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) {
+  if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
+      C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
+    return nullptr;
+  const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName, C.FontSize,
+                 int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,  int(C.VAlign)};
+  auto It = FFormats.find(Key);
+  if (It != FFormats.end()) return It->second;
+  lxw_format* F = workbook_add_format(FWorkbook);
+  if (!F) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
+  // A built-in format goes by its number, which readers show in their own way (dates by the locale).
+  const int BuiltIn = XlsxBuiltInNumberFormatId(NumberFormat);
+  if (BuiltIn > 0) format_set_num_format_index(F, uint8_t(BuiltIn));
+  else if (!NumberFormat.isEmpty()) format_set_num_format(F, NumberFormat.toUtf8().constData());
+  if (C.Bold) format_set_bold(F);
+  if (C.Italic) format_set_italic(F);
+  if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+  if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
+  if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
+  if (C.FontColor != clNone) format_set_font_color(F, LxwColor(C.FontColor));
+  if (C.FillColor != clNone) {
+    format_set_pattern(F, LXW_PATTERN_SOLID);
+    format_set_bg_color(F, LxwColor(C.FillColor));
+  }
+  if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
+  if (C.WrapText) format_set_text_wrap(F);
+  switch (C.VAlign) {
+    case TXLSVAlign::Top: format_set_align(F, LXW_ALIGN_VERTICAL_TOP); break;
+    case TXLSVAlign::Center: format_set_align(F, LXW_ALIGN_VERTICAL_CENTER); break;
+    case TXLSVAlign::Bottom: format_set_align(F, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    case TXLSVAlign::None: break;
+  }
+  FFormats.emplace(Key, F);
+  return F;
+}
+
+lxw_format* TXLSFormatCache::Row(TXLSVAlign VAlign) {
+  TXLSCell Style;
+  Style.VAlign = VAlign;
+  return Get(Style, String());
+}
+
+void XLSCheckWrite(lxw_error E, const String& FileName, const String& Step) {
+  if (E != LXW_NO_ERROR)
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2 (%3).")
+                             .arg(FileName, Step, QString::fromUtf8(lxw_strerror(E))));
+}
+
+namespace {
+
+// The conditional formats (custom icon thresholds are not written).
+void WriteCondFormats(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const TXLSCondFormat& F : S.CondFormats()) {
+    lxw_conditional_format CF{};
+    switch (F.Kind) {
+      case TXLSCondFormat::DataBar:
+        CF.type = LXW_CONDITIONAL_DATA_BAR;
+        if (F.Bar.MinValue != 0 || F.Bar.MaxValue != 0) {
+          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.min_value = F.Bar.MinValue;
+          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.max_value = F.Bar.MaxValue;
+        }
+        if (F.Bar.FillColor != clNone) CF.bar_color = LxwColor(F.Bar.FillColor);
+        if (F.Bar.BorderColor != clNone) CF.bar_border_color = LxwColor(F.Bar.BorderColor);
+        CF.bar_only = !F.Bar.ShowValue;
+        break;
+      case TXLSCondFormat::ColorScale: {
+        const TColorScaleSetting& C = F.Scale;
+        CF.type = C.UseMidValue ? LXW_CONDITIONAL_3_COLOR_SCALE : LXW_CONDITIONAL_2_COLOR_SCALE;
+        if (C.MinValue != 0 || C.MaxValue != 0) {
+          CF.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.min_value = C.MinValue;
+          CF.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+          CF.max_value = C.MaxValue;
+          if (C.UseMidValue) {
+            CF.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+            CF.mid_value = C.MidValue;
+          }
+        }
+        if (C.MinColor != clNone) CF.min_color = LxwColor(C.MinColor);
+        if (C.UseMidValue && C.MidColor != clNone) CF.mid_color = LxwColor(C.MidColor);
+        if (C.MaxColor != clNone) CF.max_color = LxwColor(C.MaxColor);
+        break;
+      }
+      case TXLSCondFormat::IconSet:
+        CF.type = LXW_CONDITIONAL_TYPE_ICON_SETS;
+        // The spreadsheet's icon set numbers 1 to 17 in their order; its default the three traffic lights.
+        CF.icon_style = F.Icons.IconSetType >= 1 && F.Icons.IconSetType <= LXW_CONDITIONAL_ICONS_5_QUARTERS + 1
+                            ? uint8_t(F.Icons.IconSetType - 1)
+                            : uint8_t(LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED);
+        CF.icons_only = F.Icons.ShowIconOnly;
+        break;
+    }
+    XLSCheckWrite(worksheet_conditional_format_range(WS, lxw_row_t(F.Row - 1), lxw_col_t(F.Col - 1),
+                                             lxw_row_t(F.Row + F.RowCount - 2), lxw_col_t(F.Col + F.ColCount - 2), &CF),
+          FileName, QStringLiteral("conditional format at %1%2").arg(XLSColumnName(F.Col)).arg(F.Row));
+  }
+}
+
+}  // namespace
+
+void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
+  for (const auto& [Col, Width] : S.ColumnWidths())
+    XLSCheckWrite(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
+          QStringLiteral("column width"));
+  if (S.FreezeRow() > 0 || S.FreezeCol() > 0)
+    worksheet_freeze_panes(WS, lxw_row_t(S.FreezeRow()), lxw_col_t(S.FreezeCol()));
+  if (S.HasAutoFilter()) {
+    int R, Cl, RC, CC;
+    S.AutoFilter(R, Cl, RC, CC);
+    XLSCheckWrite(worksheet_autofilter(WS, lxw_row_t(R - 1), lxw_col_t(Cl - 1), lxw_row_t(R + RC - 2), lxw_col_t(Cl + CC - 2)),
+          FileName, QStringLiteral("auto filter"));
+  }
+  WriteCondFormats(WS, S, FileName);
+  const TXLSPageSetup& P = S.PageSetup();
+  if (P.Zoom > 0) worksheet_set_print_scale(WS, uint16_t(P.Zoom));
+  else if (P.FitToPages) worksheet_fit_to_pages(WS, uint16_t(P.FitWide), uint16_t(P.FitTall));
+  if (P.Orientation == 2) worksheet_set_landscape(WS);
+  else if (P.Orientation == 1) worksheet_set_portrait(WS);
+  if (P.PaperSize > 0) worksheet_set_paper(WS, uint8_t(P.PaperSize));
+  if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
+}
+
+String XLSTempFileBeside(const String& Target) {
+  QTemporaryFile Temp(QFileInfo(Target).absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
+  Temp.setAutoRemove(false);
+  if (!Temp.open()) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(Target, Temp.errorString()));
+  return Temp.fileName();
+}
+
+void XLSReplaceWith(const String& TempName, const String& Target) {
+  SetReplacingFileMode(TempName, Target);
+  if (std::rename(QFile::encodeName(TempName).constData(), QFile::encodeName(Target).constData()) != 0)
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced (%2).")
+                             .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+void XLSRewritePackageParts(const String& Package, const std::vector<std::string>& Parts, int Level,
+                            const std::function<TXLSPartPieces(size_t Index, const std::string& Text)>& Rewrite,
+                            const String& FileName) {
+  auto Fail = [&FileName](const char* Why) {
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, QString::fromUtf8(Why)));
+  };
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Package).constData(), 0, &Err);
+  if (!Z) Fail("the written package cannot be opened again");
+  try {
+    for (size_t I = 0; I < Parts.size(); ++I) {
+      const zip_int64_t Index = zip_name_locate(Z, Parts[I].c_str(), 0);
+      zip_stat_t St;
+      if (Index < 0 || zip_stat_index(Z, zip_uint64_t(Index), 0, &St) != 0) Fail(zip_strerror(Z));
+      std::string Text(size_t(St.size), '\0');
+      zip_file_t* F = zip_fopen_index(Z, zip_uint64_t(Index), 0);
+      const bool Read = F && zip_fread(F, Text.data(), St.size) == zip_int64_t(St.size);
+      if (F) zip_fclose(F);
+      if (!Read) Fail(zip_strerror(Z));
+      const TXLSPartPieces Pieces = Rewrite(I, Text);
+      zip_source_t* Src = zip_source_buffer_fragment(Z, Pieces.data(), Pieces.size(), 0);
+      if (!Src || zip_file_replace(Z, zip_uint64_t(Index), Src, 0) != 0) {
+        if (Src) zip_source_free(Src);
+        Fail(zip_strerror(Z));
+      }
+      SetDeflateLevel(Z, zip_uint64_t(Index), Level);
+    }
+  } catch (...) {
+    zip_discard(Z);
+    throw;
+  }
+  if (zip_close(Z) != 0) {
+    const std::string Why = zip_strerror(Z);
+    zip_discard(Z);
+    Fail(Why.c_str());
+  }
+}

@@ -1,0 +1,54 @@
+// What both ways of writing a workbook (the model's SaveAs and the row-by-row
+// stream) share on top of libxlsxwriter and libzip: cell formats shared by
+// equal cell styles, the sheet's layout, the temporary file beside the target
+// that replaces it at the end, and parts of the written package rewritten.
+#pragma once
+
+#include "vXLSModel.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+// The file formats of cell styles, shared by equal styles.
+class TXLSFormatCache {
+public:
+  explicit TXLSFormatCache(lxw_workbook* W) : FWorkbook(W) {}
+  // The format of a cell's style with the number format given (the cell's
+  // own is not looked at); nullptr for the plain style.
+  lxw_format* Get(const TXLSCell& C, const String& NumberFormat);
+  // The format of a row of the given alignment, nullptr for none.
+  lxw_format* Row(TXLSVAlign VAlign);
+
+private:
+  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
+  lxw_workbook* FWorkbook;
+  std::map<TKey, lxw_format*> FFormats;
+};
+
+// Raises EXLSModelError naming the file and the step when E is an error.
+void XLSCheckWrite(lxw_error E, const String& FileName, const String& Step);
+// The sheet's layout around its cells: column widths, panes, the auto
+// filter, conditional formats, page setup and zoom.
+void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName);
+
+// A temporary file beside Target, to be written and then put in its place.
+String XLSTempFileBeside(const String& Target);
+// Puts the written temporary file in place of Target, with the mode a new
+// file gets, or the one Target had.
+void XLSReplaceWith(const String& TempName, const String& Target);
+
+// The pieces of a part's new text; they stay valid until the package is closed.
+using TXLSPartPieces = std::vector<zip_buffer_fragment_t>;
+// Rewrites parts of a written package: Rewrite gets the text of each part
+// named (in order) and gives the pieces of its new text, which is deflated at
+// Level. Raises EXLSModelError naming FileName when the package cannot be
+// rewritten; the package is then left as it was.
+void XLSRewritePackageParts(const String& Package, const std::vector<std::string>& Parts, int Level,
+                            const std::function<TXLSPartPieces(size_t Index, const std::string& Text)>& Rewrite,
+                            const String& FileName);
