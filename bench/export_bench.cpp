@@ -7,6 +7,8 @@
 // (the fields' display texts encoded with iconv; libxlsxwriter's own cell
 // calls in its constant-memory mode), so the ratio of the two is measured in
 // one run on one loaded machine. Each run reports its peak memory (PeakMB).
+// The ten-field text export runs beside Python's csv module writing the same
+// display texts from typed values (bench/export_display_reference.py).
 // For instruction counts: valgrind --tool=callgrind build/bench/export_bench --benchmark_filter=...
 //
 //   build/bench/export_bench --benchmark_filter='Text|Xlsx'
@@ -19,6 +21,7 @@
 #include "vXLSExport.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <iconv.h>
@@ -99,12 +102,13 @@ void SetupDelimited(TTXTExport* E) {
   E->SetExportMemoFields(true);
 }
 
-// One of the text exports of the dataset, the wait window shown.
+// One of the text exports of the dataset (Rows), the wait window shown.
 template <class T>
-void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup) {
+void RunExport(benchmark::State& State, const char* FileName, const std::function<void(T*)>& Setup,
+               TRowsDataSet (*Rows)(int) = ExportRows) {
   TCodePage CodePage;
   QTemporaryDir Dir;
-  TRowsDataSet DS = ExportRows(int(State.range(0)));
+  TRowsDataSet DS = Rows(int(State.range(0)));
   DS.Open();
   T E(nullptr);
   E.SetActionAfter(aaNone);
@@ -192,6 +196,85 @@ void BM_TextExportReference(benchmark::State& State) {
   if (FileBytes(E.ExportFile()) != FileBytes(Name)) State.SkipWithError("the export wrote other bytes");
 }
 BENCHMARK(BM_TextExportReference)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- display texts against Python ----
+
+// Rows of ten fields of the kinds a text export formats: an integer, two
+// texts, a memo, a float, a large integer, a currency amount (up to ten
+// trillion, cents), a date, a date-time and a Boolean; the same values as
+// export_display_reference.py makes.
+TRowsDataSet TenFieldRows(int Rows) {
+  return TRowsDataSet(Rows,
+                      {{"ID", ftInteger},
+                       {"Name", ftWideString, 40},
+                       {"City", ftWideString, 20},
+                       {"Note", ftWideMemo},
+                       {"Rate", ftFloat},
+                       {"Big", ftLargeint},
+                       {"Amount", ftCurrency},
+                       {"Day", ftDate},
+                       {"Stamp", ftDateTime},
+                       {"Active", ftBoolean}},
+                      [](int I, Variant* Row) {
+                        static const char* const Cities[] = {"Praha", "Brno", "Ústí nad Labem", "České Budějovice",
+                                                             "Plzeň", "Hradec Králové", "Žďár nad Sázavou"};
+                        const long long Cents = (I * 7919LL * 104729LL) % 2000000000000000LL - 1000000000000000LL;
+                        Row[0] = I;
+                        Row[1] = QString::fromUtf8("Příliš žluťoučký kůň %1; \"č\"").arg(I, 8, 10, QLatin1Char('0'));
+                        Row[2] = QString::fromUtf8(Cities[I % 7]);
+                        Row[3] = QString::fromUtf8("první řádek\r\ndruhý řádek poznámky %1").arg(I);
+                        Row[4] = I * 0.25 + (I % 1000) * 0.1;
+                        Row[5] = Variant(static_cast<long long>(I - 50000) * 184467440737095LL);
+                        Row[6] = Variant::FromCurrency(double(Cents) / 100);
+                        Row[7] = Variant::FromDateTime(40000 + I % 5000);
+                        Row[8] = Variant::FromDateTime(40000 + I % 5000 + (720 + I % 97) / 1440.0);
+                        Row[9] = I % 3 == 0;
+                      });
+}
+
+// The runtime's default (US) settings, whatever the machine's locale.
+struct TUSSettings {
+  TFormatSettings Saved = FormatSettings;
+  TUSSettings() { FormatSettings = TFormatSettings(); }
+  ~TUSSettings() { FormatSettings = Saved; }
+};
+
+// The export of the ten fields, the wait window shown.
+void BM_TextExportTenFields(benchmark::State& State) {
+  TUSSettings Settings;
+  RunExport<TTXTExport>(State, "ten.txt", SetupDelimited, TenFieldRows);
+}
+BENCHMARK(BM_TextExportTenFields)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Python's csv module writing the same display texts from typed values
+// (export_display_reference.py, the best of its three runs), started right
+// after the export on the same machine; its file must hold the export's bytes.
+void BM_TextExportTenFieldsPython(benchmark::State& State) {
+  TUSSettings Settings;
+  TCodePage CodePage;
+  QTemporaryDir Dir;
+  const String PyFile = Dir.filePath(QStringLiteral("python.txt"));
+  for (auto _ : State) {
+    QProcess P;
+    P.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(POLY_BENCH_DIR "/export_display_reference.py"), QString::number(State.range(0)), PyFile});
+    if (!P.waitForFinished(600000) || P.exitCode() != 0) {
+      State.SkipWithError(("python3 failed: " + P.readAllStandardError().toStdString()).c_str());
+      return;
+    }
+    State.SetIterationTime(P.readAllStandardOutput().trimmed().toDouble() / 1000.0);
+  }
+  State.SetItemsProcessed(State.iterations() * State.range(0));
+  TRowsDataSet DS = TenFieldRows(int(State.range(0)));
+  DS.Open();
+  TTXTExport E(nullptr);
+  E.SetActionAfter(aaNone);
+  E.SetExportFile(Dir.filePath(QStringLiteral("ten.txt")));
+  SetupDelimited(&E);
+  E.Execute(&DS);
+  if (FileBytes(E.ExportFile()) != FileBytes(PyFile)) State.SkipWithError("Python wrote other bytes than the export");
+}
+BENCHMARK(BM_TextExportTenFieldsPython)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_TextExportFixedWidth(benchmark::State& State) { RunExport<TTXTExport>(State, "fixed.txt", nullptr); }
 BENCHMARK(BM_TextExportFixedWidth)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -398,6 +398,8 @@ private:
   int FPrecision = 15;
 };
 
+// Its values keep four exact decimals (as the currency type) and are shown from
+// them, every digit, never cut to the float's precision.
 class TCurrencyField : public TFloatField {
 public:
   explicit TCurrencyField(TComponent* AOwner);
@@ -410,6 +412,8 @@ public:
   void SetPrecision(int V) { FPrecision = V; }
   bool Currency() const { return FCurrency; }
   void SetCurrency(bool V) { FCurrency = V; }
+  // The decimals its values keep: Size, at least the currency's four, at most 18.
+  int DecimalPlaces() const;
 
 protected:
   Variant Coerce(const Variant& V) const override;

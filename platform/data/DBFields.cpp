@@ -4,8 +4,10 @@
 #include "DBImpl.h"
 
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -481,12 +483,22 @@ String TNumericField::ValueText(const Variant& V) const {
 }
 
 static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind) {
+  auto OutOfRange = [&](const String& Value) {
+    DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                      .arg(Value, F->DisplayName()).arg(Min).arg(Max));
+  };
   Int64 I = 0;
   try {
     if (V.IsString()) {
-      bool Ok = false;
-      I = V.StringView().trimmed().toLongLong(&Ok);
-      if (!Ok) throw EVariantError(String());
+      // Digits go in exactly, never through a double.
+      const QStringView T = V.StringView().trimmed();
+      bool Overflow = false;
+      if (!TryDigitsToInt64(T, I, &Overflow)) {
+        if (Overflow) OutOfRange(T.toString());
+        bool Ok = false;
+        I = T.toLongLong(&Ok);
+        if (!Ok) throw EVariantError(String());
+      }
     } else if (V.IsFloat() || V.IsDate()) {
       const double D = V.AsDouble();
       if (D != std::floor(D)) throw EVariantError(String());
@@ -497,9 +509,7 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
   } catch (const EVariantError&) {
     DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(VarToStr(V), F->DisplayName()));
   }
-  if (I < Min || I > Max)
-    DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                      .arg(I).arg(F->DisplayName()).arg(Min).arg(Max));
+  if (I < Min || I > Max) OutOfRange(QString::number(I));
   return Variant::FromInt(I, Kind);
 }
 
@@ -550,6 +560,10 @@ Variant TFloatField::Coerce(const Variant& V) const { return FloatOf(this, V, Da
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const double D = V.AsDouble();
+  if (DataType() == ftCurrency) {
+    if (!Fmt.isEmpty()) return FormatCurr(Fmt, D);
+    return CurrToStrF(D, !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed, FormatSettings.CurrencyDecimals);
+  }
   if (!Fmt.isEmpty()) return FormatFloat(Fmt, D);
   if (FCurrency)
     return FloatToStrF(D, DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
@@ -568,12 +582,17 @@ TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
 
 Variant TBCDField::Coerce(const Variant& V) const { return FloatOf(this, V, true); }
 
+int TBCDField::DecimalPlaces() const { return std::clamp(Size(), 4, 18); }
+
 String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
-  if (!Fmt.isEmpty()) return FormatFloat(Fmt, V.AsDouble());
-  if (FCurrency)
-    return FloatToStrF(V.AsDouble(), DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
-  return FloatToStrF(V.AsDouble(), ffGeneral, FPrecision, 0);
+  const double D = V.AsDouble();
+  if (!std::isfinite(D)) return FloatToStr(D);
+  // The exact decimals the field keeps, every digit.
+  const String Exact = ScaledDecimalText(D, DecimalPlaces());
+  if (!Fmt.isEmpty()) return FormatDecimal(Fmt, Exact);
+  return DecimalToStrF(Exact, !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed,
+                       FormatSettings.CurrencyDecimals, FormatSettings);
 }
 
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }

@@ -84,7 +84,7 @@ String ValueText(const Variant& V) {
 void DecideSourceColumnKinds(TSourceTable& Table) {
   using K = TAccessColumnKind;
   for (size_t C = 0; C < Table.Columns.size(); ++C) {
-    bool AllBool = true, AllDate = true, AllNumber = true, AllWhole = true, AnyValue = false;
+    bool AllBool = true, AllDate = true, AllNumber = true, AllWhole = true, Wide = false, AnyValue = false;
     int Longest = 0;
     for (const auto& Row : Table.Rows) {
       const Variant& V = Row[C];
@@ -96,8 +96,14 @@ void DecideSourceColumnKinds(TSourceTable& Table) {
       const bool Number = T == varDouble || T == varSingle || T == varCurrency || (V.IsOrdinal() && T != varBoolean);
       AllNumber = AllNumber && Number;
       if (Number && AllWhole) {
-        const double X = V.AsDouble();
-        AllWhole = X == std::floor(X) && X >= -2147483648.0 && X <= 2147483647.0;
+        if (T == varInt64 || (T == varUInt64 && V.AsDouble() < 9.2e18)) {
+          // a 64-bit whole number stays exact
+          const Int64 I = V.AsInt64();
+          Wide = Wide || I < INT32_MIN || I > INT32_MAX;
+        } else {
+          const double X = V.AsDouble();
+          AllWhole = X == std::floor(X) && X >= -2147483648.0 && X <= 2147483647.0;
+        }
       }
       if (T == varUString) Longest = std::max(Longest, int(V.StringView().size()));
     }
@@ -107,10 +113,11 @@ void DecideSourceColumnKinds(TSourceTable& Table) {
     } else if (AnyValue && AllDate) {
       Col.Kind = K::DateTime;
     } else if (AnyValue && AllNumber) {
-      Col.Kind = AllWhole ? K::Integer : K::Float;
+      Col.Kind = !AllWhole ? K::Float : Wide ? K::Largeint : K::Integer;
       if (AllWhole)
         for (auto& Row : Table.Rows)
-          if (!Row[C].IsNull() && !Row[C].IsEmpty()) Row[C] = Variant(int(Row[C].AsDouble()));
+          if (!Row[C].IsNull() && !Row[C].IsEmpty())
+            Row[C] = Wide ? Variant(static_cast<long long>(Row[C].AsInt64())) : Variant(int(Row[C].AsInt64()));
     } else {
       // Text: every value turned into its text.
       for (auto& Row : Table.Rows) {
@@ -236,18 +243,29 @@ public:
       T.Columns = SourceColumnsFromHeader(nullptr, int(Width));
     }
     // Numbers stay numbers only when every value of the column is one; a
-    // leading zero ("007") keeps a column text.
+    // leading zero ("007") keeps a column text, and so do digits beyond 64 bits,
+    // which no number holds exactly.
     std::vector<bool> Numeric(Width, true);
     for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I)
-      for (size_t C = 0; C < Lines[I].size(); ++C)
-        if (Numeric[C] && !Lines[I][C].isEmpty() && !LooksLikeNumber(Lines[I][C])) Numeric[C] = false;
+      for (size_t C = 0; C < Lines[I].size(); ++C) {
+        const String& S = Lines[I][C];
+        Int64 Whole = 0;
+        bool Overflow = false;
+        if (Numeric[C] && !S.isEmpty() &&
+            (!LooksLikeNumber(S) || (!TryDigitsToInt64(S, Whole, &Overflow) && Overflow)))
+          Numeric[C] = false;
+      }
     T.Rows.reserve(Lines.size());
     for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I) {
       std::vector<Variant> Row(Width, Variant::Null());
       for (size_t C = 0; C < Lines[I].size(); ++C) {
         String& S = Lines[I][C];
         if (S.isEmpty()) continue;
-        Row[C] = Numeric[C] ? Variant(S.toDouble()) : Variant(std::move(S));
+        Int64 Whole = 0;
+        // whole numbers exactly, whatever their size
+        if (!Numeric[C]) Row[C] = Variant(std::move(S));
+        else if (TryDigitsToInt64(S, Whole)) Row[C] = Variant(static_cast<long long>(Whole));
+        else Row[C] = Variant(S.toDouble());
       }
       T.Rows.push_back(std::move(Row));
     }

@@ -56,7 +56,8 @@ constexpr qint64 MaxSourceBytes = qint64(1) << 30;
 std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* Header, int ColumnCount);
 
 // Decides each column's kind from its values: all yes/no values a Boolean, all
-// dates a DateTime, all whole numbers within 32 bits an Integer, all numbers a
+// dates a DateTime, all whole numbers within 32 bits an Integer, whole numbers
+// of 64 bits (as text files and databases give them) a Largeint, all numbers a
 // Float; otherwise text (a long text beyond 255 characters), with every value
 // turned into its text so nothing is lost. Text values keep as they are.
 void DecideSourceColumnKinds(TSourceTable& Table);

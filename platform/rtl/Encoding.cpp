@@ -583,12 +583,25 @@ String ReadTextFile(const String& FileName, TEncoding* Encoding, TTextFormat* Fo
   return DecodeText(ReadFileBytes(FileName), Encoding, Format);
 }
 
-void WriteFileAtomic(const String& FileName, const QByteArray& Bytes) {
+void WriteFileAtomic(const String& FileName, const std::function<bool(QByteArray& Piece)>& Next) {
   QSaveFile F(ResolvePathCase(FileName));
   if (!F.open(QIODevice::WriteOnly))
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
-  if (F.write(Bytes) != Bytes.size() || !F.commit())
-    throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, F.errorString()));
+  QByteArray Piece;
+  for (bool More = true; More;) {
+    Piece.resize(0);
+    More = Next(Piece);
+    if (F.write(Piece) != Piece.size())
+      throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, F.errorString()));
+  }
+  if (!F.commit()) throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, F.errorString()));
+}
+
+void WriteFileAtomic(const String& FileName, const QByteArray& Bytes) {
+  WriteFileAtomic(FileName, [&Bytes](QByteArray& Piece) {
+    Piece = Bytes;
+    return false;
+  });
 }
 
 void WriteTextFile(const String& FileName, const String& Text, TEncoding* Encoding, bool WithBOM) {

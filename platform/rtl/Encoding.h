@@ -21,6 +21,7 @@
 #include "System.h"
 
 #include <QByteArray>
+#include <functional>
 
 // A text encoding. The shared instances (UTF8(), Unicode(), ...) live for the
 // whole run and are never freed by their users.
@@ -99,5 +100,9 @@ String ReadTextFile(const String& FileName, TEncoding* Encoding = nullptr, TText
 void WriteTextFile(const String& FileName, const String& Text, TEncoding* Encoding = nullptr, bool WithBOM = true);
 // Replaces the file's content with Bytes through a temporary file and a rename.
 void WriteFileAtomic(const String& FileName, const QByteArray& Bytes);
+// The same with the bytes in pieces, so that a long file needs no buffer of its
+// size: Next fills Piece (emptied before each call) and returns false after the
+// last one. An exception from Next leaves the file as it was.
+void WriteFileAtomic(const String& FileName, const std::function<bool(QByteArray& Piece)>& Next);
 // Reads a whole file; raises EFOpenError naming the file on failure.
 QByteArray ReadFileBytes(const String& FileName);

@@ -1,6 +1,7 @@
 // Strings, integers, format settings and rounding.
 #include "SysUtils.h"
 #include "LocaleCompare.h"
+#include "SysUtilsDecimal.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -76,6 +77,66 @@ QChar FirstSeparator(const String& Format, QChar Fallback) {
   return Fallback;
 }
 
+// A locale's own currency text of Value in the terms of the platform's currency
+// layouts: the currency symbol as "C", the number as "1", every blank as one
+// blank and the minus sign as "-" ("-1 C" for "-1 234,50 Kč"); Decimals gets the
+// count of decimals the locale shows.
+String CurrencyPattern(const QLocale& L, double Value, int* Decimals) {
+  String S = L.toCurrencyString(Value);
+  const String Symbol = L.currencySymbol();
+  const qsizetype At = Symbol.isEmpty() ? -1 : S.indexOf(Symbol);
+  if (At >= 0) S.replace(At, Symbol.size(), QChar(1));
+  qsizetype First = -1, Last = -1;
+  for (qsizetype I = 0; I < S.size(); ++I)
+    if (S[I].isDigit()) {
+      if (First < 0) First = I;
+      Last = I;
+    }
+  if (First < 0) return String();
+  if (Decimals) {
+    const qsizetype Point = L.decimalPoint().isEmpty() ? -1 : S.lastIndexOf(L.decimalPoint(), Last);
+    *Decimals = Point > First ? int(Last - Point) : 0;
+  }
+  S.replace(First, Last - First + 1, QLatin1Char('1'));
+  String R;
+  for (const QChar C : S) {
+    if (C == QChar(1)) R += QLatin1Char('C');
+    else if (C.isSpace()) R += QLatin1Char(' ');
+    else if (C == QChar(0x2212)) R += QLatin1Char('-');
+    else if (C.category() != QChar::Other_Format) R += C;  // not the marks of the writing direction
+  }
+  return R;
+}
+
+// Where the locale puts its currency symbol and how it shows a negative amount,
+// as the platform's layouts that write the locale's own texts; a negative layout
+// the platform lacks becomes the minus sign before the positive layout. A locale
+// whose positive text fits none keeps the settings as they are.
+void CurrencyLayoutFromLocale(const QLocale& L, TFormatSettings& FS) {
+  int Decimals = 2;
+  const String Positive = CurrencyPattern(L, 1234.5, &Decimals);
+  const String Negative = CurrencyPattern(L, -1234.5, nullptr);
+  TFormatSettings P;
+  P.CurrencyString = QStringLiteral("C");
+  auto Layout = [&P](bool Neg) {
+    String Before, After;
+    CurrencyAffixes(Neg, P, Before, After);
+    return Before + QLatin1Char('1') + After;
+  };
+  for (P.CurrencyFormat = 0; P.CurrencyFormat < 4 && Layout(false) != Positive; ++P.CurrencyFormat) {
+  }
+  if (P.CurrencyFormat == 4) return;
+  FS.CurrencyFormat = P.CurrencyFormat;
+  FS.CurrencyDecimals = Byte(Decimals);
+  static const Byte SignBefore[4] = {1, 5, 9, 8};  // "-$1", "-1$", "-$ 1", "-1 $"
+  FS.NegCurrFormat = SignBefore[FS.CurrencyFormat];
+  for (P.NegCurrFormat = 0; P.NegCurrFormat < 16; ++P.NegCurrFormat)
+    if (Layout(true) == Negative) {
+      FS.NegCurrFormat = P.NegCurrFormat;
+      break;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -105,6 +166,7 @@ TFormatSettings FromLocale(const QLocale& L) {
     FS.LongDayNames[I] = L.dayName(QtDay, QLocale::LongFormat);
   }
   FS.CurrencyString = L.currencySymbol();
+  CurrencyLayoutFromLocale(L, FS);
   return FS;
 }
 
@@ -392,6 +454,27 @@ int StrToIntDef(const String& S, int Default) {
 }
 
 bool TryStrToInt64(const String& S, Int64& Value) { return ParseInteger(S, INT64_MIN, INT64_MAX, Value); }
+
+bool TryDigitsToInt64(QStringView S, Int64& Value, bool* Overflow) {
+  if (Overflow) *Overflow = false;
+  const bool Negative = S.startsWith(u'-');
+  const QStringView Digits = S.mid(Negative ? 1 : 0);
+  if (Digits.isEmpty()) return false;
+  UInt64 U = 0;
+  bool Over = false;
+  for (const QChar C : Digits) {
+    if (C.unicode() < '0' || C.unicode() > '9') return false;
+    const unsigned D = C.unicode() - '0';
+    if (U > (UInt64(INT64_MAX) + 1 - D) / 10) Over = true;
+    else U = U * 10 + D;
+  }
+  if (Over || U > UInt64(INT64_MAX) + (Negative ? 1 : 0)) {
+    if (Overflow) *Overflow = true;
+    return false;
+  }
+  Value = Negative ? Int64(UInt64(0) - U) : Int64(U);
+  return true;
+}
 
 Int64 StrToInt64(const String& S) {
   Int64 V;

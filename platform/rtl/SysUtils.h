@@ -19,8 +19,12 @@
 
 // The locale values used by every conversion that has a FormatSettings overload.
 struct TFormatSettings {
-  Byte CurrencyFormat = 0;    // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
-  Byte NegCurrFormat = 0;     // 0..15, the platform's negative currency layouts
+  // Where the currency string goes: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+  Byte CurrencyFormat = 0;
+  // How a negative amount is shown: 0 "($1)", 1 "-$1", 2 "$-1", 3 "$1-", 4 "(1$)",
+  // 5 "-1$", 6 "1-$", 7 "1$-", 8 "-1 $", 9 "-$ 1", 10 "1 $-", 11 "$ 1-", 12 "$ -1",
+  // 13 "1- $", 14 "($ 1)", 15 "(1 $)".
+  Byte NegCurrFormat = 0;
   Byte CurrencyDecimals = 2;
   QChar ThousandSeparator = QLatin1Char(',');
   QChar DecimalSeparator = QLatin1Char('.');
@@ -43,7 +47,8 @@ struct TFormatSettings {
   Word TwoDigitYearCenturyWindow = 50;
 
   TFormatSettings();  // English names, US layout
-  // The settings of the user's locale, or of a named one ("de_DE", "en_US").
+  // The settings of the user's locale, or of a named one ("de_DE", "en_US"),
+  // the currency layouts included ("10,25 Kč", "-10,25 Kč" for "cs_CZ").
   static TFormatSettings Create();
   static TFormatSettings Create(const String& LocaleName);
   // Culture-free settings: "." decimal, "MM/dd/yyyy", "HH:mm:ss".
@@ -122,6 +127,10 @@ bool TryStrToInt(const String& S, int& Value);
 Int64 StrToInt64(const String& S);
 Int64 StrToInt64Def(const String& S, Int64 Default);
 bool TryStrToInt64(const String& S, Int64& Value);
+// A whole number in digits only, after a minus sign or none, without blanks
+// ("-9007199254740993"): Value gets it exactly. False for any other text, and for
+// digits beyond 64 bits, which set Overflow.
+bool TryDigitsToInt64(QStringView S, Int64& Value, bool* Overflow = nullptr);
 
 // ---------------------------------------------------------------------------
 // Floats
@@ -135,6 +144,11 @@ String FloatToStr(Extended Value, const TFormatSettings& FS);
 String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits);
 String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits,
                    const TFormatSettings& FS);
+// A currency value as the currency type holds it: rounded to 4 decimals and
+// shown from those exact digits, never cut to 15 significant digits
+// (12345678901234.56 as ffCurrency: "$12,345,678,901,234.56").
+String CurrToStrF(Currency Value, TFloatFormat Format, int Digits);
+String CurrToStrF(Currency Value, TFloatFormat Format, int Digits, const TFormatSettings& FS);
 String CurrToStr(Currency Value);
 String CurrToStr(Currency Value, const TFormatSettings& FS);
 // Blanks around, a sign, digits with the decimal separator, an exponent; no
@@ -147,12 +161,20 @@ bool TryStrToFloat(const String& S, Extended& Value);
 bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS);
 Currency StrToCurr(const String& S);
 Currency StrToCurr(const String& S, const TFormatSettings& FS);
+// Reads a number back as the runtime's own formats write it with FS: what
+// TryStrToFloat reads; digits with the thousand separator between every three
+// (ffNumber, a negative with a leading minus); a currency amount with the
+// currency string and the sign or parentheses exactly where CurrencyFormat and
+// NegCurrFormat put them (ffCurrency). Nothing looser: a separator out of its
+// place, another currency layout or a second sign is refused.
+bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettings& FS);
 
 // Format strings: "0" digit or zero, "#" digit or nothing, "." decimal point,
 // "," thousand separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..." literal
 // text, up to three sections "positive;negative;zero". Halves round away from zero.
 String FormatFloat(const String& Format, Extended Value);
 String FormatFloat(const String& Format, Extended Value, const TFormatSettings& FS);
+// FormatFloat of the exact value a currency holds (see CurrToStrF).
 String FormatCurr(const String& Format, Currency Value);
 String FormatCurr(const String& Format, Currency Value, const TFormatSettings& FS);
 

@@ -2,6 +2,7 @@
 #include "SysUtils.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 #include <cmath>
 
 namespace {
@@ -144,18 +145,42 @@ TDateTime IncMonth(TDateTime Date, int NumberOfMonths) {
 
 namespace {
 
-String Pad(int Value, int Width) {
-  if (Value < 0 || Width > 10) return QStringLiteral("%1").arg(Value, Width, 10, QLatin1Char('0'));
-  char Buf[16];
-  int N = 0;
-  for (int V = Value; V > 0 || N == 0; V /= 10) Buf[15 - N++] = char('0' + V % 10);
-  while (N < Width) Buf[15 - N++] = '0';
-  return QString::fromLatin1(Buf + 16 - N, N);
+// A date or time text being written, in place until it is complete.
+class TDateText {
+public:
+  void Add(QChar C) { FText.append(C); }
+  void Add(QStringView S) { FText.append(S.data(), S.size()); }
+  // Value in decimal, filled with zeros on the left to Width digits.
+  void AddNumber(int Value, int Width = 1) {
+    if (Value < 0) {
+      Add(QLatin1Char('-'));
+      Value = -Value;
+    }
+    char Buf[12];
+    int N = 0;
+    do {
+      Buf[N++] = char('0' + Value % 10);
+      Value /= 10;
+    } while (Value > 0 && N < int(sizeof Buf));
+    for (int I = N; I < Width; ++I) Add(QLatin1Char('0'));
+    while (N > 0) Add(QLatin1Char(Buf[--N]));
+  }
+  String Text() const { return String(FText.constData(), FText.size()); }
+
+private:
+  QVarLengthArray<QChar, 64> FText;
+};
+
+// The letter C in upper case when it is a plain ASCII letter, else 0.
+char AsciiUpper(QChar C) {
+  const char16_t U = C.unicode();
+  if (U >= 'a' && U <= 'z') return char(U - 'a' + 'A');
+  return U < 128 ? char(U) : 0;
 }
 
 int CountRun(const String& F, int I, char Upper) {
   int N = 0;
-  while (I + N < F.size() && F[I + N].toUpper() == QLatin1Char(Upper)) ++N;
+  while (I + N < F.size() && AsciiUpper(F[I + N]) == Upper) ++N;
   return N;
 }
 
@@ -173,7 +198,7 @@ bool HasAmPm(const String& F) {
       if (C == Quote) Quote = QChar();
     } else if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
       Quote = C;
-    } else if (StartsAt(F, I, "am/pm") || StartsAt(F, I, "a/p") || StartsAt(F, I, "ampm")) {
+    } else if (AsciiUpper(C) == 'A' && (StartsAt(F, I, "am/pm") || StartsAt(F, I, "a/p") || StartsAt(F, I, "ampm"))) {
       return true;
     }
   }
@@ -185,17 +210,18 @@ struct TDateParts {
   bool HasTime;
 };
 
-void AppendDateTime(String& R, const String& F, const TDateParts& P, const TFormatSettings& FS, int Depth) {
+void AppendDateTime(TDateText& R, const String& F, const TDateParts& P, const TFormatSettings& FS, int Depth) {
   if (Depth > 3) return;
   char LastToken = 0;
+  int AmPm = -1;  // whether F has an am/pm token, found at the first hour
   int N = int(F.size());
   for (int I = 0; I < N;) {
     QChar C = F[I];
-    char U = C.unicode() < 128 ? char(C.toUpper().unicode()) : 0;
+    const char U = AsciiUpper(C);
     if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
       int J = int(F.indexOf(C, I + 1));
       if (J < 0) J = N;
-      R += QStringView(F).mid(I + 1, J - I - 1);
+      R.Add(QStringView(F).mid(I + 1, J - I - 1));
       I = J + 1;
       continue;
     }
@@ -203,7 +229,7 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       case 'C': {
         AppendDateTime(R, FS.ShortDateFormat, P, FS, Depth + 1);
         if (P.HasTime) {
-          R += QLatin1Char(' ');
+          R.Add(QLatin1Char(' '));
           AppendDateTime(R, FS.LongTimeFormat, P, FS, Depth + 1);
         }
         ++I;
@@ -213,10 +239,10 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       case 'D': {
         int K = CountRun(F, I, 'D');
         switch (K) {
-          case 1: R += QString::number(P.Day); break;
-          case 2: R += Pad(P.Day, 2); break;
-          case 3: R += FS.ShortDayNames[P.DOW - 1]; break;
-          case 4: R += FS.LongDayNames[P.DOW - 1]; break;
+          case 1: R.AddNumber(P.Day); break;
+          case 2: R.AddNumber(P.Day, 2); break;
+          case 3: R.Add(FS.ShortDayNames[P.DOW - 1]); break;
+          case 4: R.Add(FS.LongDayNames[P.DOW - 1]); break;
           case 5: AppendDateTime(R, FS.ShortDateFormat, P, FS, Depth + 1); break;
           default: AppendDateTime(R, FS.LongDateFormat, P, FS, Depth + 1); break;
         }
@@ -227,14 +253,14 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       case 'M': {
         int K = CountRun(F, I, 'M');
         if (LastToken == 'H' && K <= 2) {
-          R += K == 1 ? QString::number(P.Min) : Pad(P.Min, 2);
+          R.AddNumber(P.Min, K);
           LastToken = 'N';
         } else {
           switch (K) {
-            case 1: R += QString::number(P.Month); break;
-            case 2: R += Pad(P.Month, 2); break;
-            case 3: R += FS.ShortMonthNames[P.Month - 1]; break;
-            default: R += FS.LongMonthNames[P.Month - 1]; break;
+            case 1: R.AddNumber(P.Month); break;
+            case 2: R.AddNumber(P.Month, 2); break;
+            case 3: R.Add(FS.ShortMonthNames[P.Month - 1]); break;
+            default: R.Add(FS.LongMonthNames[P.Month - 1]); break;
           }
           LastToken = 'M';
         }
@@ -243,7 +269,8 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       }
       case 'Y': {
         int K = CountRun(F, I, 'Y');
-        R += K <= 2 ? Pad(P.Year % 100, 2) : Pad(P.Year, 4);
+        if (K <= 2) R.AddNumber(P.Year % 100, 2);
+        else R.AddNumber(P.Year, 4);
         I += K;
         LastToken = 'Y';
         break;
@@ -251,32 +278,33 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       case 'H': {
         int K = CountRun(F, I, 'H');
         int H = P.Hour;
-        if (HasAmPm(F)) {
+        if (AmPm < 0) AmPm = HasAmPm(F) ? 1 : 0;
+        if (AmPm) {
           H %= 12;
           if (H == 0) H = 12;
         }
-        R += K == 1 ? QString::number(H) : Pad(H, 2);
+        R.AddNumber(H, K == 1 ? 1 : 2);
         I += K;
         LastToken = 'H';
         break;
       }
       case 'N': {
         int K = CountRun(F, I, 'N');
-        R += K == 1 ? QString::number(P.Min) : Pad(P.Min, 2);
+        R.AddNumber(P.Min, K == 1 ? 1 : 2);
         I += K;
         LastToken = 'N';
         break;
       }
       case 'S': {
         int K = CountRun(F, I, 'S');
-        R += K == 1 ? QString::number(P.Sec) : Pad(P.Sec, 2);
+        R.AddNumber(P.Sec, K == 1 ? 1 : 2);
         I += K;
         LastToken = 'S';
         break;
       }
       case 'Z': {
         int K = CountRun(F, I, 'Z');
-        R += K < 3 ? QString::number(P.MSec) : Pad(P.MSec, 3);
+        R.AddNumber(P.MSec, K < 3 ? 1 : 3);
         I += K;
         LastToken = 'Z';
         break;
@@ -291,30 +319,30 @@ void AppendDateTime(String& R, const String& F, const TDateParts& P, const TForm
       case 'A': {
         bool Am = P.Hour < 12;
         if (StartsAt(F, I, "am/pm")) {
-          R += Am ? F.mid(I, 2) : F.mid(I + 3, 2);
+          R.Add(QStringView(F).mid(Am ? I : I + 3, 2));
           I += 5;
         } else if (StartsAt(F, I, "a/p")) {
-          R += Am ? F[I] : F[I + 2];
+          R.Add(Am ? F[I] : F[I + 2]);
           I += 3;
         } else if (StartsAt(F, I, "ampm")) {
-          R += Am ? FS.TimeAMString : FS.TimePMString;
+          R.Add(Am ? FS.TimeAMString : FS.TimePMString);
           I += 4;
         } else {
-          R += C;
+          R.Add(C);
           ++I;
         }
         break;
       }
       case '/':
-        R += FS.DateSeparator;
+        R.Add(FS.DateSeparator);
         ++I;
         break;
       case ':':
-        R += FS.TimeSeparator;
+        R.Add(FS.TimeSeparator);
         ++I;
         break;
       default:
-        R += C;
+        R.Add(C);
         ++I;
         break;
     }
@@ -340,9 +368,9 @@ TDateParts PartsOf(TDateTime DT) {
 String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& FS) {
   if (!ValidDateTime(DateTime))
     throw EConvertError(QStringLiteral("%1 is not a valid date and time value").arg(DateTime));
-  String R;
+  TDateText R;
   AppendDateTime(R, Format.isEmpty() ? QStringLiteral("c") : Format, PartsOf(DateTime), FS, 0);
-  return R;
+  return R.Text();
 }
 
 String FormatDateTime(const String& Format, TDateTime DateTime) { return FormatDateTime(Format, DateTime, FormatSettings); }
@@ -496,8 +524,11 @@ bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   if (Y < 0) {
     Y = CurrentYear;
   } else if (Y < 100 && YDigits <= 2) {
-    Y += CurrentYear / 100 * 100;
-    if (FS.TwoDigitYearCenturyWindow > 0 && Y < CurrentYear - FS.TwoDigitYearCenturyWindow) Y += 100;
+    // The century that puts the year at most the window before the current year
+    // (1999 for "99" in 2026 with a window of 50, 2075 for "75").
+    const int CenturyBase = CurrentYear - FS.TwoDigitYearCenturyWindow;
+    Y += CenturyBase / 100 * 100;
+    if (FS.TwoDigitYearCenturyWindow > 0 && Y < CenturyBase) Y += 100;
   }
   if (Y > 9999 || M > 12 || D > 31) return false;
   return TryEncodeDate(Word(Y), Word(M), Word(D), Value);

@@ -3,6 +3,7 @@
 #include "SysUtilsDecimal.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 #include <charconv>
 #include <climits>
 #include <algorithm>
@@ -13,28 +14,50 @@
 
 namespace {
 
+// The digits of a decimal number, kept in place for the lengths numbers have.
+using TDigitArray = QVarLengthArray<char, 48>;
+
 // A decimal number: Value = 0.Digits * 10^Exponent; Digits holds no leading or
 // trailing zeros and is empty for zero.
 struct TDecimal {
   bool Negative = false;
   bool Special = false;  // infinity or not-a-number
-  QByteArray Digits;
+  TDigitArray Digits;
   int Exponent = 0;
+};
+
+// A text being written, in place until it is complete.
+class TTextOut {
+public:
+  void Add(QChar C) { FText.append(C); }
+  void Add(char C) { FText.append(QChar(QLatin1Char(C))); }
+  void Add(QStringView S) { FText.append(S.data(), S.size()); }
+  void AddDigits(const char* P, qsizetype N) {
+    for (qsizetype I = 0; I < N; ++I) FText.append(QChar(QLatin1Char(P[I])));
+  }
+  String Text() const { return String(FText.constData(), FText.size()); }
+
+private:
+  QVarLengthArray<QChar, 96> FText;
 };
 
 // Significant digits used for every conversion of a double: enough to show what
 // was typed (0.1 + 0.2 is 0.3), not the binary noise beyond it.
 constexpr int DoublePrecision = 15;
 
+void DropTrailingZeros(TDigitArray& Digits) {
+  while (!Digits.isEmpty() && Digits.last() == '0') Digits.removeLast();
+}
+
 // Rounds the decimal digits to Keep digits, halves away from zero.
-void RoundDigits(QByteArray& Digits, int& Exponent, int Keep) {
+void RoundDigits(TDigitArray& Digits, int& Exponent, int Keep) {
   if (Keep < 0) {
     Digits.clear();
     return;
   }
   if (Keep >= Digits.size()) return;
   bool Up = Digits[Keep] >= '5';
-  Digits.truncate(Keep);
+  Digits.resize(Keep);
   if (!Up) return;
   int I = Keep - 1;
   while (I >= 0 && Digits[I] == '9') {
@@ -44,8 +67,18 @@ void RoundDigits(QByteArray& Digits, int& Exponent, int Keep) {
   if (I >= 0) {
     Digits[I] = char(Digits[I] + 1);
   } else {
-    Digits.prepend('1');
+    Digits.insert(Digits.begin(), '1');
     ++Exponent;
+  }
+}
+
+// D rounded to Decimals digits after the point; zero has no sign.
+void RoundDecimals(TDecimal& D, int Decimals) {
+  RoundDigits(D.Digits, D.Exponent, D.Exponent + Decimals);
+  DropTrailingZeros(D.Digits);
+  if (D.Digits.isEmpty()) {
+    D.Negative = false;
+    D.Exponent = 0;
   }
 }
 
@@ -70,133 +103,266 @@ TDecimal FloatToDecimal(double Value, int Precision, int Decimals) {
   char* End = std::to_chars(Buf, Buf + sizeof Buf - 1, std::fabs(Value), std::chars_format::scientific,
                             std::max(Precision, DoublePrecision) - 1).ptr;
   *End = '\0';
-  char Digit[32];
-  int N = 0;
   const char* P = Buf;
   for (; *P && *P != 'e'; ++P)
-    if (*P >= '0' && *P <= '9' && N < int(sizeof Digit)) Digit[N++] = *P;
-  QByteArray Digits(Digit, N);
+    if (*P >= '0' && *P <= '9') D.Digits.append(*P);
   D.Exponent = (*P == 'e' ? std::atoi(P + 1) : 0) + 1;
-  RoundDigits(Digits, D.Exponent, Precision);
-  if (Decimals < 9999) RoundDigits(Digits, D.Exponent, D.Exponent + Decimals);
-  while (!Digits.isEmpty() && Digits.endsWith('0')) Digits.chop(1);
-  D.Digits = Digits;
-  if (Digits.isEmpty()) {
+  RoundDigits(D.Digits, D.Exponent, Precision);
+  if (Decimals < 9999) RoundDigits(D.Digits, D.Exponent, D.Exponent + Decimals);
+  DropTrailingZeros(D.Digits);
+  if (D.Digits.isEmpty()) {
     D.Negative = false;
     D.Exponent = 0;
   }
   return D;
 }
 
-String SpecialText(const TDecimal& D) {
-  return D.Negative ? QStringLiteral("-INF") : QStringLiteral("INF");
+// The decimal a currency or BCD value held in a double stands for: the shortest
+// digits that read back as the double (what was typed or stored, not the binary
+// noise beyond it), rounded to Scale decimals, halves away from zero.
+TDecimal ScaledDecimal(double Value, int Scale) {
+  TDecimal D;
+  if (!std::isfinite(Value)) {
+    D.Special = true;
+    D.Negative = std::signbit(Value) && !std::isnan(Value);
+    return D;
+  }
+  if (Value == 0) return D;
+  D.Negative = Value < 0;
+  char Buf[40];
+  const char* End = std::to_chars(Buf, Buf + sizeof Buf, std::fabs(Value), std::chars_format::scientific).ptr;
+  const char* P = Buf;
+  for (; P < End && *P != 'e'; ++P)
+    if (*P >= '0' && *P <= '9') D.Digits.append(*P);
+  int Exp = 0;
+  if (P < End) std::from_chars(P + (P[1] == '+' ? 2 : 1), End, Exp);
+  D.Exponent = Exp + 1;
+  RoundDecimals(D, std::clamp(Scale, 0, 18));
+  return D;
 }
+
+// The decimal a text "-123.45" (any count of digits) writes.
+TDecimal TextToDecimal(const String& Decimal) {
+  TDecimal D;
+  int Point = -1;
+  for (qsizetype I = 0; I < Decimal.size(); ++I) {
+    const QChar C = Decimal[I];
+    if (C == QLatin1Char('-') && I == 0) D.Negative = true;
+    else if (C == QLatin1Char('.') && Point < 0) Point = int(D.Digits.size());
+    else if (C >= QLatin1Char('0') && C <= QLatin1Char('9')) D.Digits.append(char(C.unicode()));
+    else throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
+  }
+  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
+  qsizetype Lead = 0;
+  while (Lead < D.Digits.size() && D.Digits[Lead] == '0') ++Lead;
+  D.Digits.remove(0, Lead);
+  D.Exponent -= int(Lead);
+  DropTrailingZeros(D.Digits);
+  if (D.Digits.isEmpty()) D = TDecimal();
+  return D;
+}
+
+void AddSpecial(TTextOut& R, const TDecimal& D) { R.Add(QStringView(D.Negative ? u"-INF" : u"INF")); }
 
 char DigitAt(const TDecimal& D, int I) { return I >= 0 && I < D.Digits.size() ? D.Digits[I] : '0'; }
 
+void AddExponent(TTextOut& R, int Exp, bool AlwaysSign, int MinDigits) {
+  if (Exp < 0) R.Add('-');
+  else if (AlwaysSign) R.Add('+');
+  char Buf[12];
+  const char* End = std::to_chars(Buf, Buf + sizeof Buf, std::abs(Exp)).ptr;
+  for (qsizetype N = End - Buf; N < MinDigits; ++N) R.Add('0');
+  R.AddDigits(Buf, End - Buf);
+}
+
 String ExponentText(int Exp, bool AlwaysSign, int MinDigits) {
-  String R;
-  if (Exp < 0) R += QLatin1Char('-');
-  else if (AlwaysSign) R += QLatin1Char('+');
-  String N = QString::number(std::abs(Exp));
-  if (N.size() < MinDigits) N = String(MinDigits - N.size(), QLatin1Char('0')) + N;
-  return R + N;
+  TTextOut R;
+  AddExponent(R, Exp, AlwaysSign, MinDigits);
+  return R.Text();
 }
 
 // Integer digits of D (at least "0") with thousand separators when Sep is set.
-String IntegerText(const TDecimal& D, QChar Sep) {
-  String R;
-  int N = std::max(D.Exponent, 1);
+void AddInteger(TTextOut& R, const TDecimal& D, QChar Sep) {
+  const int N = std::max(D.Exponent, 1);
   for (int I = 0; I < N; ++I) {
-    R += QLatin1Char(D.Exponent <= 0 ? '0' : DigitAt(D, I));
-    int Left = N - 1 - I;
-    if (!Sep.isNull() && Left > 0 && Left % 3 == 0) R += Sep;
+    R.Add(D.Exponent <= 0 ? '0' : DigitAt(D, I));
+    const int Left = N - 1 - I;
+    if (!Sep.isNull() && Left > 0 && Left % 3 == 0) R.Add(Sep);
   }
-  return R;
 }
 
-String FractionText(const TDecimal& D, int Count) {
-  String R;
-  for (int I = 0; I < Count; ++I) R += QLatin1Char(DigitAt(D, D.Exponent + I));
-  return R;
+void AddFraction(TTextOut& R, const TDecimal& D, int Count) {
+  for (int I = 0; I < Count; ++I) R.Add(DigitAt(D, D.Exponent + I));
 }
 
-String FixedText(double Value, int Digits, QChar ThousandSep, const TFormatSettings& FS) {
-  Digits = std::clamp(Digits, 0, 18);
-  TDecimal D = FloatToDecimal(Value, DoublePrecision, Digits);
-  if (D.Special) return SpecialText(D);
-  String R = IntegerText(D, ThousandSep);
-  if (Digits > 0) R += FS.DecimalSeparator + FractionText(D, Digits);
-  return D.Negative ? QLatin1Char('-') + R : R;
+// ffFixed, ffNumber and ffCurrency of D, already rounded to Digits decimals.
+void AddFixed(TTextOut& R, const TDecimal& D, int Digits, QChar ThousandSep, const TFormatSettings& FS) {
+  AddInteger(R, D, ThousandSep);
+  if (Digits > 0) {
+    R.Add(FS.DecimalSeparator);
+    AddFraction(R, D, Digits);
+  }
+}
+
+void AddGeneral(TTextOut& R, const TDecimal& D, int Precision, int ExpDigits, const TFormatSettings& FS) {
+  if (D.Special) return AddSpecial(R, D);
+  if (D.Digits.isEmpty()) return R.Add('0');
+  if (D.Negative) R.Add('-');
+  if (D.Exponent > Precision || D.Exponent < -3) {
+    R.Add(D.Digits[0]);
+    if (D.Digits.size() > 1) {
+      R.Add(FS.DecimalSeparator);
+      R.AddDigits(D.Digits.constData() + 1, D.Digits.size() - 1);
+    }
+    R.Add('E');
+    AddExponent(R, D.Exponent - 1, false, std::clamp(ExpDigits, 0, 4));
+    return;
+  }
+  AddInteger(R, D, QChar());
+  const int FracCount = int(D.Digits.size()) - D.Exponent;
+  if (FracCount > 0) {
+    R.Add(FS.DecimalSeparator);
+    AddFraction(R, D, FracCount);
+  }
+}
+
+String GeneralText(const TDecimal& D, int Precision, int ExpDigits, const TFormatSettings& FS) {
+  TTextOut R;
+  AddGeneral(R, D, Precision, ExpDigits, FS);
+  return R.Text();
 }
 
 String ExponentFormText(double Value, int Precision, int ExpDigits, const TFormatSettings& FS) {
   Precision = std::clamp(Precision, 1, 17);
   TDecimal D = FloatToDecimal(Value, Precision, 9999);
-  if (D.Special) return SpecialText(D);
-  String R;
-  if (D.Negative) R += QLatin1Char('-');
-  R += QLatin1Char(DigitAt(D, 0));
+  TTextOut R;
+  if (D.Special) {
+    AddSpecial(R, D);
+    return R.Text();
+  }
+  if (D.Negative) R.Add('-');
+  R.Add(DigitAt(D, 0));
   if (Precision > 1) {
-    R += FS.DecimalSeparator;
-    for (int I = 1; I < Precision; ++I) R += QLatin1Char(DigitAt(D, I));
+    R.Add(FS.DecimalSeparator);
+    for (int I = 1; I < Precision; ++I) R.Add(DigitAt(D, I));
   }
-  R += QLatin1Char('E') + ExponentText(D.Digits.isEmpty() ? 0 : D.Exponent - 1, true, std::clamp(ExpDigits, 0, 4));
-  return R;
+  R.Add('E');
+  AddExponent(R, D.Digits.isEmpty() ? 0 : D.Exponent - 1, true, std::clamp(ExpDigits, 0, 4));
+  return R.Text();
 }
 
-String GeneralText(const TDecimal& D, int Precision, int ExpDigits, const TFormatSettings& FS) {
-  if (D.Special) return SpecialText(D);
-  if (D.Digits.isEmpty()) return QStringLiteral("0");
-  String R;
-  if (D.Negative) R += QLatin1Char('-');
-  if (D.Exponent > Precision || D.Exponent < -3) {
-    R += QLatin1Char(D.Digits[0]);
-    if (D.Digits.size() > 1) R += FS.DecimalSeparator + QString::fromLatin1(D.Digits.mid(1));
-    R += QLatin1Char('E') + ExponentText(D.Exponent - 1, false, std::clamp(ExpDigits, 0, 4));
-    return R;
-  }
-  R += IntegerText(D, QChar());
-  int FracCount = int(D.Digits.size()) - D.Exponent;
-  if (FracCount > 0) R += FS.DecimalSeparator + FractionText(D, FracCount);
-  return R;
+// The texts of the platform's currency layouts around the number N, with C for
+// the currency string and a blank where the layout has one: CurrencyFormat 0..3
+// for a positive amount, NegCurrFormat 0..15 for a negative one.
+struct TCurrencyLayout {
+  const char16_t* Before;
+  const char16_t* After;
+};
+constexpr TCurrencyLayout PositiveLayouts[4] = {{u"C", u""}, {u"", u"C"}, {u"C ", u""}, {u"", u" C"}};
+constexpr TCurrencyLayout NegativeLayouts[16] = {
+    {u"(C", u")"},  {u"-C", u""},  {u"C-", u""},  {u"C", u"-"},   {u"(", u"C)"},   {u"-", u"C"},
+    {u"", u"-C"},   {u"", u"C-"},  {u"-", u" C"}, {u"-C ", u""},  {u"", u" C-"},   {u"C ", u"-"},
+    {u"C -", u""},  {u"", u"- C"}, {u"(C ", u")"}, {u"(", u" C)"}};
+
+const TCurrencyLayout& CurrencyLayoutOf(bool Negative, const TFormatSettings& FS) {
+  return Negative ? NegativeLayouts[FS.NegCurrFormat < 16 ? FS.NegCurrFormat : 0]
+                  : PositiveLayouts[FS.CurrencyFormat < 4 ? FS.CurrencyFormat : 0];
 }
 
-String CurrencyText(double Value, int Digits, const TFormatSettings& FS) {
-  String Num = FixedText(std::fabs(Value), Digits, FS.ThousandSeparator, FS);
-  bool Neg = FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)).Negative;
-  const String& C = FS.CurrencyString;
-  if (!Neg) {
-    switch (FS.CurrencyFormat) {
-      case 1: return Num + C;
-      case 2: return C + QLatin1Char(' ') + Num;
-      case 3: return Num + QLatin1Char(' ') + C;
-      default: return C + Num;
+void AddAffix(TTextOut& R, const char16_t* Affix, const TFormatSettings& FS) {
+  for (; *Affix; ++Affix)
+    if (*Affix == u'C') R.Add(QStringView(FS.CurrencyString));
+    else R.Add(QChar(*Affix));
+}
+
+// D (rounded to Digits decimals) in the currency layout of the settings.
+void AddCurrency(TTextOut& R, const TDecimal& D, int Digits, const TFormatSettings& FS) {
+  const TCurrencyLayout& L = CurrencyLayoutOf(D.Negative, FS);
+  AddAffix(R, L.Before, FS);
+  AddFixed(R, D, Digits, FS.ThousandSeparator, FS);
+  AddAffix(R, L.After, FS);
+}
+
+// FloatToStrF's ffFixed, ffNumber and ffCurrency of a decimal, every digit kept.
+String FixedDecimalText(TDecimal D, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
+  TTextOut R;
+  if (D.Special) {
+    AddSpecial(R, D);
+    return R.Text();
+  }
+  Digits = std::clamp(Digits, 0, 18);
+  RoundDecimals(D, Digits);
+  if (Format == ffCurrency) {
+    AddCurrency(R, D, Digits, FS);
+  } else {
+    if (D.Negative) R.Add('-');
+    AddFixed(R, D, Digits, Format == ffNumber ? FS.ThousandSeparator : QChar(), FS);
+  }
+  return R.Text();
+}
+
+// FloatToStrF of an exact decimal: the general form shows every digit; the
+// exponent form goes through the double, which holds the digits it shows.
+String DecimalToText(const TDecimal& D, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
+  switch (Format) {
+    case ffGeneral:
+      return GeneralText(D, std::max({int(D.Digits.size()), D.Exponent, DoublePrecision}), 0, FS);
+    case ffExponent: {
+      const QByteArray Plain = (D.Negative ? QByteArray("-0.") : QByteArray("0.")) +
+                               QByteArray(D.Digits.constData(), D.Digits.size()) + 'e' + QByteArray::number(D.Exponent);
+      return ExponentFormText(std::strtod(Plain.constData(), nullptr), DoublePrecision, Digits, FS);
     }
-  }
-  const String M = QStringLiteral("-");
-  const String Sp = QStringLiteral(" ");
-  switch (FS.NegCurrFormat) {
-    case 1: return M + C + Num;
-    case 2: return C + M + Num;
-    case 3: return C + Num + M;
-    case 4: return QLatin1Char('(') + Num + C + QLatin1Char(')');
-    case 5: return M + Num + C;
-    case 6: return Num + M + C;
-    case 7: return Num + C + M;
-    case 8: return M + Num + Sp + C;
-    case 9: return M + C + Sp + Num;
-    case 10: return Num + Sp + C + M;
-    case 11: return C + Sp + Num + M;
-    case 12: return C + Sp + M + Num;
-    case 13: return Num + M + Sp + C;
-    case 14: return QLatin1Char('(') + C + Sp + Num + QLatin1Char(')');
-    case 15: return QLatin1Char('(') + Num + Sp + C + QLatin1Char(')');
-    default: return QLatin1Char('(') + C + Num + QLatin1Char(')');
+    default:
+      return FixedDecimalText(D, Format, Digits, FS);
   }
 }
 
 }  // namespace
+
+void CurrencyAffixes(bool Negative, const TFormatSettings& FS, String& Before, String& After) {
+  const TCurrencyLayout& L = CurrencyLayoutOf(Negative, FS);
+  TTextOut B, A;
+  AddAffix(B, L.Before, FS);
+  AddAffix(A, L.After, FS);
+  Before = B.Text();
+  After = A.Text();
+}
+
+bool DecimalUnits(double Value, int Scale, Int64& Units) {
+  Scale = std::clamp(Scale, 0, 18);
+  const TDecimal D = ScaledDecimal(Value, Scale);
+  if (D.Special) return false;
+  // Units = 0.Digits x 10^(Exponent + Scale)
+  UInt64 U = 0;
+  for (int I = 0; I < D.Exponent + Scale; ++I) {
+    const unsigned Digit = unsigned(DigitAt(D, I) - '0');
+    if (U > (UInt64(INT64_MAX) - Digit) / 10) return false;
+    U = U * 10 + Digit;
+  }
+  Units = D.Negative ? -Int64(U) : Int64(U);
+  return true;
+}
+
+String ScaledDecimalText(double Value, int Scale) {
+  const TDecimal D = ScaledDecimal(Value, Scale);
+  TTextOut R;
+  if (D.Special) {
+    AddSpecial(R, D);
+    return R.Text();
+  }
+  // Every digit in the C notation, never an exponent.
+  if (D.Negative) R.Add('-');
+  AddInteger(R, D, QChar());
+  if (const int Fraction = int(D.Digits.size()) - D.Exponent; Fraction > 0) {
+    R.Add('.');
+    AddFraction(R, D, Fraction);
+  }
+  return R.Text();
+}
+
+String DecimalToStrF(const String& Decimal, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
+  return DecimalToText(TextToDecimal(Decimal), Format, Digits, FS);
+}
 
 // ---------------------------------------------------------------------------
 // Float to text
@@ -210,10 +376,10 @@ String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digit
     case ffNumber: {
       TDecimal D = FloatToDecimal(Value, std::clamp(Precision, 1, 17), 9999);
       if (!D.Special && D.Exponent > Precision) return ExponentFormText(Value, Precision, 3, FS);
-      return FixedText(Value, Digits, Format == ffNumber ? FS.ThousandSeparator : QChar(), FS);
+      return FixedDecimalText(FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
     }
     case ffCurrency:
-      return CurrencyText(Value, Digits, FS);
+      return FixedDecimalText(FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
     case ffGeneral:
     default:
       Precision = std::clamp(Precision, 1, 17);
@@ -238,9 +404,13 @@ int FloatToShortestText(double Value, char* Buffer) {
   return int(R.ptr - Buffer);
 }
 
-String CurrToStr(Currency Value, const TFormatSettings& FS) {
-  return GeneralText(FloatToDecimal(Value, DoublePrecision, 4), 19, 0, FS);
+String CurrToStrF(Currency Value, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
+  return DecimalToText(ScaledDecimal(Value, 4), Format, Digits, FS);
 }
+
+String CurrToStrF(Currency Value, TFloatFormat Format, int Digits) { return CurrToStrF(Value, Format, Digits, FormatSettings); }
+
+String CurrToStr(Currency Value, const TFormatSettings& FS) { return CurrToStrF(Value, ffGeneral, 0, FS); }
 
 String CurrToStr(Currency Value) { return CurrToStr(Value, FormatSettings); }
 
@@ -301,6 +471,67 @@ Currency StrToCurr(const String& S, const TFormatSettings& FS) {
 }
 
 Currency StrToCurr(const String& S) { return StrToCurr(S, FormatSettings); }
+
+namespace {
+
+// Digits with the thousand separator between every three of the whole part (or
+// none at all), then the decimal separator and digits, as the number formats
+// write them; Plain gets the number in the C notation ("1234.5").
+bool ReadGroupedNumber(QStringView S, const TFormatSettings& FS, QByteArray& Plain) {
+  const qsizetype N = S.size();
+  const bool CanGroup = !FS.ThousandSeparator.isNull() && FS.ThousandSeparator != FS.DecimalSeparator;
+  auto IsDigit = [&](qsizetype K) { return K < N && S[K].unicode() >= '0' && S[K].unicode() <= '9'; };
+  qsizetype I = 0;
+  int Group = 0;  // digits since the start or the last separator
+  bool Grouped = false;
+  for (; I < N; ++I) {
+    if (IsDigit(I)) {
+      Plain += char(S[I].unicode());
+      ++Group;
+    } else if (CanGroup && S[I] == FS.ThousandSeparator) {
+      // the first group holds one to three digits, every later one three
+      if (Group == 0 || Group > 3 || (Grouped && Group != 3)) return false;
+      Grouped = true;
+      Group = 0;
+    } else {
+      break;
+    }
+  }
+  if (Group == 0 || (Grouped && Group != 3)) return false;
+  if (I < N && S[I] == FS.DecimalSeparator) {
+    Plain += '.';
+    const qsizetype Start = ++I;
+    for (; IsDigit(I); ++I) Plain += char(S[I].unicode());
+    if (I == Start) return false;
+  }
+  return I == N;
+}
+
+bool PlainNumberValue(const QByteArray& Plain, bool Negative, Extended& Value) {
+  const double V = std::strtod(Plain.constData(), nullptr);
+  if (!std::isfinite(V)) return false;
+  Value = Negative ? -V : V;
+  return true;
+}
+
+}  // namespace
+
+bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettings& FS) {
+  if (TryStrToFloat(S, Value, FS)) return true;
+  const String T = Trim(S);
+  QByteArray Plain;
+  const bool Minus = T.startsWith(QLatin1Char('-'));
+  if (ReadGroupedNumber(QStringView(T).mid(Minus ? 1 : 0), FS, Plain)) return PlainNumberValue(Plain, Minus, Value);
+  for (const bool Negative : {false, true}) {
+    String Before, After;
+    CurrencyAffixes(Negative, FS, Before, After);
+    if (T.size() <= Before.size() + After.size() || !T.startsWith(Before) || !T.endsWith(After)) continue;
+    Plain.clear();
+    if (ReadGroupedNumber(QStringView(T).mid(Before.size(), T.size() - Before.size() - After.size()), FS, Plain))
+      return PlainNumberValue(Plain, Negative, Value);
+  }
+  return false;
+}
 
 // ---------------------------------------------------------------------------
 // FormatFloat
@@ -525,24 +756,10 @@ String FormatFloat(const String& Format, Extended Value, const TFormatSettings& 
       Format, Value < 0, [&](const TSectionInfo& Info) { return DecimalForSection(std::fabs(Value), Info); }, FS);
 }
 
-String FormatDecimal(const String& Format, const String& Decimal, const TFormatSettings& FS) {
-  // The digits as written, without leading and trailing zeros; Exponent places the point.
-  TDecimal D;
-  int Point = -1;
-  for (qsizetype I = 0; I < Decimal.size(); ++I) {
-    const QChar C = Decimal[I];
-    if (C == QLatin1Char('-') && I == 0) D.Negative = true;
-    else if (C == QLatin1Char('.') && Point < 0) Point = int(D.Digits.size());
-    else if (C >= QLatin1Char('0') && C <= QLatin1Char('9')) D.Digits += char(C.unicode());
-    else throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
-  }
-  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
-  while (!D.Digits.isEmpty() && D.Digits.startsWith('0')) {
-    D.Digits.remove(0, 1);
-    --D.Exponent;
-  }
-  while (!D.Digits.isEmpty() && D.Digits.endsWith('0')) D.Digits.chop(1);
-  if (D.Digits.isEmpty()) D = TDecimal();
+namespace {
+
+// FormatFloat of an exact decimal.
+String FormatExactDecimal(const String& Format, TDecimal D, const TFormatSettings& FS) {
   if (Format.isEmpty()) return GeneralText(D, std::max({int(D.Digits.size()), D.Exponent, DoublePrecision}), 0, FS);
   const bool Negative = D.Negative;
   D.Negative = false;
@@ -552,18 +769,29 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
         TDecimal R = D;
         RoundDigits(R.Digits, R.Exponent, Info.Scientific ? std::max(Info.IntPlaces + Info.FracPlaces, 1)
                                                           : R.Exponent + Info.FracPlaces);
-        while (!R.Digits.isEmpty() && R.Digits.endsWith('0')) R.Digits.chop(1);
+        DropTrailingZeros(R.Digits);
         if (R.Digits.isEmpty()) R = TDecimal();
         return R;
       },
       FS);
 }
 
+}  // namespace
+
+String FormatDecimal(const String& Format, const String& Decimal, const TFormatSettings& FS) {
+  return FormatExactDecimal(Format, TextToDecimal(Decimal), FS);
+}
+
 String FormatDecimal(const String& Format, const String& Decimal) { return FormatDecimal(Format, Decimal, FormatSettings); }
 
 String FormatFloat(const String& Format, Extended Value) { return FormatFloat(Format, Value, FormatSettings); }
-String FormatCurr(const String& Format, Currency Value, const TFormatSettings& FS) { return FormatFloat(Format, Value, FS); }
-String FormatCurr(const String& Format, Currency Value) { return FormatFloat(Format, Value, FormatSettings); }
+
+String FormatCurr(const String& Format, Currency Value, const TFormatSettings& FS) {
+  if (!std::isfinite(Value)) return FormatFloat(Format, Value, FS);
+  return FormatExactDecimal(Format, ScaledDecimal(Value, 4), FS);
+}
+
+String FormatCurr(const String& Format, Currency Value) { return FormatCurr(Format, Value, FormatSettings); }
 
 // ---------------------------------------------------------------------------
 // Format

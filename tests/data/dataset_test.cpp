@@ -163,6 +163,66 @@ TEST(DataSetEditing, FieldValuesAndConversions) {
   DS->Cancel();
 }
 
+// Currency and BCD fields show the exact decimals they keep, in the grid's
+// display text and the edit text alike; digits go into integer fields exactly,
+// and digits beyond the field's range are an error naming value and field.
+TEST(DataSetEditing, CurrencyBcdAndIntegerTextsAreExact) {
+  FormatSettings = TFormatSettings();
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Price", ftCurrency);
+  DS.FieldDefs()->Add("Rate", ftBCD, 6);
+  DS.FieldDefs()->Add("Qty", ftInteger);
+  DS.FieldDefs()->Add("Big", ftLargeint);
+  DS.CreateDataSet();
+  DS.Append();
+  TField* Price = DS.FieldByName("Price");
+  TField* Rate = DS.FieldByName("Rate");
+  struct Case { double V; const char* Display; const char* Edit; const char* Format; const char* Formatted; };
+  const Case Cases[] = {
+      {12345678901234.56, "$12,345,678,901,234.56", "12345678901234.56", "#,##0.00", "12,345,678,901,234.56"},
+      {-12345678901234.56, "($12,345,678,901,234.56)", "-12345678901234.56", "0.0", "-12345678901234.6"},
+      {-0.01, "($0.01)", "-0.01", "0.00;(0.00)", "(0.01)"},
+      {1.005, "$1.01", "1.01", "0.000", "1.005"},
+  };
+  for (const Case& C : Cases) {
+    Price->SetAsFloat(C.V);
+    EXPECT_EQ(Price->DisplayText(), C.Display) << C.V;
+    EXPECT_EQ(Price->Text(), C.Edit) << C.V;
+    static_cast<TFloatField*>(Price)->SetDisplayFormat(QString::fromLatin1(C.Format));
+    EXPECT_EQ(Price->DisplayText(), C.Formatted) << C.V;
+    static_cast<TFloatField*>(Price)->SetDisplayFormat(String());
+  }
+  // A BCD field of six places keeps them; as currency it shows the currency form.
+  Rate->SetAsFloat(123456789.123456);
+  EXPECT_EQ(Rate->DisplayText(), "123456789.123456");
+  static_cast<TBCDField*>(Rate)->SetCurrency(true);
+  EXPECT_EQ(Rate->DisplayText(), "$123,456,789.12");
+  EXPECT_EQ(Rate->Text(), "123456789.12");
+  // Integer texts.
+  DS.FieldByName("Big")->SetAsString(QStringLiteral(" -9007199254740993 "));
+  EXPECT_EQ(DS.FieldByName("Big")->AsLargeInt(), -9007199254740993LL);
+  DS.FieldByName("Big")->SetAsString(QStringLiteral("9223372036854775807"));
+  EXPECT_EQ(DS.FieldByName("Big")->AsLargeInt(), INT64_MAX);
+  struct Bad { const char* Field; const char* Text; const char* Message; };
+  const Bad Errors[] = {
+      {"Big", "99999999999999999999",
+       "99999999999999999999 is not a valid value for field 'Big'. The allowed range is -9223372036854775808 to "
+       "9223372036854775807"},
+      {"Qty", "2147483648",
+       "2147483648 is not a valid value for field 'Qty'. The allowed range is -2147483648 to 2147483647"},
+      {"Qty", "12x", "'12x' is not a valid integer value for field 'Qty'"},
+  };
+  for (const Bad& B : Errors) {
+    try {
+      DS.FieldByName(QString::fromLatin1(B.Field))->SetAsString(QString::fromLatin1(B.Text));
+      ADD_FAILURE() << B.Text << " was taken";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), QString::fromLatin1(B.Message));
+    }
+  }
+  DS.Cancel();
+}
+
 TEST(DataSetEditing, DisplayTextAndTextFollowFormatsAndDisplayValues) {
   auto DS = MakePeople();
   auto* Amount = DS->FieldByName("Amount")->As<TFloatField>();

@@ -452,6 +452,35 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
   EXPECT_EQ(Rows(), QStringList({"Word|Count", QString::fromUtf8("Café|2")}));
 }
 
+// Whole numbers of a text file are read exactly: within 32 bits an integer
+// column, within 64 bits a large-integer one; digits beyond 64 bits keep the
+// column text, so nothing is rounded through a double.
+TEST_F(OutsideSource, DelimitedTextWholeNumbersStayExact) {
+  WriteBytes(Dir.filePath(QStringLiteral("whole.csv")),
+             "Small;Wide;Huge;Mixed\r\n"
+             "7;-9007199254740993;99999999999999999999;1\r\n"
+             "-2147483648;9223372036854775807;1;2.5\r\n"
+             ";-9223372036854775808;;\r\n");
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
+                         "FMT=Delimited(;)'")
+              .arg(Dir.path()));
+  OpenQuery(QStringLiteral("SELECT * FROM [whole.csv]"));
+  struct Case { const char* Field; TFieldType Type; QStringList Values; };
+  const Case Cases[] = {
+      {"Small", ftInteger, {"7", "-2147483648", "<null>"}},
+      {"Wide", ftLargeint, {"-9007199254740993", "9223372036854775807", "-9223372036854775808"}},
+      {"Huge", ftWideString, {"99999999999999999999", "1", "<null>"}},
+      {"Mixed", ftFloat, {"1", "2.5", "<null>"}},
+  };
+  for (const Case& C : Cases) {
+    TField* F = Query->FieldByName(QString::fromLatin1(C.Field));
+    EXPECT_EQ(F->DataType(), C.Type) << C.Field;
+    QStringList Values;
+    for (Query->First(); !Query->Eof(); Query->Next()) Values << (F->IsNull() ? QStringLiteral("<null>") : F->AsString());
+    EXPECT_EQ(Values, C.Values) << C.Field;
+  }
+}
+
 TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {
   WriteBytes(Dir.filePath(QStringLiteral("bad.csv")), "a,b\r\n1,2\r\n3,\"open\r\nstill open");
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=Text").arg(Dir.path()));

@@ -225,3 +225,44 @@ TYPED_TEST(ExportRun, CreatedAndLoadedAreAnnounced) {
   VelmCompConfig().Global_OnVelmCompGeneralEvent = nullptr;
   EXPECT_EQ(Ids, (std::vector<int>{1101, 1102}));
 }
+
+// The lines of an export kept in one block behave as a string list's: lines
+// added, inserted, changed and deleted anywhere, the text with its breaks; a
+// line opened and not closed (a failed record) leaves nothing behind.
+TEST(ExportLines, ActAsAStringList) {
+  TExportLines L;
+  struct Step { std::function<void()> Do; const char* Lines; };
+  const Step Steps[] = {
+      {[&] { L.Add(QStringLiteral("a")); L.Add(QStringLiteral("bb")); L.Add(String()); }, "a|bb|"},
+      {[&] { L.Insert(1, QStringLiteral("x")); }, "a|x|bb|"},
+      {[&] { L.Insert(0, QStringLiteral("first")); }, "first|a|x|bb|"},
+      {[&] { L.Delete(2); }, "first|a|bb|"},
+      {[&] { L.SetStrings(1, QStringLiteral("longer a")); }, "first|longer a|bb|"},
+      {[&] { L.OpenLine() += QStringLiteral("half"); }, "first|longer a|bb|"},
+      {[&] { L.Add(QStringLiteral("after")); }, "first|longer a|bb||after"},
+      {[&] { L.OpenLine() += QStringLiteral("c;d"); L.CloseLine(); }, "first|longer a|bb||after|c;d"},
+      {[&] { L.Delete(5); L.Delete(0); }, "longer a|bb||after"},
+      {[&] { L.SetText(QStringLiteral("p\r\nq\nr")); }, "p|q|r"},
+  };
+  for (const Step& S : Steps) {
+    S.Do();
+    EXPECT_EQ(L.ToStringList().join(u'|'), QString::fromLatin1(S.Lines));
+  }
+  EXPECT_EQ(L.Text(), QStringLiteral("p\r\nq\r\nr\r\n"));
+  EXPECT_EQ(L.IndexOf(QStringLiteral("Q")), 1);
+  EXPECT_THROW(L.Strings(3), EStringListError);
+  EXPECT_THROW(L.Insert(4, QStringLiteral("x")), EStringListError);
+  L.Clear();
+  EXPECT_EQ(L.Count(), 0);
+  EXPECT_EQ(L.Text(), String());
+}
+
+// Every line break becomes the replacement once: CR LF as one, a lone CR or LF each.
+TEST(ExportLines, LineBreaksReplacedInOnePass) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"ab", "ab"},     {"a\r\nb", "a|b"}, {"a\n\rb", "a||b"}, {"a\r\r\nb", "a||b"},
+      {"\r\n", "|"},    {"a\n", "a|"},     {"\r\ra", "||a"},   {"a\r\n\r\nb\nc", "a||b|c"},
+  };
+  for (const auto& [In, Want] : Cases)
+    EXPECT_EQ(ReplaceLineBreaks(QString::fromLatin1(In), QStringLiteral("|")), QString::fromLatin1(Want)) << In;
+}

@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "SysUtils.h"
 #include "ShellSvc.h"
+#include "TXTExport.h"
 #include "vDBImport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
@@ -370,6 +371,123 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"O'K", "Changed||2|True"}}},
         TypeCase{3, "Total=4;Add=2;Edit=0;Same=0;Skip=2;Error=0;Warning=0;",
                  {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}}));
+
+// The library's own text export of currency, integer, large-integer, float and
+// date fields, in a locale's forms ("$10.25", "($0.01)", "-1 234 567,89 Kč"),
+// imported back into a table of the same kinds: every value equal.
+class ImportRoundTrip : public ImportTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  void TearDown() override {
+    FormatSettings = Saved;
+    ImportTest::TearDown();
+  }
+  TFormatSettings Saved = FormatSettings;
+};
+
+TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
+  FormatSettings = TFormatSettings::Create(QString::fromLatin1(GetParam()));
+  const char* Columns = "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)";
+  TADOConnection* C = OpenDb(QStringLiteral("money.mdb"), nullptr);
+  C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
+  const std::vector<std::vector<Variant>> Rows = {
+      {"A", Variant::FromCurrency(10.25), 5, Variant(-9007199254740993LL), 1234.5678,
+       Variant::FromDateTime(EncodeDate(2023, 3, 14))},
+      {"B", Variant::FromCurrency(-0.01), INT32_MIN, Variant(9223372036854775807LL), -0.001,
+       Variant::FromDateTime(EncodeDate(1999, 12, 31))},
+      {"C", Variant::FromCurrency(12345678901234.56), INT32_MAX, Variant(0LL), 1e20,
+       Variant::FromDateTime(EncodeDate(2026, 1, 31))},
+      {"D", Variant::FromCurrency(-1234567.89), 0, Variant(1LL), 0.1, Variant::FromDateTime(EncodeDate(2000, 2, 29))},
+  };
+  for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (?, ?, ?, ?, ?, ?)"), R);
+  auto Query = [&](const char* Table) {
+    auto* Q = new TADOQuery(Owner);
+    Q->SetConnection(C);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+    Q->Open();
+    return Q;
+  };
+  TADOQuery* Money = Query("Money");
+  TTXTExport E(nullptr);
+  E.SetActionAfter(aaNone);
+  E.SetFillChar(QChar());
+  E.SetFieldSeparator(QStringLiteral(";"));
+  E.SetTextApostrophe(QStringLiteral("\""));
+  E.SetExportFile(Dir.filePath(QStringLiteral("money.txt")));
+  ASSERT_TRUE(E.Execute(Money));
+  const String Exported = E.ExportResult()->Text();
+  // The file as the import's source, read as a text file is.
+  auto* T = new TADOConnection(Owner);
+  T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                                        "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
+                             .arg(Dir.path()));
+  T->SetLoginPrompt(false);
+  T->Open();
+  auto* Src = new TADOQuery(Owner);
+  Src->SetConnection(T);
+  Src->SQL()->SetText(QStringLiteral("SELECT * FROM [money.txt]"));
+  Src->Open();
+  Target = Query("Back");
+  Wizard(Src);
+  Setup(0, {});
+  ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Result(), "Total=4;Add=4;Edit=0;Same=0;Skip=0;Error=0;Warning=0;")
+      << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
+  TADOQuery* Back = Query("Back");
+  ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
+  for (const auto& R : Rows) {
+    SCOPED_TRACE(R[0].AsString().toStdString() + " " + Exported.toStdString());
+    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+    EXPECT_EQ(Back->FieldByName("Price")->AsFloat(), R[1].AsDouble());
+    EXPECT_EQ(Back->FieldByName("Qty")->AsInteger(), R[2].AsInteger());
+    EXPECT_EQ(Back->FieldByName("Big")->AsLargeInt(), R[3].AsInt64());
+    EXPECT_EQ(Back->FieldByName("Rate")->AsFloat(), R[4].AsDouble());
+    EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[5].AsDateTime());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
+                         ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU"));
+
+// Whole numbers of a text file go into integer and large-integer fields
+// exactly; one beyond a field's range is an error naming the value and the field.
+TEST_F(ImportTest, DigitsGoIntoIntegerFieldsExactly) {
+  TADOConnection* C = OpenDb(QStringLiteral("whole.mdb"), "CREATE TABLE Whole(Code TEXT(10), Qty LONG, Big BIGINT);");
+  auto* Q = new TADOQuery(Owner);
+  Q->SetConnection(C);
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Whole ORDER BY Code"));
+  Q->Open();
+  Target = Q;
+  QFile F(Dir.filePath(QStringLiteral("whole.csv")));
+  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  F.write("Code;Qty;Big\r\n"
+          "a;7;-9007199254740993\r\n"
+          "b;-2147483648;9223372036854775807\r\n"
+          "c;2147483648;1\r\n"
+          "d;1;99999999999999999999\r\n");
+  F.close();
+  auto* T = new TADOConnection(Owner);
+  T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                                        "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
+                             .arg(Dir.path()));
+  T->Open();
+  auto* Src = new TADOQuery(Owner);
+  Src->SetConnection(T);
+  Src->SQL()->SetText(QStringLiteral("SELECT * FROM [whole.csv]"));
+  Src->Open();
+  Wizard(Src);
+  Setup(0, {});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), "Total=4;Add=2;Edit=0;Same=0;Skip=0;Error=2;Warning=0;");
+  Q->Close();
+  Q->Open();
+  std::map<String, String> Got;
+  for (; !Q->Eof(); Q->Next())
+    Got[Q->FieldByName("Code")->AsString()] = Q->FieldByName("Qty")->AsString() + u'|' + Q->FieldByName("Big")->AsString();
+  EXPECT_EQ(Got, (std::map<String, String>{{"a", "7|-9007199254740993"}, {"b", "-2147483648|9223372036854775807"}}));
+  const String Err = Wiz->mErr->Lines()->Text();
+  EXPECT_TRUE(Err.contains(QLatin1String("2147483648 is not a valid value for field 'Qty'"))) << Err.toStdString();
+  EXPECT_TRUE(Err.contains(QLatin1String("99999999999999999999 is not a valid value for field 'Big'"))) << Err.toStdString();
+}
 
 TEST_F(ImportTest, FailingRecordIsLoggedWithoutDialog) {
   Wizard(Source({{"N1", "abort me", nullptr, "1", "1", nullptr}, {"N2", "fine", nullptr, "2", "0", nullptr}}));

@@ -298,6 +298,38 @@ TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {
   EXPECT_TRUE(Opened.isEmpty());
 }
 
+// A currency column as the grid shows it and the export writes it: every cent of
+// a 16-digit amount, the currency symbol and the negative form of the locale.
+TEST_F(TxtExport, CurrencyInTheGridsExactTextAndTheLocalesForm) {
+  const TFormatSettings Saved = FormatSettings;
+  struct Case { const char* Locale; const char* Lines; };
+  const Case Cases[] = {
+      {"C", "$12,345,678,901,234.56|($0.01)|$10.25"},
+      {"en_US", "$12,345,678,901,234.56|($0.01)|$10.25"},
+      {"cs_CZ", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Kč|-0,01 Kč|10,25 Kč"},
+      {"sv_SE", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 kr|-0,01 kr|10,25 kr"},
+      {"hu_HU", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Ft|-0,01 Ft|10,25 Ft"},
+      {"de_DE", "12.345.678.901.234,56 €|-0,01 €|10,25 €"},
+  };
+  for (const Case& C : Cases) {
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(C.Locale));
+    auto D = MakeTable({{"Amount", ftCurrency}}, {{Variant::FromCurrency(12345678901234.56)},
+                                                  {Variant::FromCurrency(-0.01)},
+                                                  {Variant::FromCurrency(10.25)}});
+    TForm Form(nullptr);
+    TvDBGrid* Grid = LibraryGridOver(&Form, D.get());
+    Exp->SetFillChar(QChar());
+    Exp->SetFieldSeparator(QStringLiteral(";"));
+    Exp->SetExportFieldName(false);
+    EXPECT_TRUE(Exp->Execute(Grid));
+    EXPECT_EQ(Exp->ExportResult()->Text().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("|")),
+              QString::fromUtf8(C.Lines))
+        << C.Locale;
+    Grid->SetDataSource(nullptr);
+  }
+  FormatSettings = Saved;
+}
+
 // A library grid gives its cells' texts as its copies do: the master of a
 // collapsed group exports its collapsed text.
 TEST_F(TxtExport, GridExportsACollapsedGroupAsItShows) {

@@ -335,6 +335,30 @@ TEST_F(PrintSourcesTest, NumbersAreNeverCutAndSumsAreExact) {
   F->Free();
 }
 
+// A currency column prints its values and its sum in the currency form, every cent.
+TEST_F(PrintSourcesTest, CurrencyValuesAndSumsInTheCurrencyForm) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
+  auto* Mem = new TMemDataSet(Form);
+  Mem->FieldDefs()->Add(QStringLiteral("Price"), ftCurrency);
+  Mem->FieldDefs()->Add(QStringLiteral("Total"), ftCurrency);
+  Mem->CreateDataSet();
+  Mem->FieldByName(QStringLiteral("Price"))->SetDisplayWidth(12);
+  Mem->FieldByName(QStringLiteral("Total"))->SetDisplayWidth(30);
+  const double Prices[] = {12.34, -0.02, 45.67, 0.05, 99.99, 61.36};
+  const double Totals[] = {12345678901234.56, -0.01, 0, 0, 0, 0};
+  for (int R = 0; R < 6; ++R) Mem->AppendRecord({Variant::FromCurrency(Prices[R]), Variant::FromCurrency(Totals[R])});
+  Mem->First();
+  TvDBPrintDirectForm* F = NewForm(stDataset, nullptr);
+  F->Dataset = Mem;
+  F->chSum->SetChecked(true);
+  const String Text = PrintText(F);
+  for (const char* Want : {"$12.34", "($0.02)", "$219.39", "$12,345,678,901,234.56", "$12,345,678,901,234.55"})
+    EXPECT_TRUE(Text.contains(QString::fromLatin1(Want))) << Want << "\n" << Text.toStdString();
+  F->Free();
+  FormatSettings = Saved;
+}
+
 TEST_F(PrintSourcesTest, CancelStopsTheWalkAndLeavesNoPdf) {
   Con->Execute(QStringLiteral("WITH RECURSIVE C(I) AS (SELECT 6 UNION ALL SELECT I + 1 FROM C WHERE I < 400) "
                               "INSERT INTO Goods(ID, Name) SELECT I, 'N' || I FROM C;"));

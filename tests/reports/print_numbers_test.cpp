@@ -7,6 +7,7 @@
 #include "vDBPrintSource.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -88,6 +89,41 @@ TEST_F(PrintNumbersTest, SumsAreExactForCurrencyBcdAndIntegers) {
   G.Add(1, true);
   G.Add(0.5, false);
   EXPECT_EQ(G.Text("0.00"), "1.50");
+}
+
+// A sum in the display form of its column's values: the display format first,
+// else the currency form of a field shown as currency, else the general form.
+TEST_F(PrintNumbersTest, SumsTakeTheirColumnsDisplayForm) {
+  auto* C = static_cast<TFloatField*>(DS->FieldByName("C"));
+  auto* B = static_cast<TBCDField*>(DS->FieldByName("B"));
+  auto* F = static_cast<TFloatField*>(DS->FieldByName("F"));
+  struct TCase {
+    const char* Field;
+    std::initializer_list<double> Values;
+    std::function<void()> Setup;
+    const char* Expected;
+  };
+  const TCase Cases[] = {
+      {"C", {12.34, -0.02, 45.67, 0.05, 99.99, 61.36}, [] {}, "$219.39"},
+      {"C", {-0.01, -0.01}, [] {}, "($0.02)"},
+      {"C", {12345678901234.56, -0.01}, [] {}, "$12,345,678,901,234.55"},
+      {"C", {12.34, -0.02}, [C] { C->SetDisplayFormat(QStringLiteral("0.000")); }, "12.320"},
+      {"C", {12.34, -0.02}, [C] { C->SetCurrency(false); }, "12.32"},
+      {"B", {1234567890.12, 0.01}, [B] { B->SetCurrency(true); }, "$1,234,567,890.13"},
+      {"F", {0.1, 0.2}, [F] { F->SetCurrency(true); }, "$0.30"},
+      {"I", {1, 2}, [] {}, "3"},
+      {"C", {10.25, -20.5}, [] { FormatSettings = TFormatSettings::Create(QStringLiteral("cs_CZ")); }, "-10,25 Kč"},
+  };
+  for (const TCase& Case : Cases) {
+    Case.Setup();
+    const TPrintColumnSum S = SumOf(Case.Field, Case.Values);
+    EXPECT_EQ(S.Text(DS->FieldByName(Case.Field)), QString::fromUtf8(Case.Expected)) << Case.Expected;
+    C->SetDisplayFormat(String());
+    C->SetCurrency(true);
+    B->SetCurrency(false);
+    F->SetCurrency(false);
+    FormatSettings = TFormatSettings();
+  }
 }
 
 TEST(FormatDecimal, FormatsEveryDigit) {

@@ -176,8 +176,9 @@ TEST_F(PrintRTFTest, TextColumnsShrinkByTheRatioOfTheRoomLeft) {
   });
 }
 
-// The sum line: exact sums in the columns' display formats, and a sum wider than
-// the column's values widens the column instead of being cut.
+// The sum line: exact sums in the columns' display forms (a currency column's sum
+// as currency), and a sum wider than the column's values widens the column
+// instead of being cut.
 TEST_F(PrintRTFTest, SumsAreExactAndWidenTheirColumn) {
   auto DS = MakeTable({{"Cents", ftCurrency}, {"Count", ftLargeint}, {"Wide", ftInteger}}, {});
   static_cast<TNumericField*>(DS->FieldByName(QStringLiteral("Count")))->SetDisplayFormat(QStringLiteral("#,##0"));
@@ -193,7 +194,7 @@ TEST_F(PrintRTFTest, SumsAreExactAndWidenTheirColumn) {
     const int At = int(U.indexOf(QRegularExpression(QStringLiteral(".*123,456,789,012,346,677.*"))));
     ASSERT_GE(At, 0) << U.join(u'\n').toStdString();
     // 1000 cents: a double gives 9.99999999999983; 1000 x 99999999 has 11 digits.
-    EXPECT_TRUE(U[At].contains(QRegularExpression(QStringLiteral("(^| )10 .*123,456,789,012,346,677 +99999999000"))))
+    EXPECT_TRUE(U[At].contains(QRegularExpression(QStringLiteral("(^| )\\$10\\.00 .*123,456,789,012,346,677 +99999999000"))))
         << U[At].toStdString();
     EXPECT_FALSE(U[At].contains(u'~')) << U[At].toStdString();
   });

@@ -178,6 +178,7 @@ TEST_F(RTFReportTest, LanguageThroughTheRtfDialect) {
       {"\\\\seplist(\"*|tab \",A.Name,A.Qty)\\\\", "Johnson\\tab 2"},
       {"\\\\numtotext(\"21\"):;;EN\\\\", "Twenty One"},
       {"\\\\numtotext(\"1 021\")\\\\", "jeden tis"},
+      {"\\\\numtotext(\"21000000.21\")\\\\", "dvacet jedna mili\\u243?n\\u367? dvacet jedna hal\\u233?\\u345?\\u367?"},
       {"\\\\listallfields\\\\", "\\par A (People)\\par Name; Qty; "},
       {"\\\\str_upper(A.Name)\\\\", "JOHNSON"},
       {"\\\\unknown\\\\", "\\\\unknown\\\\"},

@@ -231,14 +231,22 @@ TEST(DateParsing, TwoDigitYearWindow) {
   TFormatSettings FS = Settings("dd.mm.yy", '.');
   const int Year = QDate::currentDate().year();
   FS.TwoDigitYearCenturyWindow = 50;
-  // a two-digit year more than 50 years back goes to the next century
-  const int Old = (Year - 60) % 100;
-  const int Recent = (Year - 10) % 100;
+  // A two-digit year is read as the year at most 50 years back and less than 50
+  // ahead: the years of the window keep their century ("99" in 2026 is 1999),
+  // one more than 50 years back goes to the next century.
+  struct Case { int Back; int Want; };
+  const Case Cases[] = {{10, Year - 10}, {27, Year - 27}, {50, Year - 50}, {51, Year + 49}, {60, Year + 40},
+                        {0, Year}, {-10, Year + 10}, {-49, Year + 49}};
+  for (const Case& C : Cases) {
+    Word Y, M, D;
+    DecodeDate(StrToDate(QStringLiteral("01.01.%1").arg((Year - C.Back) % 100, 2, 10, QLatin1Char('0')), FS), Y, M, D);
+    EXPECT_EQ(Y, C.Want) << C.Back;
+  }
+  // A window of 0: always the current century.
+  FS.TwoDigitYearCenturyWindow = 0;
   Word Y, M, D;
-  DecodeDate(StrToDate(QStringLiteral("01.01.%1").arg(Old, 2, 10, QLatin1Char('0')), FS), Y, M, D);
-  EXPECT_EQ(Y, Year - 60 + 100);
-  DecodeDate(StrToDate(QStringLiteral("01.01.%1").arg(Recent, 2, 10, QLatin1Char('0')), FS), Y, M, D);
-  EXPECT_EQ(Y, Year - 10);
+  DecodeDate(StrToDate(QStringLiteral("01.01.99"), FS), Y, M, D);
+  EXPECT_EQ(Y, Year / 100 * 100 + 99);
 }
 
 TEST(TimeParsing, TimesAndDateTimes) {

@@ -1,5 +1,6 @@
 // Strings, integer and float conversions, FormatFloat, Format and rounding.
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 #include "../PrintQString.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,130 @@ TEST(Floats, FloatToStrFKinds) {
   EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2, FS), "$1,234.50");
   EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2, FS), "($1,234.50)");
   EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 0, GermanSettings()), "-1.235 EUR");
+}
+
+// A currency value is shown from the four decimals the currency type holds, not
+// from 15 significant digits of the double: amounts of 14 digits keep their cents.
+TEST(Currency, TextFromTheExactValue) {
+  const TFormatSettings FS;
+  struct Case { double V; TFloatFormat Format; int Digits; const char* Want; };
+  const Case Cases[] = {
+      {12345678901234.56, ffCurrency, 2, "$12,345,678,901,234.56"},  // 15 digits gave $12,345,678,901,234.60
+      {-12345678901234.56, ffCurrency, 2, "($12,345,678,901,234.56)"},
+      {-9999999999999.99, ffCurrency, 2, "($9,999,999,999,999.99)"},
+      {922337203685.4775, ffCurrency, 4, "$922,337,203,685.4775"},
+      {12345678901234.56, ffFixed, 2, "12345678901234.56"},
+      {-12345678901234.56, ffNumber, 2, "-12,345,678,901,234.56"},
+      {123456789012.3456, ffGeneral, 0, "123456789012.3456"},
+      {1234.5678, ffGeneral, 0, "1234.5678"},
+      {0.00004, ffGeneral, 0, "0"},         // below the fourth decimal
+      {0.1 + 0.2, ffGeneral, 0, "0.3"},
+      {1.005, ffCurrency, 2, "$1.01"},       // 1.0050 as the currency holds it, half away from zero
+      {2.675, ffFixed, 2, "2.68"},
+      {-0.004, ffCurrency, 2, "$0.00"},      // rounds to zero: no sign
+      {-0.005, ffCurrency, 2, "($0.01)"},
+      {999.999, ffCurrency, 2, "$1,000.00"},
+      {0, ffCurrency, 0, "$0"},
+      {1e15, ffCurrency, 2, "$1,000,000,000,000,000.00"},  // beyond the currency's range: the double's digits
+      {-std::numeric_limits<double>::infinity(), ffCurrency, 2, "-INF"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(CurrToStrF(C.V, C.Format, C.Digits, FS), C.Want) << C.V;
+  // Display formats and the plain text take the same exact value.
+  EXPECT_EQ(FormatCurr(QStringLiteral("#,##0.00;(#,##0.00)"), -12345678901234.56, FS), "(12,345,678,901,234.56)");
+  EXPECT_EQ(FormatCurr(QStringLiteral("0.00"), 1.005, FS), "1.01");
+  EXPECT_EQ(CurrToStr(12345678901234.56, FS), "12345678901234.56");
+  // Exact decimals of any length (a BCD value, a sum) in the float formats.
+  EXPECT_EQ(DecimalToStrF(QStringLiteral("-123456789012345678.125"), ffCurrency, 2, FS), "($123,456,789,012,345,678.13)");
+  EXPECT_EQ(DecimalToStrF(QStringLiteral("0.000001"), ffGeneral, 0, FS), "1E-6");
+  // The decimal a BCD value of six places stands for, and its count of millionths.
+  EXPECT_EQ(ScaledDecimalText(-0.0000125, 6), "-0.000013");
+  EXPECT_EQ(ScaledDecimalText(12345678901234.56, 4), "12345678901234.56");
+  Int64 Units = 0;
+  EXPECT_TRUE(DecimalUnits(-123.4567891, 6, Units));
+  EXPECT_EQ(Units, -123456789);
+  EXPECT_FALSE(DecimalUnits(1e13, 6, Units));  // beyond 64 bits
+}
+
+// The currency layouts of the locales: where the symbol goes, with or without a
+// blank, and how a negative amount is shown; what the runtime writes it reads back.
+TEST(Currency, LocaleLayouts) {
+  struct Case { const char* Locale; const char* Positive; const char* Negative; const char* Large; };
+  const Case Cases[] = {
+      {"cs_CZ", "10,25 Kč", "-10,25 Kč", "-1\u00a0234\u00a0567,89 Kč"},
+      {"sv_SE", "10,25 kr", "-10,25 kr", "-1\u00a0234\u00a0567,89 kr"},
+      {"hu_HU", "10,25 Ft", "-10,25 Ft", "-1\u00a0234\u00a0567,89 Ft"},
+      {"de_DE", "10,25 €", "-10,25 €", "-1.234.567,89 €"},
+      {"fr_FR", "10,25 €", "(10,25 €)", "(1\u202f234\u202f567,89 €)"},
+      {"en_US", "$10.25", "($10.25)", "($1,234,567.89)"},
+      {"en_GB", "£10.25", "(£10.25)", "(£1,234,567.89)"},
+      {"nl_NL", "€ 10,25", "(€ 10,25)", "(€ 1.234.567,89)"},
+      {"pt_BR", "R$ 10,25", "R$ -10,25", "R$ -1.234.567,89"},
+      {"es_MX", "$10.25", "$-10.25", "$-1,234,567.89"},
+      {"ja_JP", "￥10", "(￥10)", "(￥1,234,568)"},
+      {"C", "$10.25", "($10.25)", "($1,234,567.89)"},
+  };
+  for (const Case& C : Cases) {
+    const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(C.Locale));
+    const int D = FS.CurrencyDecimals;
+    EXPECT_EQ(CurrToStrF(10.25, ffCurrency, D, FS), QString::fromUtf8(C.Positive)) << C.Locale;
+    EXPECT_EQ(CurrToStrF(-10.25, ffCurrency, D, FS), QString::fromUtf8(C.Negative)) << C.Locale;
+    EXPECT_EQ(CurrToStrF(-1234567.891, ffCurrency, D, FS), QString::fromUtf8(C.Large)) << C.Locale;
+    EXPECT_EQ(Format(QStringLiteral("%m"), {10.25}, FS), QString::fromUtf8(C.Positive)) << C.Locale;
+    for (const double V : {10.25, -10.25, -1234567.891}) {
+      Extended Back = 0;
+      const String Text = CurrToStrF(V, ffCurrency, D, FS);
+      EXPECT_TRUE(TryDisplayTextToFloat(Text, Back, FS)) << C.Locale << " " << Text.toStdString();
+      EXPECT_DOUBLE_EQ(Back, std::round(V * std::pow(10, D)) / std::pow(10, D)) << C.Locale;
+    }
+  }
+}
+
+// Numbers read back as the runtime's formats write them, and nothing looser.
+TEST(Currency, DisplayTextToFloat) {
+  const TFormatSettings US;
+  const TFormatSettings CZ = TFormatSettings::Create(QStringLiteral("cs_CZ"));
+  struct Case { const char* Text; bool Czech; bool Ok; double Want; };
+  const Case Cases[] = {
+      {"$10.25", false, true, 10.25},
+      {"($0.01)", false, true, -0.01},
+      {" $1,234.50 ", false, true, 1234.5},
+      {"$12,345,678,901,234.56", false, true, 12345678901234.56},
+      {"1,234.5", false, true, 1234.5},
+      {"-1,234,567", false, true, -1234567},
+      {"1234.5", false, true, 1234.5},
+      {"-1.5E3", false, true, -1500},
+      {"$1,23", false, false, 0},       // a group of two
+      {"1,2345", false, false, 0},
+      {"1234,567", false, false, 0},    // a first group of four
+      {",123", false, false, 0},
+      {"1,,234", false, false, 0},
+      {"-$10.25", false, false, 0},     // the runtime writes ($10.25)
+      {"10.25$", false, false, 0},
+      {"$ 10.25", false, false, 0},
+      {"(10.25)", false, false, 0},
+      {"($-1)", false, false, 0},
+      {"--1", false, false, 0},
+      {"$", false, false, 0},
+      {"$1,234.", false, false, 0},
+      {"$1.2.3", false, false, 0},
+      {"$1E3", false, false, 0},
+      {"1\u00a0234,50 Kč", true, true, 1234.5},
+      {"-1\u00a0234,50 Kč", true, true, -1234.5},
+      {"10,25", true, true, 10.25},
+      {"-1\u00a0234", true, true, -1234},
+      {"Kč10,25", true, false, 0},
+      {"10,25Kč", true, false, 0},
+      {"1 234,50 Kč", true, false, 0},  // a blank is not the locale's group separator
+      {"1.234,50", true, false, 0},
+      {"(10,25 Kč)", true, false, 0},
+  };
+  for (const Case& C : Cases) {
+    Extended V = -7;
+    EXPECT_EQ(TryDisplayTextToFloat(QString::fromUtf8(C.Text), V, C.Czech ? CZ : US), C.Ok) << C.Text;
+    if (C.Ok) {
+      EXPECT_DOUBLE_EQ(V, C.Want) << C.Text;
+    }
+  }
 }
 
 TEST(FormatFloatTest, PlaceholdersSectionsAndThousands) {

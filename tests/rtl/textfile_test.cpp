@@ -333,6 +333,24 @@ TEST_F(TextFiles, FailuresNameTheFileAndLeaveItWhole) {
   EXPECT_THROW(WriteTextFile(Dir.filePath(QStringLiteral("sub")), QStringLiteral("new")), EFCreateError);
   EXPECT_EQ(Get(F), QByteArray("old"));
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), (QStringList{"keep.txt"}));
+  // Written in pieces: the pieces one after another; a failure between two
+  // pieces keeps the old file too.
+  int N = 0;
+  WriteFileAtomic(F, [&](QByteArray& Piece) {
+    Piece += QByteArray::number(++N) + ';';
+    return N < 3;
+  });
+  EXPECT_EQ(Get(F), QByteArray("1;2;3;"));
+  N = 0;
+  EXPECT_THROW(WriteFileAtomic(F,
+                               [&](QByteArray& Piece) -> bool {
+                                 Piece += "new";
+                                 if (++N == 2) throw EConvertError(QStringLiteral("stop"));
+                                 return true;
+                               }),
+               EConvertError);
+  EXPECT_EQ(Get(F), QByteArray("1;2;3;"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), (QStringList{"keep.txt"}));
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 //   | condrules | export | exportxls | print | printdirect | printpreview
 //   | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
 //   | import3 | import4 (after a run with an update and an error: the error list, the update log)
+//   | money | moneypreview (a table of amounts in its grid, in the direct print preview with
+//     the sum line) | moneyrtf | moneyexport (its print to RTF read by unrtf, its text
+//     export: the texts on the standard output); the amounts in the user's locale
 // and the grid's cell viewers: dlgdemo memoviewer | graphicviewer
 #include "../WhenShown.h"
 #include "ADOConWizard.h"
@@ -21,8 +24,12 @@
 #include "vDBGridCellParamsDlg.h"
 #include "vDBGridOptions.h"
 #include "vDBExport.h"
+#include "TXTExport.h"
+#include "ShellSvc.h"
+#include "Dialogs.h"
 #include "vDBPrint.h"
 #include "vDBPrintDirect.h"
+#include "vDBPrintDirectPreview.h"
 #include "vDBImport.h"
 #include "vDBGrid.h"
 #include "VelmCompGlobalCfg.h"
@@ -34,6 +41,9 @@
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QProcess>
+#include <QUrl>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 bool ShowDBDialogDemo(const QString& What) {
@@ -44,7 +54,7 @@ bool ShowDBDialogDemo(const QString& What) {
       What != QLatin1String("memoviewer") && What != QLatin1String("graphicviewer") &&
       What != QLatin1String("export") && What != QLatin1String("exportxls") && What != QLatin1String("print") &&
       What != QLatin1String("printdirect") && What != QLatin1String("printpreview") &&
-      !What.startsWith(QLatin1String("import")))
+      !What.startsWith(QLatin1String("import")) && !What.startsWith(QLatin1String("money")))
     return false;
   QTemporaryDir Dir;
   auto* F = new TForm(Application);
@@ -57,6 +67,15 @@ bool ShowDBDialogDemo(const QString& What) {
   Con->SetLoginPrompt(false);
   Con->SetCreateIfMissing(true);
   Con->Open();
+  if (What.startsWith(QLatin1String("money"))) {
+    // Amounts of sixteen digits and of cents, negative ones among them.
+    Con->Execute(QStringLiteral("CREATE TABLE Goods(ID INTEGER PRIMARY KEY, Name TEXT(20), Price CURRENCY, Qty LONG);"));
+    const double Prices[] = {12345678901234.56, 12.34, -0.02, 45.67, 0.05, 99.99, 61.36};
+    const char* const Names[] = {"Estate", "Pen", "Refund", "Lamp", "Clip", "Chair", "Desk"};
+    for (int I = 0; I < 7; ++I)
+      Con->Execute(QStringLiteral("INSERT INTO Goods VALUES (?, ?, ?, ?)"),
+                   {I + 1, QString::fromLatin1(Names[I]), Variant::FromCurrency(Prices[I]), (I + 1) * 10});
+  } else
   Con->Execute(QStringLiteral(
       "CREATE TABLE Goods(ID INTEGER PRIMARY KEY, Name TEXT(40), City TEXT(20), Unit_Price DOUBLE, "
       "\"Ship Date\" DATETIME, Active YESNO NOT NULL DEFAULT 0, Note LONGTEXT, Photo BLOB);"
@@ -74,6 +93,7 @@ bool ShowDBDialogDemo(const QString& What) {
   Grid->SetAlign(alClient);
   Grid->SetDataSource(Src);
   Q->Open();
+  if (What.startsWith(QLatin1String("money"))) Q->FieldByName(QStringLiteral("Price"))->SetDisplayWidth(26);
   auto* PS = new TPropSaveFile(F);
   PS->SetFileName(Dir.filePath(QStringLiteral("state.ini")));
   PS->LoadFile();
@@ -132,7 +152,41 @@ bool ShowDBDialogDemo(const QString& What) {
     PrintDBGridToRTF(Grid, true, true, QStringLiteral("Goods"));
   } else if (What == QLatin1String("printdirect")) {
     PrintDBGridDirect(Grid, true, true, QStringLiteral("Goods"));
-  } else if (What == QLatin1String("printpreview")) {
+  } else if (What == QLatin1String("money")) {
+    Grid->SetFocus();
+    Application->Run();
+  } else if (What == QLatin1String("moneyrtf")) {
+    // Print to RTF with the sum line, "Show" pressed; the printout read by unrtf.
+    VelmCompConfig().vDBPrintCfg.PrintData_Dir = Dir.path();
+    String Printout;
+    const auto OldOpen = SetShellOpenHandler([&](const QUrl& U) {
+      Printout = U.toLocalFile();
+      return true;
+    });
+    DialogRunner().Answer([](TComponent* D) {
+      if (auto* P = dynamic_cast<TvDBPrintForm*>(D)) {
+        if (!P->FirstActivationDone) P->FormActivate(P);
+        P->chSum->SetChecked(true);
+        P->rbSelColClick(P->chSum);
+        P->btShowClick(P->btShow);
+      }
+      return 0;
+    });
+    PrintDBGridToRTF(Grid, true, true, QStringLiteral("Goods"));
+    SetShellOpenHandler(OldOpen);
+    QProcess Unrtf;
+    Unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--text"), Printout});
+    Unrtf.waitForFinished();
+    std::fputs(Unrtf.readAllStandardOutput().constData(), stdout);
+  } else if (What == QLatin1String("moneyexport")) {
+    TTXTExport E(nullptr);
+    E.SetActionAfter(aaNone);
+    E.SetFillChar(QChar());  // delimited, every character of a value kept
+    E.SetFieldSeparator(QStringLiteral(";"));
+    E.SetExportFile(Dir.filePath(QStringLiteral("goods.txt")));
+    E.Execute(Grid);
+    std::fputs(E.ExportResult()->Text().toUtf8().constData(), stdout);
+  } else if (What == QLatin1String("printpreview") || What == QLatin1String("moneypreview")) {
     // The preview of the goods grid, as the dialog's "Preview" opens it.
     auto* P = new TvDBPrintDirectForm(F);
     P->SourceType = stGrid;
@@ -147,6 +201,14 @@ bool ShowDBDialogDemo(const QString& What) {
     P->chSum->SetChecked(true);
     P->FormShow(P);
     P->FormActivate(P);
+    if (What == QLatin1String("moneypreview")) {
+      // The sum line readable: the page zoomed in on the table.
+      QTimer::singleShot(1500, [] {
+        if (!vDBPrintDirectPreviewForm) return;
+        for (int I = 0; I < 4; ++I) vDBPrintDirectPreviewForm->btZoomInClick(nullptr);
+        vDBPrintDirectPreviewForm->Img->SetZoomOffset(TPoint(0, 0));
+      });
+    }
     P->RunReport(true);
   } else if (What == QLatin1String("fields") || What == QLatin1String("fieldsgroup")) {
     // Two groups: Name with City (the master Name), and the price with the date.

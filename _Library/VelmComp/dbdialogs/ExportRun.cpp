@@ -3,6 +3,7 @@
 #include "ComCtrls.h"
 #include "DBGrids.h"
 #include "Encoding.h"
+#include "HugePages.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "vDBGrid.h"
@@ -12,16 +13,28 @@
 #include "vdlg.h"
 #include "vtool.h"
 
+#include <limits>
+
 const char* const SExporting = "Exporting";
 const char* const SOfData = " of data...";
 const char* const SCannotExport = "Error: Cannot export data.";
 
 String ReplaceLineBreaks(const String& S, const String& Replacement) {
   if (!HasLineBreak(S)) return S;
-  String R = S;
-  R.replace(QStringLiteral("\r\n"), Replacement);
-  R.replace(u'\r', Replacement);
-  R.replace(u'\n', Replacement);
+  // One pass: CR LF, then a lone CR or LF, each becomes Replacement.
+  String R;
+  R.reserve(S.size() + Replacement.size() * 4);
+  const qsizetype N = S.size();
+  qsizetype From = 0;
+  for (qsizetype I = 0; I < N; ++I) {
+    const QChar C = S[I];
+    if (C != u'\r' && C != u'\n') continue;
+    R.append(S.constData() + From, I - From);
+    R += Replacement;
+    if (C == u'\r' && I + 1 < N && S[I + 1] == u'\n') ++I;
+    From = I + 1;
+  }
+  R.append(S.constData() + From, N - From);
   return R;
 }
 
@@ -59,25 +72,111 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding) {
 
 bool CanEncodeText(const String& S, TEncoding* Encoding) { return IsAsciiText(S) || Encoding->CanEncode(S); }
 
-int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
+bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First, qsizetype Limit, QByteArray& Out) {
+  const String& Break = Lines.LineBreak();
+  for (const int Count = Lines.Count(); First < Count && Out.size() < Limit; ++First)
+    if (!Encoding->AppendBytes(Lines.Line(First), Out) || !Encoding->AppendBytes(Break, Out)) return false;
+  return true;
+}
+
+int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
   Out.clear();
   if (WithBOM) Out += Encoding->GetPreamble();
   if (!Encoding->IsLegacyCodePage()) {
     // UTF-8 and UTF-16 hold every character: the whole text at once.
-    Out += Encoding->GetBytes(Lines->Text());
+    Out += Encoding->GetBytes(Lines.Text());
     return -1;
   }
-  const String& Break = Lines->LineBreak();
-  const int Count = Lines->Count();
-  qsizetype Size = Out.size();
-  for (int I = 0; I < Count; ++I) Size += Lines->Strings(I).size() + Break.size();
-  Out.reserve(Size);
-  for (int I = 0; I < Count; ++I)
-    if (!Encoding->AppendBytes(Lines->Strings(I), Out) || !Encoding->AppendBytes(Break, Out)) return I;
-  return -1;
+  const int Count = Lines.Count();
+  qsizetype Size = Out.size() + qsizetype(Count) * Lines.LineBreak().size();
+  if (Count > 0) Size += Lines.Line(Count - 1).constEnd() - Lines.Line(0).constBegin();
+  ReserveHugePages(Out, Size);
+  int First = 0;
+  return EncodeLinesInto(Lines, Encoding, First, std::numeric_limits<qsizetype>::max(), Out) ? -1 : First;
 }
 
-TvExportComponent::TvExportComponent(TComponent* AOwner) : TComponent(AOwner), FExportResult(new TStringList()) {}
+// ---- TExportLines ----
+
+void TExportLines::CheckIndex(int Index, int Last) const {
+  if (Index < 0 || Index > Last) Error(QStringLiteral("List index out of bounds (%1)"), Index);
+}
+
+void TExportLines::Reserve(qsizetype Chars) { ReserveHugePages(FText, FText.size() + Chars); }
+
+void TExportLines::Grow(qsizetype Chars) {
+  const qsizetype Need = FText.size() + Chars;
+  // Doubling: the lines move a few times only.
+  if (Need > FText.capacity()) ReserveHugePages(FText, std::max({Need, FText.capacity() * 2, qsizetype(4096)}));
+}
+
+String& TExportLines::OpenLine() {
+  DropOpenLine();
+  return FText;
+}
+
+int TExportLines::Add(const String& S) {
+  DropOpenLine();
+  Grow(S.size());
+  FText += S;
+  FEnds.push_back(FText.size());
+  return Count() - 1;
+}
+
+void TExportLines::Insert(int Index, const String& S) {
+  DropOpenLine();
+  CheckIndex(Index, Count());
+  if (Index == Count()) {
+    Add(S);
+    return;
+  }
+  Grow(S.size());
+  FText.insert(Start(Index), S);
+  FEnds.insert(FEnds.begin() + Index, Start(Index));
+  for (size_t I = size_t(Index); I < FEnds.size(); ++I) FEnds[I] += S.size();
+}
+
+void TExportLines::Delete(int Index) {
+  DropOpenLine();
+  CheckIndex(Index, Count() - 1);
+  const qsizetype From = Start(Index), Length = FEnds[size_t(Index)] - From;
+  FText.remove(From, Length);
+  FEnds.erase(FEnds.begin() + Index);
+  for (size_t I = size_t(Index); I < FEnds.size(); ++I) FEnds[I] -= Length;
+}
+
+void TExportLines::Put(int Index, const String& S) {
+  DropOpenLine();
+  CheckIndex(Index, Count() - 1);
+  const qsizetype From = Start(Index), Length = FEnds[size_t(Index)] - From;
+  Grow(S.size());
+  FText.replace(From, Length, S);
+  for (size_t I = size_t(Index); I < FEnds.size(); ++I) FEnds[I] += S.size() - Length;
+}
+
+void TExportLines::Clear() {
+  FText = String();
+  FEnds.clear();
+}
+
+QStringView TExportLines::Line(int Index) const {
+  CheckIndex(Index, Count() - 1);
+  return QStringView(FText).mid(Start(Index), FEnds[size_t(Index)] - Start(Index));
+}
+
+String TExportLines::Get(int Index) const { return Line(Index).toString(); }
+
+String TExportLines::Text() const {
+  const String& Break = LineBreak();
+  String R;
+  R.reserve(FText.size() + qsizetype(FEnds.size()) * Break.size());
+  for (int I = 0; I < Count(); ++I) {
+    R += Line(I);
+    R += Break;
+  }
+  return R;
+}
+
+TvExportComponent::TvExportComponent(TComponent* AOwner) : TComponent(AOwner), FExportResult(new TExportLines()) {}
 
 TvExportComponent::~TvExportComponent() {
   FreeColumnList();

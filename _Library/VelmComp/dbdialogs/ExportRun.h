@@ -28,6 +28,47 @@ extern const char* const SExporting;       // "Exporting"
 extern const char* const SOfData;          // " of data..."
 extern const char* const SCannotExport;    // "Error: Cannot export data."
 
+// The lines an export produces: kept one after another in one text, so that
+// the hundred thousand lines of a large export are one block of memory (with
+// huge pages where the system offers them), not as many blocks each touched
+// for the first time. Read, changed, inserted and deleted as any string list's
+// lines; objects are not kept.
+class TExportLines : public TStrings {
+public:
+  int Count() const override { return int(FEnds.size()); }
+  int Add(const String& S) override;
+  void Insert(int Index, const String& S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  String Text() const override;
+  // The characters of line Index, valid until the list changes.
+  QStringView Line(int Index) const;
+  // Room for Chars more characters of lines, taken at once.
+  void Reserve(qsizetype Chars);
+  // A line written in place: what is appended to the text OpenLine gives, at
+  // its end, becomes the line CloseLine adds (a line opened and not closed
+  // leaves nothing).
+  String& OpenLine();
+  void CloseLine() { FEnds.push_back(FText.size()); }
+
+protected:
+  String Get(int Index) const override;
+  void Put(int Index, const String& S) override;
+
+private:
+  qsizetype Start(int Index) const { return Index == 0 ? 0 : FEnds[size_t(Index) - 1]; }
+  // Drops what a line opened and not closed left behind.
+  void DropOpenLine() {
+    if (FText.size() > Start(Count())) FText.truncate(Start(Count()));
+  }
+  void CheckIndex(int Index, int Last) const;
+  // Room for Chars more characters, at least twice as much as there is.
+  void Grow(qsizetype Chars);
+
+  String FText;                  // the lines one after another, without breaks
+  std::vector<qsizetype> FEnds;  // where each line ends in FText
+};
+
 class TvExportComponent : public TComponent {
 public:
   explicit TvExportComponent(TComponent* AOwner);
@@ -64,6 +105,7 @@ public:
   void SetExportStructureOnly(bool Value) { FExportStructureOnly = Value; }
   // The produced lines (owned).
   TStrings* ExportResult() const { return FExportResult; }
+  TExportLines* ExportLines() const { return FExportResult; }
 
   TProgressEvent OnProgressEvent;
 
@@ -150,7 +192,7 @@ private:
   bool FUseDisableControl = true;
   bool FShowProgressBar = false;
   bool FExportStructureOnly = false;
-  TStringList* FExportResult;
+  TExportLines* FExportResult;
 };
 
 // The base of the exports into a sheet: where the table starts, its font and
@@ -200,4 +242,8 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding);
 // break, after the encoding's mark when WithBOM. Returns
 // the index of the first line holding a character the encoding cannot store,
 // -1 when all were stored (Out then holds the file).
-int EncodeLines(TStrings* Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out);
+int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out);
+// Appends the lines from First on, each followed by the line break, to Out in
+// Encoding until Out holds Limit bytes or the lines end; First moves past the
+// lines appended. False when line First holds a character Encoding cannot store.
+bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First, qsizetype Limit, QByteArray& Out);

@@ -332,7 +332,7 @@ bool TSLKExport::Run(TSourceType AType, TObject* ASource) {
     if (OnAfterExport) OnAfterExport(this, MaxX, Y);
     ExportLine(QStringLiteral("E"));
     QByteArray Bytes;
-    const int Bad = EncodeLines(ExportResult(), TEncoding::ANSI(), false, Bytes);
+    const int Bad = EncodeLines(*ExportLines(), TEncoding::ANSI(), false, Bytes);
     if (Bad >= 0) {
       const String Line = ExportResult()->Strings(Bad);
       throw Exception(QStringLiteral("Line %1 of the file, \"%2\", holds characters that the code page %3 cannot "

@@ -9,6 +9,7 @@
 #include "vtool.h"
 
 #include <QStringList>
+#include <cstdint>
 
 TTXTExport::TTXTExport(TComponent* AOwner) : TvExportComponent(AOwner) {
   VelmCompConfig().DoVelmCompGeneralEventSimple(this, VCGE_Created);
@@ -26,34 +27,64 @@ String TTXTExport::PrepareValue(const String& Value) const {
   return V;
 }
 
+TTXTExport::TValueMarks TTXTExport::ScanValue(QStringView V) const {
+  const bool OneSeparator = FFieldSeparator.size() == 1, OneApostrophe = FTextApostrophe.size() == 1;
+  const char16_t Sep = OneSeparator ? FFieldSeparator[0].unicode() : u'\n';
+  const char16_t Apo = OneApostrophe ? FTextApostrophe[0].unicode() : u'\n';
+  // The characters looked for are mostly below '@' (CR, LF, ';', ',', '"', '\''):
+  // one bit test passes over every other character of the value.
+  std::uint64_t Low = (std::uint64_t(1) << u'\r') | (std::uint64_t(1) << u'\n');
+  for (const char16_t C : {Sep, Apo})
+    if (C < 64) Low |= std::uint64_t(1) << C;
+  TValueMarks M;
+  for (const QChar Ch : V) {
+    const char16_t U = Ch.unicode();
+    if (U < 64 ? !((Low >> U) & 1) : U != Sep && U != Apo) continue;
+    M.Breaks = M.Breaks || U == u'\r' || U == u'\n';
+    M.Separator = M.Separator || (OneSeparator && U == Sep);
+    M.Apostrophe = M.Apostrophe || (OneApostrophe && U == Apo);
+  }
+  if (!OneSeparator && !FFieldSeparator.isEmpty()) M.Separator = V.contains(FFieldSeparator);
+  if (!OneApostrophe && !FTextApostrophe.isEmpty()) M.Apostrophe = V.contains(FTextApostrophe);
+  return M;
+}
+
 void TTXTExport::AppendValue(String& Line, const String& Value, bool TypeQuoted) const {
-  const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
-  const bool Breaks = HasLineBreak(Value);
-  bool Quoted = TypeQuoted;
+  // The value prepared (PrepareValue), looked at once for what decides its writing.
+  String V = TrimData() ? Trim(Value) : Value;
+  TValueMarks M = ScanValue(V);
+  if (M.Breaks && FExportMemoFields) {
+    V = ReplaceLineBreaks(V, FMemoEOLString);
+    M = ScanValue(V);
+  }
   // A reader splits a value at the separator and ends it at a line break or
   // an apostrophe: such a value is quoted, whatever its type.
-  if (CanQuote && !Quoted &&
-      ((!FFieldSeparator.isEmpty() && Value.contains(FFieldSeparator)) || Value.contains(FTextApostrophe) || Breaks))
-    Quoted = true;
-  const String V = Breaks && !(Quoted && CanQuote) ? ReplaceLineBreaks(Value, FMemoEOLString) : Value;
-  if (!Quoted || FTextApostrophe.isEmpty()) {
+  const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
+  const bool Quoted = !FTextApostrophe.isEmpty() && (TypeQuoted || (CanQuote && (M.Separator || M.Apostrophe || M.Breaks)));
+  if (M.Breaks && !(Quoted && CanQuote)) {
+    V = ReplaceLineBreaks(V, FMemoEOLString);
+    M.Apostrophe = V.contains(FTextApostrophe);
+  }
+  if (!Quoted) {
     Line += V;
     return;
   }
   Line += FTextApostrophe;
-  if (V.contains(FTextApostrophe)) Line += String(V).replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
-  else Line += V;
+  if (M.Apostrophe)
+    Line += V.replace(FTextApostrophe, FTextApostrophe + FTextApostrophe);
+  else
+    Line += V;
   Line += FTextApostrophe;
 }
 
 void TTXTExport::AppendField(String& Line, const String& Value, bool TypeQuoted, bool Fit, int Width,
                              TAlignment Alignment) const {
   if (!Fit) {
-    AppendValue(Line, PrepareValue(Value), TypeQuoted);
+    AppendValue(Line, Value, TypeQuoted);
     return;
   }
   String V;
-  AppendValue(V, PrepareValue(Value), TypeQuoted);
+  AppendValue(V, Value, TypeQuoted);
   Line += FitValue(V, Width, Alignment);
 }
 
@@ -104,17 +135,22 @@ void TTXTExport::WriteTitle() {
 }
 
 void TTXTExport::WriteRecord() {
-  // One line, built in place: its length is about the last one's.
-  String Line;
-  Line.reserve(FLineLength + 16);
+  // One line, written where the result keeps it.
+  String& Line = ExportLines()->OpenLine();
+  const qsizetype Begin = Line.size();
   bool First = true;
   for (const TTextColumn& C : FColumns) {
     if (!First) Line += FFieldSeparator;
     First = false;
     AppendField(Line, FieldText(C.Field, true), C.Quoted, FixedWidth(), C.Width, C.Alignment);
   }
-  FLineLength = Line.size();
-  ExportLine(Line);
+  const qsizetype Length = Line.size() - Begin;
+  ExportLines()->CloseLine();
+  // The first line tells the room the rows will take: taken at once.
+  if (!FRoomTaken) {
+    ExportLines()->Reserve(qsizetype(std::max(RecCount, 1)) * (Length + Length / 4 + 2));
+    FRoomTaken = true;
+  }
 }
 
 void TTXTExport::WriteStringGridRow(int Row) {
@@ -140,9 +176,27 @@ void TTXTExport::SaveFile() {
   // UTF-8 with its mark when a line needs a character the code page lacks.
   TEncoding* Encoding = FFileFormat.Encoding ? FFileFormat.Encoding : TEncoding::ANSI();
   const bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
-  QByteArray Bytes;
-  if (EncodeLines(ExportResult(), Encoding, WithBOM, Bytes) >= 0) EncodeLines(ExportResult(), TEncoding::UTF8(), true, Bytes);
-  WriteFileAtomic(ExportFile(), Bytes);
+  if (!WriteLines(Encoding, WithBOM)) WriteLines(TEncoding::UTF8(), true);
+}
+
+bool TTXTExport::WriteLines(TEncoding* Encoding, bool WithBOM) {
+  // A megabyte at a time: a large export needs no second copy of its text.
+  constexpr qsizetype PieceSize = qsizetype(1) << 20;
+  struct TUnfit {};
+  const TExportLines& Lines = *ExportLines();
+  int First = 0;
+  bool Mark = WithBOM;
+  try {
+    WriteFileAtomic(ExportFile(), [&](QByteArray& Piece) {
+      if (Mark) Piece += Encoding->GetPreamble();
+      Mark = false;
+      if (!EncodeLinesInto(Lines, Encoding, First, PieceSize, Piece)) throw TUnfit();
+      return First < Lines.Count();
+    });
+  } catch (const TUnfit&) {
+    return false;
+  }
+  return true;
 }
 
 bool TTXTExport::Run(TSourceType AType, TObject* ASource) {
@@ -158,7 +212,7 @@ bool TTXTExport::Run(TSourceType AType, TObject* ASource) {
     for (int I = 0; I < FN->Count(); ++I)
       if (TField* F = ColumnField(I))
         FColumns.push_back({F, FExportAllAsText || IsQuotedField(F), F->DisplayWidth(), F->Alignment()});
-    FLineLength = 0;
+    FRoomTaken = false;
     FStringGridWidths.clear();
     if (StringGrid)
       for (int C = 0; C < StringGrid->ColCount(); ++C)

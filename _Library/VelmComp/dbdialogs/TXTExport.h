@@ -46,9 +46,14 @@ private:
   bool FixedWidth() const { return !FFillChar.isNull(); }
   // Trimming and the memo line breaks.
   String PrepareValue(const String& Value) const;
-  // Appends a prepared value, quoted when its type is or a reader would split
-  // it; line breaks outside quotes become MemoEOLString.
+  // Appends a value prepared (PrepareValue), quoted when its type is or a reader
+  // would split it; line breaks outside quotes become MemoEOLString.
   void AppendValue(String& Line, const String& Value, bool TypeQuoted) const;
+  // Whether a value holds a line break, the field separator, the text apostrophe.
+  struct TValueMarks {
+    bool Breaks = false, Separator = false, Apostrophe = false;
+  };
+  TValueMarks ScanValue(QStringView V) const;
   // Appends a value prepared, quoted and, with Fit, fitted to the width.
   void AppendField(String& Line, const String& Value, bool TypeQuoted, bool Fit, int Width, TAlignment Alignment) const;
   String FitValue(const String& Value, int Width, TAlignment Alignment) const;
@@ -58,6 +63,9 @@ private:
   void WriteRecord();
   void WriteStringGridRow(int Row);
   void SaveFile();
+  // Writes the lines in Encoding; false (the file left as it was) when a line
+  // holds a character the encoding cannot store.
+  bool WriteLines(TEncoding* Encoding, bool WithBOM);
 
   String FTextApostrophe;
   String FFieldSeparator = QStringLiteral(" ");
@@ -76,5 +84,5 @@ private:
     TAlignment Alignment;
   };
   std::vector<TTextColumn> FColumns;
-  qsizetype FLineLength = 0;               // of the last record's line
+  bool FRoomTaken = false;                 // room for the rows' lines taken
 };

@@ -57,11 +57,15 @@ int CalcParamInt(const String& P, int Default) {
   return Ok && !P.endsWith(u' ') ? V : Default;
 }
 
-// A number written as text ("1.50", "1,5", " 7"); false when it is none.
+// A number written as text: as the runtime's own number and currency formats
+// write it in the user's locale ("1.50", "1,234.50", "$10.25", "($0.01)"), or
+// with a comma for the point ("1,5"); false when it is none.
 bool TextAsNumber(const String& Text, Extended& X) {
   const String T = Text.trimmed();
-  return TryStrToFloat(T, X) || TryStrToFloat(String(T).replace(u',', u'.'), X);
+  return TryDisplayTextToFloat(T, X, FormatSettings) || TryStrToFloat(String(T).replace(u',', u'.'), X);
 }
+
+bool IsIntegerField(TField* F) { return dynamic_cast<TIntegerField*>(F) || dynamic_cast<TLargeintField*>(F); }
 
 // At most 200 characters of a value for the logs.
 String ShortLogText(const String& T) { return T.size() > 200 ? T.left(200) + QStringLiteral("...") : T; }
@@ -1083,6 +1087,21 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     Target->SetAsBoolean(B);
     return true;
   }
+  if (ImportSetting.CopyNumericFieldAsFloat && IsIntegerField(Target)) {
+    // A whole number goes into an integer field exactly, never through a double;
+    // digits beyond its range are the field's error, which names the value.
+    Int64 I = 0;
+    bool Overflow = false;
+    const String Text = Source->AsString().trimmed();
+    if (IsIntegerField(Source) || TryDigitsToInt64(Text, I, &Overflow)) {
+      if (IsIntegerField(Source)) I = Source->AsLargeInt();
+      if (!Target->IsNull() && Target->AsLargeInt() == I) return false;
+      NoteChangedValue(Target, Source->AsString());
+      Target->SetAsLargeInt(I);
+      return true;
+    }
+    if (Overflow) return SetFieldValueLogged(Target, Variant(Text));
+  }
   if (ImportSetting.CopyNumericFieldAsFloat && dynamic_cast<TNumericField*>(Target)) {
     // A number read as text (a text file's column) compares as the number it
     // is: 1.50 from the source leaves 1.5 unchanged.
@@ -1097,7 +1116,13 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
       return true;
     }
   }
-  return SetFieldValueLogged(Target, Source->Value());
+  Variant Value = Source->Value();
+  // A text the runtime's number formats wrote ("$10.25") goes into a number field as its number.
+  Extended X = 0;
+  if (Value.IsString() && dynamic_cast<TNumericField*>(Target) && !IsIntegerField(Target) &&
+      TextAsNumber(Value.AsString(), X))
+    Value = Variant(double(X));
+  return SetFieldValueLogged(Target, Value);
 }
 
 void TvDBImportForm::LogRecordUpdate() {

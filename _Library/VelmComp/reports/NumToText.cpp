@@ -150,9 +150,14 @@ void TNumToTextCZ::AddDigit(int num, int exp) {
 
 void TNumToTextCZ::AddTens(int num, int exp) {
   if (num >= 20) {
-    // The units after the tens agree as well: "dvacet dvě koruny", "dvacet dva haléře".
+    // The units after the tens agree as well: "dvacet dvě koruny", "dvacet dva haléře";
+    // one after the tens is "jedna" ("dvacet jedna korun", "dvacet jedna haléřů",
+    // "dvacet jedna miliónů"), but for thousands "dvacet jeden tisíc".
     AddText(String::fromUtf8(CzTens[num / 10]));
-    AddDigit(num % 10, exp);
+    if (num % 10 == 1 && exp != 2)
+      AddText("jedna");
+    else
+      AddDigit(num % 10, exp);
   } else {
     AddDigit(num, exp);
   }

@@ -124,10 +124,8 @@ bool IsNumeric(TField* F) { return dynamic_cast<TNumericField*>(F) != nullptr; }
 bool IsNumericOrDate(TField* F) { return IsNumeric(F) || IsDateTimeField(F); }
 
 // The room a column keeps for its sum beside its widest value: 2 characters, or
-// what the sum needs beyond that value.
-int SumRoom(const TPrintColumnSum& Sum, const String& Format, int WidestValue) {
-  return qMax(2, int(Sum.Text(Format).size()) - WidestValue);
-}
+// what the sum's text needs beyond that value.
+int SumRoom(const String& SumText, int WidestValue) { return qMax(2, int(SumText.size()) - WidestValue); }
 
 bool IsNumericColumn(TvStringGridEd* G, int Col) {
   const TvStringGridEdDataType T = G->GetDataType(Col, 1);
@@ -355,9 +353,7 @@ void TvDBPrintForm::MeasureWidths() {
           },
           true);
       for (size_t I = 0; I < Cols.size(); ++I)
-        Cols[I].wSumAdd = IsNumeric(Fields[I]) ? SumRoom(Sums[I], static_cast<TNumericField*>(Fields[I])->DisplayFormat(),
-                                                         Cols[I].wMax)
-                                               : 0;
+        Cols[I].wSumAdd = IsNumeric(Fields[I]) ? SumRoom(Sums[I].Text(Fields[I]), Cols[I].wMax) : 0;
       pc->SetActivePageIndex(0);
       break;
     }
@@ -397,7 +393,7 @@ void TvDBPrintForm::MeasureWidths() {
       }
       for (int C = 0; C < G->ColCount(); ++C)
         if (Cols[size_t(C)].wSumAdd > 0)
-          Cols[size_t(C)].wSumAdd = SumRoom(Sums[size_t(C)], G->GetNumFormat(C, 1), Cols[size_t(C)].wMax);
+          Cols[size_t(C)].wSumAdd = SumRoom(Sums[size_t(C)].Text(G->GetNumFormat(C, 1)), Cols[size_t(C)].wMax);
       pc->SetActivePageIndex(0);
       break;
     }
@@ -551,9 +547,9 @@ String TvDBPrintForm::JoinCells(const std::vector<QStringList>& Cells, const std
 
 namespace {
 
-// A sum fitted to its column: never cut, shorter or "###" when too wide.
-String SumText(const TPrintColumnSum& Sum, const String& Format, bool General, int Width) {
-  return FitNumberText(Sum.Text(Format), Sum.Value(), General, [Width](const String& T) { return T.size() <= Width; });
+// A sum's text fitted to its column: never cut, shorter or "###" when too wide.
+String SumText(const TPrintColumnSum& Sum, const String& Text, bool General, int Width) {
+  return FitNumberText(Text, Sum.Value(), General, [Width](const String& T) { return T.size() <= Width; });
 }
 
 }  // namespace
@@ -569,7 +565,7 @@ QStringList TvDBPrintForm::Cell(int Kind, const TPrintItem& It, TPrintColumn& C)
       break;
     default:
       if (IsNumeric(F))
-        Text = SumText(C.Sum, static_cast<TNumericField*>(F)->DisplayFormat(), ShowsGeneralNumber(F), C.wCol);
+        Text = SumText(C.Sum, C.Sum.Text(F), ShowsGeneralNumber(F), C.wCol);
       break;
   }
   TFontStyles Style;
@@ -598,7 +594,7 @@ QStringList TvDBPrintForm::StringGridCell(int Kind, int Col, int Row, TPrintColu
     default:
       if (IsNumericColumn(G, Col)) {
         const String Fmt = G->GetNumFormat(Col, 1);
-        Text = SumText(C.Sum, Fmt, Fmt.isEmpty(), C.wCol);
+        Text = SumText(C.Sum, C.Sum.Text(Fmt), Fmt.isEmpty(), C.wCol);
       }
       Align = G->GetDataAlignment(Col, 1);
       break;

@@ -486,7 +486,7 @@ void TvDBPrintDirectForm::PrintRow(TRowKind Kind, int Row) {
         }
       } else {
         auto* NF = dynamic_cast<TNumericField*>(F);
-        Text = NF ? sum[size_t(I)].Text(NF->DisplayFormat()) : String();
+        Text = NF ? sum[size_t(I)].Text(F) : String();
         Number = NF != nullptr;
         NumberValue = NF ? sum[size_t(I)].Value() : 0;
       }

@@ -221,9 +221,10 @@ void TPrintColumnSum::Add(TField* F) {
       return;
     case ftCurrency: case ftBCD: case ftFMTBcd: {
       // Currency has four decimal places; a BCD field may declare more.
-      const int Scale = F->DataType() == ftCurrency ? 4 : std::clamp(F->Size(), 4, 18);
-      const long double V = static_cast<long double>(F->AsFloat()) * std::pow(10.0L, Scale);
-      if (std::isfinite(V) && std::fabs(V) < 9.2e18L) AddUnits(std::llroundl(V), Scale);
+      auto* B = dynamic_cast<TBCDField*>(F);
+      const int Scale = B ? B->DecimalPlaces() : 4;
+      Int64 Units = 0;
+      if (DecimalUnits(F->AsFloat(), Scale, Units)) AddUnits(Units, Scale);
       else AddFloat(F->AsFloat());
       return;
     }
@@ -248,6 +249,21 @@ String TPrintColumnSum::Text(const String& Format) const {
     const double V = Value();
     return Format.isEmpty() ? FloatToStr(V) : FormatFloat(Format, V);
   }
+  return FormatDecimal(Format, DecimalText());
+}
+
+String TPrintColumnSum::Text(TField* F) const {
+  auto* NF = dynamic_cast<TNumericField*>(F);
+  if (!NF || !NF->DisplayFormat().isEmpty() || ShowsGeneralNumber(F)) return Text(NF ? NF->DisplayFormat() : String());
+  // A field shown as currency: its values' currency form.
+  const int Digits = FormatSettings.CurrencyDecimals;
+  if (!FFloat) return DecimalToStrF(DecimalText(), ffCurrency, Digits, FormatSettings);
+  if (F->DataType() == ftCurrency) return CurrToStrF(Value(), ffCurrency, Digits);
+  auto* FF = dynamic_cast<TFloatField*>(F);
+  return FloatToStrF(Value(), ffCurrency, FF ? FF->Precision() : 15, Digits);
+}
+
+String TPrintColumnSum::DecimalText() const {
   // The exact decimal: its digits with the point FScale places from the right.
   const bool Negative = FUnits < 0;
   unsigned __int128 U = Negative ? -static_cast<unsigned __int128>(FUnits) : static_cast<unsigned __int128>(FUnits);
@@ -258,7 +274,7 @@ String TPrintColumnSum::Text(const String& Format) const {
   } while (U != 0);
   while (Digits.size() <= FScale) Digits.prepend('0');
   if (FScale > 0) Digits.insert(Digits.size() - FScale, '.');
-  return FormatDecimal(Format, (Negative ? QStringLiteral("-") : String()) + QString::fromLatin1(Digits));
+  return (Negative ? QStringLiteral("-") : String()) + QString::fromLatin1(Digits);
 }
 
 bool ShowsGeneralNumber(TField* F) {

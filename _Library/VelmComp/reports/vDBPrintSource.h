@@ -105,9 +105,16 @@ public:
   void Add(double Value, bool Integer);
   // The sum written with Format (FormatFloat syntax), in the general form when empty.
   String Text(const String& Format) const;
+  // The sum in the display form of the values of the number field F: its display
+  // format, else the currency form of a field shown as currency ("$219.39"), else
+  // the general form.
+  String Text(TField* F) const;
   double Value() const;
 
 private:
+  // The exact sum as "-123.45".
+  String DecimalText() const;
+
   void AddUnits(__int128 Units, int Scale);
   void AddFloat(long double V);
 

@@ -1,6 +1,7 @@
 #include "vReportLang.h"
 
 #include "Forms.h"
+#include "HugePages.h"
 #include "MaskUtils.h"
 #include "SysUtils.h"
 #include "u_rtfparser.h"
@@ -13,10 +14,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 TvReportLang::TDepth::TDepth(TvReportLang* Owner, QStringView What) : FOwner(Owner) {
   if (++FOwner->FDepth > ReportMaxDepth) {
@@ -34,13 +31,7 @@ void AppendLong(String& Text, const String& More, qsizetype Expected) {
     // moved again and again; where the system offers huge pages for it, the new room
     // is asked to use them: the first touch of every 4 KB page can cost more than
     // writing it, and a long document touches tens of thousands.
-    Text.reserve(std::max(Need + Need / 2, Expected + Expected / 16));
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t Huge = uintptr_t(2) << 20;
-    const uintptr_t Begin = (reinterpret_cast<uintptr_t>(Text.constData() + Text.size()) + Huge - 1) & ~(Huge - 1);
-    const uintptr_t End = reinterpret_cast<uintptr_t>(Text.constData() + Text.capacity()) & ~(Huge - 1);
-    if (End > Begin) madvise(reinterpret_cast<void*>(Begin), End - Begin, MADV_HUGEPAGE);
-#endif
+    ReserveHugePages(Text, std::max(Need + Need / 2, Expected + Expected / 16));
   }
   Text += More;
 }
