@@ -627,7 +627,7 @@ void TMain::LoadProject(const String& FileName) {
     Names.SetCaseSensitive(false);
     ScanDataSet(
         DMData->eqPrjForms, true, true,
-        [&Names, this](TDataSet*, int, bool&) { Names.Add(DMData->eqPrjFormsFormName->AsString()); }, true);
+        [&Names](TDataSet*, int, bool&) { Names.Add(DMData->eqPrjFormsFormName->AsString()); }, true);
     for (int I = 0; I < lbDFMFiles->Count(); ++I) lbDFMFiles->SetChecked(I, Names.IndexOf(FormName->Strings(I)) >= 0);
   } else {
     lbDFMFiles->CheckAll(cbChecked, true, true);

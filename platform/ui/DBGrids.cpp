@@ -292,7 +292,7 @@ void TColumn::Assign(TPersistent* Source) {
 // ---- TDBGridColumns ------------------------------------------------------------------
 
 TDBGridColumns::TDBGridColumns(TCustomDBGrid* Grid)
-    : TCollection([Grid](TCollection* C) -> TCollectionItem* { return new TColumn(C); }), FGrid(Grid) {
+    : TCollection([](TCollection* C) -> TCollectionItem* { return new TColumn(C); }), FGrid(Grid) {
   SetPropName(QStringLiteral("Columns"));
 }
 
