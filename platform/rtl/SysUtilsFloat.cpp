@@ -155,6 +155,16 @@ TDecimal UnitsToDecimal(Int64 Units, int Scale) {
   return D;
 }
 
+// D with the leading and trailing zeros of its digits dropped; zero has no sign.
+void NormalizeDigits(TDecimal& D) {
+  qsizetype Lead = 0;
+  while (Lead < D.Digits.size() && D.Digits[Lead] == '0') ++Lead;
+  D.Digits.remove(0, Lead);
+  D.Exponent -= int(Lead);
+  DropTrailingZeros(D.Digits);
+  if (D.Digits.isEmpty()) D = TDecimal();
+}
+
 // The decimal a text "-123.45" (any count of digits) writes.
 TDecimal TextToDecimal(const String& Decimal) {
   TDecimal D;
@@ -167,12 +177,7 @@ TDecimal TextToDecimal(const String& Decimal) {
     else throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
   }
   D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
-  qsizetype Lead = 0;
-  while (Lead < D.Digits.size() && D.Digits[Lead] == '0') ++Lead;
-  D.Digits.remove(0, Lead);
-  D.Exponent -= int(Lead);
-  DropTrailingZeros(D.Digits);
-  if (D.Digits.isEmpty()) D = TDecimal();
+  NormalizeDigits(D);
   return D;
 }
 
@@ -507,30 +512,35 @@ TDecimal PlainDecimal(const QByteArray& Plain) {
       if (Plain[I] >= '0' && Plain[I] <= '9') Exp = std::min(Exp * 10 + (Plain[I] - '0'), 100000L);
     D.Exponent += int(ExpNegative ? -Exp : Exp);
   }
-  qsizetype Lead = 0;
-  while (Lead < D.Digits.size() && D.Digits[Lead] == '0') ++Lead;
-  D.Digits.remove(0, Lead);
-  D.Exponent -= int(Lead);
-  DropTrailingZeros(D.Digits);
-  if (D.Digits.isEmpty()) D = TDecimal();
+  NormalizeDigits(D);
   return D;
 }
 
-bool PlainCurrencyUnits(const QByteArray& Plain, Int64& Units, bool* Overflow) {
-  return DecimalToUnits(PlainDecimal(Plain), CurrencyScale, Units, Overflow);
+// A reader of number texts into the C notation (ReadFloatText, ReadDisplayText).
+using TNumberTextReader = bool (*)(const String& S, const TFormatSettings& FS, QByteArray& Plain);
+
+// What Read reads, as a double.
+bool ReadFloatValue(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Extended& Value) {
+  QByteArray Plain;
+  return Read(S, FS, Plain) && PlainNumberValue(Plain, Value);
+}
+
+// What Read reads, as a currency's count of 1/10000, from its digits.
+bool ReadCurrencyUnits(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Int64& Units,
+                       bool* Overflow) {
+  if (Overflow) *Overflow = false;
+  QByteArray Plain;
+  return Read(S, FS, Plain) && DecimalToUnits(PlainDecimal(Plain), CurrencyScale, Units, Overflow);
 }
 
 }  // namespace
 
 bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS) {
-  QByteArray C;
-  return ReadFloatText(S, FS, C) && PlainNumberValue(C, Value);
+  return ReadFloatValue(ReadFloatText, S, FS, Value);
 }
 
 bool TryStrToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow) {
-  if (Overflow) *Overflow = false;
-  QByteArray C;
-  return ReadFloatText(S, FS, C) && PlainCurrencyUnits(C, Units, Overflow);
+  return ReadCurrencyUnits(ReadFloatText, S, FS, Units, Overflow);
 }
 
 bool TryStrToFloat(const String& S, Extended& Value) { return TryStrToFloat(S, Value, FormatSettings); }
@@ -615,14 +625,11 @@ bool ReadDisplayText(const String& S, const TFormatSettings& FS, QByteArray& Pla
 }  // namespace
 
 bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettings& FS) {
-  QByteArray Plain;
-  return ReadDisplayText(S, FS, Plain) && PlainNumberValue(Plain, Value);
+  return ReadFloatValue(ReadDisplayText, S, FS, Value);
 }
 
 bool TryDisplayTextToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow) {
-  if (Overflow) *Overflow = false;
-  QByteArray Plain;
-  return ReadDisplayText(S, FS, Plain) && PlainCurrencyUnits(Plain, Units, Overflow);
+  return ReadCurrencyUnits(ReadDisplayText, S, FS, Units, Overflow);
 }
 
 // ---------------------------------------------------------------------------
