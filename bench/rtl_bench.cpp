@@ -1,6 +1,7 @@
 // Speed of the runtime's string lists and text files, and of currency texts.
 #include "Classes.h"
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,18 +58,30 @@ BENCHMARK(BM_StringListValues);
 }  // namespace
 
 // A million currency texts: from the 15 significant digits of the double (the
-// float form, Arg 0) against the currency's exact decimals (Arg 1), in the US
-// layout and in the Czech one (the symbol after the amount, a blank between).
+// float form, Arg 0) against the currency's exact decimals of the double (Arg 1)
+// and of the count of 1/10000 a currency field holds (Arg 2), in the US layout
+// and in the Czech one (the symbol after the amount, a blank between).
 void BM_CurrencyText(benchmark::State& State, const char* Locale) {
   const TFormatSettings FS = Locale ? TFormatSettings::Create(QString::fromLatin1(Locale)) : TFormatSettings();
   std::vector<double> Values;
-  for (int I = 0; I < 1000000; ++I) Values.push_back(double((I * 7919LL * 104729LL) % 2000000000000LL - 1000000000000LL) / 100);
-  for (auto _ : State)
+  std::vector<Int64> Units;
+  for (int I = 0; I < 1000000; ++I) {
+    const Int64 Cents = (I * 7919LL * 104729LL) % 2000000000000LL - 1000000000000LL;
+    Values.push_back(double(Cents) / 100);
+    Units.push_back(Cents * 100);
+  }
+  const int64_t Form = State.range(0);
+  for (auto _ : State) {
+    if (Form == 2) {
+      for (const Int64 U : Units) benchmark::DoNotOptimize(CurrUnitsToStrF(U, ffCurrency, 2, FS));
+      continue;
+    }
     for (const double V : Values)
-      benchmark::DoNotOptimize(State.range(0) ? CurrToStrF(V, ffCurrency, 2, FS) : FloatToStrF(V, ffCurrency, 15, 2, FS));
+      benchmark::DoNotOptimize(Form ? CurrToStrF(V, ffCurrency, 2, FS) : FloatToStrF(V, ffCurrency, 15, 2, FS));
+  }
   State.SetItemsProcessed(State.iterations() * qint64(Values.size()));
 }
-BENCHMARK_CAPTURE(BM_CurrencyText, US, nullptr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CurrencyText, cs_CZ, "cs_CZ")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CurrencyText, US, nullptr)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CurrencyText, cs_CZ, "cs_CZ")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include "ADOSupport.h"
 #include "DBImpl.h"
 #include "SourceReaders.h"
+#include "SysUtilsDecimal.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -149,6 +150,13 @@ String QuoteName(const String& Name) {
 String ColumnText(sqlite3_stmt* Stmt, int Col) {
   const char* T = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Col));
   return T ? String::fromUtf8(T, sqlite3_column_bytes(Stmt, Col)) : String();
+}
+
+// A currency column holds a REAL: the currency it stands for, rounded to four
+// decimals; a number beyond the currency's range stays the double it is.
+Variant CurrencyColumnValue(double X) {
+  Int64 Units = 0;
+  return DecimalUnits(X, CurrencyScale, Units) ? Variant::FromCurrencyUnits(Units) : Variant(X);
 }
 
 }  // namespace
@@ -1065,7 +1073,7 @@ void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
         V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : Variant(sqlite3_column_double(Stmt, I));
         break;
       case K::Currency:
-        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : Variant::FromCurrency(sqlite3_column_double(Stmt, I));
+        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : CurrencyColumnValue(sqlite3_column_double(Stmt, I));
         break;
       case K::DateTime:
         if (Type == SQLITE_TEXT) {
@@ -1262,7 +1270,7 @@ void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<i
           break;
         case TAccessColumnKind::Float:
         case TAccessColumnKind::BCD: Values[C] = Variant(sqlite3_column_double(Stmt, int(K))); break;
-        case TAccessColumnKind::Currency: Values[C] = Variant::FromCurrency(sqlite3_column_double(Stmt, int(K))); break;
+        case TAccessColumnKind::Currency: Values[C] = CurrencyColumnValue(sqlite3_column_double(Stmt, int(K))); break;
         case TAccessColumnKind::DateTime: {
           bool Ok = false;
           const String T = ColumnText(Stmt, int(K));

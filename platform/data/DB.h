@@ -424,6 +424,10 @@ private:
   bool FCurrency = false;
 };
 
+// Whether F keeps its values as exact currency amounts (a count of 1/10000): a
+// currency field, or a BCD field of four decimals.
+bool HoldsCurrencyUnits(const TField* F);
+
 class TBooleanField : public TField {
 public:
   explicit TBooleanField(TComponent* AOwner);

@@ -477,6 +477,7 @@ String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
 }
 
 String TNumericField::ValueText(const Variant& V) const {
+  if (V.Type() == varCurrency) return V.AsString();  // every digit it holds
   if (V.IsFloat()) return FloatToStr(V.AsDouble());
   if (V.IsOrdinal()) return QString::number(V.AsInt64());
   return V.AsString();
@@ -538,14 +539,32 @@ Variant TLargeintField::Coerce(const Variant& V) const {
   return IntegerOf(this, V, INT64_MIN, INT64_MAX, varInt64);
 }
 
-static Variant FloatOf(const TField* F, const Variant& V, bool Curr) {
+static Variant FloatOf(const TField* F, const Variant& V) {
   double D = 0;
   try {
     D = V.AsDouble();
   } catch (const EVariantError&) {
     DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
   }
-  return Curr ? Variant::FromCurrency(D) : Variant(D);
+  return Variant(D);
+}
+
+// A currency value, held exactly: text is read from its digits (as the number
+// and currency formats of the user's locale write it, or in the C notation),
+// never through a double.
+static Variant CurrencyOf(const TField* F, const Variant& V) {
+  if (V.Type() == varCurrency) return V;
+  Int64 Units = 0;
+  bool Overflow = false;
+  bool Ok = false;
+  if (V.IsString()) Ok = TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow);
+  if (!Ok && !Overflow) Ok = V.TryAsCurrencyUnits(Units, &Overflow);
+  if (Ok) return Variant::FromCurrencyUnits(Units);
+  if (Overflow)
+    DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                      .arg(VarToStr(V).trimmed(), F->DisplayName(), UnitsDecimalText(INT64_MIN, CurrencyScale),
+                           UnitsDecimalText(INT64_MAX, CurrencyScale)));
+  DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
 }
 
 TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftFloat); }
@@ -555,15 +574,25 @@ void TFloatField::SetCurrency(bool V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
-Variant TFloatField::Coerce(const Variant& V) const { return FloatOf(this, V, DataType() == ftCurrency); }
+Variant TFloatField::Coerce(const Variant& V) const {
+  return HoldsCurrencyUnits(this) ? CurrencyOf(this, V) : FloatOf(this, V);
+}
 
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
-  const double D = V.AsDouble();
   if (DataType() == ftCurrency) {
+    const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
+    Int64 Units = 0;
+    if (V.TryAsCurrencyUnits(Units)) {
+      if (!Fmt.isEmpty()) return FormatCurrUnits(Fmt, Units, FormatSettings);
+      return CurrUnitsToStrF(Units, Form, FormatSettings.CurrencyDecimals, FormatSettings);
+    }
+    // a database's number beyond the currency's range, shown as it is
+    const double D = V.AsDouble();
     if (!Fmt.isEmpty()) return FormatCurr(Fmt, D);
-    return CurrToStrF(D, !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed, FormatSettings.CurrencyDecimals);
+    return CurrToStrF(D, Form, FormatSettings.CurrencyDecimals);
   }
+  const double D = V.AsDouble();
   if (!Fmt.isEmpty()) return FormatFloat(Fmt, D);
   if (FCurrency)
     return FloatToStrF(D, DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
@@ -580,19 +609,32 @@ TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
   SetSize(4);
 }
 
-Variant TBCDField::Coerce(const Variant& V) const { return FloatOf(this, V, true); }
+Variant TBCDField::Coerce(const Variant& V) const {
+  // the currency's four decimals are held exactly; more go into a double
+  return HoldsCurrencyUnits(this) ? CurrencyOf(this, V) : FloatOf(this, V);
+}
 
 int TBCDField::DecimalPlaces() const { return std::clamp(Size(), 4, 18); }
 
+bool HoldsCurrencyUnits(const TField* F) {
+  if (auto* B = dynamic_cast<const TBCDField*>(F)) return B->DecimalPlaces() == CurrencyScale;
+  return dynamic_cast<const TFloatField*>(F) && F->DataType() == ftCurrency;
+}
+
 String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
+  const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
+  if (V.Type() == varCurrency) {
+    const Int64 Units = V.AsCurrencyUnits();
+    if (!Fmt.isEmpty()) return FormatCurrUnits(Fmt, Units, FormatSettings);
+    return CurrUnitsToStrF(Units, Form, FormatSettings.CurrencyDecimals, FormatSettings);
+  }
   const double D = V.AsDouble();
   if (!std::isfinite(D)) return FloatToStr(D);
   // The exact decimals the field keeps, every digit.
   const String Exact = ScaledDecimalText(D, DecimalPlaces());
   if (!Fmt.isEmpty()) return FormatDecimal(Fmt, Exact);
-  return DecimalToStrF(Exact, !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed,
-                       FormatSettings.CurrencyDecimals, FormatSettings);
+  return DecimalToStrF(Exact, Form, FormatSettings.CurrencyDecimals, FormatSettings);
 }
 
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }

@@ -289,7 +289,7 @@ TSourceTable ReadDBaseFile(const String& FileName) {
           break;
         case 'Y':
           if (Fd.Length >= 8) {
-            V = Variant::FromCurrency(Currency(double(qFromLittleEndian<qint64>(P)) / 10000.0));
+            V = Variant::FromCurrencyUnits(qFromLittleEndian<qint64>(P));  // 1/10000s, as the currency holds them
           }
           break;
         case 'B':

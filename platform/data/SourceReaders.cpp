@@ -2,6 +2,7 @@
 
 #include "Encoding.h"
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 #include "XlsxReader.h"
 
 #include <QDir>
@@ -71,8 +72,8 @@ String NumberText(double X) {
 String ValueText(const Variant& V) {
   switch (V.Type()) {
     case varDouble:
-    case varSingle:
-    case varCurrency: return NumberText(V.AsDouble());
+    case varSingle: return NumberText(V.AsDouble());
+    case varCurrency: return UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale);
     case varDate: return IsoFromDateTime(V.AsDateTime());
     case varBoolean: return V.AsBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     default: return V.AsString();

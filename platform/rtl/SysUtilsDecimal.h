@@ -16,6 +16,8 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
 // when Value is not finite or the count does not fit 64 bits).
 String ScaledDecimalText(double Value, int Scale);
 bool DecimalUnits(double Value, int Scale, Int64& Units);
+// The exact decimal Units x 10^-Scale in the form of ScaledDecimalText.
+String UnitsDecimalText(Int64 Units, int Scale);
 // FloatToStrF of an exact decimal written as "-123.45": every digit kept.
 String DecimalToStrF(const String& Decimal, TFloatFormat Format, int Digits, const TFormatSettings& FS);
 
@@ -23,3 +25,21 @@ String DecimalToStrF(const String& Decimal, TFloatFormat Format, int Digits, con
 // FS (CurrencyFormat, or NegCurrFormat for a negative amount): "$" and "" for
 // "$1", "(" and " Kč)" for "(1 Kč)".
 void CurrencyAffixes(bool Negative, const TFormatSettings& FS, String& Before, String& After);
+
+// ---- Currency held exactly ----------------------------------------------------
+//
+// A currency value as a currency field and a currency Variant hold it: a 64-bit
+// count of 1/10000 ("units"), every amount from -922337203685477.5808 to
+// 922337203685477.5807 exactly.
+constexpr int CurrencyScale = 4;
+
+// CurrToStrF, CurrToStr and FormatCurr of the amount Units stands for.
+String CurrUnitsToStrF(Int64 Units, TFloatFormat Format, int Digits, const TFormatSettings& FS);
+String CurrUnitsToStr(Int64 Units, const TFormatSettings& FS);
+String FormatCurrUnits(const String& Format, Int64 Units, const TFormatSettings& FS);
+// What TryStrToFloat and TryDisplayTextToFloat read, taken from its decimal
+// digits, never through a double, and rounded to four decimals (halves away
+// from zero). False for any other text, and for an amount beyond the range,
+// which sets Overflow.
+bool TryStrToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow = nullptr);
+bool TryDisplayTextToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow = nullptr);

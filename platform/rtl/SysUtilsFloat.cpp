@@ -141,6 +141,30 @@ TDecimal ScaledDecimal(double Value, int Scale) {
   return D;
 }
 
+// The decimal Units x 10^-Scale stands for, exactly.
+TDecimal UnitsToDecimal(Int64 Units, int Scale) {
+  TDecimal D;
+  if (Units == 0) return D;
+  D.Negative = Units < 0;
+  const UInt64 Magnitude = D.Negative ? UInt64(0) - UInt64(Units) : UInt64(Units);
+  char Buf[24];
+  const char* End = std::to_chars(Buf, Buf + sizeof Buf, Magnitude).ptr;
+  D.Digits.append(Buf, End - Buf);
+  D.Exponent = int(End - Buf) - Scale;
+  DropTrailingZeros(D.Digits);
+  return D;
+}
+
+// D with the leading and trailing zeros of its digits dropped; zero has no sign.
+void NormalizeDigits(TDecimal& D) {
+  qsizetype Lead = 0;
+  while (Lead < D.Digits.size() && D.Digits[Lead] == '0') ++Lead;
+  D.Digits.remove(0, Lead);
+  D.Exponent -= int(Lead);
+  DropTrailingZeros(D.Digits);
+  if (D.Digits.isEmpty()) D = TDecimal();
+}
+
 // The decimal a text "-123.45" (any count of digits) writes.
 TDecimal TextToDecimal(const String& Decimal) {
   TDecimal D;
@@ -153,12 +177,7 @@ TDecimal TextToDecimal(const String& Decimal) {
     else throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
   }
   D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
-  qsizetype Lead = 0;
-  while (Lead < D.Digits.size() && D.Digits[Lead] == '0') ++Lead;
-  D.Digits.remove(0, Lead);
-  D.Exponent -= int(Lead);
-  DropTrailingZeros(D.Digits);
-  if (D.Digits.isEmpty()) D = TDecimal();
+  NormalizeDigits(D);
   return D;
 }
 
@@ -193,6 +212,46 @@ void AddInteger(TTextOut& R, const TDecimal& D, QChar Sep) {
 
 void AddFraction(TTextOut& R, const TDecimal& D, int Count) {
   for (int I = 0; I < Count; ++I) R.Add(DigitAt(D, D.Exponent + I));
+}
+
+// D rounded to Scale decimals (halves away from zero) as a count of 10^-Scale;
+// false when that count does not fit 64 bits, which sets Overflow.
+bool DecimalToUnits(TDecimal D, int Scale, Int64& Units, bool* Overflow) {
+  if (Overflow) *Overflow = false;
+  if (D.Special) return false;
+  RoundDecimals(D, Scale);
+  // Units = 0.Digits x 10^(Exponent + Scale): at most 19 digits
+  const int Places = D.Digits.isEmpty() ? 0 : D.Exponent + Scale;
+  const UInt64 Limit = UInt64(INT64_MAX) + (D.Negative ? 1 : 0);
+  UInt64 U = 0;
+  bool Fits = Places <= 19;
+  for (int I = 0; Fits && I < Places; ++I) {
+    const unsigned Digit = unsigned(DigitAt(D, I) - '0');
+    Fits = U <= (Limit - Digit) / 10;
+    U = U * 10 + Digit;
+  }
+  if (!Fits) {
+    if (Overflow) *Overflow = true;
+    return false;
+  }
+  Units = D.Negative ? Int64(UInt64(0) - U) : Int64(U);
+  return true;
+}
+
+// Every digit of D in the C notation ("-123.45"), never an exponent.
+String PlainDecimalText(const TDecimal& D) {
+  TTextOut R;
+  if (D.Special) {
+    AddSpecial(R, D);
+    return R.Text();
+  }
+  if (D.Negative) R.Add('-');
+  AddInteger(R, D, QChar());
+  if (const int Fraction = int(D.Digits.size()) - D.Exponent; Fraction > 0) {
+    R.Add('.');
+    AddFraction(R, D, Fraction);
+  }
+  return R.Text();
 }
 
 // ffFixed, ffNumber and ffCurrency of D, already rounded to Digits decimals.
@@ -330,35 +389,12 @@ void CurrencyAffixes(bool Negative, const TFormatSettings& FS, String& Before, S
 
 bool DecimalUnits(double Value, int Scale, Int64& Units) {
   Scale = std::clamp(Scale, 0, 18);
-  const TDecimal D = ScaledDecimal(Value, Scale);
-  if (D.Special) return false;
-  // Units = 0.Digits x 10^(Exponent + Scale)
-  UInt64 U = 0;
-  for (int I = 0; I < D.Exponent + Scale; ++I) {
-    const unsigned Digit = unsigned(DigitAt(D, I) - '0');
-    if (U > (UInt64(INT64_MAX) - Digit) / 10) return false;
-    U = U * 10 + Digit;
-  }
-  Units = D.Negative ? -Int64(U) : Int64(U);
-  return true;
+  return DecimalToUnits(ScaledDecimal(Value, Scale), Scale, Units, nullptr);
 }
 
-String ScaledDecimalText(double Value, int Scale) {
-  const TDecimal D = ScaledDecimal(Value, Scale);
-  TTextOut R;
-  if (D.Special) {
-    AddSpecial(R, D);
-    return R.Text();
-  }
-  // Every digit in the C notation, never an exponent.
-  if (D.Negative) R.Add('-');
-  AddInteger(R, D, QChar());
-  if (const int Fraction = int(D.Digits.size()) - D.Exponent; Fraction > 0) {
-    R.Add('.');
-    AddFraction(R, D, Fraction);
-  }
-  return R.Text();
-}
+String ScaledDecimalText(double Value, int Scale) { return PlainDecimalText(ScaledDecimal(Value, Scale)); }
+
+String UnitsDecimalText(Int64 Units, int Scale) { return PlainDecimalText(UnitsToDecimal(Units, std::clamp(Scale, 0, 18))); }
 
 String DecimalToStrF(const String& Decimal, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
   return DecimalToText(TextToDecimal(Decimal), Format, Digits, FS);
@@ -414,13 +450,21 @@ String CurrToStr(Currency Value, const TFormatSettings& FS) { return CurrToStrF(
 
 String CurrToStr(Currency Value) { return CurrToStr(Value, FormatSettings); }
 
+String CurrUnitsToStrF(Int64 Units, TFloatFormat Format, int Digits, const TFormatSettings& FS) {
+  return DecimalToText(UnitsToDecimal(Units, CurrencyScale), Format, Digits, FS);
+}
+
+String CurrUnitsToStr(Int64 Units, const TFormatSettings& FS) { return CurrUnitsToStrF(Units, ffGeneral, 0, FS); }
+
 // ---------------------------------------------------------------------------
 // Text to float
 // ---------------------------------------------------------------------------
 
-bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS) {
+namespace {
+
+// What TryStrToFloat reads, in the C notation ("-1234.5e3") in Plain.
+bool ReadFloatText(const String& S, const TFormatSettings& FS, QByteArray& C) {
   String T = Trim(S);
-  QByteArray C;
   int I = 0, N = int(T.size());
   if (I < N && (T[I] == QLatin1Char('+') || T[I] == QLatin1Char('-'))) C += char(T[I++].unicode());
   int Mantissa = 0;
@@ -439,12 +483,64 @@ bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS) 
     while (I < N && T[I].unicode() >= '0' && T[I].unicode() <= '9') { C += char(T[I++].unicode()); ++ExpDigits; }
     if (ExpDigits == 0) return false;
   }
-  if (I != N) return false;
-  char* End = nullptr;
-  double V = std::strtod(C.constData(), &End);
-  if (std::isinf(V)) return false;
+  return I == N;
+}
+
+bool PlainNumberValue(const QByteArray& Plain, Extended& Value) {
+  const double V = std::strtod(Plain.constData(), nullptr);
+  if (!std::isfinite(V)) return false;
   Value = V;
   return true;
+}
+
+// The exact decimal of a number in the C notation ReadFloatText gives.
+TDecimal PlainDecimal(const QByteArray& Plain) {
+  TDecimal D;
+  qsizetype I = 0;
+  const qsizetype N = Plain.size();
+  if (I < N && (Plain[I] == '-' || Plain[I] == '+')) D.Negative = Plain[I++] == '-';
+  int Point = -1;
+  for (; I < N && Plain[I] != 'e'; ++I)
+    if (Plain[I] == '.') Point = int(D.Digits.size());
+    else D.Digits.append(Plain[I]);
+  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
+  if (I < N) {
+    // the exponent, held within a range no amount reaches
+    long Exp = 0;
+    const bool ExpNegative = I + 1 < N && Plain[I + 1] == '-';
+    for (++I; I < N; ++I)
+      if (Plain[I] >= '0' && Plain[I] <= '9') Exp = std::min(Exp * 10 + (Plain[I] - '0'), 100000L);
+    D.Exponent += int(ExpNegative ? -Exp : Exp);
+  }
+  NormalizeDigits(D);
+  return D;
+}
+
+// A reader of number texts into the C notation (ReadFloatText, ReadDisplayText).
+using TNumberTextReader = bool (*)(const String& S, const TFormatSettings& FS, QByteArray& Plain);
+
+// What Read reads, as a double.
+bool ReadFloatValue(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Extended& Value) {
+  QByteArray Plain;
+  return Read(S, FS, Plain) && PlainNumberValue(Plain, Value);
+}
+
+// What Read reads, as a currency's count of 1/10000, from its digits.
+bool ReadCurrencyUnits(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Int64& Units,
+                       bool* Overflow) {
+  if (Overflow) *Overflow = false;
+  QByteArray Plain;
+  return Read(S, FS, Plain) && DecimalToUnits(PlainDecimal(Plain), CurrencyScale, Units, Overflow);
+}
+
+}  // namespace
+
+bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS) {
+  return ReadFloatValue(ReadFloatText, S, FS, Value);
+}
+
+bool TryStrToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow) {
+  return ReadCurrencyUnits(ReadFloatText, S, FS, Units, Overflow);
 }
 
 bool TryStrToFloat(const String& S, Extended& Value) { return TryStrToFloat(S, Value, FormatSettings); }
@@ -507,30 +603,33 @@ bool ReadGroupedNumber(QStringView S, const TFormatSettings& FS, QByteArray& Pla
   return I == N;
 }
 
-bool PlainNumberValue(const QByteArray& Plain, bool Negative, Extended& Value) {
-  const double V = std::strtod(Plain.constData(), nullptr);
-  if (!std::isfinite(V)) return false;
-  Value = Negative ? -V : V;
-  return true;
+// A number as the runtime's own formats write it (see TryDisplayTextToFloat),
+// in the C notation in Plain.
+bool ReadDisplayText(const String& S, const TFormatSettings& FS, QByteArray& Plain) {
+  if (ReadFloatText(S, FS, Plain)) return true;
+  const String T = Trim(S);
+  const bool Minus = T.startsWith(QLatin1Char('-'));
+  Plain = Minus ? QByteArray("-") : QByteArray();
+  if (ReadGroupedNumber(QStringView(T).mid(Minus ? 1 : 0), FS, Plain)) return true;
+  for (const bool Negative : {false, true}) {
+    String Before, After;
+    CurrencyAffixes(Negative, FS, Before, After);
+    if (T.size() <= Before.size() + After.size() || !T.startsWith(Before) || !T.endsWith(After)) continue;
+    Plain = Negative ? QByteArray("-") : QByteArray();
+    if (ReadGroupedNumber(QStringView(T).mid(Before.size(), T.size() - Before.size() - After.size()), FS, Plain))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettings& FS) {
-  if (TryStrToFloat(S, Value, FS)) return true;
-  const String T = Trim(S);
-  QByteArray Plain;
-  const bool Minus = T.startsWith(QLatin1Char('-'));
-  if (ReadGroupedNumber(QStringView(T).mid(Minus ? 1 : 0), FS, Plain)) return PlainNumberValue(Plain, Minus, Value);
-  for (const bool Negative : {false, true}) {
-    String Before, After;
-    CurrencyAffixes(Negative, FS, Before, After);
-    if (T.size() <= Before.size() + After.size() || !T.startsWith(Before) || !T.endsWith(After)) continue;
-    Plain.clear();
-    if (ReadGroupedNumber(QStringView(T).mid(Before.size(), T.size() - Before.size() - After.size()), FS, Plain))
-      return PlainNumberValue(Plain, Negative, Value);
-  }
-  return false;
+  return ReadFloatValue(ReadDisplayText, S, FS, Value);
+}
+
+bool TryDisplayTextToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow) {
+  return ReadCurrencyUnits(ReadDisplayText, S, FS, Units, Overflow);
 }
 
 // ---------------------------------------------------------------------------
@@ -792,6 +891,10 @@ String FormatCurr(const String& Format, Currency Value, const TFormatSettings& F
 }
 
 String FormatCurr(const String& Format, Currency Value) { return FormatCurr(Format, Value, FormatSettings); }
+
+String FormatCurrUnits(const String& Format, Int64 Units, const TFormatSettings& FS) {
+  return FormatExactDecimal(Format, UnitsToDecimal(Units, CurrencyScale), FS);
+}
 
 // ---------------------------------------------------------------------------
 // Format

@@ -1,6 +1,7 @@
 #include "Variants.h"
 
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 
 #include <QDate>
 #include <QHash>
@@ -93,6 +94,13 @@ Variant Variant::FromInt(Int64 V, TVarType Kind) {
       break;
   }
   return R;
+}
+
+Variant Variant::FromCurrency(Currency V) {
+  Int64 Units = 0;
+  if (!DecimalUnits(V, CurrencyScale, Units))
+    throw EVariantError(QStringLiteral("Overflow while converting %1 into type (Currency)").arg(FloatToStr(V)));
+  return FromCurrencyUnits(Units);
 }
 
 Variant::Variant(const Variant& O) noexcept : FInt(O.FInt), FType(O.FType) { AddRef(); }
@@ -344,7 +352,7 @@ String Variant::AsString() const {
     case varUString: return String(reinterpret_cast<const QChar*>(FStr->Data()), FStr->Len);
     case varBoolean: return FBool ? QStringLiteral("True") : QStringLiteral("False");
     case varDouble: case varSingle: return FloatToStr(FDbl);
-    case varCurrency: return CurrToStr(FDbl);
+    case varCurrency: return CurrUnitsToStr(FInt, FormatSettings);
     case varDate: return DateTimeToStr(FDbl);
     case varUInt64: return QString::number(quint64(FInt));
     case varByteArray: return String::fromLatin1(FBytes->Data(), FBytes->Len);
@@ -353,11 +361,28 @@ String Variant::AsString() const {
   }
 }
 
+// The whole number nearest to a currency's count of 1/10000, halves to even.
+static Int64 RoundCurrencyUnits(Int64 Units) {
+  Int64 Whole = Units / 10000;
+  const Int64 Rest = std::abs(Units % 10000);
+  if (Rest > 5000 || (Rest == 5000 && Whole % 2 != 0)) Whole += Units < 0 ? -1 : 1;
+  return Whole;
+}
+
+// The double nearest to a currency's amount.
+static double CurrencyUnitsValue(Int64 Units) {
+  // below 2^53 both operands are exact and the one division rounds correctly
+  constexpr Int64 Exact = Int64(1) << 53;
+  if (Units > -Exact && Units < Exact) return double(Units) / 10000.0;
+  return double(static_cast<long double>(Units) / 10000.0L);
+}
+
 Int64 Variant::AsInt64() const {
   switch (FType) {
     case varEmpty: return 0;
     case varBoolean: return FBool ? -1 : 0;
-    case varDouble: case varSingle: case varCurrency: case varDate: {
+    case varCurrency: return RoundCurrencyUnits(FInt);
+    case varDouble: case varSingle: case varDate: {
       if (!std::isfinite(FDbl) || std::fabs(FDbl) > 9.2e18) CastError("Int64");
       return Int64(std::nearbyint(FDbl));  // rounds halves to even
     }
@@ -393,7 +418,8 @@ double Variant::AsDouble() const {
   switch (FType) {
     case varEmpty: return 0;
     case varBoolean: return FBool ? -1 : 0;
-    case varDouble: case varSingle: case varCurrency: case varDate: return FDbl;
+    case varDouble: case varSingle: case varDate: return FDbl;
+    case varCurrency: return CurrencyUnitsValue(FInt);
     case varUInt64: return double(quint64(FInt));
     case varUString: {
       Extended D = 0;
@@ -407,11 +433,55 @@ double Variant::AsDouble() const {
   }
 }
 
+bool Variant::TryAsCurrencyUnits(Int64& Units, bool* Overflow) const {
+  if (Overflow) *Overflow = false;
+  switch (FType) {
+    case varCurrency: Units = FInt; return true;
+    case varEmpty: Units = 0; return true;
+    case varBoolean: Units = FBool ? -10000 : 0; return true;
+    case varDouble: case varSingle: case varDate: {
+      if (DecimalUnits(FDbl, CurrencyScale, Units)) return true;
+      if (Overflow) *Overflow = std::isfinite(FDbl);
+      return false;
+    }
+    case varUString: {
+      // the user's format first, then the C notation, as AsDouble reads text
+      static const TFormatSettings Invariant = TFormatSettings::Invariant();
+      const String S = AsString();
+      bool Over = false;
+      if (TryStrToCurrUnits(S, Units, FormatSettings, &Over) || (!Over && TryStrToCurrUnits(S, Units, Invariant, &Over)))
+        return true;
+      if (Overflow) *Overflow = Over;
+      return false;
+    }
+    case varNull: case varByteArray: case varVariantArray: return false;
+    default: {
+      const bool Big = FType == varUInt64 && FInt < 0;
+      if (Big || __builtin_mul_overflow(FInt, Int64(10000), &Units)) {
+        if (Overflow) *Overflow = true;
+        return false;
+      }
+      return true;
+    }
+  }
+}
+
+Int64 Variant::AsCurrencyUnits() const {
+  Int64 Units = 0;
+  bool Overflow = false;
+  if (TryAsCurrencyUnits(Units, &Overflow)) return Units;
+  if (Overflow)
+    throw EVariantError(QStringLiteral("Overflow while converting variant of type (%1) into type (Currency)")
+                            .arg(VarTypeAsText(FType)));
+  CastError("Currency");
+}
+
 bool Variant::AsBoolean() const {
   switch (FType) {
     case varEmpty: return false;
     case varBoolean: return FBool;
-    case varDouble: case varSingle: case varCurrency: case varDate: return FDbl != 0;
+    case varDouble: case varSingle: case varDate: return FDbl != 0;
+    case varCurrency: return FInt != 0;
     case varUString: {
       QStringView S = StringView().trimmed();
       if (S.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
@@ -483,7 +553,7 @@ Variant VarAsType(const Variant& V, TVarType T) {
       return Variant::FromInt(V.AsInt64(), T);
     case varSingle: return Variant(float(V.AsDouble()));
     case varDouble: return Variant(V.AsDouble());
-    case varCurrency: return Variant::FromCurrency(V.AsDouble());
+    case varCurrency: return Variant::FromCurrencyUnits(V.AsCurrencyUnits());
     case varDate: return Variant::FromDateTime(V.AsDateTime());
     case varBoolean: return Variant(V.AsBoolean());
     case varString: case varUString: case varOleStr: return Variant(V.AsString());
@@ -503,6 +573,14 @@ static double NumberOf(const Variant& V) {
 
 static int Cmp(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
+// A currency, or an integer against a currency, as an exact count of 1/10000.
+static bool ExactCurrencyUnits(const Variant& V, __int128& Units) {
+  if (V.Type() == varCurrency) Units = V.AsCurrencyUnits();
+  else if (V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64) Units = __int128(V.AsInt64()) * 10000;
+  else return false;
+  return true;
+}
+
 int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
   const bool AClear = A.IsClear(), BClear = B.IsClear();
   if (AClear || BClear) {
@@ -516,6 +594,9 @@ int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
       const Int64 X = A.AsInt64(), Y = B.AsInt64();
       return X < Y ? -1 : (X > Y ? 1 : 0);
     }
+    __int128 X = 0, Y = 0;
+    if ((A.Type() == varCurrency || B.Type() == varCurrency) && ExactCurrencyUnits(A, X) && ExactCurrencyUnits(B, Y))
+      return X < Y ? -1 : (X > Y ? 1 : 0);
     return Cmp(NumberOf(A), NumberOf(B));
   }
   const Qt::CaseSensitivity CS = CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;

@@ -75,7 +75,11 @@ public:
 
   static Variant Null() { Variant V; V.FType = varNull; return V; }
   static Variant FromDateTime(TDateTime V) { Variant R(V); R.FType = varDate; return R; }
-  static Variant FromCurrency(Currency V) { Variant R{double(V)}; R.FType = varCurrency; return R; }
+  // A currency holds four exact decimals: a count of 1/10000 (see
+  // SysUtilsDecimal.h). From a double, the shortest decimal that reads back as
+  // it, rounded to four decimals; EVariantError when it is beyond the range.
+  static Variant FromCurrency(Currency V);
+  static Variant FromCurrencyUnits(Int64 Units) { Variant R(Units); R.FType = varCurrency; return R; }
   static Variant FromBytes(const QByteArray& V) { return Variant(V); }
   static Variant FromUtf16(const char16_t* Data, qsizetype Len);
   // An integer of the given integer kind (varSmallint ... varUInt64).
@@ -103,6 +107,13 @@ public:
   Int64 AsInt64() const;
   double AsDouble() const;
   Currency AsCurrency() const { return AsDouble(); }
+  // The value as a currency's count of 1/10000: exact for a currency, an
+  // integer or text (read as AsDouble reads it), rounded to four decimals from
+  // a double. EVariantError when it is no number or beyond the currency's range.
+  Int64 AsCurrencyUnits() const;
+  // The same without raising: false when it is no number, and when it is one
+  // beyond the range, which sets Overflow.
+  bool TryAsCurrencyUnits(Int64& Units, bool* Overflow = nullptr) const;
   bool AsBoolean() const;
   TDateTime AsDateTime() const;
   QByteArray AsBytes() const;

@@ -2,6 +2,7 @@
 // key, parameters, sort, requery, cascades and engine errors reaching the
 // dataset's error events.
 #include "ADODB.h"
+#include "SysUtils.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -492,4 +493,24 @@ TEST_F(AdoQuery, RefreshRecordReadsTheCurrentRowAgainInPlace) {
   TADOQuery* Join = NewQuery("SELECT d.ID, f.FormName FROM Data d JOIN Forms f ON f.FormID = d.FormID");
   Join->Open();
   EXPECT_THROW(Join->RefreshRecord(QStringLiteral("ID")), EDatabaseError);
+}
+
+// A currency column keeps its REAL. Read into the currency field it is the amount
+// rounded to four decimals (what a double cannot hold, such as
+// -99999999999999.99, comes back as the double's nearest amount); a number beyond
+// the currency's range stays the double it is.
+TEST_F(AdoQuery, CurrencyColumnsReadTheirRealToFourDecimals) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
+  Con->Execute(QStringLiteral("INSERT INTO Data(FormID, Price) VALUES (0, 0.1 + 0.2), (0, 1.23456), "
+                              "(0, 12345678901234.56), (0, -99999999999999.99), (0, 1e20)"));
+  Q->Open();
+  EXPECT_EQ(Column(Q, "Price"), QStringLiteral("0.3,1.2346,12345678901234.56,-99999999999999.98,1E20"));
+  Q->First();
+  EXPECT_EQ(VarType(Q->FieldByName(QStringLiteral("Price"))->Value()), varCurrency);
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("Price"))->DisplayText(), QStringLiteral("$0.30"));
+  Q->Last();
+  EXPECT_EQ(VarType(Q->FieldByName(QStringLiteral("Price"))->Value()), varDouble);
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("Price"))->DisplayText(), QStringLiteral("$100,000,000,000,000,000,000.00"));
+  FormatSettings = Saved;
 }

@@ -223,6 +223,89 @@ TEST(DataSetEditing, CurrencyBcdAndIntegerTextsAreExact) {
   DS.Cancel();
 }
 
+// A currency field, and a BCD field of four decimals, hold every amount of the
+// currency's range exactly: text goes in by its digits and comes out of them
+// in the grid's display text, the edit text and the value's text, in the US
+// and the Czech forms; an amount beyond the range is an error naming value and
+// field, and the field keeps what it held.
+TEST(DataSetEditing, CurrencyTextsGoInAndComeOutExactly) {
+  const TFormatSettings Saved = FormatSettings;
+  const TFormatSettings US;
+  const TFormatSettings CZ = TFormatSettings::Create(QStringLiteral("cs_CZ"));
+  FormatSettings = US;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Price", ftCurrency);
+  DS.FieldDefs()->Add("Cost", ftBCD);
+  DS.CreateDataSet();
+  static_cast<TBCDField*>(DS.FieldByName("Cost"))->SetCurrency(true);
+  DS.Append();
+  struct Case { const char* Text; const char* UsDisplay; const char* UsEdit; const char* CzDisplay; const char* CzEdit; };
+  const Case Cases[] = {
+      {"12345678901234.56", "$12,345,678,901,234.56", "12345678901234.56",
+       "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Kč", "12345678901234,56"},
+      {"-99999999999999.99", "($99,999,999,999,999.99)", "-99999999999999.99",
+       "-99\u00a0999\u00a0999\u00a0999\u00a0999,99 Kč", "-99999999999999,99"},
+      {"922337203685477.5807", "$922,337,203,685,477.58", "922337203685477.58",
+       "922\u00a0337\u00a0203\u00a0685\u00a0477,58 Kč", "922337203685477,58"},
+      {"-922337203685477.5808", "($922,337,203,685,477.58)", "-922337203685477.58",
+       "-922\u00a0337\u00a0203\u00a0685\u00a0477,58 Kč", "-922337203685477,58"},
+      {"0.0001", "$0.00", "0.00", "0,00 Kč", "0,00"},
+      {"-0.02", "($0.02)", "-0.02", "-0,02 Kč", "-0,02"},
+  };
+  for (TField* F : {DS.FieldByName("Price"), DS.FieldByName("Cost")}) {
+    for (const Case& C : Cases) {
+      const String Text = QString::fromLatin1(C.Text);
+      FormatSettings = US;
+      F->SetAsString(Text);
+      EXPECT_EQ(VarType(F->Value()), varCurrency);
+      EXPECT_EQ(F->AsString(), Text) << F->FieldName().toStdString();
+      EXPECT_EQ(F->DisplayText(), C.UsDisplay);
+      EXPECT_EQ(F->Text(), C.UsEdit);
+      // The display text goes back in as the same amount, to the cent it shows.
+      const Variant Held = F->Value();
+      F->SetText(F->DisplayText());
+      EXPECT_EQ(F->DisplayText(), C.UsDisplay);
+      F->SetValue(Held);
+      FormatSettings = CZ;
+      EXPECT_EQ(F->DisplayText(), QString::fromUtf8(C.CzDisplay));
+      EXPECT_EQ(F->Text(), C.CzEdit);
+      F->SetText(F->AsString());  // the Czech text of every digit
+      EXPECT_EQ(F->Value().AsCurrencyUnits(), Held.AsCurrencyUnits()) << C.Text;
+    }
+    FormatSettings = US;
+    F->SetAsString(QStringLiteral("-922337203685477.5808"));
+    // a display format shows the four decimals the field holds
+    static_cast<TNumericField*>(F)->SetDisplayFormat(QStringLiteral("#,##0.0000;(#,##0.0000)"));
+    EXPECT_EQ(F->DisplayText(), "(922,337,203,685,477.5808)");
+    static_cast<TNumericField*>(F)->SetDisplayFormat(String());
+    struct Bad { const char* Text; const char* Message; };
+    const Bad Errors[] = {
+        {"922337203685477.5808", "922337203685477.5808 is not a valid value for field '%1'. The allowed range is "
+                                 "-922337203685477.5808 to 922337203685477.5807"},
+        {" -1E15 ", "-1E15 is not a valid value for field '%1'. The allowed range is -922337203685477.5808 to "
+                    "922337203685477.5807"},
+        {"12x", "'12x' is not a valid floating point value for field '%1'"},
+    };
+    for (const Bad& B : Errors) {
+      try {
+        F->SetAsString(QString::fromLatin1(B.Text));
+        ADD_FAILURE() << B.Text << " was taken";
+      } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Message(), QString::fromLatin1(B.Message).arg(F->FieldName()));
+      }
+      EXPECT_EQ(F->AsString(), "-922337203685477.5808");
+    }
+    try {
+      F->SetAsFloat(1e16);
+      ADD_FAILURE() << "1E16 was taken";
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().startsWith(QStringLiteral("1E16 is not a valid value for field"))) << E.Message().toStdString();
+    }
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
 TEST(DataSetEditing, DisplayTextAndTextFollowFormatsAndDisplayValues) {
   auto DS = MakePeople();
   auto* Amount = DS->FieldByName("Amount")->As<TFloatField>();

@@ -2,6 +2,7 @@
 #include "Variants.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -44,6 +45,7 @@ TEST(Variant, KindsOfValues) {
       {Variant(std::size_t(18446744073709551615ull)), varUInt64, "18446744073709551615"},
       {Variant(2.5), varDouble, "2.5"},
       {Variant::FromCurrency(12.3), varCurrency, "12.3"},
+      {Variant::FromCurrencyUnits(INT64_MIN), varCurrency, "-922337203685477.5808"},
       {Variant(true), varBoolean, "True"},
       {Variant("Žluťoučký"), varUString, "Žluťoučký"},
       {Variant::FromDateTime(36526.5), varDate, "1/1/2000 12:00:00 PM"},
@@ -78,6 +80,47 @@ TEST(Variant, Conversions) {
   EXPECT_EQ(VarType(VarAsType(Variant(1), varDouble)), varDouble);
   EXPECT_EQ(VarAsType(Variant(1.0), varUString).AsString(), "1");
   EXPECT_EQ(Variant("x").AsBytes(), QByteArray("x"));
+}
+
+// A currency holds four exact decimals as a count of 1/10000: text goes in by
+// its digits, and every conversion starts from that count.
+TEST(Variant, CurrencyHoldsFourExactDecimals) {
+  FormatSettings = TFormatSettings();
+  struct Case { const char* Text; Int64 Units; Int64 Whole; double Value; };
+  const Case Cases[] = {
+      {"12345678901234.56", 123456789012345600, 12345678901235, 12345678901234.56},
+      {"-99999999999999.99", -999999999999999900, -100000000000000, -99999999999999.99},
+      {"922337203685477.5807", INT64_MAX, 922337203685478, 922337203685477.5807},
+      {"-922337203685477.5808", INT64_MIN, -922337203685478, -922337203685477.5808},
+      {"0.0001", 1, 0, 0.0001},
+      {"-0.02", -200, 0, -0.02},
+      {"2.5", 25000, 2, 2.5},  // whole numbers round halves to even
+      {"3.5", 35000, 4, 3.5},
+      {"-2.5", -25000, -2, -2.5},
+  };
+  for (const Case& C : Cases) {
+    const Variant V = VarAsType(Variant(C.Text), varCurrency);
+    EXPECT_EQ(VarType(V), varCurrency);
+    EXPECT_EQ(V.AsCurrencyUnits(), C.Units) << C.Text;
+    EXPECT_EQ(V.AsString(), C.Text);
+    EXPECT_EQ(V.AsInt64(), C.Whole) << C.Text;
+    EXPECT_EQ(V.AsDouble(), C.Value) << C.Text;
+    EXPECT_EQ(V.AsBoolean(), C.Units != 0);
+    EXPECT_EQ(V, Variant::FromCurrencyUnits(C.Units));
+    EXPECT_EQ(VarAsType(V, varUString).AsString(), C.Text);
+  }
+  // From a double: the decimal it was typed as, rounded to four places; a double
+  // cannot hold -99999999999999.99 and reads as ...98.
+  EXPECT_EQ(Variant::FromCurrency(1.00005).AsCurrencyUnits(), 10001);
+  EXPECT_EQ(Variant::FromCurrency(-99999999999999.99).AsString(), "-99999999999999.98");
+  EXPECT_EQ(VarAsType(Variant(5), varCurrency).AsCurrencyUnits(), 50000);
+  EXPECT_EQ(VarAsType(Variant(true), varCurrency).AsCurrencyUnits(), -10000);
+  // Beyond the range or no number: an error, never a wrapped amount.
+  const Variant Refused[] = {Variant(1e15), Variant(Int64(922337203685478)), Variant("922337203685477.5808"),
+                             Variant("12x"), Null(), Variant(std::numeric_limits<double>::quiet_NaN())};
+  for (const Variant& V : Refused) EXPECT_THROW(VarAsType(V, varCurrency), EVariantError) << VarToStr(V).toStdString();
+  EXPECT_THROW(Variant::FromCurrency(-1e15), EVariantError);
+  EXPECT_THROW(Variant::FromCurrencyUnits(INT64_MAX).AsInteger(), EVariantError);
 }
 
 TEST(Variant, CopiesShareTextAndStayIndependent) {
@@ -125,6 +168,11 @@ TEST(Variant, CompareOrdersForSortFilterAndLocate) {
       {"x", 9, true, 1},                 // else as text
       {true, false, true, 1},
       {Variant::FromDateTime(2), "1900-01-01", true, 0},
+      // currency by its exact count of 1/10000, where doubles would be equal
+      {Variant::FromCurrencyUnits(INT64_MAX), Variant::FromCurrencyUnits(INT64_MAX - 1), true, 1},
+      {Variant::FromCurrencyUnits(9223372036854770000), Variant(Int64(922337203685477)), true, 0},
+      {Variant::FromCurrencyUnits(9223372036854770001), Variant(Int64(922337203685477)), true, 1},
+      {Variant::FromCurrency(0.1 + 0.2), Variant(0.3), true, 0},
   };
   for (const Case& C : Cases) {
     const int R = VarCompare(C.A, C.B, C.CaseInsensitive);

@@ -299,23 +299,25 @@ TEST_F(TxtExport, FailedWriteShowsTheErrorAndKeepsTheLines) {
 }
 
 // A currency column as the grid shows it and the export writes it: every cent of
-// a 16-digit amount, the currency symbol and the negative form of the locale.
+// a 16-digit amount (also one a double cannot hold), the currency symbol and the
+// negative form of the locale.
 TEST_F(TxtExport, CurrencyInTheGridsExactTextAndTheLocalesForm) {
   const TFormatSettings Saved = FormatSettings;
   struct Case { const char* Locale; const char* Lines; };
   const Case Cases[] = {
-      {"C", "$12,345,678,901,234.56|($0.01)|$10.25"},
-      {"en_US", "$12,345,678,901,234.56|($0.01)|$10.25"},
-      {"cs_CZ", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Kč|-0,01 Kč|10,25 Kč"},
-      {"sv_SE", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 kr|-0,01 kr|10,25 kr"},
-      {"hu_HU", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Ft|-0,01 Ft|10,25 Ft"},
-      {"de_DE", "12.345.678.901.234,56 €|-0,01 €|10,25 €"},
+      {"C", "$12,345,678,901,234.56|($0.01)|$10.25|($99,999,999,999,999.99)"},
+      {"en_US", "$12,345,678,901,234.56|($0.01)|$10.25|($99,999,999,999,999.99)"},
+      {"cs_CZ", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Kč|-0,01 Kč|10,25 Kč|-99\u00a0999\u00a0999\u00a0999\u00a0999,99 Kč"},
+      {"sv_SE", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 kr|-0,01 kr|10,25 kr|-99\u00a0999\u00a0999\u00a0999\u00a0999,99 kr"},
+      {"hu_HU", "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Ft|-0,01 Ft|10,25 Ft|-99\u00a0999\u00a0999\u00a0999\u00a0999,99 Ft"},
+      {"de_DE", "12.345.678.901.234,56 €|-0,01 €|10,25 €|-99.999.999.999.999,99 €"},
   };
   for (const Case& C : Cases) {
     FormatSettings = TFormatSettings::Create(QString::fromLatin1(C.Locale));
     auto D = MakeTable({{"Amount", ftCurrency}}, {{Variant::FromCurrency(12345678901234.56)},
                                                   {Variant::FromCurrency(-0.01)},
-                                                  {Variant::FromCurrency(10.25)}});
+                                                  {Variant::FromCurrency(10.25)},
+                                                  {Variant::FromCurrencyUnits(-999999999999999900)}});
     TForm Form(nullptr);
     TvDBGrid* Grid = LibraryGridOver(&Form, D.get());
     Exp->SetFillChar(QChar());

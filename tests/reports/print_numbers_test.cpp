@@ -66,6 +66,32 @@ TEST_F(PrintNumbersTest, SumsAreExactForCurrencyBcdAndIntegers) {
     const TPrintColumnSum S = SumOf(C.Field, C.Values, C.Times);
     EXPECT_EQ(S.Text(C.Format), C.Expected) << C.Field << " " << C.Format;
   }
+  // Currency amounts a double cannot hold, given as text: summed to the last
+  // ten-thousandth, also beyond the range of one amount.
+  struct TTextCase {
+    std::initializer_list<const char*> Texts;
+    const char* Expected;
+    const char* Shown;
+  };
+  const TTextCase TextCases[] = {
+      {{"-99999999999999.99", "0.01", "0.02"}, "-99999999999999.96", "($99,999,999,999,999.96)"},
+      {{"12345678901234.56", "0.01", "0.02"}, "12345678901234.59", "$12,345,678,901,234.59"},
+      {{"922337203685477.5807", "-0.0007"}, "922337203685477.58", "$922,337,203,685,477.58"},
+      {{"922337203685477.5807", "922337203685477.5807"}, "1844674407370955.1614", "$1,844,674,407,370,955.16"},
+  };
+  static_cast<TBCDField*>(DS->FieldByName("B"))->SetCurrency(true);
+  for (const char* Name : {"C", "B"}) {
+    TField* Amount = DS->FieldByName(Name);
+    for (const TTextCase& C : TextCases) {
+      TPrintColumnSum S;
+      for (const char* T : C.Texts) {
+        Amount->SetAsString(QString::fromLatin1(T));
+        S.Add(Amount);
+      }
+      EXPECT_EQ(S.Text(""), C.Expected) << Name;
+      EXPECT_EQ(S.Text(Amount), C.Shown) << Name;
+    }
+  }
   // Whole numbers of 18 digits: each exact, and the sum too.
   TPrintColumnSum L;
   TField* F = DS->FieldByName("L");

@@ -138,6 +138,25 @@ TEST_F(ReportLangTest, FieldValuesFormatsAndWidths) {
   EXPECT_EQ(Run("<<A.Nope>>"), "n/a");
 }
 
+// A currency field is formatted from the amount it holds, every digit of it.
+TEST_F(ReportLangTest, CurrencyFieldsFormatTheirExactAmount) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
+  auto* M = new TMemDataSet(&Owner);
+  M->FieldDefs()->Add("Amount", ftCurrency);
+  M->CreateDataSet();
+  M->AppendRecord({"-99999999999999.99"});
+  M->AppendRecord({"922337203685477.5807"});
+  L.SetDataSets({M});
+  const Case Cases[] = {
+      {"<<first(A)>><<A.Amount:#,##0.00>>", "-99,999,999,999,999.99"},
+      {"<<first(A)>><<A.Amount:0.0000>>", "-99999999999999.9900"},
+      {"<<last(A)>><<A.Amount:#,##0.0000>>", "922,337,203,685,477.5807"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Run(String::fromUtf8(C.Template)), String::fromUtf8(C.Expected)) << C.Template;
+  FormatSettings = Saved;
+}
+
 TEST_F(ReportLangTest, NamesThroughVariablesAndEvents) {
   L.Variables()->Add("who=<<A.Name>> and <<A.Qty>>");
   L.Variables()->Add("plain=text");

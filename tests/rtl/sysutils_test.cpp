@@ -332,7 +332,84 @@ TEST(Currency, DisplayTextToFloat) {
     if (C.Ok) {
       EXPECT_DOUBLE_EQ(V, C.Want) << C.Text;
     }
+    // The exact reader takes the same texts, to the same amount.
+    Int64 Units = -7, Want = 0;
+    EXPECT_EQ(TryDisplayTextToCurrUnits(QString::fromUtf8(C.Text), Units, C.Czech ? CZ : US), C.Ok) << C.Text;
+    if (C.Ok && DecimalUnits(C.Want, CurrencyScale, Want)) {
+      EXPECT_EQ(Units, Want) << C.Text;
+    }
   }
+}
+
+// A currency held as its count of 1/10000: read from the digits of its text and
+// written from them, every digit of the whole range, never through a double.
+TEST(Currency, UnitsExactFromTextToText) {
+  const TFormatSettings US;
+  const TFormatSettings CZ = TFormatSettings::Create(QStringLiteral("cs_CZ"));
+  struct Case { const char* Text; Int64 Units; const char* Plain; const char* UsCurrency; const char* CzCurrency; };
+  const Case Cases[] = {
+      {"12345678901234.56", 123456789012345600, "12345678901234.56", "$12,345,678,901,234.56",
+       "12\u00a0345\u00a0678\u00a0901\u00a0234,56 Kč"},
+      {"-99999999999999.99", -999999999999999900, "-99999999999999.99", "($99,999,999,999,999.99)",
+       "-99\u00a0999\u00a0999\u00a0999\u00a0999,99 Kč"},
+      {"922337203685477.5807", INT64_MAX, "922337203685477.5807", "$922,337,203,685,477.58",
+       "922\u00a0337\u00a0203\u00a0685\u00a0477,58 Kč"},
+      {"-922337203685477.5808", INT64_MIN, "-922337203685477.5808", "($922,337,203,685,477.58)",
+       "-922\u00a0337\u00a0203\u00a0685\u00a0477,58 Kč"},
+      {"0.0001", 1, "0.0001", "$0.00", "0,00 Kč"},
+      {"-0.02", -200, "-0.02", "($0.02)", "-0,02 Kč"},
+      {"-0.005", -50, "-0.005", "($0.01)", "-0,01 Kč"},  // halves away from zero
+      {"+1.5E3", 15000000, "1500", "$1,500.00", "1\u00a0500,00 Kč"},
+      {"0.00005", 1, "0.0001", "$0.00", "0,00 Kč"},       // a fifth decimal rounds, halves away from zero
+      {"-0.000049", 0, "0", "$0.00", "0,00 Kč"},           // rounds to zero: no sign
+      {"-922337203685477.58075", INT64_MIN, "-922337203685477.5808", "($922,337,203,685,477.58)",
+       "-922\u00a0337\u00a0203\u00a0685\u00a0477,58 Kč"},
+  };
+  for (const Case& C : Cases) {
+    Int64 Units = 0;
+    bool Overflow = true;
+    ASSERT_TRUE(TryStrToCurrUnits(QString::fromLatin1(C.Text), Units, US, &Overflow)) << C.Text;
+    EXPECT_FALSE(Overflow);
+    EXPECT_EQ(Units, C.Units) << C.Text;
+    EXPECT_EQ(UnitsDecimalText(Units, CurrencyScale), C.Plain);
+    EXPECT_EQ(CurrUnitsToStr(Units, US), C.Plain);
+    EXPECT_EQ(CurrUnitsToStrF(Units, ffCurrency, 2, US), C.UsCurrency);
+    EXPECT_EQ(CurrUnitsToStrF(Units, ffCurrency, 2, CZ), QString::fromUtf8(C.CzCurrency));
+    // What the runtime writes, it reads back to the same amount (to the cent shown).
+    for (const TFormatSettings* FS : {&US, &CZ}) {
+      Int64 Back = 7;
+      const String Shown = CurrUnitsToStrF(Units, ffCurrency, 4, *FS);
+      EXPECT_TRUE(TryDisplayTextToCurrUnits(Shown, Back, *FS)) << Shown.toStdString();
+      EXPECT_EQ(Back, Units) << Shown.toStdString();
+    }
+  }
+  // Every digit through the other forms and display formats.
+  EXPECT_EQ(CurrUnitsToStrF(INT64_MAX, ffNumber, 4, US), "922,337,203,685,477.5807");
+  EXPECT_EQ(CurrUnitsToStrF(INT64_MIN, ffFixed, 3, US), "-922337203685477.581");
+  EXPECT_EQ(FormatCurrUnits(QStringLiteral("#,##0.0000;(#,##0.0000)"), INT64_MIN, US), "(922,337,203,685,477.5808)");
+  EXPECT_EQ(FormatCurrUnits(QStringLiteral("0.00"), -999999999999999900, US), "-99999999999999.99");
+  EXPECT_EQ(FormatCurrUnits(QStringLiteral("0.00"), 0, US), "0.00");
+  // Beyond the range, and no number at all.
+  struct Bad { const char* Text; bool Overflow; };
+  const Bad Refused[] = {
+      {"922337203685477.5808", true},  {"-922337203685477.5809", true}, {"922337203685477.58075", true},
+      {"9223372036854775807", true},   {"1E15", true},                   {"1E999999999999", true},
+      {"12x", false},                  {"", false},                      {"1,5", false},
+      {"$10.25", false},  // the plain reader takes no currency string; the display reader does
+  };
+  for (const Bad& B : Refused) {
+    Int64 Units = 7;
+    bool Overflow = !B.Overflow;
+    EXPECT_FALSE(TryStrToCurrUnits(QString::fromLatin1(B.Text), Units, US, &Overflow)) << B.Text;
+    EXPECT_EQ(Overflow, B.Overflow) << B.Text;
+    EXPECT_EQ(Units, 7) << B.Text;
+  }
+  Int64 Units = 0;
+  bool Overflow = false;
+  EXPECT_FALSE(TryDisplayTextToCurrUnits(QStringLiteral("($922,337,203,685,477.5809)"), Units, US, &Overflow));
+  EXPECT_TRUE(Overflow);
+  EXPECT_TRUE(TryStrToCurrUnits(QStringLiteral("1E-999999999999"), Units, US));  // far below a ten-thousandth
+  EXPECT_EQ(Units, 0);
 }
 
 TEST(FormatFloatTest, PlaceholdersSectionsAndThousands) {

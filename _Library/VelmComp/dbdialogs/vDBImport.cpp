@@ -6,6 +6,7 @@
 #include "PropSaveMain.h"
 #include "ReportDialogEntries.h"
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 #include "vDBFields.h"
 #include "vDBFilter.h"
 #include "vDBFind.h"
@@ -63,6 +64,14 @@ int CalcParamInt(const String& P, int Default) {
 bool TextAsNumber(const String& Text, Extended& X) {
   const String T = Text.trimmed();
   return TryDisplayTextToFloat(T, X, FormatSettings) || TryStrToFloat(String(T).replace(u',', u'.'), X);
+}
+
+// The same text as a currency amount, exactly from its digits; Overflow when
+// it is one beyond the currency's range.
+bool TextAsCurrency(const String& Text, Int64& Units, bool& Overflow) {
+  const String T = Text.trimmed();
+  return TryDisplayTextToCurrUnits(T, Units, FormatSettings, &Overflow) ||
+         (!Overflow && TryStrToCurrUnits(String(T).replace(u',', u'.'), Units, FormatSettings, &Overflow));
 }
 
 bool IsIntegerField(TField* F) { return dynamic_cast<TIntegerField*>(F) || dynamic_cast<TLargeintField*>(F); }
@@ -1102,6 +1111,22 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     }
     if (Overflow) return SetFieldValueLogged(Target, Variant(Text));
   }
+  if (ImportSetting.CopyNumericFieldAsFloat && HoldsCurrencyUnits(Target)) {
+    // A currency amount goes in exactly, never through a double; one beyond the
+    // range is the field's error, which names the value.
+    Int64 Units = 0;
+    bool Overflow = false;
+    const bool IsNum = dynamic_cast<TNumericField*>(Source) ? Source->Value().TryAsCurrencyUnits(Units, &Overflow)
+                                                             : TextAsCurrency(Source->AsString(), Units, Overflow);
+    if (IsNum) {
+      const Variant Amount = Variant::FromCurrencyUnits(Units);
+      if (!Target->IsNull() && Target->Value() == Amount) return false;
+      NoteChangedValue(Target, Source->AsString());
+      Target->SetValue(Amount);
+      return true;
+    }
+    if (Overflow) return SetFieldValueLogged(Target, Source->Value());
+  }
   if (ImportSetting.CopyNumericFieldAsFloat && dynamic_cast<TNumericField*>(Target)) {
     // A number read as text (a text file's column) compares as the number it
     // is: 1.50 from the source leaves 1.5 unchanged.
@@ -1119,9 +1144,14 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
   Variant Value = Source->Value();
   // A text the runtime's number formats wrote ("$10.25") goes into a number field as its number.
   Extended X = 0;
-  if (Value.IsString() && dynamic_cast<TNumericField*>(Target) && !IsIntegerField(Target) &&
-      TextAsNumber(Value.AsString(), X))
+  Int64 Units = 0;
+  bool Overflow = false;
+  if (Value.IsString() && HoldsCurrencyUnits(Target)) {
+    if (TextAsCurrency(Value.AsString(), Units, Overflow)) Value = Variant::FromCurrencyUnits(Units);
+  } else if (Value.IsString() && dynamic_cast<TNumericField*>(Target) && !IsIntegerField(Target) &&
+             TextAsNumber(Value.AsString(), X)) {
     Value = Variant(double(X));
+  }
   return SetFieldValueLogged(Target, Value);
 }
 

@@ -4,6 +4,7 @@
 #include "ADOSupport.h"
 #include "DBGrids.h"
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdlg.h"
 #include "vtool.h"
@@ -65,6 +66,7 @@ String BoolSQLText(bool V) { return V ? ToolCfg().SQLScript_BooleanTrueValue : T
 String SQLValueText(const Variant& V) {
   if (V.IsDate()) return IsoFromDateTime(V.AsDateTime());
   if (V.Type() == varBoolean) return BoolSQLText(V.AsBoolean());
+  if (V.Type() == varCurrency) return UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale);
   if (V.IsFloat()) return VarFloatToStr(V.AsDouble());
   if (V.IsOrdinal()) return QString::number(V.AsInt64());
   if (V.IsClear()) return String();

@@ -220,7 +220,13 @@ void TPrintColumnSum::Add(TField* F) {
       AddUnits(F->AsLargeInt(), 0);
       return;
     case ftCurrency: case ftBCD: case ftFMTBcd: {
-      // Currency has four decimal places; a BCD field may declare more.
+      // A currency value is its exact count of 1/10000.
+      const Variant V = F->Value();
+      if (V.Type() == varCurrency) {
+        AddUnits(V.AsCurrencyUnits(), CurrencyScale);
+        return;
+      }
+      // A BCD field may declare more decimal places.
       auto* B = dynamic_cast<TBCDField*>(F);
       const int Scale = B ? B->DecimalPlaces() : 4;
       Int64 Units = 0;

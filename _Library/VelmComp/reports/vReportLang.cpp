@@ -4,6 +4,7 @@
 #include "HugePages.h"
 #include "MaskUtils.h"
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 #include "u_rtfparser.h"
 #include "vdbtool.h"
 #include "vdlg.h"
@@ -331,6 +332,8 @@ String TvReportLang::FieldTagValue(int Index, const String& FieldRef, const Stri
       case ftSmallint: case ftInteger: case ftWord: case ftFloat: case ftCurrency: case ftBCD: case ftAutoInc: {
         auto* NF = dynamic_cast<TNumericField*>(F);
         const String Fmt = First({Format, NF ? NF->DisplayFormat() : String(), DefaultNumericFormat});
+        const Variant V = F->Value();
+        if (V.Type() == varCurrency) return NumberValue(FormatCurrUnits(Fmt, V.AsCurrencyUnits(), FormatSettings));
         return NumberValue(FormatFloat(Fmt, F->AsFloat()));
       }
       case ftBoolean: {
