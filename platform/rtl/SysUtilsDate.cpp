@@ -1,8 +1,8 @@
 // Dates and times: encoding, decoding, FormatDateTime and the date/time parsers.
 #include "SysUtils.h"
+#include "TextOut.h"
 
 #include <QDateTime>
-#include <QVarLengthArray>
 #include <cmath>
 
 namespace {
@@ -145,32 +145,6 @@ TDateTime IncMonth(TDateTime Date, int NumberOfMonths) {
 
 namespace {
 
-// A date or time text being written, in place until it is complete.
-class TDateText {
-public:
-  void Add(QChar C) { FText.append(C); }
-  void Add(QStringView S) { FText.append(S.data(), S.size()); }
-  // Value in decimal, filled with zeros on the left to Width digits.
-  void AddNumber(int Value, int Width = 1) {
-    if (Value < 0) {
-      Add(QLatin1Char('-'));
-      Value = -Value;
-    }
-    char Buf[12];
-    int N = 0;
-    do {
-      Buf[N++] = char('0' + Value % 10);
-      Value /= 10;
-    } while (Value > 0 && N < int(sizeof Buf));
-    for (int I = N; I < Width; ++I) Add(QLatin1Char('0'));
-    while (N > 0) Add(QLatin1Char(Buf[--N]));
-  }
-  String Text() const { return String(FText.constData(), FText.size()); }
-
-private:
-  QVarLengthArray<QChar, 64> FText;
-};
-
 // The letter C in upper case when it is a plain ASCII letter, else 0.
 char AsciiUpper(QChar C) {
   const char16_t U = C.unicode();
@@ -210,7 +184,7 @@ struct TDateParts {
   bool HasTime;
 };
 
-void AppendDateTime(TDateText& R, const String& F, const TDateParts& P, const TFormatSettings& FS, int Depth) {
+void AppendDateTime(TTextOut& R, const String& F, const TDateParts& P, const TFormatSettings& FS, int Depth) {
   if (Depth > 3) return;
   char LastToken = 0;
   int AmPm = -1;  // whether F has an am/pm token, found at the first hour
@@ -368,7 +342,7 @@ TDateParts PartsOf(TDateTime DT) {
 String FormatDateTime(const String& Format, TDateTime DateTime, const TFormatSettings& FS) {
   if (!ValidDateTime(DateTime))
     throw EConvertError(QStringLiteral("%1 is not a valid date and time value").arg(DateTime));
-  TDateText R;
+  TTextOut R;
   AppendDateTime(R, Format.isEmpty() ? QStringLiteral("c") : Format, PartsOf(DateTime), FS, 0);
   return R.Text();
 }

@@ -1,6 +1,7 @@
 // Float conversions, FormatFloat and Format.
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
+#include "TextOut.h"
 
 #include <QByteArray>
 #include <QVarLengthArray>
@@ -24,21 +25,6 @@ struct TDecimal {
   bool Special = false;  // infinity or not-a-number
   TDigitArray Digits;
   int Exponent = 0;
-};
-
-// A text being written, in place until it is complete.
-class TTextOut {
-public:
-  void Add(QChar C) { FText.append(C); }
-  void Add(char C) { FText.append(QChar(QLatin1Char(C))); }
-  void Add(QStringView S) { FText.append(S.data(), S.size()); }
-  void AddDigits(const char* P, qsizetype N) {
-    for (qsizetype I = 0; I < N; ++I) FText.append(QChar(QLatin1Char(P[I])));
-  }
-  String Text() const { return String(FText.constData(), FText.size()); }
-
-private:
-  QVarLengthArray<QChar, 96> FText;
 };
 
 // Significant digits used for every conversion of a double: enough to show what
@@ -186,12 +172,8 @@ void AddSpecial(TTextOut& R, const TDecimal& D) { R.Add(QStringView(D.Negative ?
 char DigitAt(const TDecimal& D, int I) { return I >= 0 && I < D.Digits.size() ? D.Digits[I] : '0'; }
 
 void AddExponent(TTextOut& R, int Exp, bool AlwaysSign, int MinDigits) {
-  if (Exp < 0) R.Add('-');
-  else if (AlwaysSign) R.Add('+');
-  char Buf[12];
-  const char* End = std::to_chars(Buf, Buf + sizeof Buf, std::abs(Exp)).ptr;
-  for (qsizetype N = End - Buf; N < MinDigits; ++N) R.Add('0');
-  R.AddDigits(Buf, End - Buf);
+  if (Exp >= 0 && AlwaysSign) R.Add('+');
+  R.AddNumber(Exp, MinDigits);
 }
 
 String ExponentText(int Exp, bool AlwaysSign, int MinDigits) {
@@ -409,11 +391,11 @@ String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digit
     case ffExponent:
       return ExponentFormText(Value, Precision, Digits, FS);
     case ffFixed:
-    case ffNumber: {
-      TDecimal D = FloatToDecimal(Value, std::clamp(Precision, 1, 17), 9999);
-      if (!D.Special && D.Exponent > Precision) return ExponentFormText(Value, Precision, 3, FS);
-      return FixedDecimalText(FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
-    }
+    case ffNumber:
+      if (const TDecimal D = FloatToDecimal(Value, std::clamp(Precision, 1, 17), 9999);
+          !D.Special && D.Exponent > Precision)
+        return ExponentFormText(Value, Precision, 3, FS);
+      [[fallthrough]];
     case ffCurrency:
       return FixedDecimalText(FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
     case ffGeneral:
