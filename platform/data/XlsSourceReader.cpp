@@ -66,12 +66,7 @@ private:
   quint32 U32(qsizetype At) const {
     return qFromLittleEndian<quint32>(FBuf.constData() + At);
   }
-  double F64(qsizetype At) const {
-    const quint64 Bits = quint64(U32(At)) | (quint64(U32(At + 4)) << 32);
-    double V;
-    std::memcpy(&V, &Bits, 8);
-    return V;
-  }
+  double F64(qsizetype At) const { return qFromLittleEndian<double>(FBuf.constData() + At); }
   [[noreturn]] void Bad() const { Damaged(FFileName, QStringLiteral("the reader's answer is not valid")); }
 
   // Takes one complete piece; false when more bytes are needed.
