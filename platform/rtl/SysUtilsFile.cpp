@@ -239,8 +239,6 @@ int UmaskOfStatusFile() {
 // give their files a wrong mode. A program that changes its own mask later is
 // not seen here; ours do not.
 const mode_t UmaskAtStart = [] {
-  const int Mask = UmaskOfStatusFile();
-  if (Mask >= 0) return mode_t(Mask);
   const mode_t Old = ::umask(077);
   ::umask(Old);
   return Old;
