@@ -567,6 +567,13 @@ static Variant CurrencyOf(const TField* F, const Variant& V) {
   DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
 }
 
+// The text of a currency amount held exactly (a count of 1/10000): in the
+// field's format Fmt when it has one, else in the form Form.
+static String CurrencyUnitsText(Int64 Units, const String& Fmt, TFloatFormat Form) {
+  if (!Fmt.isEmpty()) return FormatCurrUnits(Fmt, Units, FormatSettings);
+  return CurrUnitsToStrF(Units, Form, FormatSettings.CurrencyDecimals, FormatSettings);
+}
+
 TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftFloat); }
 
 void TFloatField::SetCurrency(bool V) {
@@ -583,10 +590,7 @@ String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
   if (DataType() == ftCurrency) {
     const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
     Int64 Units = 0;
-    if (V.TryAsCurrencyUnits(Units)) {
-      if (!Fmt.isEmpty()) return FormatCurrUnits(Fmt, Units, FormatSettings);
-      return CurrUnitsToStrF(Units, Form, FormatSettings.CurrencyDecimals, FormatSettings);
-    }
+    if (V.TryAsCurrencyUnits(Units)) return CurrencyUnitsText(Units, Fmt, Form);
     // a database's number beyond the currency's range, shown as it is
     const double D = V.AsDouble();
     if (!Fmt.isEmpty()) return FormatCurr(Fmt, D);
@@ -624,11 +628,7 @@ bool HoldsCurrencyUnits(const TField* F) {
 String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
-  if (V.Type() == varCurrency) {
-    const Int64 Units = V.AsCurrencyUnits();
-    if (!Fmt.isEmpty()) return FormatCurrUnits(Fmt, Units, FormatSettings);
-    return CurrUnitsToStrF(Units, Form, FormatSettings.CurrencyDecimals, FormatSettings);
-  }
+  if (V.Type() == varCurrency) return CurrencyUnitsText(V.AsCurrencyUnits(), Fmt, Form);
   const double D = V.AsDouble();
   if (!std::isfinite(D)) return FloatToStr(D);
   // The exact decimals the field keeps, every digit.
