@@ -221,12 +221,15 @@ TEST_F(SlkExport, TheFileFollowsTheLegacyCodePage) {
   auto D = MakeTable({{"Name", ftWideString, 30}}, {{QString::fromUtf8("Příliš žluťoučký kůň, čáp")}});
   SetLegacyCodePage(QStringLiteral("windows-1250"));
   ASSERT_TRUE(Exp->Execute(D.get()));
-  EXPECT_TRUE(Bytes(Exp->ExportFile()).contains("C;K\"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2, \xE8\xE1p\"\r\n"));
+  const QByteArray Written = Bytes(Exp->ExportFile());
+  EXPECT_TRUE(Written.contains("C;K\"P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2, \xE8\xE1p\"\r\n"));
 
   SetLegacyCodePage(QStringLiteral("windows-1252"));
   QStringList Texts;
   ExpectErrorDialog(&Texts);
   EXPECT_FALSE(Exp->Execute(D.get()));
+  // The file written before stays as it was.
+  EXPECT_EQ(Bytes(Exp->ExportFile()), Written);
   ASSERT_EQ(Texts.size(), 2);
   EXPECT_TRUE(Texts[1].contains(QStringLiteral("row 2, column 1"))) << Texts[1].toStdString();
   EXPECT_TRUE(Texts[1].contains(QStringLiteral("WINDOWS-1252"))) << Texts[1].toStdString();

@@ -13,8 +13,6 @@
 #include "vdlg.h"
 #include "vtool.h"
 
-#include <limits>
-
 const char* const SExporting = "Exporting";
 const char* const SOfData = " of data...";
 const char* const SCannotExport = "Error: Cannot export data.";
@@ -72,6 +70,11 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding) {
 
 bool CanEncodeText(const String& S, TEncoding* Encoding) { return IsAsciiText(S) || Encoding->CanEncode(S); }
 
+namespace {
+
+// Appends the lines from First on, each followed by the line break, to Out in
+// Encoding until Out holds Limit bytes or the lines end; First moves past the
+// lines appended. False when line First holds a character Encoding cannot store.
 bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First, qsizetype Limit, QByteArray& Out) {
   const String& Break = Lines.LineBreak();
   for (const int Count = Lines.Count(); First < Count && Out.size() < Limit; ++First)
@@ -79,20 +82,25 @@ bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First,
   return true;
 }
 
-int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out) {
-  Out.clear();
-  if (WithBOM) Out += Encoding->GetPreamble();
-  if (!Encoding->IsLegacyCodePage()) {
-    // UTF-8 and UTF-16 hold every character: the whole text at once.
-    Out += Encoding->GetBytes(Lines.Text());
-    return -1;
-  }
-  const int Count = Lines.Count();
-  qsizetype Size = Out.size() + qsizetype(Count) * Lines.LineBreak().size();
-  if (Count > 0) Size += Lines.Line(Count - 1).constEnd() - Lines.Line(0).constBegin();
-  ReserveHugePages(Out, Size);
+}  // namespace
+
+int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM) {
+  // A megabyte at a time: a large export needs no second copy of its text.
+  constexpr qsizetype PieceSize = qsizetype(1) << 20;
+  struct TUnfit {};
   int First = 0;
-  return EncodeLinesInto(Lines, Encoding, First, std::numeric_limits<qsizetype>::max(), Out) ? -1 : First;
+  bool Mark = WithBOM;
+  try {
+    WriteFileAtomic(FileName, [&](QByteArray& Piece) {
+      if (Mark) Piece += Encoding->GetPreamble();
+      Mark = false;
+      if (!EncodeLinesInto(Lines, Encoding, First, PieceSize, Piece)) throw TUnfit();
+      return First < Lines.Count();
+    });
+  } catch (const TUnfit&) {
+    return First;
+  }
+  return -1;
 }
 
 // ---- TExportLines ----

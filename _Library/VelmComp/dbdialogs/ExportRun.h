@@ -238,12 +238,8 @@ bool CanEncodeText(const String& S, TEncoding* Encoding);
 // Empty when every character fits.
 String CharactersNotEncodable(const String& S, TEncoding* Encoding);
 
-// The bytes of a file of lines: each line in Encoding followed by the line
-// break, after the encoding's mark when WithBOM. Returns
-// the index of the first line holding a character the encoding cannot store,
-// -1 when all were stored (Out then holds the file).
-int EncodeLines(const TExportLines& Lines, TEncoding* Encoding, bool WithBOM, QByteArray& Out);
-// Appends the lines from First on, each followed by the line break, to Out in
-// Encoding until Out holds Limit bytes or the lines end; First moves past the
-// lines appended. False when line First holds a character Encoding cannot store.
-bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First, qsizetype Limit, QByteArray& Out);
+// Writes a file of lines: each line in Encoding followed by the line break,
+// after the encoding's mark when WithBOM, a piece at a time. Returns the index
+// of the first line holding a character the encoding cannot store, the file
+// then left as it was; -1 when the file was written.
+int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM);

@@ -331,8 +331,7 @@ bool TSLKExport::Run(TSourceType AType, TObject* ASource) {
     }
     if (OnAfterExport) OnAfterExport(this, MaxX, Y);
     ExportLine(QStringLiteral("E"));
-    QByteArray Bytes;
-    const int Bad = EncodeLines(*ExportLines(), TEncoding::ANSI(), false, Bytes);
+    const int Bad = WriteExportLines(ExportFile(), *ExportLines(), TEncoding::ANSI(), false);
     if (Bad >= 0) {
       const String Line = ExportResult()->Strings(Bad);
       throw Exception(QStringLiteral("Line %1 of the file, \"%2\", holds characters that the code page %3 cannot "
@@ -340,7 +339,6 @@ bool TSLKExport::Run(TSourceType AType, TObject* ASource) {
                           .arg(QString::number(Bad + 1), Line.left(100), LegacyCodePage(),
                                CharactersNotEncodable(Line, TEncoding::ANSI())));
     }
-    WriteFileAtomic(ExportFile(), Bytes);
     DoActionAfter();
     return true;
   });

@@ -176,27 +176,8 @@ void TTXTExport::SaveFile() {
   // UTF-8 with its mark when a line needs a character the code page lacks.
   TEncoding* Encoding = FFileFormat.Encoding ? FFileFormat.Encoding : TEncoding::ANSI();
   const bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
-  if (!WriteLines(Encoding, WithBOM)) WriteLines(TEncoding::UTF8(), true);
-}
-
-bool TTXTExport::WriteLines(TEncoding* Encoding, bool WithBOM) {
-  // A megabyte at a time: a large export needs no second copy of its text.
-  constexpr qsizetype PieceSize = qsizetype(1) << 20;
-  struct TUnfit {};
-  const TExportLines& Lines = *ExportLines();
-  int First = 0;
-  bool Mark = WithBOM;
-  try {
-    WriteFileAtomic(ExportFile(), [&](QByteArray& Piece) {
-      if (Mark) Piece += Encoding->GetPreamble();
-      Mark = false;
-      if (!EncodeLinesInto(Lines, Encoding, First, PieceSize, Piece)) throw TUnfit();
-      return First < Lines.Count();
-    });
-  } catch (const TUnfit&) {
-    return false;
-  }
-  return true;
+  if (WriteExportLines(ExportFile(), *ExportLines(), Encoding, WithBOM) >= 0)
+    WriteExportLines(ExportFile(), *ExportLines(), TEncoding::UTF8(), true);
 }
 
 bool TTXTExport::Run(TSourceType AType, TObject* ASource) {

@@ -63,9 +63,6 @@ private:
   void WriteRecord();
   void WriteStringGridRow(int Row);
   void SaveFile();
-  // Writes the lines in Encoding; false (the file left as it was) when a line
-  // holds a character the encoding cannot store.
-  bool WriteLines(TEncoding* Encoding, bool WithBOM);
 
   String FTextApostrophe;
   String FFieldSeparator = QStringLiteral(" ");

@@ -19,7 +19,6 @@ public:
   void Init(TvDBGrid* Grid, TCustomPropSave* Saver);
   // Fits the columns, unless they were fitted to rows already.
   void Fit();
-  bool Done() const { return FDone; }
 
 private:
   TvDBGrid* FGrid = nullptr;
