@@ -522,6 +522,7 @@ String TMain::ProjectDBFile(const String& ProjectFile) {
 }
 
 void TMain::ClearProject() {
+  cbFormList->Items()->Clear();
   ePrj->SetText(String());
   lbDFMFiles->Items()->Clear();
   lbPASFiles->Items()->Clear();
@@ -533,7 +534,6 @@ void TMain::ClearProject() {
 
 void TMain::CloseProject() {
   const String File = FProjectFile;
-  cbFormList->Items()->Clear();
   ClearProject();
   FProjectFile.clear();
   ePrj->SetHint(String());
@@ -566,7 +566,6 @@ void TMain::OpenProject(const String& FileName) {
 }
 
 void TMain::LoadProject(const String& FileName) {
-  cbFormList->Items()->Clear();
   ClearProject();
   FProjectFile = FileName;
 

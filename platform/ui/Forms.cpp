@@ -166,7 +166,7 @@ void TCustomForm::ApplyWindowFlags() {
   if (FFormStyle == fsStayOnTop) F |= Qt::WindowStaysOnTopHint;
   const bool WasVisible = W->isVisible();
   W->setWindowFlags(F);
-  if (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone) {
+  if (SizeableBorder()) {
     ApplySizeLimits();
   } else {
     W->setFixedSize(Width(), Height());
@@ -203,7 +203,7 @@ void TCustomForm::UpdateWidgetGeometry() {
     TWinControl::UpdateWidgetGeometry();
     return;
   }
-  if (FBorderStyle != bsSizeable && FBorderStyle != bsSizeToolWin && FBorderStyle != bsNone)
+  if (!SizeableBorder())
     W->setFixedSize(Width(), Height());
   else
     W->resize(Width(), Height());
@@ -214,8 +214,7 @@ void TCustomForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (ALeft != Left() || ATop != Top()) FWindowPlaces = false;
   TWinControl::SetBounds(ALeft, ATop, AWidth, AHeight);
   // Also reached when the constraints change.
-  if (!Parent() && (FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone))
-    ApplySizeLimits();
+  if (!Parent() && SizeableBorder()) ApplySizeLimits();
 }
 
 void TCustomForm::ApplySizeLimits() {

@@ -146,6 +146,9 @@ protected:
   bool WidgetEvent(QEvent* Event) override;
   void ExternalResize(int NewClientWidth, int NewClientHeight) override;
   void ApplyWindowFlags();
+  // The border style lets the window be resized (no border counts as sizeable);
+  // any other gives it a fixed size.
+  bool SizeableBorder() const { return FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin || FBorderStyle == bsNone; }
   // A sizeable top-level window: its widget's minimum and maximum sizes
   // from the constraints.
   void ApplySizeLimits();

@@ -484,18 +484,16 @@ QByteArray TIcon::SaveToBytes() {
   const bool Large = FImage.width() > 256 || FImage.height() > 256;
   const QByteArray Entry = Large ? EncodePng(FImage) : EncodeIconDib(FImage);
   QByteArray B;
-  auto Put16 = [&](int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); };
-  auto Put32 = [&](quint32 V) { Put16(int(V & 0xFFFF)); Put16(int(V >> 16)); };
-  Put16(0);
-  Put16(1);
-  Put16(1);
+  PutLE16(B, 0);
+  PutLE16(B, 1);
+  PutLE16(B, 1);
   B.append(char(FImage.width() >= 256 ? 0 : FImage.width()));
   B.append(char(FImage.height() >= 256 ? 0 : FImage.height()));
   B.append(char(0)).append(char(0));
-  Put16(1);
-  Put16(32);
-  Put32(quint32(Entry.size()));
-  Put32(22);
+  PutLE16(B, 1);
+  PutLE16(B, 32);
+  PutLE32(B, quint32(Entry.size()));
+  PutLE32(B, 22);
   B.append(Entry);
   return B;
 }

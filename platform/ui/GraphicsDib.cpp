@@ -11,11 +11,6 @@ namespace {
 constexpr unsigned BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
 constexpr qint64 MaxPixels = MaxGraphicPixels;
 
-void Put16(QByteArray& B, quint16 V) { B.append(char(V & 0xFF)).append(char(V >> 8)); }
-void Put32(QByteArray& B, quint32 V) {
-  for (int I = 0; I < 4; ++I) B.append(char((V >> (8 * I)) & 0xFF));
-}
-
 [[noreturn]] void Bad(const QString& Why) { throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid: %1").arg(Why)); }
 
 struct THeader {
@@ -329,17 +324,17 @@ QImage DecodeIconDib(const uchar* Data, qsizetype Size) {
 namespace {
 
 void PutInfoHeader(QByteArray& B, int W, int H, int Bits, unsigned Compression, int Colours, quint32 ImageSize) {
-  Put32(B, 40);
-  Put32(B, quint32(W));
-  Put32(B, quint32(H));
-  Put16(B, 1);
-  Put16(B, quint16(Bits));
-  Put32(B, Compression);
-  Put32(B, ImageSize);
-  Put32(B, 3780);  // 96 dots per inch
-  Put32(B, 3780);
-  Put32(B, quint32(Colours));
-  Put32(B, 0);
+  PutLE32(B, 40);
+  PutLE32(B, quint32(W));
+  PutLE32(B, quint32(H));
+  PutLE16(B, 1);
+  PutLE16(B, quint16(Bits));
+  PutLE32(B, Compression);
+  PutLE32(B, ImageSize);
+  PutLE32(B, 3780);  // 96 dots per inch
+  PutLE32(B, 3780);
+  PutLE32(B, quint32(Colours));
+  PutLE32(B, 0);
 }
 
 }  // namespace
@@ -368,14 +363,14 @@ QByteArray EncodeBmpFile(const QImage& Source, TPixelFormat Format, TAlphaFormat
   QByteArray B;
   B.reserve(qsizetype(HeaderBytes + ImageSize));
   B.append("BM");
-  Put32(B, HeaderBytes + ImageSize);
-  Put32(B, 0);
-  Put32(B, HeaderBytes);
+  PutLE32(B, HeaderBytes + ImageSize);
+  PutLE32(B, 0);
+  PutLE32(B, HeaderBytes);
   PutInfoHeader(B, W, H, Bits, Compression, int(Palette.size()), ImageSize);
   if (Compression == BI_BITFIELDS) {
-    Put32(B, 0xF800);
-    Put32(B, 0x07E0);
-    Put32(B, 0x001F);
+    PutLE32(B, 0xF800);
+    PutLE32(B, 0x07E0);
+    PutLE32(B, 0x001F);
   }
   for (QRgb C : Palette) {
     B.append(char(qBlue(C))).append(char(qGreen(C))).append(char(qRed(C))).append(char(0));

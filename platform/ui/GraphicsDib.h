@@ -3,11 +3,26 @@
 
 #include "Graphics.h"
 
+#include <QtEndian>
+
 struct TDibImage {
   QImage Image;
   TPixelFormat PixelFormat = pf24bit;
   TAlphaFormat AlphaFormat = afIgnored;
 };
+
+// Appends V as a 16- or 32-bit little-endian field, as the binary graphic
+// formats (bitmaps, icons, image lists) store their numbers.
+inline void PutLE16(QByteArray& B, quint16 V) {
+  char D[2];
+  qToLittleEndian(V, D);
+  B.append(D, 2);
+}
+inline void PutLE32(QByteArray& B, quint32 V) {
+  char D[4];
+  qToLittleEndian(V, D);
+  B.append(D, 4);
+}
 
 // The Qt image format a bitmap of this pixel format keeps its pixels in.
 QImage::Format ImageFormatFor(TPixelFormat Format, TAlphaFormat Alpha);

@@ -1,5 +1,6 @@
 // Pictures read from and written to streams.
 #include "Graphics.h"
+#include "GraphicsDib.h"
 #include "Jpeg.h"
 #include "PngImage.h"
 
@@ -34,8 +35,7 @@ QByteArray SizedPart(const QByteArray& Data, const char* Kind) {
 
 QByteArray WithSize(const QByteArray& Data) {
   QByteArray Out;
-  const quint32 Size = quint32(Data.size());
-  for (int I = 0; I < 4; ++I) Out.append(char((Size >> (8 * I)) & 0xFF));
+  PutLE32(Out, quint32(Data.size()));
   return Out + Data;
 }
 

@@ -344,11 +344,6 @@ constexpr quint32 CLR_NONE = 0xFFFFFFFFu;
   throw EInvalidGraphic(QStringLiteral("Image list data: %1").arg(Why));
 }
 
-void Put16(QByteArray& B, int V) { B.append(char(V & 0xFF)).append(char((V >> 8) & 0xFF)); }
-void Put32(QByteArray& B, quint32 V) {
-  for (int I = 0; I < 4; ++I) B.append(char((V >> (8 * I)) & 0xFF));
-}
-
 // The BMP file that starts at Pos; Pos moves past it.
 QImage NextBmp(const QByteArray& Data, qsizetype& Pos, const char* What) {
   if (Data.size() - Pos < 14) BadStream(QStringLiteral("the %1 bitmap is missing").arg(QLatin1String(What)));
@@ -438,15 +433,15 @@ QByteArray TCustomImageList::WriteData() const {
   }
   QByteArray B;
   B.append("IL");
-  Put16(B, 0x101);
-  Put16(B, N);
-  Put16(B, Rows * ILTilesPerRow);  // room for
-  Put16(B, FAllocBy);
-  Put16(B, FWidth);
-  Put16(B, FHeight);
-  Put32(B, FBkColor == clNone ? CLR_NONE : quint32(ColorToRGB(FBkColor)));
-  Put16(B, 0x20 | int(ILC_MASK));  // 32-bit colours, masked
-  for (int I = 0; I < 4; ++I) Put16(B, -1);  // no overlay images
+  PutLE16(B, 0x101);
+  PutLE16(B, N);
+  PutLE16(B, Rows * ILTilesPerRow);  // room for
+  PutLE16(B, FAllocBy);
+  PutLE16(B, FWidth);
+  PutLE16(B, FHeight);
+  PutLE32(B, FBkColor == clNone ? CLR_NONE : quint32(ColorToRGB(FBkColor)));
+  PutLE16(B, 0x20 | int(ILC_MASK));  // 32-bit colours, masked
+  for (int I = 0; I < 4; ++I) PutLE16(B, 0xFFFF);  // no overlay images
   B.append(EncodeBmpFile(Colours, pf32bit, afDefined));
   B.append(EncodeBmpFile(Mask, pf1bit, afIgnored));
   return B;
