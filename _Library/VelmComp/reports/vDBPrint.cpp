@@ -2,6 +2,7 @@
 
 #include "DB.h"
 #include "DBGrids.h"
+#include "Encoding.h"
 #include "Forms.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 
 #include "TVDBPRINTFORM_dfm.inc"
@@ -130,14 +130,6 @@ int SumRoom(const String& SumText, int WidestValue) { return qMax(2, int(SumText
 bool IsNumericColumn(TvStringGridEd* G, int Col) {
   const TvStringGridEdDataType T = G->GetDataType(Col, 1);
   return T == sgdNumber || T == sgdInteger;
-}
-
-// Writes Bytes to FileName through a temporary file, so no half-written copy
-// is ever left.
-void WriteFileAtomically(const String& FileName, const QByteArray& Bytes) {
-  QSaveFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly) || F.write(Bytes) != Bytes.size() || !F.commit())
-    throw Exception(QStringLiteral("Cannot write file \"%1\": %2").arg(FileName, F.errorString()));
 }
 
 }  // namespace
@@ -700,7 +692,7 @@ String TvDBPrintForm::MakeReport(TActionAfter Action) {
     const int N = PaperIndex() + 1;
     const String Template = Folder + QStringLiteral("printdata_template%1c.rtf").arg(N);
     // A copy in the folder stays in force, so an edited template is kept.
-    if (!QFileInfo::exists(Template)) WriteFileAtomically(Template, PrintTemplate(N));
+    if (!QFileInfo::exists(Template)) WriteFileAtomic(Template, PrintTemplate(N));
     RTFRep->ReportFile = Template;
     String Output;
     for (int I = 1;; ++I) {
