@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,6 +14,14 @@ constexpr int ChunkLength = 80;
 // Objects nested deeper than this are refused: no form has them, and the tree
 // and the row bookkeeping walk the levels.
 constexpr int MaxObjectDepth = 1000;
+
+// Where the chunk of Text from Pos ends when more than ChunkLength units follow:
+// ChunkLength units on, one less where that would cut a character of two units
+// (a surrogate pair, a kept byte) in two.
+inline int ChunkEnd(const QString& Text, int Pos) {
+  const int End = Pos + ChunkLength;
+  return Text[End - 1].isHighSurrogate() && Text[End].isLowSurrogate() ? End - 1 : End;
+}
 
 inline bool IsQuoteStart(QChar C) { return C == u'\'' || C == u'#'; }
 inline bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
@@ -98,11 +105,14 @@ void ParseExpr(QStringView S, QString& Rest, QString& Value) {
   bool InCode = false;
   long long Code = 0;
   int Digits = 0;
+  int DigitsAt = 0;
   Rest.clear();
   auto FlushCharCode = [&] {
     if (!InCode || Digits == 0) return;
-    if (Code > INT_MAX) throw EConvertError(QStringLiteral("character code too large"));
-    Value += QChar(char16_t(Code & 0xFFFF));
+    // A code is one UTF-16 code unit.
+    if (Code > 0xFFFF)
+      throw EConvertError(QStringLiteral("character code #%1 too large (above 65535)").arg(S.mid(DigitsAt, Digits)));
+    Value += QChar(char16_t(Code));
     Code = 0;
     Digits = 0;
     InCode = false;
@@ -122,7 +132,8 @@ void ParseExpr(QStringView S, QString& Rest, QString& Value) {
         InQuote = !InQuote;
       }
     } else if (InCode && IsDigit(C)) {
-      if (Code <= INT_MAX) Code = Code * 10 + (C.unicode() - u'0');
+      if (Digits == 0) DigitsAt = I;
+      if (Code <= 0xFFFF) Code = Code * 10 + (C.unicode() - u'0');
       ++Digits;
     } else if (!InQuote) {
       Rest += C;
@@ -158,8 +169,12 @@ private:
     for (int L = From; L <= To; ++L) Echo(L);
   }
   void EmitLine(const QString& S);
-  // True when the written file's code page holds every character of Text.
-  bool WritesRaw(const QString& Text) const { return FCtx.TextEncoding && FCtx.TextEncoding->CanEncode(Text); }
+  // How Text goes into the literals of the written file: in its code page when
+  // the file has one that holds every character of Text.
+  TLiteralForm LiteralForm(const QString& Text) const {
+    if (!FCtx.TextEncoding) return TLiteralForm::Codes;
+    return FCtx.TextEncoding->CanEncode(Text) ? TLiteralForm::Raw : TLiteralForm::CodesKeepingBytes;
+  }
   void TakeRow(const QString& Prop, QString& Text);
   void WriteValue(const QString& Prop, const QString& Text, const QString& Rest);
   // Writes a string list; Close ends its last line (")" or " )").
@@ -257,20 +272,22 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
 }
 
 void TDFMProcessor::WriteValue(const QString& Prop, const QString& Text, const QString& Rest) {
-  const bool Raw = WritesRaw(Text);
+  const TLiteralForm Form = LiteralForm(Text);
   if (Text.size() > ChunkLength) {
     EmitLine(Prop + QStringLiteral(" = "));
     int Pos = 0;
-    for (; Text.size() - Pos > ChunkLength; Pos += ChunkLength)
-      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
-    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos), Raw) + u' ' + Rest);
+    for (int End; Text.size() - Pos > ChunkLength; Pos = End) {
+      End = ChunkEnd(Text, Pos);
+      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, End - Pos), Form) + QStringLiteral(" +"));
+    }
+    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos), Form) + u' ' + Rest);
   } else {
-    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text, Raw) + Rest);
+    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text, Form) + Rest);
   }
 }
 
 void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Items, const QString& Close) {
-  const bool Raw = WritesRaw(Items.join(QString()));
+  const TLiteralForm Form = LiteralForm(Items.join(QString()));
   EmitLine(Prop + QStringLiteral(" = ("));
   for (int I = 0; I < Items.size(); ++I) {
     const QString& Item = Items[I];
@@ -278,10 +295,12 @@ void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Items, 
     int Pos = 0;
     if (Item.size() >= ChunkLength) {
       EmitLine(QStringLiteral("  "));
-      for (; Item.size() - Pos > ChunkLength; Pos += ChunkLength)
-        EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos, ChunkLength), Raw) + QStringLiteral(" +"));
+      for (int End; Item.size() - Pos > ChunkLength; Pos = End) {
+        End = ChunkEnd(Item, Pos);
+        EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos, End - Pos), Form) + QStringLiteral(" +"));
+      }
     }
-    EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos), Raw) + Tail);
+    EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos), Form) + Tail);
   }
 }
 
@@ -461,29 +480,56 @@ void ParseStringExpr(const String& S, String& Rest, String& Value) {
   ParseExpr(S, Rest, Value);
 }
 
-String QuoteString(const String& S, bool RawNonAscii) {
+String QuoteString(const String& S, TLiteralForm Form) {
   if (S.isEmpty()) return QStringLiteral("''");
   QString R;
   R.reserve(S.size() + 8);
   bool InLiteral = false;
-  for (const QChar C : S) {
-    const char16_t U = C.unicode();
-    if ((U >= 32 && U <= 38) || (U >= 40 && U <= 127) || (RawNonAscii && U > 127)) {
-      if (!InLiteral) {
-        R += u'\'';
-        InLiteral = true;
+  // A literal was closed after kept bytes: the character that follows is a
+  // #code, since a literal opened right there would read as an apostrophe.
+  bool AfterKept = false;
+  auto Open = [&] {
+    if (!InLiteral) R += u'\'';
+    InLiteral = true;
+  };
+  auto Close = [&] {
+    if (InLiteral) R += u'\'';
+    InLiteral = false;
+  };
+  const qsizetype N = S.size();
+  for (qsizetype I = 0; I < N; ++I) {
+    const char16_t U = S[I].unicode();
+    if (KeptByteAt(S, I) >= 0) {
+      ++I;
+      if (Form == TLiteralForm::Codes) {
+        // No #code stands for a byte, and the file has no code page to hold it.
+        Open();
+        R += u'?';
+        continue;
       }
-      R += C;
+      // The byte itself, in the file's code page; its literal ends after the
+      // last of the kept bytes in a row, so that none pairs with what follows.
+      Open();
+      R += S[I - 1];
+      R += S[I];
+      if (KeptByteAt(S, I + 1) < 0) {
+        Close();
+        AfterKept = true;
+      }
+      continue;
+    }
+    const bool InText = (U >= 32 && U <= 38) || (U >= 40 && U <= 127) || (Form == TLiteralForm::Raw && U > 127);
+    if (InText && !AfterKept) {
+      Open();
+      R += S[I];
     } else {
-      if (InLiteral) {
-        R += u'\'';
-        InLiteral = false;
-      }
+      Close();
       R += u'#';
       AppendNumber(R, U);
     }
+    AfterKept = false;
   }
-  if (InLiteral) R += u'\'';
+  Close();
   return R;
 }
 

@@ -49,7 +49,8 @@ struct TDFMContext {
   // The code page of the written file when it is one (the file was read in the
   // legacy code page): a translated text that it holds in full is written with
   // its characters in the literals, like the file's own texts. Otherwise, and
-  // with none, every character above 127 is written as a #code.
+  // with none, every character above 127 is written as a #code. A kept byte
+  // goes into a file with a code page as its byte, into one without as '?'.
   TEncoding* TextEncoding = nullptr;
 };
 
@@ -76,13 +77,30 @@ inline void SplitAt(const String& Sep, const String& S, bool After, String& Part
 // #codes go to Value, everything outside them (trimmed) to Rest: "+" when the
 // expression goes on on the next line, ")" after the last item of a string list.
 // A doubled apostrophe inside a literal is one apostrophe. Raises EConvertError
-// for a character code longer than an integer.
+// for a character code above 65535 (a code is one UTF-16 code unit).
 void ParseStringExpr(const String& S, String& Rest, String& Value);
 
+// How QuoteString writes the characters above 127 and the kept bytes (the bytes
+// a double-byte code page read as no character, Encoding.h).
+enum class TLiteralForm {
+  // Characters above 127 as #codes; a kept byte, which no #code stands for, as
+  // '?' (a form file in UTF-8, UTF-16 or plain ASCII).
+  Codes,
+  // Characters above 127 as #codes, a kept byte as its byte inside the quotes
+  // (a form file in a code page that lacks a character of the text).
+  CodesKeepingBytes,
+  // Characters above 127 and kept bytes inside the quotes (a form file in a code
+  // page that holds every character of the text).
+  Raw,
+};
+
 // Encodes S as a form-file literal: printable 7-bit characters in quotes, the
-// apostrophe, control characters and everything above 127 as #codes; '' when empty.
-// RawNonAscii: the characters above 127 stand in the quotes as well.
-String QuoteString(const String& S, bool RawNonAscii = false);
+// apostrophe, control characters and everything above 127 as #codes (as Form
+// says); '' when empty. A kept byte written as its byte ends its literal, so
+// that the file's code page never reads it together with the next character;
+// what follows is a #code (a literal opened right after one reads as an
+// apostrophe).
+String QuoteString(const String& S, TLiteralForm Form = TLiteralForm::Codes);
 inline void QuoteString(const String& S, String& Literal) { Literal = QuoteString(S); }
 
 // True when a parsed tree holds a text the loader makes a row of: a property or

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <iconv.h>
 #include <map>
@@ -22,13 +23,10 @@ namespace {
 // The byte order of String's code units, as iconv names it.
 constexpr const char* NativeUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 
-// A byte a double-byte code page cannot decode reads as U+10FF00 plus the byte
-// (a private-use character no code page has, stored as a surrogate pair that a
-// database keeps as it is) and writes back as that byte.
-constexpr char16_t ByteEscapeHigh = 0xDBFF;  // the high surrogate of U+10FF00..U+10FFFF
-constexpr char16_t ByteEscapeLow = 0xDF00;   // the low surrogate of U+10FF00, plus the byte
-inline bool IsByteEscape(char16_t High, char16_t Low) {
-  return High == ByteEscapeHigh && Low >= ByteEscapeLow && Low <= ByteEscapeLow + 0xFF;
+// A kept byte (Encoding.h) is a private-use character no code page has, stored
+// as a surrogate pair that a database keeps as it is.
+inline bool IsKeptByte(char16_t High, char16_t Low) {
+  return High == KeptByteHigh && Low >= KeptByteLow && Low <= KeptByteLow + 0xFF;
 }
 
 [[noreturn]] void UnknownCodePage(const QByteArray& Name) {
@@ -61,36 +59,7 @@ private:
   iconv_t FCd = iconv_t(-1);
 };
 
-// Bytes in a code page to a string; a byte the code page cannot decode becomes
-// its byte escape.
-String IconvDecode(iconv_t Cd, const QByteArray& In) {
-  String Out;
-  Out.resize(In.size() + 16);
-  char* InPtr = const_cast<char*>(In.constData());
-  size_t InLeft = size_t(In.size());
-  qsizetype Used = 0;  // code units
-  while (InLeft > 0) {
-    char* OutPtr = reinterpret_cast<char*>(Out.data() + Used);
-    size_t OutLeft = size_t(Out.size() - Used) * 2;
-    const size_t Rc = iconv(Cd, &InPtr, &InLeft, &OutPtr, &OutLeft);
-    Used = (OutPtr - reinterpret_cast<char*>(Out.data())) / 2;
-    if (Rc != size_t(-1)) break;
-    if (errno == E2BIG) {
-      Out.resize(Out.size() * 2);
-      continue;
-    }
-    // EILSEQ or EINVAL: a byte that starts no character of the page here.
-    if (Used + 2 > Out.size()) Out.resize(Out.size() * 2);
-    Out[Used++] = QChar(ByteEscapeHigh);
-    Out[Used++] = QChar(char16_t(ByteEscapeLow + uchar(*InPtr)));
-    ++InPtr;
-    --InLeft;
-  }
-  Out.truncate(Used);
-  return Out;
-}
-
-// Appends S in a code page to Out. A byte escape writes its byte. Any other
+// Appends S in a code page to Out. A kept byte writes its byte. Any other
 // character the code page lacks ends the conversion with Out as it was when
 // StopAtLoss, else becomes '?' (one for a surrogate pair; a lone surrogate is
 // one character of its own). False when a character did not fit.
@@ -122,7 +91,7 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
     const char16_t Next = InLeft >= 4 ? Unit(2) : 0;
     char Byte = char(Next & 0xFF);
     const size_t Skip = QChar::isHighSurrogate(U) && QChar::isLowSurrogate(Next) ? 4 : 2;
-    if (!IsByteEscape(U, Next)) {
+    if (!IsKeptByte(U, Next)) {
       if (StopAtLoss) {
         Out.truncate(Start);
         return false;
@@ -146,6 +115,105 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
   }
   Out.truncate(Used);
   return Lossless;
+}
+
+// The longest character of a code page iconv reads, in bytes.
+constexpr qsizetype MaxCharBytes = 4;
+
+// Bytes in a code page to a string (Dec reads the code page, Enc writes it).
+// A character is taken only when Enc writes it back as the bytes it was read
+// from; every other byte becomes its kept byte: one the code page cannot
+// decode, each byte iconv consumed without giving a character, and both bytes
+// of a pair the code page reads as the character of another pair. So the
+// string always writes back as In.
+String IconvDecode(iconv_t Dec, iconv_t Enc, const QByteArray& In) {
+  const qsizetype N = In.size();
+  String Out(N + 16, Qt::Uninitialized);
+  qsizetype Used = 0;  // code units
+  qsizetype Pos = 0;   // bytes of In taken
+  auto Room = [&](qsizetype Units) {
+    if (Out.size() - Used < Units) Out.resize(std::max(Out.size() * 2, Used + Units));
+  };
+  auto Keep = [&](qsizetype Count) {
+    Room(2 * Count);
+    for (; Count > 0; --Count) {
+      Out[Used++] = QChar(KeptByteHigh);
+      Out[Used++] = QChar(char16_t(KeptByteLow + uchar(In[Pos++])));
+    }
+  };
+  QByteArray Back;
+  // Writes Units back; true when that gives the Count bytes of In at Pos.
+  auto WritesBack = [&](QStringView Units, qsizetype Count) {
+    Back.resize(0);
+    iconv(Enc, nullptr, nullptr, nullptr, nullptr);
+    return IconvAppend(Enc, Units, Back, true) && Back.size() == Count &&
+           std::memcmp(Back.constData(), In.constData() + Pos, size_t(Count)) == 0;
+  };
+  // The one character at Pos, read from as few bytes as make it up.
+  auto TakeOne = [&] {
+    const qsizetype Most = std::min(N - Pos, MaxCharBytes);
+    for (qsizetype Len = 1; Len <= Most; ++Len) {
+      iconv(Dec, nullptr, nullptr, nullptr, nullptr);
+      char16_t Buf[8];
+      char* InPtr = const_cast<char*>(In.constData() + Pos);
+      size_t InLeft = size_t(Len);
+      char* OutPtr = reinterpret_cast<char*>(Buf);
+      size_t OutLeft = sizeof Buf;
+      const size_t Rc = iconv(Dec, &InPtr, &InLeft, &OutPtr, &OutLeft);
+      if (Rc == size_t(-1) && errno == EINVAL && Len < Most) continue;  // the character goes on
+      if (Rc != size_t(-1)) iconv(Dec, nullptr, nullptr, &OutPtr, &OutLeft);
+      const qsizetype Units = (OutPtr - reinterpret_cast<char*>(Buf)) / 2;
+      const qsizetype Consumed = Len - qsizetype(InLeft);
+      if (Rc == size_t(-1)) {
+        // Bytes consumed without a character come back each as its own.
+        Keep(Units == 0 && Consumed > 0 ? Consumed : 1);
+      } else if (Units > 0 && Consumed == Len && WritesBack(QStringView(Buf, Units), Len)) {
+        Room(Units);
+        for (qsizetype I = 0; I < Units; ++I) Out[Used++] = QChar(Buf[I]);
+        Pos += Len;
+      } else {
+        Keep(Len);
+      }
+      return;
+    }
+    Keep(1);
+  };
+  while (Pos < N) {
+    // As much as iconv reads at once; what it gives is taken when it writes
+    // back as the bytes read, else character by character.
+    iconv(Dec, nullptr, nullptr, nullptr, nullptr);
+    const qsizetype From = Used;
+    char* InPtr = const_cast<char*>(In.constData() + Pos);
+    size_t InLeft = size_t(N - Pos);
+    char* OutPtr = reinterpret_cast<char*>(Out.data() + Used);
+    size_t OutLeft = size_t(Out.size() - Used) * 2;
+    size_t Rc = iconv(Dec, &InPtr, &InLeft, &OutPtr, &OutLeft);
+    const int Error = Rc == size_t(-1) ? errno : 0;
+    if (Rc != size_t(-1)) iconv(Dec, nullptr, nullptr, &OutPtr, &OutLeft);
+    Used = (OutPtr - reinterpret_cast<char*>(Out.data())) / 2;
+    const qsizetype Consumed = qsizetype(N - Pos) - qsizetype(InLeft);
+    const QStringView Read(Out.constData() + From, Used - From);
+    Back.resize(0);
+    iconv(Enc, nullptr, nullptr, nullptr, nullptr);
+    if (IconvAppend(Enc, Read, Back, true) && Back.size() <= Consumed &&
+        std::memcmp(Back.constData(), In.constData() + Pos, size_t(Back.size())) == 0) {
+      Pos += Back.size();
+      if (Error == E2BIG) {
+        Room(Out.size());
+        continue;
+      }
+      // The character iconv stopped at, or consumed without giving one.
+      if (Pos < N) TakeOne();
+    } else {
+      // A character that writes back otherwise is in there.
+      Used = From;
+      const qsizetype End = Pos + Consumed;
+      do TakeOne();
+      while (Pos < End);
+    }
+  }
+  Out.truncate(Used);
+  return Out;
 }
 
 bool IconvKnows(const QByteArray& Name) {
@@ -286,6 +354,11 @@ public:
         Out += char(B);
         continue;
       }
+      if (const int Kept = KeptByteAt(S, I); Kept >= 0) {
+        Out += char(Kept);
+        ++I;
+        continue;
+      }
       if (const quint16 Bytes = Decomposed(U)) {
         Out += char(Bytes >> 8);
         Out += char(Bytes & 0xFF);
@@ -298,8 +371,12 @@ public:
     return Out;
   }
   bool CanEncode(QStringView S) const {
-    for (QChar C : S)
-      if (FToByte[C.unicode()] < 0 && !Decomposed(C.unicode())) return false;
+    for (qsizetype I = 0; I < S.size(); ++I) {
+      const char16_t U = S[I].unicode();
+      if (FToByte[U] >= 0 || Decomposed(U)) continue;
+      if (KeptByteAt(S, I) < 0) return false;
+      ++I;
+    }
     return true;
   }
   // Appends S to Out, or nothing when a character does not fit.
@@ -307,10 +384,16 @@ public:
     const qsizetype Start = Out.size();
     Out.resize(Start + S.size());
     char* P = Out.data() + Start;
-    for (QChar C : S) {
+    for (qsizetype I = 0; I < S.size(); ++I) {
+      const QChar C = S[I];
       const short B = FToByte[C.unicode()];
       if (B >= 0) {
         *P++ = char(B);
+        continue;
+      }
+      if (const int Kept = KeptByteAt(S, I); Kept >= 0) {
+        *P++ = char(Kept);  // one byte for two units: room enough
+        ++I;
         continue;
       }
       const quint16 Bytes = Decomposed(C.unicode());
@@ -325,6 +408,7 @@ public:
       *P++ = char(Bytes >> 8);
       *P++ = char(Bytes & 0xFF);
     }
+    Out.truncate(P - Out.constData());
     return true;
   }
 
@@ -397,7 +481,8 @@ public:
   String GetString(const QByteArray& Bytes) const override {
     if (FSingleByte) return FTable.Decode(Bytes);
     if (Bytes.isEmpty()) return String();
-    return FDecoder.Use([&](iconv_t Cd) { return IconvDecode(Cd, Bytes); });
+    // The decoder is taken before the encoder, here and everywhere.
+    return FDecoder.Use([&](iconv_t Dec) { return FEncoder.Use([&](iconv_t Enc) { return IconvDecode(Dec, Enc, Bytes); }); });
   }
   bool CanEncode(const String& S) const override {
     if (FSingleByte) return FTable.CanEncode(S);
@@ -406,12 +491,38 @@ public:
   }
   bool AppendBytes(QStringView S, QByteArray& Out) const override {
     if (FSingleByte) return FTable.Append(S, Out);
-    return FEncoder.Use([&](iconv_t Cd) { return IconvAppend(Cd, S, Out, true); });
+    const qsizetype Start = Out.size();
+    if (!FEncoder.Use([&](iconv_t Cd) { return IconvAppend(Cd, S, Out, true); })) return false;
+    if (ReadsBack(S, Out.mid(Start))) return true;
+    Out.truncate(Start);
+    return false;
   }
   String EncodingName() const override { return QString::fromLatin1(FName); }
   bool IsLegacyCodePage() const override { return true; }
 
 private:
+  // True when every character of S reads back as itself from the bytes it is
+  // written as (Bytes, what S was written as): the code page writes a few
+  // characters as the bytes of another (CP932 writes the em dash as the bytes
+  // of the horizontal bar). A kept byte is a byte and counts as written.
+  bool ReadsBack(QStringView S, const QByteArray& Bytes) const {
+    if (GetString(Bytes) == S) return true;
+    // A kept byte can read otherwise together with what follows it: each
+    // character on its own.
+    for (qsizetype I = 0; I < S.size();) {
+      if (KeptByteAt(S, I) >= 0) {
+        I += 2;
+        continue;
+      }
+      const qsizetype Len = I + 1 < S.size() && S[I].isHighSurrogate() && S[I + 1].isLowSurrogate() ? 2 : 1;
+      const QStringView C = S.mid(I, Len);
+      QByteArray One;
+      if (!FEncoder.Use([&](iconv_t Cd) { return IconvAppend(Cd, C, One, true); }) || GetString(One) != C) return false;
+      I += Len;
+    }
+    return true;
+  }
+
   QByteArray FName;
   TByteTable FTable;
   bool FSingleByte = false;

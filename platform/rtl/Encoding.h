@@ -6,22 +6,42 @@
 // with or without its mark. Files are replaced through a temporary file and a
 // rename, so a failed write never leaves a half-written file behind.
 //
-// Text read in a legacy code page writes back to the bytes it was read from:
-// a byte a one-byte page leaves undefined reads as the character of its number
-// (81 as U+0081), as on Windows; a byte a double-byte page cannot decode (a lead
-// byte without a valid second byte, a pair the page has no character for) reads
-// as U+10FF00 plus the byte, a private-use character that no code page has, and
-// counts as a character of that page. Windows-1258 joins a letter and a
-// following combining mark into the one character Unicode composes them into,
-// where the page has no byte of its own for it (56 69 EA F2 74 reads as "Vi"
-// U+1EC7 "t"), and writes that character as the two bytes.
+// Text read in a legacy code page writes back to the bytes it was read from,
+// whatever the bytes: a byte a one-byte page leaves undefined reads as the
+// character of its number (81 as U+0081), as on Windows; a double-byte page
+// reads a byte as a kept byte (below) where it cannot read a character that
+// writes back as the same bytes: a lead byte without a valid second byte, a
+// pair the page has no character for, and a pair it reads as the same
+// character as another pair, which it writes as that other pair (CP932 ED 40
+// and FA 5C). Windows-1258 joins a letter and a following combining mark into
+// the one character Unicode composes them into, where the page has no byte of
+// its own for it (56 69 EA F2 74 reads as "Vi" U+1EC7 "t"), and writes that
+// character as the two bytes.
+//
+// A character counts as one of a code page only when its bytes read back as
+// itself: CP932 writes the em dash U+2014 as the bytes of U+2015, so it cannot
+// encode it.
 #pragma once
 
 #include "SysExcept.h"
 #include "System.h"
 
 #include <QByteArray>
+#include <QStringView>
 #include <functional>
+
+// A kept byte: a byte a double-byte code page does not read as a character, held
+// in a string as U+10FF00 plus the byte, a private-use character that no code
+// page has (the surrogate pair DBFF, DF00 plus the byte). It counts as a
+// character of every legacy code page and writes as its byte.
+constexpr char16_t KeptByteHigh = 0xDBFF;
+constexpr char16_t KeptByteLow = 0xDF00;
+// The byte kept at S[I], or -1 when no kept byte starts there.
+inline int KeptByteAt(QStringView S, qsizetype I) {
+  if (I < 0 || I + 1 >= S.size() || S[I].unicode() != KeptByteHigh) return -1;
+  const char16_t Low = S[I + 1].unicode();
+  return Low >= KeptByteLow && Low <= KeptByteLow + 0xFF ? int(Low - KeptByteLow) : -1;
+}
 
 // A text encoding. The shared instances (UTF8(), Unicode(), ...) live for the
 // whole run and are never freed by their users.

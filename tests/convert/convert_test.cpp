@@ -435,6 +435,42 @@ TEST(ConvertCommand, ConvertsTheSampleProjectsFormSavedByTheIDE) {
                                                     "..Hint = Close the window"}));
 }
 
+// Forms of a Japanese or Western project converted with the Korean code page:
+// the bytes that page reads as no character go into the text form as those
+// bytes (the text is then in that code page), so the text form holds every byte
+// of each string, and what the localizer reads from it writes back as them.
+TEST(ConvertCommand, AWrongDoubleBytePageKeepsEveryByteOfTheStrings) {
+  const std::vector<QByteArray> Strings = {
+      "A\x91}B",                 // a lead byte before a character that is no second byte
+      "x\xA2\xE8",               // a pair the page consumes without a character, at the end
+      "\xC7\xD1\xA2\xE8'\xA2",  // a character of the page, an apostrophe, a lead byte at the end
+      QByteArray("\x91}").repeated(40),
+  };
+  TFormEncoder E;
+  E.Obj("TForm1", "Form1").Prop("Caption").Str(Strings[0]).Prop("Hint").LStr(Strings[1]);
+  E.Prop("Items.Strings").List().Str(Strings[2]).LStr(Strings[3]).End().End().End();
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("Unit1.dfm");
+  WriteAll(File, InResource(E.B, "TFORM1"));
+  String Out, Err;
+  EXPECT_EQ(RunConvert({"--codepage=CP949", "-i", "-t", File}, Out, Err), ceOk) << Err.toStdString();
+  const QByteArray Text = ReadAll(File);
+  EXPECT_TRUE(Text.contains("  Caption = 'A\x91'#125'B'\r\n")) << Text.constData();
+  EXPECT_TRUE(Text.contains("  Hint = 'x\xA2\xE8'\r\n")) << Text.constData();
+  EXPECT_FALSE(Text.contains("#56319"));
+
+  TStringList Form;
+  Form.LoadFromFile(File);
+  EXPECT_EQ(Form.Encoding(), TEncoding::ANSI());
+  TTreeNodes Tree;
+  ProcessDFM("Form1", &Tree, &Form, nullptr);
+  QList<QByteArray> Read;
+  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext())
+    if (N->Level() > 0) Read << TEncoding::ANSI()->GetBytes(SplitAt(" = ", N->Text(), true));
+  EXPECT_EQ(Read, QList<QByteArray>(Strings.begin(), Strings.end()));
+  SetLegacyCodePage("windows-1252");
+}
+
 TEST(ConvertCommand, StringsOfSingleBytesAreReadInTheChosenCodePage) {
   TFormEncoder E;
   E.Obj("TForm1", "Form1").Prop("Caption").Str("\xCF\xF0\xE8\xE2\xE5\xF2").End().End();  // "Привет" in Windows-1251

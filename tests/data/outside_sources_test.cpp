@@ -531,6 +531,17 @@ TEST_F(OutsideSource, DBaseFolderTypesMemoDeletedAndCodePage) {
   EXPECT_TRUE(Query->FieldByName("NOTE")->IsNull());
 }
 
+// A Korean (949) field ending in a pair the code page reads as no character
+// keeps both bytes, as the code page's kept bytes.
+TEST(DBaseFile, FieldEndingInBytesTheCodePageCannotReadKeepsThem) {
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("ko.dbf"));
+  WriteBytes(File, MakeDbf({{"NAME", 'C', 8, 0}}, {{{"\xC7\xD1\xA2\xE8"}, false}}, 0x79, false));
+  const TSourceTable T = ReadDBaseFile(File);
+  ASSERT_EQ(T.Rows.size(), 1u);
+  EXPECT_EQ(T.Rows[0][0].AsString(), QString::fromUtf8("\uD55C\U0010FFA2\U0010FFE8"));
+}
+
 TEST_F(OutsideSource, FoxProMemoFileFoundInAnyLetterCase) {
   QByteArray Dbf = MakeDbf({{"ID", 'N', 3, 0}, {"TXT", 'M', 10, 0}}, {{{"1", "8"}, false}, {{"2", "9"}, false}}, 0x03, true);
   Dbf[0] = char(0xF5);

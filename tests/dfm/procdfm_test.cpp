@@ -40,14 +40,18 @@ std::vector<TCase> Cases() {
        {"Caption = #1055#1056#1048'-'#201"}},
       {"raw non-ASCII in a literal is written as codes", {"Caption = '\u00e9t\u00e9'"}, {"Caption = \u00e9t\u00e9"},
        {"Caption = #201'T'#201"}},
-      {"code above 65535 keeps its low 16 bits; a text that stays is echoed", {"Caption = #65601"},
-       {"Caption = A"}, {"Caption = #65601"}},
+      {"the highest code; a text that stays is echoed", {"Caption = #65535#65"}, {"Caption = \uffffA"},
+       {"Caption = #65535#65"}},
       {"80 characters stay on one line", {"Caption = '" + X(80) + "'"}, {"Caption = " + X(80)},
        {"Caption = '" + X(80, 'X') + "'"}},
       {"81 characters are wrapped",
        {"Caption = '" + X(81) + "'"},
        {"Caption = " + X(81)},
        {"Caption = ", "  '" + X(80, 'X') + "' +", "  'X' "}},
+      {"a line is not cut inside a character of two units",
+       {"Caption = '" + X(79) + "'#55357#56832'y'"},
+       {"Caption = " + X(79) + "\U0001F600y"},
+       {"Caption = ", "  '" + X(79, 'X') + "' +", "  #55357#56832'Y' "}},
       {"continued text joins, rewrapped at the property's indent",
        {"Caption = ", "'" + X(40, 'a') + "' +", "        '" + X(40, 'b') + "' +", " '" + X(10, 'c') + "'"},
        {"Caption = " + X(40, 'a') + X(40, 'b') + X(10, 'c')},
@@ -351,6 +355,9 @@ TEST(ProcessDFM, BadFilesRaiseNamingFileAndLineAndWriteNothing) {
       {{"object Form1: TForm1", "  Caption = "}, "Unit1.dfm, line 2:"},
       {{"object Form1: TForm1", "  Left = 1", "  Caption = 'a'#99999999999"}, "Unit1.dfm, line 3:"},
       {{"object Form1: TForm1", "  L.Strings = (", "    'a' +", "    #2147483648)"}, "Unit1.dfm, line 4:"},
+      // A code is one UTF-16 code unit: a larger one is not read modulo 65536.
+      {{"object Form1: TForm1", "  Caption = #200130#65"}, "Unit1.dfm, line 2: character code #200130 too large"},
+      {{"object Form1: TForm1", "  Caption = 'a' +", "    #65536"}, "Unit1.dfm, line 3:"},
   };
   for (const TBad& B : Bad) {
     SCOPED_TRACE(B.Source.join(" | ").toStdString());
@@ -393,6 +400,30 @@ TEST(ProcessDFM, StringHelpers) {
   EXPECT_EQ(QuoteString("a\r\nb"), "'a'#13#10'b'");
   EXPECT_EQ(QuoteString("\u00e9"), "#233");
   EXPECT_EQ(QuoteString("~\x7f"), "'~\x7f'");
+
+  // Kept bytes (U+10FF00 plus the byte) go into a file in a code page as their
+  // bytes, ending their literal; the character after them is a #code. A file
+  // without a code page has no byte for them.
+  const QString A9 = QString::fromUtf8("\U0010FFA9"), B0 = QString::fromUtf8("\U0010FFB0");
+  struct TQuote {
+    QString Text;
+    TLiteralForm Form;
+    QString Literal;
+  };
+  for (const TQuote& Q : std::vector<TQuote>{
+           {"Copyright " + A9 + " 1997", TLiteralForm::Codes, "'Copyright ? 1997'"},
+           {"Copyright " + A9 + " 1997", TLiteralForm::CodesKeepingBytes, "'Copyright " + A9 + "'#32'1997'"},
+           {A9 + B0 + "'" + A9, TLiteralForm::CodesKeepingBytes, "'" + A9 + B0 + "'#39'" + A9 + "'"},
+           {"\u00e9" + A9 + "\u00e9", TLiteralForm::CodesKeepingBytes, "#233'" + A9 + "'#233"},
+           {"\u4e2d" + A9 + "\u4e2d\u6587", TLiteralForm::Raw, "'\u4e2d" + A9 + "'#20013'\u6587'"},
+           {"\u4e2d\u6587", TLiteralForm::Raw, "'\u4e2d\u6587'"},
+       }) {
+    EXPECT_EQ(QuoteString(Q.Text, Q.Form), Q.Literal) << Q.Literal.toStdString();
+    // The literal reads back as the text, but for the byte without a code page.
+    QString Rest, Value;
+    ParseStringExpr(Q.Literal, Rest, Value);
+    EXPECT_EQ(Value, Q.Form == TLiteralForm::Codes ? QString(Q.Text).replace(A9, "?") : Q.Text);
+  }
 }
 
 }  // namespace

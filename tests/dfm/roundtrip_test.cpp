@@ -1,5 +1,6 @@
 #include "dfm_test_util.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -291,5 +292,89 @@ INSTANTIATE_TEST_SUITE_P(
                 {"      '" + QString::fromUtf8("Việt") + "'", {"      '" + QString::fromUtf8("Việt Nam") + "' "}},
                 {"      'Anh'", {"      'Anh' "}},
             }}));
+
+}  // namespace
+
+namespace {
+
+// U+10FF00 plus each byte: the bytes a double-byte code page reads as no character.
+QString Kept(const QByteArray& Bytes) {
+  QString S;
+  for (const char B : Bytes) {
+    const char32_t C = 0x10FF00 + uchar(B);
+    S += QString::fromUcs4(&C, 1);
+  }
+  return S;
+}
+
+// A form in a double-byte code page whose caption gets a translation that keeps
+// bytes the page reads as no character, or holds characters the page writes as
+// the bytes of others. The caption is written as the case says and reads back as
+// the translation; the untranslated hint keeps its bytes (pairs CP932 and CP950
+// read as the character of another pair too); the file stays in its code page.
+TEST(FormInACodePage, TranslationsReadBackAndUntranslatedTextsKeepTheirBytes) {
+  struct TCase {
+    const char* Name;
+    const char* CodePage;
+    QByteArray Caption;   // the caption's value in the file, in the code page
+    QByteArray Hint;      // the hint's literal, in the code page
+    QString Translation;  // of the caption
+    QByteArray Written;   // the caption's lines written, in the code page
+  };
+  const QString Zhong = QString::fromUtf8("中"), Wen = QString::fromUtf8("文");
+  const std::vector<TCase> Cases = {
+      {"a kept byte in a text written as codes", "CP936", "'Copyright \xA9 1997'", "\xD6\xD0\xCE\xC4",
+       "Copyright " + Kept("\xA9") + QString::fromUtf8(" 1997 ř"), "  Caption = 'Copyright \xA9'#32'1997 '#345"},
+      {"the pair iconv consumes without a character", "CP949", "'\xA2\xE8'", "\xC7\xD1\xB1\xB9",
+       Kept("\xA2\xE8") + QString::fromUtf8("확인"), "  Caption = '\xA2\xE8'#54869'\xC0\xCE'"},
+      {"a long text is not cut inside a kept byte", "CP936", "'\xD6\xD0'", "\xD6\xD0\xCE\xC4",
+       Zhong.repeated(79) + Kept("\xA9") + Wen + Wen,
+       "  Caption = \r\n    '" + QByteArray("\xD6\xD0").repeated(79) + "' +\r\n    '\xA9'#25991'\xCE\xC4' "},
+      {"characters CP932 writes as the bytes of others", "CP932", "#8212#165", "\x93\xFA\xED\x40\x87\x90\xFA\x4A",
+       QString::fromUtf8("—¥日本"), "  Caption = #8212#165#26085#26412"},
+      {"a translation in CP950", "CP950", "'\xA4\xA4'", "\xA2\xCC\xA4\x51", QString::fromUtf8("中文"),
+       "  Caption = '\xA4\xA4\xA4\xE5'"},
+  };
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath("Unit1.dfm");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetLegacyCodePage(C.CodePage);
+    const QByteArray Head = "object Form1: TForm1\r\n  Caption = ";
+    const QByteArray Tail = "\r\n  Hint = '" + C.Hint + "'\r\nend\r\n";
+    {
+      QFile F(Path);
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+      F.write(Head + C.Caption + Tail);
+    }
+    // Loaded, translated and saved as the main window does.
+    TStringList File;
+    File.LoadFromFile(Path);
+    ASSERT_EQ(File.Encoding(), TEncoding::ANSI());
+    TTreeNodes Tree;
+    ProcessDFM("Form1", &Tree, &File, nullptr);
+    TListRows Rows;
+    Rows.Rows = RowsOfTree(Tree);
+    ASSERT_EQ(Rows.Rows.size(), 2u);
+    const QString Hint = Rows.Rows[1].Original;
+    Rows.Rows[0].Translated = C.Translation;
+    TStringList Out;
+    TDFMContext Context;
+    Context.Rows = &Rows;
+    Context.TextEncoding = TEncoding::ANSI();
+    ProcessDFM("Form1", &Tree, &File, &Out, Context);
+    File.SetText(Out.Text());
+    File.SaveToFile(Path);
+    EXPECT_EQ(ReadFileBytes(Path), "object Form1: TForm1\r\n" + C.Written + Tail);
+
+    File.LoadFromFile(Path);
+    ProcessDFM("Form1", &Tree, &File, nullptr);
+    const std::vector<TRow> Back = RowsOfTree(Tree);
+    ASSERT_EQ(Back.size(), 2u);
+    EXPECT_EQ(Back[0].Original, C.Translation);
+    EXPECT_EQ(Back[1].Original, Hint);
+  }
+  SetLegacyCodePage("windows-1252");
+}
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -177,6 +178,118 @@ TEST_F(TextFiles, DoubleBytePagesKeepTheBytesTheyCannotDecode) {
     EXPECT_EQ(L.Encoding(), E);
     L.SaveToFile(Path("w.txt"));
     EXPECT_EQ(Get(Path("w.txt")), Western + "\r\n");
+  }
+}
+
+// The code pages the main window offers for ANSI form files.
+const char* const WindowCodePages[] = {"windows-874",  "CP932",        "CP936",        "CP949",        "CP950",
+                                       "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                                       "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
+
+// The kept bytes of Bytes: U+10FF00 plus each byte.
+String Kept(const QByteArray& Bytes) {
+  String S;
+  for (const char B : Bytes) {
+    const char32_t C = 0x10FF00 + uchar(B);
+    S += QString::fromUcs4(&C, 1);
+  }
+  return S;
+}
+
+// Whatever the bytes, they read in a code page as a text that writes back as
+// those bytes: every pair of bytes alone (at the end of the input) and before an
+// apostrophe, which stays a character of its own (the closing quote of a form's
+// literal), and random strings.
+TEST_F(TextFiles, EveryByteStringWritesBackAsItWasReadInEveryCodePage) {
+  std::mt19937 Random(62);
+  for (const char* Name : WindowCodePages) {
+    SCOPED_TRACE(Name);
+    TEncoding* E = TEncoding::GetEncoding(QLatin1String(Name));
+    QByteArray Pair(2, '\0');
+    for (int P = 0; P < 0x10000; ++P) {
+      Pair[0] = char(P >> 8);
+      Pair[1] = char(P & 0xFF);
+      ASSERT_EQ(E->GetBytes(E->GetString(Pair)), Pair) << Pair.toHex().constData();
+      const String Quoted = E->GetString(Pair + '\'');
+      ASSERT_TRUE(Quoted.endsWith(u'\'')) << Pair.toHex().constData();
+      ASSERT_EQ(E->GetBytes(Quoted), Pair + '\'') << Pair.toHex().constData();
+    }
+    for (int N = 0; N < 2000; ++N) {
+      QByteArray Bytes(qsizetype(Random() % 40), '\0');
+      for (char& B : Bytes) B = char(Random() % 256);
+      const String Text = E->GetString(Bytes);
+      ASSERT_EQ(E->GetBytes(Text), Bytes) << Bytes.toHex().constData();
+      ASSERT_TRUE(E->CanEncode(Text)) << Bytes.toHex().constData();
+      QByteArray Appended("x");
+      ASSERT_TRUE(E->AppendBytes(Text, Appended)) << Bytes.toHex().constData();
+      ASSERT_EQ(Appended, "x" + Bytes);
+    }
+  }
+}
+
+// A double-byte page reads a character only where it writes it back as the
+// same bytes; every other byte is kept, each as its own character.
+TEST_F(TextFiles, DoubleBytePagesKeepWhatTheyDoNotReadAsAWritableCharacter) {
+  struct Case {
+    const char* CodePage;
+    QByteArray Bytes;
+    String Text;
+  };
+  const std::vector<Case> Cases = {
+      // iconv consumes A2 E8 without giving a character and reports an error.
+      {"CP949", "\xA2\xE8", Kept("\xA2\xE8")},
+      {"CP949", "'\xA2\xE8'", "'" + Kept("\xA2\xE8") + "'"},
+      {"CP949", "\xC7\xD1\xA2\xE8\xC7\xD1", QString::fromUtf8("한") + Kept("\xA2\xE8") + QString::fromUtf8("한")},
+      // A lead byte before a blank, and at the end.
+      {"CP936", "Copyright \xA9 1997 \xA9", "Copyright " + Kept("\xA9") + " 1997 " + Kept("\xA9")},
+      // Pairs read as the character of another pair, which the page writes.
+      {"CP932", "\xED\x40\xFA\x5C", Kept("\xED\x40") + QChar(0x7E8A)},
+      {"CP932", "\x87\x90\x81\xE0", Kept("\x87\x90") + QChar(0x2252)},
+      {"CP932", "\xFA\x4A\x87\x54", Kept("\xFA\x4A") + QChar(0x2160)},
+      {"CP950", "\xA2\xCC\xA4\x51", Kept("\xA2\xCC") + QChar(0x5341)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.CodePage + std::string(" ") + C.Bytes.toHex().constData());
+    TEncoding* E = TEncoding::GetEncoding(QLatin1String(C.CodePage));
+    EXPECT_EQ(E->GetString(C.Bytes), C.Text);
+    EXPECT_EQ(E->GetBytes(C.Text), C.Bytes);
+    // A file holding them stays in its code page.
+    TEncoding* Chosen = nullptr;
+    bool WithBOM = true;
+    ChooseSaveEncoding(C.Text, TTextFormat{E, false, "\r\n"}, Chosen, WithBOM);
+    EXPECT_EQ(Chosen, E);
+  }
+  // A kept byte is a byte in every code page, even where what follows pairs with it.
+  for (const char* Name : WindowCodePages) {
+    TEncoding* E = TEncoding::GetEncoding(QLatin1String(Name));
+    EXPECT_TRUE(E->CanEncode(Kept("\x82") + "A")) << Name;
+    EXPECT_EQ(E->GetBytes(Kept("\xA9\x82") + "A"), "\xA9\x82" "A") << Name;
+  }
+}
+
+// CP932 writes a few characters as the bytes of others (the em dash as those of
+// the horizontal bar): they are not characters of the page, and a text holding
+// one is written in UTF-8 when no encoding is named.
+TEST_F(TextFiles, ACharacterWrittenAsAnothersBytesIsNotOfTheCodePage) {
+  TEncoding* E = TEncoding::GetEncoding(QStringLiteral("CP932"));
+  const String Japanese = QString::fromUtf8("日本");
+  for (const char16_t C : {0x2014, 0x00A5, 0x00A2, 0x00A3, 0x00AC, 0x2016, 0x203E, 0x2212, 0x301C}) {
+    SCOPED_TRACE(int(C));
+    const String Text = Japanese + QChar(C);
+    EXPECT_FALSE(E->CanEncode(Text));
+    QByteArray Out("x");
+    EXPECT_FALSE(E->AppendBytes(Text, Out));
+    EXPECT_EQ(Out, "x");
+    TEncoding* Chosen = nullptr;
+    bool WithBOM = false;
+    ChooseSaveEncoding(Text, TTextFormat{E, false, "\r\n"}, Chosen, WithBOM);
+    EXPECT_EQ(Chosen, TEncoding::UTF8());
+  }
+  // The characters those bytes read as are the page's.
+  for (const char16_t C : {u'\x2015', u'\xFFE5', u'\xFFE0', u'\xFFE1', u'\xFFE2', u'\x2225', u'\xFF0D', u'\xFF5E', u'\\', u'~'}) {
+    const String Text = Japanese + QChar(C);
+    EXPECT_TRUE(E->CanEncode(Text)) << int(C);
+    EXPECT_EQ(E->GetString(E->GetBytes(Text)), Text) << int(C);
   }
 }
 

@@ -113,7 +113,8 @@ public:
       Fail(FPos ? "no form data (TPF0) after the resource header" : "not a binary form file (no TPF0 signature)", FPos);
     FPos += 4;
     ConvertObject(0);
-    return FOut.toUtf8();
+    // Kept bytes are bytes of the legacy code page: the text goes out in it.
+    return FKeptBytes ? TEncoding::ANSI()->GetBytes(FOut) : FOut.toUtf8();
   }
 
 private:
@@ -242,26 +243,43 @@ private:
     ++FNesting;
     if (L > LineLength) NewLine();
     int I = 0, K = 0;
+    // A literal was just closed after kept bytes: a literal opened right there
+    // would read as an apostrophe, so what follows is a #code.
+    bool AfterKept = false;
     while (I < L) {
-      bool LineBreak = false;
-      if (Printable(S[I])) {
-        const int J = I;
-        do ++I;
-        while (I < L && Printable(S[I]) && I - K < LineLength);
-        if (I - K >= LineLength) LineBreak = true;
+      if (KeptByteAt(S, I) >= 0 || (Printable(S[I]) && !AfterKept)) {
+        // Printable characters and the bytes the code page read as none, which
+        // go out as those bytes; their literal ends after the last kept byte
+        // in a row, so that it does not pair with what follows.
+        AfterKept = false;
         FOut += u'\'';
-        FOut += QStringView(S).mid(J, I - J);
+        while (I < L && I - K < LineLength) {
+          if (KeptByteAt(S, I) >= 0) {
+            FOut += QStringView(S).mid(I, 2);
+            I += 2;
+            FKeptBytes = true;
+            if (KeptByteAt(S, I) < 0) {
+              AfterKept = true;
+              break;
+            }
+          } else if (Printable(S[I])) {
+            FOut += S[I++];
+          } else {
+            break;
+          }
+        }
         FOut += u'\'';
       } else {
         FOut += u'#';
         FOut += QString::number(S[I].unicode());
         ++I;
-        if (I - K >= LineLength) LineBreak = true;
+        AfterKept = false;
       }
-      if (LineBreak && I < L) {
+      if (I - K >= LineLength && I < L) {
         Write(" +");
         NewLine();
         K = I;
+        AfterKept = false;
       }
     }
     --FNesting;
@@ -371,6 +389,7 @@ private:
   qint64 FPos = 0;
   int FNesting = 0;
   QString FOut;
+  bool FKeptBytes = false;  // FOut holds kept bytes of the legacy code page
 };
 
 }  // namespace

@@ -40,7 +40,10 @@ bool IsBinaryForm(const QByteArray& Data);
 qint64 FormStreamOffset(const QByteArray& Data);
 
 // The text form of a binary form (with or without resource header): one object
-// tree, two blanks of indent per level, lines ending in CR LF. Strings stored in
-// single bytes are read in the legacy code page (LegacyCodePage()). Raises
-// EBinaryFormError for damaged data, naming the byte offset in Data.
+// tree, two blanks of indent per level, lines ending in CR LF, characters above
+// 127 as #codes, in UTF-8. Strings stored in single bytes are read in the legacy
+// code page (LegacyCodePage()); a byte that page reads as no character (a kept
+// byte, Encoding.h) goes into its literal as that byte, and such a text is
+// written in the legacy code page, so that it holds every byte of its strings.
+// Raises EBinaryFormError for damaged data, naming the byte offset in Data.
 QByteArray FormBinaryToText(const QByteArray& Data);
