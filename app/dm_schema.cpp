@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cerrno>
 
 namespace {
@@ -52,14 +51,13 @@ void CreateDatabaseFromScript(const String& FileName, const String& Script) {
     throw EDatabaseError(
         QStringLiteral("Cannot create database \"%1\": the folder cannot be made.").arg(FileName));
 
-  // A new empty file with a unique name beside the target.
+  // The database is made in a new file beside the target, which takes the
+  // target's name only when complete; an existing file is never replaced.
   String Temp;
-  {
-    QTemporaryFile T(Info.absolutePath() + QLatin1Char('/') + Info.fileName() + QStringLiteral(".XXXXXX.tmp"));
-    T.setAutoRemove(false);
-    if (!T.open())
-      throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": %2").arg(FileName, T.errorString()));
-    Temp = T.fileName();
+  try {
+    Temp = CreateFileBeside(Target);
+  } catch (const EFCreateError& E) {
+    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": %2").arg(FileName, E.Message()));
   }
   try {
     TADOConnection Con(nullptr);
@@ -77,21 +75,10 @@ void CreateDatabaseFromScript(const String& FileName, const String& Script) {
     // One file, no journal beside it, before it takes its name.
     Con.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
     Con.Close();
+    ReplaceFileWith(Temp, Target, false);
   } catch (const Exception& E) {
     RemoveDatabaseFiles(Temp);
     throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": %2").arg(FileName, E.Message()));
-  }
-  // A new file's mode, not the temporary file's private one. QFile::rename
-  // never replaces an existing file.
-  if (!SetReplacingFileMode(Temp, Target)) {
-    const String Why = SysErrorMessage(errno);
-    RemoveDatabaseFiles(Temp);
-    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the new file's mode cannot be set (%2).")
-                             .arg(FileName, Why));
-  }
-  if (!QFile::rename(Temp, Target)) {
-    RemoveDatabaseFiles(Temp);
-    throw EDatabaseError(QStringLiteral("Cannot create database \"%1\": the new file cannot take its name.").arg(FileName));
   }
 }
 

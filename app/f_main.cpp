@@ -278,6 +278,31 @@ void TMain::FormDestroy(TObject*) {
   }
 }
 
+// A row being edited in one of the editable grids (a rule duplicated or typed
+// and not saved) is saved, dropped or keeps the window open, as the user says.
+void TMain::FormCloseQuery(TObject*, bool& CanClose) {
+  for (TCustomDBGrid* Grid : std::initializer_list<TCustomDBGrid*>{grTranslation, grDictionary, grExceptions, grUsage}) {
+    TDataSet* Rows = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+    auto Editing = [Rows] { return Rows->State() == dsEdit || Rows->State() == dsInsert; };
+    if (Grid->ReadOnly() || !Rows || !Editing()) continue;
+    switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save changes?")})) {
+      case mrYes:
+        try {
+          Rows->Post();
+        } catch (const EAbort&) {
+          // The error was shown; the row stays in edit state.
+        }
+        break;
+      case mrNo: Rows->Cancel(); break;
+      default: break;
+    }
+    if (Editing()) {
+      CanClose = false;
+      return;
+    }
+  }
+}
+
 // ---- status line and message log -------------------------------------------------
 
 void TMain::AddRes(const String& Text, bool NewLine) {
@@ -559,6 +584,8 @@ void TMain::OpenProject(const String& FileName) {
   try {
     LoadProject(FileName);
   } catch (...) {
+    // Without its form list the project's rows are not worked on.
+    if (DMData) DMData->ConPrj->Close();
     Info(QStringLiteral("Loading project failed."));
     throw;
   }
@@ -798,8 +825,10 @@ void TMain::LoadDFMIntoProject(int Index) {
   DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Index, tv);
 }
 
+// A project is open when its database is: a database that could not be made or
+// opened, or a project file that could not be read, leaves none.
 bool TMain::CheckProjectOpen() {
-  if (!FProjectFile.isEmpty()) return true;
+  if (DMData && DMData->ConPrj->Connected()) return true;
   DlgWarning(QStringLiteral("Open a project first."));
   return false;
 }
@@ -858,7 +887,7 @@ void TMain::LoadAndTranslateSelected() {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   const int I = lbDFMFiles->ItemIndex();
-  if (I < 0) return;
+  if (I < 0 || !CheckProjectOpen()) return;
   DMData->eqPrjForms->RequeryEx(true);
   DMData->eqPrjData->RequeryEx(true);
   Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
@@ -951,6 +980,13 @@ void TMain::btSaveDFMClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   if (!CheckProjectOpen() || !CheckSaveNames()) return;
+  // Each form's rows, found by the form's name before anything is written.
+  std::vector<int> StoredID;
+  if (!StoredFormIDs(StoredID)) {
+    DlgWarning(QStringLiteral("The project's form files changed since they were loaded. Load them again before "
+                              "saving."));
+    return;
+  }
   mSaveInfo->Lines()->Clear();
   mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
   TQueryUDB* Data = DMData->eqPrjData;
@@ -967,7 +1003,7 @@ void TMain::btSaveDFMClick(TObject*) {
       tempS->LoadFromFile(Source);
       const String FileName = ExtractFileName(Source);
       Data->SetFiltered(false);
-      Data->SetFilter(QStringLiteral("FormID=%1").arg(I));
+      Data->SetFilter(QStringLiteral("FormID=%1").arg(StoredID[size_t(I)]));
       Data->SetFiltered(true);
       Data->First();
       // A form without rows is written only when its file holds no text: a
@@ -1005,6 +1041,50 @@ void TMain::btSaveDFMClick(TObject*) {
     DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
     ShowPage(TabSheet4);
   }
+}
+
+// The project database knows a form's rows by the form's place in the unit list
+// when it was loaded, which changes when units are added to or removed from the
+// project file. A form's rows are those stored at its place under its name, else
+// those stored under its name elsewhere (-1: none). False when a name that moved
+// does not tell one form from another.
+bool TMain::StoredFormIDs(std::vector<int>& IDs) {
+  struct TStored {
+    int ID;
+    String Name;
+  };
+  std::vector<TStored> Stored;
+  DMData->eqPrjForms->RequeryEx(true);
+  ScanDataSet(
+      DMData->eqPrjForms, true, true,
+      [&Stored](TDataSet*, int, bool&) {
+        Stored.push_back({DMData->eqPrjFormsFormID->AsInteger(), DMData->eqPrjFormsFormName->AsString()});
+      },
+      true);
+  auto Same = [](const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
+  const QStringList Names = lbDFMFiles->Items()->ToStringList();
+  IDs.assign(size_t(Names.size()), -1);
+  std::vector<bool> Claimed(Stored.size(), false);
+  for (int I = 0; I < Names.size(); ++I)
+    for (size_t K = 0; K < Stored.size(); ++K)
+      if (Stored[K].ID == I && Same(Stored[K].Name, Names[I])) {
+        IDs[size_t(I)] = I;
+        Claimed[K] = true;
+      }
+  // The forms whose place changed: their name must tell them apart.
+  for (int I = 0; I < Names.size(); ++I) {
+    if (IDs[size_t(I)] >= 0) continue;
+    int Found = 0, Listed = 0;
+    for (size_t K = 0; K < Stored.size(); ++K)
+      if (!Claimed[K] && Same(Stored[K].Name, Names[I])) {
+        IDs[size_t(I)] = Stored[K].ID;
+        ++Found;
+      }
+    for (int J = 0; J < Names.size(); ++J)
+      if (Same(Names[J], Names[I]) && (J == I || IDs[size_t(J)] != J)) ++Listed;
+    if (Found > 1 || (Found == 1 && Listed > 1)) return false;
+  }
+  return true;
 }
 
 bool TMain::HoldsNoText(int Index) {

@@ -33,6 +33,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The unit entries of a project file's text: for ".dpr" the "uses" clause, for
 // ".dpk" the "contains" clause (letter case of the extension and the keyword
@@ -221,6 +222,7 @@ public:
   void FormCreate(TObject* Sender);
   void FormActivate(TObject* Sender);
   void FormDestroy(TObject* Sender);
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
   void pcChange(TObject* Sender);
   void vHTMLLabel3AnchorClick(TObject* Sender, const String& LinkName);
   void lbProjectsDblClick(TObject* Sender);
@@ -250,6 +252,7 @@ public:
   bool CheckSaveNames();
   // True while a project is open; otherwise false with a message.
   bool CheckProjectOpen();
+  bool StoredFormIDs(std::vector<int>& IDs);
   void btLoadTransClick(TObject* Sender);
   void tcListChange(TObject* Sender);
   void tcListResize(TObject* Sender);

@@ -2,6 +2,7 @@
 #include "DB.h"
 
 #include "DBImpl.h"
+#include "Encoding.h"
 
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
@@ -754,21 +755,7 @@ void TBlobField::LoadFromFile(const String& FileName) {
 void TBlobField::SaveToFile(const String& FileName) const {
   const Variant V = AsVariant();
   const QByteArray Data = V.IsString() ? V.AsString().toUtf8() : (V.IsClear() ? QByteArray() : V.AsBytes());
-  const String Tmp = FileName + QStringLiteral(".tmp");
-  QFile F(Tmp);
-  if (!F.open(QIODevice::WriteOnly | QIODevice::Truncate) || F.write(Data) != Data.size() || !F.flush())
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
-  F.close();
-  if (!SetReplacingFileMode(Tmp, FileName)) {
-    const String Why = SysErrorMessage(errno);
-    QFile::remove(Tmp);
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\": its mode cannot be set. %2").arg(FileName, Why));
-  }
-  QFile::remove(FileName);
-  if (!QFile::rename(Tmp, FileName)) {
-    QFile::remove(Tmp);
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
-  }
+  WriteFileAtomic(FileName, Data);
 }
 
 void TBlobField::LoadFromStream(TStream* Stream) {

@@ -3,7 +3,6 @@
 #include "SysUtils.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -695,17 +694,14 @@ String ReadTextFile(const String& FileName, TEncoding* Encoding, TTextFormat* Fo
 }
 
 void WriteFileAtomic(const String& FileName, const std::function<bool(QByteArray& Piece)>& Next) {
-  QSaveFile F(ResolvePathCase(FileName));
-  if (!F.open(QIODevice::WriteOnly))
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
+  TReplacingFile F(FileName);
   QByteArray Piece;
   for (bool More = true; More;) {
     Piece.resize(0);
     More = Next(Piece);
-    if (F.write(Piece) != Piece.size())
-      throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, F.errorString()));
+    F.Write(Piece);
   }
-  if (!F.commit()) throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, F.errorString()));
+  F.Commit();
 }
 
 void WriteFileAtomic(const String& FileName, const QByteArray& Bytes) {

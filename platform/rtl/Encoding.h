@@ -118,7 +118,9 @@ String ReadTextFile(const String& FileName, TEncoding* Encoding = nullptr, TText
 // With Encoding null the file is written as ChooseSaveEncoding decides for an
 // empty format. Raises EFCreateError naming the file on failure.
 void WriteTextFile(const String& FileName, const String& Text, TEncoding* Encoding = nullptr, bool WithBOM = true);
-// Replaces the file's content with Bytes through a temporary file and a rename.
+// Replaces the file's content with Bytes through a temporary file and a rename
+// (TReplacingFile): on any failure the old file stays whole and EFCreateError
+// names the file.
 void WriteFileAtomic(const String& FileName, const QByteArray& Bytes);
 // The same with the bytes in pieces, so that a long file needs no buffer of its
 // size: Next fills Piece (emptied before each call) and returns false after the

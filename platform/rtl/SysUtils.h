@@ -344,6 +344,49 @@ bool CopyFile(const String& Source, const String& Dest, bool FailIfExists);
 // TempFile and reports the failure.
 bool SetReplacingFileMode(const String& TempFile, const String& Target);
 
+// Replacing a file: the new content is written beside Target under a name of
+// its own and takes Target's place by a rename only when every byte of it has
+// reached the file (written, flushed, synced and closed without an error) and
+// it has the mode SetReplacingFileMode gives. Otherwise Target stays as it was,
+// the temporary file is removed and EFCreateError names Target and the cause.
+// A Target that is a symbolic link has the file it points to replaced.
+//
+// For a producer that writes a file by its name (a database engine, a zip or
+// workbook library): CreateFileBeside makes the empty temporary file, the
+// producer writes and closes it, ReplaceFileWith syncs it and puts it in
+// Target's place. When either fails, the caller removes the temporary file (or
+// keeps it to try again). With MayReplace false an existing Target is never
+// replaced (a new file).
+String CreateFileBeside(const String& Target);
+void ReplaceFileWith(const String& TempFile, const String& Target, bool MayReplace = true);
+
+class QFile;
+class QIODevice;
+
+// The same for content written here: Write (or writes to Device) fill the
+// temporary file, Commit puts it in place. Destroyed without a Commit, or after
+// a failed one, it leaves Target as it was and no temporary file behind.
+class TReplacingFile {
+public:
+  explicit TReplacingFile(const String& Target, bool MayReplace = true);
+  ~TReplacingFile();
+  TReplacingFile(const TReplacingFile&) = delete;
+  TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+  String Target() const { return FTarget; }
+  QIODevice* Device();
+  void Write(const char* Data, qint64 Size);
+  void Write(const QByteArray& Bytes);
+  void Commit();
+  void Discard();
+
+private:
+  [[noreturn]] void Fail(const String& Why);
+  String FTarget, FTemp;
+  bool FMayReplace;
+  QFile* FFile = nullptr;
+};
+
 // File attributes of a listing entry.
 constexpr int faReadOnly = 0x01;
 constexpr int faHidden = 0x02;

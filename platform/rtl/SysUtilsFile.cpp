@@ -6,9 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -182,22 +182,17 @@ bool CopyFile(const String& Source, const String& Dest, bool FailIfExists) {
   if (Exists(To) && QFileInfo(To).canonicalFilePath() == FromInfo.canonicalFilePath()) return false;
   QFile In(From);
   if (!In.open(QIODevice::ReadOnly)) return false;
-  QSaveFile Out(To);
-  if (!Out.open(QIODevice::WriteOnly)) return false;
-  char Buf[65536];
-  while (true) {
-    qint64 N = In.read(Buf, sizeof Buf);
-    if (N < 0) {
-      Out.cancelWriting();
-      return false;
+  try {
+    TReplacingFile Out(To);
+    char Buf[65536];
+    for (qint64 N; (N = In.read(Buf, sizeof Buf)) != 0;) {
+      if (N < 0) return false;
+      Out.Write(Buf, N);
     }
-    if (N == 0) break;
-    if (Out.write(Buf, N) != N) {
-      Out.cancelWriting();
-      return false;
-    }
+    Out.Commit();
+  } catch (const EFCreateError&) {
+    return false;
   }
-  if (!Out.commit()) return false;
   QFile Done(To);
   if (Done.open(QIODevice::ReadWrite)) Done.setFileTime(FromInfo.lastModified(), QFileDevice::FileModificationTime);
   return true;
@@ -259,6 +254,116 @@ bool SetReplacingFileMode(const String& TempFile, const String& Target) {
                           ? St.st_mode & 0777
                           : 0666 & ~CurrentUmask();
   return ::chmod(QFile::encodeName(TempFile).constData(), Mode) == 0;
+}
+
+namespace {
+
+String OsError(int Err) { return QString::fromLocal8Bit(std::strerror(Err)); }
+
+[[noreturn]] void CannotWrite(const String& Target, const String& Why) {
+  throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(Target, Why));
+}
+
+// The file a write to Target replaces: Target with its letter case resolved, and
+// when it is a symbolic link, the file the link points to.
+String ReplacedFile(const String& Target) {
+  String P = ResolvePathCase(Target);
+  for (int Hops = 0; Hops < 40; ++Hops) {
+    const QFileInfo Info(P);
+    if (!Info.isSymLink()) break;
+    P = Info.symLinkTarget();
+  }
+  return P;
+}
+
+// Syncs the closed file Name to the disk; errno tells why when it cannot.
+bool SyncFile(const String& Name) {
+  const int Fd = ::open(QFile::encodeName(Name).constData(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) return false;
+  const bool Ok = ::fsync(Fd) == 0 || errno == EINVAL;  // EINVAL: a file system that cannot sync
+  const int Err = errno;
+  ::close(Fd);
+  errno = Err;
+  return Ok;
+}
+
+// Renames From to To, failing with EEXIST when MayReplace is false and To exists.
+bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
+  if (MayReplace) return ::rename(From.constData(), To.constData()) == 0;
+  if (::renameat2(AT_FDCWD, From.constData(), AT_FDCWD, To.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a second name, then the first one goes.
+  if (::link(From.constData(), To.constData()) != 0) return false;
+  ::unlink(From.constData());
+  return true;
+}
+
+}  // namespace
+
+String CreateFileBeside(const String& Target) {
+  const QFileInfo T(ReplacedFile(Target));
+  QByteArray Template = QFile::encodeName(T.absolutePath() + QStringLiteral("/.") + T.fileName()) + ".XXXXXX";
+  const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
+  if (Fd < 0) CannotWrite(Target, OsError(errno));
+  ::close(Fd);
+  return QFile::decodeName(Template);
+}
+
+void ReplaceFileWith(const String& TempFile, const String& Target, bool MayReplace) {
+  const String Final = ReplacedFile(Target);
+  const QByteArray From = QFile::encodeName(TempFile), To = QFile::encodeName(Final);
+  if (!SyncFile(TempFile) || !SetReplacingFileMode(TempFile, Final) || !RenameOver(From, To, MayReplace)) {
+    const int Err = errno;
+    CannotWrite(Target, Err == EEXIST && !MayReplace ? QStringLiteral("The file exists already.") : OsError(Err));
+  }
+}
+
+TReplacingFile::TReplacingFile(const String& Target, bool MayReplace)
+    : FTarget(Target), FTemp(CreateFileBeside(Target)), FMayReplace(MayReplace) {
+  FFile = new QFile(FTemp);
+  if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail(FFile->errorString());
+}
+
+TReplacingFile::~TReplacingFile() { Discard(); }
+
+QIODevice* TReplacingFile::Device() { return FFile; }
+
+void TReplacingFile::Write(const char* Data, qint64 Size) {
+  if (!FFile) CannotWrite(FTarget, QStringLiteral("The file is closed."));
+  if (FFile->write(Data, Size) != Size) Fail(FFile->errorString());
+}
+
+void TReplacingFile::Write(const QByteArray& Bytes) { Write(Bytes.constData(), Bytes.size()); }
+
+void TReplacingFile::Commit() {
+  if (!FFile) CannotWrite(FTarget, QStringLiteral("The file is closed."));
+  // A device writer (a PDF writer...) may have met an error that flush() does
+  // not repeat; the device keeps it.
+  if (FFile->error() != QFileDevice::NoError || !FFile->flush()) Fail(FFile->errorString());
+  if (::fsync(FFile->handle()) != 0 && errno != EINVAL) Fail(OsError(errno));
+  FFile->close();
+  if (FFile->error() != QFileDevice::NoError) Fail(FFile->errorString());
+  delete FFile;
+  FFile = nullptr;
+  try {
+    ReplaceFileWith(FTemp, FTarget, FMayReplace);
+  } catch (...) {
+    Discard();
+    throw;
+  }
+  FTemp.clear();
+}
+
+void TReplacingFile::Discard() {
+  delete FFile;
+  FFile = nullptr;
+  if (!FTemp.isEmpty()) ::unlink(QFile::encodeName(FTemp).constData());
+  FTemp.clear();
+}
+
+void TReplacingFile::Fail(const String& Why) {
+  Discard();
+  CannotWrite(FTarget, Why);
 }
 
 std::vector<String> ListFolder(const String& Folder, const String& Mask, int Attr) {

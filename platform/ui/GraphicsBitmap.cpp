@@ -1,11 +1,11 @@
 // Pictures: the common base, bitmaps with their canvas, and icons.
 #include "Graphics.h"
+#include "Encoding.h"
 #include "GraphicsDib.h"
 #include "PngImage.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
 
@@ -35,10 +35,7 @@ void TGraphic::LoadFromFile(const String& FileName) {
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-  const QByteArray Data = SaveToBytes();
-  QSaveFile F(FileName);
-  if (!F.open(QIODevice::WriteOnly) || F.write(Data) != Data.size() || !F.commit())
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, F.errorString()));
+  WriteFileAtomic(FileName, SaveToBytes());
 }
 
 // ---- Palettes --------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
+#include "SysUtils.h"
 
 namespace {
 std::unique_ptr<TPrinter>& GlobalPrinter() {
@@ -124,13 +124,12 @@ void TPrinter::BeginDoc() {
   const QPageLayout::Orientation O = FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
   QPaintDevice* Device = nullptr;
   if (!FOutputFileName.isEmpty()) {
-    FFile = std::make_unique<QSaveFile>(FOutputFileName);
-    if (!FFile->open(QIODevice::WriteOnly)) {
-      String Err = FFile->errorString();
-      FFile.reset();
-      throw EPrinter(QStringLiteral("Cannot create \"%1\": %2").arg(FOutputFileName, Err));
+    try {
+      FFile = std::make_unique<TReplacingFile>(FOutputFileName);
+    } catch (const EFCreateError& E) {
+      throw EPrinter(E.Message());
     }
-    FPdf = std::make_unique<QPdfWriter>(FFile.get());
+    FPdf = std::make_unique<QPdfWriter>(FFile->Device());
     FPdf->setTitle(FTitle);
     FPdf->setCreator(QStringLiteral("DFM Polyglade"));
     FPdf->setResolution(FResolution);
@@ -156,13 +155,11 @@ void TPrinter::BeginDoc() {
     FCanvas->BeginPaint(Device);
   } catch (...) {
     ReleaseDevice();
-    if (FFile) FFile->cancelWriting();
     FFile.reset();
     throw;
   }
   if (!FCanvas->HandleAllocated()) {
     ReleaseDevice();
-    if (FFile) FFile->cancelWriting();
     FFile.reset();
     throw EPrinter(QStringLiteral("Printing could not be started"));
   }
@@ -190,10 +187,12 @@ void TPrinter::EndDoc() {
   FPrinting = false;
   ReleaseDevice();
   if (FFile) {
-    bool Ok = FFile->commit();
-    String Err = FFile->errorString();
-    FFile.reset();
-    if (!Ok) throw EPrinter(QStringLiteral("Cannot write \"%1\": %2").arg(FOutputFileName, Err));
+    const std::unique_ptr<TReplacingFile> File = std::move(FFile);
+    try {
+      File->Commit();
+    } catch (const EFCreateError& E) {
+      throw EPrinter(E.Message());
+    }
   }
   FPageNumber = 0;
 }
@@ -204,7 +203,6 @@ void TPrinter::Abort() {
   FAborted = true;
   if (FPrinter) FPrinter->abort();
   ReleaseDevice();
-  if (FFile) FFile->cancelWriting();
   FFile.reset();
   FPageNumber = 0;
 }

@@ -13,7 +13,7 @@
 class QPagedPaintDevice;
 class QPrinter;
 class QPdfWriter;
-class QSaveFile;
+class TReplacingFile;
 
 POLY_DECLARE_EXCEPTION(EPrinter, Exception)
 
@@ -90,7 +90,7 @@ private:
   bool FPrinting = false;
   bool FAborted = false;
   std::unique_ptr<TCanvas> FCanvas;
-  std::unique_ptr<QSaveFile> FFile;
+  std::unique_ptr<TReplacingFile> FFile;
   std::unique_ptr<QPdfWriter> FPdf;
   std::unique_ptr<QPrinter> FPrinter;
 };

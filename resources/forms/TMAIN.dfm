@@ -15,6 +15,7 @@ object Main: TMain
   Position = poScreenCenter
   ShowHint = True
   OnActivate = FormActivate
+  OnCloseQuery = FormCloseQuery
   OnCreate = FormCreate
   OnDestroy = FormDestroy
   PixelsPerInch = 96

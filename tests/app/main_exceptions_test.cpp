@@ -63,3 +63,62 @@ TEST_F(MainFixture, ExceptionRulesAreEditedInTheirGridByTypingAndF2) {
   Want << "ComponentType|TButton";
   EXPECT_EQ(ExceptionRules(), Want);
 }
+
+// Closing the window while a duplicated rule is being typed asks whether to save
+// it: Cancel keeps the window open with the row as it is, No drops the row, Yes
+// saves it with the text still in the cell's editor. With nothing being edited
+// the window closes without a question.
+TEST_F(MainFixture, ClosingWithAnUnsavedRuleAsksToSaveIt) {
+  StartWindow();
+  DMData->ConDic->Execute("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES ('ComponentType', 'TButton', 0)");
+  DMData->eqExc->RequeryEx(true);
+  const QStringList Before = ExceptionRules();
+  TvDBGrid* G = W->grExceptions;
+  // Shows the window and types Text over a duplicate of the TButton rule, leaving
+  // the text in the cell's editor.
+  auto DuplicateAndType = [&](const char* Text) {
+    W->Show();
+    QApplication::setActiveWindow(W->Widget());
+    W->pc->SetActivePage(W->tsExceptions);
+    W->pcChange(W->pc);
+    G->SetFocus();
+    G->SetEditorMode(false);  // the editor left open when the window closed
+    ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("TButton")), {}));
+    W->btExcDuplic->Click();
+    G->SetSelectedField(DMData->eqExcValue);
+    QTest::keyClick(G->Widget(), Qt::Key_F2);
+    ASSERT_TRUE(G->EditorMode());
+    auto* Edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(Edit, nullptr);
+    Edit->selectAll();
+    QTest::keyClicks(Edit, QString::fromLatin1(Text));
+  };
+  auto CloseAnswering = [&](int Answer) {
+    String Question;
+    AnswerReading(Question, Answer);
+    W->Widget()->close();  // the window's close button
+    EXPECT_EQ(Question, "Save changes?");
+  };
+
+  DuplicateAndType("TLabel");
+  CloseAnswering(mrCancel);
+  EXPECT_TRUE(W->Visible());
+  EXPECT_EQ(DMData->eqExc->State(), dsInsert);
+  EXPECT_EQ(ExceptionRules(), Before);
+
+  CloseAnswering(mrNo);
+  EXPECT_FALSE(W->Visible());
+  EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
+  EXPECT_EQ(ExceptionRules(), Before);
+
+  DuplicateAndType("TEdit");
+  CloseAnswering(mrYes);
+  EXPECT_FALSE(W->Visible());
+  EXPECT_EQ(ExceptionRules(), Before + QStringList{"ComponentType|TEdit"});
+
+  DialogRunner().ClearLog();
+  W->Show();
+  W->Widget()->close();
+  EXPECT_FALSE(W->Visible());
+  EXPECT_TRUE(Dialogs().isEmpty()) << Dialogs().join('\n').toStdString();
+}

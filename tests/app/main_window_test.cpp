@@ -360,6 +360,65 @@ TEST_F(MainFixture, RemovingTheOpenProjectClosesIt) {
   EXPECT_TRUE(DMData->ConPrj->Connected());
 }
 
+// The commands that work on the project's rows ask the project database: one
+// that could not be made, or a project file that could not be read, leaves them
+// with the warning, and the rows stored before stay.
+TEST_F(MainFixture, CommandsOnRowsNeedTheProjectDatabaseOpen) {
+  WriteTextForm("p/U.dfm", "FormU");
+  Write("p/P.dpr", "uses U in 'U.pas';");
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  auto ExpectRefused = [&](const char* Situation) {
+    for (TButton* B : {W->btLoadTrans, W->btSaveDFM, W->btRetranslate, W->btRetranslateAll, W->btAddToExceptions,
+                       W->btResetExc}) {
+      String Warning;
+      AnswerReading(Warning, mrOk);
+      B->Click();
+      EXPECT_EQ(Warning, "Open a project first.") << Situation << ": " << B->Name().toStdString();
+    }
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+    EXPECT_EQ(Warning, "Open a project first.") << Situation << ": adding to the dictionary";
+    if (W->lbDFMFiles->Count() > 0) {
+      W->lbDFMFiles->SetItemIndex(0);
+      Warning.clear();
+      AnswerReading(Warning, mrOk);
+      W->lblShowDFMAnchorClick(W->lblShowDFM, "Load");
+      EXPECT_EQ(Warning, "Open a project first.") << Situation << ": loading the selected form";
+    }
+    EXPECT_FALSE(QDir(Path("p/DFM_cs")).exists()) << Situation;
+  };
+
+  // A folder stands where the database is to be made.
+  Write("test_app.dir", ("ProjectDir=" + Path("dbs")).toUtf8() + "\n");
+  QDir().mkpath(Path("dbs/P.mdb"));
+  W->AppDir->LoadCfgFile();
+  W->OpenProject(Path("p/P.dpr"));
+  ASSERT_EQ(W->ePrj->Text(), "P.dpr");
+  ASSERT_EQ(W->lbDFMFiles->Count(), 1);
+  ExpectRefused("no database");
+
+  // A project loaded once whose file cannot be read when it is opened again.
+  QDir(Path("dbs/P.mdb")).removeRecursively();
+  W->OpenProject(Path("p/P.dpr"));
+  ASSERT_TRUE(DMData->ConPrj->Connected());
+  W->btLoadTransClick(W->btLoadTrans);
+  ASSERT_GT(DMData->eqPrjData->RecordCount(), 0);
+  QFile::rename(Path("p/P.dpr"), Path("p/P.old"));
+  EXPECT_THROW(W->OpenProject(Path("p/P.dpr")), Exception);
+  EXPECT_FALSE(DMData->ConPrj->Connected());
+  const QByteArray Db = Read("dbs/P.mdb");
+  ExpectRefused("unreadable project file");
+  EXPECT_EQ(Read("dbs/P.mdb"), Db);
+
+  QFile::rename(Path("p/P.old"), Path("p/P.dpr"));
+  W->OpenProject(Path("p/P.dpr"));
+  DMData->eqPrjData->RequeryEx(true);
+  EXPECT_GT(DMData->eqPrjData->RecordCount(), 0);
+}
+
 // ---- binary form files --------------------------------------------------------
 
 TEST_F(MainFixture, BinaryFormsAreConvertedAfterOneQuestion) {

@@ -997,6 +997,24 @@ TEST(Blobs, SavedOverAFileTakesOnlyItsPermissionBits) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tool")});
 }
 
+// The temporary file of a blob save has a name of its own: a file of the
+// user's named after the target with ".tmp" keeps its bytes.
+TEST(Blobs, SaveLeavesTheUsersTmpFileAlone) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Doc", ftBlob);
+  DS.CreateDataSet();
+  DS.Append();
+  DS.FieldByName("Doc")->SetAsBytes(QByteArray("saved"));
+  DS.Post();
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("doc.bin"));
+  WriteAll(File + QStringLiteral(".tmp"), "the user's own");
+  DS.FieldByName("Doc")->As<TBlobField>()->SaveToFile(File);
+  EXPECT_EQ(ReadAll(File), QByteArray("saved"));
+  EXPECT_EQ(ReadAll(File + QStringLiteral(".tmp")), QByteArray("the user's own"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"doc.bin", "doc.bin.tmp"}));
+}
+
 }  // namespace
 
 namespace {

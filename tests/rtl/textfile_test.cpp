@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <iconv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -536,4 +539,122 @@ TEST_F(TextFiles, ReplacingFilesTakeOnlyPermissionBits) {
   }
   EXPECT_FALSE(SetReplacingFileMode(Path("gone.tmp"), Target));
   EXPECT_EQ(errno, ENOENT);
+}
+
+namespace {
+
+// While it lives, the process may write no file beyond Limit bytes; a write past
+// it fails with EFBIG instead of ending the process.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t Limit) {
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    rlimit L = FOld;
+    L.rlim_cur = Limit;
+    FSet = ::setrlimit(RLIMIT_FSIZE, &L) == 0;
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  bool Set() const { return FSet; }
+
+private:
+  rlimit FOld;
+  void (*FOldHandler)(int);
+  bool FSet = false;
+};
+
+}  // namespace
+
+// A disk that fills while a file is replaced: whatever the writer, the old file
+// stays byte for byte, the failure names the file and no temporary file is left.
+TEST_F(TextFiles, AFullDiskKeepsTheOldFile) {
+  const QByteArray Old = "old content\n", New(4096, 'n');
+  const String Source = Path("source");
+  Put(Source, New);
+  struct Case {
+    const char* What;
+    std::function<void(const String&)> Write;
+  };
+  const Case Cases[] = {
+      {"whole", [&](const String& F) { WriteFileAtomic(F, New); }},
+      {"in pieces", [&](const String& F) {
+         int N = 0;
+         WriteFileAtomic(F, [&](QByteArray& Piece) {
+           Piece = New.mid(N * 1024, 1024);
+           return ++N < 4;
+         });
+       }},
+      {"text", [&](const String& F) { WriteTextFile(F, String::fromLatin1(New), TEncoding::UTF8(), false); }},
+      {"through the device", [&](const String& F) {
+         TReplacingFile R(F);
+         R.Device()->write(New);
+         R.Commit();
+       }},
+      {"copy", [&](const String& F) {
+         if (!CopyFile(Source, F, false)) throw EFCreateError(QStringLiteral("copy to \"%1\" failed").arg(F));
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const String F = Path("target.txt");
+    Put(F, Old);
+    {
+      TFileSizeLimit Limit(1000);
+      ASSERT_TRUE(Limit.Set());
+      try {
+        C.Write(F);
+        ADD_FAILURE() << "written";
+      } catch (const EFCreateError& E) {
+        EXPECT_TRUE(E.Message().contains(F)) << E.Message().toStdString();
+      }
+    }
+    EXPECT_EQ(Get(F), Old);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"source", "target.txt"}));
+    // A new file is not left half written either.
+    const String Fresh = Path("fresh.txt");
+    {
+      TFileSizeLimit Limit(1000);
+      EXPECT_THROW(C.Write(Fresh), EFCreateError);
+    }
+    EXPECT_FALSE(QFileInfo::exists(Fresh));
+    // Within the limit the same writer succeeds.
+    C.Write(F);
+    EXPECT_EQ(Get(F), New);
+  }
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"source", "target.txt"}));
+}
+
+// A file written by a producer under the temporary name: put in place, made
+// only as a new file when replacing is not allowed, and through a link the
+// file the link points to is replaced.
+TEST_F(TextFiles, AFileWrittenByNameTakesTheTargetsPlace) {
+  auto Produce = [this](const String& Target, const QByteArray& Bytes) {
+    const String Temp = CreateFileBeside(Target);
+    EXPECT_EQ(QFileInfo(Temp).absolutePath(), QFileInfo(Target).absolutePath());
+    Put(Temp, Bytes);
+    return Temp;
+  };
+  const String Target = Path("db");
+  Put(Target, "old");
+  String Temp = Produce(Target, "new");
+  try {
+    ReplaceFileWith(Temp, Target, false);
+    ADD_FAILURE() << "replaced";
+  } catch (const EFCreateError& E) {
+    EXPECT_TRUE(E.Message().contains(Target) && E.Message().contains("exists")) << E.Message().toStdString();
+  }
+  EXPECT_EQ(Get(Target), QByteArray("old"));
+  QFile::remove(Temp);  // the caller's to remove
+  Temp = Produce(Path("new-db"), "new");
+  ReplaceFileWith(Temp, Path("new-db"), false);
+  EXPECT_EQ(Get(Path("new-db")), QByteArray("new"));
+
+  ASSERT_TRUE(QFile::link(Target, Path("link")));
+  WriteFileAtomic(Path("link"), "through the link");
+  EXPECT_TRUE(QFileInfo(Path("link")).isSymLink());
+  EXPECT_EQ(Get(Target), QByteArray("through the link"));
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"db", "link", "new-db"}));
 }

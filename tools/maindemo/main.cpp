@@ -11,7 +11,8 @@
 // moves on three rows and saves a translation typed on the fourth; "translation+ask"
 // types a translation and presses Next; "project+remove" removes the open project
 // from the list; "project+min" shrinks the window as far as it goes;
-// "project+collapse" collapses and expands the Messages panel)
+// "project+collapse" collapses and expands the Messages panel; "exceptions+close"
+// duplicates a rule, types into its second column and closes the window, which asks)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
   }
   const bool Import = Step == QLatin1String("import");
   const bool Filter = Step == QLatin1String("filter");
-  const bool Edit = Step == QLatin1String("edit");
+  const bool Close = Step == QLatin1String("close");
+  const bool Edit = Step == QLatin1String("edit") || Close;
   if (Args.size() > 4) {
     // As typed by the user: the original language brings its code page along.
     Main->cbLangOrig_nostore->SetText(Args[3]);
@@ -106,7 +108,8 @@ int main(int argc, char** argv) {
   if (Filter && vDBAction->GetActiveGrid())
     WhenShown(Main, [] { ShowFilterDialog(static_cast<TCustomDBGrid*>(vDBAction->GetActiveGrid())); });
   if (Edit && vDBAction->GetActiveGrid()) {
-    WhenShown(Main, [] {
+    WhenShown(Main, [Close] {
+      if (Close) Main->btExcDuplic->Click();
       // Typed as the keyboard types: the first key reaches the grid, the rest its editor.
       TvDBGrid* G = vDBAction->GetActiveGrid();
       G->SetFocus();
@@ -117,6 +120,8 @@ int main(int argc, char** argv) {
         QKeyEvent Press(QEvent::KeyPress, Ch.toUpper().unicode(), Qt::NoModifier, String(Ch));
         QApplication::sendEvent(To, &Press);
       }
+      // As the window's close button: the unsaved row is asked about.
+      if (Close) QTimer::singleShot(300, [] { Main->Widget()->close(); });
     });
   }
   if (Step == QLatin1String("fill")) {

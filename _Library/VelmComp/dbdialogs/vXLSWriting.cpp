@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -148,19 +147,19 @@ void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& Fil
 }
 
 String XLSTempFileBeside(const String& Target) {
-  QTemporaryFile Temp(QFileInfo(Target).absoluteDir().filePath(QStringLiteral(".xlsx-XXXXXX")));
-  Temp.setAutoRemove(false);
-  if (!Temp.open()) throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(Target, Temp.errorString()));
-  return Temp.fileName();
+  try {
+    return CreateFileBeside(Target);
+  } catch (const EFCreateError& E) {
+    throw EXLSModelError(E.Message());
+  }
 }
 
 void XLSReplaceWith(const String& TempName, const String& Target) {
-  if (!SetReplacingFileMode(TempName, Target))
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file's mode cannot be set (%2).")
-                             .arg(Target, SysErrorMessage(errno)));
-  if (std::rename(QFile::encodeName(TempName).constData(), QFile::encodeName(Target).constData()) != 0)
-    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the file cannot be replaced (%2).")
-                             .arg(Target, QString::fromLocal8Bit(std::strerror(errno))));
+  try {
+    ReplaceFileWith(TempName, Target);
+  } catch (const EFCreateError& E) {
+    throw EXLSModelError(E.Message());
+  }
 }
 
 void XLSRewritePackageParts(const String& Package, const std::vector<std::string>& Parts, int Level,

@@ -11,7 +11,6 @@
 #include "vdlg.h"
 
 #include <QPainter>
-#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -657,20 +656,13 @@ TvGraphicType SavePictureToStream(TPicture* Picture, TStream* Stream, TvGraphicT
 }
 
 TvGraphicType SavePictureToFile(TPicture* Picture, const String& FileName, TvGraphicType GraphicType) {
-  const String Path = ResolvePathCase(FileName);
-  QSaveFile File(Path);
-  if (!File.open(QIODevice::WriteOnly))
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, File.errorString()));
+  TReplacingFile File(FileName);  // a file that cannot be made fails before the picture is encoded
   VelmCompConfig().vDBToolCfg.vpictool_LastFileName = FileName;
   TBytesStream Stream;
   const TvGraphicType Result = SavePictureToStream(Picture, &Stream, GraphicType);
-  if (Result == TvGraphicType::gtNone) {
-    File.cancelWriting();  // an existing file stays as it was
-    return Result;
-  }
-  const TBytes Data = Stream.Bytes();
-  if (File.write(Data) != Data.size() || !File.commit())
-    throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, File.errorString()));
+  if (Result == TvGraphicType::gtNone) return Result;  // an existing file stays as it was
+  File.Write(Stream.Bytes());
+  File.Commit();
   return Result;
 }
 

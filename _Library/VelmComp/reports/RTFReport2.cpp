@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -226,15 +225,18 @@ void TRTFReport2::Run() {
   // An RTF output that nobody looks at whole before it is saved is written while it
   // is made: a long report is never held whole. A retry on a failed save needs the
   // whole text, and so does OnModifyBeforeSave.
-  std::unique_ptr<QSaveFile> Stream;
+  std::unique_ptr<TReplacingFile> Stream;
   if (!FTxtTemplate && !OnModifyBeforeSave && !ShowSaveErrorDialog && !OutputFile.isEmpty()) {
-    Stream = std::make_unique<QSaveFile>(ResolvePathCase(OutputFile));
-    if (!Stream->open(QIODevice::WriteOnly)) Stream.reset();
+    try {
+      Stream = std::make_unique<TReplacingFile>(OutputFile);
+    } catch (const EFCreateError&) {
+      // Written whole at the end instead, which reports the failure.
+    }
   }
   FStream = Stream.get();
   FStreamFailed = false;
   struct TStreamEnd {
-    QSaveFile*& S;
+    TReplacingFile*& S;
     ~TStreamEnd() { S = nullptr; }
   } StreamEnd{FStream};
   try {
@@ -257,7 +259,12 @@ void TRTFReport2::Run() {
   }
   if (Stream) {
     FlushStream(FRepStr);
-    if (FStreamFailed || !Stream->commit()) throw Exception(SaveErrorText());
+    if (FStreamFailed) throw Exception(SaveErrorText());
+    try {
+      Stream->Commit();
+    } catch (const EFCreateError&) {
+      throw Exception(SaveErrorText());
+    }
   } else {
     WriteOutput();
   }
@@ -344,7 +351,11 @@ void TRTFReport2::FlushStream(String& Text) {
   constexpr qsizetype Part = 1 << 20;
   for (qsizetype At = 0; At < Text.size() && !FStreamFailed; At += Part) {
     const QByteArray Bytes = OutputBytes(Text.mid(At, Part), false);
-    if (FStream->write(Bytes) != Bytes.size()) FStreamFailed = true;
+    try {
+      FStream->Write(Bytes);
+    } catch (const EFCreateError&) {
+      FStreamFailed = true;
+    }
   }
   Text.truncate(0);
 }

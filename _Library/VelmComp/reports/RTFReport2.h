@@ -14,7 +14,7 @@
 
 #include <QByteArray>
 
-class QSaveFile;
+class TReplacingFile;
 class TField;
 
 namespace RTFReport2 {
@@ -162,7 +162,7 @@ private:
   bool FTextUtf8 = false;     // text template in UTF-8
   bool FTextWithBOM = false;
   bool FRunning = false;
-  QSaveFile* FStream = nullptr;  // the output written while it is made
+  TReplacingFile* FStream = nullptr;  // the output written while it is made
   bool FStreamFailed = false;
   bool FInMainPass = false;
   int FPicCount = 0;

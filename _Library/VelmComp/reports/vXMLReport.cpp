@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QXmlStreamReader>
-#include <QTemporaryFile>
 
 #include <cmath>
 #include <cstdio>
@@ -58,6 +57,7 @@ bool IsPart(const String& Name, TTemplateFormat Format) {
 }
 
 // A temporary file beside Target that replaces Target on Commit; removed otherwise.
+// A failed Commit keeps it, so that the save can be tried again.
 class TTempBeside {
 public:
   explicit TTempBeside(const String& Target) : FTarget(Target) {}
@@ -68,14 +68,12 @@ public:
   bool CopyFrom(const String& SourceFile, String& Why) { return Create(Why) && Fill(&SourceFile, nullptr, Why); }
   String Name() const { return FName; }
 
-  // Renames the temporary file over Target.
+  // Puts the temporary file, synced and with its mode, in Target's place.
   bool Commit(String& Why) {
-    if (!SetReplacingFileMode(FName, FTarget)) {
-      Why = SysErrorMessage(errno);
-      return false;
-    }
-    if (std::rename(QFile::encodeName(FName).constData(), QFile::encodeName(FTarget).constData()) != 0) {
-      Why = QString::fromLocal8Bit(std::strerror(errno));
+    try {
+      ReplaceFileWith(FName, FTarget);
+    } catch (const EFCreateError& E) {
+      Why = E.Message();
       return false;
     }
     FName.clear();
@@ -90,14 +88,12 @@ public:
 private:
   bool Create(String& Why) {
     Discard();
-    const QFileInfo T(FTarget);
-    QTemporaryFile F(T.absolutePath() + QStringLiteral("/.") + T.fileName() + QStringLiteral(".XXXXXX"));
-    F.setAutoRemove(false);
-    if (!F.open()) {
-      Why = F.errorString();
+    try {
+      FName = CreateFileBeside(FTarget);
+    } catch (const EFCreateError& E) {
+      Why = E.Message();
       return false;
     }
-    FName = F.fileName();
     return true;
   }
 
@@ -119,11 +115,14 @@ private:
       char Chunk[65536];
       for (qint64 Got; Ok && (Got = In.read(Chunk, sizeof Chunk)) != 0;) Ok = Got > 0 && Out.write(Chunk, Got) == Got;
     }
-    if (!Ok || !Out.flush()) {
-      Why = Out.errorString();
-      return false;
+    // Every byte in the file, or the cause: a full disk shows at the flush.
+    if (Ok) Ok = Out.flush();
+    if (Ok) {
+      Out.close();
+      Ok = Out.error() == QFileDevice::NoError;
     }
-    return true;
+    if (!Ok) Why = Out.errorString();
+    return Ok;
   }
 
   String FTarget;

@@ -1,10 +1,10 @@
 #include "vzip_interface.h"
 #include "ZipDeflate.h"
+#include "SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -199,38 +199,36 @@ bool TvZipArchive::WriteEntryFile(Int64 Index, const String& EntryName, const St
     return false;
   }
   zip_uint64_t Total = 0;
-  QSaveFile Out(Target);
-  bool Ok = Out.open(QIODevice::WriteOnly);
-  String Why = Ok ? String() : Out.errorString();
-  char Chunk[65536];
-  while (Ok) {
-    zip_int64_t Got = zip_fread(F, Chunk, sizeof Chunk);
-    if (Got < 0) {
-      Ok = false;
-      Why = QString::fromUtf8(zip_error_strerror(zip_file_get_error(F)));
-    } else if (Got == 0) {
-      if (Total != St.size) {
+  bool Ok = true;
+  String Why;
+  try {
+    TReplacingFile Out(Target);
+    char Chunk[65536];
+    while (Ok) {
+      zip_int64_t Got = zip_fread(F, Chunk, sizeof Chunk);
+      if (Got < 0) {
+        Ok = false;
+        Why = QString::fromUtf8(zip_error_strerror(zip_file_get_error(F)));
+      } else if (Got == 0) {
+        if (Total != St.size) {
+          Ok = false;
+          Why = QStringLiteral("size differs from the archive's directory");
+        }
+        break;
+      } else if ((Total += zip_uint64_t(Got)) > St.size) {
         Ok = false;
         Why = QStringLiteral("size differs from the archive's directory");
+      } else {
+        Out.Write(Chunk, Got);
       }
-      break;
-    } else if ((Total += zip_uint64_t(Got)) > St.size) {
-      Ok = false;
-      Why = QStringLiteral("size differs from the archive's directory");
-    } else if (Out.write(Chunk, Got) != Got) {
-      Ok = false;
-      Why = Out.errorString();
     }
+    if (Ok) Out.Commit();
+  } catch (const EFCreateError& E) {
+    Ok = false;
+    Why = E.Message();
   }
   zip_fclose(F);
-  if (Ok && !Out.commit()) {
-    Ok = false;
-    Why = Out.errorString();
-  }
-  if (!Ok) {
-    Out.cancelWriting();
-    Fail(QStringLiteral("Cannot extract entry \"%1\" of \"%2\" to \"%3\": %4").arg(EntryName, FFileName, Target, Why));
-  }
+  if (!Ok) Fail(QStringLiteral("Cannot extract entry \"%1\" of \"%2\" to \"%3\": %4").arg(EntryName, FFileName, Target, Why));
   return Ok;
 }
 
