@@ -13,6 +13,7 @@
 //
 //   build/bench/export_bench --benchmark_filter='Text|Xlsx'
 #include "bench_rows.h"
+#include "CNumberLocale.h"
 #include "DateUtils.h"
 #include "Encoding.h"
 #include "SLKExport.h"
@@ -371,6 +372,7 @@ void BM_XlsxExportReference(benchmark::State& State) {
     DS.First();
     DS.EnableControls();
     for (int C = 0; C < Cols; ++C) worksheet_set_column(S, lxw_col_t(C), lxw_col_t(C), std::min(100, Widths[size_t(C)] + 2), nullptr);
+    const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
     workbook_close(W);
   }
   State.counters["PeakMB"] = PeakMemoryMB();

@@ -1,6 +1,7 @@
 // Opening outside sources of 100,000 rows (a workbook, a delimited text file
 // and a dBase file) through the connection and reading every row of the query.
 #include "ADODB.h"
+#include "CNumberLocale.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ void MakeXlsx(const String& Path) {
     worksheet_write_number(S, lxw_row_t(I + 1), 2, I * 0.25, nullptr);
     worksheet_write_string(S, lxw_row_t(I + 1), 3, "a note", nullptr);
   }
+  const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
   workbook_close(Wb);
 }
 

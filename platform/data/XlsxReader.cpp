@@ -1,15 +1,32 @@
 #include "XlsxReader.h"
 
+#include "CNumberLocale.h"
 #include "DateUtils.h"
 
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 #include <array>
 #include <map>
 #include <functional>
 #include <cstring>
 #include <pugixml.hpp>
 #include <zip.h>
+
+bool XlsxEscapeCodeAt(QStringView Text, qsizetype I, char16_t& Code) {
+  if (I < 0 || I + 6 > Text.size() || Text[I] != u'_' || Text[I + 1] != u'x') return false;
+  Code = 0;
+  for (qsizetype K = I + 2; K < I + 6; ++K) {
+    const char16_t C = Text[K].unicode();
+    const int Digit = C >= u'0' && C <= u'9' ? C - u'0'
+                      : C >= u'A' && C <= u'F' ? C - u'A' + 10
+                      : C >= u'a' && C <= u'f' ? C - u'a' + 10
+                                               : -1;
+    if (Digit < 0) return false;
+    Code = char16_t(Code * 16 + Digit);
+  }
+  return true;
+}
 
 namespace {
 
@@ -55,21 +72,26 @@ void CollectText(const pugi::xml_node& N, std::string& Out) {
   }
 }
 
+// A cell's text from its UTF-8 bytes, a U+FEFF at its start kept (fromUtf8
+// takes it for a byte-order mark and drops it).
+String TextOfUtf8(const std::string& Utf8) {
+  if (Utf8.compare(0, 3, "\xEF\xBB\xBF") != 0) return String::fromUtf8(Utf8.data(), qsizetype(Utf8.size()));
+  QStringDecoder Decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return Decoder.decode(QByteArrayView(Utf8.data(), qsizetype(Utf8.size())));
+}
+
 // The text of _xHHHH_ escapes turned back into their characters.
 String Unescape(const std::string& Utf8) {
-  String S = String::fromUtf8(Utf8.data(), qsizetype(Utf8.size()));
+  String S = TextOfUtf8(Utf8);
   if (!S.contains(QLatin1String("_x"))) return S;
   String R;
   R.reserve(S.size());
   for (qsizetype I = 0; I < S.size(); ++I) {
-    if (S[I] == QLatin1Char('_') && I + 6 < S.size() && S[I + 1] == QLatin1Char('x') && S[I + 6] == QLatin1Char('_')) {
-      bool Ok = false;
-      const ushort Code = S.mid(I + 2, 4).toUShort(&Ok, 16);
-      if (Ok) {
-        R += QChar(Code);
-        I += 6;
-        continue;
-      }
+    char16_t Code;
+    if (XlsxEscapeCodeAt(S, I, Code) && I + 6 < S.size() && S[I + 6] == QLatin1Char('_')) {
+      R += QChar(Code);
+      I += 6;
+      continue;
     }
     R += S[I];
   }
@@ -365,6 +387,7 @@ QHash<String, String> ReadRels(zip_t* Zip, const String& File, const String& Par
 }  // namespace
 
 TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>()), FFileName(FileName) {
+  const TCNumberLocale CNumbers;  // strtod and pugixml's as_double read the file's decimal points
   int Err = 0;
   D->Zip = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &Err);
   if (!D->Zip) {
@@ -555,10 +578,11 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
       } else if (std::strcmp(Type, "d") == 0) {
         Value = Variant(String::fromUtf8(V.child_value()));  // ISO text; rare
       } else {
+        // The whole text is the number ("1,5" is not 1); read in the C locale (TCNumberLocale).
         const char* T = V.child_value();
         char* End = nullptr;
         const double X = std::strtod(T, &End);
-        if (End == T)
+        if (End == T || !IsBlank(End))
           SheetFail(QStringLiteral("cell %1 holds \"%2\", which is not a number")
                         .arg(String::fromUtf8(Ref.value()), String::fromUtf8(T).left(40)));
         const int Style = C.attribute("s").as_int(0);
@@ -718,6 +742,7 @@ std::function<void(const String&)> TXlsxWorkbook::LoadSheet(int Index, std::stri
 }
 
 std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells) const {
+  const TCNumberLocale CNumbers;  // strtod and pugixml's as_double read the file's decimal points
   std::string Buf;
   pugi::xml_document Doc;
   const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
@@ -750,6 +775,7 @@ int TXlsxWorkbook::ActiveSheet() const { return D->Active >= 0 && D->Active < Sh
 const QStringList& TXlsxWorkbook::WorkbookOther() const { return D->WorkbookOther; }
 
 TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
+  const TCNumberLocale CNumbers;  // strtod and pugixml's as_double read the file's decimal points
   std::string Buf;
   pugi::xml_document Doc;
   const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);

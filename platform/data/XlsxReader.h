@@ -89,6 +89,11 @@ struct TXlsxSheetLook {
 // reader gives for them), -1 for another code.
 int XlsxBuiltInNumberFormatId(const String& Code);
 
+// "_x" and exactly four hexadecimal digits begin at Text[I]; Code receives
+// their value. With a "_" after them they are the file's escape of the
+// character of that code in a text ("_x0041_" is "A", "_x005F_" is "_").
+bool XlsxEscapeCodeAt(QStringView Text, qsizetype I, char16_t& Code);
+
 class TXlsxWorkbook {
 public:
   // Opens the package and reads its workbook, shared texts and styles.

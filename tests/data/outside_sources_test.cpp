@@ -2,10 +2,12 @@
 // of delimited text and dBase files, and databases through ODBC. Each is shown
 // as read-only tables of a private database.
 #include "ADODB.h"
+#include "CNumberLocale.h"
 #include "Encoding.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
 #include "../RandomInput.h"
+#include "../UserLocale.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -67,7 +69,19 @@ void WriteWorkbook(const String& Path) {
   worksheet_write_number(S2, 3, 1, 1, nullptr);
   worksheet_write_number(S2, 3, 2, 2, nullptr);
   workbook_add_worksheet(Wb, "My-Sheet");
+  const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
   ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+}
+
+// Puts Text in place of a part of a written package (as another program may
+// have written it).
+void PutPart(const String& Path, const char* Part, const std::string& Text) {
+  int Err = 0;
+  zip_t* Z = zip_open(QFile::encodeName(Path).constData(), 0, &Err);
+  ASSERT_TRUE(Z);
+  zip_source_t* Src = zip_source_buffer(Z, Text.data(), Text.size(), 0);
+  ASSERT_GE(zip_file_add(Z, Part, Src, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(Z), 0);
 }
 
 // ---- dBase files written by the test ----------------------------------------
@@ -405,7 +419,10 @@ TEST_F(OutsideSource, WorkbookDatesAreExactFrom1900To9999) {
     lxw_datetime D = {M.Y, uint8_t(M.M), uint8_t(M.D), uint8_t(M.H), uint8_t(M.Mi), double(M.S)};
     worksheet_write_datetime(S, Row++, 0, &D, Fmt);
   }
-  ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  {
+    const TCNumberLocale CNumbers;
+    ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  }
   Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=Yes"));
   Check("dates.xlsx", false, nullptr, nullptr);
 }
@@ -563,16 +580,7 @@ TEST_F(OutsideSource, DamagedFilesGiveErrorsNamingThem) {
   WriteBytes(Dir.filePath(QStringLiteral("junk.xlsx")), "PK this is no zip");
   const String Cut = Dir.filePath(QStringLiteral("cut.xlsx"));
   WriteWorkbook(Cut);
-  {
-    // Rewrites the first sheet with broken XML through libzip.
-    int Err = 0;
-    zip_t* Z = zip_open(QFile::encodeName(Cut).constData(), 0, &Err);
-    ASSERT_TRUE(Z);
-    static const char Broken[] = "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"";
-    zip_source_t* Src = zip_source_buffer(Z, Broken, sizeof Broken - 1, 0);
-    ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
-    ASSERT_EQ(zip_close(Z), 0);
-  }
+  PutPart(Cut, "xl/worksheets/sheet1.xml", "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"");
   struct TCase {
     String ConnectionString;
     const char* Sql;
@@ -716,21 +724,110 @@ TEST(XlsxWorkbook, FormulaWithoutStoredResultIsEmpty) {
   QTemporaryDir Dir;
   const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
   WriteWorkbook(Path);
-  int Err = 0;
-  zip_t* Z = zip_open(QFile::encodeName(Path).constData(), 0, &Err);
-  ASSERT_TRUE(Z);
-  static const char Sheet[] =
-      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-      "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v></v></c>"
-      "<c r=\"C1\" t=\"str\"><f>\"\"</f><v></v></c></row></sheetData></worksheet>";
-  zip_source_t* Src = zip_source_buffer(Z, Sheet, sizeof Sheet - 1, 0);
-  ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
-  ASSERT_EQ(zip_close(Z), 0);
+  PutPart(Path, "xl/worksheets/sheet1.xml",
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v></v></c>"
+          "<c r=\"C1\" t=\"str\"><f>\"\"</f><v></v></c></row></sheetData></worksheet>");
   TXlsxWorkbook Book(Path);
   const auto Rows = Book.ReadSheet(0, 1000);
   ASSERT_EQ(Rows.size(), 1u);
   EXPECT_EQ(Rows[0][0].AsDouble(), 2.0);
   for (size_t C = 1; C < Rows[0].size(); ++C) EXPECT_TRUE(Rows[0][C].IsNull() || Rows[0][C].AsString().isEmpty());
+}
+
+// Texts as the file holds them: an escape is "_x", exactly four hexadecimal
+// digits and "_" (anything else stands as it is), in the table of shared
+// texts as in a cell, and a U+FEFF that begins a text is part of it.
+TEST(XlsxWorkbook, TextsKeepWhatIsNoEscape) {
+  struct Case {
+    const char* Stored;
+    std::u16string_view Read;
+  };
+  const Case Cases[] = {
+      {"_x0041_", u"A"},
+      {"_x00e9_x", u"\u00E9x"},
+      {"_x005F_x0041_", u"_x0041_"},  // an escaped underscore
+      {"_x0040_x0003_", u"@x0003_"},  // the first escape is taken
+      // Not four hexadecimal digits: a sign, a prefix, a blank, too few.
+      {"_x+041_", u"_x+041_"},
+      {"_x-041_", u"_x-041_"},
+      {"_x0x41_", u"_x0x41_"},
+      {"_x 41a_", u"_x 41a_"},
+      {"_x41a _", u"_x41a _"},
+      {"_x004_", u"_x004_"},
+      {"\xEF\xBB\xBF" "lead", u"\uFEFFlead"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "two", u"\uFEFF\uFEFFtwo"},
+      {"\xEF\xBB\xBF", u"\uFEFF"},
+      {"a\xEF\xBB\xBF" "b", u"a\uFEFFb"},
+  };
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  // Each text twice: in its cell (column A) and from the shared texts (column B).
+  std::string Sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  std::string Shared = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    const std::string Row = std::to_string(I + 1);
+    Sheet += "<row r=\"" + Row + "\"><c r=\"A" + Row + "\" t=\"inlineStr\"><is><t>" + Cases[I].Stored +
+             "</t></is></c><c r=\"B" + Row + "\" t=\"s\"><v>" + std::to_string(I) + "</v></c></row>";
+    Shared += std::string("<si><t>") + Cases[I].Stored + "</t></si>";
+  }
+  PutPart(Path, "xl/worksheets/sheet1.xml", Sheet + "</sheetData></worksheet>");
+  PutPart(Path, "xl/sharedStrings.xml", Shared + "</sst>");
+  const auto Rows = TXlsxWorkbook(Path).ReadSheet(0, 1000);
+  ASSERT_EQ(Rows.size(), std::size(Cases));
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Stored);
+    ASSERT_EQ(Rows[I].size(), 2u);
+    EXPECT_EQ(Rows[I][0].AsString(), QStringView(Cases[I].Read).toString());
+    EXPECT_EQ(Rows[I][1].AsString(), QStringView(Cases[I].Read).toString());
+  }
+}
+
+// The numbers of the markup have a point for decimals, and are read so under
+// every user's locale (strtod and the XML library's numbers follow the C
+// library's locale, which the program takes from the user's). A value with a
+// decimal comma is no number of the file: it is refused naming its cell, not
+// read up to the comma.
+TEST(XlsxWorkbook, NumbersHaveAPointUnderEveryLocale) {
+  QTemporaryDir Dir;
+  const String Path = Dir.filePath(QStringLiteral("book.xlsx"));
+  WriteWorkbook(Path);
+  auto PutSheet = [&](const char* Values) {
+    PutPart(Path, "xl/worksheets/sheet1.xml",
+            std::string("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>"
+                        "<col min=\"1\" max=\"1\" width=\"10.7109375\" customWidth=\"1\"/></cols><sheetData>"
+                        "<row r=\"1\" ht=\"12.75\" customHeight=\"1\">") +
+                Values + "</row></sheetData></worksheet>");
+  };
+  for (const char* Locale : {"C", "en_US", "de_DE", "cs_CZ"}) {
+    SCOPED_TRACE(Locale);
+    TUserLocale User(Locale);
+    if (!User.Set()) {
+      ADD_FAILURE() << "the system has no locale " << Locale << ".UTF-8";
+      continue;
+    }
+    PutSheet("<c r=\"A1\"><v>2.5</v></c><c r=\"B1\"><v> -1.25E-3 </v></c><c r=\"C1\"><v>1e3</v></c>");
+    const TXlsxWorkbook Book(Path);
+    const auto Rows = Book.ReadSheet(0, 1000);
+    ASSERT_EQ(Rows.size(), 1u);
+    ASSERT_EQ(Rows[0].size(), 3u);
+    EXPECT_EQ(Rows[0][0].AsDouble(), 2.5);
+    EXPECT_EQ(Rows[0][1].AsDouble(), -0.00125);
+    EXPECT_EQ(Rows[0][2].AsDouble(), 1000.0);
+    const TXlsxSheetLook Look = Book.ReadSheetLook(0, 1000);
+    EXPECT_EQ(Look.ColumnWidths.at(1), 10.7109375);
+    EXPECT_EQ(Look.RowHeights.at(1), 12.75);
+
+    PutSheet("<c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>1,5</v></c>");
+    try {
+      TXlsxWorkbook(Path).ReadSheet(0, 1000);
+      ADD_FAILURE() << "read";
+    } catch (const EXlsxError& E) {
+      EXPECT_EQ(E.Message(),
+                QStringLiteral("Workbook \"%1\", sheet \"Data\": cell B1 holds \"1,5\", which is not a number").arg(Path));
+    }
+  }
 }
 
 // Column widths are given by ranges that never overlap: a sheet whose ranges
@@ -745,12 +842,7 @@ TEST(XlsxWorkbook, OverlappingColumnRangesAreRefused) {
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><cols>";
     for (int I = 0; I < Ranges; ++I) Sheet += "<col min=\"1\" max=\"16384\" width=\"9\" customWidth=\"1\"/>";
     Sheet += "</cols><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData></worksheet>";
-    int Err = 0;
-    zip_t* Z = zip_open(QFile::encodeName(Path).constData(), 0, &Err);
-    ASSERT_TRUE(Z);
-    zip_source_t* Src = zip_source_buffer(Z, Sheet.data(), Sheet.size(), 0);
-    ASSERT_GE(zip_file_add(Z, "xl/worksheets/sheet1.xml", Src, ZIP_FL_OVERWRITE), 0);
-    ASSERT_EQ(zip_close(Z), 0);
+    PutPart(Path, "xl/worksheets/sheet1.xml", Sheet);
   };
   WithCols(1);
   EXPECT_EQ(TXlsxWorkbook(Path).ReadSheetLook(0, MaxSourceCells).ColumnWidths.size(), 16384u);

@@ -79,6 +79,16 @@ print(json.dumps(out, default=str))
   return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
 }
 
+// A part of a package as it is stored, read by Python's zip reader.
+inline String PartText(const String& File, const char* Part) {
+  QProcess P;
+  P.start(QStringLiteral("/usr/bin/python3"),
+          {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+           File, QString::fromLatin1(Part)});
+  P.waitForFinished(180000);
+  return QString::fromUtf8(P.readAllStandardOutput());
+}
+
 // The first sheet of a workbook read.
 inline QJsonObject Sheet0(const QJsonObject& Book) {
   const QJsonArray Sheets = Book[QStringLiteral("sheets")].toArray();

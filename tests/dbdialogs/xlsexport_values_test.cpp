@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -39,16 +40,6 @@ QStringList PackageParts(const String& File) {
            File});
   P.waitForFinished(180000);
   return QString::fromUtf8(P.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// A part of a package as it is stored.
-String PartText(const String& File, const char* Part) {
-  QProcess P;
-  P.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-           File, QString::fromLatin1(Part)});
-  P.waitForFinished(180000);
-  return QString::fromUtf8(P.readAllStandardOutput());
 }
 
 // The used range a sheet part names.
@@ -137,8 +128,10 @@ TEST_F(XlsValues, TextsLongerThanACellHoldsAreCutAfterOneQuestion) {
   const String Long(40000, u'x');
   // A pair of UTF-16 code units that would be split at the limit goes whole.
   const String Pair = String(XLSMaxTextLength - 1, u'y') + QString::fromUtf8("😀") + u'z';
+  // A text that fits, whose line breaks the file stores as longer escapes.
+  const String Lines = QStringLiteral("ab\r\n").repeated(XLSMaxTextLength / 4);
   auto D = MakeTable({{"Name", ftWideString, 10}, {"Note", ftWideMemo}},
-                     {{"a", Long}, {"b", "fine"}, {"c", Pair}, {"d", Long + u'!'}});
+                     {{"a", Long}, {"b", "fine"}, {"c", Pair}, {"d", Long + u'!'}, {"e", Lines}});
   for (const TWay& Way : Ways) {
     for (const bool Go : {true, false}) {
       SCOPED_TRACE(testing::Message() << Way.Name << (Go ? " go" : " stop"));
@@ -164,6 +157,7 @@ TEST_F(XlsValues, TextsLongerThanACellHoldsAreCutAfterOneQuestion) {
       EXPECT_EQ(SheetV(S, "B4"), QJsonValue(String(XLSMaxTextLength - 1, u'y')));
       EXPECT_EQ(SheetV(S, "B5"), QJsonValue(String(XLSMaxTextLength, u'x')));
       EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("d")));
+      EXPECT_EQ(TXLSWorkbook::Open(X->ExportFile())->Sheet(1)->Value(6, 2).AsString(), Lines);
     }
   }
 }
@@ -196,41 +190,56 @@ TEST_F(XlsValues, DateTimeColumnsShowTheirTimes) {
 
 // A text that reads as the file's escape of a character ("_x0041_" is how
 // the file may write "A") is stored with its underscore escaped, so that a
-// reader shows the text as it is. Checked in the stored part itself and by
-// reading the file back; openpyxl turns only an escaped underscore of the
-// table of shared texts back (which the model writes), and nothing else.
+// reader shows the text as it is; so is "_x" with four hexadecimal digits
+// before a control character, which the writers store as an escape. Every
+// text comes back whole from our own reader: a U+0000, a U+FEFF at its start.
+// Checked in the stored part itself and by reading the file back; openpyxl
+// turns only an escaped underscore of the table of shared texts back (which
+// the model writes), and nothing else.
 TEST_F(XlsValues, TextsThatLookLikeEscapesAreShownAsTheyAre) {
   struct Case {
-    const char* Text;
-    const char* Stored;
+    std::u16string_view Text;
+    std::u16string_view Stored;
     bool Openpyxl;  // openpyxl reads the text back from the shared texts
   };
+  using namespace std::string_view_literals;
   const Case Cases[] = {
-      {"_x0041_", "_x005F_x0041_", true},
-      {"a_x00e9_b_x00FF_", "a_x005F_x00e9_b_x005F_x00FF_", true},
-      {"'_x0041_", "'_x005F_x0041_", true},  // the apostrophe of the value rules is the text's own
+      {u"_x0041_", u"_x005F_x0041_", true},
+      {u"a_x00e9_b_x00FF_", u"a_x005F_x00e9_b_x005F_x00FF_", true},
+      {u"'_x0041_", u"'_x005F_x0041_", true},  // the apostrophe of the value rules is the text's own
       // An escaped underscore, and the escape that follows it sharing its underscore.
-      {"_x005F_x0041_", "_x005F_x005F_x005F_x0041_", false},
+      {u"_x005F_x0041_", u"_x005F_x005F_x005F_x0041_", false},
       // A control character is escaped by the writer, a literal escape after it too.
-      {"a\x01_x0001_", "a_x0001__x005F_x0001_", false},
+      {u"a\x01_x0001_", u"a_x0001__x005F_x0001_", false},
+      // Four digits before a control character, whose escape would end them.
+      {u"_x0040\x03", u"_x005F_x0040_x0003_", false},
+      {u"_x0041\r\n", u"_x005F_x0041_x000D_\n", false},
+      {u"_x0041\t", u"_x0041\t", true},  // a tab is stored as it is
+      // U+0000 is stored as its escape, in the middle of a text and at its end.
+      {u"a\0b\0"sv, u"a_x0000_b_x0000_", false},
+      {u"\uFEFFlead", u"\uFEFFlead", true},
       // Not escapes: too few or too many digits, no hexadecimal digit, upper-case X.
-      {"_x004_ _x00411_ _x00G1_ _X0041_ x0041_", "_x004_ _x00411_ _x00G1_ _X0041_ x0041_", true},
+      {u"_x004_ _x00411_ _x00G1_ _X0041_ x0041_", u"_x004_ _x00411_ _x00G1_ _X0041_ x0041_", true},
+      // Not four hexadecimal digits: a sign, a prefix, a blank.
+      {u"_x+041_ _x0x41_ _x 41a_", u"_x+041_ _x0x41_ _x 41a_", true},
   };
   auto D = MakeTable({{"Text", ftWideString, 60}}, {});
-  for (const Case& C : Cases) D->AppendRecord({QString::fromUtf8(C.Text)});
+  for (const Case& C : Cases) D->AppendRecord({QStringView(C.Text).toString()});
   for (const TWay& Way : Ways) {
     SCOPED_TRACE(Way.Name);
     const QJsonObject S = Sheet0(Export(D.get(), Way));
     const String Stored = PartText(X->ExportFile(), Way.Model ? "xl/sharedStrings.xml" : "xl/worksheets/sheet1.xml");
     const std::unique_ptr<TXLSWorkbook> Back = TXLSWorkbook::Open(X->ExportFile());
-    EXPECT_EQ(StoredDimension(X->ExportFile()), QStringLiteral("A1:A7"));  // the used range, which openpyxl does not read
+    // The used range, which openpyxl does not read.
+    EXPECT_EQ(StoredDimension(X->ExportFile()), QStringLiteral("A1:A%1").arg(std::size(Cases) + 1));
     for (int I = 0; I < int(std::size(Cases)); ++I) {
       const Case& C = Cases[I];
-      SCOPED_TRACE(C.Text);
-      EXPECT_TRUE(Stored.contains(u'>' + QString::fromUtf8(C.Stored) + QStringLiteral("</t>"))) << Stored.toStdString();
-      EXPECT_EQ(Back->Sheet(1)->Value(I + 2, 1).AsString(), QString::fromUtf8(C.Text));
+      const String Text = QStringView(C.Text).toString();
+      SCOPED_TRACE(Text.toStdString());
+      EXPECT_TRUE(Stored.contains(u'>' + QStringView(C.Stored).toString() + QStringLiteral("</t>"))) << Stored.toStdString();
+      EXPECT_EQ(Back->Sheet(1)->Value(I + 2, 1).AsString(), Text);
       if (Way.Model && C.Openpyxl) {
-        EXPECT_EQ(SheetV(S, ("A" + QByteArray::number(I + 2)).constData()), QJsonValue(QString::fromUtf8(C.Text)));
+        EXPECT_EQ(SheetV(S, ("A" + QByteArray::number(I + 2)).constData()), QJsonValue(Text));
       }
     }
   }

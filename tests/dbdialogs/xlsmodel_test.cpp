@@ -8,6 +8,7 @@
 #include "vXLSModel.h"
 #include "vXLSSheetStream.h"
 #include "../FailingChmod.h"
+#include "../UserLocale.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,11 +17,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -197,5 +200,121 @@ TEST(XLSModel, ReplacedFilesTakeOnlyTheirPermissionBits) {
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
     EXPECT_EQ(F.readAll(), QByteArray("old"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
+  }
+}
+
+// Every number of the markup has a point for decimals whatever the user's
+// locale (libxlsxwriter prints widths, margins and values with the C
+// library's printf, which follows it), and a number no cell holds (NaN, the
+// infinities, a sum over them) is the error value #NUM!. The same sheet by
+// both writers under the C locale and under three users' locales, read by
+// openpyxl and by our own reader under that locale.
+TEST(XLSModel, MarkupNumbersHaveAPointUnderEveryLocale) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
+  QTemporaryDir Dir;
+  const double NaN = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+  const struct {
+    int Row, Col;
+    Variant Value;
+  } Cells[] = {{1, 1, 2.5},  {1, 2, 0.1},        {2, 1, NaN},          {2, 2, -1e-300},
+               {3, 1, Inf},  {4, 1, -Inf},       {5, 1, "=SUM(A1:A4)"}, {5, 2, "=SUM(B1:B4)"}};
+  auto Layout = [](TXLSWorksheet& S) {
+    S.SetColumnWidth(1, 10.5);
+    S.SetColumnWidth(2, 3.25);
+    TXLSCondFormat Bar;
+    Bar.Col = 2, Bar.RowCount = 2;
+    Bar.Bar.MinValue = 0.5, Bar.Bar.MaxValue = 2.75;
+    S.AddCondFormat(Bar);
+    TXLSCondFormat Scale;
+    Scale.Kind = TXLSCondFormat::ColorScale;
+    Scale.Col = 1, Scale.RowCount = 4;
+    Scale.Scale.UseMidValue = true;
+    Scale.Scale.MinValue = -1.5, Scale.Scale.MidValue = 0.25, Scale.Scale.MaxValue = 1.5;
+    S.AddCondFormat(Scale);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(const String&)> Write;
+  } Writers[] = {{"model",
+                  [&](const String& File) {
+                    TXLSWorkbook W;
+                    TXLSWorksheet* S = W.ActiveSheet();
+                    Layout(*S);
+                    for (const auto& C : Cells) S->SetValue(C.Row, C.Col, C.Value);
+                    S->SetRowHeight(2, 12.75);
+                    W.SaveAs(File);
+                  }},
+                 {"row by row", [&](const String& File) {
+                    TXLSSheetStream S(File, QStringLiteral("Sheet1"));
+                    Layout(S.Layout());
+                    for (const auto& C : Cells) {
+                      if (C.Col == 1) S.BeginRow(C.Row, C.Row == 2 ? 12.75 : 0, TXLSVAlign::None);
+                      S.AddCell(C.Col, C.Value, S.Formats(TXLSCell()));
+                      if (C.Col == 2 || C.Row == 3 || C.Row == 4) S.EndRow();
+                    }
+                    S.Commit();
+                  }}};
+  // A decimal comma in an attribute's or a value's number.
+  static const QRegularExpression Comma(QStringLiteral("(=\"|>)-?[0-9]+,[0-9]"));
+  QJsonObject Reference[2];
+  for (const char* Locale : {"C", "en_US", "de_DE", "cs_CZ"}) {
+    SCOPED_TRACE(Locale);
+    TUserLocale User(Locale);
+    if (!User.Set()) {
+      ADD_FAILURE() << "the system has no locale " << Locale << ".UTF-8";
+      continue;
+    }
+    for (int Way = 0; Way < 2; ++Way) {
+      SCOPED_TRACE(Writers[Way].Name);
+      const String File = Dir.filePath(QStringLiteral("%1-%2.xlsx").arg(QString::fromLatin1(Locale)).arg(Way));
+      Writers[Way].Write(File);
+      for (const char* Part : {"xl/worksheets/sheet1.xml", "xl/styles.xml"}) {
+        const String Text = PartText(File, Part);
+        EXPECT_FALSE(Text.isEmpty()) << Part;
+        EXPECT_FALSE(Text.contains(Comma)) << Text.toStdString();
+      }
+      const QJsonObject Book = ReadWithOpenpyxl(File);
+      if (Reference[Way].isEmpty()) {
+        // Under the C locale: the values, widths, height and conditional formats.
+        Reference[Way] = Book;
+        const QJsonObject S = Sheet0(Book);
+        EXPECT_EQ(SheetV(S, "A1"), QJsonValue(2.5));
+        EXPECT_EQ(SheetV(S, "B2"), QJsonValue(-1e-300));
+        for (const char* Ref : {"A2", "A3", "A4"}) {
+          EXPECT_EQ(SheetV(S, Ref), QJsonValue(QStringLiteral("#NUM!"))) << Ref;
+          EXPECT_EQ(SheetV(S, Ref, "t"), QJsonValue(QStringLiteral("e"))) << Ref;
+        }
+        EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("=SUM(A1:A4)")));
+        EXPECT_EQ(SheetV(S, "A5", "cached"), QJsonValue(QStringLiteral("#NUM!")));
+        EXPECT_EQ(SheetV(S, "B5", "cached"), QJsonValue(0.1));
+        const QJsonObject Widths = S[QStringLiteral("widths")].toObject();
+        EXPECT_GT(Widths[QStringLiteral("A")].toDouble(), 10.5);  // the file's width holds the cell's margins
+        EXPECT_GT(Widths[QStringLiteral("B")].toDouble(), 3.25);
+        EXPECT_EQ(S[QStringLiteral("heights")].toObject()[QStringLiteral("2")].toDouble(), 12.75);
+        EXPECT_EQ(S[QStringLiteral("cf")].toArray().size(), 2);
+      } else {
+        EXPECT_EQ(Book, Reference[Way]) << QJsonDocument(Book).toJson().toStdString();
+      }
+      // Our own reader, under the same locale.
+      const std::unique_ptr<TXLSWorkbook> Back = TXLSWorkbook::Open(File);
+      const TXLSWorksheet* S = Back->Sheet(1);
+      EXPECT_EQ(S->Value(1, 1).AsDouble(), 2.5);
+      EXPECT_EQ(S->Value(1, 2).AsDouble(), 0.1);
+      EXPECT_TRUE(S->Value(2, 1).IsNull());  // an error value
+      EXPECT_NEAR(S->ColumnWidth(1), 10.5, 1.0 / 7);  // in whole pixels
+      EXPECT_NEAR(S->ColumnWidth(2), 3.25, 1.0 / 7);
+      EXPECT_EQ(S->RowHeight(2), 12.75);
+      ASSERT_EQ(S->CondFormats().size(), 2u);
+      for (const TXLSCondFormat& F : S->CondFormats()) {
+        if (F.Kind == TXLSCondFormat::DataBar) {
+          EXPECT_EQ(F.Bar.MinValue, 0.5);
+          EXPECT_EQ(F.Bar.MaxValue, 2.75);
+        } else {
+          EXPECT_EQ(F.Scale.MinValue, -1.5);
+          EXPECT_EQ(F.Scale.MidValue, 0.25);
+          EXPECT_EQ(F.Scale.MaxValue, 1.5);
+        }
+      }
+    }
   }
 }

@@ -10,6 +10,7 @@
 #include "../WhenShown.h"
 #include "ADOConWizard.h"
 #include "ADODB.h"
+#include "CNumberLocale.h"
 #include "DB.h"
 #include "Forms.h"
 #include "PropSaveFile.h"
@@ -245,6 +246,7 @@ bool ShowDBDialogDemo(const QString& What) {
       const int RowCount = What.endsWith(u'3') || What.endsWith(u'4') ? 5 : 4;
       for (int R = 0; R < RowCount; ++R)
         for (int C = 0; C < 4; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
+      const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
       workbook_close(B);
     }
     auto* W = new TvDBImportForm(F);

@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -212,20 +213,30 @@ struct TTempName {
 };
 
 // The library writes numbers with 16 significant digits, which does not read
-// back to every double: the cells whose shortest exact text differs are noted
-// while the sheet is written, and their texts put right in the saved package.
+// back to every double, and NaN and infinities as texts no reader takes: the
+// cells whose shortest exact text differs are noted while the sheet is
+// written, and their texts put right in the saved package; a number no cell
+// holds becomes the error value XLSNumberError.
 struct TNumberText {
   int Row, Col;
   std::string Text;
+  bool Error = false;
 };
 using TNumberTexts = std::vector<TNumberText>;
 
 void NoteNumber(TNumberTexts& Texts, int Row, int Col, double Value) {
+  if (!std::isfinite(Value)) {
+    Texts.push_back({Row, Col, XLSNumberError, true});
+    return;
+  }
+  // The library's "%.16G" in the C locale (XLSCloseWorkbook).
   char Library[48];
-  const int L = std::snprintf(Library, sizeof Library, "%.16G", Value);
+  char* L = std::to_chars(Library, Library + sizeof Library, Value, std::chars_format::general, 16).ptr;
+  std::transform(Library, L, Library, [](char C) { return C == 'e' ? 'E' : C; });
   char Exact[32];
   const int N = FloatToShortestText(Value, Exact);
-  if (L != N || std::memcmp(Library, Exact, size_t(N)) != 0) Texts.push_back({Row, Col, std::string(Exact, size_t(N))});
+  if (L - Library != N || std::memcmp(Library, Exact, size_t(N)) != 0)
+    Texts.push_back({Row, Col, std::string(Exact, size_t(N))});
 }
 
 // A cell's reference in the file's notation.
@@ -238,13 +249,20 @@ std::string FixNumberTexts(const std::string& In, const TNumberTexts& Texts, con
   size_t Pos = 0;
   for (const TNumberText& T : Texts) {
     const size_t Cell = In.find("<c r=\"" + CellRef(T.Row, T.Col) + "\"", Pos);
+    const size_t Tag = Cell == std::string::npos ? Cell : In.find('>', Cell);
     const size_t End = Cell == std::string::npos ? Cell : In.find("</c>", Cell);
     const size_t Value = Cell == std::string::npos ? Cell : In.find("<v>", Cell);
     const size_t ValueEnd = Value == std::string::npos ? Value : In.find("</v>", Value);
-    if (End == std::string::npos || Value > End || ValueEnd > End)
+    if (End == std::string::npos || Value > End || ValueEnd > End || Tag > Value)
       throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the number of cell %2%3 is not where it was written.")
                                .arg(FileName, XLSColumnName(T.Col))
                                .arg(T.Row));
+    if (T.Error) {
+      // The cell's type: an error value.
+      Out.append(In, Pos, Tag - Pos);
+      Out += " t=\"e\"";
+      Pos = Tag;
+    }
     Out.append(In, Pos, Value + 3 - Pos);
     Out += T.Text;
     Pos = ValueEnd;
@@ -346,10 +364,10 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       if (S == ActiveSheet()) worksheet_activate(WS);
     }
   } catch (...) {
-    workbook_close(W);
+    XLSCloseWorkbook(W);
     throw;
   }
-  XLSCheckWrite(workbook_close(W), FileName, QStringLiteral("closing the workbook"));
+  XLSCheckWrite(XLSCloseWorkbook(W), FileName, QStringLiteral("closing the workbook"));
   FixNumberTextsInPackage(Temp.Name, NumberTexts, FileName);
   XLSReplaceWith(Temp.Name, FileName);
   Temp.Name.clear();

@@ -26,7 +26,7 @@ TXLSSheetStream::TXLSSheetStream(const String& FileName, const String& SheetName
 
 TXLSSheetStream::~TXLSSheetStream() {
   // A workbook never committed is closed into its temporary file, which goes.
-  if (FWorkbook) workbook_close(FWorkbook);
+  if (FWorkbook) XLSCloseWorkbook(FWorkbook);
   if (!FCommitted) QFile::remove(FTempName);
 }
 
@@ -97,8 +97,18 @@ void TXLSSheetStream::AppendRef(int Col) {
 }
 
 void TXLSSheetStream::AppendNumber(double Value) {
+  if (!std::isfinite(Value)) {
+    FBuffer += XLSNumberError;
+    return;
+  }
   char Buf[32];
   FBuffer.append(Buf, size_t(FloatToShortestText(Value, Buf)));
+}
+
+void TXLSSheetStream::AppendValue(double Value) {
+  FBuffer += std::isfinite(Value) ? "><v>" : " t=\"e\"><v>";
+  AppendNumber(Value);
+  FBuffer += "</v></c>";
 }
 
 void TXLSSheetStream::AppendText(QStringView Text, bool Stored) {
@@ -110,14 +120,14 @@ void TXLSSheetStream::AppendText(QStringView Text, bool Stored) {
     if (C < 0x80) {
       switch (C) {
         case '_':
-          if (Stored && XLSIsEscapeAt(Text, P - 1 - Text.utf16())) FBuffer += "_x005F";
+          if (Stored && XLSEscapesUnderscore(Text, P - 1 - Text.utf16())) FBuffer += "_x005F";
           break;
         case '&': FBuffer += "&amp;"; continue;
         case '<': FBuffer += "&lt;"; continue;
         case '>': FBuffer += "&gt;"; continue;
         default: break;
       }
-      if (C < 0x20 && C != '\t' && C != '\n') {
+      if (XLSIsEscapedChar(char16_t(C))) {
         char Esc[8];
         std::snprintf(Esc, sizeof Esc, "_x%04X_", unsigned(C));
         FBuffer += Esc;
@@ -181,6 +191,7 @@ void TXLSSheetStream::AddCell(int Col, const Variant& Value, const TFormats& For
         Result = FColumnSums[size_t(Col)];
       AppendRef(Col);
       Style(Formats.Plain);
+      if (!std::isfinite(Result)) FBuffer += " t=\"e\"";
       FBuffer += "><f>";
       AppendText(QStringView(Formula).mid(1), false);
       FBuffer += "</f><v>";
@@ -215,9 +226,7 @@ void TXLSSheetStream::AddCell(int Col, const Variant& Value, const TFormats& For
     const TDateTime D = Value.AsDateTime();
     AppendRef(Col);
     Style(std::floor(D) == 0 ? Formats.Time : Formats.Date);
-    FBuffer += "><v>";
-    AppendNumber(DateTimeToSheetSerial(D));
-    FBuffer += "</v></c>";
+    AppendValue(DateTimeToSheetSerial(D));
     Count(Value);
     Track(XLSShownTextLength(Value, Formats.NumberFormat));
     return;
@@ -225,9 +234,7 @@ void TXLSSheetStream::AddCell(int Col, const Variant& Value, const TFormats& For
   if (Value.IsNumeric()) {
     AppendRef(Col);
     Style(Formats.Plain);
-    FBuffer += "><v>";
-    AppendNumber(Value.AsDouble());
-    FBuffer += "</v></c>";
+    AppendValue(Value.AsDouble());
     Count(Value);
     Track(XLSCellTextLength(Value));
     return;
@@ -242,7 +249,7 @@ void TXLSSheetStream::Commit() {
   XLSWriteLayout(FSheet, FLayout, FFileName);
   lxw_workbook* W = FWorkbook;
   FWorkbook = nullptr;
-  XLSCheckWrite(workbook_close(W), FFileName, QStringLiteral("closing the workbook"));
+  XLSCheckWrite(XLSCloseWorkbook(W), FFileName, QStringLiteral("closing the workbook"));
   if (FFirstRow > 0) PutRowsIntoPackage();
   XLSReplaceWith(FTempName, FFileName);
   FCommitted = true;

@@ -61,10 +61,14 @@ public:
 private:
   [[noreturn]] void Fail(const String& Step) const;
   void AppendRef(int Col);
-  // UTF-8 with the XML escapes; a cell's text (Stored) with its literal
-  // "_xHHHH_" escaped as well.
+  // UTF-8 with the XML escapes and control characters as the file's escapes;
+  // a cell's text (Stored) with each "_" XLSEscapesUnderscore names escaped.
   void AppendText(QStringView Text, bool Stored);
+  // A number of the markup; NaN and infinities as XLSNumberError.
   void AppendNumber(double Value);
+  // The rest of a number cell begun: its value, or the error value for NaN
+  // and infinities (with the cell's type), and its end.
+  void AppendValue(double Value);
   void Flush();
   // The sheet part as libxlsxwriter wrote it, with the rows and their range put in.
   void PutRowsIntoPackage();

@@ -1,6 +1,7 @@
 #include "vXLSValues.h"
 
 #include "SysUtils.h"
+#include "XlsxReader.h"
 
 #include <QRegularExpression>
 
@@ -94,6 +95,7 @@ int XLSCellTextLength(const Variant& Value) {
   if (Value.IsDate()) return 10;
   if (Value.IsString()) return int(Value.StringView().size());
   char Buf[40];
+  if (Value.IsFloat() && !std::isfinite(Value.AsDouble())) return int(sizeof XLSNumberError - 1);
   if (Value.IsFloat())
     return int(std::to_chars(Buf, Buf + sizeof Buf, Value.AsDouble(), std::chars_format::general, 15).ptr - Buf);
   return int(std::to_chars(Buf, Buf + sizeof Buf, Value.AsInt64()).ptr - Buf);
@@ -111,22 +113,20 @@ int XLSShownTextLength(const Variant& Value, const String& NumberFormat) {
   }
 }
 
-bool XLSIsEscapeAt(QStringView Text, qsizetype I) {
-  if (I + 6 >= Text.size() || Text[I] != u'_' || Text[I + 1] != u'x' || Text[I + 6] != u'_') return false;
-  for (qsizetype K = I + 2; K < I + 6; ++K) {
-    const char16_t C = Text[K].unicode();
-    if (!((C >= u'0' && C <= u'9') || (C >= u'A' && C <= u'F') || (C >= u'a' && C <= u'f'))) return false;
-  }
-  return true;
+bool XLSEscapesUnderscore(QStringView Text, qsizetype I) {
+  char16_t Code;
+  return XlsxEscapeCodeAt(Text, I, Code) && I + 6 < Text.size() &&
+         (Text[I + 6] == u'_' || XLSIsEscapedChar(Text[I + 6].unicode()));
 }
 
 String XLSStoredText(QStringView Text) {
-  if (!Text.contains(QLatin1String("_x"))) return Text.toString();
+  if (!Text.contains(u'_') && !Text.contains(QChar(0))) return Text.toString();
   String R;
   R.reserve(Text.size() + 14);
   for (qsizetype I = 0; I < Text.size(); ++I) {
-    if (XLSIsEscapeAt(Text, I)) R += QLatin1String("_x005F");
-    R += Text[I];
+    if (Text[I] == QChar(0)) R += QLatin1String("_x0000_");
+    else if (Text[I] == u'_' && XLSEscapesUnderscore(Text, I)) R += QLatin1String("_x005F_");
+    else R += Text[I];
   }
   return R;
 }

@@ -10,8 +10,11 @@
 //   numbers and date-times in it, so that every reader shows it;
 // - a cell holds at most XLSMaxTextLength characters of text (a leading "'",
 //   which the rules drop, not counted);
-// - a text is stored with a literal "_xHHHH_" in it escaped ("_x005F_xHHHH_"):
-//   readers turn such a sequence into the character it names.
+// - a text is stored with its control characters as the file's escapes
+//   ("_x0003_"), and with a "_" that would begin an escape with what follows
+//   it escaped ("_x005F_"), so that readers give the text as it was;
+// - a number no cell holds (NaN, an infinity) is stored as the error value
+//   "#NUM!", as a spreadsheet shows a calculation out of range.
 #pragma once
 
 #include "SysExcept.h"
@@ -57,17 +60,29 @@ bool XLSCountsInSum(const Variant& Value);
 // time when it has no day part.
 String XLSDefaultDateTimeFormat(TDateTime Value);
 // The length of the text a cell's value shows in the default format (a
-// date-time counts as 10 characters).
+// date-time counts as 10 characters, NaN and infinities as XLSNumberError).
 int XLSCellTextLength(const Variant& Value);
 // The length of the text a cell's value shows in its number format (empty:
 // the default), which a fitted column width makes room for: a date-time is
 // formatted by its format, any other value counts as XLSCellTextLength.
 int XLSShownTextLength(const Variant& Value, const String& NumberFormat);
 
-// A literal "_xHHHH_" (four hexadecimal digits) begins at Text[I].
-bool XLSIsEscapeAt(QStringView Text, qsizetype I);
-// The text as the file stores it: each "_" that begins a literal "_xHHHH_"
-// becomes "_x005F_", so that readers show the text as it is.
+// The error value a cell shows for a number it cannot hold (NaN, infinities).
+constexpr char XLSNumberError[] = "#NUM!";
+
+// The character is stored as the file's escape "_xHHHH_": the control
+// characters but tab and line feed (the markup holds no others, and a
+// carriage return would be read as a line feed). libxlsxwriter escapes the
+// same ones but U+0000, which ends its C strings.
+constexpr bool XLSIsEscapedChar(char16_t C) { return C < 0x20 && C != u'\t' && C != u'\n'; }
+// The "_" at Text[I] is stored as "_x005F_": "_x" and four hexadecimal digits
+// begin there and are followed by a "_", or by a character stored as an
+// escape (which begins with one), so that a reader would take them for an
+// escape ("_x0040" and U+0003 would be stored "_x0040_x0003_", read "@x0003_").
+bool XLSEscapesUnderscore(QStringView Text, qsizetype I);
+// The text handed to libxlsxwriter for a cell: U+0000 as its escape, and
+// each "_" that XLSEscapesUnderscore names as "_x005F_"; the library escapes
+// the other control characters itself. Readers then give the text as it is.
 String XLSStoredText(QStringView Text);
 
 // "B12" (or "$B$12") to row 12, column 2; false when the text is no cell reference.

@@ -1,5 +1,6 @@
 #include "vXLSWriting.h"
 
+#include "CNumberLocale.h"
 #include "SysUtils.h"
 #include "XlsxReader.h"
 #include "ZipDeflate.h"
@@ -68,6 +69,11 @@ void XLSCheckWrite(lxw_error E, const String& FileName, const String& Step) {
   if (E != LXW_NO_ERROR)
     throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2 (%3).")
                              .arg(FileName, Step, QString::fromUtf8(lxw_strerror(E))));
+}
+
+lxw_error XLSCloseWorkbook(lxw_workbook* W) {
+  const TCNumberLocale CNumbers;
+  return workbook_close(W);
 }
 
 namespace {

@@ -33,6 +33,11 @@ private:
 
 // Raises EXLSModelError naming the file and the step when E is an error.
 void XLSCheckWrite(lxw_error E, const String& FileName, const String& Step);
+// Closes the workbook, which writes its package. libxlsxwriter prints the
+// package's numbers (widths, heights, margins, font sizes, cell values) with
+// the C library's printf, so they are printed in the C locale here: with a
+// point, whatever the user's locale.
+lxw_error XLSCloseWorkbook(lxw_workbook* W);
 // The sheet's layout around its cells: column widths, panes, the auto
 // filter, conditional formats, page setup and zoom.
 void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName);
