@@ -139,6 +139,27 @@ void CurrencyLayoutFromLocale(const QLocale& L, TFormatSettings& FS) {
 
 }  // namespace
 
+String ShortDatePattern(const QLocale& L) {
+  const String Q = L.dateFormat(QLocale::ShortFormat);
+  String R;
+  for (qsizetype I = 0; I < Q.size();) {
+    qsizetype J = I + 1;
+    if (Q[I] == QLatin1Char('\'')) {
+      // literal text, kept as it is
+      J = Q.indexOf(QLatin1Char('\''), I + 1);
+      J = J < 0 ? Q.size() : J + 1;
+      R += QStringView(Q).mid(I, J - I);
+    } else if (Q[I] == QLatin1Char('y')) {
+      while (J < Q.size() && Q[J] == QLatin1Char('y')) ++J;
+      R += J - I < 4 ? QStringLiteral("yyyy") : Q.mid(I, J - I);
+    } else {
+      R += Q[I];
+    }
+    I = J;
+  }
+  return R;
+}
+
 namespace {
 
 TFormatSettings FromLocale(const QLocale& L) {
@@ -146,7 +167,7 @@ TFormatSettings FromLocale(const QLocale& L) {
   if (L.language() == QLocale::C) return FS;
   if (!L.decimalPoint().isEmpty()) FS.DecimalSeparator = L.decimalPoint().at(0);
   FS.ThousandSeparator = L.groupSeparator().isEmpty() ? QChar() : L.groupSeparator().at(0);
-  String QShort = L.dateFormat(QLocale::ShortFormat);
+  const String QShort = ShortDatePattern(L);
   FS.DateSeparator = FirstSeparator(QShort, QLatin1Char('/'));
   FS.TimeSeparator = FirstSeparator(L.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
   FS.ShortDateFormat = FromQtFormat(QShort, FS.DateSeparator, FS.TimeSeparator);

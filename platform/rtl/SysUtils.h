@@ -55,6 +55,12 @@ struct TFormatSettings {
   static TFormatSettings Invariant();
 };
 
+class QLocale;
+// A locale's short date pattern in Qt's notation ("dd.MM.yyyy"), the year always in
+// four digits: the locale's order and separators, as desktop systems' date settings
+// give it (Qt's own short form has two-digit years in many locales: "dd.MM.yy").
+String ShortDatePattern(const QLocale& L);
+
 // The global settings used by the overloads without a TFormatSettings argument.
 // Initialised from the user's locale; tests set it.
 extern TFormatSettings FormatSettings;

@@ -868,11 +868,11 @@ void TDateTimePicker::ApplyFormat() {
     return;
   }
   const QLocale L;
-  const QLocale::FormatType T = FDateFormat == dfLong ? QLocale::LongFormat : QLocale::ShortFormat;
+  const String DateFmt = FDateFormat == dfLong ? L.dateFormat(QLocale::LongFormat) : ShortDatePattern(L);
   switch (FKind) {
-    case dtkDate: E->setDisplayFormat(L.dateFormat(T)); break;
+    case dtkDate: E->setDisplayFormat(DateFmt); break;
     case dtkTime: E->setDisplayFormat(L.timeFormat(QLocale::LongFormat)); break;
-    case dtkDateTime: E->setDisplayFormat(L.dateFormat(T) + u' ' + L.timeFormat(QLocale::LongFormat)); break;
+    case dtkDateTime: E->setDisplayFormat(DateFmt + u' ' + L.timeFormat(QLocale::LongFormat)); break;
   }
   E->setCalendarPopup(FKind != dtkTime);
 }

@@ -372,23 +372,69 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{3, "Total=4;Add=2;Edit=0;Same=0;Skip=2;Error=0;Warning=0;",
                  {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}}));
 
-// The library's own text export of currency, integer, large-integer, float and
-// date fields, in a locale's forms ("$10.25", "($0.01)", "-1 234 567,89 Kč"),
-// imported back into a table of the same kinds: every value equal.
+// The library's own text export in a locale's forms, imported back through the
+// wizard into a table of the same kinds.
 class ImportRoundTrip : public ImportTest, public ::testing::WithParamInterface<const char*> {
 protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(GetParam()));
+  }
   void TearDown() override {
     FormatSettings = Saved;
     ImportTest::TearDown();
   }
+  // Rows written into a table of Columns ("(Code TEXT(10), ...)", the code first),
+  // exported as a delimited text file and imported into a second table of the same
+  // columns: Back is that table, Exported the text.
+  void ExportAndImport(const char* Columns, const std::vector<std::vector<Variant>>& Rows, TADOQuery*& Back,
+                       String& Exported) {
+    TADOConnection* C = OpenDb(QStringLiteral("roundtrip.mdb"), nullptr);
+    C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
+    const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
+    auto Query = [&](const char* Table) {
+      auto* Q = new TADOQuery(Owner);
+      Q->SetConnection(C);
+      Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+      Q->Open();
+      return Q;
+    };
+    TADOQuery* Money = Query("Money");
+    TTXTExport E(nullptr);
+    E.SetActionAfter(aaNone);
+    E.SetFillChar(QChar());
+    E.SetFieldSeparator(QStringLiteral(";"));
+    E.SetTextApostrophe(QStringLiteral("\""));
+    E.SetExportFile(Dir.filePath(QStringLiteral("money.txt")));
+    ASSERT_TRUE(E.Execute(Money));
+    Exported = E.ExportResult()->Text();
+    // The file as the import's source, read as a text file is.
+    auto* T = new TADOConnection(Owner);
+    T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                                          "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
+                               .arg(Dir.path()));
+    T->SetLoginPrompt(false);
+    T->Open();
+    auto* Src = new TADOQuery(Owner);
+    Src->SetConnection(T);
+    Src->SQL()->SetText(QStringLiteral("SELECT * FROM [money.txt]"));
+    Src->Open();
+    Target = Query("Back");
+    Wizard(Src);
+    Setup(0, {});
+    ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Rows.size()))
+        << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
+    Back = Query("Back");
+    ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
+  }
   TFormatSettings Saved = FormatSettings;
 };
 
+// Currency, integer, large-integer, float and date fields ("$10.25", "($0.01)",
+// "-1 234 567,89 Kč"): every value equal.
 TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
-  FormatSettings = TFormatSettings::Create(QString::fromLatin1(GetParam()));
-  const char* Columns = "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)";
-  TADOConnection* C = OpenDb(QStringLiteral("money.mdb"), nullptr);
-  C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
   const std::vector<std::vector<Variant>> Rows = {
       {"A", Variant::FromCurrency(10.25), 5, Variant(-9007199254740993LL), 1234.5678,
        Variant::FromDateTime(EncodeDate(2023, 3, 14))},
@@ -398,42 +444,10 @@ TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
        Variant::FromDateTime(EncodeDate(2026, 1, 31))},
       {"D", Variant::FromCurrency(-1234567.89), 0, Variant(1LL), 0.1, Variant::FromDateTime(EncodeDate(2000, 2, 29))},
   };
-  for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (?, ?, ?, ?, ?, ?)"), R);
-  auto Query = [&](const char* Table) {
-    auto* Q = new TADOQuery(Owner);
-    Q->SetConnection(C);
-    Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
-    Q->Open();
-    return Q;
-  };
-  TADOQuery* Money = Query("Money");
-  TTXTExport E(nullptr);
-  E.SetActionAfter(aaNone);
-  E.SetFillChar(QChar());
-  E.SetFieldSeparator(QStringLiteral(";"));
-  E.SetTextApostrophe(QStringLiteral("\""));
-  E.SetExportFile(Dir.filePath(QStringLiteral("money.txt")));
-  ASSERT_TRUE(E.Execute(Money));
-  const String Exported = E.ExportResult()->Text();
-  // The file as the import's source, read as a text file is.
-  auto* T = new TADOConnection(Owner);
-  T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
-                                        "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
-                             .arg(Dir.path()));
-  T->SetLoginPrompt(false);
-  T->Open();
-  auto* Src = new TADOQuery(Owner);
-  Src->SetConnection(T);
-  Src->SQL()->SetText(QStringLiteral("SELECT * FROM [money.txt]"));
-  Src->Open();
-  Target = Query("Back");
-  Wizard(Src);
-  Setup(0, {});
-  ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
-  EXPECT_EQ(Result(), "Total=4;Add=4;Edit=0;Same=0;Skip=0;Error=0;Warning=0;")
-      << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
-  TADOQuery* Back = Query("Back");
-  ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
+  TADOQuery* Back = nullptr;
+  String Exported;
+  ASSERT_NO_FATAL_FAILURE(ExportAndImport(
+      "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)", Rows, Back, Exported));
   for (const auto& R : Rows) {
     SCOPED_TRACE(R[0].AsString().toStdString() + " " + Exported.toStdString());
     ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
@@ -442,6 +456,29 @@ TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
     EXPECT_EQ(Back->FieldByName("Big")->AsLargeInt(), R[3].AsInt64());
     EXPECT_EQ(Back->FieldByName("Rate")->AsFloat(), R[4].AsDouble());
     EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[5].AsDateTime());
+  }
+}
+
+// Dates and date-times far from today come back in their own century: the day
+// the calendar starts at, one and more than fifty years ahead, a leap day, the
+// first and last years and a time of day.
+TEST_P(ImportRoundTrip, DatesKeepTheirCentury) {
+  const TDateTime Dates[] = {
+      EncodeDate(1899, 12, 30),  EncodeDate(2076, 2, 29), EncodeDate(1976, 7, 4),  EncodeDate(2076, 12, 31),
+      EncodeDate(1920, 1, 1),    EncodeDate(2150, 6, 30), EncodeDate(1, 1, 1),     EncodeDate(9999, 12, 31),
+      EncodeDate(1899, 12, 30) + EncodeTime(6, 30, 0, 0), EncodeDate(2076, 7, 4) + EncodeTime(13, 45, 10, 0)};
+  std::vector<std::vector<Variant>> Rows;
+  for (const TDateTime D : Dates)
+    Rows.push_back({QStringLiteral("%1").arg(Rows.size(), 2, 10, QLatin1Char('0')), Variant::FromDateTime(D)});
+  TADOQuery* Back = nullptr;
+  String Exported;
+  ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Day DATETIME)", Rows, Back, Exported));
+  EXPECT_TRUE(Exported.contains(QLatin1String("1899")))
+      << Exported.toStdString();
+  for (const auto& R : Rows) {
+    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+    EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[1].AsDateTime())
+        << R[0].AsString().toStdString() << " " << Exported.toStdString();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "MemDataSet.h"
 #include "Printers.h"
 #include "../RandomInput.h"
+#include "../UserLocale.h"
 #include "RtfReaders.h"
 #include "RichText.h"
 #include "ShellSvc.h"
@@ -188,6 +189,22 @@ TEST_F(RTFReportTest, LanguageThroughTheRtfDialect) {
     A->First();
     EXPECT_TRUE(BodyOf(RunRtf(C.Template)).contains(C.Expected)) << C.Template << " -> " << BodyOf(RunRtf(C.Template)).toStdString();
   }
+}
+
+// Totals of calculated variables as a Czech user gets them (the locale's format
+// settings and the C library's locale), read by unrtf: every value added whole,
+// not only its part before the decimal comma, also one written in exponent form.
+TEST_F(RTFReportTest, TotalsInACommaLocaleAddWholeValues) {
+  TUserLocale Czech("cs_CZ");
+  ASSERT_TRUE(Czech.Set()) << "the locale cs_CZ.UTF-8 is not installed";
+  R->ConvertScientificFormat = true;
+  RunRtf("\\\\scan(A); calc(Price, Eighth=A.Price/8, Big=A.Qty*1E20)\\\\\\\\endscan(A)\\\\"
+         "Sum \\\\=Sum[A.PRICE]:0.00\\\\ avg \\\\=Avg[A.PRICE]:0.00\\\\ eighths \\\\=Sum[Eighth]:#,##0.0000\\\\"
+         "\\par big \\\\=Sum[Big]:0.00E+00\\\\");
+  const String Text = UnrtfText(Path("out.rtf"));
+  EXPECT_TRUE(Text.contains("Sum 130,50 avg 65,25 eighths 16,3125")) << Text.toStdString();
+  EXPECT_TRUE(Text.contains("big 5,00 x 10")) << Text.toStdString();
+  EXPECT_TRUE(FileBytes(Path("out.rtf")).contains("big 5,00 x 10\\super 20\\nosupersub"));
 }
 
 TEST_F(RTFReportTest, ConditionalBlocksLoseTheirFirstParagraphMarkWhenAsked) {

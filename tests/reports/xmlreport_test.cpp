@@ -15,6 +15,7 @@
 #include "../RandomInput.h"
 #include "../FileBytes.h"
 #include "../FailingChmod.h"
+#include "../UserLocale.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -668,6 +669,42 @@ const QByteArray DocxHead =
 const QByteArray DocxTail = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId9\"/></w:sectPr></w:body></w:document>";
 
 QByteArray Para(const char* Text) { return QByteArray("<w:p><w:r><w:t>") + Text + "</w:t></w:r></w:p>"; }
+
+// Totals of calculated variables as a Czech user gets them (the locale's format
+// settings and the C library's locale): every value added whole, not only its
+// part before the decimal comma, also a value the document shows in exponent form.
+TEST_F(XmlReportTest, TotalsInACommaLocaleAddWholeValues) {
+  TUserLocale Czech("cs_CZ");
+  ASSERT_TRUE(Czech.Set()) << "the locale cs_CZ.UTF-8 is not installed";
+  const char* const Totals =
+      "&lt;&lt;scan(A); calc(Price, Line=A.Qty*A.Price, Big=A.Qty*1E20)&gt;&gt;&lt;&lt;endscan(A)&gt;&gt;"
+      "Sum &lt;&lt;=Sum[A.PRICE]:0.00&gt;&gt; avg &lt;&lt;=Avg[A.PRICE]:0.00&gt;&gt; "
+      "min &lt;&lt;=Min[A.PRICE]:0.00&gt;&gt; lines &lt;&lt;=Sum[Line]:#,##0.00&gt;&gt;";
+  const char* const Big = "big &lt;&lt;=Sum[Big]:0.00E+00&gt;&gt;";
+  struct Case { const char* Name; const char* Big; };
+  const Case Cases[] = {{"t.docx", "P:big 6,00 x 1020"}, {"t.odt", "P:big 6,00E+20"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const bool Docx = QByteArray(C.Name).endsWith("docx");
+    const String T = Template(Docx ? "template.docx" : "template.odt", C.Name);
+    if (Docx) {
+      PatchEntry(T, "word/document.xml", DocxHead + Para(Totals) + Para(Big) + DocxTail);
+    } else {
+      QByteArray Content = EntryOf(T, "content.xml");
+      const qsizetype From = Content.indexOf("<office:text>") + 13, To = Content.indexOf("</office:text>");
+      ASSERT_TRUE(From > 13 && To > From);
+      Content.replace(From, To - From, QByteArray("<text:p>") + Totals + "</text:p><text:p>" + Big + "</text:p>");
+      PatchEntry(T, "content.xml", Content);
+    }
+    R->ConvertScientificFormat = true;  // DOCX only
+    const String Out = Path(Docx ? "totals.docx" : "totals.odt");
+    Run(T, Out);
+    const QStringList Body = ReaderLines(Out).filter(QRegularExpression(QStringLiteral("^P:")));
+    EXPECT_EQ(Body.join(u'\n'), QStringLiteral("P:Sum 17,75 avg 5,92 min 0,25 lines 42,25\n") + QString::fromUtf8(C.Big))
+        << Body.join(u'\n').toStdString();
+    Keep(Out);
+  }
+}
 
 class XmlReportPictures : public XmlReportTest {
 protected:

@@ -4,6 +4,7 @@
 #include "../PrintQString.h"
 
 #include <QDate>
+#include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,38 @@ TEST(LocaleSettings, NamedLocalesRoundTripDatesAndNumbers) {
   const TFormatSettings Inv = TFormatSettings::Invariant();
   EXPECT_EQ(DateTimeToStr(V, Inv), "03/14/2023 15:04:05");
   EXPECT_DOUBLE_EQ(StrToDateTime(QStringLiteral("03/14/2023 15:04:05"), Inv), V);
+}
+
+// A locale's short date keeps its order and separators and writes the year in four
+// digits, so that every date reads back in its own century.
+TEST(LocaleSettings, ShortDatesWriteFourDigitYearsAndReadBackInTheirCentury) {
+  struct Case { const char* Locale; const char* Epoch; const char* Leap2076; };
+  const Case Cases[] = {
+      {"en_US", "12/30/1899", "2/29/2076"},     {"cs_CZ", "30.12.1899", "29.02.2076"},
+      {"de_DE", "30.12.1899", "29.02.2076"},    {"fr_FR", "30/12/1899", "29/02/2076"},
+      {"nl_NL", "30-12-1899", "29-02-2076"},    {"sv_SE", "1899-12-30", "2076-02-29"},
+      {"hu_HU", "1899. 12. 30.", "2076. 02. 29."}, {"ja_JP", "1899/12/30", "2076/02/29"},
+      {"ko_KR", "1899. 12. 30.", "2076. 2. 29."},  {"es_ES", "30/12/1899", "29/2/2076"},
+      {"pt_BR", "30/12/1899", "29/02/2076"},
+  };
+  const TDateTime Epoch = EncodeDate(1899, 12, 30), Leap = EncodeDate(2076, 2, 29);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Locale);
+    const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(C.Locale));
+    EXPECT_EQ(DateToStr(Epoch, FS), QString::fromUtf8(C.Epoch));
+    EXPECT_EQ(DateToStr(Leap, FS), QString::fromUtf8(C.Leap2076));
+    for (const TDateTime V : {Epoch, Leap, EncodeDate(1976, 7, 4), EncodeDate(1, 1, 1), EncodeDate(9999, 12, 31),
+                              EncodeDate(2076, 7, 4) + EncodeTime(13, 45, 10, 0)}) {
+      TDateTime Back = -1;
+      EXPECT_TRUE(TryStrToDateTime(DateTimeToStr(V, FS), Back, FS)) << DateTimeToStr(V, FS).toStdString();
+      EXPECT_DOUBLE_EQ(Back, V) << DateTimeToStr(V, FS).toStdString();
+    }
+  }
+  // The C locale keeps the platform's own form.
+  EXPECT_EQ(DateToStr(Leap, TFormatSettings::Create(QStringLiteral("C"))), "2/29/2076");
+  // Qt's notation for the date picker: literal text stays as written.
+  EXPECT_EQ(ShortDatePattern(QLocale(QStringLiteral("de_DE"))), "dd.MM.yyyy");
+  EXPECT_EQ(ShortDatePattern(QLocale(QStringLiteral("bg_BG"))), "d.MM.yyyy 'г'.");
 }
 
 TEST(DateParsing, ShortDateFormatsAndSeparators) {

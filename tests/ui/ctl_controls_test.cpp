@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -687,6 +688,22 @@ TEST(CtlControls, DateTimeConversions) {
   EXPECT_EQ(D.time(), QTime(18, 0));
   EXPECT_DOUBLE_EQ(QDateTimeToDateTime(D), 45000.75);
   EXPECT_DOUBLE_EQ(QDateTimeToDateTime(DateTimeToQDateTime(-1.25)), -1.25);
+}
+
+// The date picker shows the short date of the user's locale with the year in four
+// digits, so that a date of another century is seen as what it is.
+TEST(CtlControls, DatePickerShowsFourDigitYears) {
+  const QLocale Saved;
+  struct Case { const char* Locale; const char* Shown; };
+  for (const Case C : {Case{"en_US", "2/29/2076"}, Case{"de_DE", "29.02.2076"}, Case{"cs_CZ", "29.02.2076"}}) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(C.Locale)));
+    TDateTimePicker P(nullptr);
+    P.SetDate(EncodeDate(2076, 2, 29));
+    EXPECT_EQ(P.Editor()->text(), QString::fromLatin1(C.Shown)) << C.Locale;
+    P.SetKind(dtkDateTime);
+    EXPECT_TRUE(P.Editor()->text().startsWith(QString::fromLatin1(C.Shown))) << P.Editor()->text().toStdString();
+  }
+  QLocale::setDefault(Saved);
 }
 
 }  // namespace

@@ -161,6 +161,8 @@ public:
 
   // Calculations.
   String CalcExpression(const String& Expr, const String& Format, bool IgnoreFieldErrors);
+  // The number CalcExpression formats.
+  double CalcValue(const String& Expr, bool IgnoreFieldErrors);
   double Evaluate(const String& Expr);
   void ParseCalcOption(int DSindex, const String& Text);
   void UpdateCalcFields(int DSindex);

@@ -35,7 +35,7 @@ bool BracketArg(const String& Term, const char* Word, String& Arg) {
 
 // ---- calculations ---------------------------------------------------------------------
 
-String TvReportLang::CalcExpression(const String& Expr, const String& Format, bool IgnoreFieldErrors) {
+double TvReportLang::CalcValue(const String& Expr, bool IgnoreFieldErrors) {
   const bool Saved = FIgnoreFieldErrors;
   FIgnoreFieldErrors = IgnoreFieldErrors;
   double V;
@@ -46,6 +46,11 @@ String TvReportLang::CalcExpression(const String& Expr, const String& Format, bo
     throw;
   }
   FIgnoreFieldErrors = Saved;
+  return V;
+}
+
+String TvReportLang::CalcExpression(const String& Expr, const String& Format, bool IgnoreFieldErrors) {
+  const double V = CalcValue(Expr, IgnoreFieldErrors);
   if (Format.size() >= 2 && Format.startsWith('#') && Format.endsWith('#'))
     return FormatDateTime(Format.mid(1, Format.size() - 2), V);
   return NumberValue(FormatFloat(Format, V));
@@ -232,9 +237,12 @@ void TvReportLang::ParseCalcOption(int DSindex, const String& Text) {
 void TvReportLang::UpdateCalcFields(int DSindex) {
   for (auto& C : FCalcFields) {
     if (C->DSindex != DSindex) continue;
+    // The value itself, not its text: a text read back would depend on the
+    // locale's decimal separator and lose a value shown in exponent notation.
     double V;
     try {
-      if (!ReadNumber(CalcExpression(C->Expression, String(), true), V)) throw Exception("not a number");
+      V = CalcValue(C->Expression, true);
+      if (!std::isfinite(V)) throw Exception("not a number");
     } catch (const Exception&) {
       ReportErrorRaise(1, C->Expression);
     }
