@@ -201,12 +201,12 @@ void TDMData::ClearDic() {
 }
 
 void TDMData::FindDicProject(const String& ProjectName) {
-  if (!eqDicProjects->Active()) eqDicProjects->RequeryEx(true);
-  if (!LocateFieldValue(eqDicProjectsProjectName, Variant(ProjectName), false)) {
-    eqDicProjects->Append();
-    eqDicProjectsProjectName->SetAsString(ProjectName);
-    eqDicProjectsCreatedDate->SetAsDateTime(Now());
-    PostRow(eqDicProjects);
+  try {
+    ShowDicRow(eqDicProjects, eqDicProjectsProjectID, DictionaryProjectID(ConDic, ProjectName, true));
+  } catch (EDatabaseError& E) {
+    // As a row that cannot be saved.
+    TDataAction Action = daFail;
+    eqExcPostError(eqDicProjects, E, Action);
   }
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
   eqDicForms->SetFiltered(false);
@@ -216,12 +216,29 @@ void TDMData::FindDicProject(const String& ProjectName) {
 
 void TDMData::FindDicForm(const String& FormName) {
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
-  if (LocateFieldValue(eqDicFormsFormName, Variant(FormName), false)) return;
-  eqDicForms->Append();
-  eqDicFormsProjectID->SetAsInteger(eqDicProjectsProjectID->AsInteger());
-  eqDicFormsFormName->SetAsString(FormName);
-  eqDicFormsCreatedDate->SetAsDateTime(Now());
-  PostRow(eqDicForms);
+  const Variant Project = eqDicProjects->Active() && !eqDicProjects->IsEmpty() ? eqDicProjectsProjectID->Value()
+                                                                                : Variant(0);
+  try {
+    ShowDicRow(eqDicForms, eqDicFormsFormID, DictionaryFormID(ConDic, Project, FormName, true));
+  } catch (EDatabaseError& E) {
+    TDataAction Action = daFail;
+    eqExcPostError(eqDicForms, E, Action);
+  }
+}
+
+void TDMData::ShowDicRow(TQueryUDB* DataSet, TField* Key, const Variant& ID) {
+  if (ID.IsClear()) return;
+  if (!DataSet->Active()) DataSet->RequeryEx(true);
+  // A row added since the dataset was read (here or by an import) is read in.
+  if (!LocateFieldValue(Key, ID, false)) {
+    DataSet->RequeryEx(false);
+    LocateFieldValue(Key, ID, false);
+  }
+}
+
+void TDMData::ReloadDicProjects() {
+  for (TQueryUDB* DataSet : {eqDicProjects, eqDicForms})
+    if (DataSet->Active()) DataSet->RequeryEx(false);
 }
 
 int TDMData::AddDicRecord(bool IsOrig, int TextID, const String& Text, const String& ComponentName,

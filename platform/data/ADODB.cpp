@@ -514,6 +514,8 @@ qint64 MonotonicMs() {
 }
 }  // namespace
 
+bool TADOConnection::TransactionLost() const { return FTransLevel > 0 && FDb && sqlite3_get_autocommit(FDb); }
+
 void TADOConnection::CheckTransactionKept() const {
   if (FTransLevel > 0 && sqlite3_get_autocommit(FDb))
     throw EDatabaseError(QStringLiteral("%1 The engine gave up the transaction: the changes made since it began "
