@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -562,6 +563,28 @@ TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=1;Edit=1;Same=0;Skip=0;Error=0;Warning=0;"));
   EXPECT_EQ(Rows().at(QStringLiteral("k")), QStringLiteral("two||1|True"));
+}
+
+// The counts of the check and of the run stand right of the tab stop of
+// their labels; a run of a dozen records (two-digit counts, the labels made
+// when every count was 0) shows them whole, and a count of seven digits
+// still fits inside the label and its panel.
+TEST_F(ImportTest, ResultPanelsShowCountsOfSeveralDigits) {
+  ImportSetting.AutoRun_DoCheck = true;
+  Wizard(ManyRows(12, "R"));
+  Setup(0, {});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=12;Add=12;Edit=0;Same=0;Skip=0;Error=0;Warning=0;"));
+  for (TvHTMLLabel* L : {Wiz->lInfoBefore, Wiz->lInfoPost}) {
+    SCOPED_TRACE(L->Name().toStdString());
+    const QFontMetrics M(L->Font()->ToQFont());
+    EXPECT_GE(L->Width() - L->TabGridWidth() - 2 * L->InnerSpace(), M.horizontalAdvance(QStringLiteral("1234567")));
+    EXPECT_LE(L->Left() + L->Width(), L->Parent()->ClientWidth());
+    String Param = QStringLiteral("sum");
+    if (L == Wiz->lInfoPost) Wiz->lInfoPostGetParameter(L, Param);
+    else Wiz->lInfoBeforeGetParameter(L, Param);
+    EXPECT_EQ(Param, QStringLiteral("12"));
+  }
 }
 
 TEST_F(ImportTest, CalculationsFixedValuesAndTheLengthCut) {
