@@ -349,11 +349,8 @@ void TDMData::qDicTblBeforeOpen(TDataSet* DataSet) {
 }
 
 void TDMData::qDicTblAfterOpen(TDataSet* DataSet) {
-  static const std::pair<const char*, const char*> Labels[] = {
-      {"TextID", "Text ID"}, {"ProjectID", "Project ID"}, {"ProjectName", "Project"},
-      {"FormID", "Form ID"}, {"FormName", "Form"}};
-  for (const auto& [Name, Label] : Labels)
-    if (TField* F = qDicTbl->FindField(QLatin1String(Name))) F->SetDisplayLabel(QLatin1String(Label));
+  for (int I = 0; I < DictionaryViewFixedColumns.size(); ++I)
+    if (TField* F = qDicTbl->FindField(DictionaryViewFixedColumns[I])) F->SetDisplayLabel(DictionaryViewFixedLabels[I]);
   for (TField* F : *qDicTbl->Fields()) {
     if (DictionaryViewFixedColumns.contains(F->FieldName(), Qt::CaseInsensitive)) continue;
     F->OnGetText = [this](TField* Sender, String& Text, bool DisplayText) { qDicLangGetText(Sender, Text, DisplayText); };

@@ -18,11 +18,13 @@ const char* const DicImportColumns[] = {"ID",           "FormID",       "TextID"
 String TextOf(const Variant& V) { return V.IsClear() ? String() : V.AsString(); }
 Variant YesNo(const Variant& V) { return Variant(!V.IsClear() && V.AsBoolean() ? 1 : 0); }
 
-// A column name of this query or of the dictionary grid: never a language.
+// A column name of this query or of the dictionary grid, or the grid's title
+// of one ("Project", "Form"): never a language.
 bool IsKnownColumn(const String& Name) {
   for (const char* C : DicImportColumns)
     if (Name.compare(QLatin1String(C), Qt::CaseInsensitive) == 0) return true;
-  return DictionaryViewFixedColumns.contains(Name, Qt::CaseInsensitive);
+  return DictionaryViewFixedColumns.contains(Name, Qt::CaseInsensitive) ||
+         DictionaryViewFixedLabels.contains(Name, Qt::CaseInsensitive);
 }
 
 }  // namespace

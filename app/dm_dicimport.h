@@ -24,7 +24,8 @@
 //
 // A source in the grid's shape (no Lang column) names its languages by its
 // columns: each column that is a plain language code and no column of the
-// Texts table or the grid gets a language column here when the wizard opens
+// Texts table or the grid (nor the grid's title of one, as a text export of
+// the grid names its columns) gets a language column here when the wizard opens
 // the source, so a workbook brings its languages into a dictionary that has
 // none of them yet.
 #pragma once

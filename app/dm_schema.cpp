@@ -123,6 +123,9 @@ void CheckLangCode(const String& Code) {
 const QStringList DictionaryViewFixedColumns = {QStringLiteral("TextID"), QStringLiteral("ProjectID"),
                                                 QStringLiteral("ProjectName"), QStringLiteral("FormID"),
                                                 QStringLiteral("FormName")};
+const QStringList DictionaryViewFixedLabels = {QStringLiteral("Text ID"), QStringLiteral("Project ID"),
+                                               QStringLiteral("Project"), QStringLiteral("Form ID"),
+                                               QStringLiteral("Form")};
 
 QStringList DictionaryLanguages(TADOConnection* Con) {
   QStringList Langs;

@@ -41,6 +41,9 @@ void CheckLangCode(const String& Code);
 // lowest ID of its TextID); a language column holds the text of the first
 // stored row of that language.
 extern const QStringList DictionaryViewFixedColumns;
+// Their titles in the dictionary grid, in the same order ("Text ID",
+// "Project"...), which a text export of the grid may carry instead.
+extern const QStringList DictionaryViewFixedLabels;
 // The languages present in the dictionary (distinct, in order).
 QStringList DictionaryLanguages(TADOConnection* Con);
 // The language columns of the current view; empty when there is none.

@@ -6,6 +6,8 @@
 
 #include "ADODB.h"
 #include "MainFixture.h"
+#include "TXTExport.h"
+#include "dm_schema.h"
 
 #include <xlsxwriter.h>
 
@@ -412,6 +414,72 @@ TEST_F(MainFixture, ARecordThatFailsStoresNothing) {
             (QStringList{"Shop|MainForm|1|cs|Otevřít", "Shop|MainForm|1|en|Open"}));
   EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT FormName FROM Forms"), QStringList{"MainForm"});
   EXPECT_FALSE(DMData->ConDic->InTransaction());
+}
+
+// The dictionary grid's text export separates with ";". Written with the
+// field names and the texts, it imports back; written as the export dialog
+// writes it by default (the grid's titles, no memo fields, so no texts), its
+// titles are no languages and the wizard says that no field is mapped,
+// instead of counting every record as kept unchanged.
+TEST_F(MainFixture, TheDictionarysTextExportImportsBackOrSaysWhyNot) {
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  for (int I = 1; I <= 12; ++I)
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, 'en', ?), (?, 'cs', ?)",
+                            {I, QStringLiteral("Text %1").arg(I), I, QStringLiteral("Text %1; cs").arg(I)});
+  W->RefreshDictionary(true);
+  const QStringList Stored = DictionaryRows();
+  auto Export = [this](const String& File, bool NamesAndTexts) {
+    TTXTExport E(nullptr);
+    E.SetActionAfter(aaNone);
+    E.SetFillChar(QChar());
+    E.SetFieldSeparator(";");
+    E.SetTextApostrophe("\"");
+    E.SetExportFieldName(true);
+    E.SetRealFieldNamesAsTitle(NamesAndTexts);
+    E.SetExportMemoFields(NamesAndTexts);
+    E.SetExportFile(File);
+    ASSERT_TRUE(E.Execute(W->grDictionary));
+  };
+  Export(Path("names.csv"), true);
+  Export(Path("titles.csv"), false);
+  ASSERT_TRUE(Read("titles.csv").startsWith("Text ID;Project ID;Project;Form ID;Form\r\n")) << Read("titles.csv").toStdString();
+
+  DMData->ConDic->Execute("UPDATE Texts SET TextValue = 'changed' WHERE TextID IN (2, 11)");
+  int Edited = -1, Same = -1;
+  ImportWithWizard(Path("names.csv"), 1, {"TextID"}, nullptr, [&](TvDBImportForm* F) {
+    EXPECT_EQ(F->err2, 0) << F->mErr->Lines()->Text().toStdString();
+    Edited = F->edit2;
+    Same = F->same2;
+  });
+  EXPECT_EQ(Edited, 2);
+  EXPECT_EQ(Same, 10);
+  EXPECT_EQ(DictionaryRows(), Stored);
+
+  QStringList Mapped;
+  String Message;
+  int Page = -1;
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    F->SelectSourceFile(Path("titles.csv"));
+    EXPECT_EQ(F->ImpDS->FieldCount(), 5);  // the columns, not one
+    F->btNextClick(nullptr);
+    for (int R = 0; R < F->FldCount; ++R)
+      if (!F->MappingCombo(1, R)->Text().isEmpty()) Mapped << F->MappingCombo(1, R)->Hint();
+    AnswerReading(Message, mrOk);
+    F->btNextClick(nullptr);
+    Page = F->pc->ActivePageIndex();
+    return int(mrCancel);
+  });
+  W->btImport->Click();
+  EXPECT_EQ(Mapped, QStringList());
+  EXPECT_EQ(Page, 1);
+  EXPECT_TRUE(Message.contains("Select fields to import.")) << Message.toStdString();
+  EXPECT_EQ(DictionaryRows(), Stored);
+  EXPECT_FALSE(DictionaryLanguages(DMData->ConDic).contains("Project", Qt::CaseInsensitive));
 }
 
 }  // namespace

@@ -517,15 +517,31 @@ TEST_F(ImportTest, RollbackMidRunLeavesTheFileAndReportsResults) {
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("whole import refused")));
 }
 
-TEST_F(ImportTest, MissingCompareFieldsRefusedBeforeFirstRecord) {
-  const auto Before = Rows();
-  Wizard(Source({{"N1", "x", nullptr, "1", "1", nullptr}}));
-  Wiz->rgTyp->SetItemIndex(2);
-  Wiz->ParseCalculations(false);
-  Wiz->btRunClick(nullptr);
-  EXPECT_EQ(Rows(), Before);
-  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Select fields to compare for update records.")));
-  EXPECT_FALSE(Wiz->Imported);
+// A run without the fields it needs stops before its first record and says
+// why; it counts no record as kept unchanged.
+TEST_F(ImportTest, RunWithoutMappedOrCompareFieldsIsRefusedBeforeFirstRecord) {
+  struct Case {
+    int Typ;
+    bool ClearMapping;
+    const char* Message;
+  };
+  for (const Case& C : {Case{2, false, "Select fields to compare for update records."},
+                        Case{0, true, "Select fields to import."}}) {
+    SCOPED_TRACE(C.Message);
+    const auto Before = Rows();
+    Wizard(Source({{"N1", "x", nullptr, "1", "1", nullptr}, {"N2", "y", nullptr, "1", "1", nullptr}}));
+    Wiz->rgTyp->SetItemIndex(C.Typ);
+    for (int R = 0; C.ClearMapping && R < Wiz->FldCount; ++R) Wiz->MappingCombo(1, R)->SetText(String());
+    Wiz->ParseCalculations(false);
+    Wiz->btRunClick(nullptr);
+    EXPECT_EQ(Rows(), Before);
+    EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String(C.Message))) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_FALSE(Wiz->Imported);
+    EXPECT_EQ(Wiz->same2, 0);
+    EXPECT_FALSE(TCon->InTransaction());
+    Wiz->Free();
+    Wiz = nullptr;
+  }
 }
 
 TEST_F(ImportTest, AuxiliaryLookupStoresTheKeyOrWarns) {

@@ -526,6 +526,12 @@ void TvDBImportForm::btPrevClick(TObject*) {
   if (P > 0) ShowPage(P - 1);
 }
 
+bool TvDBImportForm::MapsAnyField() const {
+  for (int R = 0; R < FldCount; ++R)
+    if (TComboBox* CB = MappingCombo(1, R); CB && CB->Enabled() && !CB->Text().isEmpty()) return true;
+  return false;
+}
+
 int TvDBImportForm::CheckMappingRows(String& Message) const {
   for (int Scroll = 1; Scroll <= 2; ++Scroll) {
     if (Scroll == 2 && rgTyp->ItemIndex() == 0) break;
@@ -551,12 +557,7 @@ void TvDBImportForm::btNextClick(TObject*) {
       BuildFieldRows();
       ApplyAutoSetting();
     } else if (P == 1) {
-      bool Any = false;
-      for (int R = 0; R < FldCount; ++R) {
-        TComboBox* CB = MappingCombo(1, R);
-        if (CB && CB->Enabled() && !CB->Text().isEmpty()) Any = true;
-      }
-      if (!Any) throw Exception(QStringLiteral("Select fields to import."));
+      if (!MapsAnyField()) throw Exception(QStringLiteral("Select fields to import."));
       String Msg;
       if (CheckMappingRows(Msg) >= 0) throw Exception(Msg);
       ParseCalculations(false);
@@ -1305,7 +1306,9 @@ void TvDBImportForm::RunImport() {
       add2 = edit2 = same2 = skip2 = err2 = war2 = 0;
       sum2 = ImpDS->RecordCount();
       const int Typ = rgTyp->ItemIndex();
-      // Compare fields are checked before the first record is written.
+      // The mapping and the compare fields are checked before the first
+      // record is written: a run that imports no field imports nothing.
+      if (!MapsAnyField()) throw Exception(QStringLiteral("Select fields to import."));
       if (Typ != 0) {
         bool Any = false;
         for (int R = 0; R < FldCount; ++R)

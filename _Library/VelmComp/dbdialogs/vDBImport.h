@@ -230,6 +230,8 @@ public:
   bool ApplyCalculations(TField* Field, String& Value);
   // The row naming something that is not a source field, -1 when all are sound.
   int CheckMappingRows(String& Message) const;
+  // Whether a mapping row names a source field for its target field.
+  bool MapsAnyField() const;
 
   // ---- check and run
   bool LocateTargetRecord();
