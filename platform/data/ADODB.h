@@ -171,6 +171,8 @@ protected:
 
 private:
   void ClearStatementCache();
+  // Runs a statement without parameters or rows, kept prepared (CachedStatement).
+  void ExecCached(const QByteArray& Sql);
   void CheckTransactionKept() const;
   void OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source);
   // Reads the outside table that the engine's last error says is missing;
