@@ -216,6 +216,9 @@ void TDMData::FindDicProject(const String& ProjectName) {
 
 void TDMData::FindDicForm(const String& FormName) {
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
+  // Read since the last change from elsewhere (an import reads it again): a
+  // form found here is the table's; only a missing one asks the table.
+  if (LocateFieldValue(eqDicFormsFormName, Variant(FormName), false)) return;
   const Variant Project = eqDicProjects->Active() && !eqDicProjects->IsEmpty() ? eqDicProjectsProjectID->Value()
                                                                                 : Variant(0);
   try {
