@@ -205,9 +205,10 @@ public:
   // adding it when missing, and narrows the dictionary forms to it.
   void FindDicProject(const String& ProjectName);
   // Makes FormName (letter case ignored) the current dictionary form of the
-  // project, adding it when missing. Both find and add through
-  // DictionaryProjectID and DictionaryFormID, so that a project or form added
-  // by an import is found, never added twice.
+  // project, adding it when missing. A project, and a form that the forms
+  // read last do not hold, are found and added through DictionaryProjectID
+  // and DictionaryFormID, so that one an import added is found, never added
+  // twice.
   void FindDicForm(const String& FormName);
   // Reads the dictionary's projects and forms again (after an import), keeping
   // the current project, the forms' filter and the current form.
