@@ -201,12 +201,12 @@ void TDMData::ClearDic() {
 }
 
 void TDMData::FindDicProject(const String& ProjectName) {
-  if (!eqDicProjects->Active()) eqDicProjects->RequeryEx(true);
-  if (!LocateFieldValue(eqDicProjectsProjectName, Variant(ProjectName), false)) {
-    eqDicProjects->Append();
-    eqDicProjectsProjectName->SetAsString(ProjectName);
-    eqDicProjectsCreatedDate->SetAsDateTime(Now());
-    PostRow(eqDicProjects);
+  try {
+    ShowDicRow(eqDicProjects, eqDicProjectsProjectID, DictionaryProjectID(ConDic, ProjectName, true));
+  } catch (EDatabaseError& E) {
+    // As a row that cannot be saved.
+    TDataAction Action = daFail;
+    eqExcPostError(eqDicProjects, E, Action);
   }
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
   eqDicForms->SetFiltered(false);
@@ -216,12 +216,32 @@ void TDMData::FindDicProject(const String& ProjectName) {
 
 void TDMData::FindDicForm(const String& FormName) {
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
+  // Read since the last change from elsewhere (an import reads it again): a
+  // form found here is the table's; only a missing one asks the table.
   if (LocateFieldValue(eqDicFormsFormName, Variant(FormName), false)) return;
-  eqDicForms->Append();
-  eqDicFormsProjectID->SetAsInteger(eqDicProjectsProjectID->AsInteger());
-  eqDicFormsFormName->SetAsString(FormName);
-  eqDicFormsCreatedDate->SetAsDateTime(Now());
-  PostRow(eqDicForms);
+  const Variant Project = eqDicProjects->Active() && !eqDicProjects->IsEmpty() ? eqDicProjectsProjectID->Value()
+                                                                                : Variant(0);
+  try {
+    ShowDicRow(eqDicForms, eqDicFormsFormID, DictionaryFormID(ConDic, Project, FormName, true));
+  } catch (EDatabaseError& E) {
+    TDataAction Action = daFail;
+    eqExcPostError(eqDicForms, E, Action);
+  }
+}
+
+void TDMData::ShowDicRow(TQueryUDB* DataSet, TField* Key, const Variant& ID) {
+  if (ID.IsClear()) return;
+  if (!DataSet->Active()) DataSet->RequeryEx(true);
+  // A row added since the dataset was read (here or by an import) is read in.
+  if (!LocateFieldValue(Key, ID, false)) {
+    DataSet->RequeryEx(false);
+    LocateFieldValue(Key, ID, false);
+  }
+}
+
+void TDMData::ReloadDicProjects() {
+  for (TQueryUDB* DataSet : {eqDicProjects, eqDicForms})
+    if (DataSet->Active()) DataSet->RequeryEx(false);
 }
 
 int TDMData::AddDicRecord(bool IsOrig, int TextID, const String& Text, const String& ComponentName,
@@ -332,11 +352,8 @@ void TDMData::qDicTblBeforeOpen(TDataSet* DataSet) {
 }
 
 void TDMData::qDicTblAfterOpen(TDataSet* DataSet) {
-  static const std::pair<const char*, const char*> Labels[] = {
-      {"TextID", "Text ID"}, {"ProjectID", "Project ID"}, {"ProjectName", "Project"},
-      {"FormID", "Form ID"}, {"FormName", "Form"}};
-  for (const auto& [Name, Label] : Labels)
-    if (TField* F = qDicTbl->FindField(QLatin1String(Name))) F->SetDisplayLabel(QLatin1String(Label));
+  for (int I = 0; I < DictionaryViewFixedColumns.size(); ++I)
+    if (TField* F = qDicTbl->FindField(DictionaryViewFixedColumns[I])) F->SetDisplayLabel(DictionaryViewFixedLabels[I]);
   for (TField* F : *qDicTbl->Fields()) {
     if (DictionaryViewFixedColumns.contains(F->FieldName(), Qt::CaseInsensitive)) continue;
     F->OnGetText = [this](TField* Sender, String& Text, bool DisplayText) { qDicLangGetText(Sender, Text, DisplayText); };

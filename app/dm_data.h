@@ -205,8 +205,14 @@ public:
   // adding it when missing, and narrows the dictionary forms to it.
   void FindDicProject(const String& ProjectName);
   // Makes FormName (letter case ignored) the current dictionary form of the
-  // project, adding it when missing.
+  // project, adding it when missing. A project, and a form that the forms
+  // read last do not hold, are found and added through DictionaryProjectID
+  // and DictionaryFormID, so that one an import added is found, never added
+  // twice.
   void FindDicForm(const String& FormName);
+  // Reads the dictionary's projects and forms again (after an import), keeping
+  // the current project, the forms' filter and the current form.
+  void ReloadDicProjects();
   // Stores a dictionary text in the original (IsOrig) or destination language
   // under TextID (0: a new TextID) and the current dictionary form. Returns the
   // TextID, or 0 when the row could not be stored. Raises ELangCodeError for a
@@ -287,6 +293,10 @@ private:
   // Edits the current row of DataSet, sets its values and posts; false when
   // the row's error handler abandoned the edit or the post.
   static bool EditRow(TDataSet* DataSet, const std::function<void()>& SetValues);
+
+  // Makes the row whose Key is ID current in DataSet, reading DataSet again
+  // when the row was added since (nothing for an empty ID).
+  static void ShowDicRow(TQueryUDB* DataSet, TField* Key, const Variant& ID);
 
   // Posts the row of DataSet; when its error handler abandons the row (EAbort),
   // the row is cancelled and the result is false.

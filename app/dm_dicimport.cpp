@@ -18,21 +18,13 @@ const char* const DicImportColumns[] = {"ID",           "FormID",       "TextID"
 String TextOf(const Variant& V) { return V.IsClear() ? String() : V.AsString(); }
 Variant YesNo(const Variant& V) { return Variant(!V.IsClear() && V.AsBoolean() ? 1 : 0); }
 
-// A column name of this query or of the dictionary grid: never a language.
+// A column name of this query or of the dictionary grid, or the grid's title
+// of one ("Project", "Form"): never a language.
 bool IsKnownColumn(const String& Name) {
   for (const char* C : DicImportColumns)
     if (Name.compare(QLatin1String(C), Qt::CaseInsensitive) == 0) return true;
-  return DictionaryViewFixedColumns.contains(Name, Qt::CaseInsensitive);
-}
-
-// The first column of the first row Sql gives; empty when it gives none.
-Variant FirstValue(TADOConnection* Con, const String& Sql, const std::vector<Variant>& Params) {
-  TADOQuery Q(nullptr);
-  Q.SetConnection(Con);
-  Q.SQL()->SetText(Sql);
-  for (size_t I = 0; I < Params.size(); ++I) Q.Parameters()->Items(int(I))->SetValue(Params[I]);
-  Q.Open();
-  return Q.Eof() ? Variant() : Q.Fields()->Fields(0)->Value();
+  return DictionaryViewFixedColumns.contains(Name, Qt::CaseInsensitive) ||
+         DictionaryViewFixedLabels.contains(Name, Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -102,37 +94,98 @@ void TDicImportQuery::DoOnNewRecord() {
   TADOQuery::DoOnNewRecord();
 }
 
-Variant TDicImportQuery::DictionaryFormID(const String& ProjectName, const String& FormName, bool Add) {
-  TADOConnection* Con = Connection();
-  const Variant Created = Variant::FromDateTime(Now());
+Variant TDicImportQuery::FormByNames(const String& ProjectName, const String& FormName, bool Add) {
   Variant ProjectID;
   if (!ProjectName.isEmpty()) {
-    // Names compare ignoring letter case (their columns' collation).
-    ProjectID = FirstValue(Con, QStringLiteral("SELECT ProjectID FROM Projects WHERE ProjectName = ? ORDER BY ProjectID LIMIT 1"),
-                           {Variant(ProjectName)});
-    if (ProjectID.IsClear()) {
-      if (!Add) return Variant();
-      Con->Execute(QStringLiteral("INSERT INTO Projects (ProjectName, CreatedDate) VALUES (?, ?)"),
-                   {Variant(ProjectName), Created});
-      ProjectID = Variant(int(Con->LastInsertID()));
-    }
+    ProjectID = DictionaryProjectID(Connection(), ProjectName, Add);
+    if (ProjectID.IsClear()) return Variant();
   }
-  Variant FormID = FirstValue(
-      Con, QStringLiteral("SELECT FormID FROM Forms WHERE FormName = ? AND ProjectID IS ? ORDER BY FormID LIMIT 1"),
-      {Variant(FormName), ProjectID});
-  if (FormID.IsClear() && Add) {
-    Con->Execute(QStringLiteral("INSERT INTO Forms (ProjectID, FormName, CreatedDate) VALUES (?, ?, ?)"),
-                 {ProjectID, Variant(FormName), Created});
-    FormID = Variant(int(Con->LastInsertID()));
-  }
-  return FormID;
+  return DictionaryFormID(Connection(), ProjectID, FormName, Add);
+}
+
+String TDicImportQuery::OriginalText(const Variant* Values, bool OwnRow) const {
+  if (FOrigLang.isEmpty()) return String();
+  for (int I = 0; I < FLangs.size(); ++I)
+    if (FLangs[I].compare(FOrigLang, Qt::CaseInsensitive) == 0 && !TextOf(Values[colLanguages + I]).isEmpty())
+      return TextOf(Values[colLanguages + I]);
+  if (OwnRow && TextOf(Values[colLang]).compare(FOrigLang, Qt::CaseInsensitive) == 0)
+    return TextOf(Values[colTextValue]);
+  return String();
+}
+
+void TDicImportQuery::PrepareImportRun(int ImportType, const QStringList& CompareFields) {
+  FTextIDIsKey = ImportType != 0 && CompareFields.contains(QStringLiteral("TextID"), Qt::CaseInsensitive);
+  FTextIDs.clear();
+}
+
+bool TDicImportQuery::ImportRecordReplaced(String& Key, QStringList& Changes) {
+  if (FReplaced.isEmpty()) return false;
+  Key = FReplacedKey;
+  Changes = FReplaced;
+  return true;
 }
 
 bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* OldValues, bool Write) {
   TADOConnection* Con = Connection();
+  if (Write) {
+    FReplaced.clear();
+    FReplacedKey.clear();
+  }
   auto Changed = [&](int I) { return Inserting ? !Values[I].IsClear() : Values[I] != OldValues[I]; };
   const bool OwnRow = Inserting ? !Values[colLang].IsClear() || !Values[colTextValue].IsClear()
                                 : !OldValues[colID].IsClear();
+  const String FormName = TextOf(Values[colFormName]);
+  const bool ByName = !FormName.isEmpty() && (Inserting || Changed(colProjectName) || Changed(colFormName));
+
+  // The first row of TextID in Lang: its ID and text; an empty ID when none.
+  auto FirstRow = [&](const Variant& TextID, const Variant& Lang, String& Text) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(Con);
+    Q.SQL()->SetText(QStringLiteral("SELECT ID, TextValue FROM Texts WHERE TextID = ? AND Lang IS ? ORDER BY ID LIMIT 1"));
+    Q.Parameters()->Items(0)->SetValue(TextID);
+    Q.Parameters()->Items(1)->SetValue(Lang.IsClear() ? Variant::Null() : Lang);
+    Q.Open();
+    if (Q.Eof()) return Variant();
+    Text = Q.Fields()->Fields(1)->AsString();
+    return Q.Fields()->Fields(0)->Value();
+  };
+
+  // The TextID of a record appended without TextID as its key is never the
+  // source's (another dictionary's number names other texts here): the one
+  // its source TextID got earlier in the run, else the text of the record's
+  // form holding its original-language value (in exactly its letter case),
+  // else a new one when it is stored.
+  const bool OwnTextID = Inserting && !FTextIDIsKey;
+  const String SourceKey = TextOf(Values[colTextID]);
+  Variant TextID = Values[colTextID];
+  if (OwnTextID) {
+    TextID = FTextIDs.contains(SourceKey) ? Variant(FTextIDs.value(SourceKey)) : Variant();
+    const String Orig = OriginalText(Values, OwnRow);
+    if (TextID.IsClear() && !Orig.isEmpty()) {
+      const Variant FormID = ByName ? FormByNames(TextOf(Values[colProjectName]), FormName, false) : Values[colFormID];
+      if (!ByName || !FormID.IsClear()) {
+        TextID = FirstValue(Con,
+                            QStringLiteral("SELECT TextID FROM Texts WHERE Lang = ? AND TextValue = ? COLLATE BINARY "
+                                           "AND FormID IS ? AND TextID IS NOT NULL ORDER BY TextID LIMIT 1"),
+                            {Variant(FOrigLang), Variant(Orig), FormID.IsClear() ? Variant::Null() : FormID});
+        if (!TextID.IsClear() && !SourceKey.isEmpty()) FTextIDs.insert(SourceKey, TextID.AsInteger());
+      }
+    }
+  }
+
+  // The record's own row: added, or, under a TextID of this dictionary that
+  // has a row in its language already, that row's text replaced (nothing when
+  // it is the same).
+  bool OwnInsert = Inserting && OwnRow;
+  Variant OwnRowID;
+  String OwnOld;
+  if (OwnInsert && OwnTextID && !TextID.IsClear()) {
+    OwnRowID = FirstRow(TextID, Values[colLang], OwnOld);
+    if (!OwnRowID.IsClear()) {
+      OwnInsert = false;
+      if (OwnOld == TextOf(Values[colTextValue])) OwnRowID = Variant();
+    }
+  }
 
   // The language texts that change, each with the row that takes its value
   // (the first of its TextID in that language; none: a new row). Letter case
@@ -140,6 +193,7 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   struct TLangText {
     int Column;
     Variant RowID;
+    String Old;
   };
   std::vector<TLangText> Texts;
   bool Brought = false;
@@ -148,20 +202,17 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     const String Value = TextOf(Values[C]);
     if (!Changed(C) || Value.isEmpty()) continue;
     Brought = true;
+    // The record's own row carries this text already.
+    if (Inserting && OwnRow && TextOf(Values[colLang]).compare(FLangs[I], Qt::CaseInsensitive) == 0 &&
+        TextOf(Values[colTextValue]) == Value)
+      continue;
     Variant RowID;
-    if (!Values[colTextID].IsClear()) {
-      TADOQuery Q(nullptr);
-      Q.SetConnection(Con);
-      Q.SQL()->SetText(QStringLiteral("SELECT ID, TextValue FROM Texts WHERE TextID = ? AND Lang = ? ORDER BY ID LIMIT 1"));
-      Q.Parameters()->Items(0)->SetValue(Values[colTextID]);
-      Q.Parameters()->Items(1)->SetValue(Variant(FLangs[I]));
-      Q.Open();
-      if (!Q.Eof()) {
-        if (Q.Fields()->Fields(1)->AsString() == Value) continue;
-        RowID = Q.Fields()->Fields(0)->Value();
-      }
+    String Old;
+    if (!TextID.IsClear()) {
+      RowID = FirstRow(TextID, Variant(FLangs[I]), Old);
+      if (!RowID.IsClear() && Old == Value) continue;
     }
-    Texts.push_back({C, RowID});
+    Texts.push_back({C, RowID, Old});
   }
   if (Inserting && !OwnRow && !Brought)
     throw EDatabaseError(QStringLiteral("The record holds no text to store: it needs a value in a language column, "
@@ -169,13 +220,11 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
 
   // The form the names give, looked up only for rows that are added to it or
   // moved to it: a record whose texts are all there already adds no form.
-  bool AddsRows = Inserting && OwnRow;
+  bool AddsRows = OwnInsert;
   for (const TLangText& T : Texts) AddsRows = AddsRows || T.RowID.IsClear();
-  const String FormName = TextOf(Values[colFormName]);
-  const bool ByName = !FormName.isEmpty() && (Inserting || Changed(colProjectName) || Changed(colFormName));
   Variant FormID = Values[colFormID];
   if (ByName && (AddsRows || (!Inserting && OwnRow))) {
-    FormID = DictionaryFormID(TextOf(Values[colProjectName]), FormName, Write);
+    FormID = FormByNames(TextOf(Values[colProjectName]), FormName, Write);
     if (FormID.IsClear()) return true;  // only asked: a new form would be added
     Values[colFormID] = FormID;
   }
@@ -191,19 +240,22 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
       Params.push_back(I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I]);
     }
   }
-  const bool Stores = (Inserting && OwnRow) || !Set.isEmpty() || !Texts.empty();
+  const bool Stores = OwnInsert || !OwnRowID.IsClear() || !Set.isEmpty() || !Texts.empty();
   if (!Write || !Stores) return Stores;
 
-  if (Values[colTextID].IsClear() && !Texts.empty())
-    Values[colTextID] =
-        Variant(FirstValue(Con, QStringLiteral("SELECT COALESCE(MAX(TextID), 0) + 1 FROM Texts"), {}).AsInteger());
-  if (Inserting && OwnRow) {
+  if (TextID.IsClear() && (!Texts.empty() || (OwnTextID && OwnInsert)))
+    TextID = Variant(FirstValue(Con, QStringLiteral("SELECT COALESCE(MAX(TextID), 0) + 1 FROM Texts"), {}).AsInteger());
+  Values[colTextID] = TextID;
+  if (OwnInsert) {
     Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, ComponentName, PropertyName, "
                                 "AlwaysUse, NotUse) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {Values[colFormID], Values[colTextID], Values[colLang], Values[colTextValue],
-                  Values[colComponentName], Values[colPropertyName], YesNo(Values[colAlwaysUse]),
-                  YesNo(Values[colNotUse])});
+                 {Values[colFormID], TextID, Values[colLang], Values[colTextValue], Values[colComponentName],
+                  Values[colPropertyName], YesNo(Values[colAlwaysUse]), YesNo(Values[colNotUse])});
     Values[colID] = Variant(int(Con->LastInsertID()));
+  } else if (!OwnRowID.IsClear()) {
+    Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Values[colTextValue], OwnRowID});
+    FReplaced << QStringLiteral("%1: %2 => %3").arg(TextOf(Values[colLang]), OwnOld, TextOf(Values[colTextValue]));
+    Values[colID] = OwnRowID;
   } else if (!Set.isEmpty()) {
     Params.push_back(OldValues[colID]);
     if (Con->Execute(QStringLiteral("UPDATE Texts SET ") + Set + QStringLiteral(" WHERE ID = ?"), Params) == 0)
@@ -212,13 +264,18 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   }
   for (const TLangText& T : Texts) {
     const Variant Value(TextOf(Values[T.Column]));
-    if (T.RowID.IsClear())
+    const String& Lang = FLangs[T.Column - colLanguages];
+    if (T.RowID.IsClear()) {
       Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, AlwaysUse, NotUse) "
                                   "VALUES (?, ?, ?, ?, 0, 0)"),
-                   {Values[colFormID], Values[colTextID], Variant(FLangs[T.Column - colLanguages]), Value});
-    else
+                   {Values[colFormID], TextID, Variant(Lang), Value});
+    } else {
       Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Value, T.RowID});
+      if (Inserting) FReplaced << QStringLiteral("%1: %2 => %3").arg(Lang, T.Old, Value.AsString());
+    }
   }
+  if (!FReplaced.isEmpty()) FReplacedKey = QStringLiteral("TextID = %1").arg(TextOf(TextID));
+  if (OwnTextID && !SourceKey.isEmpty() && !TextID.IsClear()) FTextIDs.insert(SourceKey, TextID.AsInteger());
   return true;
 }
 

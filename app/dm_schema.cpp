@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <vector>
 
 namespace {
 
@@ -109,6 +110,9 @@ void CheckLangCode(const String& Code) {
 const QStringList DictionaryViewFixedColumns = {QStringLiteral("TextID"), QStringLiteral("ProjectID"),
                                                 QStringLiteral("ProjectName"), QStringLiteral("FormID"),
                                                 QStringLiteral("FormName")};
+const QStringList DictionaryViewFixedLabels = {QStringLiteral("Text ID"), QStringLiteral("Project ID"),
+                                               QStringLiteral("Project"), QStringLiteral("Form ID"),
+                                               QStringLiteral("Form")};
 
 QStringList DictionaryLanguages(TADOConnection* Con) {
   QStringList Langs;
@@ -180,4 +184,38 @@ bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped) {
   if (HasDictionaryView(Con) && DictionaryViewLanguages(Con) == Wanted) return false;
   BuildDictionaryView(Con, Langs);
   return true;
+}
+
+Variant FirstValue(TADOConnection* Con, const String& Sql, const std::vector<Variant>& Params) {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(Sql);
+  for (size_t I = 0; I < Params.size(); ++I) Q.Parameters()->Items(int(I))->SetValue(Params[I]);
+  Q.Open();
+  return Q.Eof() ? Variant() : Q.Fields()->Fields(0)->Value();
+}
+
+// Names compare ignoring letter case (their columns' collation).
+Variant DictionaryProjectID(TADOConnection* Con, const String& ProjectName, bool Add) {
+  Variant ID = FirstValue(Con, QStringLiteral("SELECT ProjectID FROM Projects WHERE ProjectName = ? ORDER BY ProjectID LIMIT 1"),
+                          {Variant(ProjectName)});
+  if (ID.IsClear() && Add) {
+    Con->Execute(QStringLiteral("INSERT INTO Projects (ProjectName, CreatedDate) VALUES (?, ?)"),
+                 {Variant(ProjectName), Variant::FromDateTime(Now())});
+    ID = Variant(int(Con->LastInsertID()));
+  }
+  return ID;
+}
+
+Variant DictionaryFormID(TADOConnection* Con, const Variant& ProjectID, const String& FormName, bool Add) {
+  const Variant Project = ProjectID.IsClear() ? Variant::Null() : ProjectID;
+  Variant ID = FirstValue(
+      Con, QStringLiteral("SELECT FormID FROM Forms WHERE FormName = ? AND ProjectID IS ? ORDER BY FormID LIMIT 1"),
+      {Variant(FormName), Project});
+  if (ID.IsClear() && Add) {
+    Con->Execute(QStringLiteral("INSERT INTO Forms (ProjectID, FormName, CreatedDate) VALUES (?, ?, ?)"),
+                 {Project, Variant(FormName), Variant::FromDateTime(Now())});
+    ID = Variant(int(Con->LastInsertID()));
+  }
+  return ID;
 }

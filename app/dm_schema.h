@@ -7,6 +7,7 @@
 #include "SysExcept.h"
 
 #include <QStringList>
+#include <vector>
 
 // A language code that cannot be used (the message names it).
 POLY_DECLARE_EXCEPTION(ELangCodeError, Exception)
@@ -40,6 +41,9 @@ void CheckLangCode(const String& Code);
 // lowest ID of its TextID); a language column holds the text of the first
 // stored row of that language.
 extern const QStringList DictionaryViewFixedColumns;
+// Their titles in the dictionary grid, in the same order ("Text ID",
+// "Project"...), which a text export of the grid may carry instead.
+extern const QStringList DictionaryViewFixedLabels;
 // The languages present in the dictionary (distinct, in order).
 QStringList DictionaryLanguages(TADOConnection* Con);
 // The language columns of the current view; empty when there is none.
@@ -51,3 +55,18 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
 // it is missing); true when it was made. Skipped receives the languages present
 // that get no column.
 bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped = nullptr);
+
+// The first column of the first row Sql gives (Params bound in order); an
+// empty Variant when it gives no row.
+Variant FirstValue(TADOConnection* Con, const String& Sql, const std::vector<Variant>& Params = {});
+
+// The one find-or-add of the dictionary's projects and forms, for every place
+// that files texts under them (the main window, the translation dialog, the
+// import). It reads the tables themselves, so rows added elsewhere are found.
+// The project named ProjectName (letter case ignored; of several, the first
+// stored), added with CreatedDate now when missing and Add is set. An empty
+// Variant when it is missing and not added.
+Variant DictionaryProjectID(TADOConnection* Con, const String& ProjectName, bool Add);
+// The form FormName (letter case ignored) of the project ProjectID (an empty
+// or Null ProjectID: a form of no project), found and added alike.
+Variant DictionaryFormID(TADOConnection* Con, const Variant& ProjectID, const String& FormName, bool Add);

@@ -1185,10 +1185,15 @@ void TMain::btImportClick(TObject*) {
   TDicImportQuery Q(this);
   Q.SetConnection(DMData->ConDic);
   Q.SetLanguages(Langs);
+  Q.SetOriginalLanguage(LangOrig());
   Q.Open();
   const String Folder = GetAppDataDir() + QStringLiteral("udl_import");
   InstallUDLFiles(Folder);
   ImportDataDialog(&Q, nullptr, Folder, PSFile, nullptr);
+  // Every list of texts, projects and forms is read again: what the import
+  // added is seen, and found rather than added twice.
+  DMData->ReloadDicProjects();
+  if (DMData->qUsage->Active()) DMData->qUsage->RequeryEx(true);
   RefreshDictionary(true);
   LoadLangList();
 }

@@ -514,6 +514,8 @@ qint64 MonotonicMs() {
 }
 }  // namespace
 
+bool TADOConnection::TransactionLost() const { return FTransLevel > 0 && FDb && sqlite3_get_autocommit(FDb); }
+
 void TADOConnection::CheckTransactionKept() const {
   if (FTransLevel > 0 && sqlite3_get_autocommit(FDb))
     throw EDatabaseError(QStringLiteral("%1 The engine gave up the transaction: the changes made since it began "
@@ -598,13 +600,25 @@ int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Param
 
 qint64 TADOConnection::LastInsertID() const { return FDb ? qint64(sqlite3_last_insert_rowid(FDb)) : 0; }
 
+void TADOConnection::ExecCached(const QByteArray& Sql) {
+  // Kept prepared: a savepoint per record of a long run is parsed once.
+  sqlite3_stmt* Stmt = CachedStatement(Sql);
+  const int Rc = sqlite3_step(Stmt);
+  if (Rc != SQLITE_DONE) {
+    const String Msg = String::fromUtf8(sqlite3_errmsg(FDb));
+    sqlite3_reset(Stmt);
+    throw EDatabaseError(Msg);
+  }
+  sqlite3_reset(Stmt);
+}
+
 int TADOConnection::BeginTrans() {
   if (!FDb) Open();
   CommitPostGroup();
   if (FTransLevel == 0)
     ExecSimple(FDb, "BEGIN IMMEDIATE");
   else
-    ExecSimple(FDb, QStringLiteral("SAVEPOINT trans%1").arg(FTransLevel + 1).toUtf8().constData());
+    ExecCached("SAVEPOINT trans" + QByteArray::number(FTransLevel + 1));
   return ++FTransLevel;
 }
 
@@ -617,7 +631,7 @@ void TADOConnection::CommitTrans() {
   if (FTransLevel == 1)
     ExecSimple(FDb, "COMMIT");
   else
-    ExecSimple(FDb, QStringLiteral("RELEASE trans%1").arg(FTransLevel).toUtf8().constData());
+    ExecCached("RELEASE trans" + QByteArray::number(FTransLevel));
   --FTransLevel;
 }
 
@@ -630,9 +644,9 @@ void TADOConnection::RollbackTrans() {
   if (FTransLevel == 1) {
     ExecSimple(FDb, "ROLLBACK");
   } else {
-    const QByteArray Name = QStringLiteral("trans%1").arg(FTransLevel).toUtf8();
-    ExecSimple(FDb, ("ROLLBACK TO " + Name).constData());
-    ExecSimple(FDb, ("RELEASE " + Name).constData());
+    const QByteArray Name = "trans" + QByteArray::number(FTransLevel);
+    ExecCached("ROLLBACK TO " + Name);
+    ExecCached("RELEASE " + Name);
   }
   --FTransLevel;
 }

@@ -105,10 +105,17 @@ public:
   qint64 LastInsertID() const;
 
   // Transactions nest (savepoints inside); BeginTrans returns the new level.
+  // RollbackTrans of an inner level undoes only what was done since its
+  // BeginTrans.
   int BeginTrans();
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const { return FTransLevel > 0; }
+  int TransactionLevel() const { return FTransLevel; }
+  // A transaction is open but the engine gave it up (a trigger's ROLLBACK, a
+  // full disk): nothing done in it stays, and RollbackTrans ends it at every
+  // level at once.
+  bool TransactionLost() const;
 
   // Fills List (cleared first) with the names of the tables and views, sorted
   // ignoring letter case; with SystemTables also the engine's own and ours
@@ -164,6 +171,8 @@ protected:
 
 private:
   void ClearStatementCache();
+  // Runs a statement without parameters or rows, kept prepared (CachedStatement).
+  void ExecCached(const QByteArray& Sql);
   void CheckTransactionKept() const;
   void OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source);
   // Reads the outside table that the engine's last error says is missing;

@@ -229,7 +229,8 @@ public:
     } catch (const Exception& E) {
       throw EDatabaseError(E.Message());
     }
-    std::vector<std::vector<String>> Lines = ParseDelimitedText(Text, FDelimiter, File);
+    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text) : FDelimiter;
+    std::vector<std::vector<String>> Lines = ParseDelimitedText(Text, Delimiter, File);
     Text.clear();
     size_t Width = 0;
     for (const auto& L : Lines) Width = std::max(Width, L.size());
@@ -376,10 +377,11 @@ bool IsYes(const String& V, bool Default) {
          V.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || V == QLatin1String("1");
 }
 
+// The separator FMT names; null for none named (no FMT, or plain
+// "Delimited"): each file's own is taken.
 QChar DelimiterOfFormat(const String& Fmt) {
-  if (Fmt.isEmpty() || Fmt.compare(QLatin1String("CSVDelimited"), Qt::CaseInsensitive) == 0 ||
-      Fmt.compare(QLatin1String("Delimited"), Qt::CaseInsensitive) == 0)
-    return QLatin1Char(',');
+  if (Fmt.isEmpty() || Fmt.compare(QLatin1String("Delimited"), Qt::CaseInsensitive) == 0) return QChar();
+  if (Fmt.compare(QLatin1String("CSVDelimited"), Qt::CaseInsensitive) == 0) return QLatin1Char(',');
   if (Fmt.compare(QLatin1String("TabDelimited"), Qt::CaseInsensitive) == 0) return QLatin1Char('\t');
   static const QRegularExpression Re(QStringLiteral("^Delimited\\((.)\\)$"), QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch M = Re.match(Fmt);
@@ -407,6 +409,22 @@ std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, 
 
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder) {
   return std::make_unique<TDBaseSourceReader>(Folder);
+}
+
+QChar DetectTextDelimiter(const String& Text) {
+  int Semicolons = 0, Commas = 0, Tabs = 0;
+  bool Quoted = false;
+  for (const QChar C : Text) {
+    if (C == QLatin1Char('"')) Quoted = !Quoted;  // a doubled quote toggles twice
+    else if (Quoted) continue;
+    else if (C == QLatin1Char('\r') || C == QLatin1Char('\n')) break;
+    else if (C == QLatin1Char(';')) ++Semicolons;
+    else if (C == QLatin1Char(',')) ++Commas;
+    else if (C == QLatin1Char('\t')) ++Tabs;
+  }
+  if (Semicolons > Commas && Semicolons >= Tabs) return QLatin1Char(';');
+  if (Tabs > Commas && Tabs > Semicolons) return QLatin1Char('\t');
+  return QLatin1Char(',');
 }
 
 std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName) {

@@ -101,8 +101,13 @@ std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
 // The reader program to run; empty (as it starts): "xlsread" beside the
 // program (the build puts it beside the application's programs in build/bin).
 extern String Global_XlsReaderProgram;
-// Text: Delimiter is the field separator.
+// Text: Delimiter is the field separator; a null QChar takes each file's own
+// (DetectTextDelimiter).
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
+// The separator a delimited text uses: of ";", "," and tab the one that
+// occurs most often in its first line outside quotes; "," when none does (or
+// on a tie with it), ";" before tab.
+QChar DetectTextDelimiter(const String& Text);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);
 std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TConnectionStringItem>& Items);
 

@@ -491,6 +491,7 @@ inherited vDBImportForm: TvDBImportForm
           Top = 0
           Width = 350
           Height = 96
+          AutoSize = False
           TabGridWidth = 250
           CaptionStrings.Strings = (
             '<U>Expecting result of import:</U>'
@@ -522,6 +523,7 @@ inherited vDBImportForm: TvDBImportForm
           Top = 0
           Width = 370
           Height = 130
+          AutoSize = False
           TabGridWidth = 250
           CaptionStrings.Strings = (
             '<U>Final result of import:</U>'

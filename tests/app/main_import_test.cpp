@@ -6,8 +6,13 @@
 
 #include "ADODB.h"
 #include "MainFixture.h"
+#include "TXTExport.h"
+#include "dm_schema.h"
 
 #include <xlsxwriter.h>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -235,5 +240,246 @@ INSTANTIATE_TEST_SUITE_P(Mappings, MainImportIntoNewDictionary,
                          ::testing::Values(TNewDictionaryCase{"LanguagesMappedByName", false, 4, 0},
                                            TNewDictionaryCase{"OnlyTheTextsColumns", true, 0, 4}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Another dictionary's export: its TextIDs name its own texts, not this
+// dictionary's. Imported with the defaults (add all records) each text gets a
+// TextID here (the text of its original-language value, else a new one); only
+// an update compared by TextID addresses this dictionary's texts by it. A
+// record that replaced a stored text counts as edited.
+struct TForeignExportCase {
+  const char* Name;
+  std::vector<std::array<const char*, 3>> Here;  // TextID, Lang, TextValue
+  int Type;
+  QStringList Compare;
+  QStringList Rows;  // "TextID|Lang|TextValue" afterwards
+  int Added, Edited, Same;
+  const char* UpdateLog;  // a line of the update log, or nullptr
+};
+
+class MainImportForeignExport : public MainFixture, public ::testing::WithParamInterface<TForeignExportCase> {};
+
+TEST_P(MainImportForeignExport, KeepsThisDictionarysTexts) {
+  const TForeignExportCase& C = GetParam();
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  auto Insert = [](const char* TextID, const char* Lang, const char* Value) {
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, ?, ?)",
+                            {Variant(atoi(TextID)), Variant(QString::fromUtf8(Lang)), Variant(QString::fromUtf8(Value))});
+  };
+  // The other dictionary, exported.
+  for (const auto& T : std::vector<std::array<const char*, 3>>{
+           {"1", "en", "Open"}, {"1", "cs", "Otevřít"}, {"2", "en", "Save"}, {"2", "cs", "Uložit"}})
+    Insert(T[0], T[1], T[2]);
+  W->RefreshDictionary(true);
+  ExportDictionary(Path("other.xlsx"));
+  // This one.
+  DMData->ConDic->Execute("DELETE FROM Texts");
+  for (const auto& T : C.Here) Insert(T[0], T[1], T[2]);
+  W->RefreshDictionary(true);
+
+  int Added = -1, Edited = -1, Same = -1, Errors = -1;
+  String UpdateLog;
+  ImportWithWizard(Path("other.xlsx"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+    Added = ShownResult(F, "add");
+    Edited = ShownResult(F, "edit");
+    Same = ShownResult(F, "same");
+    Errors = ShownResult(F, "err");
+    UpdateLog = F->mLog->Lines()->Text();
+  });
+  EXPECT_EQ(DictionaryRows(), C.Rows);
+  EXPECT_EQ(Added, C.Added);
+  EXPECT_EQ(Edited, C.Edited);
+  EXPECT_EQ(Same, C.Same);
+  EXPECT_EQ(Errors, 0);
+  if (C.UpdateLog) EXPECT_TRUE(UpdateLog.contains(QString::fromUtf8(C.UpdateLog))) << UpdateLog.toStdString();
+  else EXPECT_EQ(UpdateLog.trimmed(), String());
+
+  // The same workbook again changes nothing.
+  ImportWithWizard(Path("other.xlsx"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+    EXPECT_EQ(ShownResult(F, "add") + ShownResult(F, "edit"), 0) << F->mErr->Lines()->Text().toStdString();
+  });
+  EXPECT_EQ(DictionaryRows(), C.Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainImportForeignExport,
+    ::testing::Values(
+        TForeignExportCase{"NewTextIDs",
+                           {{"1", "en", "Print"}, {"1", "cs", "Tisk"}},
+                           0,
+                           {},
+                           {"1|cs|Tisk", "1|en|Print", "2|cs|Otevřít", "2|en|Open", "3|cs|Uložit", "3|en|Save"},
+                           2, 0, 0, nullptr},
+        TForeignExportCase{"FoundByTheOriginalText",
+                           {{"1", "en", "Print"}, {"1", "cs", "Tisk"}, {"5", "en", "Open"}, {"5", "cs", "Otevřeno"}},
+                           0,
+                           {},
+                           {"1|cs|Tisk", "1|en|Print", "5|cs|Otevřít", "5|en|Open", "6|cs|Uložit", "6|en|Save"},
+                           1, 1, 0, "cs: Otevřeno => Otevřít"},
+        TForeignExportCase{"OriginalTextInAnotherLetterCaseIsAnotherText",
+                           {{"1", "en", "OPEN"}, {"1", "cs", "OTEVŘÍT"}},
+                           0,
+                           {},
+                           {"1|cs|OTEVŘÍT", "1|en|OPEN", "2|cs|Otevřít", "2|en|Open", "3|cs|Uložit", "3|en|Save"},
+                           2, 0, 0, nullptr},
+        TForeignExportCase{"AlreadyHere",
+                           {{"7", "en", "Open"}, {"7", "cs", "Otevřít"}, {"8", "en", "Save"}, {"8", "cs", "Uložit"}},
+                           0,
+                           {},
+                           {"7|cs|Otevřít", "7|en|Open", "8|cs|Uložit", "8|en|Save"},
+                           0, 0, 2, nullptr},
+        TForeignExportCase{"UpdateComparedByTextID",
+                           {{"1", "en", "Print"}, {"1", "cs", "Tisk"}},
+                           2,
+                           {"TextID"},
+                           {"1|cs|Otevřít", "1|en|Open", "2|cs|Uložit", "2|en|Save"},
+                           1, 1, 0, "Record: TextID = 1"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A project and form the import adds are the ones the main window files texts
+// under afterwards, whichever comes first: opening the project or the import.
+TEST_F(MainFixture, ProjectsAndFormsTheImportAddsAreNotAddedAgain) {
+  WriteTextForm("p/U.dfm", "FormU");
+  Write("p/P.dpr", "uses U in 'U.pas';");
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  // A workbook naming the project and its form, made from a dictionary that held them.
+  DMData->ConDic->Execute("INSERT INTO Projects (ProjectID, ProjectName) VALUES (40, 'P.dpr')");
+  DMData->ConDic->Execute("INSERT INTO Forms (FormID, ProjectID, FormName) VALUES (41, 40, 'FormU')");
+  DMData->ConDic->Execute("INSERT INTO Texts (FormID, TextID, Lang, TextValue) VALUES (41, 1, 'en', 'Hello'), "
+                          "(41, 1, 'cs', 'Ahoj')");
+  W->RefreshDictionary(true);
+  ExportDictionary(Path("texts.xlsx"));
+  DMData->ConDic->Execute("DELETE FROM Texts; DELETE FROM Forms; DELETE FROM Projects");
+  DMData->ReloadDicProjects();
+  W->RefreshDictionary(true);
+  auto Count = [](const char* Sql) { return QueryRows(DMData->ConDic, QString::fromLatin1(Sql)).value(0).toInt(); };
+
+  // The import first: opening the project finds the project it added.
+  ImportWithWizard(Path("texts.xlsx"), 0, {}, nullptr, nullptr);
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM Projects WHERE ProjectName = 'P.dpr'"), 1);
+  W->OpenProject(Path("p/P.dpr"));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Projects"), 1);
+  EXPECT_EQ(DMData->eqDicProjectsProjectName->AsString(), "P.dpr");
+  // The grid shows the imported text with its project.
+  ASSERT_TRUE(DMData->qDicTbl->Locate("en", Variant("Hello"), {}));
+  EXPECT_EQ(DMData->qDicTbl->FieldByName("ProjectName")->AsString(), "P.dpr");
+
+  // The project open, an import adds a form to it: adding the project's texts
+  // to the dictionary files them under that form.
+  DMData->ConDic->Execute("DELETE FROM Texts; DELETE FROM Forms");
+  DMData->ReloadDicProjects();
+  W->btLoadTransClick(W->btLoadTrans);
+  ImportWithWizard(Path("texts.xlsx"), 0, {}, nullptr, nullptr);
+  ASSERT_EQ(Count("SELECT COUNT(*) FROM Forms"), 1);
+  W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Projects"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 1);
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT TextValue FROM qTexts WHERE FormName = 'FormU' AND Lang = 'en' "
+                                      "ORDER BY TextID"),
+            (QStringList{"Hello", "Caption of FormU"}));
+}
+
+// A record is stored whole or not at all: a text the dictionary refuses (a
+// trigger here) takes back the record's other texts, its project and its form,
+// and the run goes on with the next record.
+TEST_F(MainFixture, ARecordThatFailsStoresNothing) {
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  DMData->ConDic->Execute("INSERT INTO Projects (ProjectID, ProjectName) VALUES (3, 'Shop')");
+  DMData->ConDic->Execute("INSERT INTO Forms (FormID, ProjectID, FormName) VALUES (4, 3, 'MainForm'), (5, 3, 'Refused')");
+  DMData->ConDic->Execute("INSERT INTO Texts (FormID, TextID, Lang, TextValue) VALUES (4, 1, 'en', 'Open'), "
+                          "(4, 1, 'cs', 'Otevřít'), (5, 2, 'en', 'Close'), (5, 2, 'cs', 'refuse me')");
+  W->RefreshDictionary(true);
+  ExportDictionary(Path("texts.xlsx"));
+  DMData->ConDic->Execute("DELETE FROM Texts; DELETE FROM Forms; DELETE FROM Projects");
+  DMData->ConDic->Execute("CREATE TRIGGER tRefuse BEFORE INSERT ON Texts WHEN NEW.TextValue = 'refuse me' "
+                          "BEGIN SELECT RAISE(ABORT, 'text refused'); END");
+  W->RefreshDictionary(true);
+  int Added = -1, Errors = -1;
+  String Err;
+  ImportWithWizard(Path("texts.xlsx"), 0, {}, nullptr, [&](TvDBImportForm* F) {
+    Added = ShownResult(F, "add");
+    Errors = ShownResult(F, "err");
+    Err = F->mErr->Lines()->Text();
+  });
+  EXPECT_EQ(Added, 1);
+  EXPECT_EQ(Errors, 1);
+  EXPECT_TRUE(Err.contains("text refused")) << Err.toStdString();
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT ProjectName, FormName, TextID, Lang, TextValue FROM qTexts "
+                                      "ORDER BY TextID, Lang"),
+            (QStringList{"Shop|MainForm|1|cs|Otevřít", "Shop|MainForm|1|en|Open"}));
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT FormName FROM Forms"), QStringList{"MainForm"});
+  EXPECT_FALSE(DMData->ConDic->InTransaction());
+}
+
+// The dictionary grid's text export separates with ";". Written with the
+// field names and the texts, it imports back; written as the export dialog
+// writes it by default (the grid's titles, no memo fields, so no texts), its
+// titles are no languages and the wizard says that no field is mapped,
+// instead of counting every record as kept unchanged.
+TEST_F(MainFixture, TheDictionarysTextExportImportsBackOrSaysWhyNot) {
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  for (int I = 1; I <= 12; ++I)
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, 'en', ?), (?, 'cs', ?)",
+                            {I, QStringLiteral("Text %1").arg(I), I, QStringLiteral("Text %1; cs").arg(I)});
+  W->RefreshDictionary(true);
+  const QStringList Stored = DictionaryRows();
+  auto Export = [this](const String& File, bool NamesAndTexts) {
+    TTXTExport E(nullptr);
+    E.SetActionAfter(aaNone);
+    E.SetFillChar(QChar());
+    E.SetFieldSeparator(";");
+    E.SetTextApostrophe("\"");
+    E.SetExportFieldName(true);
+    E.SetRealFieldNamesAsTitle(NamesAndTexts);
+    E.SetExportMemoFields(NamesAndTexts);
+    E.SetExportFile(File);
+    ASSERT_TRUE(E.Execute(W->grDictionary));
+  };
+  Export(Path("names.csv"), true);
+  Export(Path("titles.csv"), false);
+  ASSERT_TRUE(Read("titles.csv").startsWith("Text ID;Project ID;Project;Form ID;Form\r\n")) << Read("titles.csv").toStdString();
+
+  DMData->ConDic->Execute("UPDATE Texts SET TextValue = 'changed' WHERE TextID IN (2, 11)");
+  int Edited = -1, Same = -1;
+  ImportWithWizard(Path("names.csv"), 1, {"TextID"}, nullptr, [&](TvDBImportForm* F) {
+    EXPECT_EQ(F->err2, 0) << F->mErr->Lines()->Text().toStdString();
+    Edited = F->edit2;
+    Same = F->same2;
+  });
+  EXPECT_EQ(Edited, 2);
+  EXPECT_EQ(Same, 10);
+  EXPECT_EQ(DictionaryRows(), Stored);
+
+  QStringList Mapped;
+  String Message;
+  int Page = -1;
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    F->SelectSourceFile(Path("titles.csv"));
+    EXPECT_EQ(F->ImpDS->FieldCount(), 5);  // the columns, not one
+    F->btNextClick(nullptr);
+    for (int R = 0; R < F->FldCount; ++R)
+      if (!F->MappingCombo(1, R)->Text().isEmpty()) Mapped << F->MappingCombo(1, R)->Hint();
+    AnswerReading(Message, mrOk);
+    F->btNextClick(nullptr);
+    Page = F->pc->ActivePageIndex();
+    return int(mrCancel);
+  });
+  W->btImport->Click();
+  EXPECT_EQ(Mapped, QStringList());
+  EXPECT_EQ(Page, 1);
+  EXPECT_TRUE(Message.contains("Select fields to import.")) << Message.toStdString();
+  EXPECT_EQ(DictionaryRows(), Stored);
+  EXPECT_FALSE(DictionaryLanguages(DMData->ConDic).contains("Project", Qt::CaseInsensitive));
+}
 
 }  // namespace

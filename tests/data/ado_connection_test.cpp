@@ -235,6 +235,34 @@ TEST_F(AdoConnection, NestedTransactions) {
   EXPECT_FALSE(Con->InTransaction());
   EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), QStringLiteral("1"));
   EXPECT_THROW(Con->CommitTrans(), EDatabaseError);
+
+  // Savepoints one after another at the same level (a run's records): each
+  // rolled back alone.
+  Con->BeginTrans();
+  for (int I = 10; I < 16; ++I) {
+    EXPECT_EQ(Con->BeginTrans(), 2);
+    Con->Execute(QStringLiteral("INSERT INTO T VALUES(?)"), {I});
+    if (I % 2) Con->RollbackTrans();
+    else Con->CommitTrans();
+    EXPECT_EQ(Con->TransactionLevel(), 1);
+  }
+  Con->CommitTrans();
+  EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), QStringLiteral("1,10,12,14"));
+
+  // A transaction the engine gave up (a trigger's ROLLBACK) is lost at every
+  // level; one rollback ends it, and nothing of it stays.
+  Con->Execute(QStringLiteral("CREATE TRIGGER tGiveUp BEFORE INSERT ON T WHEN NEW.A = 99 "
+                              "BEGIN SELECT RAISE(ROLLBACK, 'given up'); END"));
+  Con->BeginTrans();
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES(20)"));
+  Con->BeginTrans();
+  EXPECT_FALSE(Con->TransactionLost());
+  EXPECT_THROW(Con->Execute(QStringLiteral("INSERT INTO T VALUES(99)")), EDatabaseError);
+  EXPECT_TRUE(Con->TransactionLost());
+  Con->RollbackTrans();
+  EXPECT_FALSE(Con->InTransaction());
+  EXPECT_FALSE(Con->TransactionLost());
+  EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), QStringLiteral("1,10,12,14"));
 }
 
 TEST_F(AdoConnection, CascadingDeletes) {

@@ -469,6 +469,41 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
   EXPECT_EQ(Rows(), QStringList({"Word|Count", QString::fromUtf8("Café|2")}));
 }
 
+// A text link that names no separator (no FMT, or plain "Delimited", as the
+// data link files give it) takes each file's own: ";", "," or tab, whichever
+// its first line holds most outside quotes. A separator named stays.
+TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
+  struct Case {
+    const char* File;
+    QByteArray Bytes;
+    const char* Fmt;  // nullptr: no FMT
+    QStringList Fields, Rows;
+  };
+  const Case Cases[] = {
+      {"semi.csv", "\"TextID\";\"en\";\"cs\"\r\n1;\"Open, file\";\"Otev\xc5\x99\xc3\xadt\"\r\n", "Delimited",
+       {"TextID", "en", "cs"}, {QString::fromUtf8("1|Open, file|Otevřít")}},
+      {"semi.txt", "A;B\r\n1;2\r\n", nullptr, {"A", "B"}, {"1|2"}},
+      {"comma.csv", "A,B;C\r\n1,2;3\r\n", "Delimited", {"A", "B;C"}, {"1|2;3"}},
+      {"quoted.csv", "\"a;b;c\",\"d\"\r\nx,y\r\n", "Delimited", {"a;b;c", "d"}, {"x|y"}},
+      {"tab.txt", "A\tB\tC;D\r\n1\t2\t3\r\n", "Delimited", {"A", "B", "C;D"}, {"1|2|3"}},
+      {"one.csv", "Word\r\nHello; world\r\n", "Delimited", {"Word"}, {"Hello; world"}},
+      {"tie.csv", "A;B,C\r\n1;2,3\r\n", "Delimited", {"A;B", "C"}, {"1;2|3"}},
+      {"named.csv", "A;B\r\n1;2\r\n", "Delimited(,)", {"A;B"}, {"1;2"}},
+      {"csv.csv", "A;B\r\n1;2\r\n", "CSVDelimited", {"A;B"}, {"1;2"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File);
+    const String Sub = Dir.filePath(QString::fromLatin1(C.File) + QStringLiteral(".d"));
+    QDir().mkpath(Sub);
+    WriteBytes(Sub + u'/' + QString::fromLatin1(C.File), C.Bytes);
+    const String Ext = C.Fmt ? QStringLiteral("Text;HDR=Yes;FMT=%1").arg(QLatin1String(C.Fmt)) : QStringLiteral("Text;HDR=Yes");
+    Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"%2\"").arg(Sub, Ext));
+    OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
+    EXPECT_EQ(FieldNamesOf(), C.Fields);
+    EXPECT_EQ(Rows(), C.Rows);
+  }
+}
+
 // Whole numbers of a text file are read exactly: within 32 bits an integer
 // column, within 64 bits a large-integer one; digits beyond 64 bits keep the
 // column text, so nothing is rounded through a double.

@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -553,15 +554,31 @@ TEST_F(ImportTest, RollbackMidRunLeavesTheFileAndReportsResults) {
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("whole import refused")));
 }
 
-TEST_F(ImportTest, MissingCompareFieldsRefusedBeforeFirstRecord) {
-  const auto Before = Rows();
-  Wizard(Source({{"N1", "x", nullptr, "1", "1", nullptr}}));
-  Wiz->rgTyp->SetItemIndex(2);
-  Wiz->ParseCalculations(false);
-  Wiz->btRunClick(nullptr);
-  EXPECT_EQ(Rows(), Before);
-  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Select fields to compare for update records.")));
-  EXPECT_FALSE(Wiz->Imported);
+// A run without the fields it needs stops before its first record and says
+// why; it counts no record as kept unchanged.
+TEST_F(ImportTest, RunWithoutMappedOrCompareFieldsIsRefusedBeforeFirstRecord) {
+  struct Case {
+    int Typ;
+    bool ClearMapping;
+    const char* Message;
+  };
+  for (const Case& C : {Case{2, false, "Select fields to compare for update records."},
+                        Case{0, true, "Select fields to import."}}) {
+    SCOPED_TRACE(C.Message);
+    const auto Before = Rows();
+    Wizard(Source({{"N1", "x", nullptr, "1", "1", nullptr}, {"N2", "y", nullptr, "1", "1", nullptr}}));
+    Wiz->rgTyp->SetItemIndex(C.Typ);
+    for (int R = 0; C.ClearMapping && R < Wiz->FldCount; ++R) Wiz->MappingCombo(1, R)->SetText(String());
+    Wiz->ParseCalculations(false);
+    Wiz->btRunClick(nullptr);
+    EXPECT_EQ(Rows(), Before);
+    EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String(C.Message))) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_FALSE(Wiz->Imported);
+    EXPECT_EQ(Wiz->same2, 0);
+    EXPECT_FALSE(TCon->InTransaction());
+    Wiz->Free();
+    Wiz = nullptr;
+  }
 }
 
 TEST_F(ImportTest, AuxiliaryLookupStoresTheKeyOrWarns) {
@@ -599,6 +616,28 @@ TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=1;Edit=1;Same=0;Skip=0;Error=0;Warning=0;"));
   EXPECT_EQ(Rows().at(QStringLiteral("k")), QStringLiteral("two||1|True"));
+}
+
+// The counts of the check and of the run stand right of the tab stop of
+// their labels; a run of a dozen records (two-digit counts, the labels made
+// when every count was 0) shows them whole, and a count of seven digits
+// still fits inside the label and its panel.
+TEST_F(ImportTest, ResultPanelsShowCountsOfSeveralDigits) {
+  ImportSetting.AutoRun_DoCheck = true;
+  Wizard(ManyRows(12, "R"));
+  Setup(0, {});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=12;Add=12;Edit=0;Same=0;Skip=0;Error=0;Warning=0;"));
+  for (TvHTMLLabel* L : {Wiz->lInfoBefore, Wiz->lInfoPost}) {
+    SCOPED_TRACE(L->Name().toStdString());
+    const QFontMetrics M(L->Font()->ToQFont());
+    EXPECT_GE(L->Width() - L->TabGridWidth() - 2 * L->InnerSpace(), M.horizontalAdvance(QStringLiteral("1234567")));
+    EXPECT_LE(L->Left() + L->Width(), L->Parent()->ClientWidth());
+    String Param = QStringLiteral("sum");
+    if (L == Wiz->lInfoPost) Wiz->lInfoPostGetParameter(L, Param);
+    else Wiz->lInfoBeforeGetParameter(L, Param);
+    EXPECT_EQ(Param, QStringLiteral("12"));
+  }
 }
 
 TEST_F(ImportTest, CalculationsFixedValuesAndTheLengthCut) {

@@ -202,7 +202,7 @@ TEST_F(XlsTable, DefaultOptionsWriteTitlesTypedValuesAndASumRow) {
   EXPECT_EQ(V(C, "B5", "cached"), QJsonValue(7));
   EXPECT_EQ(V(C, "C5", "cached"), QJsonValue(-1.25));
   EXPECT_TRUE(V(C, "D5").isNull());  // later text columns stay empty
-  const double Width = Book[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("widthA")].toDouble();
+  const double Width = Sheet0(Book)[QStringLiteral("widthA")].toDouble();
   EXPECT_GT(Width, 5);
   EXPECT_LE(Width, 100);
 }
@@ -232,7 +232,7 @@ TEST_F(XlsTable, SourcesStartColumnSelectionAndStructure) {
   EXPECT_EQ(V(C, "D2"), QJsonValue(QStringLiteral("r3")));
   EXPECT_EQ(V(C, "D3"), QJsonValue(QStringLiteral("r7")));
   EXPECT_TRUE(V(C, "C4").isNull());
-  const QJsonObject Sheet = Book[QStringLiteral("sheets")].toArray()[0].toObject();
+  const QJsonObject Sheet = Sheet0(Book);
   EXPECT_EQ(Sheet[QStringLiteral("panes")], QJsonValue(QStringLiteral("A2")));
   EXPECT_EQ(Sheet[QStringLiteral("filter")], QJsonValue(QStringLiteral("C1:D3")));
 

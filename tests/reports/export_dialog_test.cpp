@@ -259,7 +259,7 @@ TEST_F(ExportDialogTest, WorkbookAndSylkTargets) {
     F->btOkClick(F->btOk);
   });
   const QJsonObject Book = ReadWithOpenpyxl(Xlsx);
-  const QJsonObject Sheet = Book[QStringLiteral("sheets")].toArray()[0].toObject();
+  const QJsonObject Sheet = Sheet0(Book);
   const QJsonObject Cells = Sheet[QStringLiteral("cells")].toObject();
   EXPECT_EQ(Cells[QStringLiteral("B3")].toObject()[QStringLiteral("v")].toString(), QStringLiteral("Ærø Čech"));
   EXPECT_EQ(Cells[QStringLiteral("A6")].toObject()[QStringLiteral("v")].toInt(), 5);
@@ -431,7 +431,7 @@ TEST_F(ExportDialogTest, RecordViewSourceReachesTheWorkbook) {
   ExportDataDialog(stRecView, View, false, false, false, false, false);
   ASSERT_TRUE(QFileInfo::exists(Xlsx));
   const QJsonObject Cells =
-      ReadWithOpenpyxl(Xlsx)[QStringLiteral("sheets")].toArray()[0].toObject()[QStringLiteral("cells")].toObject();
+      Sheet0(ReadWithOpenpyxl(Xlsx))[QStringLiteral("cells")].toObject();
   EXPECT_EQ(Cells[QStringLiteral("A2")].toObject()[QStringLiteral("v")].toInt(), 2);
 }
 

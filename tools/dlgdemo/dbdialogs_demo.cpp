@@ -3,6 +3,7 @@
 //   | condrules | export | exportxls | print | printdirect | printpreview
 //   | import | import1 | import2 (the import wizard on its page 0, 1 or 2)
 //   | import3 | import4 (after a run with an update and an error: the error list, the update log)
+//   | import5 (after a run of a dozen records: the final result on page 2)
 //   | money | moneypreview (a table of amounts in its grid, in the direct print preview with
 //     the sum line) | moneyrtf | moneyexport (its print to RTF read by unrtf, its text
 //     export: the texts on the standard output); the amounts in the user's locale
@@ -243,9 +244,16 @@ bool ShowDBDialogDemo(const QString& What) {
                                 {"Nov\xc3\xbd", "Brno", "4", "no"},
                                 {"50*", "Oslo", "7", "ano"},
                                 {"Broken price", "Brno", "n/a", "yes"}};
-      const int RowCount = What.endsWith(u'3') || What.endsWith(u'4') ? 5 : 4;
+      const bool Run = What.endsWith(u'3') || What.endsWith(u'4') || What.endsWith(u'5');
+      const int RowCount = Run ? 5 : 4;
       for (int R = 0; R < RowCount; ++R)
         for (int C = 0; C < 4; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Rows[R][C], nullptr);
+      // A dozen records, so that the counts have two digits.
+      for (int R = RowCount; What.endsWith(u'5') && R < 13; ++R) {
+        const std::string Name = "Item " + std::to_string(R);
+        const char* Row[4] = {Name.c_str(), "Oslo", "5", "yes"};
+        for (int C = 0; C < 4; ++C) worksheet_write_string(S, lxw_row_t(R), lxw_col_t(C), Row[C], nullptr);
+      }
       const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
       workbook_close(B);
     }
@@ -254,7 +262,8 @@ bool ShowDBDialogDemo(const QString& What) {
     W->dsData->SetDataSet(Q);
     InstallUDLFiles(Dir.path());
     W->SelectSourceFile(Book);
-    const int Page = What.endsWith(u'4')   ? 4
+    const int Page = What.endsWith(u'5')   ? 5
+                     : What.endsWith(u'4')   ? 4
                      : What.endsWith(u'3') ? 3
                      : What.endsWith(u'2') ? 2
                      : What.endsWith(u'1') ? 1
@@ -269,7 +278,7 @@ bool ShowDBDialogDemo(const QString& What) {
     if (Page >= 3) {
       W->btRunClick(nullptr);
       if (Page == 3) W->lblShowErr1Click(nullptr);
-      else W->lblShowLogClick(nullptr);
+      else if (Page == 4) W->lblShowLogClick(nullptr);
     }
     W->ShowModal();
   } else if (What == QLatin1String("gridprops")) {

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
-#include <sqlite3.h>
 
 #include "TVDBIMPORTFORM_dfm.inc"
 
@@ -527,6 +526,12 @@ void TvDBImportForm::btPrevClick(TObject*) {
   if (P > 0) ShowPage(P - 1);
 }
 
+bool TvDBImportForm::MapsAnyField() const {
+  for (int R = 0; R < FldCount; ++R)
+    if (TComboBox* CB = MappingCombo(1, R); CB && CB->Enabled() && !CB->Text().isEmpty()) return true;
+  return false;
+}
+
 int TvDBImportForm::CheckMappingRows(String& Message) const {
   for (int Scroll = 1; Scroll <= 2; ++Scroll) {
     if (Scroll == 2 && rgTyp->ItemIndex() == 0) break;
@@ -552,12 +557,7 @@ void TvDBImportForm::btNextClick(TObject*) {
       BuildFieldRows();
       ApplyAutoSetting();
     } else if (P == 1) {
-      bool Any = false;
-      for (int R = 0; R < FldCount; ++R) {
-        TComboBox* CB = MappingCombo(1, R);
-        if (CB && CB->Enabled() && !CB->Text().isEmpty()) Any = true;
-      }
-      if (!Any) throw Exception(QStringLiteral("Select fields to import."));
+      if (!MapsAnyField()) throw Exception(QStringLiteral("Select fields to import."));
       String Msg;
       if (CheckMappingRows(Msg) >= 0) throw Exception(Msg);
       ParseCalculations(false);
@@ -1239,8 +1239,18 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       ++same2;
     } else {
       T->Post();
-      if (IsNew) ++add2;
-      else {
+      String Key;
+      QStringList Replaced;
+      auto* IT = dynamic_cast<IvDBImportTarget*>(T);
+      if (IsNew && IT && IT->ImportRecordReplaced(Key, Replaced)) {
+        // Filed with a record stored before, whose values it replaced: edited.
+        ++edit2;
+        const String Sep = ImportSetting.ResultValueSeparator;
+        mUpdLog.Add(QStringLiteral("Record: %1").arg(Key));
+        mUpdLog.Add(QStringLiteral("Updated values: %1").arg(Replaced.join(Sep) + Sep));
+      } else if (IsNew) {
+        ++add2;
+      } else {
         ++edit2;
         LogRecordUpdate();
       }
@@ -1283,6 +1293,7 @@ void TvDBImportForm::RunImport() {
   ImportProgress(QStringLiteral("Importing of data..."), -1);
   auto* AdoT = dynamic_cast<TCustomADODataSet*>(T);
   TADOConnection* TCon = AdoT ? AdoT->Connection() : nullptr;
+  const int BaseLevel = TCon ? TCon->TransactionLevel() : 0;
   String RunError;
   {
     TRunGuard Guard(this, T);
@@ -1295,18 +1306,30 @@ void TvDBImportForm::RunImport() {
       add2 = edit2 = same2 = skip2 = err2 = war2 = 0;
       sum2 = ImpDS->RecordCount();
       const int Typ = rgTyp->ItemIndex();
-      // Compare fields are checked before the first record is written.
+      // The mapping and the compare fields are checked before the first
+      // record is written: a run that imports no field imports nothing.
+      if (!MapsAnyField()) throw Exception(QStringLiteral("Select fields to import."));
       if (Typ != 0) {
         bool Any = false;
         for (int R = 0; R < FldCount; ++R)
           if (TComboBox* CB = MappingCombo(2, R); CB && !CB->Text().isEmpty()) Any = true;
         if (!Any) throw Exception(QStringLiteral("Select fields to compare for update records."));
       }
+      if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) {
+        QStringList Compare;
+        for (int R = 0; Typ != 0 && R < FldCount; ++R)
+          if (TComboBox* CB = MappingCombo(2, R); CB && !CB->Text().isEmpty()) Compare << CB->Hint();
+        IT->PrepareImportRun(Typ, Compare);
+      }
       if (TCon) TCon->BeginTrans();
       int Done = 0;
       ImpDS->DisableControls();
       try {
         for (ImpDS->First(); !ImpDS->Eof(); ImpDS->Next()) {
+          // Each record in a savepoint of its own: one that fails stores
+          // nothing of what its statements wrote before the failing one.
+          if (TCon) TCon->BeginTrans();
+          const int ErrorsBefore = err2;
           if (Typ == 0) {
             ImportCurrentRecord(true);
           } else {
@@ -1329,9 +1352,13 @@ void TvDBImportForm::RunImport() {
               else ImportCurrentRecord(true);
             }
           }
-          // The engine gave the transaction up (a trigger's ROLLBACK): the run ends.
-          if (TCon && TCon->InTransaction() && sqlite3_get_autocommit(TCon->Handle()))
-            throw EDatabaseError(QStringLiteral("The database cancelled the import's transaction."));
+          if (TCon) {
+            // The engine gave the transaction up (a trigger's ROLLBACK): the run ends.
+            if (TCon->TransactionLost())
+              throw EDatabaseError(QStringLiteral("The database cancelled the import's transaction."));
+            if (err2 > ErrorsBefore) TCon->RollbackTrans();
+            else TCon->CommitTrans();
+          }
           ++Done;
           if (Done % 10 == 0 && sum2 > 0)
             ImportProgress(QStringLiteral("Importing of data...\r") + QStringLiteral("Record %1 of %2 (%3 errors; %4 warnings)")
@@ -1354,13 +1381,13 @@ void TvDBImportForm::RunImport() {
       }
     } catch (const Exception& E) {
       RunError = E.Message().isEmpty() ? QStringLiteral("Error") : E.Message();
-      if (TCon && TCon->InTransaction()) {
-        // When the engine already rolled back, a new empty transaction lets the
-        // connection end its own in step.
-        if (sqlite3_get_autocommit(TCon->Handle())) sqlite3_exec(TCon->Handle(), "BEGIN", nullptr, nullptr, nullptr);
+      // The run's transaction and the record's savepoint: one that the engine
+      // gave up already ends at every level with the first rollback.
+      while (TCon && TCon->TransactionLevel() > BaseLevel) {
         try {
           TCon->RollbackTrans();
         } catch (const Exception&) {
+          break;
         }
       }
       if (T->State() == dsInsert || T->State() == dsEdit) T->Cancel();

@@ -22,6 +22,7 @@
 #include "vHTMLLabel.h"
 #include "vImprovedComps_GroupBox.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +63,21 @@ public:
   // stored; when not, the wizard cancels it and counts it as identical. May
   // raise the error the post would raise.
   virtual bool ImportRecordChangesData() = 0;
+  // A run is about to start: its type of import (0 to 3) and the target
+  // fields the user chose to compare records by (none for type 0).
+  virtual void PrepareImportRun(int ImportType, const QStringList& CompareFields) {
+    (void)ImportType;
+    (void)CompareFields;
+  }
+  // After an appended record was posted: true when storing it replaced values
+  // stored before (it was filed with a record already there), which makes it
+  // an edited record, not an added one. Key names that record ("Name = value")
+  // and Changes the values replaced ("Name: old => new").
+  virtual bool ImportRecordReplaced(String& Key, QStringList& Changes) {
+    (void)Key;
+    (void)Changes;
+    return false;
+  }
 };
 
 // One parsed calculation line.
@@ -214,6 +230,8 @@ public:
   bool ApplyCalculations(TField* Field, String& Value);
   // The row naming something that is not a source field, -1 when all are sound.
   int CheckMappingRows(String& Message) const;
+  // Whether a mapping row names a source field for its target field.
+  bool MapsAnyField() const;
 
   // ---- check and run
   bool LocateTargetRecord();
