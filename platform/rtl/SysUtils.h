@@ -6,6 +6,7 @@
 #include "SysExcept.h"
 #include "System.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QStringList>
 #include <array>
@@ -138,9 +139,14 @@ bool TryDigitsToInt64(QStringView S, Int64& Value, bool* Overflow = nullptr);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
-// Shortest text with 15 significant digits ("1.5", "1E20", "1E-5").
+// Shortest text with 15 significant digits ("1.5", "1E20", "1E-5"); "INF",
+// "-INF" and "NAN" for the values that are no number.
 String FloatToStr(Extended Value);
 String FloatToStr(Extended Value, const TFormatSettings& FS);
+// Every digit the double needs to read back as itself, in the form of FloatToStr
+// ("922337203685477.6", not FloatToStr's "922337203685478"): a value named in a
+// message as it was given.
+String ExactFloatToStr(double Value, const TFormatSettings& FS);
 String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits);
 String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits,
                    const TFormatSettings& FS);
@@ -167,7 +173,14 @@ Currency StrToCurr(const String& S, const TFormatSettings& FS);
 // currency string and the sign or parentheses exactly where CurrencyFormat and
 // NegCurrFormat put them (ffCurrency). Nothing looser: a separator out of its
 // place, another currency layout or a second sign is refused.
+// The first group of digits holds no leading zero ("0.025" is no grouped number).
+// Every conversion reads the number's decimal digits exactly, whatever the C
+// library's locale, and gives the nearest double.
 bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettings& FS);
+// The same texts when they write a whole number ("9,007,199,254,740,993",
+// "1.0", "1E3"), exactly from their digits; false for any other text, and for a
+// whole number beyond 64 bits, which sets Overflow.
+bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow = nullptr);
 
 // Format strings: "0" digit or zero, "#" digit or nothing, "." decimal point,
 // "," thousand separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..." literal
@@ -186,6 +199,26 @@ Int64 Round(Extended Value);
 // ("0.1", "12345678901234568", "1.7976931348623157E+308"). Buffer holds at
 // least 32 characters; the length is returned (no terminating zero).
 int FloatToShortestText(double Value, char* Buffer);
+// Reads a number in that notation (a sign, digits with a point, an exponent)
+// to the nearest double, whatever the C library's locale; false for any other
+// text and for a value beyond the range of a double.
+bool TryInvariantTextToFloat(QByteArrayView Text, double& Value);
+
+// While one lives, the C library's number conversions on this thread (printf's
+// "%f" and "%g", strtod) write and read the point as the decimal separator,
+// whatever the user's locale: around a library that writes or reads the numbers
+// of a file through them. The runtime's own conversions never depend on it.
+class TCNumericLocaleScope {
+public:
+  TCNumericLocaleScope();
+  ~TCNumericLocaleScope();
+  TCNumericLocaleScope(const TCNumericLocaleScope&) = delete;
+  TCNumericLocaleScope& operator=(const TCNumericLocaleScope&) = delete;
+
+private:
+  void* FLocale;    // the C library's locale_t of this scope
+  void* FPrevious;  // the thread's locale before it
+};
 Int64 Trunc(Extended Value);
 Extended Frac(Extended Value);
 Extended Int(Extended Value);

@@ -127,7 +127,11 @@ const QByteArray& TMetafile::Svg() const {
     Options.svgDelimiter = true;
     Options.imgWidth = FWidth;
     Options.imgHeight = FHeight;
-    const int Ok = emf2svg(Copy.data(), size_t(Copy.size()), &Out, &OutLength, &Options);
+    int Ok = 0;
+    {
+      const TCNumericLocaleScope Points;  // the converter prints the SVG's numbers with printf
+      Ok = emf2svg(Copy.data(), size_t(Copy.size()), &Out, &OutLength, &Options);
+    }
     if (Out) {
       if (Ok) FSvg = QByteArray(Out, qsizetype(OutLength));
       std::free(Out);

@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "Encoding.h"
 #include "SourceReaders.h"
+#include "SysUtils.h"
 #include "XlsxReader.h"
 #include "../RandomInput.h"
 
@@ -43,6 +44,7 @@ void WriteBytes(const String& Path, const QByteArray& Bytes) {
 // A workbook with a typed sheet, a second sheet with a blank border, and a
 // sheet whose name needs quoting.
 void WriteWorkbook(const String& Path) {
+  const TCNumericLocaleScope Points;  // the library prints the file's numbers with printf
   lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
   lxw_format* DateFmt = workbook_add_format(Wb);
   format_set_num_format(DateFmt, "yyyy-mm-dd");
@@ -169,11 +171,16 @@ class OutsideSource : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
+    // values are shown in the runtime's own settings ("10.5"), whatever the user's
+    FormatSettings = TFormatSettings();
     Con = new TADOConnection(nullptr);
     Query = new TADOQuery(Con);
     Query->SetConnection(Con);
   }
-  void TearDown() override { Con->Free(); }
+  void TearDown() override {
+    Con->Free();
+    FormatSettings = Saved;
+  }
 
   void Connect(const String& ConnectionString) {
     Con->Close();
@@ -205,6 +212,7 @@ protected:
   QTemporaryDir Dir;
   TADOConnection* Con = nullptr;
   TADOQuery* Query = nullptr;
+  const TFormatSettings Saved = FormatSettings;
 };
 
 String ExcelString(const String& Path, const char* Props) {
@@ -395,6 +403,7 @@ TEST_F(OutsideSource, WorkbookDatesAreExactFrom1900To9999) {
   Check("dates1904.xls", true, "Day", "Time");
 
   const String Path = Dir.filePath(QStringLiteral("dates.xlsx"));
+  const TCNumericLocaleScope Points;  // the library prints the file's numbers with printf
   lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
   lxw_format* Fmt = workbook_add_format(Wb);
   format_set_num_format(Fmt, "yyyy-mm-dd hh:mm:ss");

@@ -150,11 +150,8 @@ TEST_F(SortDialogTest, UnknownCaptionsAreSkippedAndThePickListOrderFollowsTheCon
   VelmCompConfig().vDBSortCfg.SortFieldList = true;
   // Memo columns are offered; the yes/no column too (a simple type).
   EXPECT_EQ(Plain, QStringList({"ID", "Name", "a town", "Unit_Price", "Ship Date", "Code]x", "Unit-Price", "Active", "Note"}));
-  QStringList Expected = Plain;
-  std::sort(Expected.begin(), Expected.end(), [](const QString& A, const QString& B) {
-    return QString::localeAwareCompare(A.toLower(), B.toLower()) < 0;
-  });
-  EXPECT_EQ(Sorted, Expected);
+  // by caption, letter case ignored, whatever the user's locale
+  EXPECT_EQ(Sorted, QStringList({"a town", "Active", "Code]x", "ID", "Name", "Note", "Ship Date", "Unit-Price", "Unit_Price"}));
 }
 
 TEST_F(SortDialogTest, SavedSortingsKeepTheirSlotsPerGrid) {

@@ -72,11 +72,13 @@ TEST(Lists, ComparersOrderNumbersAndDates) {
   L.CustomSort(CompareItemsAsNumbers);
   EXPECT_EQ(L.CommaText(), R"(,x,2,10,"1 000")");
   TStringList D;
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
   FormatSettings.ShortDateFormat = QStringLiteral("d/m/yyyy");
   for (const char* S : {"2/1/2020", "1/1/2020", "31/12/2019"}) D.Add(S);
   D.CustomSort(CompareItemsAsDates);
   EXPECT_EQ(D.CommaText(), "31/12/2019,1/1/2020,2/1/2020");
-  FormatSettings = TFormatSettings();
+  FormatSettings = Saved;
 }
 
 TEST(Input, WheelDeltaOneKeyPerNotch) {

@@ -7,10 +7,12 @@
 
 namespace {
 
-// Runs a test body under a chosen locale and puts the global settings back.
+// Runs a test body under a chosen locale (English names otherwise) and puts the
+// global settings back.
 class LocaleScope {
 public:
   LocaleScope(QChar Decimal, QChar Thousand, QChar DateSep) : FSaved(FormatSettings) {
+    FormatSettings = TFormatSettings();
     FormatSettings.DecimalSeparator = Decimal;
     FormatSettings.ThousandSeparator = Thousand;
     FormatSettings.DateSeparator = DateSep;
