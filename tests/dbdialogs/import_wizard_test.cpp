@@ -12,12 +12,14 @@
 #include "vDBImport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
+#include "../UserCLocale.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,7 @@ class ImportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
+    FormatSettings = TFormatSettings();  // the sources' numbers ("1.50") in the US layout
     Owner = new TForm(nullptr);
     TCon = OpenDb(QStringLiteral("target.mdb"), kTargetSchema);
     Target = new TADOQuery(Owner);
@@ -60,6 +63,7 @@ protected:
     if (Wiz) Wiz->Free();
     Owner->Free();
     ImportSetting = TvDBImport_Setting();
+    FormatSettings = SavedSettings;
   }
   TADOConnection* OpenDb(const String& File, const char* Sql) {
     auto* C = new TADOConnection(Owner);
@@ -167,6 +171,7 @@ protected:
   TvDBImportForm* Wiz = nullptr;
   QStringList Errors, Log;
   int SrcNo = 0, AbortAfter = 0, Progress = 0;
+  const TFormatSettings SavedSettings = FormatSettings;
 };
 
 TEST(ImportCalc, CalculationsTable) {
@@ -373,8 +378,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"", "NoKey||4|True"}, {"A1", "Alpha|old|1.5|False"}, {"[*%?_]", "Pattern||3|False"}, {"o'k", "Quote||2|True"}}}));
 
 // The library's own text export of currency, integer, large-integer, float and
-// date fields, in a locale's forms ("$10.25", "($0.01)", "-1 234 567,89 Kč"),
-// imported back into a table of the same kinds: every value equal.
+// date fields, in a locale's forms ("$10.25", "($0.01)", "-1 234 567,89 Kč",
+// "1234,5678"), imported back into a table of the same kinds, the C library's
+// locale set as the user's is: every value equal.
 class ImportRoundTrip : public ImportTest, public ::testing::WithParamInterface<const char*> {
 protected:
   void TearDown() override {
@@ -385,6 +391,7 @@ protected:
 };
 
 TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
+  const TUserCLocale User(GetParam());
   FormatSettings = TFormatSettings::Create(QString::fromLatin1(GetParam()));
   const char* Columns = "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)";
   TADOConnection* C = OpenDb(QStringLiteral("money.mdb"), nullptr);
@@ -446,7 +453,86 @@ TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
-                         ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU"));
+                         ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
+                                           "pt_BR"));
+
+// Number texts of a text source go into number fields as the target field reads
+// text in the user's locale: floats as exactly as currency, grouped digits
+// exactly into integers, no other notation tried; a refused text is an error
+// naming it as written.
+TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
+  const TFormatSettings Saved = FormatSettings;
+  struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; };  // Value nullptr: error
+  const Case Cases[] = {
+      {"cs_CZ", "Rate", "0,1", "0.1"},
+      {"cs_CZ", "Rate", "-2,5", "-2.5"},
+      {"cs_CZ", "Rate", "1234,5678", "1234.5678"},
+      {"cs_CZ", "Big", "-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "-9007199254740993"},
+      {"cs_CZ", "Qty", "1,5", nullptr},
+      {"de_DE", "Rate", "0,025", "0.025"},
+      {"de_DE", "Rate", "0.025", nullptr},
+      {"de_DE", "Price", "0.025", nullptr},
+      {"de_DE", "Rate", "1.5", nullptr},
+      {"de_DE", "Price", "1.234,50 €", "1234.5"},
+      {"C", "Rate", "0,025", nullptr},
+      {"C", "Price", "0,025", nullptr},
+      {"en_US", "Big", "9,007,199,254,740,993", "9007199254740993"},
+      {"en_US", "Big", "9,223,372,036,854,775,808", nullptr},
+      {"en_US", "Qty", "2,147,483,648", nullptr},
+      {"en_US", "Qty", "1,234", "1234"},
+  };
+  for (const char* Locale : {"cs_CZ", "de_DE", "C", "en_US"}) {
+    SCOPED_TRACE(Locale);
+    const TUserCLocale User(Locale);
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
+    TADOConnection* C = OpenDb(QStringLiteral("num_%1.mdb").arg(QLatin1String(Locale)),
+                               "CREATE TABLE Src(Code TEXT(10), Rate TEXT(40), Price TEXT(40), Qty TEXT(40), Big TEXT(40));"
+                               "CREATE TABLE Num(Code TEXT(10), Rate DOUBLE, Price CURRENCY, Qty LONG, Big BIGINT);");
+    std::vector<const Case*> Mine;
+    for (const Case& K : Cases) {
+      if (std::strcmp(K.Locale, Locale) != 0) continue;
+      std::vector<Variant> Row = {QString::number(Mine.size()), Variant::Null(), Variant::Null(), Variant::Null(),
+                                  Variant::Null()};
+      const int Col = std::strcmp(K.Field, "Rate") == 0 ? 1 : std::strcmp(K.Field, "Price") == 0 ? 2
+                    : std::strcmp(K.Field, "Qty") == 0  ? 3 : 4;
+      Row[size_t(Col)] = QString::fromUtf8(K.Text);
+      C->Execute(QStringLiteral("INSERT INTO Src VALUES (?, ?, ?, ?, ?)"), Row);
+      Mine.push_back(&K);
+    }
+    auto Query = [&](const char* Table) {
+      auto* Q = new TADOQuery(Owner);
+      Q->SetConnection(C);
+      Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+      Q->Open();
+      return Q;
+    };
+    Target = Query("Num");
+    if (Wiz) Wiz->Free();
+    Wizard(Query("Src"));
+    Setup(0, {});
+    ASSERT_TRUE(Run());
+    const String Err = Wiz->mErr->Lines()->Text();
+    TADOQuery* Back = Query("Num");
+    FormatSettings = TFormatSettings();
+    for (size_t I = 0; I < Mine.size(); ++I) {
+      const Case& K = *Mine[I];
+      SCOPED_TRACE(std::string(K.Field) + " " + K.Text);
+      const String Text = QString::fromUtf8(K.Text);
+      const bool Found = Back->Locate(QStringLiteral("Code"), QString::number(I), {});
+      EXPECT_EQ(Found, K.Value != nullptr) << Err.toStdString();
+      if (Found) {
+        EXPECT_EQ(Back->FieldByName(QString::fromLatin1(K.Field))->AsString(), QString::fromLatin1(K.Value));
+      } else {
+        // the field's message names the text as the file has it
+        EXPECT_TRUE(Err.contains(QStringLiteral("'%1' is not a valid").arg(Text)) ||
+                    Err.contains(QStringLiteral("%1 is not a valid value for field").arg(Text)))
+            << Err.toStdString();
+      }
+    }
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
+  }
+  FormatSettings = Saved;
+}
 
 // Whole numbers of a text file go into integer and large-integer fields
 // exactly; one beyond a field's range is an error naming the value and the field.

@@ -1104,7 +1104,9 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     if (Whole) {
       if (!Target->IsNull() && Target->AsLargeInt() == I) return false;
       NoteChangedValue(Target, Source->AsString());
-      Target->SetAsLargeInt(I);
+      // a text goes in as written, so that a number beyond the field's range is named so
+      if (FromText) Target->SetAsString(Source->AsString());
+      else Target->SetAsLargeInt(I);
       return true;
     }
     if (FromText && Source->Value().IsString()) return SetFieldValueLogged(Target, Source->Value());
