@@ -536,6 +536,30 @@ TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
 
 // Whole numbers of a text file go into integer and large-integer fields
 // exactly; one beyond a field's range is an error naming the value and the field.
+// A whole number of a text source is searched by all its digits: beyond a
+// double's 53 bits it does not find the neighbour a double would round it to.
+TEST_F(ImportTest, WholeNumberKeysAreSearchedByAllTheirDigits) {
+  TADOConnection* C = OpenDb(QStringLiteral("keys.mdb"),
+                             "CREATE TABLE Keyed(ID INTEGER PRIMARY KEY, Big BIGINT, Name TEXT(10));"
+                             "INSERT INTO Keyed VALUES (1, 9007199254740992, 'old');"
+                             "CREATE TABLE Src(Big TEXT(30), Name TEXT(10));"
+                             "INSERT INTO Src VALUES ('9007199254740993', 'new'), ('9,007,199,254,740,992', 'same');");
+  auto Query = [&](const char* Table) {
+    auto* Q = new TADOQuery(Owner);
+    Q->SetConnection(C);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(Table)));
+    Q->Open();
+    return Q;
+  };
+  Target = Query("Keyed");
+  Wizard(Query("Src"));
+  Setup(1, {{"Big", "Big"}});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), "Total=2;Add=0;Edit=1;Same=0;Skip=1;Error=0;Warning=0;") << Wiz->mErr->Lines()->Text().toStdString();
+  TADOQuery* Back = Query("Keyed");
+  EXPECT_EQ(Back->FieldByName("Name")->AsString(), "same");
+}
+
 TEST_F(ImportTest, DigitsGoIntoIntegerFieldsExactly) {
   TADOConnection* C = OpenDb(QStringLiteral("whole.mdb"), "CREATE TABLE Whole(Code TEXT(10), Qty LONG, Big BIGINT);");
   auto* Q = new TADOQuery(Owner);

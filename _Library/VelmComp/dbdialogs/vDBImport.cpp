@@ -910,13 +910,14 @@ namespace {
 
 // The source value as the target field holds such values: a number read as
 // text (a text file's column) is searched as the number it is, so "1.50"
-// finds 1.5 and "7" finds 7.
+// finds 1.5 and "7" finds 7; a whole number by all its digits.
 Variant CompareValueFor(TField* Target, TField* Source) {
   const Variant V = Source->Value();
   if (!Target || !V.IsString() || !dynamic_cast<TNumericField*>(Target)) return V;
+  Int64 I = 0;
+  if (TryDisplayTextToInt64(Source->AsString(), I, FormatSettings)) return Variant(I);
   Extended X = 0;
   if (!TextAsNumber(Source->AsString(), X)) return V;
-  if (X == std::floor(X) && std::fabs(X) < 9.0e15) return Variant(Int64(X));
   return Variant(double(X));
 }
 
