@@ -2,7 +2,8 @@
 // driver for Access files, the SQLite one for SQLite files). The driver is
 // asked for table names and for whole tables only; nothing else is sent.
 #include "SourceReaders.h"
-#include "SysUtils.h"
+
+#include "CNumberLocale.h"
 
 #include <QFileInfo>
 #include <sql.h>
@@ -112,7 +113,7 @@ public:
 
   TSourceTable ReadTable(const String& Name) override {
     // a driver may print a number into the text it hands over with printf
-    const TCNumericLocaleScope Points;
+    const TCNumberLocale CNumbers;
     Statement S(this);
     String Q = Name;
     if (!FQuote.isEmpty()) Q = FQuote + String(Name).replace(FQuote, FQuote + FQuote) + FQuote;

@@ -556,8 +556,9 @@ void ForEachCell(const pugi::xml_node& Data, const std::vector<String>& Shared, 
         Value = Variant(String::fromUtf8(V.child_value()));  // ISO text; rare
       } else {
         const char* T = V.child_value();
-        double X = 0;
-        if (!TryInvariantTextToFloat(QByteArrayView(T).trimmed(), X))
+        char* End = nullptr;
+        const double X = std::strtod(T, &End);
+        if (End == T)
           SheetFail(QStringLiteral("cell %1 holds \"%2\", which is not a number")
                         .arg(String::fromUtf8(Ref.value()), String::fromUtf8(T).left(40)));
         const int Style = C.attribute("s").as_int(0);

@@ -6,7 +6,6 @@
 #include "SysExcept.h"
 #include "System.h"
 
-#include <QByteArrayView>
 #include <QChar>
 #include <QStringList>
 #include <array>
@@ -199,26 +198,6 @@ Int64 Round(Extended Value);
 // ("0.1", "12345678901234568", "1.7976931348623157E+308"). Buffer holds at
 // least 32 characters; the length is returned (no terminating zero).
 int FloatToShortestText(double Value, char* Buffer);
-// Reads a number in that notation (a sign, digits with a point, an exponent)
-// to the nearest double, whatever the C library's locale; false for any other
-// text and for a value beyond the range of a double.
-bool TryInvariantTextToFloat(QByteArrayView Text, double& Value);
-
-// While one lives, the C library's number conversions on this thread (printf's
-// "%f" and "%g", strtod) write and read the point as the decimal separator,
-// whatever the user's locale: around a library that writes or reads the numbers
-// of a file through them. The runtime's own conversions never depend on it.
-class TCNumericLocaleScope {
-public:
-  TCNumericLocaleScope();
-  ~TCNumericLocaleScope();
-  TCNumericLocaleScope(const TCNumericLocaleScope&) = delete;
-  TCNumericLocaleScope& operator=(const TCNumericLocaleScope&) = delete;
-
-private:
-  void* FLocale;    // the C library's locale_t of this scope
-  void* FPrevious;  // the thread's locale before it
-};
 Int64 Trunc(Extended Value);
 Extended Frac(Extended Value);
 Extended Int(Extended Value);

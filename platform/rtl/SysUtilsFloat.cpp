@@ -12,7 +12,6 @@
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 
 namespace {
 
@@ -666,26 +665,6 @@ bool TryDisplayTextToCurrUnits(const String& S, Int64& Units, const TFormatSetti
 
 bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow) {
   return ReadWholeNumber(ReadDisplayText, S, FS, Value, Overflow);
-}
-
-bool TryInvariantTextToFloat(QByteArrayView Text, double& Value) {
-  TDecimal D;
-  return ReadCNotation(Text, D) && DecimalToDouble(D, Value);
-}
-
-TCNumericLocaleScope::TCNumericLocaleScope() {
-  // the thread's current locale with the numbers of the C locale
-  locale_t Current = duplocale(uselocale(locale_t(0)));
-  locale_t L = Current ? newlocale(LC_NUMERIC_MASK, "C", Current) : locale_t(0);
-  if (!L && Current) freelocale(Current);
-  FLocale = L;
-  FPrevious = L ? uselocale(L) : locale_t(0);
-}
-
-TCNumericLocaleScope::~TCNumericLocaleScope() {
-  if (!FLocale) return;
-  uselocale(locale_t(FPrevious));
-  freelocale(locale_t(FLocale));
 }
 
 String ExactFloatToStr(double Value, const TFormatSettings& FS) {

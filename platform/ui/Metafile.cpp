@@ -2,6 +2,8 @@
 // image plugin.
 #include "Metafile.h"
 
+#include "CNumberLocale.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -129,7 +131,7 @@ const QByteArray& TMetafile::Svg() const {
     Options.imgHeight = FHeight;
     int Ok = 0;
     {
-      const TCNumericLocaleScope Points;  // the converter prints the SVG's numbers with printf
+      const TCNumberLocale CNumbers;  // the converter prints the SVG's numbers with printf
       Ok = emf2svg(Copy.data(), size_t(Copy.size()), &Out, &OutLength, &Options);
     }
     if (Out) {

@@ -1,7 +1,7 @@
 #include "DataTestFixture.h"
 #include "../FailingChmod.h"
 #include "../FileBytes.h"
-#include "../UserCLocale.h"
+#include "../UserLocale.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -345,8 +345,11 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " " + C.Text);
-    const TUserCLocale User(C.Locale);
-    FormatSettings = TFormatSettings::Create(QString::fromLatin1(C.Locale));
+    const TUserLocale User(C.Locale);  // its format settings and the C library's locale
+    if (!User.Set()) {
+      ADD_FAILURE() << "the locale " << C.Locale << ".UTF-8 is not installed";
+      continue;
+    }
     TField* F = DS.FieldByName(QString::fromLatin1(C.Field));
     F->Clear();
     const String Text = QString::fromUtf8(C.Text);

@@ -2,11 +2,12 @@
 // of delimited text and dBase files, and databases through ODBC. Each is shown
 // as read-only tables of a private database.
 #include "ADODB.h"
+#include "CNumberLocale.h"
 #include "Encoding.h"
 #include "SourceReaders.h"
-#include "SysUtils.h"
 #include "XlsxReader.h"
 #include "../RandomInput.h"
+#include "../UserLocale.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -44,7 +45,6 @@ void WriteBytes(const String& Path, const QByteArray& Bytes) {
 // A workbook with a typed sheet, a second sheet with a blank border, and a
 // sheet whose name needs quoting.
 void WriteWorkbook(const String& Path) {
-  const TCNumericLocaleScope Points;  // the library prints the file's numbers with printf
   lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
   lxw_format* DateFmt = workbook_add_format(Wb);
   format_set_num_format(DateFmt, "yyyy-mm-dd");
@@ -69,6 +69,7 @@ void WriteWorkbook(const String& Path) {
   worksheet_write_number(S2, 3, 1, 1, nullptr);
   worksheet_write_number(S2, 3, 2, 2, nullptr);
   workbook_add_worksheet(Wb, "My-Sheet");
+  const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
   ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
 }
 
@@ -403,7 +404,6 @@ TEST_F(OutsideSource, WorkbookDatesAreExactFrom1900To9999) {
   Check("dates1904.xls", true, "Day", "Time");
 
   const String Path = Dir.filePath(QStringLiteral("dates.xlsx"));
-  const TCNumericLocaleScope Points;  // the library prints the file's numbers with printf
   lxw_workbook* Wb = workbook_new(QFile::encodeName(Path).constData());
   lxw_format* Fmt = workbook_add_format(Wb);
   format_set_num_format(Fmt, "yyyy-mm-dd hh:mm:ss");
@@ -414,7 +414,10 @@ TEST_F(OutsideSource, WorkbookDatesAreExactFrom1900To9999) {
     lxw_datetime D = {M.Y, uint8_t(M.M), uint8_t(M.D), uint8_t(M.H), uint8_t(M.Mi), double(M.S)};
     worksheet_write_datetime(S, Row++, 0, &D, Fmt);
   }
-  ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  {
+    const TCNumberLocale CNumbers;
+    ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  }
   Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=Yes"));
   Check("dates.xlsx", false, nullptr, nullptr);
 }

@@ -12,7 +12,7 @@
 #include "vDBImport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
-#include "../UserCLocale.h"
+#include "../UserLocale.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -391,8 +391,8 @@ protected:
 };
 
 TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
-  const TUserCLocale User(GetParam());
-  FormatSettings = TFormatSettings::Create(QString::fromLatin1(GetParam()));
+  const TUserLocale User(GetParam());
+  ASSERT_TRUE(User.Set()) << "the locale " << GetParam() << ".UTF-8 is not installed";
   const char* Columns = "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)";
   TADOConnection* C = OpenDb(QStringLiteral("money.mdb"), nullptr);
   C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
@@ -461,7 +461,6 @@ INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
 // exactly into integers, no other notation tried; a refused text is an error
 // naming it as written.
 TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
-  const TFormatSettings Saved = FormatSettings;
   struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; };  // Value nullptr: error
   const Case Cases[] = {
       {"cs_CZ", "Rate", "0,1", "0.1"},
@@ -483,8 +482,8 @@ TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
   };
   for (const char* Locale : {"cs_CZ", "de_DE", "C", "en_US"}) {
     SCOPED_TRACE(Locale);
-    const TUserCLocale User(Locale);
-    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
+    const TUserLocale User(Locale);  // its format settings and the C library's locale
+    ASSERT_TRUE(User.Set()) << "the locale " << Locale << ".UTF-8 is not installed";
     TADOConnection* C = OpenDb(QStringLiteral("num_%1.mdb").arg(QLatin1String(Locale)),
                                "CREATE TABLE Src(Code TEXT(10), Rate TEXT(40), Price TEXT(40), Qty TEXT(40), Big TEXT(40));"
                                "CREATE TABLE Num(Code TEXT(10), Rate DOUBLE, Price CURRENCY, Qty LONG, Big BIGINT);");
@@ -529,9 +528,7 @@ TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
             << Err.toStdString();
       }
     }
-    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
   }
-  FormatSettings = Saved;
 }
 
 // Whole numbers of a text file go into integer and large-integer fields

@@ -150,8 +150,9 @@ TEST_F(SortDialogTest, UnknownCaptionsAreSkippedAndThePickListOrderFollowsTheCon
   VelmCompConfig().vDBSortCfg.SortFieldList = true;
   // Memo columns are offered; the yes/no column too (a simple type).
   EXPECT_EQ(Plain, QStringList({"ID", "Name", "a town", "Unit_Price", "Ship Date", "Code]x", "Unit-Price", "Active", "Note"}));
-  // by caption, letter case ignored, whatever the user's locale
-  EXPECT_EQ(Sorted, QStringList({"a town", "Active", "Code]x", "ID", "Name", "Note", "Ship Date", "Unit-Price", "Unit_Price"}));
+  // By caption, ignoring letter case, in the same order in every user's locale.
+  EXPECT_EQ(Sorted, QStringList({"a town", "Active", "Code]x", "ID", "Name", "Note", "Ship Date", "Unit-Price",
+                                 "Unit_Price"}));
 }
 
 TEST_F(SortDialogTest, SavedSortingsKeepTheirSlotsPerGrid) {

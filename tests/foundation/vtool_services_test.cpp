@@ -73,7 +73,7 @@ TEST(Lists, ComparersOrderNumbersAndDates) {
   EXPECT_EQ(L.CommaText(), R"(,x,2,10,"1 000")");
   TStringList D;
   const TFormatSettings Saved = FormatSettings;
-  FormatSettings = TFormatSettings();
+  FormatSettings = TFormatSettings();  // the "/" separator, whatever the user's locale
   FormatSettings.ShortDateFormat = QStringLiteral("d/m/yyyy");
   for (const char* S : {"2/1/2020", "1/1/2020", "31/12/2019"}) D.Add(S);
   D.CustomSort(CompareItemsAsDates);

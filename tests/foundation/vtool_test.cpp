@@ -7,8 +7,8 @@
 
 namespace {
 
-// Runs a test body under a chosen locale (English names otherwise) and puts the
-// global settings back.
+// Runs a test body under a chosen locale (English names, whatever the user's) and
+// puts the global settings back.
 class LocaleScope {
 public:
   LocaleScope(QChar Decimal, QChar Thousand, QChar DateSep) : FSaved(FormatSettings) {

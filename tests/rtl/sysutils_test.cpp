@@ -2,7 +2,7 @@
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
 #include "../PrintQString.h"
-#include "../UserCLocale.h"
+#include "../UserLocale.h"
 
 #include <gtest/gtest.h>
 #include <charconv>
@@ -421,7 +421,8 @@ TEST(Currency, UnitsExactFromTextToText) {
 // first group without a leading zero, no second notation. A text reads to the
 // same amount as a float and as a currency.
 TEST(NumberReader, TextsPerLocale) {
-  const TUserCLocale CzechC("cs_CZ");  // where strtod read "1.5" as 1
+  const TUserLocale Czech("cs_CZ");  // the C library's locale too, where strtod read "1.5" as 1
+  ASSERT_TRUE(Czech.Set()) << "the locale cs_CZ.UTF-8 is not installed";
   struct Case { const char* Locale; const char* Text; const char* Value; };  // Value nullptr: refused
   const Case Cases[] = {
       {"C", "0.025", "0.025"},
@@ -479,7 +480,8 @@ TEST(NumberReader, TextsPerLocale) {
 // Whole numbers go in exactly from their digits, grouped or not, never through
 // a double; beyond 64 bits is an overflow, a fraction no whole number.
 TEST(NumberReader, WholeNumbersExactly) {
-  const TUserCLocale CzechC("cs_CZ");
+  const TUserLocale Czech("cs_CZ");
+  ASSERT_TRUE(Czech.Set()) << "the locale cs_CZ.UTF-8 is not installed";
   struct Case { const char* Locale; const char* Text; bool Ok; Int64 Value; bool Overflow; };
   const Case Cases[] = {
       {"en_US", "9,007,199,254,740,993", true, 9007199254740993, false},
@@ -671,7 +673,7 @@ TEST(Floats, ShortestTextReadsBackExactly) {
     const int N = FloatToShortestText(C.Value, Buf);
     EXPECT_EQ(std::string(Buf, size_t(N)), C.Text);
     double Back = 0;
-    EXPECT_TRUE(TryInvariantTextToFloat(QByteArrayView(Buf, N), Back)) << C.Text;
+    EXPECT_EQ(std::from_chars(Buf, Buf + N, Back).ec, std::errc()) << C.Text;
     EXPECT_EQ(Back, C.Value) << C.Text;
   }
 }
