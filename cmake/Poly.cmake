@@ -37,8 +37,12 @@ function(poly_test area)
   target_compile_options(test_${area} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_precompile_headers(test_${area} REUSE_FROM poly_test_pch)
   set_target_properties(test_${area} PROPERTIES UNITY_BUILD ${POLY_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+  set(_env "QT_QPA_PLATFORM=offscreen;POLY_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;POLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   add_test(NAME ${area} COMMAND test_${area} --gtest_brief=1)
-  set_tests_properties(${area} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;POLY_FIXTURES=${CMAKE_CURRENT_SOURCE_DIR}/fixtures;POLY_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    TIMEOUT 600)
+  set_tests_properties(${area} PROPERTIES ENVIRONMENT "${_env}" TIMEOUT 600)
+  # A second time as a user of a decimal comma starts the program: the C
+  # library's printf and strtod then write and read a comma (tools/setup makes
+  # the locale).
+  add_test(NAME ${area}_cs_CZ COMMAND test_${area} --gtest_brief=1)
+  set_tests_properties(${area}_cs_CZ PROPERTIES ENVIRONMENT "${_env};LC_ALL=cs_CZ.UTF-8" TIMEOUT 600)
 endfunction()

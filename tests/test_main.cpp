@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <clocale>
+#include <cstdio>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +17,13 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", Dir);
   }
   QApplication App(argc, argv);
+  // A locale the environment names but the machine lacks leaves the C library in
+  // the "C" locale, and the run would show nothing of that locale's users.
+  const QByteArray Wanted = qgetenv("LC_ALL");
+  if (!Wanted.isEmpty() && Wanted != "C" && Wanted != "POSIX" && !setlocale(LC_ALL, "")) {
+    std::fprintf(stderr, "The locale %s is not installed (tools/setup makes it).\n", Wanted.constData());
+    return 1;
+  }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -484,6 +484,13 @@ String TNumericField::ValueText(const Variant& V) const {
   return V.AsString();
 }
 
+// A value as a message names it: a double with every digit it holds, any other
+// value (a text as it was written) as its text.
+static String ValueInMessage(const Variant& V) {
+  const bool Double = V.Type() == varDouble || V.Type() == varSingle;
+  return Double ? ExactFloatToStr(V.AsDouble(), FormatSettings) : VarToStr(V);
+}
+
 static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind) {
   auto OutOfRange = [&](const String& Value) {
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
@@ -492,14 +499,11 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
   Int64 I = 0;
   try {
     if (V.IsString()) {
-      // Digits go in exactly, never through a double.
-      const QStringView T = V.StringView().trimmed();
+      // Digits go in exactly, grouped or not, never through a double.
       bool Overflow = false;
-      if (!TryDigitsToInt64(T, I, &Overflow)) {
-        if (Overflow) OutOfRange(T.toString());
-        bool Ok = false;
-        I = T.toLongLong(&Ok);
-        if (!Ok) throw EVariantError(String());
+      if (!TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow)) {
+        if (Overflow) OutOfRange(V.AsString().trimmed());
+        throw EVariantError(String());
       }
     } else if (V.IsFloat() || V.IsDate()) {
       const double D = V.AsDouble();
@@ -509,9 +513,9 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
       I = V.AsInt64();
     }
   } catch (const EVariantError&) {
-    DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(VarToStr(V), F->DisplayName()));
+    DatabaseError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(ValueInMessage(V), F->DisplayName()));
   }
-  if (I < Min || I > Max) OutOfRange(QString::number(I));
+  if (I < Min || I > Max) OutOfRange(V.IsString() ? V.AsString().trimmed() : QString::number(I));
   return Variant::FromInt(I, Kind);
 }
 
@@ -540,30 +544,37 @@ Variant TLargeintField::Coerce(const Variant& V) const {
   return IntegerOf(this, V, INT64_MIN, INT64_MAX, varInt64);
 }
 
+// A float value: text is read as the number and currency formats of the user's
+// locale write it, from its digits to the nearest double, and nothing else.
 static Variant FloatOf(const TField* F, const Variant& V) {
-  double D = 0;
-  try {
-    D = V.AsDouble();
-  } catch (const EVariantError&) {
-    DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
+  Extended D = 0;
+  bool Ok = false;
+  if (V.IsString()) {
+    Ok = TryDisplayTextToFloat(V.AsString(), D, FormatSettings);
+  } else {
+    try {
+      D = V.AsDouble();
+      Ok = true;
+    } catch (const EVariantError&) {
+    }
   }
-  return Variant(D);
+  if (!Ok)
+    DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
+  return Variant(double(D));
 }
 
-// A currency value, held exactly: text is read from its digits (as the number
-// and currency formats of the user's locale write it, or in the C notation),
-// never through a double.
+// A currency value, held exactly: text is read from its digits as the number
+// and currency formats of the user's locale write it, never through a double.
 static Variant CurrencyOf(const TField* F, const Variant& V) {
   if (V.Type() == varCurrency) return V;
   Int64 Units = 0;
   bool Overflow = false;
-  bool Ok = false;
-  if (V.IsString()) Ok = TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow);
-  if (!Ok && !Overflow) Ok = V.TryAsCurrencyUnits(Units, &Overflow);
+  const bool Ok = V.IsString() ? TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow)
+                               : V.TryAsCurrencyUnits(Units, &Overflow);
   if (Ok) return Variant::FromCurrencyUnits(Units);
   if (Overflow)
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                      .arg(VarToStr(V).trimmed(), F->DisplayName(), UnitsDecimalText(INT64_MIN, CurrencyScale),
+                      .arg(ValueInMessage(V).trimmed(), F->DisplayName(), UnitsDecimalText(INT64_MIN, CurrencyScale),
                            UnitsDecimalText(INT64_MAX, CurrencyScale)));
   DatabaseError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(VarToStr(V), F->DisplayName()));
 }

@@ -3,6 +3,8 @@
 // asked for table names and for whole tables only; nothing else is sent.
 #include "SourceReaders.h"
 
+#include "CNumberLocale.h"
+
 #include <QFileInfo>
 #include <sql.h>
 #include <sqlext.h>
@@ -110,6 +112,8 @@ public:
   }
 
   TSourceTable ReadTable(const String& Name) override {
+    // a driver may print a number into the text it hands over with printf
+    const TCNumberLocale CNumbers;
     Statement S(this);
     String Q = Name;
     if (!FQuote.isEmpty()) Q = FQuote + String(Name).replace(FQuote, FQuote + FQuote) + FQuote;

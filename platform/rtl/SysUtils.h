@@ -144,9 +144,14 @@ bool TryDigitsToInt64(QStringView S, Int64& Value, bool* Overflow = nullptr);
 
 enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 
-// Shortest text with 15 significant digits ("1.5", "1E20", "1E-5").
+// Shortest text with 15 significant digits ("1.5", "1E20", "1E-5"); "INF",
+// "-INF" and "NAN" for the values that are no number.
 String FloatToStr(Extended Value);
 String FloatToStr(Extended Value, const TFormatSettings& FS);
+// Every digit the double needs to read back as itself, in the form of FloatToStr
+// ("922337203685477.6", not FloatToStr's "922337203685478"): a value named in a
+// message as it was given.
+String ExactFloatToStr(double Value, const TFormatSettings& FS);
 String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits);
 String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digits,
                    const TFormatSettings& FS);
@@ -173,7 +178,14 @@ Currency StrToCurr(const String& S, const TFormatSettings& FS);
 // currency string and the sign or parentheses exactly where CurrencyFormat and
 // NegCurrFormat put them (ffCurrency). Nothing looser: a separator out of its
 // place, another currency layout or a second sign is refused.
+// The first group of digits holds no leading zero ("0.025" is no grouped number).
+// Every conversion reads the number's decimal digits exactly, whatever the C
+// library's locale, and gives the nearest double.
 bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettings& FS);
+// The same texts when they write a whole number ("9,007,199,254,740,993",
+// "1.0", "1E3"), exactly from their digits; false for any other text, and for a
+// whole number beyond 64 bits, which sets Overflow.
+bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow = nullptr);
 
 // Format strings: "0" digit or zero, "#" digit or nothing, "." decimal point,
 // "," thousand separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..." literal

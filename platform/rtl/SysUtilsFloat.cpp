@@ -23,6 +23,7 @@ using TDigitArray = QVarLengthArray<char, 48>;
 struct TDecimal {
   bool Negative = false;
   bool Special = false;  // infinity or not-a-number
+  bool NotANumber = false;
   TDigitArray Digits;
   int Exponent = 0;
 };
@@ -68,16 +69,21 @@ void RoundDecimals(TDecimal& D, int Decimals) {
   }
 }
 
+// Infinity or not-a-number as a decimal.
+TDecimal SpecialDecimal(double Value) {
+  TDecimal D;
+  D.Special = true;
+  D.NotANumber = std::isnan(Value);
+  D.Negative = !D.NotANumber && Value < 0;
+  return D;
+}
+
 // Decimal form of Value with at most Precision significant digits and at most
 // Decimals digits after the point. The value is first taken with 15 significant
 // digits (what was typed, not the binary noise), then rounded half away from zero.
 TDecimal FloatToDecimal(double Value, int Precision, int Decimals) {
   TDecimal D;
-  if (std::isnan(Value) || std::isinf(Value)) {
-    D.Special = true;
-    D.Negative = std::signbit(Value) && !std::isnan(Value);
-    return D;
-  }
+  if (!std::isfinite(Value)) return SpecialDecimal(Value);
   D.Negative = Value < 0;
   if (Value == 0) {
     D.Negative = false;
@@ -103,16 +109,11 @@ TDecimal FloatToDecimal(double Value, int Precision, int Decimals) {
   return D;
 }
 
-// The decimal a currency or BCD value held in a double stands for: the shortest
-// digits that read back as the double (what was typed or stored, not the binary
-// noise beyond it), rounded to Scale decimals, halves away from zero.
-TDecimal ScaledDecimal(double Value, int Scale) {
+// The shortest decimal that reads back as Value: what was typed or stored, not
+// the binary noise beyond it.
+TDecimal ShortestDecimal(double Value) {
+  if (!std::isfinite(Value)) return SpecialDecimal(Value);
   TDecimal D;
-  if (!std::isfinite(Value)) {
-    D.Special = true;
-    D.Negative = std::signbit(Value) && !std::isnan(Value);
-    return D;
-  }
   if (Value == 0) return D;
   D.Negative = Value < 0;
   char Buf[40];
@@ -123,7 +124,15 @@ TDecimal ScaledDecimal(double Value, int Scale) {
   int Exp = 0;
   if (P < End) std::from_chars(P + (P[1] == '+' ? 2 : 1), End, Exp);
   D.Exponent = Exp + 1;
-  RoundDecimals(D, std::clamp(Scale, 0, 18));
+  DropTrailingZeros(D.Digits);
+  return D;
+}
+
+// The decimal a currency or BCD value held in a double stands for: its shortest
+// decimal, rounded to Scale decimals, halves away from zero.
+TDecimal ScaledDecimal(double Value, int Scale) {
+  TDecimal D = ShortestDecimal(Value);
+  if (!D.Special) RoundDecimals(D, std::clamp(Scale, 0, 18));
   return D;
 }
 
@@ -151,23 +160,74 @@ void NormalizeDigits(TDecimal& D) {
   if (D.Digits.isEmpty()) D = TDecimal();
 }
 
-// The decimal a text "-123.45" (any count of digits) writes.
+// The exact decimal a number in the C notation writes: a sign or none, digits
+// with at most one point among them ("-123.45", "+.5", "5."), then an exponent
+// or none ("1.5e-3", "1E+20"). False for any other text. An exponent is held
+// within a range no number of any use reaches.
+bool ReadCNotation(QByteArrayView Text, TDecimal& D) {
+  D = TDecimal();
+  qsizetype I = 0;
+  const qsizetype N = Text.size();
+  if (I < N && (Text[I] == '-' || Text[I] == '+')) D.Negative = Text[I++] == '-';
+  int Point = -1;
+  for (; I < N && Text[I] != 'e' && Text[I] != 'E'; ++I) {
+    if (Text[I] == '.' && Point < 0) Point = int(D.Digits.size());
+    else if (Text[I] >= '0' && Text[I] <= '9') D.Digits.append(Text[I]);
+    else return false;
+  }
+  if (D.Digits.isEmpty()) return false;
+  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
+  if (I < N) {
+    ++I;
+    const bool ExpNegative = I < N && Text[I] == '-';
+    if (I < N && (Text[I] == '-' || Text[I] == '+')) ++I;
+    if (I == N) return false;
+    long Exp = 0;
+    for (; I < N; ++I) {
+      if (Text[I] < '0' || Text[I] > '9') return false;
+      Exp = std::min(Exp * 10 + (Text[I] - '0'), 100000L);
+    }
+    D.Exponent += int(ExpNegative ? -Exp : Exp);
+  }
+  NormalizeDigits(D);
+  return true;
+}
+
+// The decimal a text in the C notation writes (see ReadCNotation).
 TDecimal TextToDecimal(const String& Decimal) {
   TDecimal D;
-  int Point = -1;
-  for (qsizetype I = 0; I < Decimal.size(); ++I) {
-    const QChar C = Decimal[I];
-    if (C == QLatin1Char('-') && I == 0) D.Negative = true;
-    else if (C == QLatin1Char('.') && Point < 0) Point = int(D.Digits.size());
-    else if (C >= QLatin1Char('0') && C <= QLatin1Char('9')) D.Digits.append(char(C.unicode()));
-    else throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
-  }
-  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
-  NormalizeDigits(D);
+  if (!ReadCNotation(Decimal.toLatin1(), D))
+    throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(Decimal));
   return D;
 }
 
-void AddSpecial(TTextOut& R, const TDecimal& D) { R.Add(QStringView(D.Negative ? u"-INF" : u"INF")); }
+// The double nearest to D, correctly rounded; false when D is beyond the range
+// of a double (a value too small for one is zero).
+bool DecimalToDouble(const TDecimal& D, double& Value) {
+  if (D.Special) return false;
+  if (D.Digits.isEmpty()) {
+    Value = 0;
+    return true;
+  }
+  // "ddd" followed by the exponent of its last digit, read by the locale-free reader
+  QByteArray Text(D.Digits.constData(), D.Digits.size());
+  Text += 'e';
+  Text += QByteArray::number(D.Exponent - int(D.Digits.size()));
+  double X = 0;
+  const std::from_chars_result R = std::from_chars(Text.constData(), Text.constData() + Text.size(), X);
+  if (R.ec == std::errc::result_out_of_range) {
+    if (D.Exponent > 0) return false;
+    X = 0;
+  } else if (R.ec != std::errc() || R.ptr != Text.constData() + Text.size() || !std::isfinite(X)) {
+    return false;
+  }
+  Value = D.Negative ? -X : X;
+  return true;
+}
+
+void AddSpecial(TTextOut& R, const TDecimal& D) {
+  R.Add(QStringView(D.NotANumber ? u"NAN" : D.Negative ? u"-INF" : u"INF"));
+}
 
 char DigitAt(const TDecimal& D, int I) { return I >= 0 && I < D.Digits.size() ? D.Digits[I] : '0'; }
 
@@ -349,9 +409,9 @@ String DecimalToText(const TDecimal& D, TFloatFormat Format, int Digits, const T
     case ffGeneral:
       return GeneralText(D, std::max({int(D.Digits.size()), D.Exponent, DoublePrecision}), 0, FS);
     case ffExponent: {
-      const QByteArray Plain = (D.Negative ? QByteArray("-0.") : QByteArray("0.")) +
-                               QByteArray(D.Digits.constData(), D.Digits.size()) + 'e' + QByteArray::number(D.Exponent);
-      return ExponentFormText(std::strtod(Plain.constData(), nullptr), DoublePrecision, Digits, FS);
+      double Value = 0;
+      if (!DecimalToDouble(D, Value)) Value = D.Negative ? -HUGE_VAL : HUGE_VAL;
+      return ExponentFormText(Value, DoublePrecision, Digits, FS);
     }
     default:
       return FixedDecimalText(D, Format, Digits, FS);
@@ -468,51 +528,38 @@ bool ReadFloatText(const String& S, const TFormatSettings& FS, QByteArray& C) {
   return I == N;
 }
 
-bool PlainNumberValue(const QByteArray& Plain, Extended& Value) {
-  const double V = std::strtod(Plain.constData(), nullptr);
-  if (!std::isfinite(V)) return false;
-  Value = V;
-  return true;
-}
-
-// The exact decimal of a number in the C notation ReadFloatText gives.
-TDecimal PlainDecimal(const QByteArray& Plain) {
-  TDecimal D;
-  qsizetype I = 0;
-  const qsizetype N = Plain.size();
-  if (I < N && (Plain[I] == '-' || Plain[I] == '+')) D.Negative = Plain[I++] == '-';
-  int Point = -1;
-  for (; I < N && Plain[I] != 'e'; ++I)
-    if (Plain[I] == '.') Point = int(D.Digits.size());
-    else D.Digits.append(Plain[I]);
-  D.Exponent = Point < 0 ? int(D.Digits.size()) : Point;
-  if (I < N) {
-    // the exponent, held within a range no amount reaches
-    long Exp = 0;
-    const bool ExpNegative = I + 1 < N && Plain[I + 1] == '-';
-    for (++I; I < N; ++I)
-      if (Plain[I] >= '0' && Plain[I] <= '9') Exp = std::min(Exp * 10 + (Plain[I] - '0'), 100000L);
-    D.Exponent += int(ExpNegative ? -Exp : Exp);
-  }
-  NormalizeDigits(D);
-  return D;
-}
-
 // A reader of number texts into the C notation (ReadFloatText, ReadDisplayText).
 using TNumberTextReader = bool (*)(const String& S, const TFormatSettings& FS, QByteArray& Plain);
 
-// What Read reads, as a double.
-bool ReadFloatValue(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Extended& Value) {
+// What Read reads, as its exact decimal.
+bool ReadDecimal(TNumberTextReader Read, const String& S, const TFormatSettings& FS, TDecimal& D) {
   QByteArray Plain;
-  return Read(S, FS, Plain) && PlainNumberValue(Plain, Value);
+  return Read(S, FS, Plain) && ReadCNotation(Plain, D);
+}
+
+// What Read reads, as the nearest double.
+bool ReadFloatValue(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Extended& Value) {
+  TDecimal D;
+  double X = 0;
+  if (!ReadDecimal(Read, S, FS, D) || !DecimalToDouble(D, X)) return false;
+  Value = X;
+  return true;
 }
 
 // What Read reads, as a currency's count of 1/10000, from its digits.
 bool ReadCurrencyUnits(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Int64& Units,
                        bool* Overflow) {
   if (Overflow) *Overflow = false;
-  QByteArray Plain;
-  return Read(S, FS, Plain) && DecimalToUnits(PlainDecimal(Plain), CurrencyScale, Units, Overflow);
+  TDecimal D;
+  return ReadDecimal(Read, S, FS, D) && DecimalToUnits(D, CurrencyScale, Units, Overflow);
+}
+
+// What Read reads, when it is a whole number, from its digits.
+bool ReadWholeNumber(TNumberTextReader Read, const String& S, const TFormatSettings& FS, Int64& Value,
+                     bool* Overflow) {
+  if (Overflow) *Overflow = false;
+  TDecimal D;
+  return ReadDecimal(Read, S, FS, D) && int(D.Digits.size()) <= D.Exponent && DecimalToUnits(D, 0, Value, Overflow);
 }
 
 }  // namespace
@@ -567,8 +614,10 @@ bool ReadGroupedNumber(QStringView S, const TFormatSettings& FS, QByteArray& Pla
       Plain += char(S[I].unicode());
       ++Group;
     } else if (CanGroup && S[I] == FS.ThousandSeparator) {
-      // the first group holds one to three digits, every later one three
-      if (Group == 0 || Group > 3 || (Grouped && Group != 3)) return false;
+      // the first group holds one to three digits and no leading zero ("0.025"
+      // is no thousands), every later one three digits
+      if (Group == 0 || Group > 3 || (Grouped && Group != 3) || (!Grouped && S[0] == QLatin1Char('0')))
+        return false;
       Grouped = true;
       Group = 0;
     } else {
@@ -612,6 +661,15 @@ bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettin
 
 bool TryDisplayTextToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS, bool* Overflow) {
   return ReadCurrencyUnits(ReadDisplayText, S, FS, Units, Overflow);
+}
+
+bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow) {
+  return ReadWholeNumber(ReadDisplayText, S, FS, Value, Overflow);
+}
+
+String ExactFloatToStr(double Value, const TFormatSettings& FS) {
+  const TDecimal D = ShortestDecimal(Value);
+  return GeneralText(D, std::max(int(D.Digits.size()), DoublePrecision), 0, FS);
 }
 
 // ---------------------------------------------------------------------------

@@ -99,7 +99,8 @@ Variant Variant::FromInt(Int64 V, TVarType Kind) {
 Variant Variant::FromCurrency(Currency V) {
   Int64 Units = 0;
   if (!DecimalUnits(V, CurrencyScale, Units))
-    throw EVariantError(QStringLiteral("Overflow while converting %1 into type (Currency)").arg(FloatToStr(V)));
+    throw EVariantError(
+        QStringLiteral("Overflow while converting %1 into type (Currency)").arg(ExactFloatToStr(V, FormatSettings)));
   return FromCurrencyUnits(Units);
 }
 

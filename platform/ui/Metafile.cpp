@@ -2,6 +2,8 @@
 // image plugin.
 #include "Metafile.h"
 
+#include "CNumberLocale.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
@@ -127,7 +129,11 @@ const QByteArray& TMetafile::Svg() const {
     Options.svgDelimiter = true;
     Options.imgWidth = FWidth;
     Options.imgHeight = FHeight;
-    const int Ok = emf2svg(Copy.data(), size_t(Copy.size()), &Out, &OutLength, &Options);
+    int Ok = 0;
+    {
+      const TCNumberLocale CNumbers;  // the converter prints the SVG's numbers with printf
+      Ok = emf2svg(Copy.data(), size_t(Copy.size()), &Out, &OutLength, &Options);
+    }
     if (Out) {
       if (Ok) FSvg = QByteArray(Out, qsizetype(OutLength));
       std::free(Out);

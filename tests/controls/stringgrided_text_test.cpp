@@ -214,11 +214,13 @@ namespace {
 class StringGridEdSort : public ::testing::Test {
 protected:
   void SetUp() override {
+    FormatSettings = TFormatSettings();  // numbers such as "1,000" in the US layout
     G = new TTextGrid(nullptr);
     G->SetColCount(3);
     G->CheckColumns();
   }
   void TearDown() override {
+    FormatSettings = Saved;
     G->Free();
     SetCompareLocale(String());
   }
@@ -235,6 +237,7 @@ protected:
     return L;
   }
   TTextGrid* G = nullptr;
+  const TFormatSettings Saved = FormatSettings;
 };
 
 TEST_F(StringGridEdSort, NumbersByValueEmptiesLastBothWays) {

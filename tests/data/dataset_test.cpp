@@ -1,6 +1,7 @@
 #include "DataTestFixture.h"
 #include "../FailingChmod.h"
 #include "../FileBytes.h"
+#include "../UserLocale.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -301,6 +302,73 @@ TEST(DataSetEditing, CurrencyTextsGoInAndComeOutExactly) {
     } catch (const EDatabaseError& E) {
       EXPECT_TRUE(E.Message().startsWith(QStringLiteral("1E16 is not a valid value for field"))) << E.Message().toStdString();
     }
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
+// Number fields read text as the user's locale writes numbers, through the
+// runtime's one reader: floats as exactly as currency, grouped digits exactly
+// into integers, no second notation; a refused text is an error naming it as
+// it was written, and a double beyond a currency's range is named with every
+// digit it holds.
+TEST(DataSetEditing, NumberTextsInTheUserLocale) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Rate", ftFloat);
+  DS.FieldDefs()->Add("Price", ftCurrency);
+  DS.FieldDefs()->Add("Qty", ftInteger);
+  DS.FieldDefs()->Add("Big", ftLargeint);
+  DS.CreateDataSet();
+  DS.Append();
+  struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; const char* Error; };
+  const char* const NoFloat = "'%1' is not a valid floating point value for field '%2'";
+  const Case Cases[] = {
+      {"cs_CZ", "Rate", "0,1", "0.1", nullptr},
+      {"cs_CZ", "Rate", "-2,5", "-2.5", nullptr},
+      {"cs_CZ", "Rate", "1234,5678", "1234.5678", nullptr},
+      {"cs_CZ", "Price", "1\u00a0234,50 Kč", "1234.5", nullptr},
+      {"cs_CZ", "Qty", "1,5", nullptr, "'%1' is not a valid integer value for field '%2'"},
+      {"de_DE", "Rate", "0,025", "0.025", nullptr},
+      {"de_DE", "Rate", "0.025", nullptr, NoFloat},
+      {"de_DE", "Price", "0.025", nullptr, NoFloat},
+      {"de_DE", "Rate", "1.5", nullptr, NoFloat},
+      {"de_DE", "Price", "25,00 €", "25", nullptr},
+      {"de_DE", "Big", "9.007.199.254.740.993", "9007199254740993", nullptr},
+      {"C", "Rate", "0,025", nullptr, NoFloat},
+      {"C", "Price", "0,025", nullptr, NoFloat},
+      {"en_US", "Big", "9,007,199,254,740,993", "9007199254740993", nullptr},
+      {"en_US", "Big", "9,223,372,036,854,775,808", nullptr,
+       "%1 is not a valid value for field '%2'. The allowed range is -9223372036854775808 to 9223372036854775807"},
+      {"en_US", "Qty", "2,147,483,648", nullptr,
+       "%1 is not a valid value for field '%2'. The allowed range is -2147483648 to 2147483647"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " " + C.Text);
+    const TUserLocale User(C.Locale);  // its format settings and the C library's locale
+    if (!User.Set()) {
+      ADD_FAILURE() << "the locale " << C.Locale << ".UTF-8 is not installed";
+      continue;
+    }
+    TField* F = DS.FieldByName(QString::fromLatin1(C.Field));
+    F->Clear();
+    const String Text = QString::fromUtf8(C.Text);
+    try {
+      F->SetAsString(Text);
+      EXPECT_TRUE(C.Value) << "taken";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), C.Error ? QString::fromLatin1(C.Error).arg(Text, F->FieldName()) : String());
+    }
+    FormatSettings = TFormatSettings();
+    EXPECT_EQ(F->AsString(), C.Value ? QString::fromLatin1(C.Value) : String());
+  }
+  FormatSettings = TFormatSettings();
+  try {
+    DS.FieldByName("Price")->SetAsFloat(922337203685477.6);
+    ADD_FAILURE() << "taken";
+  } catch (const EDatabaseError& E) {
+    EXPECT_TRUE(E.Message().startsWith(QStringLiteral("922337203685477.6 is not a valid value for field 'Price'")))
+        << E.Message().toStdString();
   }
   DS.Cancel();
   FormatSettings = Saved;

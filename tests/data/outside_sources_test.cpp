@@ -183,11 +183,16 @@ class OutsideSource : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
+    // values are shown in the runtime's own settings ("10.5"), whatever the user's
+    FormatSettings = TFormatSettings();
     Con = new TADOConnection(nullptr);
     Query = new TADOQuery(Con);
     Query->SetConnection(Con);
   }
-  void TearDown() override { Con->Free(); }
+  void TearDown() override {
+    Con->Free();
+    FormatSettings = Saved;
+  }
 
   void Connect(const String& ConnectionString) {
     Con->Close();
@@ -219,6 +224,7 @@ protected:
   QTemporaryDir Dir;
   TADOConnection* Con = nullptr;
   TADOQuery* Query = nullptr;
+  const TFormatSettings Saved = FormatSettings;
 };
 
 String ExcelString(const String& Path, const char* Props) {

@@ -12,6 +12,7 @@
 #include "vDBImport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
+#include "../UserLocale.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstring>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@ class ImportTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
+    FormatSettings = TFormatSettings();  // the sources' numbers ("1.50") in the US layout
     Owner = new TForm(nullptr);
     TCon = OpenDb(QStringLiteral("target.mdb"), kTargetSchema);
     Target = new TADOQuery(Owner);
@@ -61,6 +64,7 @@ protected:
     if (Wiz) Wiz->Free();
     Owner->Free();
     ImportSetting = TvDBImport_Setting();
+    FormatSettings = SavedSettings;
   }
   TADOConnection* OpenDb(const String& File, const char* Sql) {
     auto* C = new TADOConnection(Owner);
@@ -168,6 +172,7 @@ protected:
   TvDBImportForm* Wiz = nullptr;
   QStringList Errors, Log;
   int SrcNo = 0, AbortAfter = 0, Progress = 0;
+  const TFormatSettings SavedSettings = FormatSettings;
 };
 
 TEST(ImportCalc, CalculationsTable) {
@@ -431,6 +436,8 @@ protected:
     ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
   }
   TFormatSettings Saved = FormatSettings;
+  // The C library's locale as the user's is ("1234,5678" once went through strtod).
+  TUserLocale User{GetParam()};
 };
 
 // Currency, integer, large-integer, float and date fields ("$10.25", "($0.01)",
@@ -484,10 +491,110 @@ TEST_P(ImportRoundTrip, DatesKeepTheirCentury) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
-                         ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU"));
+                         ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
+                                           "pt_BR"));
+
+// Number texts of a text source go into number fields as the target field reads
+// text in the user's locale: floats as exactly as currency, grouped digits
+// exactly into integers, no other notation tried; a refused text is an error
+// naming it as written.
+TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
+  struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; };  // Value nullptr: error
+  const Case Cases[] = {
+      {"cs_CZ", "Rate", "0,1", "0.1"},
+      {"cs_CZ", "Rate", "-2,5", "-2.5"},
+      {"cs_CZ", "Rate", "1234,5678", "1234.5678"},
+      {"cs_CZ", "Big", "-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "-9007199254740993"},
+      {"cs_CZ", "Qty", "1,5", nullptr},
+      {"de_DE", "Rate", "0,025", "0.025"},
+      {"de_DE", "Rate", "0.025", nullptr},
+      {"de_DE", "Price", "0.025", nullptr},
+      {"de_DE", "Rate", "1.5", nullptr},
+      {"de_DE", "Price", "1.234,50 €", "1234.5"},
+      {"C", "Rate", "0,025", nullptr},
+      {"C", "Price", "0,025", nullptr},
+      {"en_US", "Big", "9,007,199,254,740,993", "9007199254740993"},
+      {"en_US", "Big", "9,223,372,036,854,775,808", nullptr},
+      {"en_US", "Qty", "2,147,483,648", nullptr},
+      {"en_US", "Qty", "1,234", "1234"},
+  };
+  for (const char* Locale : {"cs_CZ", "de_DE", "C", "en_US"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);  // its format settings and the C library's locale
+    ASSERT_TRUE(User.Set()) << "the locale " << Locale << ".UTF-8 is not installed";
+    TADOConnection* C = OpenDb(QStringLiteral("num_%1.mdb").arg(QLatin1String(Locale)),
+                               "CREATE TABLE Src(Code TEXT(10), Rate TEXT(40), Price TEXT(40), Qty TEXT(40), Big TEXT(40));"
+                               "CREATE TABLE Num(Code TEXT(10), Rate DOUBLE, Price CURRENCY, Qty LONG, Big BIGINT);");
+    std::vector<const Case*> Mine;
+    for (const Case& K : Cases) {
+      if (std::strcmp(K.Locale, Locale) != 0) continue;
+      std::vector<Variant> Row = {QString::number(Mine.size()), Variant::Null(), Variant::Null(), Variant::Null(),
+                                  Variant::Null()};
+      const int Col = std::strcmp(K.Field, "Rate") == 0 ? 1 : std::strcmp(K.Field, "Price") == 0 ? 2
+                    : std::strcmp(K.Field, "Qty") == 0  ? 3 : 4;
+      Row[size_t(Col)] = QString::fromUtf8(K.Text);
+      C->Execute(QStringLiteral("INSERT INTO Src VALUES (?, ?, ?, ?, ?)"), Row);
+      Mine.push_back(&K);
+    }
+    auto Query = [&](const char* Table) {
+      auto* Q = new TADOQuery(Owner);
+      Q->SetConnection(C);
+      Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+      Q->Open();
+      return Q;
+    };
+    Target = Query("Num");
+    if (Wiz) Wiz->Free();
+    Wizard(Query("Src"));
+    Setup(0, {});
+    ASSERT_TRUE(Run());
+    const String Err = Wiz->mErr->Lines()->Text();
+    TADOQuery* Back = Query("Num");
+    FormatSettings = TFormatSettings();
+    for (size_t I = 0; I < Mine.size(); ++I) {
+      const Case& K = *Mine[I];
+      SCOPED_TRACE(std::string(K.Field) + " " + K.Text);
+      const String Text = QString::fromUtf8(K.Text);
+      const bool Found = Back->Locate(QStringLiteral("Code"), QString::number(I), {});
+      EXPECT_EQ(Found, K.Value != nullptr) << Err.toStdString();
+      if (Found) {
+        EXPECT_EQ(Back->FieldByName(QString::fromLatin1(K.Field))->AsString(), QString::fromLatin1(K.Value));
+      } else {
+        // the field's message names the text as the file has it
+        EXPECT_TRUE(Err.contains(QStringLiteral("'%1' is not a valid").arg(Text)) ||
+                    Err.contains(QStringLiteral("%1 is not a valid value for field").arg(Text)))
+            << Err.toStdString();
+      }
+    }
+  }
+}
 
 // Whole numbers of a text file go into integer and large-integer fields
 // exactly; one beyond a field's range is an error naming the value and the field.
+// A whole number of a text source is searched by all its digits: beyond a
+// double's 53 bits it does not find the neighbour a double would round it to.
+TEST_F(ImportTest, WholeNumberKeysAreSearchedByAllTheirDigits) {
+  TADOConnection* C = OpenDb(QStringLiteral("keys.mdb"),
+                             "CREATE TABLE Keyed(ID INTEGER PRIMARY KEY, Big BIGINT, Name TEXT(10));"
+                             "INSERT INTO Keyed VALUES (1, 9007199254740992, 'old');"
+                             "CREATE TABLE Src(Big TEXT(30), Name TEXT(10));"
+                             "INSERT INTO Src VALUES ('9007199254740993', 'new'), ('9,007,199,254,740,992', 'same');");
+  auto Query = [&](const char* Table) {
+    auto* Q = new TADOQuery(Owner);
+    Q->SetConnection(C);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(Table)));
+    Q->Open();
+    return Q;
+  };
+  Target = Query("Keyed");
+  Wizard(Query("Src"));
+  Setup(1, {{"Big", "Big"}});
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), "Total=2;Add=0;Edit=1;Same=0;Skip=1;Error=0;Warning=0;") << Wiz->mErr->Lines()->Text().toStdString();
+  TADOQuery* Back = Query("Keyed");
+  EXPECT_EQ(Back->FieldByName("Name")->AsString(), "same");
+}
+
 TEST_F(ImportTest, DigitsGoIntoIntegerFieldsExactly) {
   TADOConnection* C = OpenDb(QStringLiteral("whole.mdb"), "CREATE TABLE Whole(Code TEXT(10), Qty LONG, Big BIGINT);");
   auto* Q = new TADOQuery(Owner);

@@ -6,6 +6,7 @@
 #include "SLKExport.h"
 
 #include <QStringList>
+#include <limits>
 
 namespace {
 
@@ -184,6 +185,17 @@ TEST_F(SlkExport, NumbersUseAPointWhateverTheDecimalSeparator) {
   EXPECT_TRUE(L.contains(QStringLiteral("C;K\"True\"")));  // Booleans are quoted texts
   EXPECT_TRUE(L.contains(QStringLiteral("C;K43861.25")));
   EXPECT_TRUE(L.contains(QStringLiteral("F;P1;X3")));
+}
+
+// A value that is no number is written as what it is, never as an infinity.
+TEST_F(SlkExport, NotANumberIsWrittenAsNan) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  auto D = MakeTable({{"F", ftFloat}}, {{std::numeric_limits<double>::quiet_NaN()}, {Inf}, {-Inf}, {1.5}});
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  QStringList Values;
+  for (const String& L : Lines())
+    if (L.startsWith(QStringLiteral("C;K"))) Values << L.mid(3);
+  EXPECT_EQ(Values, QStringList({"NAN", "INF", "-INF", "1.5"}));
 }
 
 TEST_F(SlkExport, ACharacterTheCodePageLacksStopsTheExport) {

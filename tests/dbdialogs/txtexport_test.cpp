@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <limits>
 
 namespace {
 
@@ -330,6 +331,17 @@ TEST_F(TxtExport, CurrencyInTheGridsExactTextAndTheLocalesForm) {
     Grid->SetDataSource(nullptr);
   }
   FormatSettings = Saved;
+}
+
+// A value that is no number is written as what it is, never as an infinity.
+TEST_F(TxtExport, NotANumberIsWrittenAsNan) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  auto D = MakeTable({{"F", ftFloat}}, {{std::numeric_limits<double>::quiet_NaN()}, {Inf}, {-Inf}, {1.5}});
+  Exp->SetFillChar(QChar());
+  Exp->SetExportFieldName(false);
+  ASSERT_TRUE(Exp->Execute(D.get()));
+  EXPECT_EQ(Exp->ExportResult()->Text().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("|")),
+            "NAN|INF|-INF|1.5");
 }
 
 // A library grid gives its cells' texts as its copies do: the master of a

@@ -169,13 +169,14 @@ TEST(FormatDecimal, FormatsEveryDigit) {
       {"$#,##0", "999.5", "$1,000"},
       {"0.00E+00", "12345678901234567890", "1.23E+19"},
       {"#", "0.4", ""},
+      {"0", "+1E5", "100000"},  // the C notation of every number reader
   };
   for (const TCase& C : Cases) EXPECT_EQ(FormatDecimal(C.Format, C.Decimal), C.Expected) << C.Format << " " << C.Decimal;
   // The same as FormatFloat wherever a double holds the value.
   for (const char* Format : {"", "0.00", "#,##0.###", "0.0E+0", "00000"})
     for (const char* V : {"3.25", "-1234.5678", "0.1", "100"})
       EXPECT_EQ(FormatDecimal(Format, V), FormatFloat(Format, String(V).toDouble())) << Format << " " << V;
-  EXPECT_THROW(FormatDecimal("0", "1e5"), EConvertError);
+  for (const char* Bad : {"1,5", "12x", "1e", "--1", ""}) EXPECT_THROW(FormatDecimal("0", Bad), EConvertError) << Bad;
 }
 
 // A number too wide for its room shows fewer digits in the general form, else

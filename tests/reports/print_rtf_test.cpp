@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
+#include <limits>
 
 namespace {
 
@@ -197,6 +198,21 @@ TEST_F(PrintRTFTest, SumsAreExactAndWidenTheirColumn) {
     EXPECT_TRUE(U[At].contains(QRegularExpression(QStringLiteral("(^| )\\$10\\.00 .*123,456,789,012,346,677 +99999999000"))))
         << U[At].toStdString();
     EXPECT_FALSE(U[At].contains(u'~')) << U[At].toStdString();
+  });
+}
+
+// A value that is no number is printed as what it is, never as an infinity.
+TEST_F(PrintRTFTest, NotANumberIsPrintedAsNan) {
+  auto DS = MakeTable({{"Name", ftWideString, 10}, {"Value", ftFloat}}, {});
+  DS->AppendRecord({QStringLiteral("nan"), std::numeric_limits<double>::quiet_NaN()});
+  DS->AppendRecord({QStringLiteral("minf"), -std::numeric_limits<double>::infinity()});
+  DS->First();
+  Run(stDataset, DS.get(), [&](TvDBPrintForm* F) {
+    const String Out = Show(F);
+    ASSERT_FALSE(Out.isEmpty());
+    const String U = UnrtfText(Out);
+    EXPECT_TRUE(U.contains(QRegularExpression(QStringLiteral("nan +NAN")))) << U.toStdString();
+    EXPECT_TRUE(U.contains(QRegularExpression(QStringLiteral("minf +-INF")))) << U.toStdString();
   });
 }
 

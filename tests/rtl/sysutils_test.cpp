@@ -2,9 +2,12 @@
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
 #include "../PrintQString.h"
+#include "../UserLocale.h"
 
 #include <gtest/gtest.h>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -412,6 +415,125 @@ TEST(Currency, UnitsExactFromTextToText) {
   EXPECT_EQ(Units, 0);
 }
 
+// The one reader of number texts (fields and the import read text through it):
+// a number as the locale's own formats write it, from its digits, whatever the
+// C library's locale; thousand separators only where the locale groups, the
+// first group without a leading zero, no second notation. A text reads to the
+// same amount as a float and as a currency.
+TEST(NumberReader, TextsPerLocale) {
+  const TUserLocale Czech("cs_CZ");  // the C library's locale too, where strtod read "1.5" as 1
+  ASSERT_TRUE(Czech.Set()) << "the locale cs_CZ.UTF-8 is not installed";
+  struct Case { const char* Locale; const char* Text; const char* Value; };  // Value nullptr: refused
+  const Case Cases[] = {
+      {"C", "0.025", "0.025"},
+      {"C", "0,025", nullptr},  // a leading zero is no group of thousands
+      {"C", "00,025", nullptr},
+      {"C", "1,234.5", "1234.5"},
+      {"C", "1,5", nullptr},
+      {"C", " -1.5E3 ", "-1500"},
+      {"en_US", "9,007,199,254,740,993", "9007199254740993"},
+      {"en_US", "($1,234.50)", "-1234.5"},
+      {"en_US", "0,123,456", nullptr},
+      {"en_US", "1,2345", nullptr},
+      {"de_DE", "0,025", "0.025"},
+      {"de_DE", "0.025", nullptr},
+      {"de_DE", "1.5", nullptr},  // no C notation beside the locale's
+      {"de_DE", "1.500", "1500"},
+      {"de_DE", "1.234.56", nullptr},
+      {"de_DE", "25,00 €", "25"},
+      {"de_DE", "-1.234.567,89 €", "-1234567.89"},
+      {"de_DE", "0.025,00 €", nullptr},
+      {"cs_CZ", "0,1", "0.1"},
+      {"cs_CZ", "-2,5", "-2.5"},
+      {"cs_CZ", "1234,5678", "1234.5678"},
+      {"cs_CZ", "1\u00a0234,5", "1234.5"},
+      {"cs_CZ", "0\u00a0025", nullptr},
+      {"cs_CZ", "1.5", nullptr},
+      {"cs_CZ", "1 234,5", nullptr},  // a blank is not the locale's group separator
+      {"fr_FR", "1\u202f234,5", "1234.5"},
+      {"nl_NL", "€ 1.234,50", "1234.5"},
+      {"sv_SE", "-0,5 kr", "-0.5"},
+      {"hu_HU", "9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "9007199254740993"},
+      {"pt_BR", "R$ -1.234,50", "-1234.5"},
+      {"ja_JP", "￥1,235", "1235"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);
+    const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(C.Locale));
+    const String Text = QString::fromUtf8(C.Text);
+    double Want = 0;
+    if (C.Value) std::from_chars(C.Value, C.Value + std::strlen(C.Value), Want);
+    Extended F = -7;
+    EXPECT_EQ(TryDisplayTextToFloat(Text, F, FS), C.Value != nullptr);
+    if (C.Value) {
+      EXPECT_EQ(F, Want);  // the nearest double, exactly
+    }
+    Int64 Units = -7, WantUnits = 0;
+    const bool Fits = C.Value && DecimalUnits(Want, CurrencyScale, WantUnits);
+    EXPECT_EQ(TryDisplayTextToCurrUnits(Text, Units, FS), Fits);
+    if (Fits) {
+      EXPECT_EQ(Units, WantUnits);
+    }
+  }
+}
+
+// Whole numbers go in exactly from their digits, grouped or not, never through
+// a double; beyond 64 bits is an overflow, a fraction no whole number.
+TEST(NumberReader, WholeNumbersExactly) {
+  const TUserLocale Czech("cs_CZ");
+  ASSERT_TRUE(Czech.Set()) << "the locale cs_CZ.UTF-8 is not installed";
+  struct Case { const char* Locale; const char* Text; bool Ok; Int64 Value; bool Overflow; };
+  const Case Cases[] = {
+      {"en_US", "9,007,199,254,740,993", true, 9007199254740993, false},
+      {"en_US", "9223372036854775807", true, INT64_MAX, false},
+      {"en_US", "-9,223,372,036,854,775,808", true, INT64_MIN, false},
+      {"en_US", "9,223,372,036,854,775,808", false, 0, true},
+      {"en_US", "99999999999999999999", false, 0, true},
+      {"en_US", "1E3", true, 1000, false},
+      {"en_US", "1.0", true, 1, false},
+      {"en_US", "1.5", false, 0, false},
+      {"en_US", "0,001", false, 0, false},
+      {"en_US", "$1,000.00", true, 1000, false},
+      {"de_DE", "9.007.199.254.740.993", true, 9007199254740993, false},
+      {"de_DE", "1,5", false, 0, false},
+      {"cs_CZ", "-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", true, -9007199254740993, false},
+      {"cs_CZ", "x", false, 0, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);
+    Int64 V = 7;
+    bool Overflow = !C.Overflow;
+    EXPECT_EQ(TryDisplayTextToInt64(QString::fromUtf8(C.Text), V, TFormatSettings::Create(QString::fromLatin1(C.Locale)),
+                                    &Overflow),
+              C.Ok);
+    EXPECT_EQ(V, C.Ok ? C.Value : 7);
+    EXPECT_EQ(Overflow, C.Overflow);
+  }
+}
+
+// A value that is no number is named for what it is in every form; a double is
+// named with every digit it needs where a message names the value given.
+TEST(Floats, NotANumberAndInfinitiesAreNamed) {
+  const TFormatSettings FS;
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Inf = std::numeric_limits<double>::infinity();
+  for (const TFloatFormat Form : {ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency}) {
+    EXPECT_EQ(FloatToStrF(NaN, Form, 15, 2, FS), "NAN") << Form;
+    EXPECT_EQ(FloatToStrF(-Inf, Form, 15, 2, FS), "-INF") << Form;
+  }
+  EXPECT_EQ(FloatToStr(NaN, FS), "NAN");
+  EXPECT_EQ(FloatToStr(-NaN, FS), "NAN");
+  EXPECT_EQ(FloatToStr(Inf, FS), "INF");
+  EXPECT_EQ(CurrToStrF(NaN, ffCurrency, 2, FS), "NAN");
+  EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), NaN, FS), "NAN");
+  EXPECT_EQ(FormatCurr(QStringLiteral("0.00"), NaN, FS), "NAN");
+  EXPECT_EQ(Format(QStringLiteral("%.2f|%m"), {NaN, Inf}, FS), "NAN|INF");
+  EXPECT_EQ(ExactFloatToStr(922337203685477.6, FS), "922337203685477.6");  // FloatToStr: 922337203685478
+  EXPECT_EQ(ExactFloatToStr(0.1 + 0.2, GermanSettings()), "0,30000000000000004");
+  EXPECT_EQ(ExactFloatToStr(1e20, FS), "1E20");
+  EXPECT_EQ(ExactFloatToStr(NaN, FS), "NAN");
+}
+
 TEST(FormatFloatTest, PlaceholdersSectionsAndThousands) {
   const TFormatSettings FS;
   struct Case { const char* Fmt; double V; const char* Want; };
@@ -550,6 +672,8 @@ TEST(Floats, ShortestTextReadsBackExactly) {
     char Buf[32];
     const int N = FloatToShortestText(C.Value, Buf);
     EXPECT_EQ(std::string(Buf, size_t(N)), C.Text);
-    EXPECT_EQ(std::strtod(std::string(Buf, size_t(N)).c_str(), nullptr), C.Value) << C.Text;
+    double Back = 0;
+    EXPECT_EQ(std::from_chars(Buf, Buf + N, Back).ec, std::errc()) << C.Text;
+    EXPECT_EQ(Back, C.Value) << C.Text;
   }
 }

@@ -57,20 +57,16 @@ int CalcParamInt(const String& P, int Default) {
   return Ok && !P.endsWith(u' ') ? V : Default;
 }
 
-// A number written as text: as the runtime's own number and currency formats
-// write it in the user's locale ("1.50", "1,234.50", "$10.25", "($0.01)"), or
-// with a comma for the point ("1,5"); false when it is none.
-bool TextAsNumber(const String& Text, Extended& X) {
-  const String T = Text.trimmed();
-  return TryDisplayTextToFloat(T, X, FormatSettings) || TryStrToFloat(String(T).replace(u',', u'.'), X);
-}
+// A number written as text, read as the target field reads text: as the
+// runtime's own number and currency formats write it in the user's locale
+// ("1.50", "1,234.50", "$10.25", "($0.01)", "0,1" with a decimal comma); false
+// when it is none.
+bool TextAsNumber(const String& Text, Extended& X) { return TryDisplayTextToFloat(Text, X, FormatSettings); }
 
 // The same text as a currency amount, exactly from its digits; Overflow when
 // it is one beyond the currency's range.
 bool TextAsCurrency(const String& Text, Int64& Units, bool& Overflow) {
-  const String T = Text.trimmed();
-  return TryDisplayTextToCurrUnits(T, Units, FormatSettings, &Overflow) ||
-         (!Overflow && TryStrToCurrUnits(String(T).replace(u',', u'.'), Units, FormatSettings, &Overflow));
+  return TryDisplayTextToCurrUnits(Text, Units, FormatSettings, &Overflow);
 }
 
 bool IsIntegerField(TField* F) { return dynamic_cast<TIntegerField*>(F) || dynamic_cast<TLargeintField*>(F); }
@@ -914,13 +910,14 @@ namespace {
 
 // The source value as the target field holds such values: a number read as
 // text (a text file's column) is searched as the number it is, so "1.50"
-// finds 1.5 and "7" finds 7.
+// finds 1.5 and "7" finds 7; a whole number by all its digits.
 Variant CompareValueFor(TField* Target, TField* Source) {
   const Variant V = Source->Value();
   if (!Target || !V.IsString() || !dynamic_cast<TNumericField*>(Target)) return V;
+  Int64 I = 0;
+  if (TryDisplayTextToInt64(Source->AsString(), I, FormatSettings)) return Variant(I);
   Extended X = 0;
   if (!TextAsNumber(Source->AsString(), X)) return V;
-  if (X == std::floor(X) && std::fabs(X) < 9.0e15) return Variant(Int64(X));
   return Variant(double(X));
 }
 
@@ -1097,19 +1094,23 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     return true;
   }
   if (ImportSetting.CopyNumericFieldAsFloat && IsIntegerField(Target)) {
-    // A whole number goes into an integer field exactly, never through a double;
-    // digits beyond its range are the field's error, which names the value.
+    // A whole number goes into an integer field exactly, grouped or not, never
+    // through a double; a text that is none (digits beyond the field's range,
+    // a fraction, no number) is the field's error, which names it as written.
+    const bool FromText = !dynamic_cast<TNumericField*>(Source);
     Int64 I = 0;
-    bool Overflow = false;
-    const String Text = Source->AsString().trimmed();
-    if (IsIntegerField(Source) || TryDigitsToInt64(Text, I, &Overflow)) {
-      if (IsIntegerField(Source)) I = Source->AsLargeInt();
+    bool Whole = IsIntegerField(Source);
+    if (Whole) I = Source->AsLargeInt();
+    else if (FromText) Whole = TryDisplayTextToInt64(Source->AsString(), I, FormatSettings);
+    if (Whole) {
       if (!Target->IsNull() && Target->AsLargeInt() == I) return false;
       NoteChangedValue(Target, Source->AsString());
-      Target->SetAsLargeInt(I);
+      // a text goes in as written, so that a number beyond the field's range is named so
+      if (FromText) Target->SetAsString(Source->AsString());
+      else Target->SetAsLargeInt(I);
       return true;
     }
-    if (Overflow) return SetFieldValueLogged(Target, Variant(Text));
+    if (FromText && Source->Value().IsString()) return SetFieldValueLogged(Target, Source->Value());
   }
   if (ImportSetting.CopyNumericFieldAsFloat && HoldsCurrencyUnits(Target)) {
     // A currency amount goes in exactly, never through a double; one beyond the
