@@ -97,19 +97,4 @@ void TDicEdit::mTextValueKeyDown(TObject* Sender, Word& Key, TShiftState Shift) 
   qDic->Cancel();
 }
 
-void TDicEdit::FormCloseQuery(TObject* Sender, bool& CanClose) {
-  if (qDic->IsEditing()) {
-    switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save changes?")})) {
-      case mrYes:
-        try {
-          qDic->Post();
-        } catch (const EAbort&) {
-          // The error was shown; the row stays in edit state.
-        }
-        break;
-      case mrNo: qDic->Cancel(); break;
-      default: break;
-    }
-  }
-  CanClose = !qDic->IsEditing();
-}
+void TDicEdit::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = AskToSaveEdit(qDic); }

@@ -9,6 +9,7 @@
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
 #include "u_codepages.h"
+#include "u_dlgforms.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
 #include "vdbtool_ADO.h"
@@ -283,20 +284,8 @@ void TMain::FormDestroy(TObject*) {
 void TMain::FormCloseQuery(TObject*, bool& CanClose) {
   for (TCustomDBGrid* Grid : std::initializer_list<TCustomDBGrid*>{grTranslation, grDictionary, grExceptions, grUsage}) {
     TDataSet* Rows = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
-    auto Editing = [Rows] { return Rows->State() == dsEdit || Rows->State() == dsInsert; };
-    if (Grid->ReadOnly() || !Rows || !Editing()) continue;
-    switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save changes?")})) {
-      case mrYes:
-        try {
-          Rows->Post();
-        } catch (const EAbort&) {
-          // The error was shown; the row stays in edit state.
-        }
-        break;
-      case mrNo: Rows->Cancel(); break;
-      default: break;
-    }
-    if (Editing()) {
+    if (Grid->ReadOnly() || !Rows) continue;
+    if (!AskToSaveEdit(Rows)) {
       CanClose = false;
       return;
     }
