@@ -42,6 +42,15 @@ inline int KeptByteAt(QStringView S, qsizetype I) {
   const char16_t Low = S[I + 1].unicode();
   return Low >= KeptByteLow && Low <= KeptByteLow + 0xFF ? int(Low - KeptByteLow) : -1;
 }
+// The text that keeps each of Bytes as a kept byte.
+inline String KeptBytes(const QByteArray& Bytes) {
+  String S;
+  for (const char B : Bytes) {
+    S += QChar(KeptByteHigh);
+    S += QChar(char16_t(KeptByteLow + uchar(B)));
+  }
+  return S;
+}
 
 // A text encoding. The shared instances (UTF8(), Unicode(), ...) live for the
 // whole run and are never freed by their users.

@@ -1,4 +1,5 @@
 #include "dfm_test_util.h"
+#include "Encoding.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -137,10 +138,6 @@ TEST_F(RealisticForm, RoundTripWithTranslations) {
   ProcessDFM("CustomersForm", &Again, Out, nullptr);
   EXPECT_EQ(DumpTree(Again), Translated(Dump));
 }
-
-}  // namespace
-
-namespace {
 
 // Forms saved by the IDE of a system whose ANSI code page is Windows-1251 or
 // Windows-1250: their texts are bytes of that code page inside the literals.
@@ -297,16 +294,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// U+10FF00 plus each byte: the bytes a double-byte code page reads as no character.
-QString Kept(const QByteArray& Bytes) {
-  QString S;
-  for (const char B : Bytes) {
-    const char32_t C = 0x10FF00 + uchar(B);
-    S += QString::fromUcs4(&C, 1);
-  }
-  return S;
-}
-
 // A form in a double-byte code page whose caption gets a translation that keeps
 // bytes the page reads as no character, or holds characters the page writes as
 // the bytes of others. The caption is written as the case says and reads back as
@@ -324,11 +311,11 @@ TEST(FormInACodePage, TranslationsReadBackAndUntranslatedTextsKeepTheirBytes) {
   const QString Zhong = QString::fromUtf8("中"), Wen = QString::fromUtf8("文");
   const std::vector<TCase> Cases = {
       {"a kept byte in a text written as codes", "CP936", "'Copyright \xA9 1997'", "\xD6\xD0\xCE\xC4",
-       "Copyright " + Kept("\xA9") + QString::fromUtf8(" 1997 ř"), "  Caption = 'Copyright \xA9'#32'1997 '#345"},
+       "Copyright " + KeptBytes("\xA9") + QString::fromUtf8(" 1997 ř"), "  Caption = 'Copyright \xA9'#32'1997 '#345"},
       {"the pair iconv consumes without a character", "CP949", "'\xA2\xE8'", "\xC7\xD1\xB1\xB9",
-       Kept("\xA2\xE8") + QString::fromUtf8("확인"), "  Caption = '\xA2\xE8'#54869'\xC0\xCE'"},
+       KeptBytes("\xA2\xE8") + QString::fromUtf8("확인"), "  Caption = '\xA2\xE8'#54869'\xC0\xCE'"},
       {"a long text is not cut inside a kept byte", "CP936", "'\xD6\xD0'", "\xD6\xD0\xCE\xC4",
-       Zhong.repeated(79) + Kept("\xA9") + Wen + Wen,
+       Zhong.repeated(79) + KeptBytes("\xA9") + Wen + Wen,
        "  Caption = \r\n    '" + QByteArray("\xD6\xD0").repeated(79) + "' +\r\n    '\xA9'#25991'\xCE\xC4' "},
       {"characters CP932 writes as the bytes of others", "CP932", "#8212#165", "\x93\xFA\xED\x40\x87\x90\xFA\x4A",
        QString::fromUtf8("—¥日本"), "  Caption = #8212#165#26085#26412"},

@@ -189,16 +189,6 @@ const char* const WindowCodePages[] = {"windows-874",  "CP932",        "CP936", 
                                        "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
                                        "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
 
-// The kept bytes of Bytes: U+10FF00 plus each byte.
-String Kept(const QByteArray& Bytes) {
-  String S;
-  for (const char B : Bytes) {
-    const char32_t C = 0x10FF00 + uchar(B);
-    S += QString::fromUcs4(&C, 1);
-  }
-  return S;
-}
-
 // Whatever the bytes, they read in a code page as a text that writes back as
 // those bytes: every pair of bytes alone (at the end of the input) and before an
 // apostrophe, which stays a character of its own (the closing quote of a form's
@@ -240,16 +230,16 @@ TEST_F(TextFiles, DoubleBytePagesKeepWhatTheyDoNotReadAsAWritableCharacter) {
   };
   const std::vector<Case> Cases = {
       // iconv consumes A2 E8 without giving a character and reports an error.
-      {"CP949", "\xA2\xE8", Kept("\xA2\xE8")},
-      {"CP949", "'\xA2\xE8'", "'" + Kept("\xA2\xE8") + "'"},
-      {"CP949", "\xC7\xD1\xA2\xE8\xC7\xD1", QString::fromUtf8("한") + Kept("\xA2\xE8") + QString::fromUtf8("한")},
+      {"CP949", "\xA2\xE8", KeptBytes("\xA2\xE8")},
+      {"CP949", "'\xA2\xE8'", "'" + KeptBytes("\xA2\xE8") + "'"},
+      {"CP949", "\xC7\xD1\xA2\xE8\xC7\xD1", QString::fromUtf8("한") + KeptBytes("\xA2\xE8") + QString::fromUtf8("한")},
       // A lead byte before a blank, and at the end.
-      {"CP936", "Copyright \xA9 1997 \xA9", "Copyright " + Kept("\xA9") + " 1997 " + Kept("\xA9")},
+      {"CP936", "Copyright \xA9 1997 \xA9", "Copyright " + KeptBytes("\xA9") + " 1997 " + KeptBytes("\xA9")},
       // Pairs read as the character of another pair, which the page writes.
-      {"CP932", "\xED\x40\xFA\x5C", Kept("\xED\x40") + QChar(0x7E8A)},
-      {"CP932", "\x87\x90\x81\xE0", Kept("\x87\x90") + QChar(0x2252)},
-      {"CP932", "\xFA\x4A\x87\x54", Kept("\xFA\x4A") + QChar(0x2160)},
-      {"CP950", "\xA2\xCC\xA4\x51", Kept("\xA2\xCC") + QChar(0x5341)},
+      {"CP932", "\xED\x40\xFA\x5C", KeptBytes("\xED\x40") + QChar(0x7E8A)},
+      {"CP932", "\x87\x90\x81\xE0", KeptBytes("\x87\x90") + QChar(0x2252)},
+      {"CP932", "\xFA\x4A\x87\x54", KeptBytes("\xFA\x4A") + QChar(0x2160)},
+      {"CP950", "\xA2\xCC\xA4\x51", KeptBytes("\xA2\xCC") + QChar(0x5341)},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.CodePage + std::string(" ") + C.Bytes.toHex().constData());
@@ -265,8 +255,8 @@ TEST_F(TextFiles, DoubleBytePagesKeepWhatTheyDoNotReadAsAWritableCharacter) {
   // A kept byte is a byte in every code page, even where what follows pairs with it.
   for (const char* Name : WindowCodePages) {
     TEncoding* E = TEncoding::GetEncoding(QLatin1String(Name));
-    EXPECT_TRUE(E->CanEncode(Kept("\x82") + "A")) << Name;
-    EXPECT_EQ(E->GetBytes(Kept("\xA9\x82") + "A"), "\xA9\x82" "A") << Name;
+    EXPECT_TRUE(E->CanEncode(KeptBytes("\x82") + "A")) << Name;
+    EXPECT_EQ(E->GetBytes(KeptBytes("\xA9\x82") + "A"), "\xA9\x82" "A") << Name;
   }
 }
 
