@@ -1,5 +1,6 @@
-// Speed of the runtime's string lists and text files, and of currency texts.
+// Speed of the runtime's string lists and text files, of code pages, and of currency texts.
 #include "Classes.h"
+#include "Encoding.h"
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
 
@@ -83,5 +84,26 @@ void BM_CurrencyText(benchmark::State& State, const char* Locale) {
 }
 BENCHMARK_CAPTURE(BM_CurrencyText, US, nullptr)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CurrencyText, cs_CZ, "cs_CZ")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A text file in a double-byte code page: 20,000 lines of Chinese and Latin
+// text (about 1 MB) read, and written again line by line as a form file's
+// translated texts are (each line checked to fit the page).
+void BM_DoubleByteCodePage(benchmark::State& State, const char* Name) {
+  TEncoding* Enc = TEncoding::GetEncoding(QString::fromLatin1(Name));
+  TStringList L;
+  for (int I = 0; I < 20000; ++I)
+    L.Add(QStringLiteral("  Caption = '%1 \u4E2D\u6587\u7A97\u53E3 Window %1 \u6587\u4EF6'").arg(I));
+  const QByteArray Bytes = Enc->GetBytes(L.Text());
+  for (auto _ : State) {
+    const String Text = Enc->GetString(Bytes);
+    QByteArray Out;
+    qsizetype From = 0;
+    for (qsizetype To; (To = Text.indexOf(u'\n', From)) >= 0; From = To + 1)
+      if (!Enc->AppendBytes(QStringView(Text).mid(From, To + 1 - From), Out)) State.SkipWithError("a line did not fit");
+    benchmark::DoNotOptimize(Out);
+  }
+}
+BENCHMARK_CAPTURE(BM_DoubleByteCodePage, CP936, "CP936")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleByteCodePage, CP932, "CP932")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

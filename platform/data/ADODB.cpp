@@ -517,7 +517,7 @@ qint64 MonotonicMs() {
 bool TADOConnection::TransactionLost() const { return FTransLevel > 0 && FDb && sqlite3_get_autocommit(FDb); }
 
 void TADOConnection::CheckTransactionKept() const {
-  if (FTransLevel > 0 && sqlite3_get_autocommit(FDb))
+  if (TransactionLost())
     throw EDatabaseError(QStringLiteral("%1 The engine gave up the transaction: the changes made since it began "
                                         "were not saved, and nothing more is posted until it is ended.")
                              .arg(String::fromUtf8(sqlite3_errmsg(FDb))));

@@ -22,12 +22,6 @@ namespace {
 // The byte order of String's code units, as iconv names it.
 constexpr const char* NativeUtf16 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE";
 
-// A kept byte (Encoding.h) is a private-use character no code page has, stored
-// as a surrogate pair that a database keeps as it is.
-inline bool IsKeptByte(char16_t High, char16_t Low) {
-  return High == KeptByteHigh && Low >= KeptByteLow && Low <= KeptByteLow + 0xFF;
-}
-
 [[noreturn]] void UnknownCodePage(const QByteArray& Name) {
   throw EEncodingError(QStringLiteral("Unknown code page \"%1\"").arg(QString::fromLatin1(Name)));
 }

@@ -36,11 +36,14 @@
 // character of every legacy code page and writes as its byte.
 constexpr char16_t KeptByteHigh = 0xDBFF;
 constexpr char16_t KeptByteLow = 0xDF00;
+// Whether two code units are a kept byte.
+inline bool IsKeptByte(char16_t High, char16_t Low) {
+  return High == KeptByteHigh && Low >= KeptByteLow && Low <= KeptByteLow + 0xFF;
+}
 // The byte kept at S[I], or -1 when no kept byte starts there.
 inline int KeptByteAt(QStringView S, qsizetype I) {
-  if (I < 0 || I + 1 >= S.size() || S[I].unicode() != KeptByteHigh) return -1;
-  const char16_t Low = S[I + 1].unicode();
-  return Low >= KeptByteLow && Low <= KeptByteLow + 0xFF ? int(Low - KeptByteLow) : -1;
+  if (I < 0 || I + 1 >= S.size() || !IsKeptByte(S[I].unicode(), S[I + 1].unicode())) return -1;
+  return int(S[I + 1].unicode() - KeptByteLow);
 }
 // The text that keeps each of Bytes as a kept byte.
 inline String KeptBytes(const QByteArray& Bytes) {

@@ -1,11 +1,12 @@
 #include "Printers.h"
 
+#include "SysUtils.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include "SysUtils.h"
 
 namespace {
 std::unique_ptr<TPrinter>& GlobalPrinter() {

@@ -75,6 +75,14 @@ protected:
     if (Sql) C->Execute(QString::fromUtf8(Sql));
     return C;
   }
+  // An open query of Sql on C, owned by the test's form.
+  TADOQuery* OpenQuery(TADOConnection* C, const String& Sql) {
+    auto* Q = new TADOQuery(Owner);
+    Q->SetConnection(C);
+    Q->SQL()->SetText(Sql);
+    Q->Open();
+    return Q;
+  }
   // A source table (all columns text, as a text file gives them).
   TADOQuery* Source(const std::vector<std::vector<const char*>>& Rows) {
     TADOConnection* C = OpenDb(QStringLiteral("src%1.mdb").arg(++SrcNo),
@@ -400,11 +408,7 @@ protected:
     const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
     for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
     auto Query = [&](const char* Table) {
-      auto* Q = new TADOQuery(Owner);
-      Q->SetConnection(C);
-      Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
-      Q->Open();
-      return Q;
+      return OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
     };
     TADOQuery* Money = Query("Money");
     TTXTExport E(nullptr);
@@ -537,11 +541,7 @@ TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
       Mine.push_back(&K);
     }
     auto Query = [&](const char* Table) {
-      auto* Q = new TADOQuery(Owner);
-      Q->SetConnection(C);
-      Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
-      Q->Open();
-      return Q;
+      return OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
     };
     Target = Query("Num");
     if (Wiz) Wiz->Free();
@@ -580,11 +580,7 @@ TEST_F(ImportTest, WholeNumberKeysAreSearchedByAllTheirDigits) {
                              "CREATE TABLE Src(Big TEXT(30), Name TEXT(10));"
                              "INSERT INTO Src VALUES ('9007199254740993', 'new'), ('9,007,199,254,740,992', 'same');");
   auto Query = [&](const char* Table) {
-    auto* Q = new TADOQuery(Owner);
-    Q->SetConnection(C);
-    Q->SQL()->SetText(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(Table)));
-    Q->Open();
-    return Q;
+    return OpenQuery(C, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(Table)));
   };
   Target = Query("Keyed");
   Wizard(Query("Src"));
@@ -597,10 +593,7 @@ TEST_F(ImportTest, WholeNumberKeysAreSearchedByAllTheirDigits) {
 
 TEST_F(ImportTest, DigitsGoIntoIntegerFieldsExactly) {
   TADOConnection* C = OpenDb(QStringLiteral("whole.mdb"), "CREATE TABLE Whole(Code TEXT(10), Qty LONG, Big BIGINT);");
-  auto* Q = new TADOQuery(Owner);
-  Q->SetConnection(C);
-  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Whole ORDER BY Code"));
-  Q->Open();
+  TADOQuery* Q = OpenQuery(C, QStringLiteral("SELECT * FROM Whole ORDER BY Code"));
   Target = Q;
   QFile F(Dir.filePath(QStringLiteral("whole.csv")));
   ASSERT_TRUE(F.open(QIODevice::WriteOnly));

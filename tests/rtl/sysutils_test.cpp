@@ -437,6 +437,8 @@ TEST(NumberReader, TextsPerLocale) {
       {"en_US", "1,2345", nullptr},
       {"de_DE", "0,025", "0.025"},
       {"de_DE", "0.025", nullptr},
+      {"de_DE", "-0.025", nullptr},
+      {"de_DE", "0.025,00 €-", nullptr},
       {"de_DE", "1.5", nullptr},  // no C notation beside the locale's
       {"de_DE", "1.500", "1500"},
       {"de_DE", "1.234.56", nullptr},
