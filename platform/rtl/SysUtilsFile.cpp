@@ -298,6 +298,11 @@ bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
   return true;
 }
 
+// Why a write, flush or close of F just failed: the system's cause when that
+// call set errno (Err), which Qt's message of a failed buffered write loses
+// ("Unknown error" for a full disk), else Qt's message.
+String FileError(const QFile& F, int Err) { return Err ? OsError(Err) : F.errorString(); }
+
 }  // namespace
 
 String CreateFileBeside(const String& Target) {
@@ -330,7 +335,8 @@ QIODevice* TReplacingFile::Device() { return FFile; }
 
 void TReplacingFile::Write(const char* Data, qint64 Size) {
   if (!FFile) CannotWrite(FTarget, QStringLiteral("The file is closed."));
-  if (FFile->write(Data, Size) != Size) Fail(FFile->errorString());
+  errno = 0;
+  if (FFile->write(Data, Size) != Size) Fail(FileError(*FFile, errno));
 }
 
 void TReplacingFile::Write(const QByteArray& Bytes) { Write(Bytes.constData(), Bytes.size()); }
@@ -339,10 +345,12 @@ void TReplacingFile::Commit() {
   if (!FFile) CannotWrite(FTarget, QStringLiteral("The file is closed."));
   // A device writer (a PDF writer...) may have met an error that flush() does
   // not repeat; the device keeps it.
-  if (FFile->error() != QFileDevice::NoError || !FFile->flush()) Fail(FFile->errorString());
+  errno = 0;
+  if (FFile->error() != QFileDevice::NoError || !FFile->flush()) Fail(FileError(*FFile, errno));
   if (::fsync(FFile->handle()) != 0 && errno != EINVAL) Fail(OsError(errno));
+  errno = 0;
   FFile->close();
-  if (FFile->error() != QFileDevice::NoError) Fail(FFile->errorString());
+  if (FFile->error() != QFileDevice::NoError) Fail(FileError(*FFile, errno));
   delete FFile;
   FFile = nullptr;
   try {

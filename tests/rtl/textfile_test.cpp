@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <iconv.h>
 #include <sys/resource.h>
@@ -567,17 +568,18 @@ TEST_F(TextFiles, AFullDiskKeepsTheOldFile) {
   struct Case {
     const char* What;
     std::function<void(const String&)> Write;
+    bool NamesCause = false;  // the failure says why: the system's word for the full disk
   };
   const Case Cases[] = {
-      {"whole", [&](const String& F) { WriteFileAtomic(F, New); }},
+      {"whole", [&](const String& F) { WriteFileAtomic(F, New); }, true},
       {"in pieces", [&](const String& F) {
          int N = 0;
          WriteFileAtomic(F, [&](QByteArray& Piece) {
            Piece = New.mid(N * 1024, 1024);
            return ++N < 4;
          });
-       }},
-      {"text", [&](const String& F) { WriteTextFile(F, String::fromLatin1(New), TEncoding::UTF8(), false); }},
+       }, true},
+      {"text", [&](const String& F) { WriteTextFile(F, String::fromLatin1(New), TEncoding::UTF8(), false); }, true},
       {"through the device", [&](const String& F) {
          TReplacingFile R(F);
          R.Device()->write(New);
@@ -599,6 +601,8 @@ TEST_F(TextFiles, AFullDiskKeepsTheOldFile) {
         ADD_FAILURE() << "written";
       } catch (const EFCreateError& E) {
         EXPECT_TRUE(E.Message().contains(F)) << E.Message().toStdString();
+        if (C.NamesCause)
+          EXPECT_TRUE(E.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << E.Message().toStdString();
       }
     }
     EXPECT_EQ(Get(F), Old);
