@@ -7,10 +7,12 @@
 #include "MainFixture.h"
 
 #include "TreeNodes.h"
+#include "dm_schema.h"
 #include "u_procdfm.h"
 
 #include <QDirIterator>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -232,4 +234,175 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
     W->CloseProject();
     for (const String& F : QDir(Root.path()).entryList({"P*.mdb"})) QFile::remove(Path(F));
   }
+}
+
+// A project file that reads as no units (empty, binary, or without its unit
+// clause) is not opened over the forms stored for it: "Load and Translate all"
+// on its empty list would delete them. It is refused, naming the file; the
+// rows stay and come back with the project file.
+TEST_F(MainForms, AProjectFileThatListsNoUnitsIsNotOpenedOverStoredForms) {
+  Open();
+  LoadAll();
+  TranslateByHand();
+  const QByteArray Project = Read("p/P.dpr");
+  const QStringList Rows = OtherRows(String());
+  ASSERT_EQ(Rows.size(), 8);
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+  };
+  const Case Cases[] = {
+      {"empty", QByteArray()},
+      {"binary", QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0uses\0\xB8\0\0\0;", 28)},
+      {"no unit clause", "program P;\r\nbegin\r\nend.\r\n"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("p/P.dpr", C.Bytes);
+    try {
+      Open();
+      ADD_FAILURE() << "opened";
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), "The project file \"" + Path("p/P.dpr") +
+                                 "\" lists no units: it is empty or not a project file. The project is not opened, "
+                                 "and the texts stored for it stay as they are.");
+      EXPECT_TRUE(Logged(E.Message()));
+    }
+    EXPECT_FALSE(DMData->ConPrj->Connected());
+    EXPECT_EQ(W->gbStatus->Caption(), "Loading project failed.");
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    W->btLoadTransClick(W->btLoadTrans);
+    EXPECT_EQ(Warning, "Open a project first.");
+
+    Write("p/P.dpr", Project);
+    Open();
+    EXPECT_EQ(OtherRows(String()), Rows);
+  }
+
+  // A project with nothing stored opens whatever its file lists.
+  Write("p/New.dpr", QByteArray());
+  W->OpenProject(Path("p/New.dpr"));
+  EXPECT_TRUE(DMData->ConPrj->Connected());
+  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 0, count of DMF files: 0");
+}
+
+// A project database of the version that knew forms only by their places in
+// the unit list: opened, it gains the form files and loses nothing. A stored
+// form takes the file of the one listed form of its name; forms of one name
+// take the files at their places only while the list still holds them there;
+// the others stay stored, are reported, and Save leaves them out.
+TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
+  struct Case {
+    const char* Name;
+    QStringList Units;
+    QStringList FormFiles;  // FormName|FormFile of each stored form after opening, by FormID
+    QStringList Saved;      // the listed form files saved with their translations
+  };
+  const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
+  const Case Cases[] = {
+      {"the list as loaded", Base,
+       {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|UMain.dfm", "MainForm|sub2/UMain.dfm", "OrderForm|UOrder.dfm"},
+       BaseListed},
+      {"one unit added before", QStringList{"U0 in 'U0.pas' {Form0}"} + Base,
+       {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteProject(Base);
+    Open();
+    LoadAll();
+    TranslateByHand();
+    const QStringList Rows = QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID");
+    W->CloseProject();
+    {
+      // As the older version left it.
+      TADOConnection Con(nullptr);
+      Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("P.mdb")));
+      Con.Open();
+      Con.Execute("DROP INDEX Forms_FormFile");
+      Con.Execute("ALTER TABLE Forms DROP COLUMN FormFile");
+    }
+    W->mRes->Lines()->Clear();
+    WriteProject(C.Units);
+    Open();
+    EXPECT_TRUE(Logged("Project database upgraded: its forms are known by their form files from now on."))
+        << Log().join('\n').toStdString();
+    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT FormName, FormFile FROM Forms ORDER BY FormID"), C.FormFiles);
+    const int Left = int(C.FormFiles.filter(QRegularExpression("\\|$")).size());
+    EXPECT_EQ(Log().filter("Stored texts of the form MainForm match no form file of the project: they are kept, and "
+                           "Save leaves them out until the form is loaded again.")
+                  .size(),
+              Left);
+    TExpected E;
+    for (const String& Key : C.Saved) E.Prefix[Key] = "cs:";
+    CheckSave(W->FormKeys(), E, "saved after the upgrade");
+
+    // Opened again: nothing more to do.
+    W->mRes->Lines()->Clear();
+    Open();
+    EXPECT_FALSE(Log().join('\n').contains("upgraded")) << Log().join('\n').toStdString();
+    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    W->CloseProject();
+    QFile::remove(Path("P.mdb"));
+  }
+}
+
+// The page "Final" and the log tell what the last save wrote: a refused save
+// clears the lines of the one before and says why; one that stops part-way
+// lists the folders written before it stopped and the error.
+TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
+  Open();
+  LoadAll();
+  const QStringList Written{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), Path("p/sub2/DFM_cs/")};
+  Save(false);
+  ASSERT_EQ(Items(W->mSaveInfo->Lines()), Written);
+
+  struct Case {
+    const char* Name;
+    const char* Dest;
+    const char* Sub;
+    const char* Why;
+  };
+  const Case Cases[] = {
+      {"a subfolder outside", "cs", "../out", "The subdirectory \"../out\" must lie inside the folder of the DFM files."},
+      {"a language that is no plain code", "c/s", "",
+       "The language \"c/s\" cannot name a folder: use 1 to 10 letters, digits, \"-\" or \"_\"."},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W->cbLangDest_nostore->SetText(C.Dest);
+    W->eDFMSubDir->SetText(C.Sub);
+    EXPECT_EQ(Save(true), C.Why);
+    EXPECT_EQ(Items(W->mSaveInfo->Lines()), QStringList{"Nothing saved: " + String(C.Why)});
+    EXPECT_EQ(Log().last(), "Nothing saved: " + String(C.Why));
+    W->cbLangDest_nostore->SetText("cs");
+    W->eDFMSubDir->SetText("");
+    Save(false);
+    EXPECT_EQ(Items(W->mSaveInfo->Lines()), Written);
+  }
+
+  // A form file that cannot be read stops the save after the forms before it.
+  Write("p/sub2/UMain.dfm", "object MainForm: TMainForm\r\n  Caption = 'a' +\r\n");
+  RemoveOutputs();
+  String Error;
+  try {
+    Save(false);
+    ADD_FAILURE() << "saved";
+  } catch (const Exception& E) {
+    Error = E.Message();
+  }
+  EXPECT_TRUE(Error.startsWith(Path("p/sub2/UMain.dfm") + ", line 2: ")) << Error.toStdString();
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()),
+            (QStringList{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), "Saving stopped: " + Error}));
+  EXPECT_EQ(Log().last(), "Saving stopped: " + Error);
+  EXPECT_TRUE(QFile::exists(Path("p/DFM_cs/UMain.dfm")));
+  EXPECT_FALSE(QFile::exists(Path("p/DFM_cs/UOrder.dfm")));
+
+  // No project: nothing of the last project's save stays.
+  W->CloseProject();
+  EXPECT_EQ(Save(true), "Open a project first.");
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()), QStringList{"Nothing saved: Open a project first."});
 }
