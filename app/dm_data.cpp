@@ -383,10 +383,10 @@ std::vector<int> TDMData::StoredFormIDs(const QStringList& Files) const {
 }
 
 int TDMData::FormIDToLoad(const String& File, int Place) const {
+  if (const int Stored = StoredFormIDs({File}).front(); Stored >= 0) return Stored;
   int Largest = -1;
   bool PlaceTaken = false;
   for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
-    if (!F.File.isEmpty() && F.File == File) return F.ID;
     Largest = std::max(Largest, F.ID);
     PlaceTaken = PlaceTaken || F.ID == Place;
   }
