@@ -11,6 +11,10 @@
 #include "vdlg.h"
 #include "vtool.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 #include "TDMDATA_dfm.inc"
 
 TDMData* DMData = nullptr;
@@ -149,6 +153,8 @@ bool TDMData::OpenPrj(const String& Path) {
     ConPrj->Close();
     ConPrj->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), Path));
     ConPrj->Open();
+    if (UpgradeProjectDatabase(ConPrj))
+      Host()->AddRes(QStringLiteral("Project database upgraded: its forms are known by their form files from now on."));
     eqPrjForms->RequeryEx(true);
     eqPrjData->RequeryEx(true);
     Host()->ReloadDataList();
@@ -268,14 +274,17 @@ int TDMData::AddDicRecord(bool IsOrig, int TextID, const String& Text, const Str
 
 // ---- AddToData -----------------------------------------------------------------
 
-void TDMData::AddToData(const String& FormName, int FormID, TTreeView* Tree) { AddToData(FormName, FormID, Tree->Items()); }
+void TDMData::AddToData(const String& FormName, int FormID, TTreeView* Tree, const String& FormFile) {
+  AddToData(FormName, FormID, Tree->Items(), FormFile);
+}
 
-void TDMData::AddToData(const String& FormName, int FormID, TTreeNodes* Tree) {
+void TDMData::AddToData(const String& FormName, int FormID, TTreeNodes* Tree, const String& FormFile) {
   if (!eqPrjForms->Active()) eqPrjForms->RequeryEx(true);
   if (!eqPrjData->Active()) eqPrjData->RequeryEx(true);
   eqPrjForms->Append();
   eqPrjFormsFormID->SetAsInteger(FormID);
   eqPrjFormsFormName->SetAsString(FormName);
+  if (!FormFile.isEmpty()) eqPrjFormsFormFile->SetAsString(FormFile);
   // Rows need their form: without it nothing more is stored.
   if (!PostRow(eqPrjForms)) return;
   TTreeWalk Walk;
@@ -337,6 +346,102 @@ void TDMData::AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* P
   eqPrjDataException->SetAsBoolean(false);
   eqPrjDataIgnore->SetAsBoolean(false);
   PostRow(eqPrjData);
+}
+
+// ---- the project's forms ----------------------------------------------------------
+
+namespace {
+
+struct TStoredForm {
+  int ID = 0;
+  String Name;
+  String File;  // empty: stored before forms were known by their files
+};
+
+std::vector<TStoredForm> ReadStoredForms(TADOConnection* Con) {
+  std::vector<TStoredForm> Forms;
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(QStringLiteral("SELECT FormID, FormName, FormFile FROM Forms ORDER BY FormID"));
+  Q.Open();
+  for (; !Q.Eof(); Q.Next())
+    Forms.push_back({Q.Fields()->Fields(0)->AsInteger(), Q.Fields()->Fields(1)->AsString(),
+                     Q.Fields()->Fields(2)->AsString()});
+  return Forms;
+}
+
+}  // namespace
+
+std::vector<int> TDMData::StoredFormIDs(const QStringList& Files) const {
+  QHash<QString, int> ByFile;
+  for (const TStoredForm& F : ReadStoredForms(ConPrj))
+    if (!F.File.isEmpty()) ByFile.insert(F.File, F.ID);
+  std::vector<int> IDs;
+  IDs.reserve(size_t(Files.size()));
+  for (const String& File : Files) IDs.push_back(ByFile.value(File, -1));
+  return IDs;
+}
+
+int TDMData::FormIDToLoad(const String& File, int Place) const {
+  if (const int Stored = StoredFormIDs({File}).front(); Stored >= 0) return Stored;
+  int Largest = -1;
+  bool PlaceTaken = false;
+  for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
+    Largest = std::max(Largest, F.ID);
+    PlaceTaken = PlaceTaken || F.ID == Place;
+  }
+  return Place >= 0 && !PlaceTaken ? Place : Largest + 1;
+}
+
+void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Names) {
+  const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
+  QSet<QString> Taken;
+  for (const TStoredForm& F : Stored)
+    if (!F.File.isEmpty()) Taken.insert(F.File);
+  // The stored forms without a file, by their names (letter case ignored), in
+  // the order of their first FormID.
+  QStringList Order;
+  QHash<QString, std::vector<const TStoredForm*>> Open;
+  for (const TStoredForm& F : Stored) {
+    if (!F.File.isEmpty()) continue;
+    const QString Key = F.Name.toCaseFolded();
+    if (!Open.contains(Key)) Order << Key;
+    Open[Key].push_back(&F);
+  }
+  if (Order.isEmpty()) return;
+  std::vector<std::pair<int, String>> Matched;  // FormID, form file
+  QStringList Left;
+  for (const QString& Key : Order) {
+    const std::vector<const TStoredForm*>& Forms = Open[Key];
+    std::vector<int> Listed;  // list places of the name, their files not taken
+    for (int I = 0; I < Names.size() && I < Files.size(); ++I)
+      if (Names[I].toCaseFolded() == Key && !Taken.contains(Files[I])) Listed.push_back(I);
+    if (Forms.size() == 1 && Listed.size() == 1) {
+      Matched.emplace_back(Forms[0]->ID, Files[Listed[0]]);
+      continue;
+    }
+    const bool AtTheirPlaces =
+        Forms.size() == Listed.size() && std::all_of(Forms.begin(), Forms.end(), [&Listed](const TStoredForm* F) {
+          return std::find(Listed.begin(), Listed.end(), F->ID) != Listed.end();
+        });
+    for (const TStoredForm* F : Forms) {
+      if (AtTheirPlaces)
+        Matched.emplace_back(F->ID, Files[F->ID]);
+      else
+        Left << F->Name;
+    }
+  }
+  if (!Matched.empty()) {
+    InTransaction(ConPrj, [&] {
+      for (const auto& [ID, File] : Matched)
+        ConPrj->Execute(QStringLiteral("UPDATE Forms SET FormFile = ? WHERE FormID = ?"), {Variant(File), Variant(ID)});
+    });
+    eqPrjForms->RequeryEx(true);
+  }
+  for (const String& Name : Left)
+    Host()->AddRes(QStringLiteral("Stored texts of the form %1 match no form file of the project: they are kept, "
+                                  "and Save leaves them out until the form is loaded again.")
+                       .arg(Name));
 }
 
 // ---- event handlers --------------------------------------------------------------

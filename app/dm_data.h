@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <vector>
 
 class TAppDirCfg;
 class TCanvas;
@@ -91,6 +92,7 @@ public:
   TQueryUDB* eqPrjForms = nullptr;
   TIntegerField* eqPrjFormsFormID = nullptr;
   TWideStringField* eqPrjFormsFormName = nullptr;
+  TWideStringField* eqPrjFormsFormFile = nullptr;
   TQueryUDB* eqPrjData = nullptr;
   TAutoIncField* eqPrjDataID = nullptr;
   TIntegerField* eqPrjDataFormID = nullptr;
@@ -219,10 +221,30 @@ public:
   // language code that is not a plain code.
   int AddDicRecord(bool IsOrig, int TextID, const String& Text, const String& ComponentName,
                    const String& PropertyName);
-  // Stores a form (FormID, FormName) and one project row per string property
-  // and string list of its parsed tree.
-  void AddToData(const String& FormName, int FormID, TTreeNodes* Tree);
-  void AddToData(const String& FormName, int FormID, TTreeView* Tree);
+  // Stores a form (FormID, FormName and its form file FormFile, relative to the
+  // project file's folder; empty: none) and one project row per string
+  // property and string list of its parsed tree.
+  void AddToData(const String& FormName, int FormID, TTreeNodes* Tree, const String& FormFile = String());
+  void AddToData(const String& FormName, int FormID, TTreeView* Tree, const String& FormFile = String());
+
+  // ---- the project's forms, known by their form files ----
+  // A form is known by its form file (relative to the project file's folder,
+  // as TMain::FormKey gives it), never by its place in the unit list, which
+  // changes as units are added, removed or sorted differently. FormID only
+  // joins a form's rows to it.
+  // The stored form (its FormID) of each of Files; -1 for a file that has none.
+  std::vector<int> StoredFormIDs(const QStringList& Files) const;
+  // The FormID the form file File is loaded under: its stored form's, else
+  // Place when no stored form has that FormID, else one past the largest.
+  int FormIDToLoad(const String& File, int Place) const;
+  // The stored forms that know no form file (stored before forms were known by
+  // their files) get the file of the listed form they were loaded from, where
+  // that is certain: the one listed form of their name (no other stored form
+  // having it), or, for several forms of one name, the forms listed at their
+  // FormIDs (list places) when each of them is listed there under its name and
+  // the project lists as many of that name. Files and Names are the listed
+  // form files and form names, in list order. The others are kept and logged.
+  void MatchStoredForms(const QStringList& Files, const QStringList& Names);
 
   // ---- exceptions and translation (dm_data_trans.cpp) ----
   // The open rows: neither excepted, translated nor ignored.

@@ -37,6 +37,15 @@ bool HasDictionaryView(TADOConnection* Con) {
 String DictionaryScript() { return ReadResource(":/polyglade/db/dictionary.sql"); }
 String ProjectTemplateScript() { return ReadResource(":/polyglade/db/_empty.sql"); }
 
+bool UpgradeProjectDatabase(TADOConnection* Con) {
+  if (Con->FieldNames(QStringLiteral("Forms")).contains(QStringLiteral("FormFile"), Qt::CaseInsensitive)) return false;
+  InTransaction(Con, [Con] {
+    Con->Execute(QStringLiteral("ALTER TABLE Forms ADD COLUMN FormFile TEXT(255)"));
+    Con->Execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS Forms_FormFile ON Forms (FormFile)"));
+  });
+  return true;
+}
+
 String DefaultConnectionTemplate() { return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%DBFILE%"); }
 
 String ConnectionStringFor(const String& Template, const String& FileName) {

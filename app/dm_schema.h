@@ -17,6 +17,12 @@ POLY_DECLARE_EXCEPTION(ELangCodeError, Exception)
 String DictionaryScript();
 String ProjectTemplateScript();
 
+// Gives a project database made by an older version what the program keeps in
+// it now: the form file of each stored form (Forms.FormFile, empty for the
+// forms stored before; TDMData::MatchStoredForms fills it in). Nothing stored
+// changes; in one transaction. True when the database was upgraded.
+bool UpgradeProjectDatabase(TADOConnection* Con);
+
 // The provider and connection string of the application's databases.
 String DefaultConnectionTemplate();
 // Template with its first "%DBFILE%" (letter case ignored) replaced by FileName.
@@ -55,6 +61,18 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
 // it is missing); true when it was made. Skipped receives the languages present
 // that get no column.
 bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped = nullptr);
+
+// Runs Work in a transaction of Con: committed when Work ends, rolled back when it raises.
+template <class F> void InTransaction(TADOConnection* Con, F Work) {
+  Con->BeginTrans();
+  try {
+    Work();
+  } catch (...) {
+    Con->RollbackTrans();
+    throw;
+  }
+  Con->CommitTrans();
+}
 
 // The first column of the first row Sql gives (Params bound in order); an
 // empty Variant when it gives no row.

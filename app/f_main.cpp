@@ -543,6 +543,9 @@ void TMain::ClearProject() {
   PASFile->Clear();
   FormName->Clear();
   FormFile->Clear();
+  FProjectFolder.clear();
+  // The last save's report belongs to the project it saved.
+  mSaveInfo->Lines()->Clear();
   if (DMData) DMData->ConPrj->Close();
 }
 
@@ -556,7 +559,6 @@ void TMain::CloseProject() {
   tv->Items()->Clear();
   lDFM->SetCaption(String());
   tsDFM->SetTabVisible(false);
-  mSaveInfo->Lines()->Clear();
   UpdateRecCount();
   // Not opened again at the next start.
   PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
@@ -607,6 +609,7 @@ void TMain::LoadProject(const String& FileName) {
   TStringList Text;
   Text.LoadFromFile(Project);
   const String Folder = ExtractFilePath(Project);
+  FProjectFolder = Folder;
   const QStringList Entries = ProjectUnitEntries(Text.Text(), ExtractFileExt(Project));
 
   lbDFMFiles->Items()->BeginUpdate();
@@ -627,23 +630,31 @@ void TMain::LoadProject(const String& FileName) {
   }
   lbDFMFiles->Items()->EndUpdate();
 
-  cbFormList->Items()->Assign(FormName);
-  cbFormList->Items()->Insert(0, QStringLiteral("- All -"));
-  cbFormList->SetItemIndex(0);
-
-  // Check marks: the forms loaded last time, or every form of a new project.
   bool Loaded = false;
   if (DMData && DMData->ConPrj->Connected()) {
     DMData->eqPrjForms->RequeryEx(true);
     Loaded = !DMData->eqPrjForms->IsEmpty();
   }
+  // A file that reads as no units (empty, or no project file at all) is not
+  // opened over the forms loaded before: "Load and Translate all" on its empty
+  // list would delete them.
+  if (Loaded && PASFile->Count() == 0) {
+    const String Refusal = QStringLiteral("The project file \"%1\" lists no units: it is empty or not a project file. "
+                                          "The project is not opened, and the texts stored for it stay as they are.")
+                               .arg(Project);
+    AddRes(Refusal);
+    throw EInOutError(Refusal);
+  }
+
+  cbFormList->Items()->Assign(FormName);
+  cbFormList->Items()->Insert(0, QStringLiteral("- All -"));
+  cbFormList->SetItemIndex(0);
+
+  // Check marks: the forms loaded last time, or every form of a new project.
   if (Loaded) {
-    TStringList Names;
-    Names.SetCaseSensitive(false);
-    ScanDataSet(
-        DMData->eqPrjForms, true, true,
-        [&Names](TDataSet*, int, bool&) { Names.Add(DMData->eqPrjFormsFormName->AsString()); }, true);
-    for (int I = 0; I < lbDFMFiles->Count(); ++I) lbDFMFiles->SetChecked(I, Names.IndexOf(FormName->Strings(I)) >= 0);
+    DMData->MatchStoredForms(FormKeys(), FormName->ToStringList());
+    const std::vector<int> Stored = DMData->StoredFormIDs(FormKeys());
+    for (int I = 0; I < lbDFMFiles->Count(); ++I) lbDFMFiles->SetChecked(I, Stored[size_t(I)] >= 0);
   } else {
     lbDFMFiles->CheckAll(cbChecked, true, true);
   }
@@ -667,6 +678,14 @@ void TMain::OpenProjectDB(const String& Path) {
     AddRes(QStringLiteral("Project database opened: %1").arg(Path));
   else
     AddRes(QStringLiteral("Project database NOT opened, functions is limited."));
+}
+
+String TMain::FormKey(int Index) const { return QDir(FProjectFolder).relativeFilePath(FormFile->Strings(Index)); }
+
+QStringList TMain::FormKeys() const {
+  QStringList Keys;
+  for (int I = 0; I < FormFile->Count(); ++I) Keys << FormKey(I);
+  return Keys;
 }
 
 void TMain::AddPASFile(const String& Path) {
@@ -782,17 +801,7 @@ private:
   TDMData* FDM;
 };
 
-// Runs Work in a transaction of Con: committed when it ends, rolled back when it raises.
-template <class F> void InTransaction(TADOConnection* Con, F Work) {
-  Con->BeginTrans();
-  try {
-    Work();
-  } catch (...) {
-    Con->RollbackTrans();
-    throw;
-  }
-  Con->CommitTrans();
-}
+const char* const NoProjectText = "Open a project first.";
 
 // A folder name part from the user: a plain name (no delimiter, not "." or "..").
 bool IsPlainFolderName(const String& Name) {
@@ -811,14 +820,14 @@ void TMain::ParseFormFile(int Index, TTreeNodes* Tree) {
 
 void TMain::LoadDFMIntoProject(int Index) {
   ParseFormFile(Index, tv->Items());
-  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Index, tv);
+  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), DMData->FormIDToLoad(FormKey(Index), Index), tv, FormKey(Index));
 }
 
 // A project is open when its database is: a database that could not be made or
 // opened, or a project file that could not be read, leaves none.
 bool TMain::CheckProjectOpen() {
   if (DMData && DMData->ConPrj->Connected()) return true;
-  DlgWarning(QStringLiteral("Open a project first."));
+  DlgWarning(QLatin1String(NoProjectText));
   return false;
 }
 
@@ -859,7 +868,7 @@ void TMain::btLoadTransClick(TObject*) {
         const int I = Checked[K];
         Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
         lbDFMFiles->SetItemIndex(I);
-        DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, Trees[K].get());
+        DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, Trees[K].get(), FormKey(I));
         ++Loaded;
       }
     });
@@ -885,10 +894,12 @@ void TMain::LoadAndTranslateSelected() {
   ParseFormFile(I, &Tree);
   {
     TRowLoopGuard Guard(DMData->eqPrjData);
+    // Only this form's rows go: its stored form is found by its form file,
+    // whatever place it had in the list when it was loaded.
     InTransaction(DMData->ConPrj, [&] {
-      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=? and FormName=?"),
-                              {Variant(I), Variant(lbDFMFiles->Items()->Strings(I))});
-      DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, &Tree);
+      const int ID = DMData->FormIDToLoad(FormKey(I), I);
+      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(ID)});
+      DMData->AddToData(lbDFMFiles->Items()->Strings(I), ID, &Tree, FormKey(I));
     });
   }
   Info(QStringLiteral("Done."));
@@ -943,47 +954,44 @@ void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
   RefreshDictionary(true);
 }
 
-bool TMain::CheckSaveNames() {
-  for (const String& Lang : {LangOrig(), LangDest()}) {
-    if (!IsPlainLangCode(Lang)) {
-      DlgWarning(QStringLiteral("The language \"%1\" cannot name a folder: use 1 to 10 letters, digits, \"-\" or \"_\".")
-                     .arg(HTMLLabelEscape(Lang)));
-      return false;
-    }
-  }
+String TMain::SaveNamesProblem() const {
+  for (const String& Lang : {LangOrig(), LangDest()})
+    if (!IsPlainLangCode(Lang))
+      return QStringLiteral("The language \"%1\" cannot name a folder: use 1 to 10 letters, digits, \"-\" or \"_\".")
+          .arg(Lang);
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
-  if (Sub.startsWith(u'/')) {
-    DlgWarning(QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(HTMLLabelEscape(Sub)));
-    return false;
-  }
-  for (const String& Part : Sub.split(u'/', Qt::SkipEmptyParts)) {
-    if (!IsPlainFolderName(Part)) {
-      DlgWarning(QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(HTMLLabelEscape(Sub)));
-      return false;
-    }
-  }
-  return true;
+  const QStringList Parts = Sub.split(u'/', Qt::SkipEmptyParts);
+  if (Sub.startsWith(u'/') || !std::all_of(Parts.begin(), Parts.end(), IsPlainFolderName))
+    return QStringLiteral("The subdirectory \"%1\" must lie inside the folder of the DFM files.").arg(Sub);
+  return String();
+}
+
+void TMain::AddSaveInfo(const String& Line) {
+  mSaveInfo->Lines()->Add(Line);
+  AddRes(Line);
 }
 
 void TMain::btSaveDFMClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
-  if (!CheckProjectOpen() || !CheckSaveNames()) return;
-  // Each form's rows, found by the form's name before anything is written.
-  std::vector<int> StoredID;
-  if (!StoredFormIDs(StoredID)) {
-    DlgWarning(QStringLiteral("The project's form files changed since they were loaded. Load them again before "
-                              "saving."));
+  // The page "Final" shows what this save writes, and nothing of an earlier one.
+  mSaveInfo->Lines()->Clear();
+  const String Refusal = DMData && DMData->ConPrj->Connected() ? SaveNamesProblem() : String(QLatin1String(NoProjectText));
+  if (!Refusal.isEmpty()) {
+    AddSaveInfo(QStringLiteral("Nothing saved: %1").arg(Refusal));
+    DlgWarning(HTMLLabelEscape(Refusal));
     return;
   }
-  mSaveInfo->Lines()->Clear();
   mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   MismatchNum = 0;
+  int NotLoaded = 0;
   const int Selected = lbDFMFiles->ItemIndex();
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
-  {
+  // Each form's rows are those stored for its form file.
+  const std::vector<int> StoredID = DMData->StoredFormIDs(FormKeys());
+  try {
     TRowLoopGuard Guard(Data);
     TDataSetRows Rows(DMData);
     for (int I = 0; I < lbDFMFiles->Count(); ++I) {
@@ -996,9 +1004,14 @@ void TMain::btSaveDFMClick(TObject*) {
       Data->SetFiltered(true);
       Data->First();
       // A form without rows is written only when its file holds no text: a
-      // build needs it in the folder as it is.
+      // build needs it in the folder as it is. One whose texts are not loaded
+      // is reported.
       const bool Copy = Data->Eof();
-      if (Copy && !HoldsNoText(I)) continue;
+      if (Copy && !HoldsNoText(I)) {
+        AddSaveInfo(QStringLiteral("Not saved, its texts are not loaded: %1").arg(Source));
+        ++NotLoaded;
+        continue;
+      }
       const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
       const String OrigDir = Base + QStringLiteral("DFM_") + LangOrig() + u'/';
       if (!ForceDirectories(OrigDir)) throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(OrigDir));
@@ -1024,56 +1037,21 @@ void TMain::btSaveDFMClick(TObject*) {
       }
       if (mSaveInfo->Lines()->IndexOf(DestDir) < 0) mSaveInfo->Lines()->Add(DestDir);
     }
+  } catch (const Exception& E) {
+    // The folders listed hold what was written before.
+    lbDFMFiles->SetItemIndex(Selected);
+    AddSaveInfo(QStringLiteral("Saving stopped: %1").arg(E.Message()));
+    throw;
   }
   lbDFMFiles->SetItemIndex(Selected);
-  if (MismatchNum > 0) {
-    DlgWarning(QStringLiteral("There were some mismatch in properties, see result."));
+  QStringList Warnings;
+  if (MismatchNum > 0) Warnings << QStringLiteral("There were some mismatch in properties, see result.");
+  if (NotLoaded > 0)
+    Warnings << QStringLiteral("Some DFM files were not saved because their texts are not loaded, see result.");
+  if (!Warnings.isEmpty()) {
+    DlgWarning(Warnings.join(QStringLiteral("<BR>")));
     ShowPage(TabSheet4);
   }
-}
-
-// The project database knows a form's rows by the form's place in the unit list
-// when it was loaded, which changes when units are added to or removed from the
-// project file. A form's rows are those stored at its place under its name, else
-// those stored under its name elsewhere (-1: none). False when a name that moved
-// does not tell one form from another.
-bool TMain::StoredFormIDs(std::vector<int>& IDs) {
-  struct TStored {
-    int ID;
-    String Name;
-  };
-  std::vector<TStored> Stored;
-  DMData->eqPrjForms->RequeryEx(true);
-  ScanDataSet(
-      DMData->eqPrjForms, true, true,
-      [&Stored](TDataSet*, int, bool&) {
-        Stored.push_back({DMData->eqPrjFormsFormID->AsInteger(), DMData->eqPrjFormsFormName->AsString()});
-      },
-      true);
-  auto Same = [](const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
-  const QStringList Names = lbDFMFiles->Items()->ToStringList();
-  IDs.assign(size_t(Names.size()), -1);
-  std::vector<bool> Claimed(Stored.size(), false);
-  for (int I = 0; I < Names.size(); ++I)
-    for (size_t K = 0; K < Stored.size(); ++K)
-      if (Stored[K].ID == I && Same(Stored[K].Name, Names[I])) {
-        IDs[size_t(I)] = I;
-        Claimed[K] = true;
-      }
-  // The forms whose place changed: their name must tell them apart.
-  for (int I = 0; I < Names.size(); ++I) {
-    if (IDs[size_t(I)] >= 0) continue;
-    int Found = 0, Listed = 0;
-    for (size_t K = 0; K < Stored.size(); ++K)
-      if (!Claimed[K] && Same(Stored[K].Name, Names[I])) {
-        IDs[size_t(I)] = Stored[K].ID;
-        ++Found;
-      }
-    for (int J = 0; J < Names.size(); ++J)
-      if (Same(Names[J], Names[I]) && (J == I || IDs[size_t(J)] != J)) ++Listed;
-    if (Found > 1 || (Found == 1 && Listed > 1)) return false;
-  }
-  return true;
 }
 
 bool TMain::HoldsNoText(int Index) {

@@ -159,8 +159,8 @@ public:
   TStrings* L = nullptr;
   // Full paths of the project's unit sources, without duplicates.
   TStrings* PASFile = nullptr;
-  // Form names of the project's text form files (index = FormID), parallel to
-  // FormFile and to the items of lbDFMFiles.
+  // Form names of the project's text form files, parallel to FormFile and to
+  // the items of lbDFMFiles.
   TStrings* FormName = nullptr;
   TStrings* FormFile = nullptr;
   // Lines of the form file being read.
@@ -185,6 +185,11 @@ public:
   // when none is open.
   const String& ProjectFile() const { return FProjectFile; }
   void AddPASFile(const String& Path);
+  // What the listed form Index is known by in the project database: its form
+  // file's path relative to the project file's folder ("sub/Unit1.dfm"), the
+  // same whatever place the form takes in the list.
+  String FormKey(int Index) const;
+  QStringList FormKeys() const;
   void AddDFMFile(const String& Path);
   // The folder of the project databases: the directory file's ProjectDir,
   // else the folder of the program's data; made when missing.
@@ -246,13 +251,12 @@ public:
   void LoadAndTranslateSelected();
   // True while a long operation runs (a second one does not start).
   bool Busy() const { return FBusy; }
-  // The subfolder of the localized files (eDFMSubDir) when it stays inside the
-  // form file's folder, and the two language texts when they are plain codes;
-  // otherwise false with a message.
-  bool CheckSaveNames();
+  // Why the localized files cannot be saved under the two language texts and
+  // the subfolder (eDFMSubDir): a language that is not a plain code, or a
+  // subfolder that leaves the form file's folder. Empty when they can.
+  String SaveNamesProblem() const;
   // True while a project is open; otherwise false with a message.
   bool CheckProjectOpen();
-  bool StoredFormIDs(std::vector<int>& IDs);
   void btLoadTransClick(TObject* Sender);
   void tcListChange(TObject* Sender);
   void tcListResize(TObject* Sender);
@@ -313,8 +317,12 @@ private:
 
   // OpenProject's work after the entry is selected and the status line set.
   void LoadProject(const String& FileName);
+  // A line of Save's report, on the page "Final" and in the message log.
+  void AddSaveInfo(const String& Line);
 
   String FProjectFile;
+  // The open project file's folder, which form files are known relative to.
+  String FProjectFolder;
   bool FBusy = false;
   friend class TBusyGuard;
   // The first fitting of the grids' columns.

@@ -1,15 +1,19 @@
 -- The template of a project database (_empty.mdb): a copy of it becomes the
 -- database of each new project.
 --
--- Forms holds the project's loaded form files (FormID is the form file's index
--- in the project's list); Data one row per string property or string list of a
--- form, in the order of the form file. Deleting a Forms row deletes its Data
--- rows (the program relies on it).
+-- Forms holds the project's loaded form files: FormID is the key of the form's
+-- rows (its place in the project's list when it was loaded), FormFile the form
+-- file, relative to the project file's folder, which is what the form is known
+-- by when the project is opened again; Data one row per string property or
+-- string list of a form, in the order of the form file. Deleting a Forms row
+-- deletes its Data rows (the program relies on it).
 
 CREATE TABLE Forms (
   FormID LONG NOT NULL PRIMARY KEY,
-  FormName TEXT(100) COLLATE NOCASE
+  FormName TEXT(100) COLLATE NOCASE,
+  FormFile TEXT(255)
 );
+CREATE UNIQUE INDEX Forms_FormFile ON Forms (FormFile);
 
 CREATE TABLE Data (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,

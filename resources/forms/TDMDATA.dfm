@@ -149,6 +149,10 @@ object DMData: TDMData
       FieldName = 'FormName'
       Size = 100
     end
+    object eqPrjFormsFormFile: TWideStringField
+      FieldName = 'FormFile'
+      Size = 255
+    end
   end
   object eqPrjData: TQueryUDB
     Connection = ConPrj

@@ -221,12 +221,18 @@ TEST_F(MainCodePage, AFormWithoutTextsIsCopiedUnchanged) {
   W->OpenProject(Path("p/P.dpr"));
   W->lbDFMFiles->SetChecked(2, false);  // a form with a text, not loaded
   W->btLoadTransClick(W->btLoadTrans);
+  String Warning;
+  AnswerReading(Warning, mrOk);
   W->btSaveDFMClick(W->btSaveDFM);
   EXPECT_EQ(Read("p/DFM_cs/Unit2.dfm"), Module);
   EXPECT_EQ(Read("p/DFM_en/Unit2.dfm"), Module);
   EXPECT_TRUE(QFile::exists(Path("p/DFM_cs/Unit1.dfm")));
+  // The form that was not loaded is left out, and said to be.
   EXPECT_FALSE(QFile::exists(Path("p/DFM_cs/Unit3.dfm")));
-  EXPECT_EQ(Items(W->mSaveInfo->Lines()), (QStringList{"Localized DFM files is saved to: ", Path("p/DFM_cs/")}));
+  const String NotSaved = "Not saved, its texts are not loaded: " + Path("p/Unit3.dfm");
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()), (QStringList{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), NotSaved}));
+  EXPECT_TRUE(Logged(NotSaved));
+  EXPECT_EQ(Warning, "Some DFM files were not saved because their texts are not loaded, see result.");
 }
 
 // The sample project of the README, its third form saved by the IDE.

@@ -236,59 +236,6 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_FALSE(W->Busy());
 }
 
-// A unit added to the project file outside the program moves the forms in the
-// unit list. Saving without loading again writes each form's translations into
-// its own file; forms that their names no longer tell apart stop the save with
-// nothing written, until they are loaded again.
-TEST_F(MainTranslate, SavingAfterTheProjectFileChangedKeepsEachFormsTranslations) {
-  AddDic(1, "Cancel", "Zrušit");
-  AddDic(2, "Welcome to the shop", "Vítejte v obchodě");
-  LoadAll();
-  W->btSaveDFMClick(W->btSaveDFM);
-  const QStringList Outputs{"Shop/DFM_cs/fMain.dfm", "Shop/DFM_cs/fOrder.dfm", "Shop/frames/DFM_cs/fBase.dfm"};
-  QList<QByteArray> Saved;
-  for (const String& F : Outputs) Saved << Read(F);
-  ASSERT_TRUE(Saved[0].contains("'V'#237'tejte v obchod'#283")) << Saved[0].constData();
-  auto RemoveOutputs = [&] {
-    QDir(Path("Shop/DFM_cs")).removeRecursively();
-    QDir(Path("Shop/frames/DFM_cs")).removeRecursively();
-  };
-  auto Reopen = [&](const char* FirstUnit) {
-    Write("Shop/Shop.dpr", QByteArray("program Shop;\r\nuses\r\n  Forms,\r\n  ") + FirstUnit +
-                               ",\r\n  fMain in 'fMain.pas' {MainForm},\r\n  fOrder in 'fOrder.pas' {OrderForm},\r\n"
-                               "  fBase in 'frames\\fBase.pas' {BaseFrame: TFrame};\r\nbegin\r\nend.\r\n");
-    W->OpenProject(Path("Shop/Shop.dpr"));
-  };
-
-  RemoveOutputs();
-  Write("Shop/fAbout.dfm", "object AboutForm: TAboutForm\r\n  Caption = 'About'\r\nend\r\n");
-  Reopen("fAbout in 'fAbout.pas' {AboutForm}");
-  ASSERT_EQ(Items(W->lbDFMFiles->Items()), (QStringList{"AboutForm", "BaseFrame", "MainForm", "OrderForm"}));
-  W->btSaveDFMClick(W->btSaveDFM);
-  EXPECT_EQ(W->MismatchNum, 0) << Log().join('\n').toStdString();
-  for (int I = 0; I < Outputs.size(); ++I) EXPECT_EQ(Read(Outputs[I]), Saved[I]) << Outputs[I].toStdString();
-  EXPECT_FALSE(QFile::exists(Path("Shop/DFM_cs/fAbout.dfm")));  // never loaded
-
-  // A second MainForm before the loaded one: which one the rows belong to is
-  // not known.
-  RemoveOutputs();
-  Write("Shop/other/fMain.dfm", "object MainForm: TMainForm\r\n  Caption = 'Other'\r\nend\r\n");
-  Reopen("fAOther in 'other\\fMain.pas' {MainForm}");
-  ASSERT_EQ(Items(W->lbDFMFiles->Items()), (QStringList{"MainForm", "BaseFrame", "MainForm", "OrderForm"}));
-  String Warning;
-  AnswerReading(Warning, mrOk);
-  W->btSaveDFMClick(W->btSaveDFM);
-  EXPECT_EQ(Warning, "The project's form files changed since they were loaded. Load them again before saving.");
-  EXPECT_FALSE(QDir(Path("Shop/DFM_cs")).exists());
-  EXPECT_FALSE(QDir(Path("Shop/other/DFM_cs")).exists());
-  AnswerConfirmation(mrOk, false);
-  LoadAll();
-  W->btSaveDFMClick(W->btSaveDFM);
-  EXPECT_EQ(W->MismatchNum, 0) << Log().join('\n').toStdString();
-  EXPECT_EQ(Read("Shop/DFM_cs/fMain.dfm"), Saved[0]);
-  EXPECT_TRUE(Read("Shop/other/DFM_cs/fMain.dfm").contains("Caption = 'Other'"));
-}
-
 TEST_F(MainTranslate, ATextTranslatedByHandReachesTheLocalizedFile) {
   AddDic(1, "Cancel", "Zrušit");
   LoadAll();

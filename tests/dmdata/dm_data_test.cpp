@@ -9,6 +9,7 @@
 #include "u_procdfm.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -90,7 +91,7 @@ TEST_F(DMDataTest, EveryQueryOpensWithItsStoredFields) {
   const Case Cases[] = {
       {DM->qDicTbl, DM->ConDic, true, 0},         {DM->eqDicTexts, DM->ConDic, false, 9},
       {DM->eqExc, DM->ConDic, false, 4},          {DM->qLangList, DM->ConDic, true, 1},
-      {DM->qMaxId, DM->ConDic, true, 1},          {DM->eqPrjForms, DM->ConPrj, false, 2},
+      {DM->qMaxId, DM->ConDic, true, 1},          {DM->eqPrjForms, DM->ConPrj, false, 3},
       {DM->eqPrjData, DM->ConPrj, false, 12},     {DM->qDicOrig, DM->ConDic, true, 12},
       {DM->qDicTrans, DM->ConDic, true, 12},      {DM->qList, DM->ConPrj, true, 13},
       {DM->eqDicForms, DM->ConDic, false, 5},     {DM->eqDicProjects, DM->ConDic, false, 4},
@@ -188,6 +189,55 @@ TEST_F(DMDataTest, AFormThatCannotBeStoredStoresNoRows) {
   EXPECT_EQ(DialogRunner().Log().size(), 1u);
   EXPECT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 1);
   EXPECT_EQ(DM->eqPrjForms->State(), dsBrowse);
+}
+
+// Forms stored before forms were known by their files get the file of the
+// listed form they were loaded from only where that is certain.
+TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
+  struct Case {
+    const char* Name;
+    QStringList Stored;  // FormID|FormName|FormFile (empty: none)
+    QStringList Files, Names;  // the listed forms
+    QStringList After;   // FormID|FormFile
+  };
+  const Case Cases[] = {
+      {"one form of its name, moved", {"0|FormA|", "1|FormB|"}, {"N.dfm", "A.dfm", "B.dfm"}, {"FormN", "FormA", "FormB"},
+       {"0|A.dfm", "1|B.dfm"}},
+      {"the name in another letter case", {"0|forma|"}, {"A.dfm"}, {"FormA"}, {"0|A.dfm"}},
+      {"two of one name at their places", {"0|Main|", "1|Other|", "2|Main|"}, {"M.dfm", "O.dfm", "s/M.dfm"},
+       {"Main", "Other", "Main"}, {"0|M.dfm", "1|O.dfm", "2|s/M.dfm"}},
+      {"two of one name moved", {"0|Main|", "1|Main|"}, {"N.dfm", "M.dfm", "s/M.dfm"}, {"New", "Main", "Main"},
+       {"0|", "1|"}},
+      {"one stored, two listed of its name", {"0|Main|"}, {"M.dfm", "s/M.dfm"}, {"Main", "Main"}, {"0|"}},
+      {"its file taken by a form stored with it", {"0|Main|M.dfm", "1|Main|"}, {"M.dfm"}, {"Main"},
+       {"0|M.dfm", "1|"}},
+      {"no longer listed", {"0|Gone|"}, {"A.dfm"}, {"FormA"}, {"0|"}},
+  };
+  for (const Case& C : Cases) {
+    DM->ConPrj->Execute(QStringLiteral("DELETE FROM Forms"));
+    for (const String& Row : C.Stored) {
+      const QStringList V = Row.split(u'|');
+      DM->ConPrj->Execute(QStringLiteral("INSERT INTO Forms (FormID, FormName, FormFile) VALUES (?, ?, ?)"),
+                          {Variant(V[0].toInt()), Variant(V[1]), V[2].isEmpty() ? Variant::Null() : Variant(V[2])});
+    }
+    Host.ResLines.clear();
+    DM->MatchStoredForms(C.Files, C.Names);
+    QStringList After;
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DM->ConPrj);
+    Q.SQL()->SetText(QStringLiteral("SELECT FormID, FormFile FROM Forms ORDER BY FormID"));
+    Q.Open();
+    for (; !Q.Eof(); Q.Next()) After << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString();
+    EXPECT_EQ(After, C.After) << C.Name;
+    EXPECT_EQ(Host.ResLines.size(), After.filter(QRegularExpression(QStringLiteral("\\|$"))).size()) << C.Name;
+    // Each form file's stored form, as every path finds it.
+    std::vector<int> Want;
+    for (const String& File : C.Files) {
+      const QStringList Hit = After.filter(QRegularExpression(QStringLiteral("\\|") + QRegularExpression::escape(File) + u'$'));
+      Want.push_back(Hit.isEmpty() ? -1 : Hit[0].section(u'|', 0, 0).toInt());
+    }
+    EXPECT_EQ(DM->StoredFormIDs(C.Files), Want) << C.Name;
+  }
 }
 
 TEST_F(DMDataTest, AddDicRecordIds) {

@@ -12,7 +12,9 @@
 // types a translation and presses Next; "project+remove" removes the open project
 // from the list; "project+min" shrinks the window as far as it goes;
 // "project+collapse" collapses and expands the Messages panel; "exceptions+close"
-// duplicates a rule, types into its second column and closes the window, which asks)
+// duplicates a rule, types into its second column and closes the window, which asks;
+// "final+refused" saves the localized files, then saves again into a subfolder
+// outside the form files' folders, which is refused)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -153,6 +155,13 @@ int main(int argc, char** argv) {
       if (Main->lbProjects->Items()->IndexOf(Other) < 0) Main->lbProjects->Items()->Add(Other);
       Main->lbProjects->SetItemIndex(Main->lbProjects->Items()->IndexOf(Main->ProjectFile()));
       Main->vHTMLLabel3AnchorClick(Main->vHTMLLabel3, QStringLiteral("Del"));
+    });
+  }
+  if (Step == QLatin1String("refused")) {
+    WhenShown(Main, [] {
+      Main->btSaveDFM->Click();
+      Main->eDFMSubDir->SetText(QStringLiteral("../out"));
+      Main->btSaveDFM->Click();  // shows why nothing is saved
     });
   }
   if (Step == QLatin1String("min")) {
