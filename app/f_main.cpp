@@ -1174,7 +1174,6 @@ void TMain::btImportClick(TObject*) {
   TDicImportQuery Q(this);
   Q.SetConnection(DMData->ConDic);
   Q.SetLanguages(Langs);
-  Q.SetOriginalLanguage(LangOrig());
   Q.Open();
   const String Folder = GetAppDataDir() + QStringLiteral("udl_import");
   InstallUDLFiles(Folder);
