@@ -280,6 +280,13 @@ const std::vector<const char*> OpenSave = {"1|Main|en|Open", "1|Main|cs|Otevří
 const std::vector<const char*> CloseInTwoForms = {"7|Main|en|Close", "7|Main|cs|Zavřít", "7|Other|en|Close",
                                                   "7|Other|cs|Konec"};
 
+// Print here, the other dictionary's texts after it.
+const QStringList PrintThenOpenSave = {"1|Main|cs|Tisk",  "1|Main|en|Print", "2|Main|cs|Otevřít",
+                                       "2|Main|en|Open",  "3|Main|cs|Uložit", "3|Main|en|Save"};
+// ResavedTexts as they are stored.
+const QStringList ResavedStored = {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
+                                   "2|Main|en|Person\r\nCompany\r\n"};
+
 class MainImportSources : public MainFixture, public ::testing::WithParamInterface<TImportSourceCase> {
 protected:
   void InsertTexts(const std::vector<const char*>& Texts, int FirstFormID) {
@@ -375,8 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, MainImportSources,
     ::testing::Values(
         TImportSourceCase{"AnotherDictionaryAppended", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 0, {},
-                          {"1|Main|cs|Tisk", "1|Main|en|Print", "2|Main|cs|Otevřít", "2|Main|en|Open", "3|Main|cs|Uložit",
-                           "3|Main|en|Save"},
+                          PrintThenOpenSave,
                           2, 0, 0, nullptr},
         // One language agreeing is not enough: a text with another translation is another text.
         TImportSourceCase{"AnotherTranslationIsAnotherText", "export", OpenSave,
@@ -402,15 +408,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The current original language is no column of the source: its texts are found all the same.
         TImportSourceCase{"AppendedWithAnotherOriginalLanguage", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"},
                           "de", 0, {},
-                          {"1|Main|cs|Tisk", "1|Main|en|Print", "2|Main|cs|Otevřít", "2|Main|en|Open", "3|Main|cs|Uložit",
-                           "3|Main|en|Save"},
+                          PrintThenOpenSave,
                           2, 0, 0, nullptr},
         // Found by en: the found text keeps its TextID and form and takes the
         // translation; Print's texts are left alone.
         TImportSourceCase{"UpdatedComparedByEn", "export", OpenSave,
                           {"1|Main|en|Print", "1|Main|cs|Tisk", "2|Main|en|Open", "2|Main|cs|Otevřeno"}, "en", 2, {"en"},
-                          {"1|Main|cs|Tisk", "1|Main|en|Print", "2|Main|cs|Otevřít", "2|Main|en|Open", "3|Main|cs|Uložit",
-                           "3|Main|en|Save"},
+                          PrintThenOpenSave,
                           1, 1, 0, "cs: Otevřeno => Otevřít"},
         TImportSourceCase{"UpdatedComparedByTextID", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 2,
                           {"TextID"},
@@ -430,26 +434,22 @@ INSTANTIATE_TEST_SUITE_P(
                           0, {}, {"1|Other|cs|Zavřít", "1|Main|en|Close"}, 2, 0, 0, nullptr},
         // A re-saved workbook's lists are the stored lists.
         TImportSourceCase{"ReSavedWorkbookAppended", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 0, {},
-                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
-                           "2|Main|en|Person\r\nCompany\r\n"},
+                          ResavedStored,
                           0, 0, 2, nullptr},
         TImportSourceCase{"ReSavedWorkbookUpdatedByTextID", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 1,
                           {"TextID"},
-                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
-                           "2|Main|en|Person\r\nCompany\r\n"},
+                          ResavedStored,
                           0, 0, 2, nullptr},
         TImportSourceCase{"ReSavedWorkbookUpdatedByEn", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 2,
                           {"en"},
-                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
-                           "2|Main|en|Person\r\nCompany\r\n"},
+                          ResavedStored,
                           0, 0, 2, nullptr},
         // A translation the workbook changes replaces the stored one with the stored line breaks.
         TImportSourceCase{"ReSavedWorkbookReplacesATranslation", "dictionary-resaved.xlsx", ResavedTexts,
                           {"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\r\nCompany\r\n",
                            "2|Main|cs|Osoba\r\nSpolečnost\r\n"},
                           "en", 1, {"TextID"},
-                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
-                           "2|Main|en|Person\r\nCompany\r\n"},
+                          ResavedStored,
                           0, 1, 1, "Record: TextID = 2"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
