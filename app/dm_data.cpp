@@ -254,10 +254,7 @@ int TDMData::AddDicRecord(bool IsOrig, int TextID, const String& Text, const Str
                           const String& PropertyName) {
   const String Lang = IsOrig ? Host()->LangOrig() : Host()->LangDest();
   CheckLangCode(Lang);
-  if (TextID == 0) {
-    qMaxId->RequeryEx(false);
-    TextID = qMaxIdMaxId->AsInteger() + 1;
-  }
+  if (TextID == 0) TextID = NewTextID(ConDic);
   eqDicTexts->SetSQLWhere(QStringLiteral("1=0"));
   eqDicTexts->RequeryEx(false);
   eqDicTexts->Append();

@@ -3,6 +3,7 @@
 #include "SysUtils.h"
 #include "dm_schema.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -103,19 +104,112 @@ Variant TDicImportQuery::FormByNames(const String& ProjectName, const String& Fo
   return DictionaryFormID(Connection(), ProjectID, FormName, Add);
 }
 
-String TDicImportQuery::OriginalText(const Variant* Values, bool OwnRow) const {
-  if (FOrigLang.isEmpty()) return String();
+std::vector<TDicImportQuery::TRecordText> TDicImportQuery::RecordTexts(const Variant* Values, bool OwnRow) const {
+  std::vector<TRecordText> R;
+  if (OwnRow && !TextOf(Values[colLang]).isEmpty() && !TextOf(Values[colTextValue]).isEmpty())
+    R.push_back({TextOf(Values[colLang]), TextOf(Values[colTextValue])});
   for (int I = 0; I < FLangs.size(); ++I)
-    if (FLangs[I].compare(FOrigLang, Qt::CaseInsensitive) == 0 && !TextOf(Values[colLanguages + I]).isEmpty())
-      return TextOf(Values[colLanguages + I]);
-  if (OwnRow && TextOf(Values[colLang]).compare(FOrigLang, Qt::CaseInsensitive) == 0)
-    return TextOf(Values[colTextValue]);
+    if (!TextOf(Values[colLanguages + I]).isEmpty()) R.push_back({FLangs[I], TextOf(Values[colLanguages + I])});
+  return R;
+}
+
+namespace {
+
+// One stored text row of a TextID.
+struct TStoredRow {
+  Variant ID, FormID;
+  String Lang, Value;
+};
+
+// The rows of TextID, in ID order.
+std::vector<TStoredRow> TextRows(TADOConnection* Con, const Variant& TextID) {
+  std::vector<TStoredRow> R;
+  if (TextID.IsClear()) return R;
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(QStringLiteral("SELECT ID, FormID, Lang, TextValue FROM Texts WHERE TextID = ? ORDER BY ID"));
+  Q.Parameters()->Items(0)->SetValue(TextID);
+  Q.Open();
+  for (; !Q.Eof(); Q.Next())
+    R.push_back({Q.Fields()->Fields(0)->Value(), Q.Fields()->Fields(1)->Value(), Q.Fields()->Fields(2)->AsString(),
+                 Q.Fields()->Fields(3)->AsString()});
+  return R;
+}
+
+bool SameLang(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+bool SameForm(const Variant& A, const Variant& B) {
+  return A.IsClear() || B.IsClear() ? A.IsClear() && B.IsClear() : A.AsInteger() == B.AsInteger();
+}
+
+// The first of Rows in Lang (of the form FormID unless AnyForm) holding Value,
+// else nullptr.
+const TStoredRow* RowHolding(const std::vector<TStoredRow>& Rows, const String& Lang, const String& Value,
+                             bool AnyForm, const Variant& FormID = Variant()) {
+  for (const TStoredRow& R : Rows)
+    if (SameLang(R.Lang, Lang) && (AnyForm || SameForm(R.FormID, FormID)) && SameDictionaryText(R.Value, Value))
+      return &R;
+  return nullptr;
+}
+
+// The first of Rows in Lang, else nullptr.
+const TStoredRow* FirstRowIn(const std::vector<TStoredRow>& Rows, const String& Lang) {
+  for (const TStoredRow& R : Rows)
+    if (SameLang(R.Lang, Lang)) return &R;
+  return nullptr;
+}
+
+// The text whose line breaks a row joining Rows takes: the first with one.
+String LineBreaksOf(const std::vector<TStoredRow>& Rows) {
+  for (const TStoredRow& R : Rows)
+    if (R.Value.contains(QLatin1Char('\n'))) return R.Value;
   return String();
+}
+
+}  // namespace
+
+Variant TDicImportQuery::FindText(const Variant& FormID, const std::vector<TRecordText>& Texts) {
+  // The TextIDs with a row of one of the texts in the form. SQL narrows them
+  // by the text without its CRs (which every same text matches);
+  // SameDictionaryText decides below.
+  std::vector<int> Candidates;
+  for (const TRecordText& T : Texts) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(Connection());
+    Q.SQL()->SetText(QStringLiteral("SELECT DISTINCT TextID FROM Texts WHERE FormID IS ? AND Lang = ? AND "
+                                    "REPLACE(TextValue, char(13), '') = ? COLLATE BINARY AND TextID IS NOT NULL"));
+    Q.Parameters()->Items(0)->SetValue(FormID.IsClear() ? Variant::Null() : FormID);
+    Q.Parameters()->Items(1)->SetValue(Variant(T.Lang));
+    Q.Parameters()->Items(2)->SetValue(Variant(String(T.Value).remove(QLatin1Char('\r'))));
+    Q.Open();
+    for (; !Q.Eof(); Q.Next()) Candidates.push_back(Q.Fields()->Fields(0)->AsInteger());
+  }
+  std::sort(Candidates.begin(), Candidates.end());
+  Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
+  for (int TextID : Candidates) {
+    const std::vector<TStoredRow> Rows = TextRows(Connection(), Variant(TextID));
+    bool InForm = false, Agrees = true;
+    for (const TRecordText& T : Texts) {
+      InForm = InForm || RowHolding(Rows, T.Lang, T.Value, false, FormID);
+      Agrees = Agrees && (!FirstRowIn(Rows, T.Lang) || RowHolding(Rows, T.Lang, T.Value, true));
+    }
+    if (InForm && Agrees) return Variant(TextID);
+  }
+  return Variant();
 }
 
 void TDicImportQuery::PrepareImportRun(int ImportType, const QStringList& CompareFields) {
   FTextIDIsKey = ImportType != 0 && CompareFields.contains(QStringLiteral("TextID"), Qt::CaseInsensitive);
   FTextIDs.clear();
+}
+
+bool TDicImportQuery::ImportSetsField(const TField* Field, bool IsNew) {
+  if (IsNew) return true;
+  // An update leaves the found text's TextID; a FormID is this dictionary's
+  // only when the source's TextIDs are (its names are matched by name).
+  const String Name = Field->FieldName();
+  if (Name.compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) == 0) return false;
+  if (Name.compare(QLatin1String(DicImportColumns[colFormID]), Qt::CaseInsensitive) == 0) return FTextIDIsKey;
+  return true;
 }
 
 bool TDicImportQuery::ImportRecordReplaced(String& Key, QStringList& Changes) {
@@ -136,60 +230,42 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
                                 : !OldValues[colID].IsClear();
   const String FormName = TextOf(Values[colFormName]);
   const bool ByName = !FormName.isEmpty() && (Inserting || Changed(colProjectName) || Changed(colFormName));
+  // The form the names give, as far as it is stored (an empty Variant when
+  // it would be added).
+  const Variant NamedForm = ByName ? FormByNames(TextOf(Values[colProjectName]), FormName, false) : Variant();
+  const Variant RecordForm = ByName ? NamedForm : Values[colFormID];
 
-  // The first row of TextID in Lang: its ID and text; an empty ID when none.
-  auto FirstRow = [&](const Variant& TextID, const Variant& Lang, String& Text) {
-    TADOQuery Q(nullptr);
-    Q.SetConnection(Con);
-    Q.SQL()->SetText(QStringLiteral("SELECT ID, TextValue FROM Texts WHERE TextID = ? AND Lang IS ? ORDER BY ID LIMIT 1"));
-    Q.Parameters()->Items(0)->SetValue(TextID);
-    Q.Parameters()->Items(1)->SetValue(Lang.IsClear() ? Variant::Null() : Lang);
-    Q.Open();
-    if (Q.Eof()) return Variant();
-    Text = Q.Fields()->Fields(1)->AsString();
-    return Q.Fields()->Fields(0)->Value();
-  };
-
-  // The TextID of a record appended without TextID as its key is never the
-  // source's (another dictionary's number names other texts here): the one
-  // its source TextID got earlier in the run, else the text of the record's
-  // form holding its original-language value (in exactly its letter case),
-  // else a new one when it is stored.
+  // A record appended without TextID as the key is filed with the text it is
+  // (never by the source's TextID, another dictionary's number): the one its
+  // source TextID got earlier in the run in the record's form, else the text
+  // of its form it is, else the one its source TextID got in another form (a
+  // translation filed under another form than its original), else a new one
+  // when it is stored. Filed so, it replaces nothing.
   const bool OwnTextID = Inserting && !FTextIDIsKey;
   const String SourceKey = TextOf(Values[colTextID]);
+  const String SourceFormKey =
+      SourceKey + QLatin1Char('\n') +
+      (ByName ? TextOf(Values[colProjectName]).toLower() + QLatin1Char('\t') + FormName.toLower() : TextOf(RecordForm));
   Variant TextID = Values[colTextID];
   if (OwnTextID) {
-    TextID = FTextIDs.contains(SourceKey) ? Variant(FTextIDs.value(SourceKey)) : Variant();
-    const String Orig = OriginalText(Values, OwnRow);
-    if (TextID.IsClear() && !Orig.isEmpty()) {
-      const Variant FormID = ByName ? FormByNames(TextOf(Values[colProjectName]), FormName, false) : Values[colFormID];
-      if (!ByName || !FormID.IsClear()) {
-        TextID = FirstValue(Con,
-                            QStringLiteral("SELECT TextID FROM Texts WHERE Lang = ? AND TextValue = ? COLLATE BINARY "
-                                           "AND FormID IS ? AND TextID IS NOT NULL ORDER BY TextID LIMIT 1"),
-                            {Variant(FOrigLang), Variant(Orig), FormID.IsClear() ? Variant::Null() : FormID});
-        if (!TextID.IsClear() && !SourceKey.isEmpty()) FTextIDs.insert(SourceKey, TextID.AsInteger());
-      }
-    }
+    TextID = Variant();
+    if (!SourceKey.isEmpty() && FTextIDs.contains(SourceFormKey)) TextID = Variant(FTextIDs.value(SourceFormKey));
+    if (TextID.IsClear() && (!ByName || !NamedForm.IsClear())) TextID = FindText(RecordForm, RecordTexts(Values, OwnRow));
+    if (TextID.IsClear() && !SourceKey.isEmpty() && FTextIDs.contains(SourceKey))
+      TextID = Variant(FTextIDs.value(SourceKey));
   }
+  const std::vector<TStoredRow> Stored = TextRows(Con, TextID);
 
-  // The record's own row: added, or, under a TextID of this dictionary that
-  // has a row in its language already, that row's text replaced (nothing when
-  // it is the same).
-  bool OwnInsert = Inserting && OwnRow;
-  Variant OwnRowID;
-  String OwnOld;
-  if (OwnInsert && OwnTextID && !TextID.IsClear()) {
-    OwnRowID = FirstRow(TextID, Values[colLang], OwnOld);
-    if (!OwnRowID.IsClear()) {
-      OwnInsert = false;
-      if (OwnOld == TextOf(Values[colTextValue])) OwnRowID = Variant();
-    }
-  }
+  // The record's own row: added, unless a text it was filed with has that
+  // row in its form already.
+  const bool OwnInsert =
+      Inserting && OwnRow &&
+      !(OwnTextID && (!ByName || !NamedForm.IsClear()) &&
+        RowHolding(Stored, TextOf(Values[colLang]), TextOf(Values[colTextValue]), false, RecordForm));
 
   // The language texts that change, each with the row that takes its value
-  // (the first of its TextID in that language; none: a new row). Letter case
-  // counts: a text that differs only in it is changed.
+  // (none: a new row). Letter case counts: a text that differs only in it is
+  // changed.
   struct TLangText {
     int Column;
     Variant RowID;
@@ -203,16 +279,12 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     if (!Changed(C) || Value.isEmpty()) continue;
     Brought = true;
     // The record's own row carries this text already.
-    if (Inserting && OwnRow && TextOf(Values[colLang]).compare(FLangs[I], Qt::CaseInsensitive) == 0 &&
-        TextOf(Values[colTextValue]) == Value)
+    if (Inserting && OwnRow && SameLang(TextOf(Values[colLang]), FLangs[I]) &&
+        SameDictionaryText(TextOf(Values[colTextValue]), Value))
       continue;
-    Variant RowID;
-    String Old;
-    if (!TextID.IsClear()) {
-      RowID = FirstRow(TextID, Variant(FLangs[I]), Old);
-      if (!RowID.IsClear() && Old == Value) continue;
-    }
-    Texts.push_back({C, RowID, Old});
+    if (RowHolding(Stored, FLangs[I], Value, true)) continue;
+    const TStoredRow* First = OwnTextID ? nullptr : FirstRowIn(Stored, FLangs[I]);
+    Texts.push_back({C, First ? First->ID : Variant(), First ? First->Value : String()});
   }
   if (Inserting && !OwnRow && !Brought)
     throw EDatabaseError(QStringLiteral("The record holds no text to store: it needs a value in a language column, "
@@ -222,40 +294,46 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   // moved to it: a record whose texts are all there already adds no form.
   bool AddsRows = OwnInsert;
   for (const TLangText& T : Texts) AddsRows = AddsRows || T.RowID.IsClear();
-  Variant FormID = Values[colFormID];
+  // Names given and unchanged keep the row's form.
+  Variant FormID = !Inserting && !FormName.isEmpty() && !ByName ? OldValues[colFormID] : Values[colFormID];
   if (ByName && (AddsRows || (!Inserting && OwnRow))) {
-    FormID = FormByNames(TextOf(Values[colProjectName]), FormName, Write);
+    FormID = NamedForm.IsClear() ? FormByNames(TextOf(Values[colProjectName]), FormName, Write) : NamedForm;
     if (FormID.IsClear()) return true;  // only asked: a new form would be added
-    Values[colFormID] = FormID;
   }
+  Values[colFormID] = FormID;
 
-  // The row's own columns that change.
+  // The row's own columns that change; a text the same as the stored one
+  // but for its line breaks does not.
   String Set;
   std::vector<Variant> Params;
   if (!Inserting && OwnRow) {
     for (int I = colFormID; I < colProjectName; ++I) {
       if (I == colFormID ? FormID == OldValues[I] : !Changed(I)) continue;
+      Variant V = I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I];
+      if (I == colTextValue && !V.IsClear() && !OldValues[I].IsClear()) {
+        if (SameDictionaryText(V.AsString(), OldValues[I].AsString())) continue;
+        V = Variant(WithLineBreaksOf(V.AsString(), OldValues[I].AsString()));
+      }
       if (!Set.isEmpty()) Set += QStringLiteral(", ");
       Set += QLatin1String(DicImportColumns[I]) + QStringLiteral(" = ?");
-      Params.push_back(I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I]);
+      Params.push_back(V);
     }
   }
-  const bool Stores = OwnInsert || !OwnRowID.IsClear() || !Set.isEmpty() || !Texts.empty();
+  const bool Stores = OwnInsert || !Set.isEmpty() || !Texts.empty();
   if (!Write || !Stores) return Stores;
 
-  if (TextID.IsClear() && (!Texts.empty() || (OwnTextID && OwnInsert)))
-    TextID = Variant(FirstValue(Con, QStringLiteral("SELECT COALESCE(MAX(TextID), 0) + 1 FROM Texts"), {}).AsInteger());
+  if (TextID.IsClear() && (OwnInsert || !Texts.empty())) TextID = Variant(NewTextID(Con));
   Values[colTextID] = TextID;
+  // A row joining a stored text takes its line breaks.
+  const String Breaks = LineBreaksOf(Stored);
   if (OwnInsert) {
+    const Variant Text = Values[colTextValue].IsClear() ? Values[colTextValue]
+                                                        : Variant(WithLineBreaksOf(TextOf(Values[colTextValue]), Breaks));
     Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, ComponentName, PropertyName, "
                                 "AlwaysUse, NotUse) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {Values[colFormID], TextID, Values[colLang], Values[colTextValue], Values[colComponentName],
+                 {Values[colFormID], TextID, Values[colLang], Text, Values[colComponentName],
                   Values[colPropertyName], YesNo(Values[colAlwaysUse]), YesNo(Values[colNotUse])});
     Values[colID] = Variant(int(Con->LastInsertID()));
-  } else if (!OwnRowID.IsClear()) {
-    Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Values[colTextValue], OwnRowID});
-    FReplaced << QStringLiteral("%1: %2 => %3").arg(TextOf(Values[colLang]), OwnOld, TextOf(Values[colTextValue]));
-    Values[colID] = OwnRowID;
   } else if (!Set.isEmpty()) {
     Params.push_back(OldValues[colID]);
     if (Con->Execute(QStringLiteral("UPDATE Texts SET ") + Set + QStringLiteral(" WHERE ID = ?"), Params) == 0)
@@ -263,19 +341,22 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
                                           "since it was last read."));
   }
   for (const TLangText& T : Texts) {
-    const Variant Value(TextOf(Values[T.Column]));
     const String& Lang = FLangs[T.Column - colLanguages];
     if (T.RowID.IsClear()) {
       Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, AlwaysUse, NotUse) "
                                   "VALUES (?, ?, ?, ?, 0, 0)"),
-                   {Values[colFormID], TextID, Variant(Lang), Value});
+                   {Values[colFormID], TextID, Variant(Lang), Variant(WithLineBreaksOf(TextOf(Values[T.Column]), Breaks))});
     } else {
-      Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Value, T.RowID});
-      if (Inserting) FReplaced << QStringLiteral("%1: %2 => %3").arg(Lang, T.Old, Value.AsString());
+      const String Value = WithLineBreaksOf(TextOf(Values[T.Column]), T.Old);
+      Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Variant(Value), T.RowID});
+      if (Inserting) FReplaced << QStringLiteral("%1: %2 => %3").arg(Lang, T.Old, Value);
     }
   }
   if (!FReplaced.isEmpty()) FReplacedKey = QStringLiteral("TextID = %1").arg(TextOf(TextID));
-  if (OwnTextID && !SourceKey.isEmpty() && !TextID.IsClear()) FTextIDs.insert(SourceKey, TextID.AsInteger());
+  if (OwnTextID && !SourceKey.isEmpty() && !TextID.IsClear()) {
+    FTextIDs.insert(SourceFormKey, TextID.AsInteger());
+    if (!FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
+  }
   return true;
 }
 

@@ -4,23 +4,36 @@
 // the row's TextID, as the dictionary grid shows it (so a workbook exported
 // from the grid maps onto it by name).
 //
-// A row the import adds or changes stores its own text row when it has one
-// (its Lang or TextValue given), and each language value it brings as that
+// A record's TextID names texts of this dictionary only when the run compares
+// records by TextID (an update the user asked for); another dictionary's
+// TextID names other texts here. An update leaves the TextID of the text it
+// found, and takes a FormID from the source only when comparing by TextID.
+//
+// A record the import appends in any other run is filed with the text it is:
+// the TextID its source TextID got earlier in the run in the record's form
+// (by its project and form), else the text of that form that holds one of its
+// texts and agrees with it in every language both hold, else the TextID its
+// source TextID got in another form (a translation filed under another form
+// than its original), else a new TextID. Filed so, it replaces nothing: its
+// own row (Lang and TextValue) is added unless the text has that row in the
+// record's form already, and each language value unless the text holds it.
+// So a text's rows of two forms are kept, each with its form, and the same
+// source appended twice adds nothing the second time.
+//
+// A record compared by TextID, or an update, stores its own row when it has
+// one (its Lang or TextValue given), and each language value as that
 // language's text of its TextID: the first text row of the TextID in that
 // language takes the value, or a row is added. An emptied language value
-// deletes nothing.
+// deletes nothing. A record that replaced stored texts counts as edited.
 //
-// A record's TextID names texts of this dictionary only when the run compares
-// records by TextID (an update the user asked for). Any other record the
-// import appends gets texts of its own, since another dictionary's TextID
-// names other texts here: the TextID its source TextID got earlier in the
-// run, else the text of its form whose original-language text is the
-// record's (exactly), else a new TextID. A record filed so with a stored text
-// whose values it replaces counts as edited. A
-// project and form name given with the row file its new text rows under that
+// Texts that differ only in CR LF against LF are the same text
+// (SameDictionaryText): such a value changes nothing, and a text that replaces
+// a stored one, or joins its TextID, takes its line breaks.
+//
+// A project and form name given with the row file its new text rows under that
 // form of that project (letter case ignored), which are added when missing;
-// they take the place of a FormID given with them, since the FormID of another
-// dictionary names another form here. A new row that brings no text is refused.
+// they take the place of a FormID given with them. A new row that brings no
+// text is refused.
 //
 // A source in the grid's shape (no Lang column) names its languages by its
 // columns: each column that is a plain language code and no column of the
@@ -35,6 +48,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <vector>
 
 class TDicImportQuery : public TADOQuery, public IvDBImportTarget {
 public:
@@ -43,9 +57,6 @@ public:
   // The language columns (LanguageColumns of Langs).
   void SetLanguages(const QStringList& Langs);
   const QStringList& Languages() const { return FLangs; }
-  // The original language, whose text finds the text an appended record
-  // belongs to.
-  void SetOriginalLanguage(const String& Lang) { FOrigLang = Lang; }
 
   // IvDBImportTarget
   void PrepareImportSource(TDataSet* Source) override;
@@ -53,6 +64,7 @@ public:
   // A record's TextID names texts of this dictionary only when the run
   // compares records by TextID.
   void PrepareImportRun(int ImportType, const QStringList& CompareFields) override;
+  bool ImportSetsField(const TField* Field, bool IsNew) override;
   bool ImportRecordReplaced(String& Key, QStringList& Changes) override;
 
 protected:
@@ -76,15 +88,21 @@ private:
   // With Add, a missing project or form is added; without, a missing one gives
   // an empty Variant.
   Variant FormByNames(const String& ProjectName, const String& FormName, bool Add);
-  // The record's text in the original language: its language column, else
-  // its own row's text when that is of the original language.
-  String OriginalText(const Variant* Values, bool OwnRow) const;
+  // The texts a record brings, each with its language: its own row's, then
+  // its language values.
+  struct TRecordText {
+    String Lang, Value;
+  };
+  std::vector<TRecordText> RecordTexts(const Variant* Values, bool OwnRow) const;
+  // The TextID of the text of the form FormID (empty: no form) that the
+  // record with Texts is, or an empty Variant.
+  Variant FindText(const Variant& FormID, const std::vector<TRecordText>& Texts);
 
   QStringList FBaseLangs;  // the languages the caller asked for
   QStringList FLangs;      // the language columns
-  String FOrigLang;
   bool FTextIDIsKey = false;
-  // The TextIDs here of the source's TextIDs met in the run.
+  // The TextIDs here of the source's TextIDs met in the run: by the source
+  // TextID and form, and by the source TextID alone (its first form).
   QHash<QString, int> FTextIDs;
   // What the last stored record replaced ("Lang: old => new"), and its TextID.
   QStringList FReplaced;

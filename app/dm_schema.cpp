@@ -228,3 +228,28 @@ Variant DictionaryFormID(TADOConnection* Con, const Variant& ProjectID, const St
   }
   return ID;
 }
+
+int NewTextID(TADOConnection* Con) {
+  return FirstValue(Con, QStringLiteral("SELECT MaxId FROM qMaxId")).AsInteger() + 1;
+}
+
+namespace {
+
+String WithLFBreaks(const String& Text) {
+  String R = Text;
+  R.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return R;
+}
+
+}  // namespace
+
+bool SameDictionaryText(const String& A, const String& B) { return A == B || WithLFBreaks(A) == WithLFBreaks(B); }
+
+String WithLineBreaksOf(const String& Text, const String& Stored) {
+  const qsizetype Breaks = Stored.count(QLatin1Char('\n'));
+  const qsizetype CRLFs = Stored.count(QStringLiteral("\r\n"));
+  if (Breaks == 0 || (CRLFs != 0 && CRLFs != Breaks)) return Text;
+  String R = WithLFBreaks(Text);
+  if (CRLFs == Breaks) R.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return R;
+}

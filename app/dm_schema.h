@@ -1,6 +1,7 @@
 // The application's databases: the scripts that make the dictionary and the
-// project template, their creation, language codes, and the dictionary view
-// with one column per language.
+// project template, their creation, language codes, the dictionary view with
+// one column per language, and the rules of dictionary texts every path keeps
+// (their TextIDs, their projects and forms, when two texts are the same).
 #pragma once
 
 #include "ADODB.h"
@@ -88,3 +89,17 @@ Variant DictionaryProjectID(TADOConnection* Con, const String& ProjectName, bool
 // The form FormName (letter case ignored) of the project ProjectID (an empty
 // or Null ProjectID: a form of no project), found and added alike.
 Variant DictionaryFormID(TADOConnection* Con, const Variant& ProjectID, const String& FormName, bool Add);
+
+// The TextID a new dictionary text gets: the largest stored one + 1 (1 for an
+// empty dictionary). Every path that adds a text takes its TextID from here.
+int NewTextID(TADOConnection* Con);
+
+// Two dictionary texts are the same when they differ at most in CR LF against
+// LF (a spreadsheet program may write a text's CR LF back as LF); letter case
+// counts.
+bool SameDictionaryText(const String& A, const String& B);
+// Text with the line breaks of Stored, for a text that replaces Stored or
+// joins it under its TextID: when Stored breaks its lines with CR LF only,
+// every LF of Text is a CR LF; with LF only, every CR LF of Text is an LF.
+// Otherwise (no line break, or both kinds) Text as it is.
+String WithLineBreaksOf(const String& Text, const String& Stored);

@@ -1152,7 +1152,6 @@ void TMain::btImportClick(TObject*) {
   TDicImportQuery Q(this);
   Q.SetConnection(DMData->ConDic);
   Q.SetLanguages(Langs);
-  Q.SetOriginalLanguage(LangOrig());
   Q.Open();
   const String Folder = GetAppDataDir() + QStringLiteral("udl_import");
   InstallUDLFiles(Folder);

@@ -9,9 +9,9 @@
 #include "TXTExport.h"
 #include "dm_schema.h"
 
+#include <QHash>
 #include <xlsxwriter.h>
 
-#include <array>
 #include <vector>
 
 namespace {
@@ -241,100 +241,216 @@ INSTANTIATE_TEST_SUITE_P(Mappings, MainImportIntoNewDictionary,
                                            TNewDictionaryCase{"OnlyTheTextsColumns", true, 0, 4}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Another dictionary's export: its TextIDs name its own texts, not this
-// dictionary's. Imported with the defaults (add all records) each text gets a
-// TextID here (the text of its original-language value, else a new one); only
-// an update compared by TextID addresses this dictionary's texts by it. A
-// record that replaced a stored text counts as edited.
-struct TForeignExportCase {
+// Import sources into a dictionary that holds texts already. A source's
+// TextIDs and FormIDs are another dictionary's unless the run compares by
+// TextID: an update compared by a language keeps the found text's TextID and
+// form, and an appended record is filed with the text it is (one of its texts
+// in its form, and every language both hold agreeing) or a new one, replacing
+// nothing and keeping each row's form. Texts that differ only in CR LF against
+// LF (a spreadsheet program's re-save) are the same text, and a text replaced
+// keeps its line breaks. Every source imported a second time changes nothing.
+//
+// Texts are given as "TextID|Form|Lang|Text", their forms by name in the
+// project Shop (the other dictionary's forms numbered from 1, this one's from
+// 11, so that a FormID carried over names no form here).
+struct TImportSourceCase {
   const char* Name;
-  std::vector<std::array<const char*, 3>> Here;  // TextID, Lang, TextValue
+  // "export": the other dictionary's workbook, from the Export button;
+  // "rows": its texts one per row (TextID, ProjectName, FormName, Lang,
+  // TextValue) in a text file; else a workbook of the fixtures.
+  const char* Source;
+  std::vector<const char*> Other, Here;
+  const char* LangOrig;
   int Type;
   QStringList Compare;
-  QStringList Rows;  // "TextID|Lang|TextValue" afterwards
+  QStringList Rows;  // this dictionary's texts afterwards, by TextID, Lang and ID
   int Added, Edited, Same;
   const char* UpdateLog;  // a line of the update log, or nullptr
 };
 
-class MainImportForeignExport : public MainFixture, public ::testing::WithParamInterface<TForeignExportCase> {};
+void PrintTo(const TImportSourceCase& C, std::ostream* Os) { *Os << C.Name; }
 
-TEST_P(MainImportForeignExport, KeepsThisDictionarysTexts) {
-  const TForeignExportCase& C = GetParam();
+// The fixture dictionary-resaved.xlsx: these texts exported by the Export
+// button, then opened and saved by LibreOffice Calc (soffice --headless
+// --convert-to xlsx), which writes the lists' CR LF back as LF.
+const std::vector<const char*> ResavedTexts = {"1|Main|en|Open", "1|Main|cs|Otevřít",
+                                                "2|Main|en|Person\r\nCompany\r\n", "2|Main|cs|Osoba\r\nFirma\r\n"};
+const std::vector<const char*> OpenSave = {"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Save",
+                                           "2|Main|cs|Uložit"};
+const std::vector<const char*> CloseInTwoForms = {"7|Main|en|Close", "7|Main|cs|Zavřít", "7|Other|en|Close",
+                                                  "7|Other|cs|Konec"};
+
+// Print here, the other dictionary's texts after it.
+const QStringList PrintThenOpenSave = {"1|Main|cs|Tisk",  "1|Main|en|Print", "2|Main|cs|Otevřít",
+                                       "2|Main|en|Open",  "3|Main|cs|Uložit", "3|Main|en|Save"};
+// ResavedTexts as they are stored.
+const QStringList ResavedStored = {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
+                                   "2|Main|en|Person\r\nCompany\r\n"};
+
+class MainImportSources : public MainFixture, public ::testing::WithParamInterface<TImportSourceCase> {
+protected:
+  void InsertTexts(const std::vector<const char*>& Texts, int FirstFormID) {
+    DMData->ConDic->Execute("INSERT INTO Projects (ProjectID, ProjectName) VALUES (1, 'Shop')");
+    QHash<QString, int> Forms;
+    for (const char* T : Texts) {
+      const QStringList P = QString::fromUtf8(T).split(u'|');
+      Variant Form;
+      if (!P[1].isEmpty()) {
+        if (!Forms.contains(P[1])) {
+          Forms.insert(P[1], FirstFormID + int(Forms.size()));
+          DMData->ConDic->Execute("INSERT INTO Forms (FormID, ProjectID, FormName) VALUES (?, 1, ?)",
+                                  {Variant(Forms[P[1]]), Variant(P[1])});
+        }
+        Form = Variant(Forms[P[1]]);
+      }
+      DMData->ConDic->Execute("INSERT INTO Texts (FormID, TextID, Lang, TextValue) VALUES (?, ?, ?, ?)",
+                              {Form, Variant(P[0].toInt()), Variant(P[2]), Variant(P[3])});
+    }
+    DMData->ReloadDicProjects();
+    W->RefreshDictionary(true);
+  }
+  static void ClearDictionary() {
+    DMData->ConDic->Execute("DELETE FROM Texts; DELETE FROM Forms; DELETE FROM Projects");
+    DMData->ReloadDicProjects();
+  }
+  static QStringList StoredTexts() {
+    return QueryRows(DMData->ConDic, "SELECT TextID, FormName, Lang, TextValue FROM qTexts ORDER BY TextID, Lang, ID");
+  }
+  // The source file of the case, made from the other dictionary's texts.
+  String MakeSource(const TImportSourceCase& C) {
+    const String Kind = QString::fromLatin1(C.Source);
+    if (Kind == u"export") {
+      InsertTexts(C.Other, 1);
+      ExportDictionary(Path("other.xlsx"));
+      ClearDictionary();
+      return Path("other.xlsx");
+    }
+    if (Kind == u"rows") {
+      QByteArray Csv = "TextID,ProjectName,FormName,Lang,TextValue\r\n";
+      for (const char* T : C.Other) {
+        const QStringList P = QString::fromUtf8(T).split(u'|');
+        Csv += QStringLiteral("%1,\"Shop\",\"%2\",\"%3\",\"%4\"\r\n").arg(P[0], P[1], P[2], P[3]).toUtf8();
+      }
+      Write("other.csv", Csv);
+      return Path("other.csv");
+    }
+    EXPECT_TRUE(QFile::copy(qEnvironmentVariable("POLY_FIXTURES") + "/import/" + Kind, Path(Kind)));
+    return Path(Kind);
+  }
+};
+
+TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
+  const TImportSourceCase& C = GetParam();
   StartWindow();
-  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangOrig_nostore->SetText(QString::fromLatin1(C.LangOrig));
   W->cbLangDest_nostore->SetText("cs");
-  auto Insert = [](const char* TextID, const char* Lang, const char* Value) {
-    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, ?, ?)",
-                            {Variant(atoi(TextID)), Variant(QString::fromUtf8(Lang)), Variant(QString::fromUtf8(Value))});
-  };
-  // The other dictionary, exported.
-  for (const auto& T : std::vector<std::array<const char*, 3>>{
-           {"1", "en", "Open"}, {"1", "cs", "Otevřít"}, {"2", "en", "Save"}, {"2", "cs", "Uložit"}})
-    Insert(T[0], T[1], T[2]);
-  W->RefreshDictionary(true);
-  ExportDictionary(Path("other.xlsx"));
-  // This one.
-  DMData->ConDic->Execute("DELETE FROM Texts");
-  for (const auto& T : C.Here) Insert(T[0], T[1], T[2]);
-  W->RefreshDictionary(true);
+  const String Source = MakeSource(C);
+  InsertTexts(C.Here, 11);
 
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
   String UpdateLog;
-  ImportWithWizard(Path("other.xlsx"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+  ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     Added = ShownResult(F, "add");
     Edited = ShownResult(F, "edit");
     Same = ShownResult(F, "same");
     Errors = ShownResult(F, "err");
     UpdateLog = F->mLog->Lines()->Text();
   });
-  EXPECT_EQ(DictionaryRows(), C.Rows);
+  EXPECT_EQ(StoredTexts(), C.Rows);
   EXPECT_EQ(Added, C.Added);
   EXPECT_EQ(Edited, C.Edited);
   EXPECT_EQ(Same, C.Same);
   EXPECT_EQ(Errors, 0);
   if (C.UpdateLog) EXPECT_TRUE(UpdateLog.contains(QString::fromUtf8(C.UpdateLog))) << UpdateLog.toStdString();
-  else EXPECT_EQ(UpdateLog.trimmed(), String());
+  if (C.Edited == 0) EXPECT_EQ(UpdateLog.trimmed(), String());
+  // Only a run compared by TextID takes the source's numbers.
+  if (!C.Compare.contains("TextID")) {
+    EXPECT_FALSE(UpdateLog.contains("TextID:")) << UpdateLog.toStdString();
+    EXPECT_FALSE(UpdateLog.contains("FormID:")) << UpdateLog.toStdString();
+  }
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT ProjectName FROM Projects"), QStringList{"Shop"});
 
-  // The same workbook again changes nothing.
-  ImportWithWizard(Path("other.xlsx"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
-    EXPECT_EQ(ShownResult(F, "add") + ShownResult(F, "edit"), 0) << F->mErr->Lines()->Text().toStdString();
+  // The same source again changes nothing.
+  ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+    EXPECT_EQ(ShownResult(F, "add") + ShownResult(F, "edit") + ShownResult(F, "err"), 0)
+        << F->mErr->Lines()->Text().toStdString() << F->mLog->Lines()->Text().toStdString();
   });
-  EXPECT_EQ(DictionaryRows(), C.Rows);
+  EXPECT_EQ(StoredTexts(), C.Rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MainImportForeignExport,
+    Cases, MainImportSources,
     ::testing::Values(
-        TForeignExportCase{"NewTextIDs",
-                           {{"1", "en", "Print"}, {"1", "cs", "Tisk"}},
-                           0,
-                           {},
-                           {"1|cs|Tisk", "1|en|Print", "2|cs|Otevřít", "2|en|Open", "3|cs|Uložit", "3|en|Save"},
-                           2, 0, 0, nullptr},
-        TForeignExportCase{"FoundByTheOriginalText",
-                           {{"1", "en", "Print"}, {"1", "cs", "Tisk"}, {"5", "en", "Open"}, {"5", "cs", "Otevřeno"}},
-                           0,
-                           {},
-                           {"1|cs|Tisk", "1|en|Print", "5|cs|Otevřít", "5|en|Open", "6|cs|Uložit", "6|en|Save"},
-                           1, 1, 0, "cs: Otevřeno => Otevřít"},
-        TForeignExportCase{"OriginalTextInAnotherLetterCaseIsAnotherText",
-                           {{"1", "en", "OPEN"}, {"1", "cs", "OTEVŘÍT"}},
-                           0,
-                           {},
-                           {"1|cs|OTEVŘÍT", "1|en|OPEN", "2|cs|Otevřít", "2|en|Open", "3|cs|Uložit", "3|en|Save"},
-                           2, 0, 0, nullptr},
-        TForeignExportCase{"AlreadyHere",
-                           {{"7", "en", "Open"}, {"7", "cs", "Otevřít"}, {"8", "en", "Save"}, {"8", "cs", "Uložit"}},
-                           0,
-                           {},
-                           {"7|cs|Otevřít", "7|en|Open", "8|cs|Uložit", "8|en|Save"},
-                           0, 0, 2, nullptr},
-        TForeignExportCase{"UpdateComparedByTextID",
-                           {{"1", "en", "Print"}, {"1", "cs", "Tisk"}},
-                           2,
-                           {"TextID"},
-                           {"1|cs|Otevřít", "1|en|Open", "2|cs|Uložit", "2|en|Save"},
-                           1, 1, 0, "Record: TextID = 1"}),
+        TImportSourceCase{"AnotherDictionaryAppended", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 0, {},
+                          PrintThenOpenSave,
+                          2, 0, 0, nullptr},
+        // One language agreeing is not enough: a text with another translation is another text.
+        TImportSourceCase{"AnotherTranslationIsAnotherText", "export", OpenSave,
+                          {"1|Main|en|Print", "1|Main|cs|Tisk", "5|Main|en|Open", "5|Main|cs|Otevřeno"}, "en", 0, {},
+                          {"1|Main|cs|Tisk", "1|Main|en|Print", "5|Main|cs|Otevřeno", "5|Main|en|Open",
+                           "6|Main|cs|Otevřít", "6|Main|en|Open", "7|Main|cs|Uložit", "7|Main|en|Save"},
+                          2, 0, 0, nullptr},
+        TImportSourceCase{"AMissingTranslationIsAdded", "export", OpenSave, {"5|Main|en|Open"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|en|Open", "6|Main|cs|Uložit", "6|Main|en|Save"}, 2, 0, 0, nullptr},
+        TImportSourceCase{"AnotherLetterCaseIsAnotherText", "export", OpenSave, {"1|Main|en|OPEN", "1|Main|cs|OTEVŘÍT"},
+                          "en", 0, {},
+                          {"1|Main|cs|OTEVŘÍT", "1|Main|en|OPEN", "2|Main|cs|Otevřít", "2|Main|en|Open", "3|Main|cs|Uložit",
+                           "3|Main|en|Save"},
+                          2, 0, 0, nullptr},
+        TImportSourceCase{"TheSameTextInAnotherFormIsAnotherText", "export", OpenSave,
+                          {"7|Other|en|Open", "7|Other|cs|Otevřít"}, "en", 0, {},
+                          {"7|Other|cs|Otevřít", "7|Other|en|Open", "8|Main|cs|Otevřít", "8|Main|en|Open",
+                           "9|Main|cs|Uložit", "9|Main|en|Save"},
+                          2, 0, 0, nullptr},
+        TImportSourceCase{"AlreadyHere", "export", OpenSave,
+                          {"7|Main|en|Open", "7|Main|cs|Otevřít", "8|Main|en|Save", "8|Main|cs|Uložit"}, "en", 0, {},
+                          {"7|Main|cs|Otevřít", "7|Main|en|Open", "8|Main|cs|Uložit", "8|Main|en|Save"}, 0, 0, 2, nullptr},
+        // The current original language is no column of the source: its texts are found all the same.
+        TImportSourceCase{"AppendedWithAnotherOriginalLanguage", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"},
+                          "de", 0, {},
+                          PrintThenOpenSave,
+                          2, 0, 0, nullptr},
+        // Found by en: the found text keeps its TextID and form and takes the
+        // translation; Print's texts are left alone.
+        TImportSourceCase{"UpdatedComparedByEn", "export", OpenSave,
+                          {"1|Main|en|Print", "1|Main|cs|Tisk", "2|Main|en|Open", "2|Main|cs|Otevřeno"}, "en", 2, {"en"},
+                          PrintThenOpenSave,
+                          1, 1, 0, "cs: Otevřeno => Otevřít"},
+        TImportSourceCase{"UpdatedComparedByTextID", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 2,
+                          {"TextID"},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Uložit", "2|Main|en|Save"}, 1, 1, 0,
+                          "Record: TextID = 1"},
+        // One text per row, one TextID in two forms: each row kept with its form.
+        TImportSourceCase{"OneTextPerRowInTwoForms", "rows", CloseInTwoForms, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 0,
+                          {},
+                          {"1|Main|cs|Tisk", "1|Main|en|Print", "2|Main|cs|Zavřít", "2|Other|cs|Konec", "2|Main|en|Close",
+                           "2|Other|en|Close"},
+                          4, 0, 0, nullptr},
+        TImportSourceCase{"OneTextPerRowInTwoFormsOneOfThemHere", "rows", CloseInTwoForms,
+                          {"5|Other|en|Close", "5|Other|cs|Konec"}, "en", 0, {},
+                          {"5|Other|cs|Konec", "5|Other|en|Close", "6|Main|cs|Zavřít", "6|Main|en|Close"}, 2, 0, 2,
+                          nullptr},
+        TImportSourceCase{"OneTextPerRowTranslatedInAnotherForm", "rows", {"7|Main|en|Close", "7|Other|cs|Zavřít"}, {}, "en",
+                          0, {}, {"1|Other|cs|Zavřít", "1|Main|en|Close"}, 2, 0, 0, nullptr},
+        // A re-saved workbook's lists are the stored lists.
+        TImportSourceCase{"ReSavedWorkbookAppended", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 0, {},
+                          ResavedStored,
+                          0, 0, 2, nullptr},
+        TImportSourceCase{"ReSavedWorkbookUpdatedByTextID", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 1,
+                          {"TextID"},
+                          ResavedStored,
+                          0, 0, 2, nullptr},
+        TImportSourceCase{"ReSavedWorkbookUpdatedByEn", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 2,
+                          {"en"},
+                          ResavedStored,
+                          0, 0, 2, nullptr},
+        // A translation the workbook changes replaces the stored one with the stored line breaks.
+        TImportSourceCase{"ReSavedWorkbookReplacesATranslation", "dictionary-resaved.xlsx", ResavedTexts,
+                          {"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\r\nCompany\r\n",
+                           "2|Main|cs|Osoba\r\nSpolečnost\r\n"},
+                          "en", 1, {"TextID"},
+                          ResavedStored,
+                          0, 1, 1, "Record: TextID = 2"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A project and form the import adds are the ones the main window files texts

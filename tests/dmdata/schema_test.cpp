@@ -4,6 +4,7 @@
 #include "ADODB.h"
 #include "dm_schema.h"
 #include "../FailingChmod.h"
+#include "../PrintQString.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,9 +118,11 @@ TEST_F(SchemaTest, FieldKindsOfTablesAndViews) {
 
 TEST_F(SchemaTest, MaxIdIsZeroOnAnEmptyDictionary) {
   EXPECT_EQ(Value(Dic, QStringLiteral("SELECT MaxId FROM qMaxId")).AsInteger(), 0);
+  EXPECT_EQ(NewTextID(Dic), 1);
   AddText(1, 7, QStringLiteral("en"), QStringLiteral("Open"));
   AddText(1, 3, QStringLiteral("en"), QStringLiteral("Close"));
   EXPECT_EQ(Value(Dic, QStringLiteral("SELECT MaxId FROM qMaxId")).AsInteger(), 7);
+  EXPECT_EQ(NewTextID(Dic), 8);
 }
 
 TEST_F(SchemaTest, TextsWithoutAFormStillAppear) {
@@ -246,6 +249,32 @@ TEST(LangCode, PlainCodesOnly) {
       EXPECT_NO_THROW(CheckLangCode(Code));
     else
       EXPECT_THROW(CheckLangCode(Code), ELangCodeError) << Code.toStdString();
+  }
+}
+
+// A spreadsheet program writes a text's CR LF back as LF: the same text. A
+// text taking a stored one's place keeps the stored line breaks.
+TEST(DictionaryText, LineBreaks) {
+  struct Case {
+    const char* A;
+    const char* B;
+    bool Same;
+    const char* BWithBreaksOfA;
+  };
+  const Case Cases[] = {
+      {"a\r\nb\r\n", "a\nb\n", true, "a\r\nb\r\n"},
+      {"a\nb", "a\r\nb", true, "a\nb"},
+      {"a\r\nb", "a\nc\r\nd", false, "a\r\nc\r\nd"},
+      {"ab", "a\nb", false, "a\nb"},              // no line break to keep
+      {"a\rb", "a\nb", false, "a\nb"},           // a CR alone is no line break
+      {"a\r\nb\nc", "a\nb\r\nc", true, "a\nb\r\nc"},  // both kinds: left as it is
+      {"Open", "open", false, "open"},            // letter case counts
+  };
+  for (const Case& C : Cases) {
+    const String A = QString::fromLatin1(C.A), B = QString::fromLatin1(C.B);
+    EXPECT_EQ(SameDictionaryText(A, B), C.Same) << C.A << " / " << C.B;
+    EXPECT_EQ(SameDictionaryText(B, A), C.Same) << C.A << " / " << C.B;
+    EXPECT_EQ(WithLineBreaksOf(B, A), QString::fromLatin1(C.BWithBreaksOfA)) << C.A << " / " << C.B;
   }
 }
 

@@ -1178,6 +1178,7 @@ void TvDBImportForm::WarnNotFound(TField* Src, const String& SourceName) {
 
 void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
   TDataSet* T = TargetDataSet();
+  auto* IT = dynamic_cast<IvDBImportTarget*>(T);
   FChange.clear();
   try {
     if (IsNew) T->Append();
@@ -1192,11 +1193,13 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
         const String V = mVal->Lines()->Values(H);
         TField* F = T->FindField(H);
         if (!F || V.isEmpty() || (!IsNew && chUseValAddOnly->Checked())) continue;
+        if (IT && !IT->ImportSetsField(F, IsNew)) continue;
         RowChanged = V.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ClearFieldLogged(F)
                                                                                   : SetFieldTextLogged(F, V);
       } else if (CB->Tag() < 1000) {
         TField* Src = ImpDS->FieldByName(S);
         TField* TF = T->FieldByName(H);
+        if (IT && !IT->ImportSetsField(TF, IsNew)) continue;
         String Text = Src->AsString();
         if (TF->FieldKind() == fkData) {
           if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearFieldLogged(TF);
@@ -1234,7 +1237,7 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       if (RowChanged) Changed = true;
     }
     // A record whose values are stored already changes nothing: identical.
-    if (auto* IT = dynamic_cast<IvDBImportTarget*>(T); Changed && IT && !IT->ImportRecordChangesData()) Changed = false;
+    if (Changed && IT && !IT->ImportRecordChangesData()) Changed = false;
     if (!Changed) {
       T->Cancel();
       ++same2;
@@ -1242,7 +1245,6 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       T->Post();
       String Key;
       QStringList Replaced;
-      auto* IT = dynamic_cast<IvDBImportTarget*>(T);
       if (IsNew && IT && IT->ImportRecordReplaced(Key, Replaced)) {
         // Filed with a record stored before, whose values it replaced: edited.
         ++edit2;

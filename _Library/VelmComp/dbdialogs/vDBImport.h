@@ -69,6 +69,14 @@ public:
     (void)ImportType;
     (void)CompareFields;
   }
+  // Whether the run sets Field of a record it appends (IsNew) or updates,
+  // from its source field or fixed value. A field it does not set keeps its
+  // value and has no line in the update log.
+  virtual bool ImportSetsField(const TField* Field, bool IsNew) {
+    (void)Field;
+    (void)IsNew;
+    return true;
+  }
   // After an appended record was posted: true when storing it replaced values
   // stored before (it was filed with a record already there), which makes it
   // an edited record, not an added one. Key names that record ("Name = value")
