@@ -6,10 +6,13 @@
 #include "TreeNodes.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
+#include "../FileSizeLimit.h"
 
 #include <QDirIterator>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -234,6 +237,82 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
   EXPECT_FALSE(DMData->eqPrjData->ControlsDisabled());
   EXPECT_FALSE(W->Busy());
+}
+
+// Texts holding U+FEFF or U+FFFE, at their start or in the middle, are loaded
+// into the project as they are, translated from the dictionary's same texts,
+// and saved without a mismatch: the localized file reads back as translated.
+TEST_F(MainTranslate, TextsWithByteOrderMarksAreLoadedTranslatedAndSavedAsTheyAre) {
+  const struct {
+    const char* Component;
+    const char* Property;
+    const char* Literal;  // as the form file writes it
+    String Original, Translation;
+  } Texts[] = {
+      {"OrderForm", "Caption", "#65279'Order'", QStringLiteral("\uFEFFOrder"), QStringLiteral("\uFEFFObjedn\u00E1vka")},
+      {"OrderForm", "Hint", "'Or'#65279'der'", QStringLiteral("Or\uFEFFder"), QStringLiteral("Obj\uFEFFedn\u00E1vka")},
+      {"lblNote", "Caption", "#65534'bc'", QStringLiteral("\uFFFEbc"), QStringLiteral("\uFFFE\u010Dd")},
+      {"lblNote", "Hint", "'a'#65534'b'", QStringLiteral("a\uFFFEb"), QStringLiteral("\u00E1\uFFFEb")},
+  };
+  QByteArray Form = "inherited OrderForm: TOrderForm\r\n";
+  for (const auto& T : Texts) {
+    if (T.Component == QLatin1String("lblNote") && T.Property == QLatin1String("Caption")) Form += "  object lblNote: TLabel\r\n";
+    Form += QByteArray("  ") + T.Property + " = " + T.Literal + "\r\n";
+  }
+  Form += "  end\r\nend\r\n";
+  Write("Shop/fOrder.dfm", Form);
+  int Id = 0;
+  for (const auto& T : Texts) AddDic(++Id, T.Original, T.Translation);
+  LoadAll();
+  for (const auto& T : Texts) {
+    SCOPED_TRACE(T.Literal);
+    TADOQuery Q(nullptr);
+    Q.SetConnection(DMData->ConPrj);
+    Q.SQL()->SetText("SELECT ValueOriginal FROM Data WHERE FormID=2 AND ComponentName=? AND PropertyName=?");
+    Q.Parameters()->Items(0)->SetValue(String(T.Component));
+    Q.Parameters()->Items(1)->SetValue(String(T.Property));
+    Q.Open();
+    EXPECT_EQ(Q.Fields()->Fields(0)->AsString(), T.Original);
+    EXPECT_EQ(Translated(T.Component, T.Property, 2), T.Translation);
+  }
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(W->MismatchNum, 0) << Log().join('\n').toStdString();
+  TStringList Lines;
+  Lines.LoadFromFile(Path("Shop/DFM_cs/fOrder.dfm"));
+  TTreeNodes Tree;
+  ProcessDFM("OrderForm", &Tree, &Lines, nullptr);
+  QStringList Shown;
+  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Shown << N->Text();
+  for (const auto& T : Texts)
+    EXPECT_TRUE(Shown.contains(String(T.Property) + " = " + T.Translation)) << T.Literal;
+}
+
+// A save under a limit of the file size (ulimit -f) stops at the first file
+// that would pass it, naming it and the cause, and leaves no temporary file.
+TEST_F(MainTranslate, ASaveUnderAFileSizeLimitNamesTheFileAndLeavesNoTemporary) {
+  AddDic(1, "Cancel", "Zrušit");
+  LoadAll();
+  String Message;
+  {
+    TFileSizeLimit Limit(300);  // fMain.dfm has 715 bytes
+    ASSERT_TRUE(Limit.Set());
+    try {
+      W->btSaveDFMClick(W->btSaveDFM);
+      ADD_FAILURE() << "saved";
+    } catch (const Exception& E) {
+      Message = E.Message();
+    }
+  }
+  EXPECT_TRUE(Message.contains(Path("Shop/DFM_en/fMain.dfm")) &&
+              Message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << Message.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("Shop/DFM_en/fMain.dfm")));
+  QDirIterator It(Path("Shop"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (It.hasNext()) EXPECT_FALSE(QFileInfo(It.next()).fileName().startsWith(u'.')) << It.filePath().toStdString();
+  EXPECT_FALSE(W->Busy());
+  // Without the limit the save completes.
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(Read("Shop/DFM_en/fMain.dfm"), Read("Shop/fMain.dfm"));
 }
 
 // A unit added to the project file outside the program moves the forms in the
