@@ -53,14 +53,28 @@ protected:
     return Q.Fields()->Fields(0)->AsInteger();
   }
   String Translated(const String& Component, const String& Property, int FormID) {
+    return Stored("ValueTranslated", Component, Property, FormID);
+  }
+  // A column of the project row of one property of a form.
+  String Stored(const String& Column, const String& Component, const String& Property, int FormID) {
     TADOQuery Q(nullptr);
     Q.SetConnection(DMData->ConPrj);
-    Q.SQL()->SetText("SELECT ValueTranslated FROM Data WHERE FormID=? AND ComponentName=? AND PropertyName=?");
+    Q.SQL()->SetText("SELECT " + Column + " FROM Data WHERE FormID=? AND ComponentName=? AND PropertyName=?");
     Q.Parameters()->Items(0)->SetValue(FormID);
     Q.Parameters()->Items(1)->SetValue(Component);
     Q.Parameters()->Items(2)->SetValue(Property);
     Q.Open();
     return Q.Eof() ? String("<no row>") : Q.Fields()->Fields(0)->AsString();
+  }
+  // The texts of the form file Rel as the loader reads it ("Caption = Zrušit").
+  QStringList FormTexts(const String& Rel, const String& Form) {
+    TStringList Lines;
+    Lines.LoadFromFile(Path(Rel));
+    TTreeNodes Tree;
+    ProcessDFM(Form, &Tree, &Lines, nullptr);
+    QStringList Texts;
+    for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Texts << N->Text();
+    return Texts;
   }
   // Loads and translates every checked form; a confirmation is answered with Result.
   void LoadAll() { W->btLoadTransClick(W->btLoadTrans); }
@@ -210,12 +224,7 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
             (QStringList{"Localized DFM files is saved to: ", Path("Shop/frames/loc/DFM_cs/"), Path("Shop/loc/DFM_cs/")}));
 
   // The localized file reads again with the translations in place.
-  TStringList Lines;
-  Lines.LoadFromFile(Path("Shop/loc/DFM_cs/fMain.dfm"));
-  TTreeNodes Tree;
-  ProcessDFM("MainForm", &Tree, &Lines, nullptr);
-  QStringList Texts;
-  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Texts << N->Text();
+  const QStringList Texts = FormTexts("Shop/loc/DFM_cs/fMain.dfm", "MainForm");
   EXPECT_TRUE(Texts.contains("Caption = Zrušit")) << Texts.join('\n').toStdString();
   EXPECT_TRUE(Texts.contains("Caption = Vítejte v obchodě")) << Texts.join('\n').toStdString();
 
@@ -266,23 +275,12 @@ TEST_F(MainTranslate, TextsWithByteOrderMarksAreLoadedTranslatedAndSavedAsTheyAr
   LoadAll();
   for (const auto& T : Texts) {
     SCOPED_TRACE(T.Literal);
-    TADOQuery Q(nullptr);
-    Q.SetConnection(DMData->ConPrj);
-    Q.SQL()->SetText("SELECT ValueOriginal FROM Data WHERE FormID=2 AND ComponentName=? AND PropertyName=?");
-    Q.Parameters()->Items(0)->SetValue(String(T.Component));
-    Q.Parameters()->Items(1)->SetValue(String(T.Property));
-    Q.Open();
-    EXPECT_EQ(Q.Fields()->Fields(0)->AsString(), T.Original);
+    EXPECT_EQ(Stored("ValueOriginal", T.Component, T.Property, 2), T.Original);
     EXPECT_EQ(Translated(T.Component, T.Property, 2), T.Translation);
   }
   W->btSaveDFMClick(W->btSaveDFM);
   EXPECT_EQ(W->MismatchNum, 0) << Log().join('\n').toStdString();
-  TStringList Lines;
-  Lines.LoadFromFile(Path("Shop/DFM_cs/fOrder.dfm"));
-  TTreeNodes Tree;
-  ProcessDFM("OrderForm", &Tree, &Lines, nullptr);
-  QStringList Shown;
-  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Shown << N->Text();
+  const QStringList Shown = FormTexts("Shop/DFM_cs/fOrder.dfm", "OrderForm");
   for (const auto& T : Texts)
     EXPECT_TRUE(Shown.contains(String(T.Property) + " = " + T.Translation)) << T.Literal;
 }
