@@ -328,10 +328,6 @@ bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
 // ("Unknown error" for a full disk), else Qt's message.
 String FileError(const QFile& F, int Err) { return Err ? OsError(Err) : F.errorString(); }
 
-}  // namespace
-
-namespace {
-
 // A producer that writes the temporary file by its name may put a file of its
 // own beside it, named after it with a few bytes more (a zip library's
 // ".XXXXXX", a database's "-journal"): the temporary name leaves it room.
