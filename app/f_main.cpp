@@ -1066,7 +1066,8 @@ bool TMain::HoldsNoText(int Index) {
 }
 
 void TMain::CopyFormFile(const String& Source, const String& Dest) {
-  if (!CopyFile(Source, Dest, false)) throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(Source, Dest));
+  // Byte for byte; a failure names the file and its cause (a full disk, a size limit).
+  WriteFileAtomic(Dest, ReadFileBytes(Source));
 }
 
 void TMain::btTranslateItemClick(TObject*) {

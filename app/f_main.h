@@ -301,7 +301,8 @@ private:
   // True when form file Index holds no text the loader stores (a file that
   // cannot be read is logged and gives false).
   bool HoldsNoText(int Index);
-  // Copies a form file byte for byte, replacing Dest; raises EInOutError on failure.
+  // Copies a form file byte for byte, replacing Dest; raises EFOpenError or
+  // EFCreateError naming the file and the cause on failure.
   void CopyFormFile(const String& Source, const String& Dest);
   // Runs the move buttons' dataset actions on the exceptions page.
   void BindMoveButtons();

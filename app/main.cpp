@@ -5,12 +5,14 @@
 #include "f_dicedit.h"
 #include "f_main.h"
 #include "f_onlinesetting.h"
+#include "SysUtils.h"
 #include "f_trans.h"
 #include "vDBExport.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   QApplication App(argc, argv);
   Application->Initialize();
   Application->SetTitle(QStringLiteral("DFM Polyglade"));

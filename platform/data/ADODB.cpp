@@ -2,6 +2,7 @@
 
 #include "ADOSupport.h"
 #include "DBImpl.h"
+#include "Encoding.h"
 #include "SourceReaders.h"
 #include "SysUtilsDecimal.h"
 
@@ -109,9 +110,11 @@ void BindSqliteValue(sqlite3_stmt* Stmt, int Index, const Variant& Value) {
       return;
     }
     case varUString: {
+      // As UTF-8: a text bound as UTF-16 loses a U+FEFF or U+FFFE at its start,
+      // which the engine takes for a byte-order mark.
       QString Copy;
-      const QStringView V = WithoutLoneSurrogates(Value.StringView(), Copy);
-      sqlite3_bind_text16(Stmt, Index, V.data(), int(V.size() * 2), SQLITE_TRANSIENT);
+      const QByteArray T = WithoutLoneSurrogates(Value.StringView(), Copy).toUtf8();
+      sqlite3_bind_text64(Stmt, Index, T.constData(), sqlite3_uint64(T.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
       return;
     }
     case varByteArray: {
@@ -147,9 +150,10 @@ String QuoteName(const String& Name) {
   return QLatin1Char('"') + Q + QLatin1Char('"');
 }
 
+// A text column as stored (UTF-8), a U+FEFF at its start kept.
 String ColumnText(sqlite3_stmt* Stmt, int Col) {
   const char* T = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Col));
-  return T ? String::fromUtf8(T, sqlite3_column_bytes(Stmt, Col)) : String();
+  return T ? TextOfUtf8(T, sqlite3_column_bytes(Stmt, Col)) : String();
 }
 
 // A currency column holds a REAL: the currency it stands for, rounded to four
@@ -1121,8 +1125,7 @@ void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
           V = Variant(QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(Stmt, I)));
           break;
         }
-        const void* T = sqlite3_column_text16(Stmt, I);
-        V = Variant::FromUtf16(static_cast<const char16_t*>(T), sqlite3_column_bytes16(Stmt, I) / 2);
+        V = Variant(ColumnText(Stmt, I));
         break;
       }
     }

@@ -4,6 +4,7 @@
 #include "SourceReaders.h"
 
 #include "CNumberLocale.h"
+#include "Encoding.h"
 
 #include <QFileInfo>
 #include <sql.h>
@@ -231,7 +232,7 @@ private:
 
   Variant Text(SQLHSTMT H, SQLUSMALLINT Col) const {
     QByteArray B;
-    return ReadColumn(H, Col, SQL_C_CHAR, B) ? Variant(String::fromUtf8(B)) : Variant::Null();
+    return ReadColumn(H, Col, SQL_C_CHAR, B) ? Variant(TextOfUtf8(B)) : Variant::Null();
   }
 
   Variant Bytes(SQLHSTMT H, SQLUSMALLINT Col) const {

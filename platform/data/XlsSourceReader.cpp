@@ -5,6 +5,7 @@
 #include "SourceReaders.h"
 
 #include "DateUtils.h"
+#include "Encoding.h"
 #include "XlsReaderProtocol.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ private:
           if (!Has(14 + qsizetype(N))) return false;
           FTextBytes += N;
           if (FTextBytes > MaxSourceBytes) Bad();
-          V = Variant(String::fromUtf8(FBuf.constData() + FPos + 14, qsizetype(N)));
+          V = Variant(TextOfUtf8(FBuf.constData() + FPos + 14, qsizetype(N)));
           Size = 14 + qsizetype(N);
         } else {
           if (!Has(18)) return false;

@@ -2,10 +2,10 @@
 
 #include "CNumberLocale.h"
 #include "DateUtils.h"
+#include "Encoding.h"
 
 #include <QFile>
 #include <QHash>
-#include <QStringDecoder>
 #include <array>
 #include <map>
 #include <functional>
@@ -72,17 +72,9 @@ void CollectText(const pugi::xml_node& N, std::string& Out) {
   }
 }
 
-// A cell's text from its UTF-8 bytes, a U+FEFF at its start kept (fromUtf8
-// takes it for a byte-order mark and drops it).
-String TextOfUtf8(const std::string& Utf8) {
-  if (Utf8.compare(0, 3, "\xEF\xBB\xBF") != 0) return String::fromUtf8(Utf8.data(), qsizetype(Utf8.size()));
-  QStringDecoder Decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-  return Decoder.decode(QByteArrayView(Utf8.data(), qsizetype(Utf8.size())));
-}
-
 // The text of _xHHHH_ escapes turned back into their characters.
 String Unescape(const std::string& Utf8) {
-  String S = TextOfUtf8(Utf8);
+  String S = TextOfUtf8(Utf8.data(), qsizetype(Utf8.size()));
   if (!S.contains(QLatin1String("_x"))) return S;
   String R;
   R.reserve(S.size());

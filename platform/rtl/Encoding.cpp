@@ -636,6 +636,12 @@ String LegacyCodePage() { return Legacy()->EncodingName(); }
 
 // ---- text ------------------------------------------------------------------
 
+String TextOfUtf8(const char* Bytes, qsizetype Size) {
+  if (Size < 3 || std::memcmp(Bytes, "\xEF\xBB\xBF", 3) != 0) return String::fromUtf8(Bytes, Size);
+  QStringDecoder Decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return Decoder.decode(QByteArrayView(Bytes, Size));
+}
+
 String DecodeText(const QByteArray& Bytes, TEncoding* Encoding, TTextFormat* Format) {
   TEncoding* Found = nullptr;
   int Skip = TEncoding::Detect(Bytes, Found);

@@ -140,3 +140,9 @@ void WriteFileAtomic(const String& FileName, const QByteArray& Bytes);
 void WriteFileAtomic(const String& FileName, const std::function<bool(QByteArray& Piece)>& Next);
 // Reads a whole file; raises EFOpenError naming the file on failure.
 QByteArray ReadFileBytes(const String& FileName);
+
+// The text of UTF-8 bytes with every character as it stands: a U+FEFF at the
+// start is a character of the text, not a byte-order mark (fromUtf8 drops it).
+// For texts stored as UTF-8 (database columns, workbook cells), not for files.
+String TextOfUtf8(const char* Bytes, qsizetype Size);
+inline String TextOfUtf8(const QByteArray& Bytes) { return TextOfUtf8(Bytes.constData(), Bytes.size()); }

@@ -358,32 +358,34 @@ bool CopyFile(const String& Source, const String& Dest, bool FailIfExists);
 // permission bits when Target exists (never its set-user-ID, set-group-ID or
 // sticky bit), else the mode a plain create gives (0666 less the umask). Call
 // it before renaming TempFile over Target. False, with errno telling why, when
-// the mode cannot be set: the caller then leaves Target as it is, removes
-// TempFile and reports the failure.
+// the mode cannot be set (a file system without modes).
 bool SetReplacingFileMode(const String& TempFile, const String& Target);
 
 // Replacing a file: the new content is written beside Target under a name of
 // its own and takes Target's place by a rename only when every byte of it has
-// reached the file (written, flushed, synced and closed without an error) and
-// it has the mode SetReplacingFileMode gives. Otherwise Target stays as it was,
-// the temporary file is removed and EFCreateError names Target and the cause.
-// A Target that is a symbolic link has the file it points to replaced.
+// reached the file (written, flushed, synced and closed without an error). It
+// gets the mode SetReplacingFileMode gives where the file system keeps modes.
+// Otherwise Target stays as it was, the temporary file is removed and
+// EFCreateError names Target and the cause. A Target that is a symbolic link
+// has the file it points to replaced. The temporary name is hidden and fits
+// the file system's limit of a name, with room for a producer's own suffix.
 //
 // For a producer that writes a file by its name (a database engine, a zip or
 // workbook library): CreateFileBeside makes the empty temporary file, the
 // producer writes and closes it, ReplaceFileWith syncs it and puts it in
 // Target's place. When either fails, the caller removes the temporary file (or
 // keeps it to try again). With MayReplace false an existing Target is never
-// replaced (a new file).
+// replaced (a new file), also where the file system has no rename that refuses
+// to replace and no hard links.
 String CreateFileBeside(const String& Target);
 void ReplaceFileWith(const String& TempFile, const String& Target, bool MayReplace = true);
 
-class QFile;
 class QIODevice;
 
 // The same for content written here: Write (or writes to Device) fill the
-// temporary file, Commit puts it in place. Destroyed without a Commit, or after
-// a failed one, it leaves Target as it was and no temporary file behind.
+// temporary file, Commit puts it in place; a write to Device that reached the
+// file only in part fails the Commit. Destroyed without a Commit, or after a
+// failed one, it leaves Target as it was and no temporary file behind.
 class TReplacingFile {
 public:
   explicit TReplacingFile(const String& Target, bool MayReplace = true);
@@ -399,11 +401,18 @@ public:
   void Discard();
 
 private:
+  class TCheckedFile;
   [[noreturn]] void Fail(const String& Why);
   String FTarget, FTemp;
   bool FMayReplace;
-  QFile* FFile = nullptr;
+  TCheckedFile* FFile = nullptr;
 };
+
+// A program started under a limit of the file size (ulimit -f) would end on
+// the signal a write beyond the limit raises, without a word and leaving its
+// temporary file. Every program calls this at its start: such a write then
+// fails with "File too large", which the file's writer reports naming the file.
+void IgnoreFileSizeSignal();
 
 // File attributes of a listing entry.
 constexpr int faReadOnly = 0x01;

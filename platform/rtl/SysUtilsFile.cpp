@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <climits>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,15 +289,38 @@ bool SyncFile(const String& Name) {
   return Ok;
 }
 
-// Renames From to To, failing with EEXIST when MayReplace is false and To exists.
-bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
-  if (MayReplace) return ::rename(From.constData(), To.constData()) == 0;
+// Puts From at To without replacing a file there, failing with EEXIST when To
+// exists, by the means the file system has: a rename that refuses to replace;
+// else a second name and the first one removed; else (some FUSE file systems
+// have neither) To claimed as a new empty file of its own, which the rename
+// then replaces.
+bool PlaceNew(const QByteArray& From, const QByteArray& To) {
   if (::renameat2(AT_FDCWD, From.constData(), AT_FDCWD, To.constData(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a second name, then the first one goes.
-  if (::link(From.constData(), To.constData()) != 0) return false;
-  ::unlink(From.constData());
-  return true;
+  if (::link(From.constData(), To.constData()) == 0) {
+    ::unlink(From.constData());
+    return true;
+  }
+  if (errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  const int Fd = ::open(To.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (Fd < 0) return false;
+  struct stat Claimed;
+  const bool Known = ::fstat(Fd, &Claimed) == 0;
+  ::close(Fd);
+  if (::rename(From.constData(), To.constData()) == 0) return true;
+  const int Err = errno;
+  // The claim goes again, unless another file took its place meanwhile.
+  struct stat Now;
+  if (Known && ::lstat(To.constData(), &Now) == 0 && Now.st_dev == Claimed.st_dev && Now.st_ino == Claimed.st_ino &&
+      Now.st_size == 0)
+    ::unlink(To.constData());
+  errno = Err;
+  return false;
+}
+
+// Renames From to To, failing with EEXIST when MayReplace is false and To exists.
+bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
+  return MayReplace ? ::rename(From.constData(), To.constData()) == 0 : PlaceNew(From, To);
 }
 
 // Why a write, flush or close of F just failed: the system's cause when that
@@ -303,11 +328,33 @@ bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
 // ("Unknown error" for a full disk), else Qt's message.
 String FileError(const QFile& F, int Err) { return Err ? OsError(Err) : F.errorString(); }
 
+// A producer that writes the temporary file by its name may put a file of its
+// own beside it, named after it with a few bytes more (a zip library's
+// ".XXXXXX", a database's "-journal"): the temporary name leaves it room.
+constexpr qsizetype ProducerSuffixRoom = 8;
+
+// The longest file name, in bytes, the file system of Folder takes. A FAT file
+// system answers 1530 (bytes of 255 characters): no more than NAME_MAX is taken.
+qsizetype NameMax(const QByteArray& Folder) {
+  const long Max = ::pathconf(Folder.constData(), _PC_NAME_MAX);
+  return Max > 0 ? std::min<qsizetype>(Max, NAME_MAX) : NAME_MAX;
+}
+
 }  // namespace
 
 String CreateFileBeside(const String& Target) {
   const QFileInfo T(ReplacedFile(Target));
-  QByteArray Template = QFile::encodeName(T.absolutePath() + QStringLiteral("/.") + T.fileName()) + ".XXXXXX";
+  const QByteArray Folder = QFile::encodeName(T.absolutePath());
+  // Hidden (a leading dot) and unique (mkostemp's six characters), within the
+  // file system's limit: a long name is shortened, never inside a character.
+  const qsizetype Room = std::max<qsizetype>(0, NameMax(Folder) - ProducerSuffixRoom - qsizetype(sizeof "..XXXXXX" - 1));
+  String Name = T.fileName();
+  QByteArray Base = QFile::encodeName(Name);
+  while (Base.size() > Room) {
+    Name.chop(Name.size() > 1 && Name.back().isLowSurrogate() && Name[Name.size() - 2].isHighSurrogate() ? 2 : 1);
+    Base = QFile::encodeName(Name);
+  }
+  QByteArray Template = Folder + "/." + Base + ".XXXXXX";
   const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
   if (Fd < 0) CannotWrite(Target, OsError(errno));
   ::close(Fd);
@@ -317,15 +364,41 @@ String CreateFileBeside(const String& Target) {
 void ReplaceFileWith(const String& TempFile, const String& Target, bool MayReplace) {
   const String Final = ReplacedFile(Target);
   const QByteArray From = QFile::encodeName(TempFile), To = QFile::encodeName(Final);
-  if (!SyncFile(TempFile) || !SetReplacingFileMode(TempFile, Final) || !RenameOver(From, To, MayReplace)) {
+  if (!SyncFile(TempFile)) CannotWrite(Target, OsError(errno));
+  // The mode is best effort: a file system without modes (FAT mounted without
+  // "quiet") refuses it, and the file keeps the owner-only mode it was made with.
+  SetReplacingFileMode(TempFile, Final);
+  if (!RenameOver(From, To, MayReplace)) {
     const int Err = errno;
     CannotWrite(Target, Err == EEXIST && !MayReplace ? QStringLiteral("The file exists already.") : OsError(Err));
   }
 }
 
+// The replacing file's device. A write the system takes only in part (a size
+// limit or a full disk met in the middle) comes back from Qt as a short count
+// without an error, and a writer through the device may not look at the count:
+// the device keeps the first such write's cause, and Commit refuses the file.
+class TReplacingFile::TCheckedFile : public QFile {
+public:
+  using QFile::QFile;
+  bool Cut = false;
+  int CutErrno = 0;
+
+protected:
+  qint64 writeData(const char* Data, qint64 Size) override {
+    errno = 0;
+    const qint64 Written = QFile::writeData(Data, Size);
+    if (Written != Size && !Cut) {
+      Cut = true;
+      CutErrno = errno;
+    }
+    return Written;
+  }
+};
+
 TReplacingFile::TReplacingFile(const String& Target, bool MayReplace)
     : FTarget(Target), FTemp(CreateFileBeside(Target)), FMayReplace(MayReplace) {
-  FFile = new QFile(FTemp);
+  FFile = new TCheckedFile(FTemp);
   if (!FFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) Fail(FFile->errorString());
 }
 
@@ -345,6 +418,8 @@ void TReplacingFile::Commit() {
   if (!FFile) CannotWrite(FTarget, QStringLiteral("The file is closed."));
   // A device writer (a PDF writer...) may have met an error that flush() does
   // not repeat; the device keeps it.
+  if (FFile->Cut)
+    Fail(FFile->CutErrno ? OsError(FFile->CutErrno) : QStringLiteral("A write reached the file only in part."));
   errno = 0;
   if (FFile->error() != QFileDevice::NoError || !FFile->flush()) Fail(FileError(*FFile, errno));
   if (::fsync(FFile->handle()) != 0 && errno != EINVAL) Fail(OsError(errno));
@@ -373,6 +448,8 @@ void TReplacingFile::Fail(const String& Why) {
   Discard();
   CannotWrite(FTarget, Why);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::vector<String> ListFolder(const String& Folder, const String& Mask, int Attr) {
   std::vector<String> R;

@@ -76,13 +76,6 @@ Variant::Variant(const QByteArray& V) : FType(varByteArray) {
   FBytes = BytesBlock::Make(V.constData(), V.size());
 }
 
-Variant Variant::FromUtf16(const char16_t* Data, qsizetype Len) {
-  Variant R;
-  R.FStr = StrBlock::Make(Data, Len);
-  R.FType = varUString;
-  return R;
-}
-
 Variant Variant::FromInt(Int64 V, TVarType Kind) {
   Variant R(V);
   switch (Kind) {

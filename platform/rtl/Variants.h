@@ -81,7 +81,6 @@ public:
   static Variant FromCurrency(Currency V);
   static Variant FromCurrencyUnits(Int64 Units) { Variant R(Units); R.FType = varCurrency; return R; }
   static Variant FromBytes(const QByteArray& V) { return Variant(V); }
-  static Variant FromUtf16(const char16_t* Data, qsizetype Len);
   // An integer of the given integer kind (varSmallint ... varUInt64).
   static Variant FromInt(Int64 V, TVarType Kind);
 

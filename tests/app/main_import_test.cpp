@@ -92,6 +92,40 @@ TEST_P(MainImport, ImportButtonImportsTextsIntoTheDictionary) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, MainImport, ::testing::Values("mdb", "csv", "xlsx"));
 
+// Texts holding U+FEFF or U+FFFE, at their start or in the middle, come from a
+// workbook into the dictionary as they are, and a second import finds them the same.
+TEST_F(MainFixture, TextsWithByteOrderMarksAreImportedAsTheyAre) {
+  StartWindow();
+  W->pc->SetActivePage(W->tsDictionary);
+  const QStringList Texts{QStringLiteral("\uFEFFb"), QStringLiteral("a\uFEFFb"), QStringLiteral("\uFFFEbc"),
+                          QStringLiteral("a\uFFFEb")};
+  const String File = Path("marks.xlsx");
+  lxw_workbook* B = workbook_new(File.toUtf8().constData());
+  lxw_worksheet* S = workbook_add_worksheet(B, "Texts");
+  worksheet_write_string(S, 0, 0, "TextID", nullptr);
+  worksheet_write_string(S, 0, 1, "Lang", nullptr);
+  worksheet_write_string(S, 0, 2, "TextValue", nullptr);
+  QStringList Expected;
+  for (int R = 0; R < Texts.size(); ++R) {
+    worksheet_write_number(S, lxw_row_t(R + 1), 0, R + 1, nullptr);
+    worksheet_write_string(S, lxw_row_t(R + 1), 1, "en", nullptr);
+    worksheet_write_string(S, lxw_row_t(R + 1), 2, Texts[R].toUtf8().constData(), nullptr);
+    Expected << QStringLiteral("%1|en|").arg(R + 1) + Texts[R];
+  }
+  ASSERT_EQ(workbook_close(B), LXW_NO_ERROR);
+  int Added = -1, Same = -1;
+  const TWizardStep Counts = [&](TvDBImportForm* F) {
+    EXPECT_EQ(F->err2, 0) << F->mErr->Lines()->Text().toStdString();
+    Added = F->add2;
+    Same = F->same2;
+  };
+  ImportWithWizard(File, 2, {"TextID", "Lang"}, nullptr, Counts);
+  EXPECT_EQ(Added, 4);
+  EXPECT_EQ(DictionaryRows(), Expected);
+  ImportWithWizard(File, 2, {"TextID", "Lang"}, nullptr, Counts);
+  EXPECT_EQ(Same, 4);
+}
+
 TEST_F(MainFixture, TheDictionarysOwnExportImportsBackWithItsColumnsMappedByName) {
   StartWindow();
   const char* Texts[][3] = {{"1", "en", "Open"}, {"1", "cs", "Otevřít"}, {"2", "en", "Save"}, {"2", "cs", "Uložit"}};

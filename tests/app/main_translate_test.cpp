@@ -6,10 +6,13 @@
 #include "TreeNodes.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
+#include "../FileSizeLimit.h"
 
 #include <QDirIterator>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -50,14 +53,28 @@ protected:
     return Q.Fields()->Fields(0)->AsInteger();
   }
   String Translated(const String& Component, const String& Property, int FormID) {
+    return Stored("ValueTranslated", Component, Property, FormID);
+  }
+  // A column of the project row of one property of a form.
+  String Stored(const String& Column, const String& Component, const String& Property, int FormID) {
     TADOQuery Q(nullptr);
     Q.SetConnection(DMData->ConPrj);
-    Q.SQL()->SetText("SELECT ValueTranslated FROM Data WHERE FormID=? AND ComponentName=? AND PropertyName=?");
+    Q.SQL()->SetText("SELECT " + Column + " FROM Data WHERE FormID=? AND ComponentName=? AND PropertyName=?");
     Q.Parameters()->Items(0)->SetValue(FormID);
     Q.Parameters()->Items(1)->SetValue(Component);
     Q.Parameters()->Items(2)->SetValue(Property);
     Q.Open();
     return Q.Eof() ? String("<no row>") : Q.Fields()->Fields(0)->AsString();
+  }
+  // The texts of the form file Rel as the loader reads it ("Caption = Zrušit").
+  QStringList FormTexts(const String& Rel, const String& Form) {
+    TStringList Lines;
+    Lines.LoadFromFile(Path(Rel));
+    TTreeNodes Tree;
+    ProcessDFM(Form, &Tree, &Lines, nullptr);
+    QStringList Texts;
+    for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Texts << N->Text();
+    return Texts;
   }
   // Loads and translates every checked form; a confirmation is answered with Result.
   void LoadAll() { W->btLoadTransClick(W->btLoadTrans); }
@@ -207,12 +224,7 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
             (QStringList{"Localized DFM files is saved to: ", Path("Shop/frames/loc/DFM_cs/"), Path("Shop/loc/DFM_cs/")}));
 
   // The localized file reads again with the translations in place.
-  TStringList Lines;
-  Lines.LoadFromFile(Path("Shop/loc/DFM_cs/fMain.dfm"));
-  TTreeNodes Tree;
-  ProcessDFM("MainForm", &Tree, &Lines, nullptr);
-  QStringList Texts;
-  for (TTreeNode* N = Tree.GetFirstNode(); N; N = N->GetNext()) Texts << N->Text();
+  const QStringList Texts = FormTexts("Shop/loc/DFM_cs/fMain.dfm", "MainForm");
   EXPECT_TRUE(Texts.contains("Caption = Zrušit")) << Texts.join('\n').toStdString();
   EXPECT_TRUE(Texts.contains("Caption = Vítejte v obchodě")) << Texts.join('\n').toStdString();
 
@@ -234,6 +246,71 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
   EXPECT_FALSE(DMData->eqPrjData->ControlsDisabled());
   EXPECT_FALSE(W->Busy());
+}
+
+// Texts holding U+FEFF or U+FFFE, at their start or in the middle, are loaded
+// into the project as they are, translated from the dictionary's same texts,
+// and saved without a mismatch: the localized file reads back as translated.
+TEST_F(MainTranslate, TextsWithByteOrderMarksAreLoadedTranslatedAndSavedAsTheyAre) {
+  const struct {
+    const char* Component;
+    const char* Property;
+    const char* Literal;  // as the form file writes it
+    String Original, Translation;
+  } Texts[] = {
+      {"OrderForm", "Caption", "#65279'Order'", QStringLiteral("\uFEFFOrder"), QStringLiteral("\uFEFFObjedn\u00E1vka")},
+      {"OrderForm", "Hint", "'Or'#65279'der'", QStringLiteral("Or\uFEFFder"), QStringLiteral("Obj\uFEFFedn\u00E1vka")},
+      {"lblNote", "Caption", "#65534'bc'", QStringLiteral("\uFFFEbc"), QStringLiteral("\uFFFE\u010Dd")},
+      {"lblNote", "Hint", "'a'#65534'b'", QStringLiteral("a\uFFFEb"), QStringLiteral("\u00E1\uFFFEb")},
+  };
+  QByteArray Form = "inherited OrderForm: TOrderForm\r\n";
+  for (const auto& T : Texts) {
+    if (T.Component == QLatin1String("lblNote") && T.Property == QLatin1String("Caption")) Form += "  object lblNote: TLabel\r\n";
+    Form += QByteArray("  ") + T.Property + " = " + T.Literal + "\r\n";
+  }
+  Form += "  end\r\nend\r\n";
+  Write("Shop/fOrder.dfm", Form);
+  int Id = 0;
+  for (const auto& T : Texts) AddDic(++Id, T.Original, T.Translation);
+  LoadAll();
+  for (const auto& T : Texts) {
+    SCOPED_TRACE(T.Literal);
+    EXPECT_EQ(Stored("ValueOriginal", T.Component, T.Property, 2), T.Original);
+    EXPECT_EQ(Translated(T.Component, T.Property, 2), T.Translation);
+  }
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(W->MismatchNum, 0) << Log().join('\n').toStdString();
+  const QStringList Shown = FormTexts("Shop/DFM_cs/fOrder.dfm", "OrderForm");
+  for (const auto& T : Texts)
+    EXPECT_TRUE(Shown.contains(String(T.Property) + " = " + T.Translation)) << T.Literal;
+}
+
+// A save under a limit of the file size (ulimit -f) stops at the first file
+// that would pass it, naming it and the cause, and leaves no temporary file.
+TEST_F(MainTranslate, ASaveUnderAFileSizeLimitNamesTheFileAndLeavesNoTemporary) {
+  AddDic(1, "Cancel", "Zrušit");
+  LoadAll();
+  String Message;
+  {
+    TFileSizeLimit Limit(300);  // fMain.dfm has 715 bytes
+    ASSERT_TRUE(Limit.Set());
+    try {
+      W->btSaveDFMClick(W->btSaveDFM);
+      ADD_FAILURE() << "saved";
+    } catch (const Exception& E) {
+      Message = E.Message();
+    }
+  }
+  EXPECT_TRUE(Message.contains(Path("Shop/DFM_en/fMain.dfm")) &&
+              Message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+      << Message.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("Shop/DFM_en/fMain.dfm")));
+  QDirIterator It(Path("Shop"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (It.hasNext()) EXPECT_FALSE(QFileInfo(It.next()).fileName().startsWith(u'.')) << It.filePath().toStdString();
+  EXPECT_FALSE(W->Busy());
+  // Without the limit the save completes.
+  W->btSaveDFMClick(W->btSaveDFM);
+  EXPECT_EQ(Read("Shop/DFM_en/fMain.dfm"), Read("Shop/fMain.dfm"));
 }
 
 TEST_F(MainTranslate, ATextTranslatedByHandReachesTheLocalizedFile) {

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDir>
 #include <cmath>
+#include <csignal>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include "../PrintQString.h"
 #include "../FileBytes.h"
@@ -359,6 +362,33 @@ TEST(ConvertCommand, ProgramExitCodes) {
   EXPECT_TRUE(Error.contains(File) && Error.contains("byte offset")) << Error.toStdString();
   EXPECT_FALSE(RunFormConverter(File, Error, 30000, Dir.filePath("no-such-converter")));
   EXPECT_TRUE(Error.startsWith("Cannot run the form converter")) << Error.toStdString();
+}
+
+// The program started under a limit of the file size (ulimit -f, from a shell
+// that leaves the signal of a write beyond it at its default): it says which
+// file it could not write and why, leaves the file as it was and no temporary
+// file beside it, instead of ending on the signal.
+TEST(ConvertCommand, ProgramUnderAFileSizeLimit) {
+  const QString Program = QCoreApplication::applicationDirPath() + "/../bin/dfmconvert";
+  QTemporaryDir Dir;
+  const QString File = Dir.filePath("form.dfm");
+  WriteAll(File, SampleForm());
+  QProcess P;
+  P.setChildProcessModifier([] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit L;
+    ::getrlimit(RLIMIT_FSIZE, &L);
+    L.rlim_cur = 10;
+    ::setrlimit(RLIMIT_FSIZE, &L);
+  });
+  P.start(Program, {"-i", "-t", File});
+  ASSERT_TRUE(P.waitForFinished(30000));
+  EXPECT_EQ(P.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(P.exitCode(), ceFailed);
+  const QString Err = QString::fromLocal8Bit(P.readAllStandardError());
+  EXPECT_TRUE(Err.contains(File) && Err.contains("File too large")) << Err.toStdString();  // the program's C locale
+  EXPECT_EQ(ReadAll(File), SampleForm());
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"form.dfm"});
 }
 
 // ---- forms as the IDE saves them -----------------------------------------------

@@ -198,6 +198,44 @@ TEST_F(AdoQuery, ALoneSurrogateTakesNothingAfterItIntoTheDatabase) {
   EXPECT_EQ(Check->Fields()->Fields(0)->AsString(), Cases[0].Read);
 }
 
+// A text reaches the database and comes back as it is: a U+FEFF or U+FFFE at
+// its start is no byte-order mark. Bound as a parameter or posted, read from a
+// table, a view and an expression, and found by a parameter with "=" and LIKE.
+TEST_F(AdoQuery, TextsWithByteOrderMarksAreStoredAsTheyAre) {
+  const String Texts[] = {QStringLiteral("\uFEFFb"), QStringLiteral("a\uFEFFb"), QStringLiteral("\uFFFEbc"),
+                          QStringLiteral("a\uFFFEb"), QStringLiteral("\uFEFF"), QStringLiteral("\uFFFE\uFEFF")};
+  int Form = 0;
+  for (const String& T : Texts) {
+    SCOPED_TRACE(T.toUtf8().toHex(' ').toStdString());
+    Con->Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName, ValueOriginal) VALUES (0, ?, ?)"),
+                 {Variant(T), Variant(T)});
+    if (!Q->Active()) Q->Open();
+    Q->Append();
+    Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(1);
+    Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(T);
+    Q->FieldByName(QStringLiteral("ValueOriginal"))->SetAsString(T);
+    Q->Post();
+    const QByteArray Hex = T.toUtf8().toHex().toUpper();
+    const String Id = String::number(++Form);
+    TADOQuery* Read = NewQuery(
+        "SELECT d.ComponentName, d.ValueOriginal, q.ValueOriginal AS Viewed, d.ValueOriginal || '' AS Joined, "
+        "hex(d.ValueOriginal) AS Bytes FROM Data d JOIN qData q ON q.ID = d.ID "
+        "WHERE d.ValueOriginal = :Text AND d.ComponentName LIKE :Same ORDER BY d.ValueOriginal");
+    Read->Parameters()->ParamByName(QStringLiteral("Text"))->SetValue(T);
+    Read->Parameters()->ParamByName(QStringLiteral("Same"))->SetValue(T);
+    Read->Open();
+    ASSERT_EQ(Read->RecordCount(), 2);  // the bound row and the posted one
+    for (Read->First(); !Read->Eof(); Read->Next()) {
+      for (const char* F : {"ComponentName", "ValueOriginal", "Viewed", "Joined"})
+        EXPECT_EQ(Read->FieldByName(QString::fromLatin1(F))->AsString(), T) << F;
+      EXPECT_EQ(Read->FieldByName(QStringLiteral("Bytes"))->AsString(), QString::fromLatin1(Hex));
+    }
+    Read->Free();
+    Con->Execute(QStringLiteral("DELETE FROM Data"));
+    Q->Close();
+  }
+}
+
 TEST_F(AdoQuery, ParametersAndRequery) {
   AddData(0, "a", "x");
   AddData(1, "b", "y");

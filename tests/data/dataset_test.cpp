@@ -1,5 +1,5 @@
 #include "DataTestFixture.h"
-#include "../FailingChmod.h"
+#include "../FailingFileCalls.h"
 #include "../FileBytes.h"
 #include "../UserLocale.h"
 
@@ -1031,8 +1031,8 @@ TEST(Blobs, BytesFilesAndStreams) {
 }
 
 // A blob saved over a file gives it the file's permission bits but not its
-// set-user-ID or set-group-ID bit; when the new file's mode cannot be set, the
-// save fails naming the file, which keeps its bytes, and leaves nothing behind.
+// set-user-ID or set-group-ID bit; a file system that keeps no modes takes
+// the file all the same.
 TEST(Blobs, SavedOverAFileTakesOnlyItsPermissionBits) {
   FormatSettings = TFormatSettings();
   TMemDataSet DS(nullptr);
@@ -1053,15 +1053,10 @@ TEST(Blobs, SavedOverAFileTakesOnlyItsPermissionBits) {
   EXPECT_EQ(St.st_mode & 07777, 0755u);
 
   WriteAll(File, "old");
-  TFailingChmod Refuse(Dir.path());
-  try {
-    Pic->SaveToFile(File);
-    ADD_FAILURE() << "saved";
-  } catch (const EFCreateError& E) {
-    EXPECT_TRUE(E.Message().contains(File)) << E.Message().toStdString();
-  }
+  TFailingFileCalls Refuse(Dir.path(), fcChmod);
+  Pic->SaveToFile(File);
   EXPECT_EQ(Refuse.Refused(), 1);
-  EXPECT_EQ(ReadAll(File), QByteArray("old"));
+  EXPECT_EQ(ReadAll(File), QByteArray("new"));
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tool")});
 }
 

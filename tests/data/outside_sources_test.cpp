@@ -379,6 +379,26 @@ TEST(XlsReaderProgram, ACrashOrABrokenAnswerIsADamagedFile) {
   }
 }
 
+// A cell's U+FEFF or U+FFFE, at its start or in the middle, reaches the query
+// as it is, from .xls (written by python3-xlwt) and .xlsx (libxlsxwriter).
+TEST_F(OutsideSource, WorkbookTextsWithByteOrderMarksComeAsTheyAre) {
+  const QStringList Texts{QStringLiteral("\uFEFFb"), QStringLiteral("a\uFEFFb"), QStringLiteral("\uFFFEbc"),
+                          QStringLiteral("a\uFFFEb")};
+  const String Xlsx = Dir.filePath(QStringLiteral("marks.xlsx"));
+  lxw_workbook* Wb = workbook_new(QFile::encodeName(Xlsx).constData());
+  lxw_worksheet* S = workbook_add_worksheet(Wb, "Marks");
+  worksheet_write_string(S, 0, 0, "Text", nullptr);
+  for (int R = 0; R < Texts.size(); ++R) worksheet_write_string(S, lxw_row_t(R + 1), 0, Texts[R].toUtf8().constData(), nullptr);
+  ASSERT_EQ(workbook_close(Wb), LXW_NO_ERROR);
+  for (const auto& [Book, Kind] : {std::pair{Fixtures() + QStringLiteral("/marks.xls"), "Excel 8.0;HDR=Yes"},
+                                  std::pair{Xlsx, "Excel 12.0 Xml;HDR=Yes"}}) {
+    SCOPED_TRACE(Book.toStdString());
+    Connect(ExcelString(Book, Kind));
+    OpenQuery(QStringLiteral("SELECT Text FROM [Marks$]"));
+    EXPECT_EQ(Rows(), Texts);
+  }
+}
+
 // Dates of the 1900 and the 1904 system, far ones and times, read exactly from
 // .xls (written by python3-xlwt) and .xlsx (written by libxlsxwriter): the
 // years 2100, 2200 and 2300 have no 29 February.

@@ -7,7 +7,7 @@
 #include "OpenpyxlReader.h"
 #include "vXLSModel.h"
 #include "vXLSSheetStream.h"
-#include "../FailingChmod.h"
+#include "../FailingFileCalls.h"
 #include "../UserLocale.h"
 
 #include <QDate>
@@ -150,8 +150,8 @@ TEST(XLSModel, FailuresNameTheFileAndLeaveItAsItWas) {
 }
 
 // A workbook written over a file takes the file's permission bits, never its
-// set-user-ID or set-group-ID bit, whichever way it is written; when the new
-// file's mode cannot be set the save fails naming the file, which stays as it was.
+// set-user-ID or set-group-ID bit, whichever way it is written; on a file system
+// that keeps no modes the workbook is saved all the same.
 TEST(XLSModel, ReplacedFilesTakeOnlyTheirPermissionBits) {
   QTemporaryDir Dir;
   const String File = Dir.filePath(QStringLiteral("book.xlsx"));
@@ -188,17 +188,12 @@ TEST(XLSModel, ReplacedFilesTakeOnlyTheirPermissionBits) {
     EXPECT_EQ(ModeOf(), 0755);
 
     Put("old");
-    TFailingChmod Refuse(Dir.path());
-    try {
-      Way.Save();
-      ADD_FAILURE() << "saved";
-    } catch (const EXLSModelError& E) {
-      EXPECT_TRUE(E.Message().contains(File)) << E.Message().toStdString();
-    }
-    EXPECT_GE(Refuse.Refused(), 1);  // the zip library sets the mode of its own temporary file too
+    TFailingFileCalls Refuse(Dir.path(), fcChmod);
+    Way.Save();
+    EXPECT_GE(Refuse.Refused(), 1);
     QFile F(File);
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-    EXPECT_EQ(F.readAll(), QByteArray("old"));
+    EXPECT_TRUE(F.readAll().startsWith("PK\x03\x04"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
   }
 }

@@ -3,7 +3,7 @@
 // dictionary view with one column per language, and safe creation.
 #include "ADODB.h"
 #include "dm_schema.h"
-#include "../FailingChmod.h"
+#include "../FailingFileCalls.h"
 #include "../PrintQString.h"
 
 #include <QDir>
@@ -299,20 +299,27 @@ TEST(CreateDatabase, FailureLeavesNothingAndNothingIsReplaced) {
   EXPECT_EQ(Con.TableNames(), QStringList{"A"});
 }
 
-// A new database whose mode cannot be set is not put in place: the failure
-// names the file and nothing is left behind.
-TEST(CreateDatabase, ModeThatCannotBeSetLeavesNothing) {
-  QTemporaryDir Dir;
-  const String Path = Dir.filePath(QStringLiteral("new.mdb"));
-  TFailingChmod Refuse(Dir.path());
-  try {
+// A new database is made where the file system keeps no modes, or has neither
+// a rename that refuses to replace nor hard links (FAT, some FUSE file
+// systems); there too a file that appeared meanwhile is never replaced.
+TEST(CreateDatabase, FileSystemsWithoutModesOrLinks) {
+  const struct {
+    const char* What;
+    unsigned Calls;
+  } Cases[] = {{"no modes", fcChmod}, {"no links", fcRenameNoReplace | fcLink}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    QTemporaryDir Dir;
+    const String Path = Dir.filePath(QStringLiteral("new.mdb"));
+    TFailingFileCalls Refuse(Dir.path(), C.Calls);
     CreateDatabaseFromScript(Path, QStringLiteral("CREATE TABLE A (X LONG);"));
-    FAIL() << "created";
-  } catch (const EDatabaseError& E) {
-    EXPECT_TRUE(E.Message().contains(Path)) << E.Message().toStdString();
+    EXPECT_GE(Refuse.Refused(), 1);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new.mdb"});
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path));
+    Con.Open();
+    EXPECT_EQ(Con.TableNames(), QStringList{"A"});
   }
-  EXPECT_GE(Refuse.Refused(), 1);
-  EXPECT_TRUE(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(ConnectionTemplate, FirstPlaceholderWhateverItsCase) {

@@ -14,7 +14,7 @@
 #include "reports_fuzz_targets.h"
 #include "../RandomInput.h"
 #include "../FileBytes.h"
-#include "../FailingChmod.h"
+#include "../FailingFileCalls.h"
 #include "../UserLocale.h"
 
 #include <QBuffer>
@@ -441,8 +441,8 @@ TEST_F(XmlReportTest, DamagedTemplatesAndUnwritableOutputsLeaveTheOldOutput) {
 }
 
 // An output written over a file takes the file's permission bits, never its
-// set-user-ID or set-group-ID bit; when the new file's mode cannot be set the
-// run fails with the saving message, and the old output stays as it was.
+// set-user-ID or set-group-ID bit; on a file system that keeps no modes the
+// output is written all the same.
 TEST_F(XmlReportTest, OutputsTakeOnlyThePermissionBitsOfTheFileTheyReplace) {
   WriteAll(Path("flat.xml"), "<doc><<A.Qty>></doc>");
   const struct {
@@ -463,11 +463,10 @@ TEST_F(XmlReportTest, OutputsTakeOnlyThePermissionBitsOfTheFileTheyReplace) {
 
     WriteAll(Out, "old output");
     const String Before = FilesIn(Dir.path());
-    TFailingChmod Refuse(Dir.path());
-    const String Msg = Failure([&] { Run(C.Template, Out); });
-    EXPECT_TRUE(Msg.contains("Error during saving file") && Msg.contains(Out)) << Msg.toStdString();
-    EXPECT_GE(Refuse.Refused(), 1);  // the zip library sets the mode of its own temporary file too
-    EXPECT_EQ(ReadAll(Out), "old output");
+    TFailingFileCalls Refuse(Dir.path(), fcChmod);
+    EXPECT_EQ(Failure([&] { Run(C.Template, Out); }), "");
+    EXPECT_GE(Refuse.Refused(), 1);
+    EXPECT_NE(ReadAll(Out), "old output");
     EXPECT_EQ(FilesIn(Dir.path()), Before) << "no temporary file left";
   }
 }

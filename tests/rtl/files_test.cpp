@@ -1,6 +1,9 @@
 // Paths, letter-case resolution, file operations and masks.
+#include "Encoding.h"
 #include "Masks.h"
 #include "SysUtils.h"
+#include "../FailingFileCalls.h"
+#include "../FileSizeLimit.h"
 #include "../PrintQString.h"
 
 #include <QDir>
@@ -9,6 +12,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -188,6 +196,138 @@ TEST(MasksTest, MatchesMask) {
   } catch (const EMaskException& E) {
     EXPECT_EQ(E.Message(), "'ab[cd' is an invalid mask at (3)");
   }
+}
+
+// ---- Replacing files where file systems differ ------------------------------
+
+// The entries of Folder, hidden ones included.
+QStringList Entries(const String& Folder) { return QDir(Folder).entryList(QDir::Files | QDir::Hidden); }
+
+// A FAT stick refuses a mode and hard links, some FUSE file systems a rename
+// that must not replace: a file is saved all the same, and a new one is never
+// put over a file that appeared meanwhile.
+TEST(ReplacingFiles, FileSystemsWithoutModesOrLinks) {
+  const struct {
+    const char* What;
+    unsigned Calls;
+  } Systems[] = {{"every call", 0},
+                 {"no modes", fcChmod},
+                 {"no rename that keeps a file", fcRenameNoReplace},
+                 {"neither that rename nor links", fcRenameNoReplace | fcLink},
+                 {"none of them", fcChmod | fcRenameNoReplace | fcLink}};
+  for (const auto& S : Systems) {
+    SCOPED_TRACE(S.What);
+    QTemporaryDir Dir;
+    const String Old = Dir.filePath(QStringLiteral("old.txt")), New = Dir.filePath(QStringLiteral("new.db"));
+    WriteFile(Old, "old");
+    TFailingFileCalls Refuse(Dir.path(), S.Calls);
+
+    WriteFileAtomic(Old, "replaced");
+    EXPECT_EQ(ReadFile(Old), "replaced");
+
+    // A new file, written by a producer under the temporary name.
+    String Temp = CreateFileBeside(New);
+    WriteFile(Temp, "new");
+    ReplaceFileWith(Temp, New, false);
+    EXPECT_EQ(ReadFile(New), "new");
+    EXPECT_EQ(Entries(Dir.path()), (QStringList{"new.db", "old.txt"}));
+
+    // The same name again: the file there stays, and the temporary file is the caller's.
+    Temp = CreateFileBeside(New);
+    WriteFile(Temp, "second");
+    try {
+      ReplaceFileWith(Temp, New, false);
+      ADD_FAILURE() << "replaced";
+    } catch (const EFCreateError& E) {
+      EXPECT_TRUE(E.Message().contains(New) && E.Message().contains("exists already")) << E.Message().toStdString();
+    }
+    EXPECT_EQ(ReadFile(New), "new");
+    EXPECT_TRUE(QFile::remove(Temp));
+    {
+      TReplacingFile F(New, false);
+      F.Write("third");
+      EXPECT_THROW(F.Commit(), EFCreateError);
+    }
+    EXPECT_EQ(ReadFile(New), "new");
+    EXPECT_EQ(Entries(Dir.path()), (QStringList{"new.db", "old.txt"}));
+    if (S.Calls) EXPECT_GT(Refuse.Refused(), 0);
+  }
+}
+
+// A name as long as the file system takes is saved: the temporary name beside
+// it is shortened (never inside a character) to stay hidden, unique and within
+// the limit, with room for a producer's own file named after it.
+TEST(ReplacingFiles, NamesUpToTheFileSystemsLimit) {
+  QTemporaryDir Dir;
+  const qsizetype Max = std::min<qsizetype>(::pathconf(QFile::encodeName(Dir.path()).constData(), _PC_NAME_MAX), NAME_MAX);
+  ASSERT_GE(Max, 255) << "a file system with short names";
+  const struct {
+    const char* What;
+    String Name;
+  } Names[] = {
+      {"247 bytes", String(247, u'a')},
+      {"248 bytes", String(248, u'a')},
+      {"255 bytes", String(251, u'a') + QStringLiteral(".dfm")},
+      {"two-byte characters", String(123, QChar(0x17E)) + QStringLiteral(".dfm")},  // ž: 250 bytes
+      {"a pair of surrogates at the cut", String(240, u'a') + QString::fromUtf8("\xF0\x9D\x84\x9E") +
+                                              String(7, u'b') + QStringLiteral(".dfm")},
+  };
+  for (const auto& N : Names) {
+    SCOPED_TRACE(N.What);
+    ASSERT_LE(QFile::encodeName(N.Name).size(), 255);
+    const String Target = Dir.filePath(N.Name);
+    WriteFileAtomic(Target, "first");
+    WriteFileAtomic(Target, "second");
+    EXPECT_EQ(ReadFile(Target), "second");
+    EXPECT_EQ(Entries(Dir.path()), QStringList{N.Name});
+
+    const String A = CreateFileBeside(Target), B = CreateFileBeside(Target);
+    EXPECT_NE(A, B);
+    for (const String& T : {A, B}) {
+      const String Name = QFileInfo(T).fileName();
+      EXPECT_TRUE(Name.startsWith(u'.')) << Name.toStdString();
+      EXPECT_LE(QFile::encodeName(Name).size(), Max - 8) << Name.toStdString();
+      EXPECT_FALSE(Name.contains(QChar::ReplacementCharacter)) << Name.toStdString();
+      EXPECT_TRUE(QFileInfo(T).isFile()) << Name.toStdString();
+      // Room for a producer's own file: a database's journal, a zip library's temporary file.
+      QFile Journal(T + QStringLiteral("-journal"));
+      EXPECT_TRUE(Journal.open(QIODevice::WriteOnly)) << Journal.errorString().toStdString();
+      Journal.remove();
+      QFile::remove(T);
+    }
+    QFile::remove(Target);
+  }
+}
+
+// A write through the device that the system takes only in part (here a file
+// size limit met in the middle of one large write) is never committed, for a
+// file replaced or new; the failure names the file and the cause.
+TEST(ReplacingFiles, ADeviceWriteTakenOnlyInPartIsNotCommitted) {
+  QTemporaryDir Dir;
+  const String Old = Dir.filePath(QStringLiteral("old.pdf")), New = Dir.filePath(QStringLiteral("new.pdf"));
+  WriteFile(Old, "old");
+  const QByteArray Big(50000, 'n');
+  for (const String& Target : {Old, New}) {
+    SCOPED_TRACE(Target.toStdString());
+    TFileSizeLimit Limit(40000);
+    ASSERT_TRUE(Limit.Set());
+    TReplacingFile F(Target);
+    F.Device()->write(Big);
+    try {
+      F.Commit();
+      ADD_FAILURE() << "committed";
+    } catch (const EFCreateError& E) {
+      EXPECT_TRUE(E.Message().contains(Target) && E.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+          << E.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(ReadFile(Old), "old");
+  EXPECT_EQ(Entries(Dir.path()), QStringList{"old.pdf"});
+  // Within the limit the same write is committed.
+  TReplacingFile F(New);
+  F.Device()->write(Big);
+  F.Commit();
+  EXPECT_EQ(ReadFile(New), Big);
 }
 
 }  // namespace

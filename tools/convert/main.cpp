@@ -1,9 +1,11 @@
 // dfmconvert -i -t FILE...: binary form files to their text form, in place.
 #include "ConvertCmd.h"
+#include "SysUtils.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  IgnoreFileSizeSignal();
   QStringList Args;
   for (int I = 1; I < argc; ++I) Args << QString::fromLocal8Bit(argv[I]);
   String Out, Err;

@@ -1,0 +1,59 @@
+#include "FailingFileCalls.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray RefusedFolder;  // with a trailing "/"; empty: none
+unsigned RefusedCalls = 0;
+int Refusals = 0;
+
+// Whether Call on Path is refused; errno is then Err.
+bool Refuse(TFileCall Call, const char* Path, int Err) {
+  if (!(RefusedCalls & Call) || RefusedFolder.isEmpty() ||
+      std::strncmp(Path, RefusedFolder.constData(), size_t(RefusedFolder.size())) != 0)
+    return false;
+  ++Refusals;
+  errno = Err;
+  return true;
+}
+
+}  // namespace
+
+TFailingFileCalls::TFailingFileCalls(const QString& Folder, unsigned Calls) {
+  RefusedFolder = QFile::encodeName(Folder);
+  if (!RefusedFolder.endsWith('/')) RefusedFolder += '/';
+  RefusedCalls = Calls;
+  Refusals = 0;
+}
+
+TFailingFileCalls::~TFailingFileCalls() {
+  RefusedFolder.clear();
+  RefusedCalls = 0;
+}
+
+int TFailingFileCalls::Refused() const { return Refusals; }
+
+// These take the place of the C library's functions in the test programs.
+int chmod(const char* Path, mode_t Mode) noexcept {
+  if (Refuse(fcChmod, Path, EPERM)) return -1;
+  return ::fchmodat(AT_FDCWD, Path, Mode, 0);
+}
+
+int link(const char* From, const char* To) noexcept {
+  if (Refuse(fcLink, To, EPERM)) return -1;
+  return ::linkat(AT_FDCWD, From, AT_FDCWD, To, 0);
+}
+
+int renameat2(int FromDir, const char* From, int ToDir, const char* To, unsigned Flags) noexcept {
+  if ((Flags & RENAME_NOREPLACE) && Refuse(fcRenameNoReplace, To, EINVAL)) return -1;
+  return int(::syscall(SYS_renameat2, FromDir, From, ToDir, To, Flags));
+}

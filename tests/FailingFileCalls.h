@@ -1,0 +1,22 @@
+// File systems that lack some calls, for the tests of what writers do there:
+// while a TFailingFileCalls lives, the calls it names fail on every path under
+// its folder, as a FAT stick refuses a mode (chmod: EPERM) and a hard link
+// (link: EPERM), and some FUSE file systems a rename that must not replace
+// (renameat2 with RENAME_NOREPLACE: EINVAL). The test programs carry these
+// functions of their own in place of the C library's (they also run as root,
+// whom no file refuses a mode); every other call goes to the system.
+#pragma once
+
+#include <QString>
+
+enum TFileCall : unsigned { fcChmod = 1, fcRenameNoReplace = 2, fcLink = 4 };
+
+class TFailingFileCalls {
+public:
+  TFailingFileCalls(const QString& Folder, unsigned Calls);
+  ~TFailingFileCalls();
+  TFailingFileCalls(const TFailingFileCalls&) = delete;
+  TFailingFileCalls& operator=(const TFailingFileCalls&) = delete;
+  // The calls refused so far.
+  int Refused() const;
+};
