@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <climits>
 #include <cmath>
 
 // ---- shared pieces -------------------------------------------------------------
@@ -536,7 +537,7 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
   struct TScore {
     QChar Delimiter;
     bool Valid = true, Same = true, Unclosed = false;
-    int Fields = -1, Evidence = 0;
+    int Fields = -1, Fewest = INT_MAX, Evidence = 0;
   };
   // In order of preference: tab and ";" hardly occur in values, "," does (in
   // texts, and as the decimal comma of many locales).
@@ -546,6 +547,7 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
     for (int N = 0; N < Sample && T.Next(nullptr); ++N) {
       if (S.Fields >= 0 && T.FieldCount != S.Fields) S.Same = false;
       S.Fields = std::max(S.Fields, T.FieldCount);
+      S.Fewest = std::min(S.Fewest, T.FieldCount);
     }
     S.Unclosed = T.Unclosed;
     S.Valid = !T.Unclosed && T.WellFormed;
@@ -557,16 +559,21 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
   // quotes well formed.
   for (const TScore& S : Scores)
     if (S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0) return S.Delimiter;
+  // Records of different lengths that it splits each: the one seen most.
+  const TScore* Best = nullptr;
+  for (const TScore& S : Scores)
+    if (S.Valid && S.Fewest >= 2 && S.Evidence > 0 && (!Best || S.Evidence > Best->Evidence)) Best = &S;
+  if (Best) return Best->Delimiter;
   // A file of one column, unless a quote left open at a separator says the
   // file is one of that separator with its quotes broken.
   const bool OpenQuote = std::any_of(std::begin(Scores), std::end(Scores),
                                      [](const TScore& S) { return S.Unclosed && S.Evidence > 0; });
   for (const TScore& S : Scores)
     if (!OpenQuote && S.Valid && S.Same && S.Fields <= 1) return S.Delimiter;
-  // Records of different lengths: the separator seen most, one whose quotes
-  // are well formed first (the parser names a broken quote).
+  // Else the separator seen most, one whose quotes are well formed first (the
+  // parser names a broken quote).
   for (const bool Valid : {true, false}) {
-    const TScore* Best = nullptr;
+    Best = nullptr;
     for (const TScore& S : Scores)
       if ((S.Valid || !Valid) && S.Evidence > 0 && (!Best || S.Evidence > Best->Evidence)) Best = &S;
     if (Best) return Best->Delimiter;

@@ -114,10 +114,11 @@ std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, 
 // the same number of fields, at least two, with its quotes well formed (a
 // quoted field ends before a separator or the line end), tab before ";"
 // before ","; a comma between two digits counts for nothing where
-// DecimalSeparator is the comma. Failing that, one that keeps every record
-// one field (a file of one column), unless a quote opened after a separator is
-// never closed; else the one found most often, one with well-formed quotes
-// first; else ",".
+// DecimalSeparator is the comma. Failing that, the one found most often that
+// splits every record (records of different lengths); else one that keeps
+// every record one field (a file of one column), unless a quote opened after
+// a separator is never closed; else the one found most often, one with
+// well-formed quotes first; else ",".
 QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);
 std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TConnectionStringItem>& Items);
