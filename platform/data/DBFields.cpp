@@ -481,6 +481,9 @@ void TNumericField::SetDisplayFormat(const String& V) {
 String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
   if (Fmt.isEmpty()) return ValueText(V);
+  // a whole number with every digit, beyond the 15 a double shows
+  if (V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64)
+    return FormatDecimal(Fmt, QString::number(V.AsInt64()));
   return FormatFloat(Fmt, V.AsDouble());
 }
 
