@@ -475,6 +475,23 @@ protected:
     Back = Query("Back");
     ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
   }
+  // Each of Rows (the code first) is in Back with every value equal, as its
+  // field holds it: a text exactly, a whole number, a currency amount or a
+  // date-time to the last digit.
+  static void ExpectRowsBack(TADOQuery* Back, const std::vector<std::vector<Variant>>& Rows, const String& Exported) {
+    for (const auto& R : Rows) {
+      SCOPED_TRACE(R[0].AsString().toStdString() + "\n" + Exported.toStdString());
+      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+      for (size_t I = 1; I < R.size(); ++I) {
+        TField* F = Back->Fields()->Fields(int(I));
+        if (dynamic_cast<TStringField*>(F)) EXPECT_EQ(F->AsString(), R[I].AsString()) << F->FieldName().toStdString();
+        else if (dynamic_cast<TDateTimeField*>(F)) EXPECT_EQ(F->AsDateTime(), R[I].AsDateTime()) << F->FieldName().toStdString();
+        else if (HoldsCurrencyUnits(F)) EXPECT_EQ(F->Value().AsCurrencyUnits(), R[I].AsCurrencyUnits()) << F->FieldName().toStdString();
+        else if (F->DataType() == ftFloat) EXPECT_EQ(F->AsFloat(), R[I].AsDouble()) << F->FieldName().toStdString();
+        else EXPECT_EQ(F->AsLargeInt(), R[I].AsInt64()) << F->FieldName().toStdString();
+      }
+    }
+  }
   TFormatSettings Saved = FormatSettings;
   // The C library's locale as the user's is ("1234,5678" once went through strtod).
   TUserLocale User{GetParam()};
@@ -496,15 +513,7 @@ TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
   String Exported;
   ASSERT_NO_FATAL_FAILURE(ExportAndImport(
       "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)", Rows, Back, Exported));
-  for (const auto& R : Rows) {
-    SCOPED_TRACE(R[0].AsString().toStdString() + " " + Exported.toStdString());
-    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
-    EXPECT_EQ(Back->FieldByName("Price")->AsFloat(), R[1].AsDouble());
-    EXPECT_EQ(Back->FieldByName("Qty")->AsInteger(), R[2].AsInteger());
-    EXPECT_EQ(Back->FieldByName("Big")->AsLargeInt(), R[3].AsInt64());
-    EXPECT_EQ(Back->FieldByName("Rate")->AsFloat(), R[4].AsDouble());
-    EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[5].AsDateTime());
-  }
+  ExpectRowsBack(Back, Rows, Exported);
 }
 
 // Dates and date-times far from today come back in their own century: the day
@@ -523,11 +532,7 @@ TEST_P(ImportRoundTrip, DatesKeepTheirCentury) {
   ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Day DATETIME)", Rows, Back, Exported));
   EXPECT_TRUE(Exported.contains(QLatin1String("1899")))
       << Exported.toStdString();
-  for (const auto& R : Rows) {
-    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
-    EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[1].AsDateTime())
-        << R[0].AsString().toStdString() << " " << Exported.toStdString();
-  }
+  ExpectRowsBack(Back, Rows, Exported);
 }
 
 // Texts that look like numbers, grouped numbers of every number kind and dates
@@ -573,19 +578,7 @@ TEST_P(ImportRoundTrip, DisplayFormatsTextsAndSeparatorsReadBackEqual) {
     String Exported;
     ASSERT_NO_FATAL_FAILURE(ExportAndImport(Columns, Rows, Back, Exported, W, Shape));
     if (!W.Titles) EXPECT_TRUE(Exported.startsWith(W.Quoted ? QStringLiteral("\"A\"") : QStringLiteral("A"))) << Exported.toStdString();
-    for (const auto& R : Rows) {
-      SCOPED_TRACE(R[0].AsString().toStdString() + "\n" + Exported.toStdString());
-      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
-      EXPECT_EQ(Back->FieldByName("Txt")->AsString(), R[1].AsString());
-      EXPECT_EQ(Back->FieldByName("Note")->AsString(), R[2].AsString());
-      EXPECT_EQ(Back->FieldByName("Qty")->AsInteger(), R[3].AsInteger());
-      EXPECT_EQ(Back->FieldByName("Big")->AsLargeInt(), R[4].AsInt64());
-      EXPECT_EQ(Back->FieldByName("Price")->Value().AsCurrencyUnits(), R[5].AsCurrencyUnits());
-      EXPECT_EQ(Back->FieldByName("Amount")->AsFloat(), R[6].AsDouble());
-      EXPECT_EQ(Back->FieldByName("Rate")->AsFloat(), R[7].AsDouble());
-      EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[8].AsDateTime());
-      EXPECT_EQ(Back->FieldByName("Stamp")->AsDateTime(), R[9].AsDateTime());
-    }
+    ExpectRowsBack(Back, Rows, Exported);
   }
 }
 
