@@ -441,10 +441,18 @@ public:
     if (Fields) Fields->clear();
     bool HasContent = false;
     String Field;
+    qsizetype Length = 0;  // of the field so far, also when only counted
+    QChar Last;            // its last character
+    auto Take = [&](QChar C) {
+      if (Fields) Field += C;
+      ++Length;
+      Last = C;
+    };
     auto EndField = [&] {
       ++FieldCount;
       if (Fields) Fields->push_back(std::move(Field));
       Field = String();
+      Length = 0;
       FQuoted = false;
     };
     while (FP < FEnd || FieldCount > 0 || HasContent) {
@@ -461,7 +469,7 @@ public:
         continue;
       }
       const QChar C = *FP;
-      if (C == QLatin1Char('"') && Field.isEmpty()) {
+      if (C == QLatin1Char('"') && Length == 0) {
         // A quoted field: up to the closing quote; "" stands for one quote.
         const int StartLine = FLine;
         ++FP;
@@ -469,7 +477,7 @@ public:
         while (FP < FEnd) {
           if (*FP == QLatin1Char('"')) {
             if (FP + 1 < FEnd && FP[1] == QLatin1Char('"')) {
-              if (Fields) Field += QLatin1Char('"');
+              Take(QLatin1Char('"'));
               FP += 2;
               continue;
             }
@@ -478,8 +486,7 @@ public:
             break;
           }
           if (*FP == QLatin1Char('\n')) ++FLine;
-          if (Fields) Field += *FP;
-          ++FP;
+          Take(*FP++);
         }
         if (!Closed) {
           Unclosed = true;
@@ -491,21 +498,18 @@ public:
         FQuoted = true;
         // Text after the closing quote up to the separator belongs to the field.
         if (FP < FEnd && *FP != FDelimiter && *FP != QLatin1Char('\n') && *FP != QLatin1Char('\r')) WellFormed = false;
-        while (FP < FEnd && *FP != FDelimiter && *FP != QLatin1Char('\n') && *FP != QLatin1Char('\r')) {
-          if (Fields) Field += *FP;
-          ++FP;
-        }
+        while (FP < FEnd && *FP != FDelimiter && *FP != QLatin1Char('\n') && *FP != QLatin1Char('\r')) Take(*FP++);
         continue;
       }
       if (C == FDelimiter) {
         ++Separators;
-        if (!FQuoted && FP + 1 < FEnd && IsDigit(FP[1]) && !Field.isEmpty() && IsDigit(Field.back()))
+        if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1]))
           ++SeparatorsBetweenDigits;
         EndField();
         ++FP;
         continue;
       }
-      Field += C;
+      Take(C);
       HasContent = true;
       ++FP;
     }
