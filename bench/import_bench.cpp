@@ -1,6 +1,8 @@
 // Speed of an unattended import (mode 2, the source a dataset, a log
 // callback): 100,000 rows added to an empty table, and 100,000 rows of which
-// half are found in a 100,000-row target, matched on one field and on two.
+// half are found in a 100,000-row target, matched on one field and on two;
+// and 100,000 rows whose numbers come as texts (as a text file gives them),
+// read in the one notation of their column.
 // Compare with BM_AppendPost of ado_bench (posting rows one by one).
 #include "ADODB.h"
 #include "vDBImport.h"
@@ -31,7 +33,7 @@ void FillTexts(TADOConnection* Con, const char* Table, int From, int Count) {
                {From, From + Count - 1});
 }
 
-void RunImport(benchmark::State& State, int TargetRows, const char* Setting) {
+void RunImport(benchmark::State& State, int TargetRows, const char* Setting, const char* SourceKeyType = "LONG") {
   const int Rows = int(State.range(0));
   int Run = 0;
   for (auto _ : State) {
@@ -40,7 +42,8 @@ void RunImport(benchmark::State& State, int TargetRows, const char* Setting) {
     TADOConnection* Con = NewConnection(File);
     Con->Execute(QStringLiteral("CREATE TABLE Texts(ID INTEGER PRIMARY KEY AUTOINCREMENT, TextID LONG, "
                                 "Lang TEXT(10) COLLATE NOCASE, TextValue LONGTEXT COLLATE NOCASE);"
-                                "CREATE TABLE Src(TextID LONG, Lang TEXT(10), TextValue LONGTEXT);"));
+                                "CREATE TABLE Src(TextID %1, Lang TEXT(10), TextValue LONGTEXT);")
+                     .arg(QLatin1String(SourceKeyType)));
     if (TargetRows) FillTexts(Con, "Texts", 1, TargetRows);
     FillTexts(Con, "Src", TargetRows / 2 + 1, Rows);  // half of them found when the target is full
     auto* Target = new TADOQuery(Con);
@@ -71,6 +74,7 @@ void BM_ImportUpdateOneField(benchmark::State& State) {
   RunImport(State, 100000,
             "[vDBImportForm.rgTyp]\nItemIndex=2\n[vDBImportForm.sb2cb1_nostore]\nText=TextID\n");
 }
+void BM_ImportNumberTexts(benchmark::State& State) { RunImport(State, 0, "", "TEXT(20)"); }
 void BM_ImportUpdateTwoFields(benchmark::State& State) {
   RunImport(State, 100000,
             "[vDBImportForm.rgTyp]\nItemIndex=2\n[vDBImportForm.sb2cb1_nostore]\nText=TextID\n"
@@ -82,3 +86,4 @@ void BM_ImportUpdateTwoFields(benchmark::State& State) {
 BENCHMARK(BM_ImportAddAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportUpdateOneField)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportUpdateTwoFields)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportNumberTexts)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

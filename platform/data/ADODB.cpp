@@ -317,6 +317,7 @@ void TADOConnection::DoDisconnect() {
   FSource.reset();
   FSourceTables.clear();
   FLoadedTables.clear();
+  FSourceNotes.clear();
 }
 
 // ---- outside data ----------------------------------------------------------------
@@ -362,6 +363,7 @@ void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source
   FSource = std::move(Source);
   FSourceTables = Tables;
   FLoadedTables.clear();
+  FSourceNotes.clear();
   FReadOnlyDb = true;
   FHasColumnTypes = 0;
   FFileName = FSource->SourceName();
@@ -460,6 +462,24 @@ void TADOConnection::LoadSourceTable(const String& Name) {
     throw;
   }
   FLoadedTables << Name;
+  for (TSourceNote& N : T.Notes) FSourceNotes.emplace_back(Name, std::move(N));
+}
+
+std::vector<TSourceNote> TADOConnection::SourceNotes(const String& Sql) const {
+  // A table is named as a word of its own: bare, or in brackets or quotes.
+  auto Names = [&Sql](const String& Table) {
+    auto Edge = [](QChar C) { return !C.isLetterOrNumber() && C != QLatin1Char('_') && C != QLatin1Char('$'); };
+    for (qsizetype At = Sql.indexOf(Table, 0, Qt::CaseInsensitive); At >= 0;
+         At = Sql.indexOf(Table, At + 1, Qt::CaseInsensitive)) {
+      const qsizetype End = At + Table.size();
+      if ((At == 0 || Edge(Sql[At - 1])) && (End == Sql.size() || Edge(Sql[End]))) return true;
+    }
+    return false;
+  };
+  std::vector<TSourceNote> Notes;
+  for (const auto& [Table, Note] : FSourceNotes)
+    if (Names(Table)) Notes.push_back(Note);
+  return Notes;
 }
 
 int TADOConnection::PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail) {

@@ -18,6 +18,7 @@
 //   value (a long text when that is text or null).
 #pragma once
 
+#include "ADOSupport.h"
 #include "Classes.h"
 #include "DB.h"
 #include "SysExcept.h"
@@ -96,6 +97,9 @@ public:
   // Whether the open connection reads outside data (spreadsheet, text,
   // dBase or ODBC) rather than a database of its own.
   bool IsOutsideSource() const { return FSource != nullptr; }
+  // What the outside tables read so far hold and show as empty (a workbook's
+  // error cells), of the tables Sql names.
+  std::vector<TSourceNote> SourceNotes(const String& Sql) const;
 
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
@@ -184,6 +188,7 @@ private:
   std::unique_ptr<TDataSourceReader> FSource;
   QStringList FSourceTables;
   QStringList FLoadedTables;
+  std::vector<std::pair<String, TSourceNote>> FSourceNotes;  // by table
   bool FLoadingSource = false;
   friend class TCustomADODataSet;
   // Whether the database has the side table that declares the kinds of view

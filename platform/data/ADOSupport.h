@@ -89,3 +89,11 @@ TAccessColumnType AccessColumnType(const String& DeclaredType);
 // with " " or "T", and "hh:mm[:ss]" alone (a time on day 0); Ok tells success.
 String IsoFromDateTime(TDateTime Value);
 TDateTime DateTimeFromIso(const String& Text, bool* Ok);
+
+// A value an outside source holds that its table shows as empty (a workbook's
+// error cell): the column it is in and a sentence naming it, for whoever
+// imports it.
+struct TSourceNote {
+  String Column;
+  String Text;
+};

@@ -162,6 +162,20 @@ private:
 
 enum TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
+// The ways a number or a date is written in a text. Any: as a field reads what
+// is typed into it (numbers as the user's locale writes them; dates in the
+// locale, the field's display format or the ISO form). Format: in the date
+// field's display format ("20200105" for "yyyymmdd"). Locale: as the user's
+// locale writes it, the program's own forms ("1.500,25", "1,5E3", "05.01.2020").
+// C: the C notation of machine-written files ("1500.25", "1.5E3",
+// "2020-01-05 13:45"), no grouping, no currency.
+enum class TTextNotation { Any, Format, Locale, C };
+
+// Whether Text writes a value of Field's kind in Notation: a number of any size
+// and scale for a number or currency field, a date-time within 0001..9999 for a
+// date-time field. False for other fields.
+bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notation);
+
 class TField : public TComponent {
 public:
   explicit TField(TComponent* AOwner);
@@ -253,6 +267,10 @@ public:
   void SetText(const String& V);
   String DisplayText() const { return GetText(true); }
   void Clear() { SetAsVariant(Variant::Null()); }
+  // The value Text written in Notation stands for in this field (a number field
+  // reads its number, a date field its date, a text field takes Text); raises
+  // the field's error naming Text when it is none. Not assigned.
+  Variant TextValue(const String& Text, TTextNotation Notation) const { return Coerce(Variant(Text), Notation); }
   // Raises when the field is Required and null.
   void Validate();
   void FocusControl();
@@ -272,8 +290,9 @@ protected:
   // The text of a non-null value for AsString (numbers without formats).
   virtual String ValueText(const Variant& V) const;
   String GetText(bool DisplayText) const;
-  // Converts V to the value kind this field stores; raises EDatabaseError.
-  virtual Variant Coerce(const Variant& V) const;
+  // Converts V to the value kind this field stores, a text read in Notation;
+  // raises EDatabaseError.
+  virtual Variant Coerce(const Variant& V, TTextNotation Notation = TTextNotation::Any) const;
   [[noreturn]] void ConvertError(const String& TypeName) const;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual int DefaultDisplayWidth() const { return 10; }
@@ -310,7 +329,7 @@ public:
   void SetFixedChar(bool V) { FFixedChar = V; }
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   int DefaultDisplayWidth() const override { return Size() > 0 ? Size() : 20; }
 
 private:
@@ -345,7 +364,7 @@ public:
   explicit TIntegerField(TComponent* AOwner);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   int DefaultDisplayWidth() const override { return 11; }
 };
 
@@ -354,7 +373,7 @@ public:
   explicit TSmallintField(TComponent* AOwner);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   int DefaultDisplayWidth() const override { return 6; }
 };
 
@@ -363,7 +382,7 @@ public:
   explicit TWordField(TComponent* AOwner);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
 };
 
 class TAutoIncField : public TIntegerField {
@@ -376,7 +395,7 @@ public:
   explicit TLargeintField(TComponent* AOwner);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   int DefaultDisplayWidth() const override { return 15; }
 };
 
@@ -390,7 +409,7 @@ public:
   void SetPrecision(int V) { FPrecision = V; }
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   String FormatText(const Variant& V, bool DisplayText) const override;
 
 private:
@@ -416,7 +435,7 @@ public:
   int DecimalPlaces() const;
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   String FormatText(const Variant& V, bool DisplayText) const override;
 
 private:
@@ -436,7 +455,7 @@ public:
   void SetDisplayValues(const String& V);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   String FormatText(const Variant& V, bool DisplayText) const override;
   int DefaultDisplayWidth() const override;
 
@@ -454,7 +473,7 @@ public:
   void SetDisplayFormat(const String& V);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   String FormatText(const Variant& V, bool DisplayText) const override;
   int DefaultDisplayWidth() const override { return 18; }
 
@@ -486,7 +505,7 @@ public:
   void SaveToStream(TStream* Stream) const;
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   String FormatText(const Variant& V, bool DisplayText) const override;
 };
 
@@ -495,7 +514,7 @@ public:
   explicit TMemoField(TComponent* AOwner);
 
 protected:
-  Variant Coerce(const Variant& V) const override;
+  Variant Coerce(const Variant& V, TTextNotation Notation) const override;
   String FormatText(const Variant& V, bool DisplayText) const override;
 };
 

@@ -1,6 +1,7 @@
 // Field definitions, fields and their kinds.
 #include "DB.h"
 
+#include "ADOSupport.h"
 #include "DBImpl.h"
 #include "Encoding.h"
 
@@ -13,6 +14,12 @@
 #include <cmath>
 
 namespace {
+
+// The settings the C notation is read with: "." before the decimals.
+const TFormatSettings& CNotationSettings() {
+  static const TFormatSettings FS = TFormatSettings::Invariant();
+  return FS;
+}
 
 String FmtDateTime(const String& Format, TDateTime V, TFieldType Kind) {
   if (!Format.isEmpty()) return FormatDateTime(Format, V);
@@ -321,7 +328,7 @@ void TField::SetAsVariant(const Variant& V) {
   FDataSet->SetFieldValue(this, std::move(Value));
 }
 
-Variant TField::Coerce(const Variant& V) const { return V; }
+Variant TField::Coerce(const Variant& V, TTextNotation) const { return V; }
 
 String TField::AsString() const {
   const Variant V = AsVariant();
@@ -456,7 +463,7 @@ TStringField::TStringField(TComponent* AOwner) : TField(AOwner) {
   SetSize(20);
 }
 
-Variant TStringField::Coerce(const Variant& V) const {
+Variant TStringField::Coerce(const Variant& V, TTextNotation) const {
   if (V.IsString()) return V;
   if (V.IsBytes()) return Variant(String::fromUtf8(V.AsBytes()));
   return Variant(V.AsString());
@@ -474,6 +481,9 @@ void TNumericField::SetDisplayFormat(const String& V) {
 String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
   if (Fmt.isEmpty()) return ValueText(V);
+  // a whole number with every digit, beyond the 15 a double shows
+  if (V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64)
+    return FormatDecimal(Fmt, QString::number(V.AsInt64()));
   return FormatFloat(Fmt, V.AsDouble());
 }
 
@@ -491,7 +501,7 @@ static String ValueInMessage(const Variant& V) {
   return Double ? ExactFloatToStr(V.AsDouble(), FormatSettings) : VarToStr(V);
 }
 
-static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind) {
+static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind, TTextNotation N) {
   auto OutOfRange = [&](const String& Value) {
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
                       .arg(Value, F->DisplayName()).arg(Min).arg(Max));
@@ -501,7 +511,9 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
     if (V.IsString()) {
       // Digits go in exactly, grouped or not, never through a double.
       bool Overflow = false;
-      if (!TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow)) {
+      const bool Read = N == TTextNotation::C ? TryStrToWholeNumber(V.AsString(), I, CNotationSettings(), &Overflow)
+                                              : TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow);
+      if (!Read) {
         if (Overflow) OutOfRange(V.AsString().trimmed());
         throw EVariantError(String());
       }
@@ -521,17 +533,19 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
 
 TIntegerField::TIntegerField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftInteger); }
 
-Variant TIntegerField::Coerce(const Variant& V) const {
-  return IntegerOf(this, V, INT32_MIN, INT32_MAX, varInteger);
+Variant TIntegerField::Coerce(const Variant& V, TTextNotation N) const {
+  return IntegerOf(this, V, INT32_MIN, INT32_MAX, varInteger, N);
 }
 
 TSmallintField::TSmallintField(TComponent* AOwner) : TIntegerField(AOwner) { SetDataType(ftSmallint); }
 
-Variant TSmallintField::Coerce(const Variant& V) const { return IntegerOf(this, V, -32768, 32767, varSmallint); }
+Variant TSmallintField::Coerce(const Variant& V, TTextNotation N) const {
+  return IntegerOf(this, V, -32768, 32767, varSmallint, N);
+}
 
 TWordField::TWordField(TComponent* AOwner) : TIntegerField(AOwner) { SetDataType(ftWord); }
 
-Variant TWordField::Coerce(const Variant& V) const { return IntegerOf(this, V, 0, 65535, varWord); }
+Variant TWordField::Coerce(const Variant& V, TTextNotation N) const { return IntegerOf(this, V, 0, 65535, varWord, N); }
 
 TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) {
   SetDataType(ftAutoInc);
@@ -540,17 +554,19 @@ TAutoIncField::TAutoIncField(TComponent* AOwner) : TIntegerField(AOwner) {
 
 TLargeintField::TLargeintField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftLargeint); }
 
-Variant TLargeintField::Coerce(const Variant& V) const {
-  return IntegerOf(this, V, INT64_MIN, INT64_MAX, varInt64);
+Variant TLargeintField::Coerce(const Variant& V, TTextNotation N) const {
+  return IntegerOf(this, V, INT64_MIN, INT64_MAX, varInt64, N);
 }
 
 // A float value: text is read as the number and currency formats of the user's
-// locale write it, from its digits to the nearest double, and nothing else.
-static Variant FloatOf(const TField* F, const Variant& V) {
+// locale write it (or in the C notation), from its digits to the nearest double,
+// and nothing else.
+static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
   Extended D = 0;
   bool Ok = false;
   if (V.IsString()) {
-    Ok = TryDisplayTextToFloat(V.AsString(), D, FormatSettings);
+    Ok = N == TTextNotation::C ? TryStrToFloat(V.AsString(), D, CNotationSettings())
+                               : TryDisplayTextToFloat(V.AsString(), D, FormatSettings);
   } else {
     try {
       D = V.AsDouble();
@@ -564,13 +580,15 @@ static Variant FloatOf(const TField* F, const Variant& V) {
 }
 
 // A currency value, held exactly: text is read from its digits as the number
-// and currency formats of the user's locale write it, never through a double.
-static Variant CurrencyOf(const TField* F, const Variant& V) {
+// and currency formats of the user's locale write it (or in the C notation),
+// never through a double.
+static Variant CurrencyOf(const TField* F, const Variant& V, TTextNotation N) {
   if (V.Type() == varCurrency) return V;
   Int64 Units = 0;
   bool Overflow = false;
-  const bool Ok = V.IsString() ? TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow)
-                               : V.TryAsCurrencyUnits(Units, &Overflow);
+  const bool Ok = !V.IsString()               ? V.TryAsCurrencyUnits(Units, &Overflow)
+                  : N == TTextNotation::C ? TryStrToCurrUnits(V.AsString(), Units, CNotationSettings(), &Overflow)
+                                          : TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow);
   if (Ok) return Variant::FromCurrencyUnits(Units);
   if (Overflow)
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
@@ -593,8 +611,8 @@ void TFloatField::SetCurrency(bool V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
-Variant TFloatField::Coerce(const Variant& V) const {
-  return HoldsCurrencyUnits(this) ? CurrencyOf(this, V) : FloatOf(this, V);
+Variant TFloatField::Coerce(const Variant& V, TTextNotation N) const {
+  return HoldsCurrencyUnits(this) ? CurrencyOf(this, V, N) : FloatOf(this, V, N);
 }
 
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
@@ -625,9 +643,9 @@ TBCDField::TBCDField(TComponent* AOwner) : TNumericField(AOwner) {
   SetSize(4);
 }
 
-Variant TBCDField::Coerce(const Variant& V) const {
+Variant TBCDField::Coerce(const Variant& V, TTextNotation N) const {
   // the currency's four decimals are held exactly; more go into a double
-  return HoldsCurrencyUnits(this) ? CurrencyOf(this, V) : FloatOf(this, V);
+  return HoldsCurrencyUnits(this) ? CurrencyOf(this, V, N) : FloatOf(this, V, N);
 }
 
 int TBCDField::DecimalPlaces() const { return std::clamp(Size(), 4, 18); }
@@ -666,7 +684,7 @@ void TBooleanField::SetDisplayValues(const String& V) {
 
 int TBooleanField::DefaultDisplayWidth() const { return int(std::max(FTrueText.size(), FFalseText.size())); }
 
-Variant TBooleanField::Coerce(const Variant& V) const {
+Variant TBooleanField::Coerce(const Variant& V, TTextNotation) const {
   if (V.Type() == varBoolean) return V;
   if (V.IsString()) {
     const QStringView S = V.StringView().trimmed();
@@ -706,13 +724,56 @@ void TDateTimeField::SetDisplayFormat(const String& V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
-Variant TDateTimeField::Coerce(const Variant& V) const {
+// The date-time a text writes in Notation for the field F.
+static bool ReadDateText(const TDateTimeField* F, const String& Text, TTextNotation N, TDateTime& D) {
+  const String S = Text.trimmed();
+  switch (N) {
+    case TTextNotation::Format: return TryFormattedTextToDateTime(S, F->DisplayFormat(), D, FormatSettings);
+    case TTextNotation::Locale: return TryStrToDateTime(S, D, FormatSettings);
+    case TTextNotation::C: {
+      bool Ok = false;
+      const TDateTime X = DateTimeFromIso(S, &Ok);
+      if (Ok) D = X;
+      return Ok;
+    }
+    case TTextNotation::Any: break;
+  }
+  // Text typed by the user reads in the user's date format first, then as the
+  // field shows its values, then in the ISO form.
+  return TryStrToDateTime(S, D, FormatSettings) || TryFormattedTextToDateTime(S, F->DisplayFormat(), D, FormatSettings) ||
+         VarTryStrToDateTime(S, D);
+}
+
+bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notation) {
+  if (auto* F = dynamic_cast<const TDateTimeField*>(Field)) {
+    TDateTime D = 0;
+    return ReadDateText(F, Text, Notation, D);
+  }
+  if (!dynamic_cast<const TNumericField*>(Field) || Notation == TTextNotation::Format) return false;
+  Extended X = 0;
+  return Notation == TTextNotation::C ? TryStrToFloat(Text, X, CNotationSettings())
+                                      : TryDisplayTextToFloat(Text, X, FormatSettings);
+}
+
+Variant TDateTimeField::Coerce(const Variant& V, TTextNotation N) const {
   TDateTime D = 0;
-  try {
-    // Text typed by the user reads in the user's date format first.
-    if (!V.IsString() || !TryStrToDateTime(V.AsString().trimmed(), D)) D = V.AsDateTime();
-  } catch (const EVariantError&) {
-    DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
+  if (V.IsString()) {
+    if (!ReadDateText(this, V.AsString(), N, D))
+      DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(V.AsString(), DisplayName()));
+  } else {
+    try {
+      D = V.AsDateTime();
+    } catch (const EVariantError&) {
+      DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
+    }
+    // A number is a count of days: one beyond the calendar's years 1 to 9999
+    // writes no date.
+    if (!ValidDateTime(D))
+      DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4 days "
+                                   "(0001-01-01 to 9999-12-31)")
+                        .arg(ExactFloatToStr(D, FormatSettings), DisplayName())
+                        .arg(qint64(MinDateTime))
+                        .arg(qint64(MaxDateTime)));
   }
   if (DataType() == ftDate) D = std::trunc(D);
   else if (DataType() == ftTime) D = std::fabs(D - std::trunc(D));
@@ -741,7 +802,7 @@ int TBlobField::BlobSize() const {
   return int(V.AsBytes().size());
 }
 
-Variant TBlobField::Coerce(const Variant& V) const {
+Variant TBlobField::Coerce(const Variant& V, TTextNotation) const {
   if (V.IsBytes()) return V;
   if (V.IsString()) return Variant(V.AsString().toUtf8());
   ConvertError(QStringLiteral("bytes"));
@@ -786,7 +847,7 @@ void TBlobField::SaveToStream(TStream* Stream) const {
 
 TMemoField::TMemoField(TComponent* AOwner) : TBlobField(AOwner) { SetDataType(ftMemo); }
 
-Variant TMemoField::Coerce(const Variant& V) const {
+Variant TMemoField::Coerce(const Variant& V, TTextNotation) const {
   if (V.IsString()) return V;
   if (V.IsBytes()) return Variant(String::fromUtf8(V.AsBytes()));
   return Variant(V.AsString());

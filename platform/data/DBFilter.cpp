@@ -472,7 +472,7 @@ private:
 // The field's Coerce is protected; a helper class derived from TField reaches it.
 struct TFieldCoerceAccess : TField {
   static Variant Call(const TField* F, const Variant& V) {
-    return (F->*(&TFieldCoerceAccess::Coerce))(V);
+    return (F->*(&TFieldCoerceAccess::Coerce))(V, TTextNotation::Any);
   }
 };
 

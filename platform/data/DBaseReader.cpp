@@ -202,6 +202,8 @@ TSourceTable ReadDBaseFile(const String& FileName) {
     }
 
   using K = TAccessColumnKind;
+  // Numbers are written in the C notation.
+  const TFormatSettings CNotation = TFormatSettings::Invariant();
   TSourceTable T;
   for (const TDbfField& Fd : Fields) {
     TSourceColumn C;
@@ -240,6 +242,16 @@ TSourceTable ReadDBaseFile(const String& FileName) {
       auto RowFail = [&](const String& What) -> void {
         Fail(QStringLiteral("record %1, field \"%2\": %3").arg(R + 1).arg(Fd.Name, What));
       };
+      // A value the file holds well that its column cannot take.
+      auto Refuse = [&](const String& What) -> void {
+        throw EDatabaseError(QStringLiteral("dBase file \"%1\", record %2, field \"%3\" (%4 %5.%6): %7.")
+                                 .arg(FileName)
+                                 .arg(R + 1)
+                                 .arg(Fd.Name, QChar::fromLatin1(Fd.Type))
+                                 .arg(Fd.Length)
+                                 .arg(Fd.Decimals)
+                                 .arg(What));
+      };
       Variant& V = Row[I];
       switch (Fd.Type) {
         case 'C': {
@@ -252,12 +264,29 @@ TSourceTable ReadDBaseFile(const String& FileName) {
         case 'F': {
           const QByteArray B = Raw.trimmed();
           if (B.isEmpty() || B.count('*') == B.size() || B == "-" || B == ".") break;  // no value / overflow
-          bool Ok = false;
-          const double X = B.toDouble(&Ok);
-          if (!Ok) RowFail(QStringLiteral("\"%1\" is not a number").arg(String::fromLatin1(B)));
-          if (T.Columns[I].Kind == K::Float) V = Variant(X);
-          else if (T.Columns[I].Kind == K::Largeint) V = Variant(qint64(X));
-          else V = Variant(int(X));
+          const String Text = String::fromLatin1(B);
+          Extended X = 0;
+          if (!TryStrToFloat(Text, X, CNotation)) {
+            Int64 Whole = 0;
+            bool Overflow = false;
+            TryStrToWholeNumber(Text, Whole, CNotation, &Overflow);
+            // a number too large for any column, or no number
+            if (Overflow) Refuse(QStringLiteral("%1 lies beyond the numbers a double holds").arg(Text));
+            RowFail(QStringLiteral("\"%1\" is not a number").arg(Text));
+          }
+          if (T.Columns[I].Kind == K::Float) {
+            V = Variant(double(X));
+            break;
+          }
+          // A column without decimals: a whole number, exactly, within its range.
+          Int64 Whole = 0;
+          bool Overflow = false;
+          if (!TryStrToWholeNumber(Text, Whole, CNotation, &Overflow) && !Overflow)
+            Refuse(QStringLiteral("%1 has decimals, which the field cannot hold").arg(Text));
+          const bool Wide = T.Columns[I].Kind == K::Largeint;
+          if (Overflow || (!Wide && (Whole < INT32_MIN || Whole > INT32_MAX)))
+            Refuse(QStringLiteral("%1 does not fit the field's whole numbers of %2 bits").arg(Text).arg(Wide ? 64 : 32));
+          V = Wide ? Variant(static_cast<long long>(Whole)) : Variant(int(Whole));
           break;
         }
         case 'D': {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <climits>
 #include <cmath>
 
 // ---- shared pieces -------------------------------------------------------------
@@ -135,24 +136,34 @@ void DecideSourceColumnKinds(TSourceTable& Table) {
 
 namespace {
 
-// Cuts away leading rows and columns that hold no value (the used range).
-void TrimToUsedRange(std::vector<std::vector<Variant>>& Rows) {
+// Cuts away leading rows and columns that hold no value (the used range); an
+// error cell counts as one that holds a value. FirstRow and FirstCol get what
+// was cut.
+void TrimToUsedRange(std::vector<std::vector<Variant>>& Rows, const std::vector<TSheetCell>& Errors, size_t& FirstRow,
+                     size_t& FirstCol) {
   auto Blank = [](const Variant& V) { return V.IsNull() || V.IsEmpty(); };
-  size_t FirstRow = 0;
+  FirstRow = 0;
   while (FirstRow < Rows.size() && std::all_of(Rows[FirstRow].begin(), Rows[FirstRow].end(), Blank)) ++FirstRow;
-  Rows.erase(Rows.begin(), Rows.begin() + qsizetype(FirstRow));
-  size_t FirstCol = SIZE_MAX;
+  FirstCol = SIZE_MAX;
+  for (const TSheetCell& E : Errors) {
+    FirstRow = std::min(FirstRow, size_t(E.Row));
+    FirstCol = std::min(FirstCol, size_t(E.Col));
+  }
+  Rows.erase(Rows.begin(), Rows.begin() + qsizetype(std::min(FirstRow, Rows.size())));
   for (const auto& R : Rows)
     for (size_t C = 0; C < R.size() && C < FirstCol; ++C)
       if (!Blank(R[C])) FirstCol = C;
-  if (FirstCol == SIZE_MAX || FirstCol == 0) return;
+  if (FirstCol == SIZE_MAX) FirstCol = 0;
+  if (FirstCol == 0) return;
   for (auto& R : Rows) R.erase(R.begin(), R.begin() + qsizetype(std::min(FirstCol, R.size())));
 }
 
 }  // namespace
 
-TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header) {
-  TrimToUsedRange(Rows);
+TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header,
+                                 const std::vector<TSheetCell>& Errors) {
+  size_t FirstRow = 0, FirstCol = 0;
+  TrimToUsedRange(Rows, Errors, FirstRow, FirstCol);
   size_t Width = 0;
   for (const auto& R : Rows) Width = std::max(Width, R.size());
   TSourceTable T;
@@ -162,6 +173,12 @@ TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool He
   for (size_t I = HasHeader ? 1 : 0; I < Rows.size(); ++I) {
     Rows[I].resize(Width, Variant::Null());
     T.Rows.push_back(std::move(Rows[I]));
+  }
+  for (const TSheetCell& E : Errors) {
+    const size_t Row = size_t(E.Row) - FirstRow, Col = size_t(E.Col) - FirstCol;
+    if ((HasHeader && Row == 0) || Col >= T.Columns.size()) continue;
+    const String& Name = T.Columns[Col].Name;
+    T.Notes.push_back({Name, E.Value.AsString() + QStringLiteral("; column \"%1\" takes it as empty.").arg(Name)});
   }
   DecideSourceColumnKinds(T);
   return T;
@@ -185,7 +202,14 @@ public:
   TSourceTable ReadTable(const String& Name) override {
     const int Index = SheetOfTableName(FBook->SheetNames(), Name, SourceName());
     try {
-      return TableFromSheetCells(FBook->ReadSheet(Index, MaxSourceCells), FHeader);
+      std::vector<TXlsxWorkbook::TErrorCell> Errors;
+      std::vector<std::vector<Variant>> Rows = FBook->ReadSheet(Index, MaxSourceCells, &Errors);
+      std::vector<TSheetCell> Cells;
+      for (const auto& E : Errors)
+        Cells.push_back({E.Row, E.Col,
+                         QStringLiteral("Workbook \"%1\", sheet \"%2\", cell %3 holds the error %4")
+                             .arg(SourceName(), FBook->SheetNames().value(Index), E.Ref, E.Error)});
+      return TableFromSheetCells(std::move(Rows), FHeader, Cells);
     } catch (const EXlsxError& E) {
       throw EDatabaseError(E.Message());
     }
@@ -197,11 +221,6 @@ private:
 };
 
 // ---- delimited text ---------------------------------------------------------------
-
-bool LooksLikeNumber(const String& S) {
-  static const QRegularExpression Re(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][-+]?[0-9]+)?$"));
-  return Re.match(S).hasMatch();
-}
 
 class TTextSourceReader : public TDataSourceReader {
 public:
@@ -229,7 +248,7 @@ public:
     } catch (const Exception& E) {
       throw EDatabaseError(E.Message());
     }
-    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text) : FDelimiter;
+    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text, FormatSettings.DecimalSeparator) : FDelimiter;
     std::vector<std::vector<String>> Lines = ParseDelimitedText(Text, Delimiter, File);
     Text.clear();
     size_t Width = 0;
@@ -244,34 +263,25 @@ public:
     } else {
       T.Columns = SourceColumnsFromHeader(nullptr, int(Width));
     }
-    // Numbers stay numbers only when every value of the column is one; a
-    // leading zero ("007") keeps a column text, and so do digits beyond 64 bits,
-    // which no number holds exactly.
-    std::vector<bool> Numeric(Width, true);
-    for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I)
-      for (size_t C = 0; C < Lines[I].size(); ++C) {
-        const String& S = Lines[I][C];
-        Int64 Whole = 0;
-        bool Overflow = false;
-        if (Numeric[C] && !S.isEmpty() &&
-            (!LooksLikeNumber(S) || (!TryDigitsToInt64(S, Whole, &Overflow) && Overflow)))
-          Numeric[C] = false;
-      }
+    // Every value as the text the file holds: the field it goes to reads it
+    // (a number in the notation of its whole column, see the import).
+    std::vector<int> Longest(Width, 0);
     T.Rows.reserve(Lines.size());
     for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I) {
       std::vector<Variant> Row(Width, Variant::Null());
       for (size_t C = 0; C < Lines[I].size(); ++C) {
         String& S = Lines[I][C];
         if (S.isEmpty()) continue;
-        Int64 Whole = 0;
-        // whole numbers exactly, whatever their size
-        if (!Numeric[C]) Row[C] = Variant(std::move(S));
-        else if (TryDigitsToInt64(S, Whole)) Row[C] = Variant(static_cast<long long>(Whole));
-        else Row[C] = Variant(S.toDouble());
+        Longest[C] = std::max(Longest[C], int(S.size()));
+        Row[C] = Variant(std::move(S));
       }
       T.Rows.push_back(std::move(Row));
     }
-    DecideSourceColumnKinds(T);
+    for (size_t C = 0; C < Width; ++C) {
+      const bool Long = Longest[C] > 255;
+      T.Columns[C].Kind = Long ? TAccessColumnKind::WideMemo : TAccessColumnKind::WideString;
+      T.Columns[C].Size = Long ? 0 : 255;
+    }
     return T;
   }
 
@@ -411,87 +421,179 @@ std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder)
   return std::make_unique<TDBaseSourceReader>(Folder);
 }
 
-QChar DetectTextDelimiter(const String& Text) {
-  int Semicolons = 0, Commas = 0, Tabs = 0;
-  bool Quoted = false;
-  for (const QChar C : Text) {
-    if (C == QLatin1Char('"')) Quoted = !Quoted;  // a doubled quote toggles twice
-    else if (Quoted) continue;
-    else if (C == QLatin1Char('\r') || C == QLatin1Char('\n')) break;
-    else if (C == QLatin1Char(';')) ++Semicolons;
-    else if (C == QLatin1Char(',')) ++Commas;
-    else if (C == QLatin1Char('\t')) ++Tabs;
+namespace {
+
+// Reads delimited text record by record. Fields are split at the separator
+// outside quotes; a field that starts with a quote runs to its closing quote
+// ("" stands for one quote) and may hold separators and line breaks; a quote
+// anywhere else is a character of its field (an inch mark: 12" pizza). Lines
+// without content are no records.
+class TDelimitedTokenizer {
+public:
+  TDelimitedTokenizer(const String& Text, QChar Delimiter)
+      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter) {}
+
+  // The next record into Fields (only counted in FieldCount when Fields is
+  // null); false at the end of the text, or at a quote that is not closed
+  // (Unclosed).
+  bool Next(std::vector<String>* Fields) {
+    FieldCount = 0;
+    if (Fields) Fields->clear();
+    bool HasContent = false;
+    String Field;
+    qsizetype Length = 0;  // of the field so far, also when only counted
+    QChar Last;            // its last character
+    auto Take = [&](QChar C) {
+      if (Fields) Field += C;
+      ++Length;
+      Last = C;
+    };
+    auto EndField = [&] {
+      ++FieldCount;
+      if (Fields) Fields->push_back(std::move(Field));
+      Field = String();
+      Length = 0;
+      FQuoted = false;
+    };
+    while (FP < FEnd || FieldCount > 0 || HasContent) {
+      if (FP == FEnd || *FP == QLatin1Char('\r') || *FP == QLatin1Char('\n')) {
+        if (FP < FEnd) {
+          if (*FP == QLatin1Char('\r') && FP + 1 < FEnd && FP[1] == QLatin1Char('\n')) ++FP;
+          ++FP;
+          ++FLine;
+        }
+        if (HasContent || FieldCount > 0) {
+          EndField();
+          return true;
+        }
+        continue;
+      }
+      const QChar C = *FP;
+      if (C == QLatin1Char('"') && Length == 0) {
+        // A quoted field: up to the closing quote; "" stands for one quote.
+        const int StartLine = FLine;
+        ++FP;
+        bool Closed = false;
+        while (FP < FEnd) {
+          if (*FP == QLatin1Char('"')) {
+            if (FP + 1 < FEnd && FP[1] == QLatin1Char('"')) {
+              Take(QLatin1Char('"'));
+              FP += 2;
+              continue;
+            }
+            ++FP;
+            Closed = true;
+            break;
+          }
+          if (*FP == QLatin1Char('\n')) ++FLine;
+          Take(*FP++);
+        }
+        if (!Closed) {
+          Unclosed = true;
+          UnclosedLine = StartLine;
+          FP = FEnd;
+          return false;
+        }
+        HasContent = true;
+        FQuoted = true;
+        // Text after the closing quote up to the separator belongs to the field.
+        if (FP < FEnd && *FP != FDelimiter && *FP != QLatin1Char('\n') && *FP != QLatin1Char('\r')) WellFormed = false;
+        while (FP < FEnd && *FP != FDelimiter && *FP != QLatin1Char('\n') && *FP != QLatin1Char('\r')) Take(*FP++);
+        continue;
+      }
+      if (C == FDelimiter) {
+        ++Separators;
+        if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1]))
+          ++SeparatorsBetweenDigits;
+        EndField();
+        ++FP;
+        continue;
+      }
+      Take(C);
+      HasContent = true;
+      ++FP;
+    }
+    return false;
   }
-  if (Semicolons > Commas && Semicolons >= Tabs) return QLatin1Char(';');
-  if (Tabs > Commas && Tabs > Semicolons) return QLatin1Char('\t');
+
+  int FieldCount = 0;
+  bool Unclosed = false;
+  int UnclosedLine = 0;
+  // Every closing quote so far stood before a separator or a line end.
+  bool WellFormed = true;
+  // Separators outside quotes, and those of them between two digits ("5,50").
+  int Separators = 0, SeparatorsBetweenDigits = 0;
+
+private:
+  static bool IsDigit(QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; }
+  const QChar* FP;
+  const QChar* FEnd;
+  QChar FDelimiter;
+  int FLine = 1;
+  bool FQuoted = false;  // the field being read was quoted
+};
+
+}  // namespace
+
+QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
+  // The records looked at.
+  constexpr int Sample = 50;
+  struct TScore {
+    QChar Delimiter;
+    bool Valid = true, Same = true, Unclosed = false;
+    int Fields = -1, Fewest = INT_MAX, Evidence = 0;
+  };
+  // In order of preference: tab and ";" hardly occur in values, "," does (in
+  // texts, and as the decimal comma of many locales).
+  TScore Scores[] = {{QLatin1Char('\t')}, {QLatin1Char(';')}, {QLatin1Char(',')}};
+  for (TScore& S : Scores) {
+    TDelimitedTokenizer T(Text, S.Delimiter);
+    for (int N = 0; N < Sample && T.Next(nullptr); ++N) {
+      if (S.Fields >= 0 && T.FieldCount != S.Fields) S.Same = false;
+      S.Fields = std::max(S.Fields, T.FieldCount);
+      S.Fewest = std::min(S.Fewest, T.FieldCount);
+    }
+    S.Unclosed = T.Unclosed;
+    S.Valid = !T.Unclosed && T.WellFormed;
+    // A comma between two digits is a decimal comma where the locale writes
+    // one: no sign of a separator.
+    S.Evidence = T.Separators - (S.Delimiter == DecimalSeparator ? T.SeparatorsBetweenDigits : 0);
+  }
+  // The separator that gives every record the same number of fields, its
+  // quotes well formed.
+  for (const TScore& S : Scores)
+    if (S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0) return S.Delimiter;
+  // Records of different lengths that it splits each: the one seen most.
+  const TScore* Best = nullptr;
+  for (const TScore& S : Scores)
+    if (S.Valid && S.Fewest >= 2 && S.Evidence > 0 && (!Best || S.Evidence > Best->Evidence)) Best = &S;
+  if (Best) return Best->Delimiter;
+  // A file of one column, unless a quote left open at a separator says the
+  // file is one of that separator with its quotes broken.
+  const bool OpenQuote = std::any_of(std::begin(Scores), std::end(Scores),
+                                     [](const TScore& S) { return S.Unclosed && S.Evidence > 0; });
+  for (const TScore& S : Scores)
+    if (!OpenQuote && S.Valid && S.Same && S.Fields <= 1) return S.Delimiter;
+  // Else the separator seen most, one whose quotes are well formed first (the
+  // parser names a broken quote).
+  for (const bool Valid : {true, false}) {
+    Best = nullptr;
+    for (const TScore& S : Scores)
+      if ((S.Valid || !Valid) && S.Evidence > 0 && (!Best || S.Evidence > Best->Evidence)) Best = &S;
+    if (Best) return Best->Delimiter;
+  }
   return QLatin1Char(',');
 }
 
 std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName) {
   std::vector<std::vector<String>> Rows;
+  TDelimitedTokenizer T(Text, Delimiter);
   std::vector<String> Row;
-  String Field;
-  const QChar* P = Text.constData();
-  const QChar* End = P + Text.size();
-  int Line = 1;
-  bool RowHasContent = false;
-  auto EndField = [&] {
-    Row.push_back(std::move(Field));
-    Field = String();
-  };
-  auto EndRow = [&] {
-    EndField();
-    if (RowHasContent || Row.size() > 1) Rows.push_back(std::move(Row));
-    Row.clear();
-    RowHasContent = false;
-  };
-  while (P < End) {
-    const QChar C = *P;
-    if (C == QLatin1Char('"') && Field.isEmpty()) {
-      // A quoted field: up to the closing quote; "" stands for one quote.
-      const int StartLine = Line;
-      ++P;
-      bool Closed = false;
-      while (P < End) {
-        if (*P == QLatin1Char('"')) {
-          if (P + 1 < End && P[1] == QLatin1Char('"')) {
-            Field += QLatin1Char('"');
-            P += 2;
-            continue;
-          }
-          ++P;
-          Closed = true;
-          break;
-        }
-        if (*P == QLatin1Char('\n')) ++Line;
-        Field += *P++;
-      }
-      if (!Closed)
-        throw EDatabaseError(QStringLiteral("Text file \"%1\", line %2: a quoted field is not closed.")
-                                 .arg(FileName)
-                                 .arg(StartLine));
-      RowHasContent = true;
-      // Text after the closing quote up to the separator belongs to the field.
-      while (P < End && *P != Delimiter && *P != QLatin1Char('\n') && *P != QLatin1Char('\r')) Field += *P++;
-      continue;
-    }
-    if (C == Delimiter) {
-      EndField();
-      ++P;
-      continue;
-    }
-    if (C == QLatin1Char('\r') || C == QLatin1Char('\n')) {
-      if (C == QLatin1Char('\r') && P + 1 < End && P[1] == QLatin1Char('\n')) ++P;
-      ++P;
-      ++Line;
-      EndRow();
-      continue;
-    }
-    Field += C;
-    RowHasContent = true;
-    ++P;
-  }
-  if (RowHasContent || !Row.empty()) EndRow();
+  while (T.Next(&Row)) Rows.push_back(std::move(Row));
+  if (T.Unclosed)
+    throw EDatabaseError(QStringLiteral("Text file \"%1\", line %2: a quoted field is not closed.")
+                             .arg(FileName)
+                             .arg(T.UnclosedLine));
   return Rows;
 }
 

@@ -21,6 +21,7 @@ struct TSourceColumn {
 struct TSourceTable {
   std::vector<TSourceColumn> Columns;
   std::vector<std::vector<Variant>> Rows;  // each as long as Columns; Null for no value
+  std::vector<TSourceNote> Notes;
 };
 
 class TDataSourceReader {
@@ -57,14 +58,22 @@ std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* H
 
 // Decides each column's kind from its values: all yes/no values a Boolean, all
 // dates a DateTime, all whole numbers within 32 bits an Integer, whole numbers
-// of 64 bits (as text files and databases give them) a Largeint, all numbers a
-// Float; otherwise text (a long text beyond 255 characters), with every value
+// of 64 bits a Largeint, all numbers a Float; otherwise text (a long text beyond 255 characters), with every value
 // turned into its text so nothing is lost. Text values keep as they are.
 void DecideSourceColumnKinds(TSourceTable& Table);
 
+// A cell that holds a value: row and column from 0.
+struct TSheetCell {
+  int Row = 0, Col = 0;
+  Variant Value;
+};
+
 // A table from a sheet's rows of cells: leading empty rows and columns cut
-// away, the first row naming the columns when Header, kinds decided.
-TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header);
+// away, the first row naming the columns when Header, kinds decided. Errors are
+// the cells holding an error value (Null in Rows), each Value the text naming
+// it; each below the header becomes a note of its column.
+TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header,
+                                 const std::vector<TSheetCell>& Errors = {});
 
 // Refuses a table beyond MaxSourceCells (naming Where).
 void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where);
@@ -79,11 +88,6 @@ int SheetOfTableName(const QStringList& Sheets, const String& Table, const Strin
 // Readers of the single formats.
 std::unique_ptr<TDataSourceReader> CreateXlsxSourceReader(const String& FileName, bool Header);
 std::unique_ptr<TDataSourceReader> CreateXlsSourceReader(const String& FileName, bool Header);
-// A cell that holds a value: row and column from 0.
-struct TSheetCell {
-  int Row = 0, Col = 0;
-  Variant Value;
-};
 // The rows of a sheet's cells from A1 to the last row and column that hold a
 // value: Rows[r][c] is row r+1, column c+1, Null for no value. Raises
 // EDatabaseError naming Where when that is more than MaxSourceCells.
@@ -102,17 +106,28 @@ std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
 // program (the build puts it beside the application's programs in build/bin).
 extern String Global_XlsReaderProgram;
 // Text: Delimiter is the field separator; a null QChar takes each file's own
-// (DetectTextDelimiter).
+// (DetectTextDelimiter). Every column is text, each value as the file holds it:
+// the field a value goes to reads it.
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
-// The separator a delimited text uses: of ";", "," and tab the one that
-// occurs most often in its first line outside quotes; "," when none does (or
-// on a tie with it), ";" before tab.
-QChar DetectTextDelimiter(const String& Text);
+// The separator a delimited text uses, of tab, ";" and ",": read as the parser
+// reads it (ParseDelimitedText), the one that gives each of the first records
+// the same number of fields, at least two, with its quotes well formed (a
+// quoted field ends before a separator or the line end), tab before ";"
+// before ","; a comma between two digits counts for nothing where
+// DecimalSeparator is the comma. Failing that, the one found most often that
+// splits every record (records of different lengths); else one that keeps
+// every record one field (a file of one column), unless a quote opened after
+// a separator is never closed; else the one found most often, one with
+// well-formed quotes first; else ",".
+QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);
 std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TConnectionStringItem>& Items);
 
-// Parses delimited text (quotes doubled inside quoted fields, which may hold
-// line breaks) into rows of texts. FileName is for messages only.
+// Parses delimited text into rows of texts: fields split at Delimiter outside
+// quotes; a field that starts with a quote runs to its closing quote (quotes
+// doubled inside) and may hold separators and line breaks; a quote elsewhere is
+// text; lines without content are no rows. An unclosed quote raises
+// EDatabaseError naming FileName and its line.
 std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName);
 
 // Reads a dBase table file (with its .dbt/.fpt memo file when it has memo

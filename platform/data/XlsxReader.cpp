@@ -733,7 +733,8 @@ std::function<void(const String&)> TXlsxWorkbook::LoadSheet(int Index, std::stri
   };
 }
 
-std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells) const {
+std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 MaxCells,
+                                                           std::vector<TErrorCell>* Errors) const {
   const TCNumberLocale CNumbers;  // strtod and pugixml's as_double read the file's decimal points
   std::string Buf;
   pugi::xml_document Doc;
@@ -747,8 +748,16 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
   std::vector<TCell> Cells;
   int LastRow = -1, LastCol = -1;
   ForEachCell(Data, D->Shared, D->DateStyles, D->DateOffset, SheetFail,
-              [&](int Row, int Col, Variant&& Value, const pugi::xml_node&) {
+              [&](int Row, int Col, Variant&& Value, const pugi::xml_node& C) {
                 if (Value.IsEmpty() || (Value.Type() == varUString && Value.StringView().isEmpty())) return;
+                if (Errors && Value.IsNull() && std::strcmp(C.attribute("t").value(), "e") == 0) {
+                  String Ref = String::fromUtf8(C.attribute("r").value());
+                  if (Ref.isEmpty()) {
+                    for (int N = Col + 1; N > 0; N = (N - 1) / 26) Ref.prepend(QChar(u'A' + (N - 1) % 26));
+                    Ref += QString::number(Row + 1);
+                  }
+                  Errors->push_back({Row, Col, Ref, String::fromUtf8(Child(C, "v").child_value()).trimmed()});
+                }
                 LastRow = std::max(LastRow, Row);
                 LastCol = std::max(LastCol, Col);
                 if (qint64(LastRow + 1) * qint64(LastCol + 1) > MaxCells)

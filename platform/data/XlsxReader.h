@@ -109,10 +109,17 @@ public:
   // Index of the sheet of that name (letter case ignored), -1 when none.
   int IndexOfSheet(const String& Name) const;
 
+  // A cell holding an error value ("#NUM!", "#DIV/0!"...), which ReadSheet
+  // gives as Null: its place (from 0), its reference ("B3") and the value.
+  struct TErrorCell {
+    int Row = 0, Col = 0;
+    String Ref, Error;
+  };
   // The sheet's cells from A1 to its last used row and column: Rows[r][c] is
-  // the cell in row r+1, column c+1. Raises EXlsxError naming the file and
-  // sheet on a damaged sheet or one beyond MaxCells cells.
-  std::vector<std::vector<Variant>> ReadSheet(int Index, qint64 MaxCells) const;
+  // the cell in row r+1, column c+1; the error cells in Errors when given.
+  // Raises EXlsxError naming the file and sheet on a damaged sheet or one
+  // beyond MaxCells cells.
+  std::vector<std::vector<Variant>> ReadSheet(int Index, qint64 MaxCells, std::vector<TErrorCell>* Errors = nullptr) const;
   // The sheet's cells with formulas and formats, and its layout; errors as ReadSheet.
   TXlsxSheetLook ReadSheetLook(int Index, qint64 MaxCells) const;
   // The workbook's cell formats, by index.

@@ -170,6 +170,10 @@ Extended StrToFloatDef(const String& S, Extended Default);
 Extended StrToFloatDef(const String& S, Extended Default, const TFormatSettings& FS);
 bool TryStrToFloat(const String& S, Extended& Value);
 bool TryStrToFloat(const String& S, Extended& Value, const TFormatSettings& FS);
+// What TryStrToFloat reads when it writes a whole number ("-12", "1.0", "1E5"),
+// exactly from its digits; false for any other text, and for a whole number
+// beyond 64 bits, which sets Overflow.
+bool TryStrToWholeNumber(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow = nullptr);
 Currency StrToCurr(const String& S);
 Currency StrToCurr(const String& S, const TFormatSettings& FS);
 // Reads a number back as the runtime's own formats write it with FS: what
@@ -319,6 +323,11 @@ TDateTime StrToDateTime(const String& S);
 TDateTime StrToDateTime(const String& S, const TFormatSettings& FS);
 bool TryStrToDateTime(const String& S, TDateTime& Value);
 bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& FS);
+// Reads back what FormatDateTime wrote with Format: every token at its place,
+// month and day names of FS, the separators of FS; a date only when the format
+// writes its day, month and four-digit year (two digits do not say the
+// century), a time only when it writes the hour. False for any other text.
+bool TryFormattedTextToDateTime(const String& S, const String& Format, TDateTime& Value, const TFormatSettings& FS);
 
 // ---------------------------------------------------------------------------
 // Files and paths. Every routine accepts "\" and "/" as the folder delimiter,

@@ -662,3 +662,208 @@ TDateTime StrToDateTime(const String& S, const TFormatSettings& FS) {
 TDateTime StrToDate(const String& S) { return StrToDate(S, FormatSettings); }
 TDateTime StrToTime(const String& S) { return StrToTime(S, FormatSettings); }
 TDateTime StrToDateTime(const String& S) { return StrToDateTime(S, FormatSettings); }
+
+// ---------------------------------------------------------------------------
+// Reading back what FormatDateTime wrote
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Reads a text token by token of a FormatDateTime format, as AppendDateTime
+// writes them.
+class TFormattedDateReader {
+public:
+  TFormattedDateReader(const String& Text, const TFormatSettings& FS) : FText(Text), FS(FS) {}
+
+  struct TParts {
+    int Year = -1, Month = -1, Day = -1, Hour = -1, Min = -1, Sec = -1, MSec = -1;
+    bool Hour12 = false;
+    int AmPm = 0;  // 1 AM, 2 PM
+  } P;
+
+  bool AtEnd() const { return FPos == FText.size(); }
+
+  bool Read(const String& F, int Depth) {
+    if (Depth > 3) return false;
+    char LastToken = 0;
+    const int N = int(F.size());
+    for (int I = 0; I < N;) {
+      const QChar C = F[I];
+      const char U = AsciiUpper(C);
+      if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+        int J = int(F.indexOf(C, I + 1));
+        if (J < 0) J = N;
+        if (!Exact(QStringView(F).mid(I + 1, J - I - 1))) return false;
+        I = J + 1;
+        continue;
+      }
+      bool Ok = true;
+      int K = 1;
+      switch (U) {
+        case 'C': {
+          Ok = Read(FS.ShortDateFormat, Depth + 1);
+          // the time follows only when the value has one
+          const int Save = FPos;
+          const TParts Before = P;
+          if (Ok && Exact(u" ") && !Read(FS.LongTimeFormat, Depth + 1)) {
+            P = Before;
+            FPos = Save;
+          }
+          LastToken = 'C';
+          break;
+        }
+        case 'D':
+          K = CountRun(F, I, 'D');
+          switch (K) {
+            case 1: Ok = Digits(1, 2, P.Day); break;
+            case 2: Ok = Digits(2, 2, P.Day); break;
+            case 3: Ok = Name(FS.ShortDayNames.data(), 7) > 0; break;
+            case 4: Ok = Name(FS.LongDayNames.data(), 7) > 0; break;
+            case 5: Ok = Read(FS.ShortDateFormat, Depth + 1); break;
+            default: Ok = Read(FS.LongDateFormat, Depth + 1); break;
+          }
+          LastToken = 'D';
+          break;
+        case 'M':
+          K = CountRun(F, I, 'M');
+          if (LastToken == 'H' && K <= 2) {
+            Ok = Digits(K, 2, P.Min);
+            LastToken = 'N';
+          } else {
+            if (K <= 2) Ok = Digits(K, 2, P.Month);
+            else Ok = (P.Month = Name(K == 3 ? FS.ShortMonthNames.data() : FS.LongMonthNames.data(), 12)) > 0;
+            LastToken = 'M';
+          }
+          break;
+        case 'Y':
+          K = CountRun(F, I, 'Y');
+          // a year of two digits does not say its century: not read back
+          Ok = K > 2 && Digits(4, 4, P.Year);
+          LastToken = 'Y';
+          break;
+        case 'H':
+          K = CountRun(F, I, 'H');
+          P.Hour12 = HasAmPm(F);
+          Ok = Digits(K == 1 ? 1 : 2, 2, P.Hour);
+          LastToken = 'H';
+          break;
+        case 'N':
+          K = CountRun(F, I, 'N');
+          Ok = Digits(K == 1 ? 1 : 2, 2, P.Min);
+          LastToken = 'N';
+          break;
+        case 'S':
+          K = CountRun(F, I, 'S');
+          Ok = Digits(K == 1 ? 1 : 2, 2, P.Sec);
+          LastToken = 'S';
+          break;
+        case 'Z':
+          K = CountRun(F, I, 'Z');
+          Ok = Digits(K < 3 ? 1 : 3, 3, P.MSec);
+          LastToken = 'Z';
+          break;
+        case 'T':
+          K = CountRun(F, I, 'T');
+          Ok = Read(K == 1 ? FS.ShortTimeFormat : FS.LongTimeFormat, Depth + 1);
+          LastToken = 'T';
+          break;
+        case 'A':
+          if (StartsAt(F, I, "am/pm")) {
+            K = 5;
+            Ok = Marker(u"am", u"pm");
+          } else if (StartsAt(F, I, "a/p")) {
+            K = 3;
+            Ok = Marker(u"a", u"p");
+          } else if (StartsAt(F, I, "ampm")) {
+            K = 4;
+            Ok = Marker(FS.TimeAMString, FS.TimePMString);
+          } else {
+            Ok = Exact(QStringView(&F.constData()[I], 1));
+          }
+          break;
+        case '/': Ok = Exact(QStringView(&FS.DateSeparator, 1)); break;
+        case ':': Ok = Exact(QStringView(&FS.TimeSeparator, 1)); break;
+        default: Ok = Exact(QStringView(&F.constData()[I], 1)); break;
+      }
+      if (!Ok) return false;
+      I += K;
+    }
+    return true;
+  }
+
+private:
+  String FText;
+  const TFormatSettings& FS;
+  int FPos = 0;
+
+  bool Exact(QStringView L) {
+    if (!QStringView(FText).mid(FPos).startsWith(L)) return false;
+    FPos += int(L.size());
+    return true;
+  }
+  // Least to Most digits, as many as there are.
+  bool Digits(int Least, int Most, int& Value) {
+    int V = 0, Count = 0;
+    while (Count < Most && FPos < FText.size() && FText[FPos].unicode() >= '0' && FText[FPos].unicode() <= '9') {
+      V = V * 10 + (FText[FPos++].unicode() - '0');
+      ++Count;
+    }
+    Value = V;
+    return Count >= Least;
+  }
+  // The 1-based number of the longest of the Count names found here (letter
+  // case ignored), 0 when none is.
+  int Name(const String* Names, int Count) {
+    int Found = 0;
+    qsizetype Longest = 0;
+    for (int I = 0; I < Count; ++I)
+      if (!Names[I].isEmpty() && Names[I].size() > Longest &&
+          QStringView(FText).mid(FPos).startsWith(Names[I], Qt::CaseInsensitive)) {
+        Found = I + 1;
+        Longest = Names[I].size();
+      }
+    FPos += int(Longest);
+    return Found;
+  }
+  bool Marker(QStringView Am, QStringView Pm) {
+    const QStringView Rest = QStringView(FText).mid(FPos);
+    // the longer first, so that "a" does not take the start of "am"
+    const bool AmFirst = Am.size() >= Pm.size();
+    for (int Pass = 0; Pass < 2; ++Pass) {
+      const bool IsAm = (Pass == 0) == AmFirst;
+      const QStringView M = IsAm ? Am : Pm;
+      if (!M.isEmpty() && Rest.startsWith(M, Qt::CaseInsensitive)) {
+        FPos += int(M.size());
+        P.AmPm = IsAm ? 1 : 2;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool TryFormattedTextToDateTime(const String& S, const String& Format, TDateTime& Value, const TFormatSettings& FS) {
+  if (Format.isEmpty()) return false;
+  TFormattedDateReader R(S, FS);
+  if (!R.Read(Format, 0) || !R.AtEnd()) return false;
+  const auto& P = R.P;
+  const bool HasDate = P.Year >= 0 || P.Month >= 0 || P.Day >= 0;
+  // a date only when all of it is written: a text without its day is no day
+  if (HasDate && (P.Year < 0 || P.Month < 0 || P.Day < 0)) return false;
+  if (!HasDate && P.Hour < 0) return false;
+  TDateTime D = 0, T = 0;
+  if (HasDate && !TryEncodeDate(Word(P.Year), Word(P.Month), Word(P.Day), D)) return false;
+  if (P.Hour >= 0 || P.Min >= 0) {
+    int H = std::max(P.Hour, 0);
+    if (P.Hour12 && P.AmPm != 0) {
+      if (H < 1 || H > 12) return false;
+      H = H % 12 + (P.AmPm == 2 ? 12 : 0);
+    }
+    if (!TryEncodeTime(Word(H), Word(std::max(P.Min, 0)), Word(std::max(P.Sec, 0)), Word(std::max(P.MSec, 0)), T))
+      return false;
+  }
+  Value = ComposeDateTime(D, T);
+  return true;
+}

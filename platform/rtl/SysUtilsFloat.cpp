@@ -572,6 +572,10 @@ bool TryStrToCurrUnits(const String& S, Int64& Units, const TFormatSettings& FS,
   return ReadCurrencyUnits(ReadFloatText, S, FS, Units, Overflow);
 }
 
+bool TryStrToWholeNumber(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow) {
+  return ReadWholeNumber(ReadFloatText, S, FS, Value, Overflow);
+}
+
 bool TryStrToFloat(const String& S, Extended& Value) { return TryStrToFloat(S, Value, FormatSettings); }
 
 Extended StrToFloat(const String& S, const TFormatSettings& FS) {

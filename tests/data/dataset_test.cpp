@@ -1082,6 +1082,54 @@ TEST(Blobs, SaveLeavesTheUsersTmpFileAlone) {
 
 namespace {
 
+// A number is a count of days only within the calendar's years 1 to 9999;
+// beyond them it is refused naming it. A text reads in the user's format, the
+// field's display format or the ISO form, and else is refused naming it.
+TEST(DataSetEditing, DateFieldsTakeCalendarDaysAndTheirDisplayFormat) {
+  auto DS = MakePeople();
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  auto* Born = DS->FieldByName("Born")->As<TDateTimeField>();
+  struct Case {
+    Variant Value;
+    const char* Format;
+    TDateTime Date;     // when taken
+    const char* Error;  // when refused: the start of the message
+  };
+  const Case Cases[] = {
+      {2958465.0, "", TestDate(9999, 12, 31), nullptr},
+      {-693593.0, "", TestDate(1, 1, 1), nullptr},
+      {43831, "", TestDate(2020, 1, 1), nullptr},
+      {2958466.0, "", 0, "2958466 is not a valid value for field 'Born'"},
+      {-700000.0, "", 0, "-700000 is not a valid value for field 'Born'"},
+      {1e10, "", 0, "10000000000 is not a valid value for field 'Born'"},
+      {Variant(std::nan("")), "", 0, "NAN is not a valid value for field 'Born'"},
+      {Variant(static_cast<long long>(20200105)), "yyyymmdd", 0, "20200105 is not a valid value for field 'Born'"},
+      {"20200105", "yyyymmdd", TestDate(2020, 1, 5), nullptr},
+      {"20200105", "", 0, "'20200105' is not a valid date and time for field 'Born'"},
+      {"20201305", "yyyymmdd", 0, "'20201305' is not a valid date and time for field 'Born'"},
+      {"05.01.2020", "yyyymmdd", TestDate(2020, 1, 5), nullptr},
+      {"2020-01-05", "dd.mm.yyyy", TestDate(2020, 1, 5), nullptr},
+      {"5. Januar 2020", "d. mmmm yyyy", TestDate(2020, 1, 5), nullptr},
+  };
+  DS->Edit();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(VarToStr(C.Value).toStdString() + " " + C.Format);
+    Born->SetDisplayFormat(QString::fromLatin1(C.Format));
+    Born->Clear();
+    try {
+      Born->SetValue(C.Value);
+      EXPECT_FALSE(C.Error);
+      EXPECT_EQ(Born->AsDateTime(), C.Date);
+    } catch (const EDatabaseError& E) {
+      ASSERT_TRUE(C.Error) << E.Message().toStdString();
+      EXPECT_TRUE(E.Message().startsWith(QString::fromLatin1(C.Error))) << E.Message().toStdString();
+      EXPECT_TRUE(Born->IsNull());
+    }
+  }
+  DS->Cancel();
+}
+
 TEST(DataSetEditing, DateTextFollowsTheUsersFormat) {
   auto DS = MakePeople();
   FormatSettings.ShortDateFormat = "d/M/yyyy";

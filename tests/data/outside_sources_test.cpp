@@ -454,6 +454,37 @@ TEST_F(OutsideSource, WorkbookDatesAreExactFrom1900To9999) {
 }
 
 // A cell holding only blanks keeps its text, in .xls and in .xlsx.
+// A cell holding an error value reads as empty and is named, with its column,
+// in the notes of the table the statement reads; a column of error cells only
+// stays a column.
+TEST_F(OutsideSource, WorkbookErrorCellsAreEmptyAndNamed) {
+  const String Path = Dir.filePath(QStringLiteral("errors.xlsx"));
+  WriteWorkbook(Path);
+  PutPart(Path, "xl/worksheets/sheet1.xml",
+          "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+          "<row r=\"1\"><c r=\"B1\" t=\"inlineStr\"><is><t>Name</t></is></c>"
+          "<c r=\"C1\" t=\"inlineStr\"><is><t>Value</t></is></c></row>"
+          "<row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"C2\"><v>1.5</v></c></row>"
+          "<row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>b</t></is></c><c r=\"C3\" t=\"e\"><v>#NUM!</v></c></row>"
+          "<row r=\"4\"><c r=\"A4\" t=\"e\"><v>#N/A</v></c><c r=\"B4\" t=\"inlineStr\"><is><t>c</t></is></c>"
+          "<c r=\"C4\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"
+          "</sheetData></worksheet>");
+  Connect(ExcelString(Path, "Excel 12.0 Xml;HDR=Yes"));
+  OpenQuery(QStringLiteral("SELECT * FROM [Data$]"));
+  EXPECT_EQ(FieldNamesOf(), QStringList({"F1", "Name", "Value"}));
+  EXPECT_EQ(Rows(), QStringList({"<null>|a|1.5", "<null>|b|<null>", "<null>|c|<null>"}));
+  OpenQuery(QStringLiteral("SELECT * FROM [Second$]"));
+  QStringList Notes;
+  for (const TSourceNote& N : Con->SourceNotes(QStringLiteral("SELECT Name FROM [Data$] WHERE 1=1")))
+    Notes << N.Column + u'|' + N.Text;
+  const String Where = QStringLiteral("Workbook \"%1\", sheet \"Data\", cell ").arg(Path);
+  EXPECT_EQ(Notes, QStringList({"Value|" + Where + "C3 holds the error #NUM!; column \"Value\" takes it as empty.",
+                                "F1|" + Where + "A4 holds the error #N/A; column \"F1\" takes it as empty.",
+                                "Value|" + Where + "C4 holds the error #DIV/0!; column \"Value\" takes it as empty."}));
+  EXPECT_TRUE(Con->SourceNotes(QStringLiteral("SELECT * FROM [Second$]")).empty());
+  EXPECT_TRUE(Con->SourceNotes(QStringLiteral("SELECT * FROM [MyData$]")).empty());
+}
+
 TEST_F(OutsideSource, CellsOfBlanksKeepTheirText) {
   const QStringList Expected = {"a|   ", "b| ", "c|x"};
   Connect(ExcelString(Fixtures() + QStringLiteral("/dates.xls"), "Excel 8.0;HDR=Yes"));
@@ -483,8 +514,8 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
   EXPECT_EQ(Con->TableNames(), QStringList({"legacy.txt", "people.csv"}));
   OpenQuery(QStringLiteral("SELECT * FROM [people.csv]"));
   EXPECT_EQ(FieldNamesOf(), QStringList({"Code", "Name", "Note", "Amount"}));
-  EXPECT_EQ(Query->FieldByName("Code")->DataType(), ftWideString);  // "007" stays text
-  EXPECT_EQ(Query->FieldByName("Amount")->DataType(), ftFloat);
+  // every value the text the file holds: the field it goes to reads it
+  for (const char* F : {"Code", "Amount"}) EXPECT_EQ(Query->FieldByName(F)->DataType(), ftWideString) << F;
   EXPECT_EQ(Rows(), QStringList({"007|Adam|first line\r\nsecond; line|10.5", "012|Bar \"B\" bara|plain|-3",
                                  "<null>|Cyril|<null>|<null>"}));
 
@@ -496,67 +527,85 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
 }
 
 // A text link that names no separator (no FMT, or plain "Delimited", as the
-// data link files give it) takes each file's own: ";", "," or tab, whichever
-// its first line holds most outside quotes. A separator named stays.
+// data link files give it) takes each file's own: read as the parser reads it,
+// the one of tab, ";" and "," that gives the first records the same number of
+// fields with well-formed quotes, whatever the titles hold; a comma between
+// digits is no sign of "," where the user's locale writes decimal commas. A
+// separator named stays.
 TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
   struct Case {
+    const char* Locale;
     const char* File;
     QByteArray Bytes;
-    const char* Fmt;  // nullptr: no FMT
+    const char* Props;  // after "Text;"
     QStringList Fields, Rows;
   };
   const Case Cases[] = {
-      {"semi.csv", "\"TextID\";\"en\";\"cs\"\r\n1;\"Open, file\";\"Otev\xc5\x99\xc3\xadt\"\r\n", "Delimited",
+      {"C", "semi.csv", "\"TextID\";\"en\";\"cs\"\r\n1;\"Open, file\";\"Otev\xc5\x99\xc3\xadt\"\r\n", "FMT=Delimited",
        {"TextID", "en", "cs"}, {QString::fromUtf8("1|Open, file|Otevřít")}},
-      {"semi.txt", "A;B\r\n1;2\r\n", nullptr, {"A", "B"}, {"1|2"}},
-      {"comma.csv", "A,B;C\r\n1,2;3\r\n", "Delimited", {"A", "B;C"}, {"1|2;3"}},
-      {"quoted.csv", "\"a;b;c\",\"d\"\r\nx,y\r\n", "Delimited", {"a;b;c", "d"}, {"x|y"}},
-      {"tab.txt", "A\tB\tC;D\r\n1\t2\t3\r\n", "Delimited", {"A", "B", "C;D"}, {"1|2|3"}},
-      {"one.csv", "Word\r\nHello; world\r\n", "Delimited", {"Word"}, {"Hello; world"}},
-      {"tie.csv", "A;B,C\r\n1;2,3\r\n", "Delimited", {"A;B", "C"}, {"1;2|3"}},
-      {"named.csv", "A;B\r\n1;2\r\n", "Delimited(,)", {"A;B"}, {"1;2"}},
-      {"csv.csv", "A;B\r\n1;2\r\n", "CSVDelimited", {"A;B"}, {"1;2"}},
+      {"C", "semi.txt", "A;B\r\n1;2\r\n", "", {"A", "B"}, {"1|2"}},
+      {"C", "quoted.csv", "\"a;b;c\",\"d\"\r\nx,y\r\n", "FMT=Delimited", {"a;b;c", "d"}, {"x|y"}},
+      {"C", "tab.txt", "A\tB\tC;D\r\n1\t2\t3\r\n", "FMT=Delimited", {"A", "B", "C;D"}, {"1|2|3"}},
+      {"C", "one.csv", "Word\r\nHello; world\r\n", "FMT=Delimited", {"Word"}, {"Hello; world"}},
+      {"C", "notes.csv", "Name,Note\r\nA,\"x; y\"\r\nB,\"p; q\"\r\n", "", {"Name", "Note"}, {"A|x; y", "B|p; q"}},
+      {"C", "ragged.csv", "A,B,C\r\n1,2\r\n3,4,5\r\n", "", {"A", "B", "C"}, {"1|2|<null>", "3|4|5"}},
+      // one way of reading is as good as the other: "," is not taken blindly
+      {"C", "either.csv", "A,B;C\r\n1,2;3\r\n", "", {"A,B", "C"}, {"1,2|3"}},
+      // an inch mark before the separators of the first line is a character
+      {"en_US", "sizes.csv", "Size (\");Name;Price\r\n12;Margherita;5.50\r\n", "", {"Size (\")", "Name", "Price"},
+       {"12|Margherita|5.50"}},
+      {"de_DE", "pizza.csv", "12\" pizza;5,50\r\n9\" pizza;4,00\r\n", "HDR=No", {"F1", "F2"},
+       {"12\" pizza|5,50", "9\" pizza|4,00"}},
+      // titles holding the other separators
+      {"de_DE", "titles.csv", "Price, net, EUR;Name, first\r\n52840,8;Adam\r\n", "", {"Price, net, EUR", "Name, first"},
+       {"52840,8|Adam"}},
+      {"en_US", "titles.txt", "Price, net, USD\tName, first\r\n52,840.8\tAdam\r\n", "",
+       {"Price, net, USD", "Name, first"}, {"52,840.8|Adam"}},
+      // no titles: decimal commas are no separators, a quote ends before one
+      {"de_DE", "bare.csv", "\"aa\";52840,8\r\n\"bb\";1,5\r\n", "HDR=No", {"F1", "F2"}, {"aa|52840,8", "bb|1,5"}},
+      {"de_DE", "euro.csv", "52840,8;528.460,84 \xe2\x82\xac\r\n1,5;2,00 \xe2\x82\xac\r\n", "HDR=No", {"F1", "F2"},
+       {QString::fromUtf8("52840,8|528.460,84 €"), QString::fromUtf8("1,5|2,00 €")}},
+      {"cs_CZ", "koruna.txt", "52840,8\t528\xc2\xa0" "460,84 K\xc4\x8d\r\n1,5\t2,00 K\xc4\x8d\r\n", "HDR=No",
+       {"F1", "F2"}, {QString::fromUtf8("52840,8|528\u00a0460,84 Kč"), QString::fromUtf8("1,5|2,00 Kč")}},
+      {"de_DE", "amounts.csv", "1,5\r\n2,25\r\n", "HDR=No", {"F1"}, {"1,5", "2,25"}},
+      // a machine's file in C notation, read by a user whose decimals are commas
+      {"de_DE", "machine.csv", "ID,Amount\r\n1,2.5\r\n2,3.25\r\n", "", {"ID", "Amount"}, {"1|2.5", "2|3.25"}},
+      {"C", "named.csv", "A;B\r\n1;2\r\n", "FMT=Delimited(,)", {"A;B"}, {"1;2"}},
+      {"C", "csv.csv", "A;B\r\n1;2\r\n", "FMT=CSVDelimited", {"A;B"}, {"1;2"}},
   };
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.File);
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.File);
+    const TUserLocale User(C.Locale);
+    ASSERT_TRUE(User.Set());
     const String Sub = Dir.filePath(QString::fromLatin1(C.File) + QStringLiteral(".d"));
     QDir().mkpath(Sub);
     WriteBytes(Sub + u'/' + QString::fromLatin1(C.File), C.Bytes);
-    const String Ext = C.Fmt ? QStringLiteral("Text;HDR=Yes;FMT=%1").arg(QLatin1String(C.Fmt)) : QStringLiteral("Text;HDR=Yes");
-    Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"%2\"").arg(Sub, Ext));
+    Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Text;%2\"")
+                .arg(Sub, QLatin1String(C.Props)));
     OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
     EXPECT_EQ(FieldNamesOf(), C.Fields);
     EXPECT_EQ(Rows(), C.Rows);
   }
 }
 
-// Whole numbers of a text file are read exactly: within 32 bits an integer
-// column, within 64 bits a large-integer one; digits beyond 64 bits keep the
-// column text, so nothing is rounded through a double.
-TEST_F(OutsideSource, DelimitedTextWholeNumbersStayExact) {
-  WriteBytes(Dir.filePath(QStringLiteral("whole.csv")),
-             "Small;Wide;Huge;Mixed\r\n"
-             "7;-9007199254740993;99999999999999999999;1\r\n"
-             "-2147483648;9223372036854775807;1;2.5\r\n"
-             ";-9223372036854775808;;\r\n");
+// A text file's values come as the texts the file holds, whatever they look
+// like; a column of long texts is a memo.
+TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
+  const QByteArray Long(300, 'x');
+  WriteBytes(Dir.filePath(QStringLiteral("texts.csv")),
+             "Code;Version;Wide;Long\r\n"
+             "007;1.10;99999999999999999999;" + Long + "\r\n"
+             "1E5;0.50;-9007199254740993;\r\n"
+             "-0;10.0;1e400;short\r\n"
+             "\"2.50\";;\"NAN\";\r\n");
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
                          "FMT=Delimited(;)'")
               .arg(Dir.path()));
-  OpenQuery(QStringLiteral("SELECT * FROM [whole.csv]"));
-  struct Case { const char* Field; TFieldType Type; QStringList Values; };
-  const Case Cases[] = {
-      {"Small", ftInteger, {"7", "-2147483648", "<null>"}},
-      {"Wide", ftLargeint, {"-9007199254740993", "9223372036854775807", "-9223372036854775808"}},
-      {"Huge", ftWideString, {"99999999999999999999", "1", "<null>"}},
-      {"Mixed", ftFloat, {"1", "2.5", "<null>"}},
-  };
-  for (const Case& C : Cases) {
-    TField* F = Query->FieldByName(QString::fromLatin1(C.Field));
-    EXPECT_EQ(F->DataType(), C.Type) << C.Field;
-    QStringList Values;
-    for (Query->First(); !Query->Eof(); Query->Next()) Values << (F->IsNull() ? QStringLiteral("<null>") : F->AsString());
-    EXPECT_EQ(Values, C.Values) << C.Field;
-  }
+  OpenQuery(QStringLiteral("SELECT * FROM [texts.csv]"));
+  EXPECT_EQ(Query->FieldByName("Code")->DataType(), ftWideString);
+  EXPECT_EQ(Query->FieldByName("Long")->DataType(), ftWideMemo);
+  EXPECT_EQ(Rows(), QStringList({"007|1.10|99999999999999999999|" + String::fromLatin1(Long),
+                                 "1E5|0.50|-9007199254740993|<null>", "-0|10.0|1e400|short", "2.50|<null>|NAN|<null>"}));
 }
 
 TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {
@@ -618,6 +667,50 @@ TEST(DBaseFile, FieldEndingInBytesTheCodePageCannotReadKeepsThem) {
   const TSourceTable T = ReadDBaseFile(File);
   ASSERT_EQ(T.Rows.size(), 1u);
   EXPECT_EQ(T.Rows[0][0].AsString(), QString::fromUtf8("\uD55C\U0010FFA2\U0010FFE8"));
+}
+
+// A numeric field without decimals is read as the whole number it holds,
+// exactly; a value that does not fit its column or has decimals the column
+// cannot hold is refused naming the file, the record and the field.
+TEST(DBaseFile, NumbersTakeTheirColumnsKindOrAreRefused) {
+  QTemporaryDir Dir;
+  const TUserLocale User("de_DE");  // the file's numbers are in C notation whatever the user's
+  struct Case {
+    const char* Text;
+    int Length, Decimals;
+    Variant Value;      // Empty: refused
+    const char* Error;  // a part of the message
+  };
+  const Case Cases[] = {
+      {"12", 9, 0, Variant(12), nullptr},
+      {"-99999999", 9, 0, Variant(-99999999), nullptr},
+      {"10.00", 5, 0, Variant(10), nullptr},
+      {"2147483648", 10, 0, Variant(2147483648LL), nullptr},
+      {"999999999999999999", 18, 0, Variant(999999999999999999LL), nullptr},
+      {"10.25", 8, 2, Variant(10.25), nullptr},
+      {"1e10", 9, 0, Variant(), "1e10 does not fit the field's whole numbers of 32 bits"},
+      {"9e99", 18, 0, Variant(), "9e99 does not fit the field's whole numbers of 64 bits"},
+      {"10.25", 5, 0, Variant(), "10.25 has decimals, which the field cannot hold"},
+      {"1e400", 8, 2, Variant(), "1e400 lies beyond the numbers a double holds"},
+      {"1,5", 5, 1, Variant(), "\"1,5\" is not a number"},
+  };
+  const String File = Dir.filePath(QStringLiteral("n.dbf"));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Text) + " N " + std::to_string(C.Length) + "." + std::to_string(C.Decimals));
+    WriteBytes(File, MakeDbf({{"NAME", 'C', 4, 0}, {"QTY", 'N', C.Length, C.Decimals}},
+                             {{{"a", "1"}, false}, {{"b", C.Text}, false}}, 0x03, false));
+    try {
+      const TSourceTable T = ReadDBaseFile(File);
+      ASSERT_FALSE(C.Error);
+      ASSERT_EQ(T.Rows.size(), 2u);
+      EXPECT_EQ(T.Rows[1][1].Type(), C.Value.Type());
+      EXPECT_TRUE(VarSameValue(T.Rows[1][1], C.Value)) << VarToStr(T.Rows[1][1]).toStdString();
+    } catch (const EDatabaseError& E) {
+      ASSERT_TRUE(C.Error) << E.Message().toStdString();
+      for (const String& Part : {File, QStringLiteral("record 2"), QStringLiteral("\"QTY\""), QString::fromUtf8(C.Error)})
+        EXPECT_TRUE(E.Message().contains(Part)) << E.Message().toStdString();
+    }
+  }
 }
 
 TEST_F(OutsideSource, FoxProMemoFileFoundInAnyLetterCase) {
@@ -988,7 +1081,8 @@ TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
     const QByteArray C = randominput::Mutate(Rng, CsvBytes);
     randominput::Dump(C);
     try {
-      ParseDelimitedText(DecodeText(C), QLatin1Char(';'), QStringLiteral("people.csv"));
+      const String Text = DecodeText(C);
+      ParseDelimitedText(Text, DetectTextDelimiter(Text, QLatin1Char(',')), QStringLiteral("people.csv"));
     } catch (const EDatabaseError&) {
     }
   }

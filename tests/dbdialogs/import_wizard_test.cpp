@@ -9,18 +9,24 @@
 #include "SysUtils.h"
 #include "ShellSvc.h"
 #include "TXTExport.h"
+#include "MemDataSet.h"
 #include "vDBImport.h"
+#include "vXLSExport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
 #include "../UserLocale.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <functional>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -99,6 +105,22 @@ protected:
     Q->SQL()->SetText(QStringLiteral("SELECT * FROM Src"));
     Q->Open();
     return Q;
+  }
+  // The text file Name holding Bytes, read as a text source with the extended
+  // properties Props ("HDR=Yes;FMT=Delimited(;)"), each file in a folder of its own.
+  TADOQuery* TextFileSource(const String& Name, const QByteArray& Bytes, const String& Props) {
+    const String Folder = Dir.filePath(QStringLiteral("text%1").arg(++SrcNo));
+    QDir().mkpath(Folder);
+    QFile F(Folder + u'/' + Name);
+    EXPECT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+    F.close();
+    auto* T = new TADOConnection(Owner);
+    T->SetConnectionString(
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;%2'").arg(Folder, Props));
+    T->SetLoginPrompt(false);
+    T->Open();
+    return OpenQuery(T, QStringLiteral("SELECT * FROM [%1]").arg(Name));
   }
   // Count source rows with the codes Prefix0, Prefix1...
   TADOQuery* ManyRows(int Count, const char* Prefix) {
@@ -398,46 +420,77 @@ protected:
     FormatSettings = Saved;
     ImportTest::TearDown();
   }
+  // How the export writes its file and how the import finds its separator.
+  struct TWay {
+    const char* Separator;
+    bool Named;   // the link names the separator; else the import finds it
+    bool Quoted;  // texts and dates in quotes
+    bool Titles;  // a first line of titles
+  };
   // Rows written into a table of Columns ("(Code TEXT(10), ...)", the code first),
-  // exported as a delimited text file and imported into a second table of the same
-  // columns: Back is that table, Exported the text.
+  // exported as a delimited text file in Way and imported into a second table of
+  // the same columns: Back is that table, Exported the text. Shape sets the
+  // fields' display formats and labels, of both tables.
   void ExportAndImport(const char* Columns, const std::vector<std::vector<Variant>>& Rows, TADOQuery*& Back,
-                       String& Exported) {
-    TADOConnection* C = OpenDb(QStringLiteral("roundtrip.mdb"), nullptr);
+                       String& Exported, const TWay& Way = {";", true, true, true},
+                       const std::function<void(TDataSet*)>& Shape = nullptr) {
+    TADOConnection* C = OpenDb(QStringLiteral("roundtrip%1.mdb").arg(++SrcNo), nullptr);
     C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
     const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
     for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
     auto Query = [&](const char* Table) {
-      return OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+      TADOQuery* Q = OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+      if (Shape) Shape(Q);
+      return Q;
     };
     TADOQuery* Money = Query("Money");
     TTXTExport E(nullptr);
     E.SetActionAfter(aaNone);
     E.SetFillChar(QChar());
-    E.SetFieldSeparator(QStringLiteral(";"));
-    E.SetTextApostrophe(QStringLiteral("\""));
-    E.SetExportFile(Dir.filePath(QStringLiteral("money.txt")));
+    E.SetFieldSeparator(QString::fromLatin1(Way.Separator));
+    E.SetTextApostrophe(Way.Quoted ? QStringLiteral("\"") : String());
+    E.SetExportFieldName(Way.Titles);
+    const String File = Dir.filePath(QStringLiteral("money%1.txt").arg(SrcNo));
+    E.SetExportFile(File);
     ASSERT_TRUE(E.Execute(Money));
     Exported = E.ExportResult()->Text();
     // The file as the import's source, read as a text file is.
-    auto* T = new TADOConnection(Owner);
-    T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
-                                          "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
-                               .arg(Dir.path()));
-    T->SetLoginPrompt(false);
-    T->Open();
-    auto* Src = new TADOQuery(Owner);
-    Src->SetConnection(T);
-    Src->SQL()->SetText(QStringLiteral("SELECT * FROM [money.txt]"));
-    Src->Open();
+    QFile F(File);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    const String Fmt = !Way.Named ? String() : *Way.Separator == '\t' ? QStringLiteral(";FMT=TabDelimited")
+                                                                   : QStringLiteral(";FMT=Delimited(%1)").arg(QLatin1String(Way.Separator));
+    TADOQuery* Src = TextFileSource(QStringLiteral("money.txt"), F.readAll(),
+                                    (Way.Titles ? QStringLiteral("HDR=Yes") : QStringLiteral("HDR=No")) + Fmt);
     Target = Query("Back");
+    if (Wiz) Wiz->Free();
     Wizard(Src);
     Setup(0, {});
+    // each field from its column: by its title, or by its place
+    for (int I = 0; I < Target->FieldCount(); ++I)
+      Cb(1, Target->Fields()->Fields(I)->FieldName().toLatin1().constData())
+          ->SetText(Way.Titles ? Money->Fields()->Fields(I)->DisplayName() : QStringLiteral("F%1").arg(I + 1));
     ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
     EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Rows.size()))
         << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
     Back = Query("Back");
     ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
+  }
+  // Each of Rows (the code first) is in Back with every value equal, as its
+  // field holds it: a text exactly, a whole number, a currency amount or a
+  // date-time to the last digit.
+  static void ExpectRowsBack(TADOQuery* Back, const std::vector<std::vector<Variant>>& Rows, const String& Exported) {
+    for (const auto& R : Rows) {
+      SCOPED_TRACE(R[0].AsString().toStdString() + "\n" + Exported.toStdString());
+      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+      for (size_t I = 1; I < R.size(); ++I) {
+        TField* F = Back->Fields()->Fields(int(I));
+        if (dynamic_cast<TStringField*>(F)) EXPECT_EQ(F->AsString(), R[I].AsString()) << F->FieldName().toStdString();
+        else if (dynamic_cast<TDateTimeField*>(F)) EXPECT_EQ(F->AsDateTime(), R[I].AsDateTime()) << F->FieldName().toStdString();
+        else if (HoldsCurrencyUnits(F)) EXPECT_EQ(F->Value().AsCurrencyUnits(), R[I].AsCurrencyUnits()) << F->FieldName().toStdString();
+        else if (F->DataType() == ftFloat) EXPECT_EQ(F->AsFloat(), R[I].AsDouble()) << F->FieldName().toStdString();
+        else EXPECT_EQ(F->AsLargeInt(), R[I].AsInt64()) << F->FieldName().toStdString();
+      }
+    }
   }
   TFormatSettings Saved = FormatSettings;
   // The C library's locale as the user's is ("1234,5678" once went through strtod).
@@ -460,15 +513,7 @@ TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
   String Exported;
   ASSERT_NO_FATAL_FAILURE(ExportAndImport(
       "(Code TEXT(10), Price CURRENCY, Qty LONG, Big BIGINT, Rate DOUBLE, Day DATETIME)", Rows, Back, Exported));
-  for (const auto& R : Rows) {
-    SCOPED_TRACE(R[0].AsString().toStdString() + " " + Exported.toStdString());
-    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
-    EXPECT_EQ(Back->FieldByName("Price")->AsFloat(), R[1].AsDouble());
-    EXPECT_EQ(Back->FieldByName("Qty")->AsInteger(), R[2].AsInteger());
-    EXPECT_EQ(Back->FieldByName("Big")->AsLargeInt(), R[3].AsInt64());
-    EXPECT_EQ(Back->FieldByName("Rate")->AsFloat(), R[4].AsDouble());
-    EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[5].AsDateTime());
-  }
+  ExpectRowsBack(Back, Rows, Exported);
 }
 
 // Dates and date-times far from today come back in their own century: the day
@@ -487,10 +532,53 @@ TEST_P(ImportRoundTrip, DatesKeepTheirCentury) {
   ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Day DATETIME)", Rows, Back, Exported));
   EXPECT_TRUE(Exported.contains(QLatin1String("1899")))
       << Exported.toStdString();
-  for (const auto& R : Rows) {
-    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
-    EXPECT_EQ(Back->FieldByName("Day")->AsDateTime(), R[1].AsDateTime())
-        << R[0].AsString().toStdString() << " " << Exported.toStdString();
+  ExpectRowsBack(Back, Rows, Exported);
+}
+
+// Texts that look like numbers, grouped numbers of every number kind and dates
+// in a display format of their own come back equal through the text export:
+// with the separator named or found, with titles holding commas and an inch
+// mark, without titles, without quotes (a first line holding an inch mark).
+TEST_P(ImportRoundTrip, DisplayFormatsTextsAndSeparatorsReadBackEqual) {
+  auto Day = [](int Y, int M, int D) { return Variant::FromDateTime(EncodeDate(Word(Y), Word(M), Word(D))); };
+  auto Stamp = [](int Y, int M, int D, int H, int N, int S) {
+    // before 1899-12-30 the time counts away from the day
+    const TDateTime Date = EncodeDate(Word(Y), Word(M), Word(D)), Time = EncodeTime(Word(H), Word(N), Word(S), 0);
+    return Variant::FromDateTime(Date < 0 ? Date - Time : Date + Time);
+  };
+  const std::vector<std::vector<Variant>> Rows = {
+      {"A", "1.10", "12\" pizza", 1500, Variant(1500LL), Variant::FromCurrency(1500), 1500.0, 0.25, Day(2020, 1, 5),
+       Stamp(2020, 1, 5, 13, 45, 10)},
+      {"B", "1E5", "Price, net, EUR", -12000, Variant(9007199254740993LL), Variant::FromCurrency(-250000), 250000.0,
+       1.5, Day(1899, 12, 30), Stamp(1899, 12, 30, 6, 30, 0)},
+      {"C", "0.50", "a, b", 0, Variant(-1000000LL), Variant::FromCurrency(12), 12.0, -0.001, Day(1, 1, 1),
+       Stamp(1, 1, 1, 0, 0, 1)},
+      {"D", "-0", "x", 250000, Variant(0LL), Variant::FromCurrency(0), 0.0, 1e20, Day(9999, 12, 31),
+       Stamp(9999, 12, 31, 23, 59, 59)},
+      {"E", "10.0", "y", 999, Variant(1000LL), Variant::FromCurrency(1000000), -7.0, 1234.5678, Day(2076, 2, 29),
+       Stamp(2076, 2, 29, 12, 0, 0)},
+      {"F", "1e400", "z", -1, Variant(12LL), Variant::FromCurrency(-1), 1.0, 0.1, Day(1900, 1, 1), Stamp(1900, 1, 1, 0, 0, 0)},
+  };
+  const char* Columns =
+      "(Code TEXT(10), Txt TEXT(40), Note TEXT(40), Qty LONG, Big BIGINT, Price CURRENCY, Amount DOUBLE, Rate DOUBLE, "
+      "Day DATETIME, Stamp DATETIME)";
+  auto Shape = [](TDataSet* D) {
+    for (const char* F : {"Qty", "Big", "Price", "Amount"}) D->FieldByName(F)->As<TNumericField>()->SetDisplayFormat("#,##0");
+    D->FieldByName("Day")->As<TDateTimeField>()->SetDisplayFormat("yyyymmdd");
+    D->FieldByName("Amount")->SetDisplayLabel("Amount, net, EUR");
+    D->FieldByName("Txt")->SetDisplayLabel("Name, first");
+    D->FieldByName("Note")->SetDisplayLabel("Size (\")");
+  };
+  const TWay Ways[] = {{";", true, true, true},  {";", false, true, true},   {"\t", false, true, false},
+                       {";", false, false, false}, {",", false, true, true}, {"\t", true, true, true}};
+  for (const TWay& W : Ways) {
+    SCOPED_TRACE(std::string("separator ") + (*W.Separator == '\t' ? "tab" : W.Separator) + (W.Named ? " named" : " found") +
+                 (W.Quoted ? ", quoted" : "") + (W.Titles ? ", titles" : ""));
+    TADOQuery* Back = nullptr;
+    String Exported;
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport(Columns, Rows, Back, Exported, W, Shape));
+    if (!W.Titles) EXPECT_TRUE(Exported.startsWith(W.Quoted ? QStringLiteral("\"A\"") : QStringLiteral("A"))) << Exported.toStdString();
+    ExpectRowsBack(Back, Rows, Exported);
   }
 }
 
@@ -498,75 +586,223 @@ INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
                          ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
                                            "pt_BR"));
 
-// Number texts of a text source go into number fields as the target field reads
-// text in the user's locale: floats as exactly as currency, grouped digits
-// exactly into integers, no other notation tried; a refused text is an error
-// naming it as written.
-TEST_F(ImportTest, NumberTextsReadInTheUserLocaleOrNamedInTheError) {
-  struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; };  // Value nullptr: error
-  const Case Cases[] = {
-      {"cs_CZ", "Rate", "0,1", "0.1"},
-      {"cs_CZ", "Rate", "-2,5", "-2.5"},
-      {"cs_CZ", "Rate", "1234,5678", "1234.5678"},
-      {"cs_CZ", "Big", "-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "-9007199254740993"},
-      {"cs_CZ", "Qty", "1,5", nullptr},
-      {"de_DE", "Rate", "0,025", "0.025"},
-      {"de_DE", "Rate", "0.025", nullptr},
-      {"de_DE", "Price", "0.025", nullptr},
-      {"de_DE", "Rate", "1.5", nullptr},
-      {"de_DE", "Price", "1.234,50 €", "1234.5"},
-      {"C", "Rate", "0,025", nullptr},
-      {"C", "Price", "0,025", nullptr},
-      {"en_US", "Big", "9,007,199,254,740,993", "9007199254740993"},
-      {"en_US", "Big", "9,223,372,036,854,775,808", nullptr},
-      {"en_US", "Qty", "2,147,483,648", nullptr},
-      {"en_US", "Qty", "1,234", "1234"},
+// Texts of a text file into fields of each kind, run as a user of the locale
+// starts the program. A column is read one way for all its values: as the
+// user's locale writes numbers and dates when every value reads so (a date
+// field's display format first), else in the C notation when every value reads
+// so; a value its field cannot read is that record's error, naming the text as
+// the file holds it. Each case is a column of its own.
+TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
+  struct Case {
+    const char* Locale;
+    const char* Type;    // of the target column
+    const char* Format;  // its display format
+    std::vector<const char*> Texts;
+    std::vector<const char*> Values;  // as the field holds it ("yyyy-mm-dd hh:nn:ss" for dates), or "!" and a part of the error
   };
-  for (const char* Locale : {"cs_CZ", "de_DE", "C", "en_US"}) {
+  const Case Cases[] = {
+      {"de_DE", "DOUBLE", "", {"1,5", "-0", "1E5", "10,0"}, {"1.5", "0", "100000", "10"}},
+      // grouped, as the program and the user's spreadsheets write them
+      {"de_DE", "DOUBLE", "#,##0", {"1.500", "12.000", "250.000"}, {"1500", "12000", "250000"}},
+      // a machine's file: C notation where the locale reads no such number
+      {"de_DE", "DOUBLE", "", {"1.5", "0.25", "1.500"}, {"1.5", "0.25", "1.5"}},
+      {"de_DE", "DOUBLE", "", {"0.025", "10.0"}, {"0.025", "10"}},
+      {"de_DE", "DOUBLE", "", {"0,025", "1e400", "NAN"},
+       {"0.025", "!'1e400' is not a valid floating point value", "!'NAN' is not a valid floating point value"}},
+      {"de_DE", "LONG", "#,##0", {"1.500", "2.147.483.648", "1,5"},
+       {"1500", "!2.147.483.648 is not a valid value for field", "!'1,5' is not a valid integer value"}},
+      {"de_DE", "LONG", "", {"10.0", "7", "1.5"}, {"10", "7", "!'1.5' is not a valid integer value"}},
+      {"de_DE", "BIGINT", "", {"9.007.199.254.740.993", "99999999999999999999"},
+       {"9007199254740993", "!99999999999999999999 is not a valid value for field"}},
+      {"de_DE", "CURRENCY", "", {"1.234,50 \u20ac", "-0,01 \u20ac", "922.337.203.685.477,5808"},
+       {"1234.5", "-0.01", "!922.337.203.685.477,5808 is not a valid value for field"}},
+      {"de_DE", "CURRENCY", "", {"0.25", "10"}, {"0.25", "10"}},
+      {"de_DE", "DATETIME", "", {"05.01.2020", "31.12.9999 23:59:59"}, {"2020-01-05 00:00:00", "9999-12-31 23:59:59"}},
+      {"de_DE", "DATETIME", "", {"2020-01-05", "0001-01-01 13:45"}, {"2020-01-05 00:00:00", "0001-01-01 13:45:00"}},
+      {"de_DE", "DATETIME", "yyyymmdd", {"20200105", "00010101", "20201305"},
+       {"2020-01-05 00:00:00", "0001-01-01 00:00:00", "!'20201305' is not a valid date"}},
+      {"de_DE", "DATETIME", "", {"20200105", "2958466"},
+       {"!'20200105' is not a valid date", "!'2958466' is not a valid date"}},
+      {"de_DE", "TEXT(40)", "", {"1.10", "1E5", "0.50", "-0", "10.0", "1e400"}, {"1.10", "1E5", "0.50", "-0", "10.0", "1e400"}},
+      {"nl_NL", "DOUBLE", "#,##0", {"1.500", "250.000"}, {"1500", "250000"}},
+      {"pt_BR", "CURRENCY", "#,##0", {"1.500", "-12.000"}, {"1500", "-12000"}},
+      {"cs_CZ", "DOUBLE", "", {"0,1", "-2,5", "1234,5678"}, {"0.1", "-2.5", "1234.5678"}},
+      {"cs_CZ", "BIGINT", "", {"-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993"}, {"-9007199254740993"}},
+      {"cs_CZ", "LONG", "", {"1,5"}, {"!'1,5' is not a valid integer value"}},
+      {"en_US", "DOUBLE", "", {"1,500", "1.5", "1,5"}, {"1500", "1.5", "!'1,5' is not a valid floating point value"}},
+      {"en_US", "LONG", "", {"2,147,483,648", "1,234"}, {"!2,147,483,648 is not a valid value for field", "1234"}},
+      {"en_US", "BIGINT", "", {"9,007,199,254,740,993", "9,223,372,036,854,775,808"},
+       {"9007199254740993", "!9,223,372,036,854,775,808 is not a valid value for field"}},
+      {"en_US", "CURRENCY", "", {"$10.25", "($0.01)"}, {"10.25", "-0.01"}},
+      {"en_US", "DATETIME", "", {"1/5/2020", "12/31/9999"}, {"2020-01-05 00:00:00", "9999-12-31 00:00:00"}},
+      {"C", "DOUBLE", "", {"1.5", "0,025"}, {"1.5", "!'0,025' is not a valid floating point value"}},
+  };
+  for (const char* Locale : {"de_DE", "nl_NL", "pt_BR", "cs_CZ", "en_US", "C"}) {
     SCOPED_TRACE(Locale);
     const TUserLocale User(Locale);  // its format settings and the C library's locale
     ASSERT_TRUE(User.Set()) << "the locale " << Locale << ".UTF-8 is not installed";
-    TADOConnection* C = OpenDb(QStringLiteral("num_%1.mdb").arg(QLatin1String(Locale)),
-                               "CREATE TABLE Src(Code TEXT(10), Rate TEXT(40), Price TEXT(40), Qty TEXT(40), Big TEXT(40));"
-                               "CREATE TABLE Num(Code TEXT(10), Rate DOUBLE, Price CURRENCY, Qty LONG, Big BIGINT);");
+    // One column per case, one row per text: "case.text".
     std::vector<const Case*> Mine;
-    for (const Case& K : Cases) {
-      if (std::strcmp(K.Locale, Locale) != 0) continue;
-      std::vector<Variant> Row = {QString::number(Mine.size()), Variant::Null(), Variant::Null(), Variant::Null(),
-                                  Variant::Null()};
-      const int Col = std::strcmp(K.Field, "Rate") == 0 ? 1 : std::strcmp(K.Field, "Price") == 0 ? 2
-                    : std::strcmp(K.Field, "Qty") == 0  ? 3 : 4;
-      Row[size_t(Col)] = QString::fromUtf8(K.Text);
-      C->Execute(QStringLiteral("INSERT INTO Src VALUES (?, ?, ?, ?, ?)"), Row);
-      Mine.push_back(&K);
+    for (const Case& K : Cases)
+      if (std::strcmp(K.Locale, Locale) == 0) Mine.push_back(&K);
+    QStringList Head{"Code"}, Types{"Code TEXT(10)"};
+    for (size_t I = 0; I < Mine.size(); ++I) {
+      Head << QStringLiteral("C%1").arg(I);
+      Types << QStringLiteral("C%1 %2").arg(I).arg(QLatin1String(Mine[I]->Type));
     }
-    auto Query = [&](const char* Table) {
-      return OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+    QByteArray File = Head.join(u';').toUtf8() + "\r\n";
+    for (size_t I = 0; I < Mine.size(); ++I)
+      for (size_t J = 0; J < Mine[I]->Texts.size(); ++J) {
+        QStringList Line{QStringLiteral("%1.%2").arg(I).arg(J)};
+        for (size_t K = 0; K < Mine.size(); ++K)
+          Line << (K == I ? QStringLiteral("\"%1\"").arg(QString::fromUtf8(Mine[I]->Texts[J])) : String());
+        File += Line.join(u';').toUtf8() + "\r\n";
+      }
+    TADOConnection* C = OpenDb(QStringLiteral("kinds_%1.mdb").arg(QLatin1String(Locale)), nullptr);
+    C->Execute(QStringLiteral("CREATE TABLE Kinds(%1)").arg(Types.join(QStringLiteral(", "))));
+    auto Kinds = [&] {
+      TADOQuery* Q = OpenQuery(C, QStringLiteral("SELECT * FROM Kinds"));
+      for (size_t I = 0; I < Mine.size(); ++I)
+        if (*Mine[I]->Format) {
+          TField* F = Q->FieldByName(QStringLiteral("C%1").arg(I));
+          if (auto* N = dynamic_cast<TNumericField*>(F)) N->SetDisplayFormat(QString::fromLatin1(Mine[I]->Format));
+          else F->As<TDateTimeField>()->SetDisplayFormat(QString::fromLatin1(Mine[I]->Format));
+        }
+      return Q;
     };
-    Target = Query("Num");
+    Target = Kinds();
     if (Wiz) Wiz->Free();
-    Wizard(Query("Src"));
+    Wizard(TextFileSource(QStringLiteral("kinds.csv"), File, QStringLiteral("HDR=Yes;FMT=Delimited(;)")));
     Setup(0, {});
     ASSERT_TRUE(Run());
     const String Err = Wiz->mErr->Lines()->Text();
-    TADOQuery* Back = Query("Num");
-    FormatSettings = TFormatSettings();
-    for (size_t I = 0; I < Mine.size(); ++I) {
-      const Case& K = *Mine[I];
-      SCOPED_TRACE(std::string(K.Field) + " " + K.Text);
-      const String Text = QString::fromUtf8(K.Text);
-      const bool Found = Back->Locate(QStringLiteral("Code"), QString::number(I), {});
-      EXPECT_EQ(Found, K.Value != nullptr) << Err.toStdString();
-      if (Found) {
-        EXPECT_EQ(Back->FieldByName(QString::fromLatin1(K.Field))->AsString(), QString::fromLatin1(K.Value));
-      } else {
-        // the field's message names the text as the file has it
-        EXPECT_TRUE(Err.contains(QStringLiteral("'%1' is not a valid").arg(Text)) ||
-                    Err.contains(QStringLiteral("%1 is not a valid value for field").arg(Text)))
-            << Err.toStdString();
+    TADOQuery* Back = Kinds();
+    for (size_t I = 0; I < Mine.size(); ++I)
+      for (size_t J = 0; J < Mine[I]->Texts.size(); ++J) {
+        const String Text = QString::fromUtf8(Mine[I]->Texts[J]), Want = QString::fromUtf8(Mine[I]->Values[J]);
+        SCOPED_TRACE(std::string(Mine[I]->Type) + " " + Mine[I]->Format + " " + Text.toStdString());
+        const bool Found = Back->Locate(QStringLiteral("Code"), QStringLiteral("%1.%2").arg(I).arg(J), {});
+        EXPECT_EQ(Found, !Want.startsWith(u'!')) << Err.toStdString();
+        if (!Found) {
+          EXPECT_TRUE(Err.contains(Want.mid(1))) << Err.toStdString();
+          continue;
+        }
+        TField* F = Back->FieldByName(QStringLiteral("C%1").arg(I));
+        const TFormatSettings Shown = FormatSettings;
+        FormatSettings = TFormatSettings();
+        const String Got = dynamic_cast<TDateTimeField*>(F) ? FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), F->AsDateTime())
+                                                            : F->AsString();
+        FormatSettings = Shown;
+        EXPECT_EQ(Got, Want);
       }
-    }
   }
+}
+
+// A column whose values need two ways of reading, one the user's locale and one
+// the C notation, is refused before the first record, naming the column, the
+// field and both values; the check says so before the run.
+TEST_F(ImportTest, ColumnOfTwoNotationsIsRefusedBeforeTheFirstRecord) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  const auto Before = Rows();
+  TADOQuery* Src = TextFileSource(QStringLiteral("mixed.csv"), "Code;Price\r\nN1;1,5\r\nN2;2\r\nN3;1.5\r\n",
+                                  QStringLiteral("HDR=Yes"));
+  ImportSetting.AutoRun_DoCheck = true;
+  Wizard(Src);
+  Setup(0, {});
+  const String Message = QStringLiteral("column \"Price\" for field \"Price\" are not written in one way: \"1,5\" and \"1.5\"");
+  Wiz->btNextClick(nullptr);  // the check
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 1);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(Message)) << Wiz->mErr->Lines()->Text().toStdString();
+  Wiz->btRunClick(nullptr);
+  EXPECT_TRUE(Wiz->RunFailed);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(Message)) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Rows(), Before);
+  EXPECT_FALSE(TCon->InTransaction());
+}
+
+// A spreadsheet program's text file of "#,##0" cells, saved as shown under
+// de_DE ("1.500"), and a machine's file in C notation ("1.5"), both with
+// their separator found, read as the numbers they are.
+TEST_F(ImportTest, SpreadsheetAndMachineTextFilesUnderAGermanLocale) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  TADOConnection* C = OpenDb(QStringLiteral("files.mdb"), "CREATE TABLE Goods(Name TEXT(20), Amount DOUBLE, Qty LONG);");
+  QFile Fixture(qEnvironmentVariable("POLY_FIXTURES") + QStringLiteral("/import/grouped_de.csv"));
+  ASSERT_TRUE(Fixture.open(QIODevice::ReadOnly));
+  struct Case {
+    QByteArray File;
+    QStringList Rows;  // Name|Amount|Qty
+  };
+  const Case Cases[] = {
+      {Fixture.readAll(), {"Lampe|13|1000000", "Stuhl|250000|3", "Tisch|1500|12000"}},
+      {"Name,Amount,Qty\r\nA,1.5,1\r\nB,2,2.0\r\nC,1.500,3\r\n", {"A|1.5|1", "B|2|2", "C|1.5|3"}},
+  };
+  for (const Case& K : Cases) {
+    C->Execute(QStringLiteral("DELETE FROM Goods"));
+    Target = OpenQuery(C, QStringLiteral("SELECT * FROM Goods"));
+    if (Wiz) Wiz->Free();
+    Wizard(TextFileSource(QStringLiteral("goods.csv"), K.File, QStringLiteral("HDR=Yes")));
+    Setup(0, {});
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Result(), QStringLiteral("Total=3;Add=3;Edit=0;Same=0;Skip=0;Error=0;Warning=0;"))
+        << Wiz->mErr->Lines()->Text().toStdString();
+    TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Goods ORDER BY Name"));
+    QStringList Got;
+    FormatSettings = TFormatSettings();
+    for (; !Back->Eof(); Back->Next())
+      Got << QStringList{Back->FieldByName("Name")->AsString(), Back->FieldByName("Amount")->AsString(),
+                         Back->FieldByName("Qty")->AsString()}
+                 .join(u'|');
+    FormatSettings = TFormatSettings::Create(QStringLiteral("de_DE"));
+    EXPECT_EQ(Got, K.Rows);
+  }
+}
+
+// From the program's own workbook: a number no cell holds (NaN, an infinity)
+// was stored as the error #NUM!; it is imported as empty, counted as a warning
+// and named with its cell. A number into a date field is a count of days,
+// refused beyond the years 1 to 9999 naming it.
+TEST_F(ImportTest, WorkbookErrorCellsWarnAndDayCountsOutOfRangeAreRefused) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  TMemDataSet Book(nullptr);
+  Book.FieldDefs()->Add("Code", ftWideString, 10);
+  Book.FieldDefs()->Add("Amount", ftFloat);
+  Book.FieldDefs()->Add("Day", ftFloat);
+  Book.CreateDataSet();
+  const double Inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::vector<Variant>> Rows = {{"A", 1.5, 43831.0},  {"B", std::nan(""), 43832.0}, {"C", Inf, 43833.0},
+                                                  {"D", 2.0, 2958466.0}, {"E", 3.0, -700000.0},      {"F", 4.0, 1e10}};
+  for (const auto& R : Rows) Book.AppendRecord(R);
+  TvXLSExport X(nullptr);
+  X.SetActionAfter(aaNone);
+  X.SetOptions({xleExportTitles});
+  const String File = Dir.filePath(QStringLiteral("book.xlsx"));
+  X.SetExportFile(File);
+  ASSERT_TRUE(X.ExportDBTable(&Book));
+  TADOConnection* C = OpenDb(QStringLiteral("days.mdb"), "CREATE TABLE Days(Code TEXT(10), Amount DOUBLE, Day DATETIME);");
+  Target = OpenQuery(C, QStringLiteral("SELECT * FROM Days"));
+  auto* S = new TADOConnection(Owner);
+  S->SetConnectionString(QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Extended Properties=\"Excel "
+                                        "12.0 Xml;HDR=Yes\"").arg(File));
+  S->Open();
+  Wizard(OpenQuery(S, QStringLiteral("SELECT * FROM [%1$]").arg(S->TableNames().value(0).chopped(1))));
+  Setup(0, {});
+  ASSERT_TRUE(Run());
+  const String Log = Wiz->mErr->Lines()->Text();
+  EXPECT_EQ(Result(), QStringLiteral("Total=6;Add=3;Edit=0;Same=0;Skip=0;Error=3;Warning=2;")) << Log.toStdString();
+  for (const char* Part : {"cell B3 holds the error #NUM!; column \"Amount\" takes it as empty",
+                           "cell B4 holds the error #NUM!; column \"Amount\" takes it as empty",
+                           "2958466 is not a valid value for field 'Day'", "-700000 is not a valid value for field 'Day'",
+                           "10000000000 is not a valid value for field 'Day'"})
+    EXPECT_TRUE(Log.contains(QString::fromUtf8(Part))) << Part << "\n" << Log.toStdString();
+  TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Days ORDER BY Code"));
+  QStringList Got;
+  for (; !Back->Eof(); Back->Next())
+    Got << Back->FieldByName("Code")->AsString() + u'|' + (Back->FieldByName("Amount")->IsNull() ? "<null>" : "n") + u'|' +
+               FormatDateTime(QStringLiteral("yyyy-mm-dd"), Back->FieldByName("Day")->AsDateTime());
+  EXPECT_EQ(Got, QStringList({"A|n|2020-01-01", "B|<null>|2020-01-02", "C|<null>|2020-01-03"}));
 }
 
 // Whole numbers of a text file go into integer and large-integer fields
@@ -595,23 +831,13 @@ TEST_F(ImportTest, DigitsGoIntoIntegerFieldsExactly) {
   TADOConnection* C = OpenDb(QStringLiteral("whole.mdb"), "CREATE TABLE Whole(Code TEXT(10), Qty LONG, Big BIGINT);");
   TADOQuery* Q = OpenQuery(C, QStringLiteral("SELECT * FROM Whole ORDER BY Code"));
   Target = Q;
-  QFile F(Dir.filePath(QStringLiteral("whole.csv")));
-  ASSERT_TRUE(F.open(QIODevice::WriteOnly));
-  F.write("Code;Qty;Big\r\n"
-          "a;7;-9007199254740993\r\n"
-          "b;-2147483648;9223372036854775807\r\n"
-          "c;2147483648;1\r\n"
-          "d;1;99999999999999999999\r\n");
-  F.close();
-  auto* T = new TADOConnection(Owner);
-  T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
-                                        "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
-                             .arg(Dir.path()));
-  T->Open();
-  auto* Src = new TADOQuery(Owner);
-  Src->SetConnection(T);
-  Src->SQL()->SetText(QStringLiteral("SELECT * FROM [whole.csv]"));
-  Src->Open();
+  TADOQuery* Src = TextFileSource(QStringLiteral("whole.csv"),
+                                   "Code;Qty;Big\r\n"
+                                   "a;7;-9007199254740993\r\n"
+                                   "b;-2147483648;9223372036854775807\r\n"
+                                   "c;2147483648;1\r\n"
+                                   "d;1;99999999999999999999\r\n",
+                                   QStringLiteral("HDR=Yes;FMT=Delimited(;)"));
   Wizard(Src);
   Setup(0, {});
   ASSERT_TRUE(Run());

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QLocale>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,6 +306,42 @@ TEST(TimeParsing, TimesAndDateTimes) {
   EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), Early, FS), "1899-12-29 06:00");
   EXPECT_THROW(StrToDateTime(QStringLiteral("14.03.2023 25:00"), FS), EConvertError);
   EXPECT_THROW(StrToTime(QStringLiteral("x"), FS), EConvertError);
+}
+
+// What FormatDateTime writes with a format reads back with that format as the
+// same value, in each locale's names and separators; a text that does not say
+// the whole date (two-digit years, no day) or does not fit the format is no date.
+TEST(FormattedDateReading, ReadsBackWhatAFormatWrote) {
+  // (before 1899-12-30 the time counts away from the day)
+  const TDateTime Values[] = {EncodeDate(2020, 1, 5),  EncodeDate(1, 1, 1) + EncodeTime(23, 59, 59, 0),
+                              EncodeDate(9999, 12, 31), EncodeDate(1899, 12, 29) - EncodeTime(6, 0, 0, 0),
+                              EncodeDate(2076, 2, 29) + EncodeTime(12, 30, 0, 0)};
+  const char* Formats[] = {"yyyymmdd",           "dd.mm.yyyy hh:nn:ss",   "d mmmm yyyy h:n:s", "ddd, d mmm yyyy hh:nn ampm",
+                           "yyyy-mm-dd'T'hh:nn", "mm/dd/yyyy h:nn am/pm", "dddd ddddd tt",     "c"};
+  for (const char* Locale : {"en_US", "de_DE", "cs_CZ", "ja_JP"}) {
+    const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(Locale));
+    for (const char* F : Formats)
+      for (const TDateTime V : Values) {
+        const String Text = FormatDateTime(QString::fromLatin1(F), V, FS);
+        SCOPED_TRACE(std::string(Locale) + " " + F + " " + Text.toStdString());
+        TDateTime Back = -1;
+        ASSERT_TRUE(TryFormattedTextToDateTime(Text, QString::fromLatin1(F), Back, FS));
+        // the same day, and the same time as far as the format writes it
+        EXPECT_EQ(std::trunc(Back), std::trunc(V));
+        EXPECT_EQ(FormatDateTime(QString::fromLatin1(F), Back, FS), Text);
+      }
+  }
+  struct Refused { const char* Text; const char* Format; };
+  const TFormatSettings FS = TFormatSettings::Create(QStringLiteral("en_US"));
+  for (const Refused& R : {Refused{"200105", "yymmdd"}, Refused{"January 2020", "mmmm yyyy"},
+                           Refused{"2020015", "yyyymmdd"}, Refused{"20200230", "yyyymmdd"},
+                           Refused{"20200105x", "yyyymmdd"}, Refused{"2020-01-05", "yyyymmdd"},
+                           Refused{"13:00 pm", "hh:nn ampm"}, Refused{"", "yyyymmdd"}, Refused{"20200105", ""}}) {
+    TDateTime Back = -1;
+    EXPECT_FALSE(TryFormattedTextToDateTime(QString::fromLatin1(R.Text), QString::fromLatin1(R.Format), Back, FS))
+        << R.Text << " " << R.Format;
+    EXPECT_EQ(Back, -1);
+  }
 }
 
 }  // namespace

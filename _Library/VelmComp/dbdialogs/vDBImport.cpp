@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <bit>
 #include <cmath>
 
 #include "TVDBIMPORTFORM_dfm.inc"
@@ -57,19 +58,14 @@ int CalcParamInt(const String& P, int Default) {
   return Ok && !P.endsWith(u' ') ? V : Default;
 }
 
-// A number written as text, read as the target field reads text: as the
-// runtime's own number and currency formats write it in the user's locale
-// ("1.50", "1,234.50", "$10.25", "($0.01)", "0,1" with a decimal comma); false
-// when it is none.
-bool TextAsNumber(const String& Text, Extended& X) { return TryDisplayTextToFloat(Text, X, FormatSettings); }
+bool IsIntegerField(TField* F) { return dynamic_cast<TIntegerField*>(F) || dynamic_cast<TLargeintField*>(F); }
 
-// The same text as a currency amount, exactly from its digits; Overflow when
-// it is one beyond the currency's range.
-bool TextAsCurrency(const String& Text, Int64& Units, bool& Overflow) {
-  return TryDisplayTextToCurrUnits(Text, Units, FormatSettings, &Overflow);
+// A field that reads a number or a date from a text.
+bool ReadsNumbersOrDates(const TField* F) {
+  return dynamic_cast<const TNumericField*>(F) || dynamic_cast<const TDateTimeField*>(F);
 }
 
-bool IsIntegerField(TField* F) { return dynamic_cast<TIntegerField*>(F) || dynamic_cast<TLargeintField*>(F); }
+bool IsTextField(const TField* F) { return dynamic_cast<const TStringField*>(F) || dynamic_cast<const TMemoField*>(F); }
 
 // At most 200 characters of a value for the logs.
 String ShortLogText(const String& T) { return T.size() > 200 ? T.left(200) + QStringLiteral("...") : T; }
@@ -908,20 +904,114 @@ private:
 
 namespace {
 
-// The source value as the target field holds such values: a number read as
-// text (a text file's column) is searched as the number it is, so "1.50"
-// finds 1.5 and "7" finds 7; a whole number by all its digits.
-Variant CompareValueFor(TField* Target, TField* Source) {
+// The source value as the target field holds such values: a number or date
+// read as text (a text file's column) is searched as the value it is, read in
+// the notation of its column, so "1.50" finds 1.5 and "7" finds 7; a whole
+// number by all its digits.
+Variant CompareValueFor(TField* Target, TField* Source, TTextNotation Notation) {
   const Variant V = Source->Value();
-  if (!Target || !V.IsString() || !dynamic_cast<TNumericField*>(Target)) return V;
-  Int64 I = 0;
-  if (TryDisplayTextToInt64(Source->AsString(), I, FormatSettings)) return Variant(I);
-  Extended X = 0;
-  if (!TextAsNumber(Source->AsString(), X)) return V;
-  return Variant(double(X));
+  if (!Target || !V.IsString() || !ReadsNumbersOrDates(Target)) return V;
+  try {
+    return Target->TextValue(V.AsString(), Notation);
+  } catch (const EDatabaseError&) {
+    return V;
+  }
 }
 
 }  // namespace
+
+void TvDBImportForm::DecideTextNotations() {
+  FTextColumns.clear();
+  TDataSet* T = TargetDataSet();
+  struct TVote {
+    // The notations that read every value so far (bit K for Notations[K]), and
+    // for each notation the first value it does not read.
+    unsigned Reads = 0b111;
+    String Refused[3];
+    bool Voted = false;
+  };
+  static const TTextNotation Notations[3] = {TTextNotation::Format, TTextNotation::Locale, TTextNotation::C};
+  std::vector<TVote> Votes;
+  for (int Scroll : {1, 2})
+    for (int R = 0; R < FldCount; ++R) {
+      TComboBox* CB = MappingCombo(Scroll, R);
+      if (!CB || CB->Text().isEmpty() || CB->Tag() >= 1000 || (Scroll == 1 && !CB->Enabled())) continue;
+      TField* S = ImpDS->FindField(CB->Text());
+      TField* TF = T->FindField(CB->Hint());
+      if (!S || !TF || !IsTextField(S) || !ReadsNumbersOrDates(TF)) continue;
+      // a calculated text is read as a typed one
+      if (Scroll == 1 && std::any_of(CalcList.begin(), CalcList.end(),
+                                     [TF](const auto& C) { return C->CalcType != 0 && C->Field == TF; }))
+        continue;
+      if (std::any_of(FTextColumns.begin(), FTextColumns.end(),
+                      [&](const TTextColumn& C) { return C.Target == TF && C.Source == S; }))
+        continue;
+      FTextColumns.push_back({TF, S, TTextNotation::Any});
+      Votes.emplace_back();
+    }
+  if (FTextColumns.empty()) return;
+  // Every value of the column in the notations it reads in: a value the field
+  // reads in no notation is its record's error, and votes for none.
+  ImpDS->DisableControls();
+  try {
+    for (ImpDS->First(); !ImpDS->Eof(); ImpDS->Next())
+      for (size_t I = 0; I < FTextColumns.size(); ++I) {
+        const TTextColumn& C = FTextColumns[I];
+        TVote& V = Votes[I];
+        const Variant Value = C.Source->Value();
+        if (!Value.IsString()) continue;
+        const String Text = Value.AsString();
+        unsigned Mask = 0;
+        for (unsigned K = 0; K < 3; ++K)
+          if (FieldReadsText(C.Target, Text, Notations[K])) Mask |= 1u << K;
+        if (Mask == 0) continue;
+        if ((V.Reads & Mask) == 0) {
+          // Each notation that reads it refused a value before: name one.
+          const unsigned K = unsigned(std::countr_zero(Mask));
+          throw Exception(QStringLiteral("The values of column \"%1\" for field \"%2\" are not written in one "
+                                         "way: \"%3\" and \"%4\" cannot be read alike (as this locale writes "
+                                         "them, as the field shows them, or in the C notation). Nothing was "
+                                         "imported.")
+                              .arg(C.Source->FieldName(), C.Target->FieldName(), V.Refused[K], Text));
+        }
+        for (unsigned K = 0; K < 3; ++K)
+          if ((V.Reads >> K & 1) && !(Mask >> K & 1)) V.Refused[K] = Text;
+        V.Reads &= Mask;
+        V.Voted = true;
+      }
+  } catch (...) {
+    ImpDS->EnableControls();
+    throw;
+  }
+  ImpDS->EnableControls();
+  for (size_t I = 0; I < FTextColumns.size(); ++I)
+    for (unsigned K = 0; K < 3; ++K)
+      if (Votes[I].Voted && (Votes[I].Reads >> K & 1)) {
+        FTextColumns[I].Notation = Notations[K];
+        break;
+      }
+}
+
+TTextNotation TvDBImportForm::TextNotation(const TField* Target, const TField* Source) const {
+  for (const TTextColumn& C : FTextColumns)
+    if (C.Target == Target && C.Source == Source) return C.Notation;
+  return TTextNotation::Any;
+}
+
+void TvDBImportForm::WarnSourceNotes() {
+  auto* Src = dynamic_cast<TADOQuery*>(ImpDS);
+  TADOConnection* Con = Src ? Src->Connection() : nullptr;
+  if (!Con || !Con->IsOutsideSource()) return;
+  for (const TSourceNote& N : Con->SourceNotes(Src->SQL()->Text())) {
+    bool Mapped = false;
+    for (int R = 0; R < FldCount && !Mapped; ++R)
+      if (TComboBox* CB = MappingCombo(1, R); CB && CB->Enabled())
+        Mapped = CB->Text().compare(N.Column, Qt::CaseInsensitive) == 0;
+    if (!Mapped) continue;
+    ++war2;
+    AddWarning(QStringLiteral("Warning: %1").arg(N.Text));
+  }
+}
 
 bool TvDBImportForm::LocateTargetRecord() {
   TDataSet* T = TargetDataSet();
@@ -941,7 +1031,7 @@ bool TvDBImportForm::LocateTargetRecord() {
     if (CB->Tag() < 1000) {
       CompareFieldNames[size_t(N)] = CB->Hint();
       TField* TF = T->FindField(CB->Hint());
-      CompareValues[size_t(N)] = CompareValueFor(TF, S);
+      CompareValues[size_t(N)] = TF ? CompareValueFor(TF, S, TextNotation(TF, S)) : S->Value();
       if (TF && TF->FieldKind() == fkLookup) HasLookup = true;
     } else {
       SelectLookupDataSet(CB->Tag() - 1000);
@@ -993,6 +1083,7 @@ void TvDBImportForm::CheckImportData() {
       }
       add = edit = skip = 0;
       sum = ImpDS->RecordCount();
+      DecideTextNotations();
       const int Typ = rgTyp->ItemIndex();
       if (Typ == 0) {
         add = sum;
@@ -1093,65 +1184,45 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     Target->SetAsBoolean(B);
     return true;
   }
-  if (ImportSetting.CopyNumericFieldAsFloat && IsIntegerField(Target)) {
-    // A whole number goes into an integer field exactly, grouped or not, never
-    // through a double; a text that is none (digits beyond the field's range,
-    // a fraction, no number) is the field's error, which names it as written.
-    const bool FromText = !dynamic_cast<TNumericField*>(Source);
-    Int64 I = 0;
-    bool Whole = IsIntegerField(Source);
-    if (Whole) I = Source->AsLargeInt();
-    else if (FromText) Whole = TryDisplayTextToInt64(Source->AsString(), I, FormatSettings);
-    if (Whole) {
-      if (!Target->IsNull() && Target->AsLargeInt() == I) return false;
-      NoteChangedValue(Target, Source->AsString());
-      // a text goes in as written, so that a number beyond the field's range is named so
-      if (FromText) Target->SetAsString(Source->AsString());
-      else Target->SetAsLargeInt(I);
-      return true;
-    }
-    if (FromText && Source->Value().IsString()) return SetFieldValueLogged(Target, Source->Value());
+  const Variant Value = Source->Value();
+  if (Value.IsString() && ReadsNumbersOrDates(Target)) {
+    // A text (a text file's value) is read by the field in the notation of its
+    // whole column: a whole number exactly, a currency amount exactly, a date
+    // as written. 1.50 leaves 1.5 unchanged; a text the field cannot read is
+    // its error, which names it as written.
+    const Variant V = Target->TextValue(Value.AsString(), TextNotation(Target, Source));
+    if (!Target->IsNull() && VarSameValue(Target->Value(), V)) return false;
+    NoteChangedValue(Target, Value.AsString());
+    Target->SetValue(V);
+    return true;
   }
-  if (ImportSetting.CopyNumericFieldAsFloat && HoldsCurrencyUnits(Target)) {
+  if (ImportSetting.CopyNumericFieldAsFloat && IsIntegerField(Target) && IsIntegerField(Source)) {
+    // A whole number goes into an integer field exactly, never through a double.
+    const Int64 I = Source->AsLargeInt();
+    if (!Target->IsNull() && Target->AsLargeInt() == I) return false;
+    NoteChangedValue(Target, Source->AsString());
+    Target->SetAsLargeInt(I);
+    return true;
+  }
+  if (ImportSetting.CopyNumericFieldAsFloat && HoldsCurrencyUnits(Target) && dynamic_cast<TNumericField*>(Source)) {
     // A currency amount goes in exactly, never through a double; one beyond the
     // range is the field's error, which names the value.
     Int64 Units = 0;
     bool Overflow = false;
-    const bool IsNum = dynamic_cast<TNumericField*>(Source) ? Source->Value().TryAsCurrencyUnits(Units, &Overflow)
-                                                             : TextAsCurrency(Source->AsString(), Units, Overflow);
-    if (IsNum) {
+    if (Value.TryAsCurrencyUnits(Units, &Overflow)) {
       const Variant Amount = Variant::FromCurrencyUnits(Units);
       if (!Target->IsNull() && Target->Value() == Amount) return false;
       NoteChangedValue(Target, Source->AsString());
       Target->SetValue(Amount);
       return true;
     }
-    if (Overflow) return SetFieldValueLogged(Target, Source->Value());
-  }
-  if (ImportSetting.CopyNumericFieldAsFloat && dynamic_cast<TNumericField*>(Target)) {
-    // A number read as text (a text file's column) compares as the number it
-    // is: 1.50 from the source leaves 1.5 unchanged.
-    Extended V = 0;
-    bool IsNum = dynamic_cast<TNumericField*>(Source) != nullptr;
-    if (IsNum) V = Source->AsFloat();
-    else IsNum = TextAsNumber(Source->AsString(), V);
-    if (IsNum) {
-      if (!Target->IsNull() && Target->AsFloat() == double(V)) return false;
-      NoteChangedValue(Target, Source->AsString());
-      Target->SetAsFloat(double(V));
-      return true;
-    }
-  }
-  Variant Value = Source->Value();
-  // A text the runtime's number formats wrote ("$10.25") goes into a number field as its number.
-  Extended X = 0;
-  Int64 Units = 0;
-  bool Overflow = false;
-  if (Value.IsString() && HoldsCurrencyUnits(Target)) {
-    if (TextAsCurrency(Value.AsString(), Units, Overflow)) Value = Variant::FromCurrencyUnits(Units);
-  } else if (Value.IsString() && dynamic_cast<TNumericField*>(Target) && !IsIntegerField(Target) &&
-             TextAsNumber(Value.AsString(), X)) {
-    Value = Variant(double(X));
+  } else if (ImportSetting.CopyNumericFieldAsFloat && dynamic_cast<TNumericField*>(Target) &&
+             dynamic_cast<TNumericField*>(Source)) {
+    const double V = Source->AsFloat();
+    if (!Target->IsNull() && Target->AsFloat() == V) return false;
+    NoteChangedValue(Target, Source->AsString());
+    Target->SetAsFloat(V);
+    return true;
   }
   return SetFieldValueLogged(Target, Value);
 }
@@ -1318,6 +1389,8 @@ void TvDBImportForm::RunImport() {
           if (TComboBox* CB = MappingCombo(2, R); CB && !CB->Text().isEmpty()) Any = true;
         if (!Any) throw Exception(QStringLiteral("Select fields to compare for update records."));
       }
+      DecideTextNotations();
+      WarnSourceNotes();
       if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) {
         QStringList Compare;
         for (int R = 0; Typ != 0 && R < FldCount; ++R)

@@ -242,6 +242,17 @@ public:
   bool MapsAnyField() const;
 
   // ---- check and run
+  // Decides, for each text column of the source that a mapping or compare row
+  // takes into a number, currency or date field, the one notation its values
+  // are read in (TextNotation); raises naming the column and two values when
+  // no one notation reads them all.
+  void DecideTextNotations();
+  // The notation decided for the values of Source going into Target (Any when
+  // none was).
+  TTextNotation TextNotation(const TField* Target, const TField* Source) const;
+  // The source's values that it shows as empty (a workbook's error cells) in
+  // the mapped columns: counted as warnings and named.
+  void WarnSourceNotes();
   bool LocateTargetRecord();
   void CheckImportData();
   void ImportCurrentRecord(bool IsNew);
@@ -290,6 +301,12 @@ private:
   String FChange;  // the change list of the current record
   std::vector<String> CompareFieldNames;
   std::vector<Variant> CompareValues;
+  struct TTextColumn {
+    const TField* Target;
+    const TField* Source;
+    TTextNotation Notation;
+  };
+  std::vector<TTextColumn> FTextColumns;
   String FLastSetFile;
   bool FFirstErrorLogged = false;
 };
