@@ -1104,4 +1104,35 @@ TEST(DataSetEditing, DateTextFollowsTheUsersFormat) {
   FormatSettings = TFormatSettings();
 }
 
+// What a date or date-time field shows in a locale is what it takes back when
+// the text is typed into it again (a grid's cell, an imported text), in locales
+// whose dates carry words, marks of the writing direction or a blank between
+// their fields.
+TEST(DataSetEditing, ShownDatesAreTakenBackInEveryLocale) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Day", ftDate);
+  DS.FieldDefs()->Add("At", ftDateTime);
+  DS.CreateDataSet();
+  DS.Append();
+  const TDateTime Day = EncodeDate(2026, 12, 14), At = EncodeDate(2026, 1, 5) + EncodeTime(13, 45, 10, 0);
+  for (const char* Locale : {"bg_BG", "ar_EG", "ar_SA", "kkj_CM", "nn_NO", "zh_TW", "ee_GH", "de_DE"}) {
+    SCOPED_TRACE(Locale);
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
+    TField* DayF = DS.FieldByName("Day");
+    TField* AtF = DS.FieldByName("At");
+    DayF->SetAsDateTime(Day);
+    AtF->SetAsDateTime(At);
+    const String DayText = DayF->DisplayText(), AtText = AtF->DisplayText();
+    DayF->Clear();
+    AtF->Clear();
+    DayF->SetText(DayText);
+    AtF->SetText(AtText);
+    EXPECT_EQ(DayF->AsDateTime(), Day) << DayText.toStdString();
+    EXPECT_NEAR(AtF->AsDateTime(), At, 1e-9) << AtText.toStdString();
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
 }  // namespace
