@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -369,6 +370,34 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   } catch (const EDatabaseError& E) {
     EXPECT_TRUE(E.Message().startsWith(QStringLiteral("922337203685477.6 is not a valid value for field 'Price'")))
         << E.Message().toStdString();
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
+// A float field holding one of the largest doubles shows a text that, typed
+// into it again, gives the same double, in the user's locale.
+TEST(DataSetEditing, TheLargestDoublesShowTextsTheyTakeBack) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Rate", ftFloat);
+  DS.CreateDataSet();
+  DS.Append();
+  TField* F = DS.FieldByName("Rate");
+  const double Max = std::numeric_limits<double>::max();
+  for (const char* Locale : {"C", "de_DE"}) {
+    const TUserLocale User(Locale);
+    for (const double V : {Max, -Max, 1.7976931348623151E308}) {
+      F->SetAsFloat(V);
+      const String Shown = F->DisplayText(), Edited = F->Text();
+      SCOPED_TRACE(std::string(Locale) + " " + Shown.toStdString());
+      F->Clear();
+      F->SetText(Edited);
+      EXPECT_EQ(F->AsFloat(), V);
+      F->Clear();
+      F->SetText(Shown);
+      EXPECT_EQ(F->AsFloat(), V);
+    }
   }
   DS.Cancel();
   FormatSettings = Saved;
