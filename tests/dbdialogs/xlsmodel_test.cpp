@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,8 +21,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -315,6 +319,95 @@ TEST(XLSModel, MarkupNumbersHaveAPointUnderEveryLocale) {
           EXPECT_EQ(F.Scale.MaxValue, 1.5);
         }
       }
+    }
+  }
+}
+
+namespace {
+
+// While it lives, the process may write no file beyond Limit bytes; a write
+// past it fails with EFBIG instead of ending the process.
+class TXlsFileSizeLimit {
+public:
+  explicit TXlsFileSizeLimit(rlim_t Limit) {
+    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    rlimit L = FOld;
+    L.rlim_cur = Limit;
+    FSet = ::setrlimit(RLIMIT_FSIZE, &L) == 0;
+  }
+  ~TXlsFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldHandler);
+  }
+  bool Set() const { return FSet; }
+
+private:
+  rlimit FOld;
+  void (*FOldHandler)(int);
+  bool FSet = false;
+};
+
+}  // namespace
+
+// A disk that fills while a workbook is written, at any point of the writing
+// (the rows stored aside, the library's package, the package rewritten):
+// whichever way it is written, the old file stays byte for byte, no temporary
+// file is left, and the error names the file and the system's cause, as the
+// other writers do.
+TEST(XLSModel, AFullDiskKeepsTheOldFileAndNamesTheCause) {
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("book.xlsx"));
+  const struct {
+    const char* Name;
+    std::function<void()> Save;
+  } Ways[] = {{"model",
+               [&] {
+                 TXLSWorkbook W;
+                 for (int R = 1; R <= 40; ++R) {
+                   W.ActiveSheet()->SetValue(R, 1, Variant(QStringLiteral("row %1").arg(R * 7919)));
+                   W.ActiveSheet()->SetValue(R, 2, Variant(R / 3.0));  // numbers put right in the package
+                 }
+                 W.SaveAs(File);
+               }},
+              {"row by row", [&] {
+                 TXLSSheetStream S(File, QStringLiteral("Sheet1"));
+                 for (int R = 1; R <= 40; ++R) {
+                   S.BeginRow(R, 0, TXLSVAlign::None);
+                   S.AddCell(1, Variant(QStringLiteral("row %1").arg(R * 7919)), S.Formats(TXLSCell()));
+                   S.EndRow();
+                 }
+                 S.Commit();
+               }}};
+  const String Cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+  for (const auto& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    for (rlim_t Limit = 100;; Limit += 100) {
+      SCOPED_TRACE(Limit);
+      {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        F.write("old");
+      }
+      bool Saved = false;
+      {
+        TXlsFileSizeLimit L(Limit);
+        ASSERT_TRUE(L.Set());
+        try {
+          Way.Save();
+          Saved = true;
+        } catch (const EXLSModelError& E) {
+          EXPECT_TRUE(E.Message().contains(File) && E.Message().contains(Cause)) << E.Message().toStdString();
+        }
+      }
+      EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
+      if (Saved) {
+        EXPECT_LE(QFileInfo(File).size(), qint64(Limit));
+        break;
+      }
+      QFile F(File);
+      ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+      ASSERT_EQ(F.readAll(), QByteArray("old"));
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -313,8 +314,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
   std::vector<TNumberTexts> NumberTexts(FSheets.size());
   try {
     if (Macros) {
+      errno = 0;
       if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
-        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Project.errorString()));
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, XLSFileError(Project, errno)));
       Project.close();
       XLSCheckWrite(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
             QStringLiteral("macro project"));
@@ -367,7 +369,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     XLSCloseWorkbook(W);
     throw;
   }
-  XLSCheckWrite(XLSCloseWorkbook(W), FileName, QStringLiteral("closing the workbook"));
+  XLSCloseWorkbookChecked(W, FileName);
   FixNumberTextsInPackage(Temp.Name, NumberTexts, FileName);
   XLSReplaceWith(Temp.Name, FileName);
   Temp.Name.clear();

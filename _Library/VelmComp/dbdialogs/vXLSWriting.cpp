@@ -76,6 +76,29 @@ lxw_error XLSCloseWorkbook(lxw_workbook* W) {
   return workbook_close(W);
 }
 
+void XLSCloseWorkbookChecked(lxw_workbook* W, const String& FileName) {
+  errno = 0;
+  const lxw_error E = XLSCloseWorkbook(W);
+  const int Err = errno;
+  switch (E) {
+    case LXW_NO_ERROR: return;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      // a file the library wrote or read failed: the system says why
+      if (Err != 0)
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, SysErrorMessage(Err)));
+      break;
+    default: break;
+  }
+  XLSCheckWrite(E, FileName, QStringLiteral("closing the workbook"));
+}
+
+String XLSFileError(const QFileDevice& F, int Err) { return Err ? SysErrorMessage(Err) : F.errorString(); }
+
 namespace {
 
 // The conditional formats (custom icon thresholds are not written).
