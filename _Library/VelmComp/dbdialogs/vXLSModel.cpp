@@ -526,6 +526,11 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       }
       P.Orientation = L.Orientation;
       if (L.PaperSize > 0 && L.PaperSize <= 255) P.PaperSize = L.PaperSize;
+      P.FirstPageNumber = L.FirstPageNumber;
+      P.Margins = L.Margins;
+      P.Header = L.Header, P.Footer = L.Footer;
+      // a header or footer at the page's very edge is beyond what the writer sets
+      if (L.Margins[4] == 0 || L.Margins[5] == 0) Lose(QStringLiteral("page settings"));
       for (const TXlsxSheetLook::TPicture& In : L.Pictures) {
         // Pictures the writer can place again: PNG, JPEG, BMP and GIF files.
         QBuffer Data;
