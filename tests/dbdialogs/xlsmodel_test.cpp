@@ -8,6 +8,7 @@
 #include "vXLSModel.h"
 #include "vXLSSheetStream.h"
 #include "../FailingChmod.h"
+#include "../FileSizeLimit.h"
 #include "../UserLocale.h"
 
 #include <QDate>
@@ -21,17 +22,45 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstring>
 #include <functional>
+#include <vector>
 #include <limits>
 
 namespace {
 
 TDateTime Day(int Y, int M, int D) { return double(QDate(1899, 12, 30).daysTo(QDate(Y, M, D))); }
+
+// The two ways a workbook is written, each saving to File Rows rows of a text
+// and a number (the number set right in the written package).
+struct TSaveWay {
+  const char* Name;
+  std::function<void()> Save;
+};
+std::vector<TSaveWay> WaysToSave(const String& File, int Rows) {
+  auto Text = [](int R) { return Variant(QStringLiteral("row %1").arg(R * 7919)); };
+  return {{"model",
+           [=] {
+             TXLSWorkbook W;
+             for (int R = 1; R <= Rows; ++R) {
+               W.ActiveSheet()->SetValue(R, 1, Text(R));
+               W.ActiveSheet()->SetValue(R, 2, Variant(R / 3.0));
+             }
+             W.SaveAs(File);
+           }},
+          {"row by row", [=] {
+             TXLSSheetStream S(File, QStringLiteral("Sheet1"));
+             for (int R = 1; R <= Rows; ++R) {
+               S.BeginRow(R, 0, TXLSVAlign::None);
+               S.AddCell(1, Text(R), S.Formats(TXLSCell()));
+               S.AddCell(2, Variant(R / 3.0), S.Formats(TXLSCell()));
+               S.EndRow();
+             }
+             S.Commit();
+           }}};
+}
 
 }  // namespace
 
@@ -159,22 +188,7 @@ TEST(XLSModel, FailuresNameTheFileAndLeaveItAsItWas) {
 TEST(XLSModel, ReplacedFilesTakeOnlyTheirPermissionBits) {
   QTemporaryDir Dir;
   const String File = Dir.filePath(QStringLiteral("book.xlsx"));
-  const struct {
-    const char* Name;
-    std::function<void()> Save;
-  } Ways[] = {{"model",
-               [&] {
-                 TXLSWorkbook W;
-                 W.ActiveSheet()->SetValue(1, 1, Variant(1));
-                 W.SaveAs(File);
-               }},
-              {"row by row", [&] {
-                 TXLSSheetStream S(File, QStringLiteral("Sheet1"));
-                 S.BeginRow(1, 0, TXLSVAlign::None);
-                 S.AddCell(1, Variant(1), S.Formats(TXLSCell()));
-                 S.EndRow();
-                 S.Commit();
-               }}};
+  const std::vector<TSaveWay> Ways = WaysToSave(File, 1);
   auto ModeOf = [&] {
     struct stat St;
     return ::stat(QFile::encodeName(File).constData(), &St) == 0 ? int(St.st_mode & 07777) : -1;
@@ -323,33 +337,6 @@ TEST(XLSModel, MarkupNumbersHaveAPointUnderEveryLocale) {
   }
 }
 
-namespace {
-
-// While it lives, the process may write no file beyond Limit bytes; a write
-// past it fails with EFBIG instead of ending the process.
-class TXlsFileSizeLimit {
-public:
-  explicit TXlsFileSizeLimit(rlim_t Limit) {
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    rlimit L = FOld;
-    L.rlim_cur = Limit;
-    FSet = ::setrlimit(RLIMIT_FSIZE, &L) == 0;
-  }
-  ~TXlsFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-  bool Set() const { return FSet; }
-
-private:
-  rlimit FOld;
-  void (*FOldHandler)(int);
-  bool FSet = false;
-};
-
-}  // namespace
-
 // A disk that fills while a workbook is written, at any point of the writing
 // (the rows stored aside, the library's package, the package rewritten):
 // whichever way it is written, the old file stays byte for byte, no temporary
@@ -358,27 +345,7 @@ private:
 TEST(XLSModel, AFullDiskKeepsTheOldFileAndNamesTheCause) {
   QTemporaryDir Dir;
   const String File = Dir.filePath(QStringLiteral("book.xlsx"));
-  const struct {
-    const char* Name;
-    std::function<void()> Save;
-  } Ways[] = {{"model",
-               [&] {
-                 TXLSWorkbook W;
-                 for (int R = 1; R <= 40; ++R) {
-                   W.ActiveSheet()->SetValue(R, 1, Variant(QStringLiteral("row %1").arg(R * 7919)));
-                   W.ActiveSheet()->SetValue(R, 2, Variant(R / 3.0));  // numbers put right in the package
-                 }
-                 W.SaveAs(File);
-               }},
-              {"row by row", [&] {
-                 TXLSSheetStream S(File, QStringLiteral("Sheet1"));
-                 for (int R = 1; R <= 40; ++R) {
-                   S.BeginRow(R, 0, TXLSVAlign::None);
-                   S.AddCell(1, Variant(QStringLiteral("row %1").arg(R * 7919)), S.Formats(TXLSCell()));
-                   S.EndRow();
-                 }
-                 S.Commit();
-               }}};
+  const std::vector<TSaveWay> Ways = WaysToSave(File, 40);
   const String Cause = QString::fromLocal8Bit(std::strerror(EFBIG));
   for (const auto& Way : Ways) {
     SCOPED_TRACE(Way.Name);
@@ -391,7 +358,7 @@ TEST(XLSModel, AFullDiskKeepsTheOldFileAndNamesTheCause) {
       }
       bool Saved = false;
       {
-        TXlsFileSizeLimit L(Limit);
+        TFileSizeLimit L(Limit);
         ASSERT_TRUE(L.Set());
         try {
           Way.Save();

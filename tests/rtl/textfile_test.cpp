@@ -2,6 +2,7 @@
 #include "Encoding.h"
 #include "SysUtils.h"
 #include "../FailingChmod.h"
+#include "../FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -531,33 +532,6 @@ TEST_F(TextFiles, ReplacingFilesTakeOnlyPermissionBits) {
   EXPECT_FALSE(SetReplacingFileMode(Path("gone.tmp"), Target));
   EXPECT_EQ(errno, ENOENT);
 }
-
-namespace {
-
-// While it lives, the process may write no file beyond Limit bytes; a write past
-// it fails with EFBIG instead of ending the process.
-class TFileSizeLimit {
-public:
-  explicit TFileSizeLimit(rlim_t Limit) {
-    FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &FOld);
-    rlimit L = FOld;
-    L.rlim_cur = Limit;
-    FSet = ::setrlimit(RLIMIT_FSIZE, &L) == 0;
-  }
-  ~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &FOld);
-    std::signal(SIGXFSZ, FOldHandler);
-  }
-  bool Set() const { return FSet; }
-
-private:
-  rlimit FOld;
-  void (*FOldHandler)(int);
-  bool FSet = false;
-};
-
-}  // namespace
 
 // A disk that fills while a file is replaced: whatever the writer, the old file
 // stays byte for byte, the failure names the file and no temporary file is left.
