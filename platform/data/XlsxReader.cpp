@@ -6,10 +6,14 @@
 
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <array>
-#include <map>
-#include <functional>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <pugixml.hpp>
 #include <zip.h>
 
@@ -603,6 +607,58 @@ void AddOther(TXlsxSheetLook& L, const char* What) {
   if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
 }
 
+// Whether the attribute A holds the value the file format gives it when it is
+// left out (Default "true", "false", a number or a word): such a value is no
+// setting of the sheet's.
+bool AtDefault(const pugi::xml_attribute& A, const char* Default) {
+  if (std::strcmp(Default, "true") == 0 || std::strcmp(Default, "false") == 0)
+    return A.as_bool() == (*Default == 't');
+  if (*Default >= '0' && *Default <= '9') return A.as_int(-1) == std::atoi(Default);
+  return std::strcmp(A.value(), Default) == 0;
+}
+
+// Whether every attribute of E is named in Defaults ({name, default}...) and
+// holds its default, besides those Skip names.
+bool AllAtDefault(const pugi::xml_node& E, std::initializer_list<std::pair<const char*, const char*>> Defaults,
+                  std::initializer_list<const char*> Skip = {}) {
+  for (pugi::xml_attribute At = E.first_attribute(); At; At = At.next_attribute()) {
+    const char* N = At.name();
+    if (std::any_of(Skip.begin(), Skip.end(), [N](const char* S) { return std::strcmp(S, N) == 0; })) continue;
+    const auto It = std::find_if(Defaults.begin(), Defaults.end(),
+                                 [N](const std::pair<const char*, const char*>& D) { return std::strcmp(D.first, N) == 0; });
+    if (It == Defaults.end() || !AtDefault(At, It->second)) return false;
+  }
+  return true;
+}
+
+// The page margins (inches); a margin that is no number a sheet holds is a
+// setting not read.
+void ReadPageMargins(const pugi::xml_node& E, TXlsxSheetLook& L) {
+  static const char* const Names[6] = {"left", "right", "top", "bottom", "header", "footer"};
+  for (int I = 0; I < 6; ++I) {
+    const pugi::xml_attribute A = E.attribute(Names[I]);
+    const double V = A.as_double(-1);
+    if (A && std::isfinite(V) && V >= 0) L.Margins[size_t(I)] = V;
+    else AddOther(L, "page settings");
+  }
+}
+
+// The header and footer of every page (the codes of the file, "&C&A"); other
+// headers and footers (of the first page, of even pages, with pictures, longer
+// than a file's 255 characters) are not read.
+void ReadHeaderFooter(const pugi::xml_node& E, TXlsxSheetLook& L) {
+  if (!AllAtDefault(E, {{"differentOddEven", "false"}, {"differentFirst", "false"}, {"scaleWithDoc", "true"},
+                        {"alignWithMargins", "true"}}))
+    AddOther(L, "headers and footers");
+  for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling()) {
+    if (C.type() != pugi::node_element || IsBlank(C.child_value())) continue;
+    const String Text = String::fromUtf8(C.child_value());
+    String* Kept = Is(C, "oddHeader") ? &L.Header : Is(C, "oddFooter") ? &L.Footer : nullptr;
+    if (Kept && Text.size() <= 255 && !Text.contains(QLatin1String("&G"))) *Kept = Text;
+    else AddOther(L, "headers and footers");
+  }
+}
+
 // The pictures of a drawing part; anything else on it (shapes, charts,
 // links, turned pictures) is named in Other.
 void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetLook& L) {
@@ -865,18 +921,23 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
         else if (Is(C, "tabColor")) Add("tab colours");
       }
     } else if (Is(E, "pageSetup")) {
-      for (pugi::xml_attribute At = E.first_attribute(); At; At = At.next_attribute()) {
-        const char* N = At.name();
-        if (std::strcmp(N, "scale") == 0) L.PageScale = At.as_int();
-        else if (std::strcmp(N, "fitToWidth") == 0) L.FitWide = At.as_int();
-        else if (std::strcmp(N, "fitToHeight") == 0) L.FitTall = At.as_int();
-        else if (std::strcmp(N, "paperSize") == 0) L.PaperSize = At.as_int();
-        else if (std::strcmp(N, "orientation") == 0)
-          L.Orientation = std::strcmp(At.value(), "landscape") == 0 ? 2 : std::strcmp(At.value(), "portrait") == 0 ? 1 : 0;
-        else if (std::strcmp(N, "horizontalDpi") != 0 && std::strcmp(N, "verticalDpi") != 0 &&
-                 std::strcmp(Attr(E, "id").name(), N) != 0)
-          Add("page settings");
+      L.PageScale = E.attribute("scale").as_int();
+      L.FitWide = E.attribute("fitToWidth").as_int();
+      L.FitTall = E.attribute("fitToHeight").as_int();
+      L.PaperSize = E.attribute("paperSize").as_int();
+      const char* Orientation = E.attribute("orientation").value();
+      L.Orientation = std::strcmp(Orientation, "landscape") == 0 ? 2 : std::strcmp(Orientation, "portrait") == 0 ? 1 : 0;
+      if (E.attribute("useFirstPageNumber").as_bool()) {
+        L.FirstPageNumber = E.attribute("firstPageNumber").as_int(1);
+        if (L.FirstPageNumber < 1 || L.FirstPageNumber > 65535) Add("page settings");
       }
+      // the rest at the values a sheet has without them (a printer's dots per
+      // inch and its settings are not kept)
+      if (!AllAtDefault(E, {{"pageOrder", "downThenOver"}, {"usePrinterDefaults", "true"}, {"blackAndWhite", "false"},
+                            {"draft", "false"}, {"cellComments", "none"}, {"errors", "displayed"}, {"copies", "1"}},
+                        {"scale", "fitToWidth", "fitToHeight", "paperSize", "orientation", "useFirstPageNumber",
+                         "firstPageNumber", "horizontalDpi", "verticalDpi", Attr(E, "id").name()}))
+        Add("page settings");
     } else if (Is(E, "mergeCells")) {
       Add("merged cells");
     } else if (Is(E, "conditionalFormatting")) {
@@ -886,11 +947,13 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
     } else if (Is(E, "hyperlinks")) {
       Add("hyperlinks");
     } else if (Is(E, "headerFooter")) {
-      for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling())
-        if (!IsBlank(C.child_value())) Add("headers and footers");
+      ReadHeaderFooter(E, L);
     } else if (Is(E, "printOptions")) {
-      for (pugi::xml_attribute At = E.first_attribute(); At; At = At.next_attribute())
-        if (At.as_bool()) Add("page settings");
+      if (!AllAtDefault(E, {{"horizontalCentered", "false"}, {"verticalCentered", "false"}, {"headings", "false"},
+                            {"gridLines", "false"}, {"gridLinesSet", "true"}}))
+        Add("page settings");
+    } else if (Is(E, "pageMargins")) {
+      ReadPageMargins(E, L);
     } else if (Is(E, "legacyDrawing")) {
       Add("comments");
     } else if (Is(E, "drawing")) {
@@ -901,7 +964,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       Add("pictures and drawings");
     } else if (Is(E, "tableParts")) {
       if (Child(E, "tablePart")) Add("tables");
-    } else if (Is(E, "dimension") || Is(E, "sheetFormatPr") || Is(E, "pageMargins") || Is(E, "phoneticPr") ||
+    } else if (Is(E, "dimension") || Is(E, "sheetFormatPr") || Is(E, "phoneticPr") ||
                Is(E, "ignoredErrors") || Is(E, "sheetCalcPr")) {
       // rebuilt on writing, or no part of the look
     } else if (Is(E, "extLst")) {

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -61,6 +62,10 @@ struct TXlsxSheetLook {
   int FitWide = 0, FitTall = 0;
   int Orientation = 0;                 // 0 unset, 1 portrait, 2 landscape
   int PaperSize = 0;                   // the file's paper number; 0 unset
+  int FirstPageNumber = 0;             // the number of the first printed page; 0 counted on
+  // Page margins in inches: left, right, top, bottom, header and footer; -1 unset.
+  std::array<double, 6> Margins = {-1, -1, -1, -1, -1, -1};
+  String Header, Footer;               // of every page, in the file's codes ("&C&A"); empty for none
   // Data bars, colour scales and icon sets (other rules are named in Other).
   struct TCondFormat {
     int Kind = 0;  // 1 data bar, 2 colour scale, 3 icon set

@@ -33,12 +33,22 @@ TFormatSettings::TFormatSettings() {
   }
 }
 
+bool IsDirectionMark(QChar C) {
+  const char16_t U = C.unicode();
+  return U == 0x200E || U == 0x200F || U == 0x061C || (U >= 0x202A && U <= 0x202E) || (U >= 0x2066 && U <= 0x2069);
+}
+
 namespace {
 
 // Turns a Qt date/time format ("dd.MM.yyyy", "HH:mm:ss AP") into the platform's
-// ("dd/mm/yyyy", "hh:nn:ss ampm"), with the date and time separators as "/" and ":".
+// ("dd/mm/yyyy", "hh:nn:ss ampm"), with the date and time separators as "/" and
+// ":". The time zone, which the platform does not show, goes with the brackets
+// or the comma around it; so does the day period "B", which Qt does not know.
 String FromQtFormat(const String& Q, QChar DateSep, QChar TimeSep) {
   String R;
+  auto DropTrailing = [&R](QStringView Chars) {
+    while (!R.isEmpty() && (R.back() == QLatin1Char(' ') || Chars.contains(R.back()))) R.chop(1);
+  };
   for (int I = 0; I < Q.size(); ++I) {
     QChar C = Q[I];
     if (C == QLatin1Char('\'')) {
@@ -56,7 +66,14 @@ String FromQtFormat(const String& Q, QChar DateSep, QChar TimeSep) {
       if (I + 1 < Q.size() && Q[I + 1].toLower() == QLatin1Char('p')) ++I;
       R += QLatin1String("ampm");
     } else if (C == QLatin1Char('t')) {
-      // time zone: not a token of ours
+      // the time zone: not a token of ours
+      while (I + 1 < Q.size() && Q[I + 1] == QLatin1Char('t')) ++I;
+      const bool Bracketed = !R.isEmpty() && (R.back() == QLatin1Char('(') || R.back() == QLatin1Char('['));
+      DropTrailing(u"([");
+      if (Bracketed && I + 1 < Q.size() && (Q[I + 1] == QLatin1Char(')') || Q[I + 1] == QLatin1Char(']'))) ++I;
+      DropTrailing(u",\u060C");
+    } else if (C == QLatin1Char('B')) {
+      // the day period ("in the afternoon")
     } else if (!DateSep.isNull() && C == DateSep && !DateSep.isLetter()) {
       R += QLatin1Char('/');
     } else if (!TimeSep.isNull() && C == TimeSep && !TimeSep.isLetter()) {
@@ -71,9 +88,31 @@ String FromQtFormat(const String& Q, QChar DateSep, QChar TimeSep) {
   return R.trimmed();
 }
 
-QChar FirstSeparator(const String& Format, QChar Fallback) {
-  for (QChar C : Format)
-    if (!C.isLetter() && C != QLatin1Char(' ') && C != QLatin1Char('\'')) return C;
+// The separator between the fields (the letters Fields) of Qt formats: the first
+// character standing alone between two fields, blanks and direction marks aside
+// ("." in "d.MM.yyyy 'г'.", "/" in "dd/MM yyyy" and in Arabic "d<RLM>/M<RLM>/yyyy");
+// a word between fields is no separator. Fallback when the formats have none.
+QChar FieldSeparator(const QStringList& Formats, const char* Fields, QChar Fallback) {
+  auto IsField = [Fields](QChar C) { return C.unicode() < 128 && C.unicode() && std::strchr(Fields, char(C.unicode())); };
+  for (const String& F : Formats) {
+    bool AfterField = false;
+    String Gap;
+    for (qsizetype I = 0; I < F.size(); ++I) {
+      const QChar C = F[I];
+      if (IsField(C)) {
+        if (AfterField && Gap.size() == 1 && !Gap[0].isLetterOrNumber()) return Gap[0];
+        AfterField = true;
+        Gap.clear();
+      } else if (C == QLatin1Char('\'')) {
+        const qsizetype J = F.indexOf(QLatin1Char('\''), I + 1);
+        if (J < 0) break;
+        Gap += F.mid(I + 1, J - I - 1);
+        I = J;
+      } else if (C != QLatin1Char(' ') && !IsDirectionMark(C)) {
+        Gap += C;
+      }
+    }
+  }
   return Fallback;
 }
 
@@ -168,8 +207,9 @@ TFormatSettings FromLocale(const QLocale& L) {
   if (!L.decimalPoint().isEmpty()) FS.DecimalSeparator = L.decimalPoint().at(0);
   FS.ThousandSeparator = L.groupSeparator().isEmpty() ? QChar() : L.groupSeparator().at(0);
   const String QShort = ShortDatePattern(L);
-  FS.DateSeparator = FirstSeparator(QShort, QLatin1Char('/'));
-  FS.TimeSeparator = FirstSeparator(L.timeFormat(QLocale::ShortFormat), QLatin1Char(':'));
+  FS.DateSeparator = FieldSeparator({QShort}, "dMy", QLatin1Char('/'));
+  FS.TimeSeparator =
+      FieldSeparator({L.timeFormat(QLocale::ShortFormat), L.timeFormat(QLocale::LongFormat)}, "hHms", QLatin1Char(':'));
   FS.ShortDateFormat = FromQtFormat(QShort, FS.DateSeparator, FS.TimeSeparator);
   // punctuation of the long date format is literal text, not the date separator
   FS.LongDateFormat = FromQtFormat(L.dateFormat(QLocale::LongFormat), QChar(), QChar());

@@ -55,6 +55,11 @@ struct TFormatSettings {
   static TFormatSettings Invariant();
 };
 
+// A mark of the writing direction (the left-to-right, right-to-left and Arabic
+// letter marks, embeddings, overrides and isolates): locales put them around the
+// separators of their dates; they show nothing and are no part of a value.
+bool IsDirectionMark(QChar C);
+
 class QLocale;
 // A locale's short date pattern in Qt's notation ("dd.MM.yyyy"), the year always in
 // four digits: the locale's order and separators, as desktop systems' date settings

@@ -3,6 +3,8 @@
 #include "TextOut.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -388,14 +390,15 @@ TDateOrder DateOrderOf(const String& ShortDateFormat) {
 QChar LiteralDateSeparator(const String& ShortDateFormat) {
   for (QChar C : ShortDateFormat)
     if (!C.isLetterOrNumber() && C != QLatin1Char('/') && C != QLatin1Char(' ') && C != QLatin1Char('"') &&
-        C != QLatin1Char('\''))
+        C != QLatin1Char('\'') && !IsDirectionMark(C))
       return C;
   return QChar();
 }
 
 class TScanner {
 public:
-  TScanner(const String& S) : FS_(S) {}
+  // The marks of the writing direction around a locale's separators are no part of the value.
+  TScanner(const String& S) : FS_(S) { FS_.removeIf(IsDirectionMark); }
   int Pos = 0;
   void SkipBlanks() {
     while (Pos < FS_.size() && FS_[Pos] == QLatin1Char(' ')) ++Pos;
@@ -449,16 +452,57 @@ int MonthByName(const String& Name, const TFormatSettings& FS) {
   return 0;
 }
 
+// The text the short date format writes around its three fields: before the
+// first, between them and after the last, trimmed ("", ".", ".", "г." for
+// "d/mm/yyyy "г"/" with the date separator "."; "/" and "" between the fields
+// of "dd/mm yyyy").
+std::array<String, 4> DateLiterals(const TFormatSettings& FS) {
+  std::array<String, 4> R;
+  size_t Part = 0;
+  const String& F = FS.ShortDateFormat;
+  for (int I = 0; I < F.size(); ++I) {
+    const QChar C = F[I];
+    const char U = AsciiUpper(C);
+    if (U == 'D' || U == 'M' || U == 'Y') {
+      I += CountRun(F, I, U) - 1;
+      Part = std::min<size_t>(Part + 1, 3);
+      R[Part].clear();  // after a further field ("ddd"), what follows it
+    } else if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      int J = int(F.indexOf(C, I + 1));
+      if (J < 0) J = int(F.size());
+      R[Part] += QStringView(F).mid(I + 1, J - I - 1);
+      I = J;
+    } else if (!IsDirectionMark(C)) {
+      R[Part] += C == QLatin1Char('/') ? FS.DateSeparator : C;
+    }
+  }
+  for (String& T : R) T = T.trimmed();
+  return R;
+}
+
+// The literal Text at the scanner's place, after blanks; an empty Text is one
+// blank at least. The place is kept when it is not there.
+bool ScanLiteral(TScanner& Sc, const String& Text) {
+  const int Save = Sc.Pos;
+  Sc.SkipBlanks();
+  if (Text.isEmpty() ? Sc.Pos > Save : Sc.Text(Text)) return true;
+  Sc.Pos = Save;
+  return false;
+}
+
 bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   const TDateOrder Order = DateOrderOf(FS.ShortDateFormat);
   const QChar Alt = LiteralDateSeparator(FS.ShortDateFormat);
+  const std::array<String, 4> Literals = DateLiterals(FS);
   int Vals[3] = {0, 0, 0}, Digits[3] = {0, 0, 0};
   bool IsName[3] = {false, false, false};
   int Count = 0;
   Sc.SkipBlanks();
+  if (!Literals[0].isEmpty()) ScanLiteral(Sc, Literals[0]);
   while (Count < 3) {
     if (Count > 0) {
-      if (!Sc.Char(FS.DateSeparator) && !Sc.Char(Alt)) break;
+      // the date separator, or what the short date format writes between the two fields
+      if (!Sc.Char(FS.DateSeparator) && !Sc.Char(Alt) && !ScanLiteral(Sc, Literals[size_t(Count)])) break;
       // a trailing separator ends the date ("15.03.")
       int Save = Sc.Pos;
       Sc.SkipBlanks();
@@ -480,6 +524,8 @@ bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   if (Count < 2) return false;
   // a separator may close the date ("23. 3. 14." in Korean)
   if (Count == 3 && !Sc.Char(FS.DateSeparator)) Sc.Char(Alt);
+  // and so may the text the format writes after the date ("14.12.2026 г.")
+  if (Count == 3 && !Literals[3].isEmpty()) ScanLiteral(Sc, Literals[3]);
   int Y = -1, M, D, YDigits = 0;
   int MonthSlot;
   if (Count == 2) {
@@ -567,9 +613,13 @@ TTimeSep ScanTimeSeparator(TScanner& Sc, const TFormatSettings& FS, const QStrin
 
 bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   const QStringList Literals = TimeLiterals(FS);
-  Sc.SkipBlanks();
-  int AmPm = ScanAmPm(Sc, FS);
-  Sc.SkipBlanks();
+  // before the hour, in the locale's order: the am/pm marker and words ("kl.", "ga")
+  int AmPm = 0;
+  for (bool More = true; More;) {
+    Sc.SkipBlanks();
+    More = AmPm == 0 && (AmPm = ScanAmPm(Sc, FS)) != 0;
+    for (int I = 0; !More && I < Literals.size(); ++I) More = !Literals[I][0].isDigit() && Sc.Text(Literals[I]);
+  }
   int H, N = 0, S = 0, MS = 0, Dg;
   if (!Sc.Number(H, Dg)) return false;
   bool HasMin = false;

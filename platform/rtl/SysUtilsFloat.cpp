@@ -459,9 +459,14 @@ String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digit
     case ffCurrency:
       return FixedDecimalText(FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
     case ffGeneral:
-    default:
+    default: {
       Precision = std::clamp(Precision, 1, 17);
-      return GeneralText(FloatToDecimal(Value, Precision, 9999), Precision, Digits, FS);
+      TDecimal D = FloatToDecimal(Value, Precision, 9999);
+      // Digits rounded up beyond the largest double ("1.79769313486232E308")
+      // would read as no number: such a value is written with every digit.
+      if (double Back; !D.Special && !DecimalToDouble(D, Back)) D = ShortestDecimal(Value);
+      return GeneralText(D, Precision, Digits, FS);
+    }
   }
 }
 

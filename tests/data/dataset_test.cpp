@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -369,6 +370,34 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   } catch (const EDatabaseError& E) {
     EXPECT_TRUE(E.Message().startsWith(QStringLiteral("922337203685477.6 is not a valid value for field 'Price'")))
         << E.Message().toStdString();
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
+// A float field holding one of the largest doubles shows a text that, typed
+// into it again, gives the same double, in the user's locale.
+TEST(DataSetEditing, TheLargestDoublesShowTextsTheyTakeBack) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Rate", ftFloat);
+  DS.CreateDataSet();
+  DS.Append();
+  TField* F = DS.FieldByName("Rate");
+  const double Max = std::numeric_limits<double>::max();
+  for (const char* Locale : {"C", "de_DE"}) {
+    const TUserLocale User(Locale);
+    for (const double V : {Max, -Max, 1.7976931348623151E308}) {
+      F->SetAsFloat(V);
+      const String Shown = F->DisplayText(), Edited = F->Text();
+      SCOPED_TRACE(std::string(Locale) + " " + Shown.toStdString());
+      F->Clear();
+      F->SetText(Edited);
+      EXPECT_EQ(F->AsFloat(), V);
+      F->Clear();
+      F->SetText(Shown);
+      EXPECT_EQ(F->AsFloat(), V);
+    }
   }
   DS.Cancel();
   FormatSettings = Saved;
@@ -1145,6 +1174,37 @@ TEST(DataSetEditing, DateTextFollowsTheUsersFormat) {
   DS->SetFiltered(true);
   EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{2}));
   FormatSettings = TFormatSettings();
+}
+
+// What a date or date-time field shows in a locale is what it takes back when
+// the text is typed into it again (a grid's cell, an imported text), in locales
+// whose dates carry words, marks of the writing direction or a blank between
+// their fields.
+TEST(DataSetEditing, ShownDatesAreTakenBackInEveryLocale) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Day", ftDate);
+  DS.FieldDefs()->Add("At", ftDateTime);
+  DS.CreateDataSet();
+  DS.Append();
+  const TDateTime Day = EncodeDate(2026, 12, 14), At = EncodeDate(2026, 1, 5) + EncodeTime(13, 45, 10, 0);
+  for (const char* Locale : {"bg_BG", "ar_EG", "ar_SA", "kkj_CM", "nn_NO", "zh_TW", "ee_GH", "de_DE"}) {
+    SCOPED_TRACE(Locale);
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
+    TField* DayF = DS.FieldByName("Day");
+    TField* AtF = DS.FieldByName("At");
+    DayF->SetAsDateTime(Day);
+    AtF->SetAsDateTime(At);
+    const String DayText = DayF->DisplayText(), AtText = AtF->DisplayText();
+    DayF->Clear();
+    AtF->Clear();
+    DayF->SetText(DayText);
+    AtF->SetText(AtText);
+    EXPECT_EQ(DayF->AsDateTime(), Day) << DayText.toStdString();
+    EXPECT_NEAR(AtF->AsDateTime(), At, 1e-9) << AtText.toStdString();
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 
 // The workbook as openpyxl reads it: per sheet its cells (value, type, number
 // format, bold, font colour, fill, vertical alignment), column widths, row
-// heights, panes, auto filter, conditional formats, zoom and page setup;
+// heights, panes, auto filter, conditional formats, zoom and page setup
+// (margins, headers and footers included; a value left out as its default);
 // formulas as written and, read again with data_only, their stored results;
 // and the anchors of the pictures of each drawing part.
 inline QJsonObject ReadWithOpenpyxl(const String& FileName) {
@@ -24,6 +25,8 @@ from openpyxl.drawing.spreadsheet_drawing import SpreadsheetDrawing
 wb = openpyxl.load_workbook(sys.argv[1])
 cached = openpyxl.load_workbook(sys.argv[1], data_only=True)
 out = {"active": wb.active.title, "sheets": []}
+def dflt(v, d):  # a value the file leaves out at its default
+    return d if v is None else v
 for ws in wb.worksheets:
     cells = {}
     for row in ws.iter_rows():
@@ -53,14 +56,20 @@ for ws in wb.worksheets:
                 e.update(icons=r.iconSet.iconSet, show=r.iconSet.showValue)
             cf.append(e)
     ps = ws.page_setup
+    pm = ws.page_margins
     out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
                           "widths": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth},
                           "heights": {str(k): d.height for k, d in ws.row_dimensions.items() if d.height},
                           "panes": ws.freeze_panes, "filter": ws.auto_filter.ref, "cf": cf,
                           "zoom": ws.sheet_view.zoomScale,
-                          "page": {"scale": ps.scale, "fitTall": ps.fitToHeight, "fitWide": ps.fitToWidth,
+                          "page": {"scale": dflt(ps.scale, 100), "fitTall": dflt(ps.fitToHeight, 1),
+                                   "fitWide": dflt(ps.fitToWidth, 1),
                                    "fit": bool(ws.sheet_properties.pageSetUpPr and ws.sheet_properties.pageSetUpPr.fitToPage),
-                                   "orientation": ps.orientation}})
+                                   "orientation": ps.orientation, "paper": ps.paperSize,
+                                   "first": dflt(ps.firstPageNumber, 1) if ps.useFirstPageNumber else None,
+                                   "margins": [pm.left, pm.right, pm.top, pm.bottom, pm.header, pm.footer],
+                                   "headers": [[p.text, p.font, p.size, p.color] for hf in (ws.oddHeader, ws.oddFooter)
+                                               for p in (hf.left, hf.center, hf.right)]}})
 pictures = {}
 with zipfile.ZipFile(sys.argv[1]) as z:
     for n in z.namelist():

@@ -498,7 +498,7 @@ protected:
 };
 
 // Currency, integer, large-integer, float and date fields ("$10.25", "($0.01)",
-// "-1 234 567,89 Kč"): every value equal.
+// "-1 234 567,89 Kč", the largest doubles): every value equal.
 TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
   const std::vector<std::vector<Variant>> Rows = {
       {"A", Variant::FromCurrency(10.25), 5, Variant(-9007199254740993LL), 1234.5678,
@@ -508,6 +508,11 @@ TEST_P(ImportRoundTrip, TextExportOfNumbersAndDatesReadsBackEqual) {
       {"C", Variant::FromCurrency(12345678901234.56), INT32_MAX, Variant(0LL), 1e20,
        Variant::FromDateTime(EncodeDate(2026, 1, 31))},
       {"D", Variant::FromCurrency(-1234567.89), 0, Variant(1LL), 0.1, Variant::FromDateTime(EncodeDate(2000, 2, 29))},
+      // the largest doubles, whose fifteen digits would round beyond a double
+      {"E", Variant::FromCurrency(0), 1, Variant(2LL), std::numeric_limits<double>::max(),
+       Variant::FromDateTime(EncodeDate(2000, 3, 1))},
+      {"F", Variant::FromCurrency(0), 2, Variant(3LL), -1.7976931348623151E308,
+       Variant::FromDateTime(EncodeDate(2000, 3, 2))},
   };
   TADOQuery* Back = nullptr;
   String Exported;

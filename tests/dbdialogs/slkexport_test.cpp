@@ -4,8 +4,13 @@
 
 #include "ExportFixture.h"
 #include "SLKExport.h"
+#include "../PrintQString.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QXmlStreamReader>
 #include <limits>
 
 namespace {
@@ -29,6 +34,62 @@ std::unique_ptr<TMemDataSet> MakeMixed() {
                        Variant::FromDateTime(0.25), QString(300, u'x')}});
   D->FieldByName("Price")->SetDisplayWidth(8);
   return D;
+}
+
+// A cell as LibreOffice reads it: its value type ("float", "string"...) and
+// its value (a number in the C form) or text.
+struct TSheetCell {
+  String Type, Value;
+};
+
+// The cells of the first sheet of a SYLK file as LibreOffice reads it (soffice
+// converts it to a flat spreadsheet document beside it), row by row up to the
+// last cell holding a value. A missing soffice fails the test.
+std::vector<std::vector<TSheetCell>> ReadWithLibreOffice(const String& File) {
+  const QFileInfo In(File);
+  const String Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+  if (Soffice.isEmpty()) {
+    ADD_FAILURE() << "soffice is missing: tools/setup installs it (libreoffice-calc-nogui)";
+    return {};
+  }
+  QProcess P;
+  // a profile of its own, so that runs side by side do not meet in one office
+  P.start(Soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(In.absolutePath() +
+                                                                                     QStringLiteral("/lo-profile")).toString(),
+                    QStringLiteral("--headless"), QStringLiteral("--infilter=SYLK"), QStringLiteral("--convert-to"),
+                    QStringLiteral("fods"), QStringLiteral("--outdir"), In.absolutePath(), In.absoluteFilePath()});
+  EXPECT_TRUE(P.waitForFinished(180000));
+  QFile Out(In.absolutePath() + u'/' + In.completeBaseName() + QStringLiteral(".fods"));
+  if (!Out.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << "soffice wrote nothing: " << P.readAllStandardError().toStdString();
+    return {};
+  }
+  std::vector<std::vector<TSheetCell>> Rows;
+  QXmlStreamReader X(&Out);
+  while (!X.atEnd()) {
+    X.readNext();
+    if (X.isEndElement() && X.qualifiedName() == QLatin1String("table:table")) break;
+    if (!X.isStartElement()) continue;
+    if (X.qualifiedName() == QLatin1String("table:table-row")) {
+      Rows.emplace_back();
+    } else if (X.qualifiedName() == QLatin1String("table:table-cell") && !Rows.empty()) {
+      const QXmlStreamAttributes A = X.attributes();
+      TSheetCell C{A.value(QLatin1String("office:value-type")).toString(), A.value(QLatin1String("office:value")).toString()};
+      const int Repeated = std::max(1, A.value(QLatin1String("table:number-columns-repeated")).toInt());
+      const String Text = X.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+      if (C.Value.isEmpty()) C.Value = Text;
+      if (!C.Type.isEmpty())
+        for (int I = 0; I < Repeated; ++I) Rows.back().push_back(C);
+      else if (!Text.isEmpty())
+        ADD_FAILURE() << "a text without a type: " << Text.toStdString();
+      else
+        Rows.back().insert(Rows.back().end(), size_t(std::min(Repeated, 2)), C);  // gaps; the end's many are trimmed below
+    }
+  }
+  for (auto& R : Rows)
+    while (!R.empty() && R.back().Type.isEmpty()) R.pop_back();
+  while (!Rows.empty() && Rows.back().empty()) Rows.pop_back();
+  return Rows;
 }
 
 }  // namespace
@@ -187,15 +248,43 @@ TEST_F(SlkExport, NumbersUseAPointWhateverTheDecimalSeparator) {
   EXPECT_TRUE(L.contains(QStringLiteral("F;P1;X3")));
 }
 
-// A value that is no number is written as what it is, never as an infinity.
-TEST_F(SlkExport, NotANumberIsWrittenAsNan) {
+// A value that is no number is a text a spreadsheet takes as it is: LibreOffice
+// reads a bare NAN as the number 0, which sums count, and a bare -INF as a
+// number. Currency amounts are written with every digit they hold, beyond a
+// double's fifteen. LibreOffice reads the file in the user's locale.
+TEST_F(SlkExport, NoNumberIsATextAndAmountsKeepTheirDigits) {
   const double Inf = std::numeric_limits<double>::infinity();
-  auto D = MakeTable({{"F", ftFloat}}, {{std::numeric_limits<double>::quiet_NaN()}, {Inf}, {-Inf}, {1.5}});
+  auto D = MakeTable({{"F", ftFloat}, {"Price", ftCurrency}},
+                     {{std::numeric_limits<double>::quiet_NaN(), Variant::FromCurrencyUnits(-999999999999999900LL)},
+                      {Inf, Variant::FromCurrencyUnits(std::numeric_limits<Int64>::max())},
+                      {-Inf, Variant::FromCurrencyUnits(102500)},
+                      {1.5, Variant::FromCurrencyUnits(1)}});
   ASSERT_TRUE(Exp->Execute(D.get()));
   QStringList Values;
   for (const String& L : Lines())
     if (L.startsWith(QStringLiteral("C;K"))) Values << L.mid(3);
-  EXPECT_EQ(Values, QStringList({"NAN", "INF", "-INF", "1.5"}));
+  EXPECT_EQ(Values, QStringList({"\"NAN\"", "-99999999999999.99", "\"INF\"",
+                                 "922337203685477.5807", "\"-INF\"", "10.25", "1.5", "0.0001"}));
+
+  const std::vector<std::vector<TSheetCell>> Cells = ReadWithLibreOffice(Exp->ExportFile());
+  ASSERT_EQ(Cells.size(), 5u);
+  struct Want {
+    const char* Type;
+    const char* Value;
+    double Amount;  // as the spreadsheet holds it: a double
+  };
+  const Want Rows[] = {{"string", "NAN", -99999999999999.99},
+                       {"string", "INF", 922337203685477.5807},
+                       {"string", "-INF", 10.25},
+                       {"float", "1.5", 0.0001}};
+  for (size_t R = 0; R < 4; ++R) {
+    SCOPED_TRACE(R + 2);
+    ASSERT_EQ(Cells[R + 1].size(), 2u);
+    EXPECT_EQ(Cells[R + 1][0].Type, QLatin1String(Rows[R].Type));
+    EXPECT_EQ(Cells[R + 1][0].Value, QLatin1String(Rows[R].Value));
+    EXPECT_EQ(Cells[R + 1][1].Type, QLatin1String("float"));
+    EXPECT_NEAR(Cells[R + 1][1].Value.toDouble(), Rows[R].Amount, std::fabs(Rows[R].Amount) * 1e-14);
+  }
 }
 
 TEST_F(SlkExport, ACharacterTheCodePageLacksStopsTheExport) {

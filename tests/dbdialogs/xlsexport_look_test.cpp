@@ -335,6 +335,23 @@ TEST_F(XlsLook, ARecordViewGivesItsCurrentRecord) {
 
 class XlsExisting : public XlsLook {
 protected:
+  // A workbook openpyxl writes to File: its sheet ws holds the rows a 1, b 2,
+  // c 3, then Python (on the workbook wb and ws) adds what the case needs.
+  static void WriteWithOpenpyxl(const String& File, const char* Python) {
+    QProcess P;
+    P.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, openpyxl\n"
+                            "from openpyxl.styles import Font, Alignment, Border, Side\n"
+                            "from openpyxl.formatting.rule import CellIsRule\n"
+                            "from openpyxl.worksheet.page import PageMargins\n"
+                            "wb = openpyxl.Workbook(); ws = wb.active\n"
+                            "ws.append(['a', 1]); ws.append(['b', 2]); ws.append(['c', 3])\n") +
+                 QString::fromLatin1(Python) + QStringLiteral("\nwb.save(sys.argv[1])\n"),
+             File});
+    ASSERT_TRUE(P.waitForFinished(30000));
+    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+  }
   // A copy of a fixture workbook in the test folder.
   String Copy(const char* Name) {
     const String To = Path(QString::fromLatin1(Name));
@@ -639,6 +656,45 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   QDir(Dir).removeRecursively();
 }
 
+// Workbooks other programs wrote take rows and keep their page settings as
+// they were, on every sheet: one LibreOffice saved (margins, paper, the first
+// page's number, a header and a footer, and the page settings LibreOffice
+// writes at the values a sheet has without them), one openpyxl wrote with
+// margins of its own on two sheets.
+TEST_F(XlsExisting, OtherProgramsWorkbooksKeepTheirPageSettings) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Count", ftInteger}}, {{"ink", 7}});
+  const String Made = Path("margins.xlsx");
+  ASSERT_NO_FATAL_FAILURE(WriteWithOpenpyxl(
+      Made, "ws.page_margins = PageMargins(left=1.25, top=1)\n"
+            "o = wb.create_sheet('Other'); o.append(['kept'])\n"
+            "o.page_margins = PageMargins(left=0.5, right=2, top=1.5, bottom=0.25, header=0.1, footer=0.6)"));
+  struct Case {
+    String File;
+    QJsonArray Margins;  // of the first sheet, as written
+  };
+  const Case Cases[] = {
+      {Copy("libreoffice.xlsx"), {0.7875, 0.7875, 1.05277777777778, 1.05277777777778, 0.7875, 0.7875}},
+      {Made, {1.25, 0.75, 1, 1, 0.5, 0.5}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File.toStdString());
+    const QJsonObject Before = ReadWithOpenpyxl(C.File);
+    const QJsonObject Page = Sheet0(Before)[QStringLiteral("page")].toObject();
+    EXPECT_EQ(Page[QStringLiteral("margins")].toArray(), C.Margins);
+    X->SetExportFile(C.File);
+    X->SetStartRow(1);
+    X->SetOptions({xleAddToExistingRows});
+    ASSERT_TRUE(X->ExportDBTable(D.get()));
+    const QJsonObject After = ReadWithOpenpyxl(C.File);
+    EXPECT_EQ(SheetV(Sheet0(After), "A4"), QJsonValue(QStringLiteral("ink")));
+    const QJsonArray Was = Before[QStringLiteral("sheets")].toArray(), Is = After[QStringLiteral("sheets")].toArray();
+    ASSERT_EQ(Is.size(), Was.size());
+    for (qsizetype I = 0; I < Was.size(); ++I) {
+      const QJsonObject Page = Is[I].toObject()[QStringLiteral("page")].toObject();
+      EXPECT_EQ(Page, Was[I].toObject()[QStringLiteral("page")].toObject()) << QJsonDocument(Page).toJson().toStdString();
+    }
+  }
+}
+
 // What a workbook holds beyond what the model keeps is named, so that saving
 // over it is refused; what the model keeps is not.
 TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
@@ -660,23 +716,29 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
       {"ws['C1'] = '=B1*2'", ""},
       {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}", "shared or array formulas"},
       {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets"},
+      // page settings: margins, the first page's number, a header and a footer
+      // of every page are kept; values a sheet has without them are no settings
+      {"ws.page_margins = PageMargins(left=1.25, top=1); ws.page_setup.firstPageNumber = 3; "
+       "ws.page_setup.useFirstPageNumber = True; ws.oddHeader.center.text = '&A'; ws.oddFooter.right.text = 'p. &P'",
+       ""},
+      {"ws.print_options.gridLinesSet = True; ws.page_setup.pageOrder = 'downThenOver'; ws.page_setup.copies = 1; "
+       "ws.page_setup.blackAndWhite = False; ws.page_setup.cellComments = 'none'",
+       ""},
+      {"ws.print_options.gridLines = True", "page settings"},
+      {"ws.print_options.horizontalCentered = True", "page settings"},
+      {"ws.page_setup.pageOrder = 'overThenDown'", "page settings"},
+      {"ws.page_setup.copies = 2", "page settings"},
+      {"ws.page_margins = PageMargins(header=0)", "page settings"},
+      {"ws.oddHeader.center.text = 'odd'; ws.evenHeader.center.text = 'even'; ws.HeaderFooter.differentOddEven = True",
+       "headers and footers"},
+      {"ws.firstFooter.center.text = 'first'; ws.HeaderFooter.differentFirst = True", "headers and footers"},
+      {"ws.oddHeader.left.text = 'x' * 300", "headers and footers"},
   };
   int N = 0;
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Python);
     const String File = Path(QStringLiteral("w%1.xlsx").arg(++N));
-    QProcess P;
-    P.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys, openpyxl\n"
-                            "from openpyxl.styles import Font, Alignment, Border, Side\n"
-                            "from openpyxl.formatting.rule import CellIsRule\n"
-                            "wb = openpyxl.Workbook(); ws = wb.active\n"
-                            "ws.append(['a', 1]); ws.append(['b', 2]); ws.append(['c', 3])\n") +
-                 QString::fromLatin1(C.Python) + QStringLiteral("\nwb.save(sys.argv[1])\n"),
-             File});
-    ASSERT_TRUE(P.waitForFinished(30000));
-    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(WriteWithOpenpyxl(File, C.Python));
     const QStringList Losses = TXLSWorkbook::Open(File)->Losses();
     if (*C.Named) { EXPECT_TRUE(Losses.contains(QString::fromLatin1(C.Named))) << Losses.join(u',').toStdString(); }
     else EXPECT_TRUE(Losses.isEmpty()) << Losses.join(u',').toStdString();

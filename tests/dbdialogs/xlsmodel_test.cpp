@@ -8,11 +8,13 @@
 #include "vXLSModel.h"
 #include "vXLSSheetStream.h"
 #include "../FailingFileCalls.h"
+#include "../FileSizeLimit.h"
 #include "../UserLocale.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,12 +24,43 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 #include <limits>
 
 namespace {
 
 TDateTime Day(int Y, int M, int D) { return double(QDate(1899, 12, 30).daysTo(QDate(Y, M, D))); }
+
+// The two ways a workbook is written, each saving to File Rows rows of a text
+// and a number (the number set right in the written package).
+struct TSaveWay {
+  const char* Name;
+  std::function<void()> Save;
+};
+std::vector<TSaveWay> WaysToSave(const String& File, int Rows) {
+  auto Text = [](int R) { return Variant(QStringLiteral("row %1").arg(R * 7919)); };
+  return {{"model",
+           [=] {
+             TXLSWorkbook W;
+             for (int R = 1; R <= Rows; ++R) {
+               W.ActiveSheet()->SetValue(R, 1, Text(R));
+               W.ActiveSheet()->SetValue(R, 2, Variant(R / 3.0));
+             }
+             W.SaveAs(File);
+           }},
+          {"row by row", [=] {
+             TXLSSheetStream S(File, QStringLiteral("Sheet1"));
+             for (int R = 1; R <= Rows; ++R) {
+               S.BeginRow(R, 0, TXLSVAlign::None);
+               S.AddCell(1, Text(R), S.Formats(TXLSCell()));
+               S.AddCell(2, Variant(R / 3.0), S.Formats(TXLSCell()));
+               S.EndRow();
+             }
+             S.Commit();
+           }}};
+}
 
 }  // namespace
 
@@ -155,22 +188,7 @@ TEST(XLSModel, FailuresNameTheFileAndLeaveItAsItWas) {
 TEST(XLSModel, ReplacedFilesTakeOnlyTheirPermissionBits) {
   QTemporaryDir Dir;
   const String File = Dir.filePath(QStringLiteral("book.xlsx"));
-  const struct {
-    const char* Name;
-    std::function<void()> Save;
-  } Ways[] = {{"model",
-               [&] {
-                 TXLSWorkbook W;
-                 W.ActiveSheet()->SetValue(1, 1, Variant(1));
-                 W.SaveAs(File);
-               }},
-              {"row by row", [&] {
-                 TXLSSheetStream S(File, QStringLiteral("Sheet1"));
-                 S.BeginRow(1, 0, TXLSVAlign::None);
-                 S.AddCell(1, Variant(1), S.Formats(TXLSCell()));
-                 S.EndRow();
-                 S.Commit();
-               }}};
+  const std::vector<TSaveWay> Ways = WaysToSave(File, 1);
   auto ModeOf = [&] {
     struct stat St;
     return ::stat(QFile::encodeName(File).constData(), &St) == 0 ? int(St.st_mode & 07777) : -1;
@@ -310,6 +328,48 @@ TEST(XLSModel, MarkupNumbersHaveAPointUnderEveryLocale) {
           EXPECT_EQ(F.Scale.MaxValue, 1.5);
         }
       }
+    }
+  }
+}
+
+// A disk that fills while a workbook is written, at any point of the writing
+// (the rows stored aside, the library's package, the package rewritten):
+// whichever way it is written, the old file stays byte for byte, no temporary
+// file is left, and the error names the file and the system's cause, as the
+// other writers do.
+TEST(XLSModel, AFullDiskKeepsTheOldFileAndNamesTheCause) {
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("book.xlsx"));
+  const std::vector<TSaveWay> Ways = WaysToSave(File, 40);
+  const String Cause = QString::fromLocal8Bit(std::strerror(EFBIG));
+  for (const auto& Way : Ways) {
+    SCOPED_TRACE(Way.Name);
+    for (rlim_t Limit = 100;; Limit += 100) {
+      SCOPED_TRACE(Limit);
+      {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        F.write("old");
+      }
+      bool Saved = false;
+      {
+        TFileSizeLimit L(Limit);
+        ASSERT_TRUE(L.Set());
+        try {
+          Way.Save();
+          Saved = true;
+        } catch (const EXLSModelError& E) {
+          EXPECT_TRUE(E.Message().contains(File) && E.Message().contains(Cause)) << E.Message().toStdString();
+        }
+      }
+      EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("book.xlsx")});
+      if (Saved) {
+        EXPECT_LE(QFileInfo(File).size(), qint64(Limit));
+        break;
+      }
+      QFile F(File);
+      ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+      ASSERT_EQ(F.readAll(), QByteArray("old"));
     }
   }
 }

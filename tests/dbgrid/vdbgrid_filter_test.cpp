@@ -80,6 +80,32 @@ TEST_F(ColumnFilter, CheckedValuesKeepExactlyTheirRows) {
   }
 }
 
+// A checked date keeps its rows in locales whose dates carry words, marks of
+// the writing direction or a blank between their fields.
+TEST_F(ColumnFilter, CheckedDatesKeepTheirRowsInEveryLocale) {
+  const TFormatSettings Saved = FormatSettings;
+  for (const char* Locale : {"bg_BG", "ar_EG", "kkj_CM", "nn_NO", "zh_TW", "de_DE"}) {
+    SCOPED_TRACE(Locale);
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(Locale));
+    TFilterValueList V;
+    EXPECT_TRUE(V.Scan(Q, Fld("Created"), Fld("Created")));
+    struct Case {
+      TDateTime Value;
+      QList<int> Ids;
+    };
+    const Case Cases[] = {{EncodeDate(2025, 3, 7) + EncodeTime(9, 30, 0, 0), {5}}, {EncodeDate(2025, 3, 7), {6}}};
+    for (const Case& C : Cases) {
+      const String Shown = DateTimeToStr(C.Value);
+      int Found = -1;
+      for (int I = 0; I < V.Count(); ++I)
+        if (V.Item(I).Display == Shown) Found = I;
+      ASSERT_GE(Found, 0) << Shown.toStdString();
+      EXPECT_EQ(Kept(BuildCheckedFilter(Fld("Created"), V, {Found})), C.Ids) << Shown.toStdString();
+    }
+  }
+  FormatSettings = Saved;
+}
+
 TEST_F(ColumnFilter, DatesWithAndWithoutTheConfiguredFormat) {
   for (const char* Format : {"", "yyyy-mm-dd"}) {
     SCOPED_TRACE(Format);

@@ -378,3 +378,39 @@ TEST(SheetSerials, BothDirectionsAroundTheEpochAnd1900) {
   EXPECT_DOUBLE_EQ(SheetSerialToDateTime(0, true), EncodeDate(1904, 1, 1));
   EXPECT_NEAR(SheetSerialToDateTime(-0.75, true), EncodeDate(1903, 12, 31) + 0.25, 1e-9);
 }
+
+// Every locale Qt knows reads back the short date, the time and the date and
+// time it writes, as the same value: none refuses its own text (words around
+// the date and the time, marks of the writing direction, a blank between the
+// fields), none takes the day for the month.
+TEST(LocaleSettings, EveryLocaleReadsBackItsOwnDatesAndTimes) {
+  const TDateTime Values[] = {EncodeDate(2026, 12, 14), EncodeDate(2026, 1, 5), EncodeDate(1899, 12, 30),
+                              EncodeDate(1, 1, 1), EncodeDate(9999, 12, 31), EncodeDate(2076, 2, 29),
+                              EncodeDate(2026, 3, 7) + EncodeTime(13, 45, 10, 0),
+                              EncodeDate(2026, 11, 2) + EncodeTime(0, 5, 9, 0)};
+  int Locales = 0;
+  for (const QLocale& L : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    const String Name = QLocale::languageToCode(L.language()) + QLatin1Char('_') + QLocale::scriptToCode(L.script()) +
+                        QLatin1Char('_') + QLocale::territoryToCode(L.territory());
+    SCOPED_TRACE(Name.toStdString());
+    const TFormatSettings FS = TFormatSettings::Create(Name);
+    ++Locales;
+    for (const TDateTime V : Values) {
+      const String Date = DateToStr(V, FS), Both = DateTimeToStr(V, FS);
+      TDateTime Back = -1;
+      EXPECT_TRUE(TryStrToDate(Date, Back, FS) && Back == std::trunc(V))
+          << Date.toStdString() << " read as " << Back << " in " << FS.ShortDateFormat.toStdString();
+      Back = -1;
+      EXPECT_TRUE(TryStrToDateTime(Both, Back, FS) && std::fabs(Back - V) < 1e-9)
+          << Both.toStdString() << " read as " << Back << " in " << FS.ShortDateFormat.toStdString() << " "
+          << FS.LongTimeFormat.toStdString();
+      const TDateTime Time = V - std::trunc(V);
+      if (Time == 0) continue;
+      const String TimeText = TimeToStr(V, FS);
+      Back = -1;
+      EXPECT_TRUE(TryStrToTime(TimeText, Back, FS) && std::fabs(Back - Time) < 1e-9)
+          << TimeText.toStdString() << " read as " << Back << " in " << FS.LongTimeFormat.toStdString();
+    }
+  }
+  EXPECT_GT(Locales, 300);
+}

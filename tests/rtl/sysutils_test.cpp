@@ -176,6 +176,37 @@ TEST(Floats, FloatToStrShowsFifteenDigits) {
   EXPECT_EQ(CurrToStr(0.00004, FS), "0");
 }
 
+// The largest doubles, whose fifteen digits round up beyond the largest double
+// ("1.79769313486232E308"), are written with every digit, so that their text
+// reads back as the same double; below them fifteen digits stay.
+TEST(Floats, TheLargestDoublesAreWrittenAsTextThatReadsBack) {
+  const double Max = std::numeric_limits<double>::max();
+  struct Case {
+    double V;
+    const char* Want;  // in the C form
+    bool Same;         // reads back as the same double, not only as a number
+  };
+  const Case Cases[] = {
+      {Max, "1.7976931348623157E308", true},
+      {-Max, "-1.7976931348623157E308", true},
+      {1.7976931348623151E308, "1.7976931348623151E308", true},  // the least that rounds up
+      {1.797693134862315E308, "1.79769313486231E308", false},    // rounds down: fifteen digits
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324", true},
+  };
+  for (const TFormatSettings& FS : {TFormatSettings(), GermanSettings()}) {
+    for (const Case& C : Cases) {
+      String Want = QString::fromLatin1(C.Want);
+      Want.replace(u'.', FS.DecimalSeparator);
+      EXPECT_EQ(FloatToStr(C.V, FS), Want);
+      Extended Back = 0;
+      EXPECT_TRUE(TryStrToFloat(Want, Back, FS)) << Want.toStdString();
+      if (C.Same) EXPECT_EQ(Back, C.V) << Want.toStdString();
+      // fewer digits asked for: still a number
+      EXPECT_TRUE(TryStrToFloat(FloatToStrF(C.V, ffGeneral, 7, 0, FS), Back, FS)) << Want.toStdString();
+    }
+  }
+}
+
 TEST(Floats, StrToFloatUsesTheDecimalSeparator) {
   const TFormatSettings FS;
   const TFormatSettings DE = GermanSettings();

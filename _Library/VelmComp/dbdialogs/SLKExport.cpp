@@ -4,6 +4,7 @@
 #include "DBGrids.h"
 #include "Encoding.h"
 #include "SysUtils.h"
+#include "SysUtilsDecimal.h"
 #include "TreeNodes.h"
 #include "vStringGridEd.h"
 #include "vdbtool.h"
@@ -52,7 +53,10 @@ String TSLKExport::FieldPart(const String& Text) {
   return R;
 }
 
-String TSLKExport::NumberText(Extended Value) const { return FloatToStr(Value); }
+String TSLKExport::NumberValue(Extended Value) const {
+  const bool Finite = std::isfinite(Value);
+  return PrepareValue(FloatToStr(Value), Finite, !Finite);
+}
 
 String TSLKExport::PrepareValue(const String& Text, bool Numeric, bool Quoted) const {
   String V = TrimData() ? Trim(Text) : Text;
@@ -181,14 +185,18 @@ void TSLKExport::WriteRecord() {
       ExportLine(Rec("C;X", Col));
     // The sheet counts days from 1900: earlier dates are written as text.
     const bool Numeric = K.Numeric && !(K.DayCounted && F->AsDateTime() < kFirstSheetDay);
-    String Text;
+    String Value;
     if (Numeric) {
-      Text = NumberText(F->AsFloat());
+      // a currency amount with every digit it holds, beyond a double's fifteen
+      const Variant V = F->Value();
+      Value = V.Type() == varCurrency ? PrepareValue(UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale), true, false)
+                                      : NumberValue(V.AsDouble());
     } else {
-      Text = FieldText(F, false);
+      const String Text = FieldText(F, false);
       CheckCodePage(Text, Col, Y);
+      Value = PrepareValue(Text, false, K.Quoted);
     }
-    ExportLine(QStringLiteral("C;K") + PrepareValue(Text, Numeric, K.Quoted));
+    ExportLine(QStringLiteral("C;K") + Value);
   }
   ++Y;
   MaxX = X + std::max(0, FN->Count() - 1);
@@ -215,29 +223,24 @@ void TSLKExport::WriteStringGridRow(int Row) {
     const String Cell = StringGrid->Cells(C, Row);
     if (Cell.isEmpty()) continue;
     String Value;
-    bool Numeric = true, Quoted = false;
     switch (StringGrid->GetDataType(C, Row)) {
       case sgdNumber:
       case sgdInteger:
         ExportLine(QStringLiteral("F;P%1;X%2").arg(I + 3).arg(Col));
-        Value = NumberText(StringGrid->GetNumCells(C, Row));
+        Value = NumberValue(StringGrid->GetNumCells(C, Row));
         break;
       case sgdDate:
       case sgdTime:
         ExportLine(QStringLiteral("F;P%1;X%2").arg(StringGrid->GetDataType(C, Row) == sgdDate ? 1 : 2).arg(Col));
-        Value = NumberText(StringGrid->GetDateTimeCells(C, Row));
+        Value = NumberValue(StringGrid->GetDateTimeCells(C, Row));
         break;
-      case sgdText:
-        Quoted = true;
-        [[fallthrough]];
       default:
         ExportLine(QStringLiteral("C;X%1").arg(Col));
-        Numeric = false;
-        Value = Cell;
-        CheckCodePage(Value, Col, Y);
+        CheckCodePage(Cell, Col, Y);
+        Value = PrepareValue(Cell, false, StringGrid->GetDataType(C, Row) == sgdText);
         break;
     }
-    ExportLine(QStringLiteral("C;K") + PrepareValue(Value, Numeric, Quoted));
+    ExportLine(QStringLiteral("C;K") + Value);
   }
   ++Y;
 }
@@ -281,7 +284,7 @@ void TSLKExport::ExportText(const String& Text, int AX, int AY) {
 
 void TSLKExport::ExportNum(Extended Num, int AX, int AY) {
   CustomHeader();
-  ExportLine(QStringLiteral("C;X%1;Y%2;K").arg(AX).arg(AY) + PrepareValue(NumberText(Num), true, false));
+  ExportLine(QStringLiteral("C;X%1;Y%2;K").arg(AX).arg(AY) + NumberValue(Num));
 }
 
 void TSLKExport::SetCellFormat(slkCellFormat CellFormat, int AX, int AY) {

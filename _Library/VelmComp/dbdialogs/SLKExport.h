@@ -45,8 +45,10 @@ private:
   bool WithFonts() const { return FSetFontName != QLatin1String("nil"); }
   // A value ready for a "K" field.
   String PrepareValue(const String& Text, bool Numeric, bool Quoted) const;
-  // A number in the file's notation ("." as the decimal point).
-  String NumberText(Extended Value) const;
+  // A number ready for a "K" field, in the file's notation ("." as the decimal
+  // point). NaN and the infinities, which spreadsheets would take for 0 or for
+  // a number, are quoted texts ("NAN", "-INF").
+  String NumberValue(Extended Value) const;
   // Raises the export error when Text holds a character the code page lacks.
   void CheckCodePage(const String& Text, int Col, int Row) const;
   // A record field's text with ";" doubled.

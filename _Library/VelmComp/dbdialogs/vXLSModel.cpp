@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -313,8 +314,9 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
   std::vector<TNumberTexts> NumberTexts(FSheets.size());
   try {
     if (Macros) {
+      errno = 0;
       if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
-        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, Project.errorString()));
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, XLSFileError(Project, errno)));
       Project.close();
       XLSCheckWrite(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
             QStringLiteral("macro project"));
@@ -367,7 +369,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     XLSCloseWorkbook(W);
     throw;
   }
-  XLSCheckWrite(XLSCloseWorkbook(W), FileName, QStringLiteral("closing the workbook"));
+  XLSCloseWorkbookChecked(W, FileName);
   FixNumberTextsInPackage(Temp.Name, NumberTexts, FileName);
   XLSReplaceWith(Temp.Name, FileName);
   Temp.Name.clear();
@@ -524,6 +526,11 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       }
       P.Orientation = L.Orientation;
       if (L.PaperSize > 0 && L.PaperSize <= 255) P.PaperSize = L.PaperSize;
+      P.FirstPageNumber = L.FirstPageNumber;
+      P.Margins = L.Margins;
+      P.Header = L.Header, P.Footer = L.Footer;
+      // a header or footer at the page's very edge is beyond what the writer sets
+      if (L.Margins[4] == 0 || L.Margins[5] == 0) Lose(QStringLiteral("page settings"));
       for (const TXlsxSheetLook::TPicture& In : L.Pictures) {
         // Pictures the writer can place again: PNG, JPEG, BMP and GIF files.
         QBuffer Data;

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <array>
 #include <map>
 #include <string>
 #include <memory>
@@ -64,13 +65,18 @@ struct TXLSPicture {
   int Width = 0, Height = 0;  // pixels
 };
 
-// Page settings of a sheet: a print zoom (10 to 400 percent) or a fit to pages.
+// Page settings of a sheet: a print zoom (10 to 400 percent) or a fit to pages,
+// and what a workbook read holds of its own.
 struct TXLSPageSetup {
   int Zoom = 0;  // 0: unchanged
   bool FitToPages = false;
   int FitTall = 0, FitWide = 0;
   int Orientation = 0;  // 0: unchanged, 1 portrait, 2 landscape
   int PaperSize = 0;    // the file's paper number (9 is A4); 0: the printer's default
+  int FirstPageNumber = 0;  // 0: counted on from the pages before
+  // Margins in inches: left, right, top, bottom, header and footer; -1 the default.
+  std::array<double, 6> Margins = {-1, -1, -1, -1, -1, -1};
+  String Header, Footer;  // of every page, in the file's codes ("&C&A"); empty for none
 };
 
 struct TXLSCell {

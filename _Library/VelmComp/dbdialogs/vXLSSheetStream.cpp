@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,8 @@ TXLSSheetStream::TXLSSheetStream(const String& FileName, const String& SheetName
   FFormats = std::make_unique<TXLSFormatCache>(FWorkbook);
   FSheet = workbook_add_worksheet(FWorkbook, SheetName.isEmpty() ? nullptr : SheetName.toUtf8().constData());
   if (!FSheet) Fail(QStringLiteral("bad sheet name \"%1\"").arg(SheetName));
-  if (!FRows.open()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FRows.errorString()));
+  errno = 0;
+  if (!FRows.open()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(XLSFileError(FRows, errno)));
   FBuffer.reserve(1 << 17);
 }
 
@@ -49,8 +51,9 @@ TXLSSheetStream::TFormats TXLSSheetStream::Formats(const TXLSCell& Style) {
 
 void TXLSSheetStream::Flush() {
   if (FBuffer.empty()) return;
+  errno = 0;
   if (FRows.write(FBuffer.data(), qint64(FBuffer.size())) != qint64(FBuffer.size()))
-    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FRows.errorString()));
+    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(XLSFileError(FRows, errno)));
   FBuffer.clear();
 }
 
@@ -245,11 +248,12 @@ void TXLSSheetStream::AddCell(int Col, const Variant& Value, const TFormats& For
 void TXLSSheetStream::Commit() {
   if (!FWorkbook) Fail(QStringLiteral("the workbook is closed"));
   Flush();
-  if (!FRows.flush()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FRows.errorString()));
+  errno = 0;
+  if (!FRows.flush()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(XLSFileError(FRows, errno)));
   XLSWriteLayout(FSheet, FLayout, FFileName);
   lxw_workbook* W = FWorkbook;
   FWorkbook = nullptr;
-  XLSCheckWrite(XLSCloseWorkbook(W), FFileName, QStringLiteral("closing the workbook"));
+  XLSCloseWorkbookChecked(W, FFileName);
   if (FFirstRow > 0) PutRowsIntoPackage();
   XLSReplaceWith(FTempName, FFileName);
   FCommitted = true;

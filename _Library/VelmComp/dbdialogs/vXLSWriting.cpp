@@ -76,6 +76,29 @@ lxw_error XLSCloseWorkbook(lxw_workbook* W) {
   return workbook_close(W);
 }
 
+void XLSCloseWorkbookChecked(lxw_workbook* W, const String& FileName) {
+  errno = 0;
+  const lxw_error E = XLSCloseWorkbook(W);
+  const int Err = errno;
+  switch (E) {
+    case LXW_NO_ERROR: return;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      // a file the library wrote or read failed: the system says why
+      if (Err != 0)
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, SysErrorMessage(Err)));
+      break;
+    default: break;
+  }
+  XLSCheckWrite(E, FileName, QStringLiteral("closing the workbook"));
+}
+
+String XLSFileError(const QFileDevice& F, int Err) { return Err ? SysErrorMessage(Err) : F.errorString(); }
+
 namespace {
 
 // The conditional formats (custom icon thresholds are not written).
@@ -149,6 +172,20 @@ void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& Fil
   if (P.Orientation == 2) worksheet_set_landscape(WS);
   else if (P.Orientation == 1) worksheet_set_portrait(WS);
   if (P.PaperSize > 0) worksheet_set_paper(WS, uint8_t(P.PaperSize));
+  if (P.FirstPageNumber > 0) {
+    worksheet_set_start_page(WS, uint16_t(P.FirstPageNumber));
+    // the library writes the page settings, and the first page's number with
+    // them, only once one of them is set
+    if (P.Orientation == 0) worksheet_set_portrait(WS);
+  }
+  const std::array<double, 6>& M = P.Margins;  // -1 leaves the library's default
+  if (M[0] >= 0 || M[1] >= 0 || M[2] >= 0 || M[3] >= 0) worksheet_set_margins(WS, M[0], M[1], M[2], M[3]);
+  lxw_header_footer_options Header{}, Footer{};
+  Header.margin = M[4], Footer.margin = M[5];
+  if (!P.Header.isEmpty() || M[4] > 0)
+    XLSCheckWrite(worksheet_set_header_opt(WS, P.Header.toUtf8().constData(), &Header), FileName, QStringLiteral("header"));
+  if (!P.Footer.isEmpty() || M[5] > 0)
+    XLSCheckWrite(worksheet_set_footer_opt(WS, P.Footer.toUtf8().constData(), &Footer), FileName, QStringLiteral("footer"));
   if (S.WindowZoom() > 0) worksheet_set_zoom(WS, uint16_t(S.WindowZoom()));
 }
 

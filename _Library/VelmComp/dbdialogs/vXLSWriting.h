@@ -6,6 +6,8 @@
 
 #include "vXLSModel.h"
 
+#include <QFileDevice>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -38,6 +40,15 @@ void XLSCheckWrite(lxw_error E, const String& FileName, const String& Step);
 // the C library's printf, so they are printed in the C locale here: with a
 // point, whatever the user's locale.
 lxw_error XLSCloseWorkbook(lxw_workbook* W);
+// The same for a workbook to be kept: raises EXLSModelError naming FileName
+// when writing the package fails, with the system's cause when a file
+// operation failed (a full disk, a size limit), which the library's own
+// message ("Zip generic error ZIP_ERRNO...") does not name.
+void XLSCloseWorkbookChecked(lxw_workbook* W, const String& FileName);
+// Why a write or flush of F just failed: the system's cause when that call set
+// errno (Err), which Qt's message of a failed buffered write loses ("Unknown
+// error" for a full disk), else Qt's message.
+String XLSFileError(const QFileDevice& F, int Err);
 // The sheet's layout around its cells: column widths, panes, the auto
 // filter, conditional formats, page setup and zoom.
 void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName);
