@@ -216,31 +216,6 @@ bool IconvKnows(const QByteArray& Name) {
   return true;
 }
 
-// True when Bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(const QByteArray& Bytes) {
-  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.constData());
-  const auto* End = P + Bytes.size();
-  while (P < End) {
-    const unsigned char C = *P;
-    if (C < 0x80) { ++P; continue; }
-    int Len;
-    unsigned Min;
-    if ((C & 0xE0) == 0xC0) { Len = 2; Min = 0x80; }
-    else if ((C & 0xF0) == 0xE0) { Len = 3; Min = 0x800; }
-    else if ((C & 0xF8) == 0xF0) { Len = 4; Min = 0x10000; }
-    else return false;
-    if (End - P < Len) return false;
-    unsigned Cp = C & (0xFF >> (Len + 1));
-    for (int I = 1; I < Len; ++I) {
-      if ((P[I] & 0xC0) != 0x80) return false;
-      Cp = (Cp << 6) | (P[I] & 0x3F);
-    }
-    if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return false;
-    P += Len;
-  }
-  return true;
-}
-
 // ---- the encodings ---------------------------------------------------------
 
 class TUTF8Encoding : public TEncoding {
@@ -566,6 +541,130 @@ public:
 
 }  // namespace
 
+// ---- UTF-8 -----------------------------------------------------------------
+
+bool IsValidUtf8(QByteArrayView Bytes) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
+  const auto* End = P + Bytes.size();
+  while (P < End) {
+    const unsigned char C = *P;
+    if (C < 0x80) { ++P; continue; }
+    int Len;
+    unsigned Min;
+    if ((C & 0xE0) == 0xC0) { Len = 2; Min = 0x80; }
+    else if ((C & 0xF0) == 0xE0) { Len = 3; Min = 0x800; }
+    else if ((C & 0xF8) == 0xF0) { Len = 4; Min = 0x10000; }
+    else return false;
+    if (End - P < Len) return false;
+    unsigned Cp = C & (0xFF >> (Len + 1));
+    for (int I = 1; I < Len; ++I) {
+      if ((P[I] & 0xC0) != 0x80) return false;
+      Cp = (Cp << 6) | (P[I] & 0x3F);
+    }
+    if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return false;
+    P += Len;
+  }
+  return true;
+}
+
+namespace {
+bool HasNonAscii(QByteArrayView Bytes) {
+  for (const char B : Bytes)
+    if (uchar(B) >= 0x80) return true;
+  return false;
+}
+}  // namespace
+
+bool TakenForUtf8(QByteArrayView Bytes) { return HasNonAscii(Bytes) && IsValidUtf8(Bytes); }
+
+void TUtf8Look::Add(QByteArrayView Piece) {
+  if (!FValid || !HasNonAscii(Piece)) return;
+  FNonAscii = true;
+  FValid = IsValidUtf8(Piece);
+}
+
+// ---- texts written in pieces ------------------------------------------------
+
+namespace {
+
+// Kept bytes read back as themselves from their bytes written alone (in a
+// literal: a quote before and after); Unmistakable: and those bytes are not
+// valid UTF-8.
+bool KeptReadBack(QStringView Kept, TEncoding* Encoding, bool Unmistakable) {
+  QByteArray Bytes;
+  Bytes.reserve(Kept.size() / 2);
+  for (qsizetype I = 0; I < Kept.size(); I += 2) Bytes += char(KeptByteAt(Kept, I));
+  if (Unmistakable && IsValidUtf8(Bytes)) return false;
+  return Encoding->GetString(Bytes) == Kept;
+}
+
+}  // namespace
+
+qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncoding* Encoding, bool Unmistakable) {
+  const qsizetype N = S.size();
+  // A cut between the two units of a character is no cut.
+  auto Inside = [&](qsizetype I) { return I > 0 && I < N && S[I - 1].isHighSurrogate() && S[I].isLowSurrogate(); };
+  qsizetype Limit = N - From <= MaxUnits ? N : From + std::max<qsizetype>(MaxUnits, 1);
+  if (Inside(Limit) && Limit - 1 > From) --Limit;
+  if (!Encoding) return Limit;
+  // Most texts hold no kept byte near the piece.
+  const qsizetype Look = std::min(N, Limit + 2);
+  bool Kept = false;
+  for (qsizetype I = From; I < Look && !Kept; ++I) Kept = S[I].unicode() == KeptByteHigh;
+  // A page of one byte per character reads every byte as a character: its
+  // kept bytes read back in no piece.
+  if (!Kept || KeptByteAt(Encoding->GetString(QByteArray(1, char(0x81))), 0) < 0) return Limit;
+
+  auto RunEnd = [&](qsizetype I) {
+    while (KeptByteAt(S, I) >= 0) I += 2;
+    return I;
+  };
+  // The kept bytes of a run from I on can be written in pieces that each read
+  // back: looked at for a few bytes, as far as a decoder looks ahead.
+  auto RestReadsBack = [&](qsizetype I) {
+    constexpr qsizetype Window = 16;  // code units: eight kept bytes
+    const qsizetype End = std::min(RunEnd(I), I + Window);
+    bool Ok[Window / 2 + 1] = {};
+    Ok[(End - I) / 2] = true;
+    for (qsizetype J = End - 2; J >= I; J -= 2)
+      for (qsizetype Len = 2; Len <= 2 * 4 && J + Len <= End && !Ok[(J - I) / 2]; Len += 2)
+        Ok[(J - I) / 2] = Ok[(J + Len - I) / 2] && KeptReadBack(S.mid(J, Len), Encoding, false);
+    return Ok[0];
+  };
+  // The largest cut at End or before it that leaves each run of kept bytes in
+  // the piece (clipped to it) reading back, and a run it parts going on in
+  // pieces that do; From when there is none.
+  auto Cut = [&](bool Strict) {
+    for (qsizetype End = Limit; End > From;) {
+      if (Inside(End)) {
+        --End;
+        continue;
+      }
+      qsizetype Next = End - 1;
+      bool Ok = true;
+      for (qsizetype I = From; I < End && Ok;) {
+        if (KeptByteAt(S, I) < 0) {
+          ++I;
+          continue;
+        }
+        const qsizetype Stop = std::min(RunEnd(I), End);
+        Ok = KeptReadBack(S.mid(I, Stop - I), Encoding, Strict);
+        // A run that does not read back whole is cut inside or before it.
+        if (!Ok) Next = Stop - 1;
+        I = Stop;
+      }
+      if (Ok && (End < 2 || KeptByteAt(S, End - 2) < 0 || KeptByteAt(S, End) < 0 || RestReadsBack(End))) return End;
+      End = Next;
+    }
+    return From;
+  };
+  qsizetype End = Unmistakable ? Cut(true) : From;
+  if (End == From) End = Cut(false);
+  // Kept bytes that read back in no piece (a trail byte without its lead, any
+  // kept byte in a page of one byte per character): the plain cut.
+  return End > From ? End : Limit;
+}
+
 // ---- TEncoding -------------------------------------------------------------
 
 TEncoding* TEncoding::UTF8() {
@@ -667,7 +766,8 @@ QByteArray EncodeText(const String& Text, TEncoding* Encoding, bool WithBOM) {
 void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding*& Encoding, bool& WithBOM) {
   Encoding = Format.Encoding ? Format.Encoding : TEncoding::Default();
   WithBOM = Format.Encoding ? Format.WithBOM : false;
-  if (Encoding->IsLegacyCodePage() && !Encoding->CanEncode(Text)) {
+  if (!Encoding->IsLegacyCodePage()) return;
+  if (!Encoding->CanEncode(Text) || TakenForUtf8(Encoding->GetBytes(Text))) {
     Encoding = TEncoding::UTF8();
     WithBOM = true;
   }

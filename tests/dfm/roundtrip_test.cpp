@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"    Caption = '" + QString::fromUtf8("Имя:") + "'", {"    Caption = '" + QString::fromUtf8("Ім") + "'#39'" + QString::fromUtf8("я:") + "'"}},
                 {"    Hint = '" + QString::fromUtf8("Фамилия и имя клиента") + "'",
                  {"    Hint = 'P'#345#237'jmen'#237' a jm'#233'no'"}},
-                {"      '" + QString::fromUtf8("Частное лицо") + "'", {"      '" + QString::fromUtf8("Фізична особа") + "' "}},
+                {"      '" + QString::fromUtf8("Частное лицо") + "'", {"      '" + QString::fromUtf8("Фізична особа") + "'"}},
                 {"      '" + QString::fromUtf8("Организация «Ромашка»") + "')",
                  {"      '" + QString::fromUtf8("Організація") + "')"}},
             }},
@@ -286,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
             {
                 {"    Caption = '" + QString::fromUtf8("Tiếng Việt") + "'",
                  {"    Caption = '" + QString::fromUtf8("Tiếng Anh") + "'"}},
-                {"      '" + QString::fromUtf8("Việt") + "'", {"      '" + QString::fromUtf8("Việt Nam") + "' "}},
-                {"      'Anh'", {"      'Anh' "}},
+                {"      '" + QString::fromUtf8("Việt") + "'", {"      '" + QString::fromUtf8("Việt Nam") + "'"}},
             }}));
 
 }  // namespace
