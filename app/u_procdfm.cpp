@@ -294,11 +294,6 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
     Text = FTaken.at(FTakenAt++);
     return;
   }
-  struct TKeep {
-    std::vector<QString>& Taken;
-    QString& Text;
-    ~TKeep() { Taken.push_back(Text); }
-  } Keep{FTaken, Text};
   String Msg;
   if (Rows->Eof()) {
     Msg = QStringLiteral("%1 - Property mismatch: %2 <> (no more rows)").arg(FFormName, Prop);
@@ -315,6 +310,7 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
     }
     Rows->Next();
   }
+  FTaken.push_back(Text);
   if (Msg.isEmpty()) return;
   if (FCtx.AddRes) FCtx.AddRes(Msg);
   if (FCtx.MismatchNum) ++*FCtx.MismatchNum;

@@ -52,11 +52,8 @@ private:
   iconv_t FCd = iconv_t(-1);
 };
 
-// Appends S in a code page to Out. A kept byte writes its byte. Any other
-// character the code page lacks ends the conversion with Out as it was when
-// StopAtLoss, else becomes '?' (one for a surrogate pair; a lone surrogate is
-// one character of its own). False when a character did not fit.
-bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
+// Appends S, which holds no kept byte, in a code page to Out, as IconvAppend does.
+bool IconvAppendPiece(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
   if (S.isEmpty()) return true;
   const qsizetype Start = Out.size();
   char* InPtr = reinterpret_cast<char*>(const_cast<char16_t*>(S.utf16()));
@@ -80,20 +77,16 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
       continue;
     }
     // EILSEQ or EINVAL: a character the code page lacks, or a lone surrogate.
+    if (StopAtLoss) {
+      Out.truncate(Start);
+      return false;
+    }
+    Lossless = false;
     const char16_t U = Unit(0);
     const char16_t Next = InLeft >= 4 ? Unit(2) : 0;
-    char Byte = char(Next & 0xFF);
     const size_t Skip = QChar::isHighSurrogate(U) && QChar::isLowSurrogate(Next) ? 4 : 2;
-    if (!IsKeptByte(U, Next)) {
-      if (StopAtLoss) {
-        Out.truncate(Start);
-        return false;
-      }
-      Lossless = false;
-      Byte = '?';
-    }
     if (Used >= Out.size()) Out.resize(Out.size() * 2);
-    Out[Used++] = Byte;
+    Out[Used++] = '?';
     InPtr += Skip;
     InLeft -= Skip;
   }
@@ -107,6 +100,40 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
     Out.resize(Out.size() * 2);
   }
   Out.truncate(Used);
+  return Lossless;
+}
+
+// Appends S in a code page to Out. A kept byte writes its byte. Any other
+// character the code page lacks ends the conversion with Out as it was when
+// StopAtLoss, else becomes '?' (one for a surrogate pair; a lone surrogate is
+// one character of its own). False when a character did not fit.
+bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
+  // The characters between kept bytes go through iconv, the kept bytes around
+  // it: a conversion stopped and taken up again at every kept byte costs time
+  // that grows with the square of a long run of them.
+  const qsizetype Start = Out.size();
+  bool Lossless = true;
+  qsizetype From = 0;
+  for (qsizetype I = 0; (I = S.indexOf(QChar(KeptByteHigh), I)) >= 0 && I + 1 < S.size(); ++I) {
+    if (!IsKeptByte(S[I].unicode(), S[I + 1].unicode())) continue;
+    if (I > From && !IconvAppendPiece(Cd, S.mid(From, I - From), Out, StopAtLoss)) {
+      if (StopAtLoss) {
+        Out.truncate(Start);
+        return false;
+      }
+      Lossless = false;
+    }
+    Out += char(S[I + 1].unicode() - KeptByteLow);
+    From = ++I + 1;
+  }
+  if (From == 0) return IconvAppendPiece(Cd, S, Out, StopAtLoss);
+  if (!IconvAppendPiece(Cd, S.mid(From), Out, StopAtLoss)) {
+    if (StopAtLoss) {
+      Out.truncate(Start);
+      return false;
+    }
+    Lossless = false;
+  }
   return Lossless;
 }
 
@@ -135,11 +162,12 @@ String IconvDecode(iconv_t Dec, iconv_t Enc, const QByteArray& In) {
     }
   };
   QByteArray Back;
-  // Writes Units back; true when that gives the Count bytes of In at Pos.
+  // Writes Units back; true when that gives the Count bytes of In at Pos. What
+  // iconv read holds no kept byte.
   auto WritesBack = [&](QStringView Units, qsizetype Count) {
     Back.resize(0);
     iconv(Enc, nullptr, nullptr, nullptr, nullptr);
-    return IconvAppend(Enc, Units, Back, true) && Back.size() == Count &&
+    return IconvAppendPiece(Enc, Units, Back, true) && Back.size() == Count &&
            std::memcmp(Back.constData(), In.constData() + Pos, size_t(Count)) == 0;
   };
   // The one character at Pos, read from as few bytes as make it up.
@@ -188,7 +216,7 @@ String IconvDecode(iconv_t Dec, iconv_t Enc, const QByteArray& In) {
     const QStringView Read(Out.constData() + From, Used - From);
     Back.resize(0);
     iconv(Enc, nullptr, nullptr, nullptr, nullptr);
-    if (IconvAppend(Enc, Read, Back, true) && Back.size() <= Consumed &&
+    if (IconvAppendPiece(Enc, Read, Back, true) && Back.size() <= Consumed &&
         std::memcmp(Back.constData(), In.constData() + Pos, size_t(Back.size())) == 0) {
       Pos += Back.size();
       if (Error == E2BIG) {
@@ -587,15 +615,22 @@ void TUtf8Look::Add(QByteArrayView Piece) {
 
 namespace {
 
-// Kept bytes read back as themselves from their bytes written alone (in a
-// literal: a quote before and after); Unmistakable: and those bytes are not
-// valid UTF-8.
-bool KeptReadBack(QStringView Kept, TEncoding* Encoding, bool Unmistakable) {
+// The bytes of a run of kept bytes.
+QByteArray BytesOfKept(QStringView Kept) {
   QByteArray Bytes;
   Bytes.reserve(Kept.size() / 2);
   for (qsizetype I = 0; I < Kept.size(); I += 2) Bytes += char(KeptByteAt(Kept, I));
-  if (Unmistakable && IsValidUtf8(Bytes)) return false;
-  return Encoding->GetString(Bytes) == Kept;
+  return Bytes;
+}
+
+// How many of the kept bytes Kept holds, written alone (in a literal: a quote
+// before and after), read back as themselves, from the first on.
+qsizetype KeptBytesReadingBack(QStringView Kept, const QByteArray& Bytes, TEncoding* Encoding) {
+  const String Back = Encoding->GetString(Bytes);
+  const qsizetype N = std::min(Back.size(), Kept.size());
+  qsizetype Same = 0;
+  while (Same + 1 < N && Back[Same] == Kept[Same] && Back[Same + 1] == Kept[Same + 1]) Same += 2;
+  return Same == Kept.size() && Back.size() == Kept.size() ? Bytes.size() : std::min(Same / 2, Bytes.size() - 1);
 }
 
 }  // namespace
@@ -609,31 +644,37 @@ qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncod
   if (!Encoding) return Limit;
   // Most texts hold no kept byte near the piece.
   const qsizetype Look = std::min(N, Limit + 2);
-  bool Kept = false;
-  for (qsizetype I = From; I < Look && !Kept; ++I) Kept = S[I].unicode() == KeptByteHigh;
+  bool Near = false;
+  for (qsizetype I = From; I < Look && !Near; ++I) Near = S[I].unicode() == KeptByteHigh;
   // A page of one byte per character reads every byte as a character: its
   // kept bytes read back in no piece.
-  if (!Kept || KeptByteAt(Encoding->GetString(QByteArray(1, char(0x81))), 0) < 0) return Limit;
+  if (!Near || KeptByteAt(Encoding->GetString(QByteArray(1, char(0x81))), 0) < 0) return Limit;
 
-  auto RunEnd = [&](qsizetype I) {
-    while (KeptByteAt(S, I) >= 0) I += 2;
+  // The end of the run of kept bytes from I, looked for up to Bound.
+  auto RunEnd = [&](qsizetype I, qsizetype Bound) {
+    while (I < Bound && KeptByteAt(S, I) >= 0) I += 2;
     return I;
+  };
+  auto ReadsBack = [&](qsizetype I, qsizetype Len) {
+    const QStringView Kept = S.mid(I, Len);
+    const QByteArray Bytes = BytesOfKept(Kept);
+    return KeptBytesReadingBack(Kept, Bytes, Encoding) == Bytes.size();
   };
   // The kept bytes of a run from I on can be written in pieces that each read
   // back: looked at for a few bytes, as far as a decoder looks ahead.
   auto RestReadsBack = [&](qsizetype I) {
     constexpr qsizetype Window = 16;  // code units: eight kept bytes
-    const qsizetype End = std::min(RunEnd(I), I + Window);
+    const qsizetype End = RunEnd(I, I + Window);
     bool Ok[Window / 2 + 1] = {};
     Ok[(End - I) / 2] = true;
     for (qsizetype J = End - 2; J >= I; J -= 2)
       for (qsizetype Len = 2; Len <= 2 * 4 && J + Len <= End && !Ok[(J - I) / 2]; Len += 2)
-        Ok[(J - I) / 2] = Ok[(J + Len - I) / 2] && KeptReadBack(S.mid(J, Len), Encoding, false);
+        Ok[(J - I) / 2] = Ok[(J + Len - I) / 2] && ReadsBack(J, Len);
     return Ok[0];
   };
   // The largest cut at End or before it that leaves each run of kept bytes in
   // the piece (clipped to it) reading back, and a run it parts going on in
-  // pieces that do; From when there is none.
+  // pieces that do; Strict: and no such run valid UTF-8. From when there is none.
   auto Cut = [&](bool Strict) {
     for (qsizetype End = Limit; End > From;) {
       if (Inside(End)) {
@@ -647,14 +688,26 @@ qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncod
           ++I;
           continue;
         }
-        const qsizetype Stop = std::min(RunEnd(I), End);
-        Ok = KeptReadBack(S.mid(I, Stop - I), Encoding, Strict);
-        // A run that does not read back whole is cut inside or before it.
-        if (!Ok) Next = Stop - 1;
+        const qsizetype Stop = RunEnd(I, End);
+        const QStringView Kept = S.mid(I, Stop - I);
+        const QByteArray Bytes = BytesOfKept(Kept);
+        const qsizetype Good = KeptBytesReadingBack(Kept, Bytes, Encoding);
+        if (Good < Bytes.size()) {
+          // Where it goes wrong: the cut after the first byte that does not
+          // read back leaves that byte alone, a lead byte kept.
+          Ok = false;
+          Next = I + 2 * (Good + 1);
+        } else if (Strict && IsValidUtf8(Bytes)) {
+          // Parted after its last lead byte, it is no UTF-8 on either side.
+          Ok = false;
+          qsizetype Lead = Bytes.size() - 1;
+          while (Lead > 0 && uchar(Bytes[Lead]) < 0xC0) --Lead;
+          Next = I + 2 * (Lead + 1);
+        }
         I = Stop;
       }
       if (Ok && (End < 2 || KeptByteAt(S, End - 2) < 0 || KeptByteAt(S, End) < 0 || RestReadsBack(End))) return End;
-      End = Next;
+      End = std::min(Next, End - 1);
     }
     return From;
   };

@@ -123,7 +123,8 @@ TEST_F(KeptBytesInForms, EveryTextReadsBackWhereverItsLinesEnd) {
 }
 
 // Random texts: characters of the page, of no page, and kept bytes, as reading
-// many literals puts them together; and random bytes of the binary form's strings.
+// many literals puts them together; and random bytes of the binary form's
+// strings. Files whose bytes would read as UTF-8 are among them.
 TEST_F(KeptBytesInForms, RandomTextsReadBackFromBothWriters) {
   std::mt19937 Rng(randominput::Seed(85));
   const int Runs = randominput::Iterations(150);
@@ -131,13 +132,20 @@ TEST_F(KeptBytesInForms, RandomTextsReadBackFromBothWriters) {
   for (const char* Page : {"CP932", "CP936", "CP949", "CP950", "windows-1258"}) {
     SetLegacyCodePage(QLatin1String(Page));
     TEncoding* E = TEncoding::ANSI();
+    // Random bytes; or, as often, ASCII and characters of two bytes of UTF-8,
+    // which the page may read as kept bytes that would read as UTF-8.
     auto RandomBytes = [&](int Most) {
-      QByteArray B(randominput::Below(Rng, Most + 1), '\0');
-      for (char& C : B) {
-        C = char(Rng());
-        if (C == '\r' || C == '\n') C = 'n';
+      QByteArray B;
+      const int Size = randominput::Below(Rng, Most + 1);
+      const bool Utf8 = randominput::Below(Rng, 2) == 0;
+      while (B.size() < Size) {
+        if (Utf8)
+          B += randominput::Below(Rng, 2) ? QString(QChar(char16_t(0x80 + randominput::Below(Rng, 0x780)))).toUtf8()
+                                          : QByteArray(1, char('a' + randominput::Below(Rng, 26)));
+        else
+          B += char(Rng());
       }
-      return B;
+      return B.replace('\r', 'n').replace('\n', 'n');
     };
     auto RandomText = [&] {
       String S;
@@ -179,6 +187,21 @@ TEST_F(KeptBytesInForms, AConvertedFormIsNotTakenForUtf8) {
   TEncoding::Detect(Text, Found);
   EXPECT_EQ(Found, TEncoding::ANSI());
   EXPECT_EQ(TextsOf(Text), ConverterTexts("A\xC2\x80" "B", "plain", "\xC2\x80"));
+}
+
+}  // namespace
+
+namespace {
+
+// Long runs of kept bytes are written in a time that grows with their length:
+// one the page reads back whole, and one that must be parted at every byte.
+TEST_F(KeptBytesInForms, LongRunsOfKeptBytesAreWrittenWhole) {
+  SetLegacyCodePage("CP949");
+  const QByteArray Whole = QByteArray("\xA2\xE8").repeated(50000);
+  EXPECT_EQ(TextsOf(WrittenByTheConverter(Whole, "h", "i")), ConverterTexts(Whole, "h", "i"));
+  SetLegacyCodePage("CP932");
+  const String Parted = KeptBytes("\x82\xA0").repeated(20000);
+  EXPECT_EQ(TextsOf(WrittenByTheLocalizer(Parted, "h", "i")), LocalizerTexts(Parted, "h", "i"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and the unattended mode.
 #include "ADODB.h"
 #include "DB.h"
+#include "Encoding.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -167,6 +168,50 @@ protected:
                       Q.FieldByName(QStringLiteral("Price"))->AsString(), Q.FieldByName(QStringLiteral("Active"))->AsString()}
               .join(u'|');
     return R;
+  }
+  // Rows written into a table of Columns ("(Code TEXT(10), ...)", the code first),
+  // exported as a delimited text file and imported into a second table of the same
+  // columns: Back is that table, Exported the text. Name names the database and
+  // the text file.
+  void ExportAndImport(const char* Columns, const std::vector<std::vector<Variant>>& Rows, TADOQuery*& Back,
+                       String& Exported, const String& Name = QStringLiteral("money")) {
+    TADOConnection* C = OpenDb(Name + QStringLiteral(".mdb"), nullptr);
+    C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
+    const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
+    auto Query = [&](const char* Table) {
+      return OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+    };
+    TADOQuery* Money = Query("Money");
+    TTXTExport E(nullptr);
+    E.SetActionAfter(aaNone);
+    E.SetFillChar(QChar());
+    E.SetFieldSeparator(QStringLiteral(";"));
+    E.SetTextApostrophe(QStringLiteral("\""));
+    E.SetExportFile(Dir.filePath(Name + QStringLiteral(".txt")));
+    ASSERT_TRUE(E.Execute(Money));
+    Exported = E.ExportResult()->Text();
+    // The file as the import's source, read as a text file is.
+    auto* T = new TADOConnection(Owner);
+    T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
+                                          "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
+                               .arg(Dir.path()));
+    T->SetLoginPrompt(false);
+    T->Open();
+    auto* Src = new TADOQuery(Owner);
+    Src->SetConnection(T);
+    Src->SQL()->SetText(QStringLiteral("SELECT * FROM [%1.txt]").arg(Name));
+    Src->Open();
+    Target = Query("Back");
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(Src);
+    Setup(0, {});
+    ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Rows.size()))
+        << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
+    Back = Query("Back");
+    ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
   }
   String Result() const {
     for (const String& L : Log)
@@ -398,47 +443,6 @@ protected:
     FormatSettings = Saved;
     ImportTest::TearDown();
   }
-  // Rows written into a table of Columns ("(Code TEXT(10), ...)", the code first),
-  // exported as a delimited text file and imported into a second table of the same
-  // columns: Back is that table, Exported the text.
-  void ExportAndImport(const char* Columns, const std::vector<std::vector<Variant>>& Rows, TADOQuery*& Back,
-                       String& Exported) {
-    TADOConnection* C = OpenDb(QStringLiteral("roundtrip.mdb"), nullptr);
-    C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
-    const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
-    auto Query = [&](const char* Table) {
-      return OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
-    };
-    TADOQuery* Money = Query("Money");
-    TTXTExport E(nullptr);
-    E.SetActionAfter(aaNone);
-    E.SetFillChar(QChar());
-    E.SetFieldSeparator(QStringLiteral(";"));
-    E.SetTextApostrophe(QStringLiteral("\""));
-    E.SetExportFile(Dir.filePath(QStringLiteral("money.txt")));
-    ASSERT_TRUE(E.Execute(Money));
-    Exported = E.ExportResult()->Text();
-    // The file as the import's source, read as a text file is.
-    auto* T = new TADOConnection(Owner);
-    T->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;"
-                                          "Extended Properties='Text;HDR=Yes;FMT=Delimited(;)'")
-                               .arg(Dir.path()));
-    T->SetLoginPrompt(false);
-    T->Open();
-    auto* Src = new TADOQuery(Owner);
-    Src->SetConnection(T);
-    Src->SQL()->SetText(QStringLiteral("SELECT * FROM [money.txt]"));
-    Src->Open();
-    Target = Query("Back");
-    Wizard(Src);
-    Setup(0, {});
-    ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
-    EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Rows.size()))
-        << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
-    Back = Query("Back");
-    ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
-  }
   TFormatSettings Saved = FormatSettings;
   // The C library's locale as the user's is ("1234,5678" once went through strtod).
   TUserLocale User{GetParam()};
@@ -497,6 +501,43 @@ TEST_P(ImportRoundTrip, DatesKeepTheirCentury) {
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
                          ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
                                            "pt_BR"));
+
+// Texts exported in the legacy code page come back as they were, also where the
+// page's bytes would read as UTF-8 ("ZÃ©" in Windows-1252 is 5A C3 A9; CP949
+// keeps the bytes C2 80): such a file goes out in UTF-8 with its mark, any
+// other stays in the code page.
+TEST_F(ImportTest, TextsExportedInALegacyCodePageReadBackAsTheyWere) {
+  struct TCase {
+    const char* Name;
+    const char* CodePage;
+    std::vector<String> Texts;
+    bool Utf8;
+  };
+  const String Kept = "A" + KeptBytes("\xC2\x80") + "B";
+  const std::vector<TCase> Cases = {
+      {"mojibake", "windows-1252", {QString::fromUtf8("ZÃ©"), "plain"}, true},
+      {"western", "windows-1252", {QString::fromUtf8("ZÃ©"), QString::fromUtf8("café")}, false},
+      {"kept", "CP949", {Kept}, true},
+      {"korean", "CP949", {Kept, QString::fromUtf8("한국어")}, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetLegacyCodePage(QLatin1String(C.CodePage));
+    std::vector<std::vector<Variant>> Rows;
+    for (const String& T : C.Texts) Rows.push_back({QString::number(Rows.size()), T});
+    TADOQuery* Back = nullptr;
+    String Exported;
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Name TEXT(50))", Rows, Back, Exported, C.Name));
+    QFile F(Dir.filePath(C.Name + QStringLiteral(".txt")));
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll().startsWith("\xEF\xBB\xBF"), C.Utf8);
+    for (const auto& R : Rows) {
+      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+      EXPECT_EQ(Back->FieldByName("Name")->AsString(), R[1].AsString());
+    }
+  }
+  SetLegacyCodePage("windows-1252");
+}
 
 // Number texts of a text source go into number fields as the target field reads
 // text in the user's locale: floats as exactly as currency, grouped digits
