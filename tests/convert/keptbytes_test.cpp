@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include "../PrintQString.h"
+#include "../dfm/dfm_test_util.h"
 #include "../RandomInput.h"
 
 namespace {
@@ -27,29 +28,16 @@ QStringList TextsOf(const QByteArray& File) {
   return R;
 }
 
-// The rows of a form, every text translated, in stored order.
-class TRows : public TDFMRowCursor {
-public:
-  struct TRow {
-    String Component, Property, Translated;
-  };
-  std::vector<TRow> Rows;
-  size_t Pos = 0;
-  bool Eof() const override { return Pos >= Rows.size(); }
-  String ComponentName() const override { return Rows.at(Pos).Component; }
-  String PropertyName() const override { return Rows.at(Pos).Property; }
-  String ValueTranslated() const override { return Rows.at(Pos).Translated; }
-  void Next() override { ++Pos; }
-};
-
 // The localizer's file of a form in the legacy code page whose caption, hint
 // and first list item are translated, saved as the main window saves it.
 QByteArray WrittenByTheLocalizer(const QString& Caption, const QString& Hint, const QString& Item) {
   const QStringList Source = {"object Form1: TForm1", "  Caption = 'a'",     "  Hint = 'b'",
                               "  Items.Strings = (",  "    'c'",             "    'd')",
                               "end"};
-  TRows Rows;
-  Rows.Rows = {{"Form1", "Caption", Caption}, {"Form1", "Hint", Hint}, {"Form1", "Items.Strings", Item + "\r\nd\r\n"}};
+  dfmtest::TListRows Rows;
+  Rows.Rows = {{"Form1", "Caption", "a", Caption},
+               {"Form1", "Hint", "b", Hint},
+               {"Form1", "Items.Strings", "c\r\nd\r\n", Item + "\r\nd\r\n"}};
   TDFMContext Context;
   Context.Rows = &Rows;
   Context.TextEncoding = TEncoding::ANSI();

@@ -273,10 +273,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
     QStringList Log, Out;
     TTreeNodes Tree;
     ProcessDFM("F", &Tree, Source, &Out, {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
-    QStringList Changed;
-    for (int I = 0; I < Out.size(); ++I)
-      if (I >= Source.size() || Out[I] != Source[I]) Changed << QString::number(I) + ":" + Out[I];
-    EXPECT_EQ(Changed, C.Changed);
+    EXPECT_EQ(ChangedLines(Out, Source), C.Changed);
     EXPECT_EQ(Log, C.Log);
     EXPECT_EQ(Mismatches, C.Log.size());
   }

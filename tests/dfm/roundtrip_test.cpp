@@ -513,10 +513,7 @@ TEST(TranslatedList, OnlyTheTranslatedItemsLinesChange) {
     int Mismatches = 0;
     ProcessDFM("PayForm", &Tree, Source, &Out, {&Rows, {}, &Mismatches, {}});
     EXPECT_EQ(Mismatches, 0);
-    QStringList Changed;
-    for (int I = 0; I < Out.size(); ++I)
-      if (I >= Source.size() || Out[I] != Source[I]) Changed << QString::number(I) + ":" + Out[I];
-    EXPECT_EQ(Changed, C.Changed);
+    EXPECT_EQ(ChangedLines(Out, Source), C.Changed);
   }
 }
 
