@@ -73,7 +73,7 @@ class TEncoding;
 // Encoding: the code page the kept bytes are written in as bytes, null when they
 // are not. Unmistakable: a run of kept bytes whose bytes are valid UTF-8 is
 // parted too where that reads back, so that a file in the code page is not
-// taken for UTF-8 (CP949 C2 80 as C2, a quote, and 80).
+// taken for UTF-8 (CP949 C2 80 as C2 at the end of a line, 80 on the next).
 qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncoding* Encoding,
                        bool Unmistakable = false);
 
