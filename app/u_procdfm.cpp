@@ -1,5 +1,7 @@
 #include "u_procdfm.h"
 
+#include "Encoding.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <cstring>
@@ -14,14 +16,6 @@ constexpr int ChunkLength = 80;
 // Objects nested deeper than this are refused: no form has them, and the tree
 // and the row bookkeeping walk the levels.
 constexpr int MaxObjectDepth = 1000;
-
-// Where the chunk of Text from Pos ends when more than ChunkLength units follow:
-// ChunkLength units on, one less where that would cut a character of two units
-// (a surrogate pair, a kept byte) in two.
-inline int ChunkEnd(const QString& Text, int Pos) {
-  const int End = Pos + ChunkLength;
-  return Text[End - 1].isHighSurrogate() && Text[End].isLowSurrogate() ? End - 1 : End;
-}
 
 inline bool IsQuoteStart(QChar C) { return C == u'\'' || C == u'#'; }
 inline bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
@@ -145,13 +139,37 @@ void ParseExpr(QStringView S, QString& Rest, QString& Value) {
   Rest = Rest.trimmed();
 }
 
+// True when Lines, written in Encoding, would be read back as UTF-8.
+bool TakenForUtf8(const QStringList& Lines, TEncoding* Encoding) {
+  TUtf8Look Look;
+  QByteArray Bytes;
+  for (const QString& Line : Lines) {
+    bool Ascii = true;
+    for (const QChar C : Line) Ascii = Ascii && C.unicode() < 128;
+    if (Ascii) continue;
+    Bytes = Encoding->GetBytes(Line);
+    Look.Add(Bytes);
+    if (Look.Decided()) break;
+  }
+  return Look.TakenForUtf8();
+}
+
+// How far a file written in a code page is kept from reading as UTF-8 (a file
+// whose bytes are valid UTF-8 is read as UTF-8): not at all; translated texts
+// written with #codes for their characters above 7 bits and kept bytes parted
+// where they would read as UTF-8; the same for every text above 7 bits.
+enum TUnmistakable { umNone, umTranslated, umAllTexts };
+
 // The state of one ProcessDFM call.
 class TDFMProcessor {
 public:
+  // Taken: the texts the rows gave, one per property the rows are asked for;
+  // filled when Replay is false, else read in place of the rows.
   TDFMProcessor(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
-                const TDFMContext& Context)
+                const TDFMContext& Context, TUnmistakable Unmistakable, std::vector<QString>& Taken, bool Replay)
       : FFormName(FormName), FTree(Tree), FSrc(Source), FOut(Output), FCtx(Context),
-        FFileName(Context.FileName.isEmpty() ? FormName : Context.FileName) {}
+        FFileName(Context.FileName.isEmpty() ? FormName : Context.FileName), FUnmistakable(Unmistakable),
+        FTaken(Taken), FReplay(Replay) {}
 
   void Run();
 
@@ -170,15 +188,32 @@ private:
   }
   void EmitLine(const QString& S);
   // How Text goes into the literals of the written file: in its code page when
-  // the file has one that holds every character of Text.
+  // the file has one that holds every character of Text, and the file is not to
+  // be made unmistakable.
   TLiteralForm LiteralForm(const QString& Text) const {
     if (!FCtx.TextEncoding) return TLiteralForm::Codes;
-    return FCtx.TextEncoding->CanEncode(Text) ? TLiteralForm::Raw : TLiteralForm::CodesKeepingBytes;
+    return FUnmistakable == umNone && FCtx.TextEncoding->CanEncode(Text) ? TLiteralForm::Raw
+                                                                         : TLiteralForm::CodesKeepingBytes;
+  }
+  // Where the piece of Text from Pos that goes on one line ends.
+  qsizetype PieceEnd(const QString& Text, qsizetype Pos) const {
+    return TextPieceEnd(Text, Pos, ChunkLength, FCtx.TextEncoding, FUnmistakable != umNone);
+  }
+  // True when a text that stays as it was keeps its source lines: always, but
+  // for a text above 7 bits in a file to be made wholly unmistakable.
+  bool KeepsLines(const QString& Text) const {
+    if (FUnmistakable != umAllTexts) return true;
+    for (const QChar C : Text)
+      if (C.unicode() > 127) return false;
+    return true;
   }
   void TakeRow(const QString& Prop, QString& Text);
+  // Emits Text a line per piece, the first piece ending at End: each line the
+  // literals after two blanks, " +" after all but the last, Tail after that.
+  void EmitPieces(const QString& Text, qsizetype End, TLiteralForm Form, const QString& Tail);
   void WriteValue(const QString& Prop, const QString& Text, const QString& Rest);
-  // Writes a string list; Close ends its last line (")" or " )").
-  void WriteStrings(const QString& Prop, const QStringList& Items, const QString& Close);
+  // Writes one item of a string list; Tail ends its last line.
+  void WriteItem(const QString& Item, TLiteralForm Form, const QString& Tail);
   void StringProperty(const QString& Name, QStringView Expr, int StartLine);
   void ReadList(QString Name);
 
@@ -188,6 +223,10 @@ private:
   QStringList* FOut;  // the result lines (writer mode)
   const TDFMContext& FCtx;
   String FFileName;
+  TUnmistakable FUnmistakable;
+  std::vector<QString>& FTaken;
+  bool FReplay;
+  size_t FTakenAt = 0;
   int FIndex = 0;
   int FIndent = 0;
   TTreeNode* FCurrent = nullptr;
@@ -195,6 +234,7 @@ private:
   String FComponent;          // name of the current object, as the rows carry it
   bool FTakesRows = false;    // properties of the current object have rows
   QStringList FItems;
+  std::vector<std::pair<int, int>> FItemLines;  // the source lines of each item, first and last
 };
 
 void TDFMProcessor::SetCurrent(TTreeNode* Node) {
@@ -250,6 +290,10 @@ void TDFMProcessor::ReadStringValue(QStringView S, int StartLine, QString& Rest,
 void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
   TDFMRowCursor* Rows = FCtx.Rows;
   if (!Rows || !FTakesRows) return;
+  if (FReplay) {
+    Text = FTaken.at(FTakenAt++);
+    return;
+  }
   String Msg;
   if (Rows->Eof()) {
     Msg = QStringLiteral("%1 - Property mismatch: %2 <> (no more rows)").arg(FFormName, Prop);
@@ -266,42 +310,35 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
     }
     Rows->Next();
   }
+  FTaken.push_back(Text);
   if (Msg.isEmpty()) return;
   if (FCtx.AddRes) FCtx.AddRes(Msg);
   if (FCtx.MismatchNum) ++*FCtx.MismatchNum;
 }
 
-void TDFMProcessor::WriteValue(const QString& Prop, const QString& Text, const QString& Rest) {
-  const TLiteralForm Form = LiteralForm(Text);
-  if (Text.size() > ChunkLength) {
-    EmitLine(Prop + QStringLiteral(" = "));
-    int Pos = 0;
-    for (int End; Text.size() - Pos > ChunkLength; Pos = End) {
-      End = ChunkEnd(Text, Pos);
-      EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, End - Pos), Form) + QStringLiteral(" +"));
-    }
-    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos), Form) + u' ' + Rest);
-  } else {
-    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text, Form) + Rest);
-  }
+void TDFMProcessor::EmitPieces(const QString& Text, qsizetype End, TLiteralForm Form, const QString& Tail) {
+  qsizetype Pos = 0;
+  for (; End < Text.size(); Pos = End, End = PieceEnd(Text, End))
+    EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos, End - Pos), Form) + QStringLiteral(" +"));
+  EmitLine(QStringLiteral("  ") + QuoteString(Text.mid(Pos), Form) + Tail);
 }
 
-void TDFMProcessor::WriteStrings(const QString& Prop, const QStringList& Items, const QString& Close) {
-  const TLiteralForm Form = LiteralForm(Items.join(QString()));
-  EmitLine(Prop + QStringLiteral(" = ("));
-  for (int I = 0; I < Items.size(); ++I) {
-    const QString& Item = Items[I];
-    const QString Tail = I == Items.size() - 1 ? Close : QStringLiteral(" ");
-    int Pos = 0;
-    if (Item.size() >= ChunkLength) {
-      EmitLine(QStringLiteral("  "));
-      for (int End; Item.size() - Pos > ChunkLength; Pos = End) {
-        End = ChunkEnd(Item, Pos);
-        EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos, End - Pos), Form) + QStringLiteral(" +"));
-      }
-    }
-    EmitLine(QStringLiteral("  ") + QuoteString(Item.mid(Pos), Form) + Tail);
+void TDFMProcessor::WriteValue(const QString& Prop, const QString& Text, const QString& Rest) {
+  const TLiteralForm Form = LiteralForm(Text);
+  const qsizetype First = PieceEnd(Text, 0);
+  if (First >= Text.size()) {
+    EmitLine(Prop + QStringLiteral(" = ") + QuoteString(Text, Form) + Rest);
+    return;
   }
+  EmitLine(Prop + QStringLiteral(" = "));
+  EmitPieces(Text, First, Form, u' ' + Rest);
+}
+
+void TDFMProcessor::WriteItem(const QString& Item, TLiteralForm Form, const QString& Tail) {
+  // A long item starts on a line of its own, after a line of the indent.
+  const qsizetype First = PieceEnd(Item, 0);
+  if (Item.size() >= ChunkLength || First < Item.size()) EmitLine(QStringLiteral("  "));
+  EmitPieces(Item, First, Form, Tail);
 }
 
 void TDFMProcessor::StringProperty(const QString& Name, QStringView Expr, int StartLine) {
@@ -317,7 +354,7 @@ void TDFMProcessor::StringProperty(const QString& Name, QStringView Expr, int St
   QString Value = Text;
   TakeRow(Name, Value);
   // A text that stays as it was keeps its lines byte for byte.
-  if (Value == Text)
+  if (Value == Text && KeepsLines(Text))
     EchoLines(StartLine, FIndex);
   else
     WriteValue(Name, Value, Rest);
@@ -326,6 +363,7 @@ void TDFMProcessor::StringProperty(const QString& Name, QStringView Expr, int St
 void TDFMProcessor::ReadList(QString Name) {
   const int StartLine = FIndex;
   FItems.clear();
+  FItemLines.clear();
   QString LastRest, Item;
   bool HasOther = false;  // an item that is not a string (numbers of a size list and the like)
   for (++FIndex;; ++FIndex) {
@@ -336,6 +374,7 @@ void TDFMProcessor::ReadList(QString Name) {
     if (IsQuoteStart(Line[0])) {
       ReadStringValue(Line, ItemLine, LastRest, Item);
       FItems << Item;
+      FItemLines.emplace_back(ItemLine, FIndex);
       if (LastRest == u")") break;
     } else {
       HasOther = true;
@@ -358,17 +397,35 @@ void TDFMProcessor::ReadList(QString Name) {
   for (const QString& S : FItems) Source += S + QStringLiteral("\r\n");
   QString Text = Source;
   TakeRow(Name, Text);
-  // A list whose text stays as it was keeps its lines byte for byte.
+  // A list whose text stays as it was keeps its lines byte for byte, and so
+  // does each item that stays while the list keeps its number of items.
   const QStringList Items = Text == Source ? FItems : ListItems(Text, FItems);
-  if (Items == FItems) {
+  const bool SameItems = Items.size() == FItems.size();
+  if (Items == FItems && KeepsLines(Source)) {
     EchoLines(StartLine, FIndex);
     return;
   }
-  // The closing parenthesis stands as in the source: after a blank or right
-  // after the last literal.
+  // Each item's last line ends as in the source: the last with the closing
+  // parenthesis after a blank or right after the literal, the others with a
+  // blank or without one. Items the source does not have end as its first.
+  auto EndsInBlank = [this](int Line) {
+    const QString& S = FSrc.at(Line);
+    return !S.isEmpty() && (S.back() == u' ' || S.back() == u'\t');
+  };
   const QStringView Last = Stripped(FSrc.at(FIndex));
   const bool BlankBeforeClose = Last.size() >= 2 && (Last[Last.size() - 2] == u' ' || Last[Last.size() - 2] == u'\t');
-  WriteStrings(Name, Items, BlankBeforeClose ? QStringLiteral(" )") : QStringLiteral(")"));
+  const bool BlankAfterItems = FItems.size() > 1 ? EndsInBlank(FItemLines.front().second) : BlankBeforeClose;
+  const TLiteralForm Form = LiteralForm(Items.join(QString()));
+  EmitLine(Name + QStringLiteral(" = ("));
+  for (int I = 0; I < Items.size(); ++I) {
+    const bool IsLast = I == Items.size() - 1;
+    if (SameItems && Items[I] == FItems[I] && KeepsLines(Items[I])) {
+      EchoLines(FItemLines[size_t(I)].first, FItemLines[size_t(I)].second);
+      continue;
+    }
+    const bool Blank = IsLast ? BlankBeforeClose : SameItems ? EndsInBlank(FItemLines[size_t(I)].second) : BlankAfterItems;
+    WriteItem(Items[I], Form, QString(Blank ? QStringLiteral(" ") : QString()) + (IsLast ? QStringLiteral(")") : QString()));
+  }
 }
 
 // True when S starts with the lower-case ASCII Head, letter case ignored.
@@ -500,6 +557,7 @@ String QuoteString(const String& S, TLiteralForm Form) {
   for (qsizetype I = 0; I < N; ++I) {
     const char16_t U = S[I].unicode();
     if (KeptByteAt(S, I) >= 0) {
+      const bool RunEnds = EndsKeptRun(S, I);
       ++I;
       if (Form == TLiteralForm::Codes) {
         // No #code stands for a byte, and the file has no code page to hold it.
@@ -507,12 +565,11 @@ String QuoteString(const String& S, TLiteralForm Form) {
         R += u'?';
         continue;
       }
-      // The byte itself, in the file's code page; its literal ends after the
-      // last of the kept bytes in a row, so that none pairs with what follows.
+      // The byte itself, in the file's code page.
       Open();
       R += S[I - 1];
       R += S[I];
-      if (KeptByteAt(S, I + 1) < 0) {
+      if (RunEnds) {
         Close();
         AfterKept = true;
       }
@@ -543,9 +600,17 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Sou
   Tree->Clear();
   QStringList Result;
   if (Output) Result.reserve(Source.size() + Source.size() / 8);
-  TDFMProcessor Processor(FormName, Tree, Source, Output ? &Result : nullptr, Context);
-  Processor.Run();
+  std::vector<QString> Taken;
+  TDFMProcessor(FormName, Tree, Source, Output ? &Result : nullptr, Context, umNone, Taken, false).Run();
   if (!Output) return;
+  // A file written in a code page whose bytes would read as UTF-8 is written
+  // again with fewer bytes above 7 bits, the texts taken from the first run.
+  for (const TUnmistakable Level : {umTranslated, umAllTexts}) {
+    if (!Context.TextEncoding || !TakenForUtf8(Result, Context.TextEncoding)) break;
+    Result.clear();
+    Tree->Clear();
+    TDFMProcessor(FormName, Tree, Source, &Result, Context, Level, Taken, true).Run();
+  }
   if (Output->isEmpty())
     *Output = std::move(Result);
   else

@@ -9,7 +9,9 @@
 // A string list's row holds its items each followed by CR LF; a translated list
 // is written one item per line of its text, but an item that holds line breaks
 // stays one item while the translation has as many lines as the source list.
-// Blanks and tabs at the end of a line are read as if they were not there.
+// Blanks and tabs at the end of a line are read as if they were not there. A
+// translated list keeps the source's lines of the items that stay, and ends the
+// others' lines as the source does (with a blank or without).
 #pragma once
 
 #include "Classes.h"
@@ -51,6 +53,11 @@ struct TDFMContext {
   // its characters in the literals, like the file's own texts. Otherwise, and
   // with none, every character above 127 is written as a #code. A kept byte
   // goes into a file with a code page as its byte, into one without as '?'.
+  // A file in a code page is kept from reading as UTF-8 where that can be: when
+  // its bytes would be valid UTF-8, its translated texts are written with
+  // #codes and kept bytes that would read as UTF-8 are parted by a line break
+  // (a quote after the first byte); when that is not enough, every text above
+  // 7 bits is written so, untranslated ones too.
   TEncoding* TextEncoding = nullptr;
 };
 
@@ -96,10 +103,11 @@ enum class TLiteralForm {
 
 // Encodes S as a form-file literal: printable 7-bit characters in quotes, the
 // apostrophe, control characters and everything above 127 as #codes (as Form
-// says); '' when empty. A kept byte written as its byte ends its literal, so
-// that the file's code page never reads it together with the next character;
-// what follows is a #code (a literal opened right after one reads as an
-// apostrophe).
+// says); '' when empty. The last kept byte of a run written as its byte ends
+// its literal (EndsKeptRun), so that the file's code page never reads it
+// together with the next character; what follows is a #code (a literal opened
+// right after one reads as an apostrophe). S is one piece of a text as
+// TextPieceEnd cuts it, so that its kept bytes read back as they are.
 String QuoteString(const String& S, TLiteralForm Form = TLiteralForm::Codes);
 inline void QuoteString(const String& S, String& Literal) { Literal = QuoteString(S); }
 

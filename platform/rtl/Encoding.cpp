@@ -52,11 +52,8 @@ private:
   iconv_t FCd = iconv_t(-1);
 };
 
-// Appends S in a code page to Out. A kept byte writes its byte. Any other
-// character the code page lacks ends the conversion with Out as it was when
-// StopAtLoss, else becomes '?' (one for a surrogate pair; a lone surrogate is
-// one character of its own). False when a character did not fit.
-bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
+// Appends S, which holds no kept byte, in a code page to Out, as IconvAppend does.
+bool IconvAppendPiece(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
   if (S.isEmpty()) return true;
   const qsizetype Start = Out.size();
   char* InPtr = reinterpret_cast<char*>(const_cast<char16_t*>(S.utf16()));
@@ -80,20 +77,16 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
       continue;
     }
     // EILSEQ or EINVAL: a character the code page lacks, or a lone surrogate.
+    if (StopAtLoss) {
+      Out.truncate(Start);
+      return false;
+    }
+    Lossless = false;
     const char16_t U = Unit(0);
     const char16_t Next = InLeft >= 4 ? Unit(2) : 0;
-    char Byte = char(Next & 0xFF);
     const size_t Skip = QChar::isHighSurrogate(U) && QChar::isLowSurrogate(Next) ? 4 : 2;
-    if (!IsKeptByte(U, Next)) {
-      if (StopAtLoss) {
-        Out.truncate(Start);
-        return false;
-      }
-      Lossless = false;
-      Byte = '?';
-    }
     if (Used >= Out.size()) Out.resize(Out.size() * 2);
-    Out[Used++] = Byte;
+    Out[Used++] = '?';
     InPtr += Skip;
     InLeft -= Skip;
   }
@@ -107,6 +100,40 @@ bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
     Out.resize(Out.size() * 2);
   }
   Out.truncate(Used);
+  return Lossless;
+}
+
+// Appends S in a code page to Out. A kept byte writes its byte. Any other
+// character the code page lacks ends the conversion with Out as it was when
+// StopAtLoss, else becomes '?' (one for a surrogate pair; a lone surrogate is
+// one character of its own). False when a character did not fit.
+bool IconvAppend(iconv_t Cd, QStringView S, QByteArray& Out, bool StopAtLoss) {
+  // The characters between kept bytes go through iconv, the kept bytes around
+  // it: a conversion stopped and taken up again at every kept byte costs time
+  // that grows with the square of a long run of them.
+  const qsizetype Start = Out.size();
+  bool Lossless = true;
+  qsizetype From = 0;
+  for (qsizetype I = 0; (I = S.indexOf(QChar(KeptByteHigh), I)) >= 0 && I + 1 < S.size(); ++I) {
+    if (!IsKeptByte(S[I].unicode(), S[I + 1].unicode())) continue;
+    if (I > From && !IconvAppendPiece(Cd, S.mid(From, I - From), Out, StopAtLoss)) {
+      if (StopAtLoss) {
+        Out.truncate(Start);
+        return false;
+      }
+      Lossless = false;
+    }
+    Out += char(S[I + 1].unicode() - KeptByteLow);
+    From = ++I + 1;
+  }
+  if (From == 0) return IconvAppendPiece(Cd, S, Out, StopAtLoss);
+  if (!IconvAppendPiece(Cd, S.mid(From), Out, StopAtLoss)) {
+    if (StopAtLoss) {
+      Out.truncate(Start);
+      return false;
+    }
+    Lossless = false;
+  }
   return Lossless;
 }
 
@@ -135,11 +162,12 @@ String IconvDecode(iconv_t Dec, iconv_t Enc, const QByteArray& In) {
     }
   };
   QByteArray Back;
-  // Writes Units back; true when that gives the Count bytes of In at Pos.
+  // Writes Units back; true when that gives the Count bytes of In at Pos. What
+  // iconv read holds no kept byte.
   auto WritesBack = [&](QStringView Units, qsizetype Count) {
     Back.resize(0);
     iconv(Enc, nullptr, nullptr, nullptr, nullptr);
-    return IconvAppend(Enc, Units, Back, true) && Back.size() == Count &&
+    return IconvAppendPiece(Enc, Units, Back, true) && Back.size() == Count &&
            std::memcmp(Back.constData(), In.constData() + Pos, size_t(Count)) == 0;
   };
   // The one character at Pos, read from as few bytes as make it up.
@@ -188,7 +216,7 @@ String IconvDecode(iconv_t Dec, iconv_t Enc, const QByteArray& In) {
     const QStringView Read(Out.constData() + From, Used - From);
     Back.resize(0);
     iconv(Enc, nullptr, nullptr, nullptr, nullptr);
-    if (IconvAppend(Enc, Read, Back, true) && Back.size() <= Consumed &&
+    if (IconvAppendPiece(Enc, Read, Back, true) && Back.size() <= Consumed &&
         std::memcmp(Back.constData(), In.constData() + Pos, size_t(Back.size())) == 0) {
       Pos += Back.size();
       if (Error == E2BIG) {
@@ -213,31 +241,6 @@ bool IconvKnows(const QByteArray& Name) {
   iconv_t Cd = iconv_open(NativeUtf16, Name.constData());
   if (Cd == iconv_t(-1)) return false;
   iconv_close(Cd);
-  return true;
-}
-
-// True when Bytes are well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(const QByteArray& Bytes) {
-  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.constData());
-  const auto* End = P + Bytes.size();
-  while (P < End) {
-    const unsigned char C = *P;
-    if (C < 0x80) { ++P; continue; }
-    int Len;
-    unsigned Min;
-    if ((C & 0xE0) == 0xC0) { Len = 2; Min = 0x80; }
-    else if ((C & 0xF0) == 0xE0) { Len = 3; Min = 0x800; }
-    else if ((C & 0xF8) == 0xF0) { Len = 4; Min = 0x10000; }
-    else return false;
-    if (End - P < Len) return false;
-    unsigned Cp = C & (0xFF >> (Len + 1));
-    for (int I = 1; I < Len; ++I) {
-      if ((P[I] & 0xC0) != 0x80) return false;
-      Cp = (Cp << 6) | (P[I] & 0x3F);
-    }
-    if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return false;
-    P += Len;
-  }
   return true;
 }
 
@@ -566,6 +569,155 @@ public:
 
 }  // namespace
 
+// ---- UTF-8 -----------------------------------------------------------------
+
+bool IsValidUtf8(QByteArrayView Bytes) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.data());
+  const auto* End = P + Bytes.size();
+  while (P < End) {
+    const unsigned char C = *P;
+    if (C < 0x80) { ++P; continue; }
+    int Len;
+    unsigned Min;
+    if ((C & 0xE0) == 0xC0) { Len = 2; Min = 0x80; }
+    else if ((C & 0xF0) == 0xE0) { Len = 3; Min = 0x800; }
+    else if ((C & 0xF8) == 0xF0) { Len = 4; Min = 0x10000; }
+    else return false;
+    if (End - P < Len) return false;
+    unsigned Cp = C & (0xFF >> (Len + 1));
+    for (int I = 1; I < Len; ++I) {
+      if ((P[I] & 0xC0) != 0x80) return false;
+      Cp = (Cp << 6) | (P[I] & 0x3F);
+    }
+    if (Cp < Min || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF)) return false;
+    P += Len;
+  }
+  return true;
+}
+
+namespace {
+bool HasNonAscii(QByteArrayView Bytes) {
+  for (const char B : Bytes)
+    if (uchar(B) >= 0x80) return true;
+  return false;
+}
+}  // namespace
+
+bool TakenForUtf8(QByteArrayView Bytes) { return HasNonAscii(Bytes) && IsValidUtf8(Bytes); }
+
+void TUtf8Look::Add(QByteArrayView Piece) {
+  if (!FValid || !HasNonAscii(Piece)) return;
+  FNonAscii = true;
+  FValid = IsValidUtf8(Piece);
+}
+
+// ---- texts written in pieces ------------------------------------------------
+
+namespace {
+
+// The bytes of a run of kept bytes.
+QByteArray BytesOfKept(QStringView Kept) {
+  QByteArray Bytes;
+  Bytes.reserve(Kept.size() / 2);
+  for (qsizetype I = 0; I < Kept.size(); I += 2) Bytes += char(KeptByteAt(Kept, I));
+  return Bytes;
+}
+
+// How many of the kept bytes Kept holds, written alone (in a literal: a quote
+// before and after), read back as themselves, from the first on.
+qsizetype KeptBytesReadingBack(QStringView Kept, const QByteArray& Bytes, TEncoding* Encoding) {
+  const String Back = Encoding->GetString(Bytes);
+  const qsizetype N = std::min(Back.size(), Kept.size());
+  qsizetype Same = 0;
+  while (Same + 1 < N && Back[Same] == Kept[Same] && Back[Same + 1] == Kept[Same + 1]) Same += 2;
+  return Same == Kept.size() && Back.size() == Kept.size() ? Bytes.size() : std::min(Same / 2, Bytes.size() - 1);
+}
+
+}  // namespace
+
+qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncoding* Encoding, bool Unmistakable) {
+  const qsizetype N = S.size();
+  // A cut between the two units of a character is no cut.
+  auto Inside = [&](qsizetype I) { return I > 0 && I < N && S[I - 1].isHighSurrogate() && S[I].isLowSurrogate(); };
+  qsizetype Limit = N - From <= MaxUnits ? N : From + std::max<qsizetype>(MaxUnits, 1);
+  if (Inside(Limit) && Limit - 1 > From) --Limit;
+  if (!Encoding) return Limit;
+  // Most texts hold no kept byte near the piece.
+  const qsizetype Look = std::min(N, Limit + 2);
+  bool Near = false;
+  for (qsizetype I = From; I < Look && !Near; ++I) Near = S[I].unicode() == KeptByteHigh;
+  // A page of one byte per character reads every byte as a character: its
+  // kept bytes read back in no piece.
+  if (!Near || KeptByteAt(Encoding->GetString(QByteArray(1, char(0x81))), 0) < 0) return Limit;
+
+  // The end of the run of kept bytes from I, looked for up to Bound.
+  auto RunEnd = [&](qsizetype I, qsizetype Bound) {
+    while (I < Bound && KeptByteAt(S, I) >= 0) I += 2;
+    return I;
+  };
+  auto ReadsBack = [&](qsizetype I, qsizetype Len) {
+    const QStringView Kept = S.mid(I, Len);
+    const QByteArray Bytes = BytesOfKept(Kept);
+    return KeptBytesReadingBack(Kept, Bytes, Encoding) == Bytes.size();
+  };
+  // The kept bytes of a run from I on can be written in pieces that each read
+  // back: looked at for a few bytes, as far as a decoder looks ahead.
+  auto RestReadsBack = [&](qsizetype I) {
+    constexpr qsizetype Window = 16;  // code units: eight kept bytes
+    const qsizetype End = RunEnd(I, I + Window);
+    bool Ok[Window / 2 + 1] = {};
+    Ok[(End - I) / 2] = true;
+    for (qsizetype J = End - 2; J >= I; J -= 2)
+      for (qsizetype Len = 2; Len <= 2 * 4 && J + Len <= End && !Ok[(J - I) / 2]; Len += 2)
+        Ok[(J - I) / 2] = Ok[(J + Len - I) / 2] && ReadsBack(J, Len);
+    return Ok[0];
+  };
+  // The largest cut at End or before it that leaves each run of kept bytes in
+  // the piece (clipped to it) reading back, and a run it parts going on in
+  // pieces that do; Strict: and no such run valid UTF-8. From when there is none.
+  auto Cut = [&](bool Strict) {
+    for (qsizetype End = Limit; End > From;) {
+      if (Inside(End)) {
+        --End;
+        continue;
+      }
+      qsizetype Next = End - 1;
+      bool Ok = true;
+      for (qsizetype I = From; I < End && Ok;) {
+        if (KeptByteAt(S, I) < 0) {
+          ++I;
+          continue;
+        }
+        const qsizetype Stop = RunEnd(I, End);
+        const QStringView Kept = S.mid(I, Stop - I);
+        const QByteArray Bytes = BytesOfKept(Kept);
+        const qsizetype Good = KeptBytesReadingBack(Kept, Bytes, Encoding);
+        if (Good < Bytes.size()) {
+          // Where it goes wrong: the cut after the first byte that does not
+          // read back leaves that byte alone, a lead byte kept.
+          Ok = false;
+          Next = I + 2 * (Good + 1);
+        } else if (Strict && IsValidUtf8(Bytes)) {
+          // Parted after its last lead byte, it is no UTF-8 on either side.
+          Ok = false;
+          qsizetype Lead = Bytes.size() - 1;
+          while (Lead > 0 && uchar(Bytes[Lead]) < 0xC0) --Lead;
+          Next = I + 2 * (Lead + 1);
+        }
+        I = Stop;
+      }
+      if (Ok && (End < 2 || KeptByteAt(S, End - 2) < 0 || KeptByteAt(S, End) < 0 || RestReadsBack(End))) return End;
+      End = std::min(Next, End - 1);
+    }
+    return From;
+  };
+  qsizetype End = Unmistakable ? Cut(true) : From;
+  if (End == From) End = Cut(false);
+  // Kept bytes that read back in no piece (a trail byte without its lead, any
+  // kept byte in a page of one byte per character): the plain cut.
+  return End > From ? End : Limit;
+}
+
 // ---- TEncoding -------------------------------------------------------------
 
 TEncoding* TEncoding::UTF8() {
@@ -673,7 +825,8 @@ QByteArray EncodeText(const String& Text, TEncoding* Encoding, bool WithBOM) {
 void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding*& Encoding, bool& WithBOM) {
   Encoding = Format.Encoding ? Format.Encoding : TEncoding::Default();
   WithBOM = Format.Encoding ? Format.WithBOM : false;
-  if (Encoding->IsLegacyCodePage() && !Encoding->CanEncode(Text)) {
+  if (!Encoding->IsLegacyCodePage()) return;
+  if (!Encoding->CanEncode(Text) || TakenForUtf8(Encoding->GetBytes(Text))) {
     Encoding = TEncoding::UTF8();
     WithBOM = true;
   }

@@ -55,6 +55,47 @@ inline String KeptBytes(const QByteArray& Bytes) {
   return S;
 }
 
+// True when the kept byte at I is the last of a run of kept bytes. A literal
+// that holds kept bytes as bytes ends after the last of a run: the byte could
+// pair with the bytes of the character that follows.
+inline bool EndsKeptRun(QStringView S, qsizetype I) { return KeptByteAt(S, I) >= 0 && KeptByteAt(S, I + 2) < 0; }
+
+class TEncoding;
+
+// Where a writer may cut a text that goes into a file in pieces its reader
+// decodes each on its own (the literals of a form file: a byte before or after
+// a quote never pairs with it). The end of the piece of S that starts at From:
+// MaxUnits code units on, or the end of S where that is nearer; fewer where the
+// cut would fall inside a character of two units or between kept bytes that
+// read back as themselves only together (CP932 ED C7: C7 alone is a half-width
+// katakana), and where kept bytes must be parted to read back as themselves
+// (82 and A0 from two literals read together as a hiragana in CP932).
+// Encoding: the code page the kept bytes are written in as bytes, null when they
+// are not. Unmistakable: a run of kept bytes whose bytes are valid UTF-8 is
+// parted too where that reads back, so that a file in the code page is not
+// taken for UTF-8 (CP949 C2 80 as C2 at the end of a line, 80 on the next).
+qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncoding* Encoding,
+                       bool Unmistakable = false);
+
+// True when Bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(QByteArrayView Bytes);
+// True when Bytes, written in a legacy code page without a mark, would be read
+// back as UTF-8 (TEncoding::Detect): they are valid UTF-8 and not plain ASCII.
+bool TakenForUtf8(QByteArrayView Bytes);
+// The same for bytes given piece by piece, each piece ending between two
+// characters (at a line break).
+class TUtf8Look {
+public:
+  void Add(QByteArrayView Piece);
+  bool TakenForUtf8() const { return FValid && FNonAscii; }
+  // True once the bytes are known not to be valid UTF-8: more pieces change nothing.
+  bool Decided() const { return !FValid; }
+
+private:
+  bool FValid = true;
+  bool FNonAscii = false;
+};
+
 // A text encoding. The shared instances (UTF8(), Unicode(), ...) live for the
 // whole run and are never freed by their users.
 class TEncoding : public TObject {
@@ -120,7 +161,9 @@ QByteArray EncodeText(const String& Text, TEncoding* Encoding, bool WithBOM);
 
 // The encoding and mark to write Text with when the caller named none: the one
 // Format read with; else the legacy code page. A legacy code page that cannot hold
-// every character of Text gives way to UTF-8 with a mark, so nothing is lost.
+// every character of Text gives way to UTF-8 with a mark, so nothing is lost, and
+// so does one whose bytes would be read back as UTF-8 (TakenForUtf8), so that
+// the file reads back as Text.
 void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding*& Encoding, bool& WithBOM);
 
 // Reads a whole text file; line breaks stay as they are in the file. Raises

@@ -203,7 +203,7 @@ TEST_F(MainCodePage, AListItemHoldingALineBreakStaysOneItem) {
           {Variant(String("erste\r\nzweite\r\ndritte\r\n"))});
   W->btSaveDFMClick(W->btSaveDFM);
   QByteArray Expected = Form;
-  Expected.replace("      'first'#13#10'second'\r\n      'third')", "      'erste'#13#10'zweite' \r\n      'dritte')");
+  Expected.replace("      'first'#13#10'second'\r\n      'third')", "      'erste'#13#10'zweite'\r\n      'dritte')");
   EXPECT_EQ(Read("p/DFM_de/Unit1.dfm"), Expected);
 }
 

@@ -4,6 +4,7 @@
 // and the unattended mode.
 #include "ADODB.h"
 #include "DB.h"
+#include "Encoding.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -195,12 +196,87 @@ protected:
       if (L.startsWith(QLatin1String("6|#RESULT#: "))) return L.mid(12);
     return String();
   }
+  // How the export writes its file and how the import finds its separator.
+  struct TWay {
+    const char* Separator;
+    bool Named;   // the link names the separator; else the import finds it
+    bool Quoted;  // texts and dates in quotes
+    bool Titles;  // a first line of titles
+  };
+  // Rows written into a table of Columns ("(Code TEXT(10), ...)", the code first),
+  // exported as a delimited text file in Way and imported into a second table of
+  // the same columns: Back is that table, Exported the text. Shape sets the
+  // fields' display formats and labels, of both tables.
+  void ExportAndImport(const char* Columns, const std::vector<std::vector<Variant>>& Rows, TADOQuery*& Back,
+                       String& Exported, const TWay& Way = {";", true, true, true},
+                       const std::function<void(TDataSet*)>& Shape = nullptr) {
+    TADOConnection* C = OpenDb(QStringLiteral("roundtrip%1.mdb").arg(++SrcNo), nullptr);
+    C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
+    const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
+    auto Query = [&](const char* Table) {
+      TADOQuery* Q = OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
+      if (Shape) Shape(Q);
+      return Q;
+    };
+    TADOQuery* Money = Query("Money");
+    TTXTExport E(nullptr);
+    E.SetActionAfter(aaNone);
+    E.SetFillChar(QChar());
+    E.SetFieldSeparator(QString::fromLatin1(Way.Separator));
+    E.SetTextApostrophe(Way.Quoted ? QStringLiteral("\"") : String());
+    E.SetExportFieldName(Way.Titles);
+    const String File = Dir.filePath(QStringLiteral("money%1.txt").arg(SrcNo));
+    ExportedFile = File;
+    E.SetExportFile(File);
+    ASSERT_TRUE(E.Execute(Money));
+    Exported = E.ExportResult()->Text();
+    // The file as the import's source, read as a text file is.
+    QFile F(File);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    const String Fmt = !Way.Named ? String() : *Way.Separator == '\t' ? QStringLiteral(";FMT=TabDelimited")
+                                                                   : QStringLiteral(";FMT=Delimited(%1)").arg(QLatin1String(Way.Separator));
+    TADOQuery* Src = TextFileSource(QStringLiteral("money.txt"), F.readAll(),
+                                    (Way.Titles ? QStringLiteral("HDR=Yes") : QStringLiteral("HDR=No")) + Fmt);
+    Target = Query("Back");
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(Src);
+    Setup(0, {});
+    // each field from its column: by its title, or by its place
+    for (int I = 0; I < Target->FieldCount(); ++I)
+      Cb(1, Target->Fields()->Fields(I)->FieldName().toLatin1().constData())
+          ->SetText(Way.Titles ? Money->Fields()->Fields(I)->DisplayName() : QStringLiteral("F%1").arg(I + 1));
+    ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Rows.size()))
+        << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
+    Back = Query("Back");
+    ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
+  }
+  // Each of Rows (the code first) is in Back with every value equal, as its
+  // field holds it: a text exactly, a whole number, a currency amount or a
+  // date-time to the last digit.
+  static void ExpectRowsBack(TADOQuery* Back, const std::vector<std::vector<Variant>>& Rows, const String& Exported) {
+    for (const auto& R : Rows) {
+      SCOPED_TRACE(R[0].AsString().toStdString() + "\n" + Exported.toStdString());
+      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+      for (size_t I = 1; I < R.size(); ++I) {
+        TField* F = Back->Fields()->Fields(int(I));
+        if (dynamic_cast<TStringField*>(F)) EXPECT_EQ(F->AsString(), R[I].AsString()) << F->FieldName().toStdString();
+        else if (dynamic_cast<TDateTimeField*>(F)) EXPECT_EQ(F->AsDateTime(), R[I].AsDateTime()) << F->FieldName().toStdString();
+        else if (HoldsCurrencyUnits(F)) EXPECT_EQ(F->Value().AsCurrencyUnits(), R[I].AsCurrencyUnits()) << F->FieldName().toStdString();
+        else if (F->DataType() == ftFloat) EXPECT_EQ(F->AsFloat(), R[I].AsDouble()) << F->FieldName().toStdString();
+        else EXPECT_EQ(F->AsLargeInt(), R[I].AsInt64()) << F->FieldName().toStdString();
+      }
+    }
+  }
   QTemporaryDir Dir;
   TForm* Owner = nullptr;
   TADOConnection* TCon = nullptr;
   TADOQuery* Target = nullptr;
   TvDBImportForm* Wiz = nullptr;
   QStringList Errors, Log;
+  String ExportedFile;  // the text file ExportAndImport wrote last
   int SrcNo = 0, AbortAfter = 0, Progress = 0;
   const TFormatSettings SavedSettings = FormatSettings;
 };
@@ -420,78 +496,6 @@ protected:
     FormatSettings = Saved;
     ImportTest::TearDown();
   }
-  // How the export writes its file and how the import finds its separator.
-  struct TWay {
-    const char* Separator;
-    bool Named;   // the link names the separator; else the import finds it
-    bool Quoted;  // texts and dates in quotes
-    bool Titles;  // a first line of titles
-  };
-  // Rows written into a table of Columns ("(Code TEXT(10), ...)", the code first),
-  // exported as a delimited text file in Way and imported into a second table of
-  // the same columns: Back is that table, Exported the text. Shape sets the
-  // fields' display formats and labels, of both tables.
-  void ExportAndImport(const char* Columns, const std::vector<std::vector<Variant>>& Rows, TADOQuery*& Back,
-                       String& Exported, const TWay& Way = {";", true, true, true},
-                       const std::function<void(TDataSet*)>& Shape = nullptr) {
-    TADOConnection* C = OpenDb(QStringLiteral("roundtrip%1.mdb").arg(++SrcNo), nullptr);
-    C->Execute(QStringLiteral("CREATE TABLE Money%1; CREATE TABLE Back%1;").arg(QLatin1String(Columns)));
-    const String Params = QStringList(Rows.at(0).size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    for (const auto& R : Rows) C->Execute(QStringLiteral("INSERT INTO Money VALUES (%1)").arg(Params), R);
-    auto Query = [&](const char* Table) {
-      TADOQuery* Q = OpenQuery(C, QStringLiteral("SELECT * FROM %1 ORDER BY Code").arg(QLatin1String(Table)));
-      if (Shape) Shape(Q);
-      return Q;
-    };
-    TADOQuery* Money = Query("Money");
-    TTXTExport E(nullptr);
-    E.SetActionAfter(aaNone);
-    E.SetFillChar(QChar());
-    E.SetFieldSeparator(QString::fromLatin1(Way.Separator));
-    E.SetTextApostrophe(Way.Quoted ? QStringLiteral("\"") : String());
-    E.SetExportFieldName(Way.Titles);
-    const String File = Dir.filePath(QStringLiteral("money%1.txt").arg(SrcNo));
-    E.SetExportFile(File);
-    ASSERT_TRUE(E.Execute(Money));
-    Exported = E.ExportResult()->Text();
-    // The file as the import's source, read as a text file is.
-    QFile F(File);
-    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
-    const String Fmt = !Way.Named ? String() : *Way.Separator == '\t' ? QStringLiteral(";FMT=TabDelimited")
-                                                                   : QStringLiteral(";FMT=Delimited(%1)").arg(QLatin1String(Way.Separator));
-    TADOQuery* Src = TextFileSource(QStringLiteral("money.txt"), F.readAll(),
-                                    (Way.Titles ? QStringLiteral("HDR=Yes") : QStringLiteral("HDR=No")) + Fmt);
-    Target = Query("Back");
-    if (Wiz) Wiz->Free();
-    Wizard(Src);
-    Setup(0, {});
-    // each field from its column: by its title, or by its place
-    for (int I = 0; I < Target->FieldCount(); ++I)
-      Cb(1, Target->Fields()->Fields(I)->FieldName().toLatin1().constData())
-          ->SetText(Way.Titles ? Money->Fields()->Fields(I)->DisplayName() : QStringLiteral("F%1").arg(I + 1));
-    ASSERT_TRUE(Run()) << Wiz->mErr->Lines()->Text().toStdString();
-    EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(Rows.size()))
-        << Wiz->mErr->Lines()->Text().toStdString() << Exported.toStdString();
-    Back = Query("Back");
-    ASSERT_EQ(Back->RecordCount(), int(Rows.size())) << Exported.toStdString();
-  }
-  // Each of Rows (the code first) is in Back with every value equal, as its
-  // field holds it: a text exactly, a whole number, a currency amount or a
-  // date-time to the last digit.
-  static void ExpectRowsBack(TADOQuery* Back, const std::vector<std::vector<Variant>>& Rows, const String& Exported) {
-    for (const auto& R : Rows) {
-      SCOPED_TRACE(R[0].AsString().toStdString() + "\n" + Exported.toStdString());
-      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
-      for (size_t I = 1; I < R.size(); ++I) {
-        TField* F = Back->Fields()->Fields(int(I));
-        if (dynamic_cast<TStringField*>(F)) EXPECT_EQ(F->AsString(), R[I].AsString()) << F->FieldName().toStdString();
-        else if (dynamic_cast<TDateTimeField*>(F)) EXPECT_EQ(F->AsDateTime(), R[I].AsDateTime()) << F->FieldName().toStdString();
-        else if (HoldsCurrencyUnits(F)) EXPECT_EQ(F->Value().AsCurrencyUnits(), R[I].AsCurrencyUnits()) << F->FieldName().toStdString();
-        else if (F->DataType() == ftFloat) EXPECT_EQ(F->AsFloat(), R[I].AsDouble()) << F->FieldName().toStdString();
-        else EXPECT_EQ(F->AsLargeInt(), R[I].AsInt64()) << F->FieldName().toStdString();
-      }
-    }
-  }
   TFormatSettings Saved = FormatSettings;
   // The C library's locale as the user's is ("1234,5678" once went through strtod).
   TUserLocale User{GetParam()};
@@ -590,6 +594,43 @@ TEST_P(ImportRoundTrip, DisplayFormatsTextsAndSeparatorsReadBackEqual) {
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
                          ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
                                            "pt_BR"));
+
+// Texts exported in the legacy code page come back as they were, also where the
+// page's bytes would read as UTF-8 ("ZÃ©" in Windows-1252 is 5A C3 A9; CP949
+// keeps the bytes C2 80): such a file goes out in UTF-8 with its mark, any
+// other stays in the code page.
+TEST_F(ImportTest, TextsExportedInALegacyCodePageReadBackAsTheyWere) {
+  struct TCase {
+    const char* Name;
+    const char* CodePage;
+    std::vector<String> Texts;
+    bool Utf8;
+  };
+  const String Kept = "A" + KeptBytes("\xC2\x80") + "B";
+  const std::vector<TCase> Cases = {
+      {"mojibake", "windows-1252", {QString::fromUtf8("ZÃ©"), "plain"}, true},
+      {"western", "windows-1252", {QString::fromUtf8("ZÃ©"), QString::fromUtf8("café")}, false},
+      {"kept", "CP949", {Kept}, true},
+      {"korean", "CP949", {Kept, QString::fromUtf8("한국어")}, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetLegacyCodePage(QLatin1String(C.CodePage));
+    std::vector<std::vector<Variant>> Rows;
+    for (const String& T : C.Texts) Rows.push_back({QString::number(Rows.size()), T});
+    TADOQuery* Back = nullptr;
+    String Exported;
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Name TEXT(50))", Rows, Back, Exported));
+    QFile F(ExportedFile);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(F.readAll().startsWith("\xEF\xBB\xBF"), C.Utf8);
+    for (const auto& R : Rows) {
+      ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), R[0], {}));
+      EXPECT_EQ(Back->FieldByName("Name")->AsString(), R[1].AsString());
+    }
+  }
+  SetLegacyCodePage("windows-1252");
+}
 
 // Texts of a text file into fields of each kind, run as a user of the locale
 // starts the program. A column is read one way for all its values: as the

@@ -88,6 +88,15 @@ inline std::vector<TRow> RowsOfTree(const TTreeNodes& Tree) {
   return Rows;
 }
 
+// The written lines that differ from the source's line of the same number, as
+// "number:line".
+inline QStringList ChangedLines(const QStringList& Written, const QStringList& Source) {
+  QStringList Changed;
+  for (int I = 0; I < Written.size(); ++I)
+    if (I >= Source.size() || Written[I] != Source[I]) Changed << QString::number(I) + ":" + Written[I];
+  return Changed;
+}
+
 inline QString FixturePath(const QString& Area, const QString& Name) {
   return qEnvironmentVariable("POLY_FIXTURES") + "/" + Area + "/" + Name;
 }

@@ -61,35 +61,40 @@ std::vector<TCase> Cases() {
       {"string list",
        {"Items.Strings = (", "  'a'", "  'b')"},
        {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
-       {"Items.Strings = (", "  'A' ", "  'B')"}},
+       {"Items.Strings = (", "  'A'", "  'B')"}},
       {"a blank before the closing parenthesis stays",
        {"Items.Strings = (", "  'a'", "  'b' )"},
        {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
-       {"Items.Strings = (", "  'A' ", "  'B' )"}},
+       {"Items.Strings = (", "  'A'", "  'B' )"}},
+      // A list as an earlier writer left it: a blank after every item.
+      {"blanks after the items stay",
+       {"Items.Strings = (", "  'a' ", "  'b')"},
+       {"Items.Strings[0] = a <list>", "Items.Strings[1] = b <list>"},
+       {"Items.Strings = (", "  'A' ", "  'B')"}},
       // An item's own line breaks keep it one item, whatever the break.
       {"list items holding line breaks",
        {"Items.Strings = (", "  'first'#13#10'second'", "  'a'#10'b'#13'c'", "  'third')"},
        {"Items.Strings[0] = first\r\nsecond <list>", "Items.Strings[1] = a\nb\rc <list>",
         "Items.Strings[2] = third <list>"},
-       {"Items.Strings = (", "  'FIRST'#13#10'SECOND' ", "  'A'#10'B'#13'C' ", "  'THIRD')"}},
+       {"Items.Strings = (", "  'FIRST'#13#10'SECOND'", "  'A'#10'B'#13'C'", "  'THIRD')"}},
       {"list item ending in a line break",
        {"Items.Strings = (", "  'a'#13#10", "  'b'#13#10)"},
        {"Items.Strings[0] = a\r\n <list>", "Items.Strings[1] = b\r\n <list>"},
-       {"Items.Strings = (", "  'A'#13#10 ", "  'B'#13#10)"}},
+       {"Items.Strings = (", "  'A'#13#10", "  'B'#13#10)"}},
       {"empty line inside a translated string list disappears",
        {"Lines.Strings = (", "  'a'", "", "  'b')"},
        {"Lines.Strings[0] = a <list>", "Lines.Strings[1] = b <list>"},
-       {"Lines.Strings = (", "  'A' ", "  'B')"}},
+       {"Lines.Strings = (", "  'A'", "  'B')"}},
       {"list item of 80 characters", {"Lines.Strings = (", "  '" + X(80) + "')"}, {"Lines.Strings[0] = " + X(80) + " <list>"},
        {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "')"}},
       {"list item of 81 characters",
        {"Lines.Strings = (", "  '" + X(81) + "'", "  'z')"},
        {"Lines.Strings[0] = " + X(81) + " <list>", "Lines.Strings[1] = z <list>"},
-       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' +", "  'X' ", "  'Z')"}},
+       {"Lines.Strings = (", "  ", "  '" + X(80, 'X') + "' +", "  'X'", "  'Z')"}},
       {"continued list item",
        {"Lines.Strings = (", "  'ab' +", "  'cd'", "  'e')"},
        {"Lines.Strings[0] = abcd <list>", "Lines.Strings[1] = e <list>"},
-       {"Lines.Strings = (", "  'ABCD' ", "  'E')"}},
+       {"Lines.Strings = (", "  'ABCD'", "  'E')"}},
       {"list of numbers passes unchanged", {"DesignSize = (", "      185", "  41)"}, {},
        {"DesignSize = (", "      185", "  41)"}},
       {"mixed list passes whole, no node", {"Data = (", "  'a'", "  12)"}, {}, {"Data = (", "  'a'", "  12)"}},
@@ -230,7 +235,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
       {"all translated, case differences written",
        {{"Form1", "Caption", "", "MAIN"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", ""},
         {"Memo1", "Lines.Strings", "", "eins\r\nzwei\r\ndrei"}},
-       {"1:  Caption = 'MAIN'", "3:    Caption = 'Los'", "8:      'eins' ", "9:      'zwei' ", "10:      'drei')", "11:  end", "12:end"},
+       {"1:  Caption = 'MAIN'", "3:    Caption = 'Los'", "8:      'eins'", "9:      'zwei'", "10:      'drei')", "11:  end", "12:end"},
        {}},
       {"property name differing in case is a mismatch",
        {{"Form1", "caption", "", "x"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
@@ -268,10 +273,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
     QStringList Log, Out;
     TTreeNodes Tree;
     ProcessDFM("F", &Tree, Source, &Out, {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
-    QStringList Changed;
-    for (int I = 0; I < Out.size(); ++I)
-      if (I >= Source.size() || Out[I] != Source[I]) Changed << QString::number(I) + ":" + Out[I];
-    EXPECT_EQ(Changed, C.Changed);
+    EXPECT_EQ(ChangedLines(Out, Source), C.Changed);
     EXPECT_EQ(Log, C.Log);
     EXPECT_EQ(Mismatches, C.Log.size());
   }
@@ -301,10 +303,10 @@ TEST(ProcessDFM, ListItemsHoldingLineBreaks) {
       {"translated to its own text", "first\r\nsecond\r\nthird\r\n", {}},
       {"its own text without the last line break", "first\r\nsecond\r\nthird", {}},
       {"same number of lines", "erste\r\nzweite\r\ndritte\r\n",
-       {"    Items.Strings = (", "      'erste'#13#10'zweite' ", "      'dritte')"}},
-      {"fewer lines", "eins\r\nzwei\r\n", {"    Items.Strings = (", "      'eins' ", "      'zwei')"}},
+       {"    Items.Strings = (", "      'erste'#13#10'zweite'", "      'dritte')"}},
+      {"fewer lines", "eins\r\nzwei\r\n", {"    Items.Strings = (", "      'eins'", "      'zwei')"}},
       {"more lines", "a\r\nb\r\nc\r\nd",
-       {"    Items.Strings = (", "      'a' ", "      'b' ", "      'c' ", "      'd')"}},
+       {"    Items.Strings = (", "      'a'", "      'b'", "      'c'", "      'd')"}},
   };
   for (const TListCase& C : ListCases) {
     SCOPED_TRACE(C.Name);

@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"    Caption = '" + QString::fromUtf8("Имя:") + "'", {"    Caption = '" + QString::fromUtf8("Ім") + "'#39'" + QString::fromUtf8("я:") + "'"}},
                 {"    Hint = '" + QString::fromUtf8("Фамилия и имя клиента") + "'",
                  {"    Hint = 'P'#345#237'jmen'#237' a jm'#233'no'"}},
-                {"      '" + QString::fromUtf8("Частное лицо") + "'", {"      '" + QString::fromUtf8("Фізична особа") + "' "}},
+                {"      '" + QString::fromUtf8("Частное лицо") + "'", {"      '" + QString::fromUtf8("Фізична особа") + "'"}},
                 {"      '" + QString::fromUtf8("Организация «Ромашка»") + "')",
                  {"      '" + QString::fromUtf8("Організація") + "')"}},
             }},
@@ -286,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
             {
                 {"    Caption = '" + QString::fromUtf8("Tiếng Việt") + "'",
                  {"    Caption = '" + QString::fromUtf8("Tiếng Anh") + "'"}},
-                {"      '" + QString::fromUtf8("Việt") + "'", {"      '" + QString::fromUtf8("Việt Nam") + "' "}},
-                {"      'Anh'", {"      'Anh' "}},
+                {"      '" + QString::fromUtf8("Việt") + "'", {"      '" + QString::fromUtf8("Việt Nam") + "'"}},
             }}));
 
 }  // namespace
@@ -362,6 +361,160 @@ TEST(FormInACodePage, TranslationsReadBackAndUntranslatedTextsKeepTheirBytes) {
     EXPECT_EQ(Back[1].Original, Hint);
   }
   SetLegacyCodePage("windows-1252");
+}
+
+}  // namespace
+
+namespace {
+
+// The code pages the main window offers for ANSI form files.
+const char* const WindowCodePages[] = {"windows-874",  "CP932",        "CP936",        "CP949",        "CP950",
+                                       "windows-1250", "windows-1251", "windows-1252", "windows-1253", "windows-1254",
+                                       "windows-1255", "windows-1256", "windows-1257", "windows-1258"};
+
+// Loads a form file, translates its caption, saves it and loads it again, as
+// the main window does (a file read in the legacy code page takes translations
+// in it); returns the saved bytes and the texts read back.
+QByteArray SaveTranslated(const QString& Path, const QString& Caption, QStringList& Back) {
+  TStringList File;
+  File.LoadFromFile(Path);
+  TTreeNodes Tree;
+  ProcessDFM("Form1", &Tree, &File, nullptr);
+  TListRows Rows;
+  Rows.Rows = RowsOfTree(Tree);
+  Rows.Rows.at(0).Translated = Caption;
+  TStringList Out;
+  TDFMContext Context;
+  Context.Rows = &Rows;
+  if (File.Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
+  ProcessDFM("Form1", &Tree, &File, &Out, Context);
+  File.SetText(Out.Text());
+  File.SaveToFile(Path);
+  File.LoadFromFile(Path);
+  ProcessDFM("Form1", &Tree, &File, nullptr);
+  Back.clear();
+  for (const TRow& R : RowsOfTree(Tree)) Back << R.Original;
+  return ReadFileBytes(Path);
+}
+
+// A form the localizer writes in a code page reads back in that page next
+// time, also where the bytes of its texts would read as UTF-8 ("ZÃ©" in
+// Windows-1252 is 5A C3 A9): such texts are written with #codes, kept bytes
+// that would read as UTF-8 are parted by a line end, and an untranslated text
+// is written with #codes too when the rest of the file would not tell. A form
+// in UTF-8, with a mark or without, stays UTF-8.
+TEST(FormInACodePage, AFormWrittenInACodePageReadsBackInIt) {
+  QTemporaryDir Dir;
+  const QString Path = Dir.filePath("Unit1.dfm");
+  auto Put = [&](const QByteArray& Bytes) {
+    QFile F(Path);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write(Bytes);
+  };
+  for (const char* Page : WindowCodePages) {
+    SCOPED_TRACE(Page);
+    SetLegacyCodePage(Page);
+    TEncoding* E = TEncoding::ANSI();
+    // Characters of the page whose bytes are valid UTF-8, and a caption whose
+    // bytes are not, so that the file is read in the page.
+    const String Ambiguous = "Z" + E->GetString("\xC3\xA9");
+    ASSERT_TRUE(TakenForUtf8(E->GetBytes(Ambiguous)));
+    const QByteArray Source = "object Form1: TForm1\r\n  Caption = '\xB0\xA1'\r\n  Hint = '\xC3\xA9'\r\nend\r\n";
+    const String Hint = E->GetString("\xC3\xA9");
+    for (const String& Caption : {Ambiguous, String("plain")}) {
+      Put(Source);
+      QStringList Back;
+      const QByteArray Saved = SaveTranslated(Path, Caption, Back);
+      EXPECT_FALSE(TakenForUtf8(Saved)) << Saved.constData();
+      EXPECT_EQ(Back, (QStringList{Caption, Hint}));
+    }
+  }
+  struct TCase {
+    const char* What;
+    const char* CodePage;
+    QByteArray Source;
+    String Caption;
+    QByteArray Saved;
+  };
+  const std::vector<TCase> Cases = {
+      {"kept bytes that would read as UTF-8 are parted", "CP949",
+       "object Form1: TForm1\r\n  Caption = '\xC7\xD1'\r\nend\r\n", "A" + KeptBytes("\xC2\x80") + "B",
+       "object Form1: TForm1\r\n  Caption = \r\n    'A\xC2' +\r\n    '\x80'#66 \r\nend\r\n"},
+      {"UTF-8 without a mark", "windows-1252", "object Form1: TForm1\r\n  Caption = 'Z\xC3\xA9'\r\n  Hint = '\xC3\xA9'\r\nend\r\n",
+       QString::fromUtf8("Zé!"), "object Form1: TForm1\r\n  Caption = 'Z'#233'!'\r\n  Hint = '\xC3\xA9'\r\nend\r\n"},
+      {"UTF-8 with a mark", "windows-1252", "\xEF\xBB\xBFobject Form1: TForm1\r\n  Caption = 'Z\xC3\xA9'\r\nend\r\n",
+       QString::fromUtf8("ZÃ©"), "\xEF\xBB\xBFobject Form1: TForm1\r\n  Caption = 'Z'#195#169\r\nend\r\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    SetLegacyCodePage(C.CodePage);
+    Put(C.Source);
+    QStringList Back;
+    EXPECT_EQ(SaveTranslated(Path, C.Caption, Back), C.Saved);
+    EXPECT_EQ(Back.value(0), C.Caption);
+  }
+  SetLegacyCodePage("windows-1252");
+}
+
+}  // namespace
+
+namespace {
+
+// A translated string list changes only the lines of its translated items,
+// which end as the source's lines do: a list as the IDE writes it (no blank
+// after an item) and one as an earlier writer left it (a blank after each item
+// but the last), the form saved and compared with its source line by line.
+TEST(TranslatedList, OnlyTheTranslatedItemsLinesChange) {
+  const QStringList Source = {
+      "object PayForm: TPayForm",        // 0
+      "  Caption = 'Zahlung'",           // 1
+      "  object rgPay: TRadioGroup",     // 2
+      "    Caption = 'Zahlungsart'",     // 3
+      "    Items.Strings = (",           // 4
+      "      'Bar'",                     // 5
+      "      'Karte'",                   // 6
+      "      'Uberweisung')",            // 7
+      "    TabOrder = 0",                // 8
+      "  end",                           // 9
+      "  object cbSort: TComboBox",      // 10
+      "    Items.Strings = (",           // 11
+      "      'Name' ",                   // 12
+      "      'Datum' ",                  // 13
+      "      'Betrag')",                 // 14
+      "  end",                           // 15
+      "end",                             // 16
+  };
+  struct TCase {
+    const char* What;
+    QString Component, Translation;
+    QStringList Changed;  // "index:line" of the written lines that differ from the source
+  };
+  const std::vector<TCase> Cases = {
+      {"one item", "rgPay", "Bar\r\nCard\r\nUberweisung\r\n", {"6:      'Card'"}},
+      {"every item", "rgPay", "Cash\r\nCard\r\nTransfer\r\n",
+       {"5:      'Cash'", "6:      'Card'", "7:      'Transfer')"}},
+      {"the last item", "rgPay", "Bar\r\nKarte\r\nTransfer", {"7:      'Transfer')"}},
+      {"a list an earlier writer left", "cbSort", "Name\r\nDate\r\nAmount\r\n",
+       {"13:      'Date' ", "14:      'Amount')"}},
+      {"more items than the source", "rgPay", "Cash\r\nCard\r\nTransfer\r\nCheque\r\n",
+       {"5:      'Cash'", "6:      'Card'", "7:      'Transfer'", "8:      'Cheque')", "9:    TabOrder = 0",
+        "10:  end", "11:  object cbSort: TComboBox", "12:    Items.Strings = (", "13:      'Name' ",
+        "14:      'Datum' ", "15:      'Betrag')", "16:  end", "17:end"}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TTreeNodes Tree;
+    ProcessDFM("PayForm", &Tree, Source, nullptr);
+    TListRows Rows;
+    Rows.Rows = RowsOfTree(Tree);
+    for (TRow& R : Rows.Rows)
+      if (R.Component == C.Component && R.Property == "Items.Strings") R.Translated = C.Translation;
+    QStringList Out;
+    int Mismatches = 0;
+    ProcessDFM("PayForm", &Tree, Source, &Out, {&Rows, {}, &Mismatches, {}});
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_EQ(ChangedLines(Out, Source), C.Changed);
+  }
 }
 
 }  // namespace

@@ -381,6 +381,109 @@ TEST_F(TextFiles, WritingInAChosenEncoding) {
   EXPECT_EQ(TEncoding::ANSI()->GetBytes(QString::fromUtf8("kůň")), QByteArray("k??"));
 }
 
+// A text written in a code page whose bytes would read as UTF-8 is written in
+// UTF-8 with a mark when no encoding is named, kept bytes and all: what it
+// writes reads back as the text.
+TEST_F(TextFiles, LegacyBytesThatWouldReadAsUtf8GoOutAsUtf8) {
+  struct Case {
+    const char* What;
+    QByteArray Bytes;
+    bool TakenForUtf8;
+  };
+  const std::vector<Case> Bytes = {
+      {"nothing", "", false},
+      {"plain ASCII", "abc\r\n", false},
+      {"ZÃ© in Windows-1252", "Z\xC3\xA9", true},
+      {"a byte above 7 bits alone", "caf\xE9", false},
+      {"a lead byte before a quote", "'\xC2'", false},
+      {"C2 80", "A\xC2\x80" "B", true},
+      {"an overlong form", "\xC0\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+  };
+  for (const Case& C : Bytes) {
+    EXPECT_EQ(TakenForUtf8(C.Bytes), C.TakenForUtf8) << C.What;
+    TUtf8Look Look;  // the same a line at a time
+    for (const QByteArray& Line : C.Bytes.split('\n')) Look.Add(Line);
+    EXPECT_EQ(Look.TakenForUtf8(), C.TakenForUtf8) << C.What;
+  }
+
+  struct TSave {
+    const char* CodePage;
+    String Text;
+    TEncoding* Chosen;  // nullptr: the code page
+  };
+  const std::vector<TSave> Saves = {
+      {"windows-1252", QString::fromUtf8("ZÃ©"), TEncoding::UTF8()},
+      {"windows-1252", QString::fromUtf8("café"), nullptr},
+      {"windows-1252", QString::fromUtf8("ZÃ© café"), nullptr},
+      {"CP949", "A" + KeptBytes("\xC2\x80") + "B", TEncoding::UTF8()},
+      {"CP949", QString::fromUtf8("한") + KeptBytes("\xC2\x80"), nullptr},
+  };
+  for (const TSave& C : Saves) {
+    SCOPED_TRACE(C.CodePage + (" " + C.Text.toStdString()));
+    SetLegacyCodePage(QLatin1String(C.CodePage));
+    TEncoding* Chosen = nullptr;
+    bool WithBOM = false;
+    ChooseSaveEncoding(C.Text, TTextFormat{TEncoding::ANSI(), false, "\r\n"}, Chosen, WithBOM);
+    EXPECT_EQ(Chosen, C.Chosen ? C.Chosen : TEncoding::ANSI());
+    EXPECT_EQ(WithBOM, C.Chosen == TEncoding::UTF8());
+    WriteTextFile(Path("t.txt"), C.Text);
+    EXPECT_EQ(ReadTextFile(Path("t.txt")), C.Text);
+  }
+}
+
+// Where a writer cuts a text it writes in pieces that are read each on its own
+// (the literals of a form file): never inside a character or a pair of kept
+// bytes that reads back only whole, and between kept bytes that read together
+// as another character.
+TEST_F(TextFiles, TextPiecesEndWhereTheyReadBackAsWritten) {
+  const String X78(78, u'x');
+  struct Case {
+    const char* What;
+    const char* CodePage;  // nullptr: kept bytes are not written as bytes
+    String Text;
+    qsizetype End;  // of the first piece of at most 80 units
+    bool Unmistakable = false;
+  };
+  const std::vector<Case> Cases = {
+      {"a short text", "CP932", "abc", 3},
+      {"80 units on", nullptr, X78 + "yyzz", 80},
+      {"not inside a surrogate pair", nullptr, X78 + "y" + QString::fromUtf8("😀"), 79},
+      {"not inside a kept byte", "CP936", X78 + "y" + KeptBytes("\xA9") + "z", 79},
+      {"not between a pair kept whole: C7 alone is a katakana", "CP932", X78 + KeptBytes("\xED\xC7") + "z", 78},
+      {"nor where the trail alone is an ASCII letter", "CP932", X78 + KeptBytes("\xED\x40"), 78},
+      {"a pair of CP950 reads back apart: both are lead bytes", "CP950", X78 + KeptBytes("\xA2\xCC"), 80},
+      {"so does C2 80 in CP949", "CP949", X78 + KeptBytes("\xC2\x80") + "z", 80},
+      {"kept bytes that read together as a hiragana are parted", "CP932", "x" + KeptBytes("\x82\xA0") + "y", 3},
+      {"a lone lead byte before a pair", "CP932", "x" + KeptBytes("\xED\xED\xC7"), 3},
+      {"no encoding: only characters count", nullptr, "x" + KeptBytes("\x82\xA0") + "y", 6},
+      {"a kept byte no piece reads back: the plain cut", "windows-1252", X78 + KeptBytes("\x81\x81"), 80},
+      {"kept bytes that are UTF-8 stay whole", "CP949", "A" + KeptBytes("\xC2\x80") + "B", 6},
+      {"unless the file is to read as the code page", "CP949", "A" + KeptBytes("\xC2\x80") + "B", 3, true},
+      {"which leaves a pair that reads back only whole", "CP932", "A" + KeptBytes("\xED\xC7") + "B", 6, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    TEncoding* E = C.CodePage ? TEncoding::GetEncoding(QLatin1String(C.CodePage)) : nullptr;
+    const qsizetype End = TextPieceEnd(C.Text, 0, 80, E, C.Unmistakable);
+    EXPECT_EQ(End, C.End);
+    if (!E || !E->GetString("\x81").startsWith(QChar(KeptByteHigh))) continue;
+    // Each piece, written alone with a literal's end after each run of kept
+    // bytes, reads back as itself.
+    for (qsizetype From = 0, To = End; From < C.Text.size();
+         From = To, To = TextPieceEnd(C.Text, From, 80, E, C.Unmistakable)) {
+      for (qsizetype I = From, Start = From; I < To;) {
+        const bool RunEnds = EndsKeptRun(C.Text, I);
+        I += KeptByteAt(C.Text, I) >= 0 ? 2 : 1;
+        if (!RunEnds && I < To) continue;
+        const String Literal = C.Text.mid(Start, I - Start);
+        EXPECT_EQ(E->GetString(E->GetBytes(Literal)), Literal) << From;
+        Start = I;
+      }
+    }
+  }
+}
+
 TEST_F(TextFiles, StringListsWriteBackAsTheyRead) {
   struct Case {
     const char* What;

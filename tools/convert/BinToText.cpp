@@ -105,7 +105,9 @@ std::string FormatFixed(long double V) {
 
 class TConverter {
 public:
-  explicit TConverter(const QByteArray& Data) : FData(Data) {}
+  // Unmistakable: kept bytes that would read as UTF-8 are parted where they
+  // read back so (TextPieceEnd).
+  TConverter(const QByteArray& Data, bool Unmistakable) : FData(Data), FUnmistakable(Unmistakable) {}
 
   QByteArray Run() {
     FPos = FormStreamOffset(FData);
@@ -116,6 +118,8 @@ public:
     // Kept bytes are bytes of the legacy code page: the text goes out in it.
     return FKeptBytes ? TEncoding::ANSI()->GetBytes(FOut) : FOut.toUtf8();
   }
+  // True when the text went out in the legacy code page.
+  bool InCodePage() const { return FKeptBytes; }
 
 private:
   [[noreturn]] void Fail(const char* What, qint64 At) const { ::Fail(What, At); }
@@ -232,55 +236,56 @@ private:
     Write("\r\n");
   }
 
-  // A string as literals and #codes, split into lines of about 64 characters.
+  // A string as literals and #codes, on lines of 64 characters: a string that
+  // takes several starts on a line of its own. Printable characters and kept
+  // bytes (the bytes the code page read as none, which go out as those bytes)
+  // share literals; a literal ends after the last kept byte of a run, so that
+  // it does not pair with what follows.
   void WriteString(const QString& S) {
-    const int L = int(S.size());
+    const qsizetype L = S.size();
     if (L == 0) {
       Write("''");
       return;
     }
     auto Printable = [](QChar C) { return C.unicode() >= 32 && C.unicode() < 127 && C != u'\''; };
+    TEncoding* CodePage = TEncoding::ANSI();
     ++FNesting;
-    if (L > LineLength) NewLine();
-    int I = 0, K = 0;
+    qsizetype End = TextPieceEnd(S, 0, LineLength, CodePage, FUnmistakable);
+    if (End < L) NewLine();
     // A literal was just closed after kept bytes: a literal opened right there
     // would read as an apostrophe, so what follows is a #code.
     bool AfterKept = false;
-    while (I < L) {
-      if (KeptByteAt(S, I) >= 0 || (Printable(S[I]) && !AfterKept)) {
-        // Printable characters and the bytes the code page read as none, which
-        // go out as those bytes; their literal ends after the last kept byte
-        // in a row, so that it does not pair with what follows.
-        AfterKept = false;
-        FOut += u'\'';
-        while (I < L && I - K < LineLength) {
-          if (KeptByteAt(S, I) >= 0) {
-            FOut += QStringView(S).mid(I, 2);
-            I += 2;
-            FKeptBytes = true;
-            if (KeptByteAt(S, I) < 0) {
-              AfterKept = true;
+    for (qsizetype I = 0;;) {
+      while (I < End) {
+        if (KeptByteAt(S, I) >= 0 || (Printable(S[I]) && !AfterKept)) {
+          AfterKept = false;
+          FOut += u'\'';
+          while (I < End) {
+            if (KeptByteAt(S, I) >= 0) {
+              FOut += QStringView(S).mid(I, 2);
+              FKeptBytes = true;
+              AfterKept = EndsKeptRun(S, I);
+              I += 2;
+              if (AfterKept) break;
+            } else if (Printable(S[I])) {
+              FOut += S[I++];
+            } else {
               break;
             }
-          } else if (Printable(S[I])) {
-            FOut += S[I++];
-          } else {
-            break;
           }
+          FOut += u'\'';
+        } else {
+          FOut += u'#';
+          FOut += QString::number(S[I].unicode());
+          ++I;
+          AfterKept = false;
         }
-        FOut += u'\'';
-      } else {
-        FOut += u'#';
-        FOut += QString::number(S[I].unicode());
-        ++I;
-        AfterKept = false;
       }
-      if (I - K >= LineLength && I < L) {
-        Write(" +");
-        NewLine();
-        K = I;
-        AfterKept = false;
-      }
+      if (I >= L) break;
+      Write(" +");
+      NewLine();
+      AfterKept = false;
+      End = TextPieceEnd(S, I, LineLength, CodePage, FUnmistakable);
     }
     --FNesting;
   }
@@ -390,6 +395,7 @@ private:
   int FNesting = 0;
   QString FOut;
   bool FKeptBytes = false;  // FOut holds kept bytes of the legacy code page
+  bool FUnmistakable;
 };
 
 }  // namespace
@@ -422,4 +428,11 @@ qint64 FormStreamOffset(const QByteArray& Data) {
   return Pos;
 }
 
-QByteArray FormBinaryToText(const QByteArray& Data) { return TConverter(Data).Run(); }
+QByteArray FormBinaryToText(const QByteArray& Data) {
+  TConverter Converter(Data, false);
+  const QByteArray Text = Converter.Run();
+  // A text in the code page whose bytes would read as UTF-8 goes out with its
+  // kept bytes parted where they read back so.
+  if (!Converter.InCodePage() || !TakenForUtf8(Text)) return Text;
+  return TConverter(Data, true).Run();
+}

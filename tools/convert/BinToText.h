@@ -44,6 +44,8 @@ qint64 FormStreamOffset(const QByteArray& Data);
 // 127 as #codes, in UTF-8. Strings stored in single bytes are read in the legacy
 // code page (LegacyCodePage()); a byte that page reads as no character (a kept
 // byte, Encoding.h) goes into its literal as that byte, and such a text is
-// written in the legacy code page, so that it holds every byte of its strings.
+// written in the legacy code page, so that it holds every byte of its strings;
+// kept bytes that would make it read as UTF-8 are then parted by a line break
+// where they read back so.
 // Raises EBinaryFormError for damaged data, naming the byte offset in Data.
 QByteArray FormBinaryToText(const QByteArray& Data);

@@ -84,10 +84,15 @@ bool EncodeLinesInto(const TExportLines& Lines, TEncoding* Encoding, int& First,
 
 }  // namespace
 
-int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM) {
+int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM,
+                     bool KeepPage) {
   // A megabyte at a time: a large export needs no second copy of its text.
   constexpr qsizetype PieceSize = qsizetype(1) << 20;
   struct TUnfit {};
+  struct TTakenForUtf8 {};
+  // Pieces end at line breaks, between characters.
+  const bool Look = KeepPage && !WithBOM && Encoding->IsLegacyCodePage();
+  TUtf8Look Utf8;
   int First = 0;
   bool Mark = WithBOM;
   try {
@@ -95,10 +100,15 @@ int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncodin
       if (Mark) Piece += Encoding->GetPreamble();
       Mark = false;
       if (!EncodeLinesInto(Lines, Encoding, First, PieceSize, Piece)) throw TUnfit();
-      return First < Lines.Count();
+      if (Look) Utf8.Add(Piece);
+      const bool More = First < Lines.Count();
+      if (!More && Utf8.TakenForUtf8()) throw TTakenForUtf8();
+      return More;
     });
   } catch (const TUnfit&) {
     return First;
+  } catch (const TTakenForUtf8&) {
+    return ExportTakenForUtf8;
   }
   return -1;
 }

@@ -241,5 +241,9 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding);
 // Writes a file of lines: each line in Encoding followed by the line break,
 // after the encoding's mark when WithBOM, a piece at a time. Returns the index
 // of the first line holding a character the encoding cannot store, the file
-// then left as it was; -1 when the file was written.
-int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM);
+// then left as it was; -1 when the file was written. KeepPage: a file in a
+// legacy code page whose bytes would be read back as UTF-8 (TakenForUtf8) is
+// not written either: the result is then ExportTakenForUtf8.
+constexpr int ExportTakenForUtf8 = -2;
+int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM,
+                     bool KeepPage = false);

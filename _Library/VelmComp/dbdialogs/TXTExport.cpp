@@ -173,10 +173,11 @@ void TTXTExport::WriteStringGridRow(int Row) {
 
 void TTXTExport::SaveFile() {
   // The encoding the appended file was read in, else the legacy code page;
-  // UTF-8 with its mark when a line needs a character the code page lacks.
+  // UTF-8 with its mark when a line needs a character the code page lacks, or
+  // when the code page's bytes would be read back as UTF-8.
   TEncoding* Encoding = FFileFormat.Encoding ? FFileFormat.Encoding : TEncoding::ANSI();
   const bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
-  if (WriteExportLines(ExportFile(), *ExportLines(), Encoding, WithBOM) >= 0)
+  if (WriteExportLines(ExportFile(), *ExportLines(), Encoding, WithBOM, true) != -1)
     WriteExportLines(ExportFile(), *ExportLines(), TEncoding::UTF8(), true);
 }
 
