@@ -4,6 +4,7 @@
 #include "SysUtilsDecimal.h"
 
 #include <QCollator>
+#include <QFileDevice>
 #include <QLocale>
 #include <cerrno>
 #include <climits>
@@ -579,6 +580,8 @@ bool SameValue(Extended A, Extended B, Extended Epsilon) {
 // ---------------------------------------------------------------------------
 
 String SysErrorMessage(int ErrorCode) { return QString::fromLocal8Bit(std::strerror(ErrorCode)); }
+
+String FileErrorMessage(const QFileDevice& F, int Err) { return Err ? SysErrorMessage(Err) : F.errorString(); }
 
 void RaiseLastOSError() {
   int Code = errno;

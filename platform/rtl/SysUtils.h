@@ -395,6 +395,7 @@ String CreateFileBeside(const String& Target);
 void ReplaceFileWith(const String& TempFile, const String& Target, bool MayReplace = true);
 
 class QIODevice;
+class QFileDevice;
 
 // The same for content written here: Write (or writes to Device) fill the
 // temporary file, Commit puts it in place; a write to Device that reached the
@@ -455,3 +456,7 @@ bool SetCurrentDir(const String& Dir);
 // Raises EOSError with the text of the last system error (errno).
 [[noreturn]] void RaiseLastOSError();
 String SysErrorMessage(int ErrorCode);
+// Why a write, flush or close of F just failed: the system's cause when that
+// call set errno (Err), which Qt's message of a failed buffered write loses
+// ("Unknown error" for a full disk), else Qt's message.
+String FileErrorMessage(const QFileDevice& F, int Err);

@@ -260,8 +260,6 @@ bool SetReplacingFileMode(const String& TempFile, const String& Target) {
 
 namespace {
 
-String OsError(int Err) { return QString::fromLocal8Bit(std::strerror(Err)); }
-
 [[noreturn]] void CannotWrite(const String& Target, const String& Why) {
   throw EFCreateError(QStringLiteral("Cannot write file \"%1\". %2").arg(Target, Why));
 }
@@ -323,11 +321,6 @@ bool RenameOver(const QByteArray& From, const QByteArray& To, bool MayReplace) {
   return MayReplace ? ::rename(From.constData(), To.constData()) == 0 : PlaceNew(From, To);
 }
 
-// Why a write, flush or close of F just failed: the system's cause when that
-// call set errno (Err), which Qt's message of a failed buffered write loses
-// ("Unknown error" for a full disk), else Qt's message.
-String FileError(const QFile& F, int Err) { return Err ? OsError(Err) : F.errorString(); }
-
 // A producer that writes the temporary file by its name may put a file of its
 // own beside it, named after it with a few bytes more (a zip library's
 // ".XXXXXX", a database's "-journal"): the temporary name leaves it room.
@@ -356,7 +349,7 @@ String CreateFileBeside(const String& Target) {
   }
   QByteArray Template = Folder + "/." + Base + ".XXXXXX";
   const int Fd = ::mkostemp(Template.data(), O_CLOEXEC);
-  if (Fd < 0) CannotWrite(Target, OsError(errno));
+  if (Fd < 0) CannotWrite(Target, SysErrorMessage(errno));
   ::close(Fd);
   return QFile::decodeName(Template);
 }
@@ -364,13 +357,13 @@ String CreateFileBeside(const String& Target) {
 void ReplaceFileWith(const String& TempFile, const String& Target, bool MayReplace) {
   const String Final = ReplacedFile(Target);
   const QByteArray From = QFile::encodeName(TempFile), To = QFile::encodeName(Final);
-  if (!SyncFile(TempFile)) CannotWrite(Target, OsError(errno));
+  if (!SyncFile(TempFile)) CannotWrite(Target, SysErrorMessage(errno));
   // The mode is best effort: a file system without modes (FAT mounted without
   // "quiet") refuses it, and the file keeps the owner-only mode it was made with.
   SetReplacingFileMode(TempFile, Final);
   if (!RenameOver(From, To, MayReplace)) {
     const int Err = errno;
-    CannotWrite(Target, Err == EEXIST && !MayReplace ? QStringLiteral("The file exists already.") : OsError(Err));
+    CannotWrite(Target, Err == EEXIST && !MayReplace ? QStringLiteral("The file exists already.") : SysErrorMessage(Err));
   }
 }
 
@@ -409,7 +402,7 @@ QIODevice* TReplacingFile::Device() { return FFile; }
 void TReplacingFile::Write(const char* Data, qint64 Size) {
   if (!FFile) CannotWrite(FTarget, QStringLiteral("The file is closed."));
   errno = 0;
-  if (FFile->write(Data, Size) != Size) Fail(FileError(*FFile, errno));
+  if (FFile->write(Data, Size) != Size) Fail(FileErrorMessage(*FFile, errno));
 }
 
 void TReplacingFile::Write(const QByteArray& Bytes) { Write(Bytes.constData(), Bytes.size()); }
@@ -419,13 +412,13 @@ void TReplacingFile::Commit() {
   // A device writer (a PDF writer...) may have met an error that flush() does
   // not repeat; the device keeps it.
   if (FFile->Cut)
-    Fail(FFile->CutErrno ? OsError(FFile->CutErrno) : QStringLiteral("A write reached the file only in part."));
+    Fail(FFile->CutErrno ? SysErrorMessage(FFile->CutErrno) : QStringLiteral("A write reached the file only in part."));
   errno = 0;
-  if (FFile->error() != QFileDevice::NoError || !FFile->flush()) Fail(FileError(*FFile, errno));
-  if (::fsync(FFile->handle()) != 0 && errno != EINVAL) Fail(OsError(errno));
+  if (FFile->error() != QFileDevice::NoError || !FFile->flush()) Fail(FileErrorMessage(*FFile, errno));
+  if (::fsync(FFile->handle()) != 0 && errno != EINVAL) Fail(SysErrorMessage(errno));
   errno = 0;
   FFile->close();
-  if (FFile->error() != QFileDevice::NoError) Fail(FileError(*FFile, errno));
+  if (FFile->error() != QFileDevice::NoError) Fail(FileErrorMessage(*FFile, errno));
   delete FFile;
   FFile = nullptr;
   try {

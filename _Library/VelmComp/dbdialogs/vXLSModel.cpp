@@ -316,7 +316,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     if (Macros) {
       errno = 0;
       if (!Project.open() || Project.write(FMacroProject) != FMacroProject.size() || !Project.flush())
-        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, XLSFileError(Project, errno)));
+        throw EXLSModelError(QStringLiteral("Cannot write \"%1\": %2.").arg(FileName, FileErrorMessage(Project, errno)));
       Project.close();
       XLSCheckWrite(workbook_add_vba_project(W, QFile::encodeName(Project.fileName()).constData()), FileName,
             QStringLiteral("macro project"));

@@ -22,7 +22,7 @@ TXLSSheetStream::TXLSSheetStream(const String& FileName, const String& SheetName
   FSheet = workbook_add_worksheet(FWorkbook, SheetName.isEmpty() ? nullptr : SheetName.toUtf8().constData());
   if (!FSheet) Fail(QStringLiteral("bad sheet name \"%1\"").arg(SheetName));
   errno = 0;
-  if (!FRows.open()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(XLSFileError(FRows, errno)));
+  if (!FRows.open()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FileErrorMessage(FRows, errno)));
   FBuffer.reserve(1 << 17);
 }
 
@@ -53,7 +53,7 @@ void TXLSSheetStream::Flush() {
   if (FBuffer.empty()) return;
   errno = 0;
   if (FRows.write(FBuffer.data(), qint64(FBuffer.size())) != qint64(FBuffer.size()))
-    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(XLSFileError(FRows, errno)));
+    Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FileErrorMessage(FRows, errno)));
   FBuffer.clear();
 }
 
@@ -249,7 +249,7 @@ void TXLSSheetStream::Commit() {
   if (!FWorkbook) Fail(QStringLiteral("the workbook is closed"));
   Flush();
   errno = 0;
-  if (!FRows.flush()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(XLSFileError(FRows, errno)));
+  if (!FRows.flush()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FileErrorMessage(FRows, errno)));
   XLSWriteLayout(FSheet, FLayout, FFileName);
   lxw_workbook* W = FWorkbook;
   FWorkbook = nullptr;

@@ -97,8 +97,6 @@ void XLSCloseWorkbookChecked(lxw_workbook* W, const String& FileName) {
   XLSCheckWrite(E, FileName, QStringLiteral("closing the workbook"));
 }
 
-String XLSFileError(const QFileDevice& F, int Err) { return Err ? SysErrorMessage(Err) : F.errorString(); }
-
 namespace {
 
 // The conditional formats (custom icon thresholds are not written).

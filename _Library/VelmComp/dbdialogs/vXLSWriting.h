@@ -45,10 +45,6 @@ lxw_error XLSCloseWorkbook(lxw_workbook* W);
 // operation failed (a full disk, a size limit), which the library's own
 // message ("Zip generic error ZIP_ERRNO...") does not name.
 void XLSCloseWorkbookChecked(lxw_workbook* W, const String& FileName);
-// Why a write or flush of F just failed: the system's cause when that call set
-// errno (Err), which Qt's message of a failed buffered write loses ("Unknown
-// error" for a full disk), else Qt's message.
-String XLSFileError(const QFileDevice& F, int Err);
 // The sheet's layout around its cells: column widths, panes, the auto
 // filter, conditional formats, page setup and zoom.
 void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName);
