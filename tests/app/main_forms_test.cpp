@@ -236,6 +236,32 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
   }
 }
 
+// The translation list shows the texts of the form chosen in its filter or by
+// the list's "translation" link: for each of two forms of one name its own,
+// for a form renamed in its file the texts stored for it, for a form not
+// loaded none.
+TEST_F(MainForms, TheTranslationListShowsTheChosenFormsOwnTexts) {
+  Open();
+  LoadAll();
+  Write("p/sub2/UMain.dfm",
+        Read("p/sub2/UMain.dfm").replace("object MainForm: TMainForm", "object MainWindow: TMainWindow"));
+  WriteProject(QStringList{"U0 in 'U0.pas' {Form0}"} + QStringList(std::begin(BaseUnits), std::end(BaseUnits)));
+  Open();
+  const QStringList Listed = W->FormKeys();
+  ASSERT_EQ(Listed, QStringList{"U0.dfm"} + BaseListed);
+  W->tcList->SetTabIndex(4);  // all texts
+  for (int I = 0; I < Listed.size(); ++I) {
+    SCOPED_TRACE(Listed[I].toStdString());
+    W->lbDFMFiles->SetItemIndex(I);
+    W->lblShowDFMAnchorClick(W->lblShowDFM, "Trans");
+    ASSERT_EQ(W->cbFormList->ItemIndex(), I + 1);
+    QStringList Shown;
+    for (DMData->qList->First(); !DMData->qList->Eof(); DMData->qList->Next())
+      Shown << DMData->qListValueOriginal->AsString();
+    EXPECT_EQ(Shown, I == 0 ? QStringList() : FormTexts(Path("p/" + Listed[I])));
+  }
+}
+
 // A project file that reads as no units (empty, binary, or without its unit
 // clause) is not opened over the forms stored for it: "Load and Translate all"
 // on its empty list would delete them. It is refused, naming the file; the
