@@ -411,9 +411,15 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
   for (const QString& Key : Order) {
     const std::vector<const TStoredForm*>& Forms = Open[Key];
     std::vector<int> Listed;  // list places of the name, their files not taken
-    for (int I = 0; I < Names.size() && I < Files.size(); ++I)
-      if (Names[I].toCaseFolded() == Key && !Taken.contains(Files[I])) Listed.push_back(I);
-    if (Forms.size() == 1 && Listed.size() == 1) {
+    int ListedAll = 0;        // list places of the name
+    for (int I = 0; I < Names.size() && I < Files.size(); ++I) {
+      if (Names[I].toCaseFolded() != Key) continue;
+      ++ListedAll;
+      if (!Taken.contains(Files[I])) Listed.push_back(I);
+    }
+    // The one form of the name the project lists; not when another form of
+    // the name is stored with its file: the stored one may be that form's.
+    if (Forms.size() == 1 && ListedAll == 1 && Listed.size() == 1) {
       Matched.emplace_back(Forms[0]->ID, Files[Listed[0]]);
       continue;
     }

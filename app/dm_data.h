@@ -239,8 +239,8 @@ public:
   int FormIDToLoad(const String& File, int Place) const;
   // The stored forms that know no form file (stored before forms were known by
   // their files) get the file of the listed form they were loaded from, where
-  // that is certain: the one listed form of their name (no other stored form
-  // having it), or, for several forms of one name, the forms listed at their
+  // that is certain: the one form of their name the project lists, when no
+  // other stored form has its file, or, for several forms of one name, the forms listed at their
   // FormIDs (list places) when each of them is listed there under its name and
   // the project lists as many of that name. Files and Names are the listed
   // form files and form names, in list order. The others are kept and logged.

@@ -420,14 +420,16 @@ void TMain::ReloadDataList() {
                                       "Ignore=true", "[Exception]=true"};
   const int Tab = tcList->TabIndex();
   QStringList Parts{(Tab >= 0 && Tab < 4) ? QLatin1String(Conds[Tab]) : QStringLiteral("1=1")};
+  // The filter's entries after "- All -" are the listed forms; the rows of
+  // one are those stored for its form file (none when it is not loaded).
   const int Form = cbFormList->ItemIndex();
-  // The form's name reaches the query as a bound value.
-  if (Form > 0) Parts << QStringLiteral("FormName = :FormName");
+  if (Form > 0) Parts << QStringLiteral("FormID = :FormID");
   TQueryUDB* Q = DMData->qList;
   if (!DMData->ConPrj->Connected()) return;
   Q->Close();
   Q->SetSQLWhere(JoinConditionsAnd(Parts));
-  if (Form > 0) Q->Parameters()->ParamByName(QStringLiteral("FormName"))->SetValue(Variant(cbFormList->Items()->Strings(Form)));
+  if (Form > 0)
+    Q->Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(Variant(DMData->StoredFormIDs({FormKey(Form - 1)}).front()));
   Q->Open();
   UpdateRecCount();
   if (pc->ActivePage() == tsTranslation) FFitTranslation.Fit();

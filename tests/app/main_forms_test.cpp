@@ -123,6 +123,15 @@ protected:
                      "ON F.FormID = D.FormID WHERE F.FormFile IS NOT '" + Key + "' ORDER BY F.FormFile, D.ID");
   }
   int Count(const String& Sql) { return QueryRows(DMData->ConPrj, Sql).value(0).toInt(); }
+  // The closed project's database as the version that knew forms only by
+  // their list places left it.
+  void MakeOlder() {
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("P.mdb")));
+    Con.Open();
+    Con.Execute("DROP INDEX Forms_FormFile");
+    Con.Execute("ALTER TABLE Forms DROP COLUMN FormFile");
+  }
 
   // Saves and checks that each listed form file's localized file holds its own
   // translations, and that a form not loaded is left out and reported.
@@ -236,6 +245,32 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
   }
 }
 
+// The translation list shows the texts of the form chosen in its filter or by
+// the list's "translation" link: for each of two forms of one name its own,
+// for a form renamed in its file the texts stored for it, for a form not
+// loaded none.
+TEST_F(MainForms, TheTranslationListShowsTheChosenFormsOwnTexts) {
+  Open();
+  LoadAll();
+  Write("p/sub2/UMain.dfm",
+        Read("p/sub2/UMain.dfm").replace("object MainForm: TMainForm", "object MainWindow: TMainWindow"));
+  WriteProject(QStringList{"U0 in 'U0.pas' {Form0}"} + QStringList(std::begin(BaseUnits), std::end(BaseUnits)));
+  Open();
+  const QStringList Listed = W->FormKeys();
+  ASSERT_EQ(Listed, QStringList{"U0.dfm"} + BaseListed);
+  W->tcList->SetTabIndex(4);  // all texts
+  for (int I = 0; I < Listed.size(); ++I) {
+    SCOPED_TRACE(Listed[I].toStdString());
+    W->lbDFMFiles->SetItemIndex(I);
+    W->lblShowDFMAnchorClick(W->lblShowDFM, "Trans");
+    ASSERT_EQ(W->cbFormList->ItemIndex(), I + 1);
+    QStringList Shown;
+    for (DMData->qList->First(); !DMData->qList->Eof(); DMData->qList->Next())
+      Shown << DMData->qListValueOriginal->AsString();
+    EXPECT_EQ(Shown, I == 0 ? QStringList() : FormTexts(Path("p/" + Listed[I])));
+  }
+}
+
 // A project file that reads as no units (empty, binary, or without its unit
 // clause) is not opened over the forms stored for it: "Load and Translate all"
 // on its empty list would delete them. It is refused, naming the file; the
@@ -316,14 +351,7 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     TranslateByHand();
     const QStringList Rows = QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID");
     W->CloseProject();
-    {
-      // As the older version left it.
-      TADOConnection Con(nullptr);
-      Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("P.mdb")));
-      Con.Open();
-      Con.Execute("DROP INDEX Forms_FormFile");
-      Con.Execute("ALTER TABLE Forms DROP COLUMN FormFile");
-    }
+    MakeOlder();
     W->mRes->Lines()->Clear();
     WriteProject(C.Units);
     Open();
@@ -348,6 +376,37 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     W->CloseProject();
     QFile::remove(Path("P.mdb"));
   }
+}
+
+// A form an older version stored that could not be told from another form of
+// its name stays unmatched after the form it was loaded from is loaded again:
+// it never takes the file of the other form of its name.
+TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
+  const QStringList Units(std::begin(BaseUnits), std::end(BaseUnits));
+  WriteProject({Units[0], Units[1], Units[2], Units[4]});
+  Open();
+  ASSERT_EQ(W->FormKeys(), (QStringList{"UA.dfm", "UB.dfm", "UMain.dfm", "UOrder.dfm"}));
+  LoadAll();
+  TranslateByHand();
+  W->CloseProject();
+  MakeOlder();
+
+  // The second MainForm is added: the stored one cannot be told, as the log says.
+  WriteProject(Units);
+  Open();
+  ASSERT_EQ(W->FormKeys(), BaseListed);
+  EXPECT_TRUE(Logged("Stored texts of the form MainForm match no form file of the project: they are kept, and Save "
+                     "leaves them out until the form is loaded again."));
+  // The first is loaded again, and the project opened again.
+  LoadOne(2);
+  W->CloseProject();
+  Open();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms WHERE FormFile = 'sub2/UMain.dfm'"), 0);
+  EXPECT_FALSE(W->lbDFMFiles->Checked(3));
+  TExpected E;
+  for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
+  E.Prefix["UMain.dfm"] = "dic:";
+  CheckSave(BaseListed, E, "saved");
 }
 
 // The page "Final" and the log tell what the last save wrote: a refused save

@@ -211,6 +211,8 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
       {"one stored, two listed of its name", {"0|Main|"}, {"M.dfm", "s/M.dfm"}, {"Main", "Main"}, {"0|"}},
       {"its file taken by a form stored with it", {"0|Main|M.dfm", "1|Main|"}, {"M.dfm"}, {"Main"},
        {"0|M.dfm", "1|"}},
+      {"the other form of its name stored with its file", {"0|Main|", "5|Main|M.dfm"}, {"M.dfm", "s/M.dfm"},
+       {"Main", "Main"}, {"0|", "5|M.dfm"}},
       {"no longer listed", {"0|Gone|"}, {"A.dfm"}, {"FormA"}, {"0|"}},
   };
   for (const Case& C : Cases) {
