@@ -125,6 +125,7 @@ void DecideSourceColumnKinds(TSourceTable& Table) {
       for (auto& Row : Table.Rows) {
         Variant& V = Row[C];
         if (V.IsNull() || V.IsEmpty() || V.Type() == varUString) continue;
+        if (V.Type() != varBoolean) Col.CNotation = true;
         V = Variant(ValueText(V));
         Longest = std::max(Longest, int(V.StringView().size()));
       }

@@ -16,6 +16,10 @@ struct TSourceColumn {
   String Name;
   TAccessColumnKind Kind = TAccessColumnKind::WideString;
   int Size = 255;  // characters of a text column
+  // A text column holding values the source held as numbers or dates (a
+  // sheet's column of numbers and texts): those are written in the C notation
+  // ("1.125", "2020-01-05"), and are to be read so.
+  bool CNotation = false;
 };
 
 struct TSourceTable {
@@ -59,7 +63,8 @@ std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* H
 // Decides each column's kind from its values: all yes/no values a Boolean, all
 // dates a DateTime, all whole numbers within 32 bits an Integer, whole numbers
 // of 64 bits a Largeint, all numbers a Float; otherwise text (a long text beyond 255 characters), with every value
-// turned into its text so nothing is lost. Text values keep as they are.
+// turned into its text so nothing is lost (numbers and dates in the C notation,
+// which marks the column CNotation). Text values keep as they are.
 void DecideSourceColumnKinds(TSourceTable& Table);
 
 // A cell that holds a value: row and column from 0.
