@@ -80,8 +80,8 @@ struct TSheetCell {
 TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header,
                                  const std::vector<TSheetCell>& Errors = {});
 
-// Refuses a table beyond MaxSourceCells (naming Where).
-void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where);
+// Refuses a table beyond Max cells (naming Where).
+void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where, qint64 Max = MaxSourceCells);
 
 // A workbook's sheets shown as tables named "Sheet$", as the spreadsheet
 // drivers do.
@@ -132,8 +132,10 @@ std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TCon
 // quotes; a field that starts with a quote runs to its closing quote (quotes
 // doubled inside) and may hold separators and line breaks; a quote elsewhere is
 // text; lines without content are no rows. An unclosed quote raises
-// EDatabaseError naming FileName and its line.
-std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName);
+// EDatabaseError naming FileName and its line; so does a text of more than
+// MaxCells fields (CheckSourceCells), as soon as the parse passes them.
+std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName,
+                                                    qint64 MaxCells = MaxSourceCells);
 
 // Reads a dBase table file (with its .dbt/.fpt memo file when it has memo
 // fields); deleted rows are left out.

@@ -627,6 +627,20 @@ TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {
   }
 }
 
+// A text of more fields than a table may hold cells is refused as soon as the
+// parse passes them, before it holds them all (a file of separators would take
+// many times its size): what lies further on, here a quote left open, is
+// never reached.
+TEST(DelimitedText, MoreFieldsThanCellsAreRefusedWhenTheParsePassesThem) {
+  try {
+    ParseDelimitedText("a,b\r\nc,d\r\ne,f\r\n\"open", QLatin1Char(','), QStringLiteral("big.csv"), 5);
+    FAIL() << "read";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Text file \"big.csv\" holds more than 5 cells, more than can be read."));
+  }
+  EXPECT_EQ(ParseDelimitedText("a,b\r\nc,d\r\ne", QLatin1Char(','), QStringLiteral("five.csv"), 5).size(), 3u);
+}
+
 TEST_F(OutsideSource, DBaseFolderTypesMemoDeletedAndCodePage) {
   WritePeopleDbf(Dir.path());
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase IV").arg(Dir.path()));
