@@ -683,6 +683,27 @@ TEST(DBaseFile, FieldEndingInBytesTheCodePageCannotReadKeepsThem) {
   EXPECT_EQ(T.Rows[0][0].AsString(), QString::fromUtf8("\uD55C\U0010FFA2\U0010FFE8"));
 }
 
+// Every language driver byte gives a table in its code page or an error naming
+// the file and the code page this machine cannot read: a Macintosh Central
+// European table reads as written.
+TEST(DBaseFile, LanguageBytesGiveTheirCodePageOrAnErrorNamingTheFile) {
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("lang.dbf"));
+  for (int B = 0; B < 256; ++B) {
+    SCOPED_TRACE(B);
+    WriteBytes(File, MakeDbf({{"NAME", 'C', 8, 0}}, {{{"ab"}, false}}, uchar(B), false));
+    try {
+      const TSourceTable T = ReadDBaseFile(File);
+      ASSERT_EQ(T.Rows.size(), 1u);
+      EXPECT_EQ(T.Rows[0][0].AsString(), QStringLiteral("ab"));
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().contains(File)) << E.Message().toStdString();
+    }
+  }
+  WriteBytes(File, MakeDbf({{"NAME", 'C', 8, 0}}, {{{"\xFC\x97\x64\x90"}, false}}, 0x97, false));
+  EXPECT_EQ(ReadDBaseFile(File).Rows.at(0).at(0).AsString(), QString::fromUtf8("Łódź"));
+}
+
 // A numeric field without decimals is read as the whole number it holds,
 // exactly; a value that does not fit its column or has decimals the column
 // cannot hold is refused naming the file, the record and the field.
