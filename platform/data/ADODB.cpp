@@ -318,6 +318,7 @@ void TADOConnection::DoDisconnect() {
   FSourceTables.clear();
   FLoadedTables.clear();
   FSourceNotes.clear();
+  FSourceCNotation.clear();
 }
 
 // ---- outside data ----------------------------------------------------------------
@@ -364,6 +365,7 @@ void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source
   FSourceTables = Tables;
   FLoadedTables.clear();
   FSourceNotes.clear();
+  FSourceCNotation.clear();
   FReadOnlyDb = true;
   FHasColumnTypes = 0;
   FFileName = FSource->SourceName();
@@ -428,11 +430,12 @@ void TADOConnection::LoadSourceTable(const String& Name) {
     ~TReset() { Flag = false; }
   } Reset{FLoadingSource};
   QStringList Cols, Marks;
-  QStringList Used;
+  QStringList Used, CNotation;
   for (size_t I = 0; I < T.Columns.size(); ++I) {
     String N = T.Columns[I].Name.isEmpty() ? QStringLiteral("F%1").arg(I + 1) : T.Columns[I].Name;
     while (Used.contains(N, Qt::CaseInsensitive)) N += QLatin1Char('_');
     Used << N;
+    if (T.Columns[I].CNotation) CNotation << N;
     Cols << QuoteName(N) + QLatin1Char(' ') + DeclaredTypeOf(T.Columns[I]);
     Marks << QStringLiteral("?");
   }
@@ -463,23 +466,35 @@ void TADOConnection::LoadSourceTable(const String& Name) {
   }
   FLoadedTables << Name;
   for (TSourceNote& N : T.Notes) FSourceNotes.emplace_back(Name, std::move(N));
+  for (const String& C : CNotation) FSourceCNotation.emplace_back(Name, C);
 }
 
+namespace {
+
+// Whether Sql names Table as a word of its own: bare, or in brackets or quotes.
+bool SqlNamesTable(const String& Sql, const String& Table) {
+  auto Edge = [](QChar C) { return !C.isLetterOrNumber() && C != QLatin1Char('_') && C != QLatin1Char('$'); };
+  for (qsizetype At = Sql.indexOf(Table, 0, Qt::CaseInsensitive); At >= 0;
+       At = Sql.indexOf(Table, At + 1, Qt::CaseInsensitive)) {
+    const qsizetype End = At + Table.size();
+    if ((At == 0 || Edge(Sql[At - 1])) && (End == Sql.size() || Edge(Sql[End]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::vector<TSourceNote> TADOConnection::SourceNotes(const String& Sql) const {
-  // A table is named as a word of its own: bare, or in brackets or quotes.
-  auto Names = [&Sql](const String& Table) {
-    auto Edge = [](QChar C) { return !C.isLetterOrNumber() && C != QLatin1Char('_') && C != QLatin1Char('$'); };
-    for (qsizetype At = Sql.indexOf(Table, 0, Qt::CaseInsensitive); At >= 0;
-         At = Sql.indexOf(Table, At + 1, Qt::CaseInsensitive)) {
-      const qsizetype End = At + Table.size();
-      if ((At == 0 || Edge(Sql[At - 1])) && (End == Sql.size() || Edge(Sql[End]))) return true;
-    }
-    return false;
-  };
   std::vector<TSourceNote> Notes;
   for (const auto& [Table, Note] : FSourceNotes)
-    if (Names(Table)) Notes.push_back(Note);
+    if (SqlNamesTable(Sql, Table)) Notes.push_back(Note);
   return Notes;
+}
+
+bool TADOConnection::SourceColumnInCNotation(const String& Sql, const String& Column) const {
+  return std::any_of(FSourceCNotation.begin(), FSourceCNotation.end(), [&](const auto& C) {
+    return C.second.compare(Column, Qt::CaseInsensitive) == 0 && SqlNamesTable(Sql, C.first);
+  });
 }
 
 int TADOConnection::PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail) {

@@ -100,6 +100,10 @@ public:
   // What the outside tables read so far hold and show as empty (a workbook's
   // error cells), of the tables Sql names.
   std::vector<TSourceNote> SourceNotes(const String& Sql) const;
+  // Whether Column of a table Sql names is a text column holding values its
+  // source held as numbers or dates, written in the C notation ("1.125"; a
+  // sheet's column of numbers and texts), which its texts are to be read in.
+  bool SourceColumnInCNotation(const String& Sql, const String& Column) const;
 
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
@@ -189,6 +193,7 @@ private:
   QStringList FSourceTables;
   QStringList FLoadedTables;
   std::vector<std::pair<String, TSourceNote>> FSourceNotes;  // by table
+  std::vector<std::pair<String, String>> FSourceCNotation;   // table, column
   bool FLoadingSource = false;
   friend class TCustomADODataSet;
   // Whether the database has the side table that declares the kinds of view

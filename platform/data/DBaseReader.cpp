@@ -42,7 +42,7 @@ const char* CodePageOfLanguageByte(uchar B) {
     case 0x7D: return "WINDOWS-1255";
     case 0x7E: return "WINDOWS-1256";
     case 0x96: return "MACCYRILLIC";
-    case 0x97: return "MACCENTRALEUROPE";
+    case 0x97: return "MAC-CENTRALEUROPE";
     case 0x98: return "MACGREEK";
     case 0xC8: return "WINDOWS-1250";
     case 0xC9: return "WINDOWS-1251";
@@ -167,7 +167,16 @@ TSourceTable ReadDBaseFile(const String& FileName) {
     Fail(QStringLiteral("the header length %1 or record length %2 is not valid").arg(HeaderLength).arg(RecordLength));
 
   const char* CodePage = CodePageOfLanguageByte(H[29]);
-  TEncoding* Enc = *CodePage ? TEncoding::GetEncoding(QLatin1String(CodePage)) : TEncoding::ANSI();
+  TEncoding* Enc = TEncoding::ANSI();
+  if (*CodePage) {
+    try {
+      Enc = TEncoding::GetEncoding(QLatin1String(CodePage));
+    } catch (const EEncodingError&) {
+      throw EDatabaseError(
+          QStringLiteral("dBase file \"%1\" is written in the code page %2, which this system cannot read.")
+              .arg(FileName, QLatin1String(CodePage)));
+    }
+  }
 
   // Field descriptors, 32 bytes each, up to the 0x0D mark.
   std::vector<TDbfField> Fields;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <climits>
+#include <limits>
 #include <cmath>
 
 // ---- shared pieces -------------------------------------------------------------
@@ -32,10 +33,9 @@ std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* H
   return Columns;
 }
 
-void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where) {
-  if (Rows * std::max<qint64>(Columns, 1) > MaxSourceCells)
-    throw EDatabaseError(
-        QStringLiteral("%1 holds more than %2 cells, more than can be read.").arg(Where).arg(MaxSourceCells));
+void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where, qint64 Max) {
+  if (Rows * std::max<qint64>(Columns, 1) > Max)
+    throw EDatabaseError(QStringLiteral("%1 holds more than %2 cells, more than can be read.").arg(Where).arg(Max));
 }
 
 std::vector<std::vector<Variant>> SheetRowsOfCells(std::vector<TSheetCell> Cells, const String& Where) {
@@ -125,6 +125,7 @@ void DecideSourceColumnKinds(TSourceTable& Table) {
       for (auto& Row : Table.Rows) {
         Variant& V = Row[C];
         if (V.IsNull() || V.IsEmpty() || V.Type() == varUString) continue;
+        if (V.Type() != varBoolean) Col.CNotation = true;
         V = Variant(ValueText(V));
         Longest = std::max(Longest, int(V.StringView().size()));
       }
@@ -430,12 +431,13 @@ namespace {
 // without content are no records.
 class TDelimitedTokenizer {
 public:
-  TDelimitedTokenizer(const String& Text, QChar Delimiter)
-      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter) {}
+  // MaxFields: the fields of all records read at most.
+  TDelimitedTokenizer(const String& Text, QChar Delimiter, qint64 MaxFields = std::numeric_limits<qint64>::max())
+      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter), FMaxFields(MaxFields) {}
 
   // The next record into Fields (only counted in FieldCount when Fields is
-  // null); false at the end of the text, or at a quote that is not closed
-  // (Unclosed).
+  // null); false at the end of the text, at a quote that is not closed
+  // (Unclosed), or past MaxFields fields (TooMany).
   bool Next(std::vector<String>* Fields) {
     FieldCount = 0;
     if (Fields) Fields->clear();
@@ -450,12 +452,17 @@ public:
     };
     auto EndField = [&] {
       ++FieldCount;
+      if (++TotalFields > FMaxFields) TooMany = true;
       if (Fields) Fields->push_back(std::move(Field));
       Field = String();
       Length = 0;
       FQuoted = false;
     };
     while (FP < FEnd || FieldCount > 0 || HasContent) {
+      if (TooMany) {
+        FP = FEnd;
+        return false;
+      }
       if (FP == FEnd || *FP == QLatin1Char('\r') || *FP == QLatin1Char('\n')) {
         if (FP < FEnd) {
           if (*FP == QLatin1Char('\r') && FP + 1 < FEnd && FP[1] == QLatin1Char('\n')) ++FP;
@@ -517,6 +524,8 @@ public:
   }
 
   int FieldCount = 0;
+  qint64 TotalFields = 0;
+  bool TooMany = false;
   bool Unclosed = false;
   int UnclosedLine = 0;
   // Every closing quote so far stood before a separator or a line end.
@@ -529,6 +538,7 @@ private:
   const QChar* FP;
   const QChar* FEnd;
   QChar FDelimiter;
+  qint64 FMaxFields;
   int FLine = 1;
   bool FQuoted = false;  // the field being read was quoted
 };
@@ -585,11 +595,14 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
   return QLatin1Char(',');
 }
 
-std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName) {
+std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName,
+                                                    qint64 MaxCells) {
   std::vector<std::vector<String>> Rows;
-  TDelimitedTokenizer T(Text, Delimiter);
+  TDelimitedTokenizer T(Text, Delimiter, MaxCells);
   std::vector<String> Row;
   while (T.Next(&Row)) Rows.push_back(std::move(Row));
+  // each field a cell at least: the table is refused before the parse holds them all
+  if (T.TooMany) CheckSourceCells(T.TotalFields, 1, QStringLiteral("Text file \"%1\"").arg(FileName), MaxCells);
   if (T.Unclosed)
     throw EDatabaseError(QStringLiteral("Text file \"%1\", line %2: a quoted field is not closed.")
                              .arg(FileName)

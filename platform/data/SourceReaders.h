@@ -16,6 +16,10 @@ struct TSourceColumn {
   String Name;
   TAccessColumnKind Kind = TAccessColumnKind::WideString;
   int Size = 255;  // characters of a text column
+  // A text column holding values the source held as numbers or dates (a
+  // sheet's column of numbers and texts): those are written in the C notation
+  // ("1.125", "2020-01-05"), and are to be read so.
+  bool CNotation = false;
 };
 
 struct TSourceTable {
@@ -59,7 +63,8 @@ std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* H
 // Decides each column's kind from its values: all yes/no values a Boolean, all
 // dates a DateTime, all whole numbers within 32 bits an Integer, whole numbers
 // of 64 bits a Largeint, all numbers a Float; otherwise text (a long text beyond 255 characters), with every value
-// turned into its text so nothing is lost. Text values keep as they are.
+// turned into its text so nothing is lost (numbers and dates in the C notation,
+// which marks the column CNotation). Text values keep as they are.
 void DecideSourceColumnKinds(TSourceTable& Table);
 
 // A cell that holds a value: row and column from 0.
@@ -75,8 +80,8 @@ struct TSheetCell {
 TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool Header,
                                  const std::vector<TSheetCell>& Errors = {});
 
-// Refuses a table beyond MaxSourceCells (naming Where).
-void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where);
+// Refuses a table beyond Max cells (naming Where).
+void CheckSourceCells(qint64 Rows, qint64 Columns, const String& Where, qint64 Max = MaxSourceCells);
 
 // A workbook's sheets shown as tables named "Sheet$", as the spreadsheet
 // drivers do.
@@ -127,8 +132,10 @@ std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TCon
 // quotes; a field that starts with a quote runs to its closing quote (quotes
 // doubled inside) and may hold separators and line breaks; a quote elsewhere is
 // text; lines without content are no rows. An unclosed quote raises
-// EDatabaseError naming FileName and its line.
-std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName);
+// EDatabaseError naming FileName and its line; so does a text of more than
+// MaxCells fields (CheckSourceCells), as soon as the parse passes them.
+std::vector<std::vector<String>> ParseDelimitedText(const String& Text, QChar Delimiter, const String& FileName,
+                                                    qint64 MaxCells = MaxSourceCells);
 
 // Reads a dBase table file (with its .dbt/.fpt memo file when it has memo
 // fields); deleted rows are left out.

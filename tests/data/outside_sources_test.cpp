@@ -627,6 +627,20 @@ TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {
   }
 }
 
+// A text of more fields than a table may hold cells is refused as soon as the
+// parse passes them, before it holds them all (a file of separators would take
+// many times its size): what lies further on, here a quote left open, is
+// never reached.
+TEST(DelimitedText, MoreFieldsThanCellsAreRefusedWhenTheParsePassesThem) {
+  try {
+    ParseDelimitedText("a,b\r\nc,d\r\ne,f\r\n\"open", QLatin1Char(','), QStringLiteral("big.csv"), 5);
+    FAIL() << "read";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message(), QStringLiteral("Text file \"big.csv\" holds more than 5 cells, more than can be read."));
+  }
+  EXPECT_EQ(ParseDelimitedText("a,b\r\nc,d\r\ne", QLatin1Char(','), QStringLiteral("five.csv"), 5).size(), 3u);
+}
+
 TEST_F(OutsideSource, DBaseFolderTypesMemoDeletedAndCodePage) {
   WritePeopleDbf(Dir.path());
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=dBase IV").arg(Dir.path()));
@@ -667,6 +681,27 @@ TEST(DBaseFile, FieldEndingInBytesTheCodePageCannotReadKeepsThem) {
   const TSourceTable T = ReadDBaseFile(File);
   ASSERT_EQ(T.Rows.size(), 1u);
   EXPECT_EQ(T.Rows[0][0].AsString(), QString::fromUtf8("\uD55C\U0010FFA2\U0010FFE8"));
+}
+
+// Every language driver byte gives a table in its code page or an error naming
+// the file and the code page this machine cannot read: a Macintosh Central
+// European table reads as written.
+TEST(DBaseFile, LanguageBytesGiveTheirCodePageOrAnErrorNamingTheFile) {
+  QTemporaryDir Dir;
+  const String File = Dir.filePath(QStringLiteral("lang.dbf"));
+  for (int B = 0; B < 256; ++B) {
+    SCOPED_TRACE(B);
+    WriteBytes(File, MakeDbf({{"NAME", 'C', 8, 0}}, {{{"ab"}, false}}, uchar(B), false));
+    try {
+      const TSourceTable T = ReadDBaseFile(File);
+      ASSERT_EQ(T.Rows.size(), 1u);
+      EXPECT_EQ(T.Rows[0][0].AsString(), QStringLiteral("ab"));
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().contains(File)) << E.Message().toStdString();
+    }
+  }
+  WriteBytes(File, MakeDbf({{"NAME", 'C', 8, 0}}, {{{"\xFC\x97\x64\x90"}, false}}, 0x97, false));
+  EXPECT_EQ(ReadDBaseFile(File).Rows.at(0).at(0).AsString(), QString::fromUtf8("Łódź"));
 }
 
 // A numeric field without decimals is read as the whole number it holds,

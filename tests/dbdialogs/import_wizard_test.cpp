@@ -3,6 +3,7 @@
 // that abort one record or roll back the whole transaction), settings texts
 // and the unattended mode.
 #include "ADODB.h"
+#include "CNumberLocale.h"
 #include "DB.h"
 #include "Encoding.h"
 #include "Dialogs.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -849,6 +851,62 @@ TEST_F(ImportTest, WorkbookErrorCellsWarnAndDayCountsOutOfRangeAreRefused) {
     Got << Back->FieldByName("Code")->AsString() + u'|' + (Back->FieldByName("Amount")->IsNull() ? "<null>" : "n") + u'|' +
                FormatDateTime(QStringLiteral("yyyy-mm-dd"), Back->FieldByName("Day")->AsDateTime());
   EXPECT_EQ(Got, QStringList({"A|n|2020-01-01", "B|<null>|2020-01-02", "C|<null>|2020-01-03"}));
+}
+
+// A sheet's column of numbers and texts comes as text, its number cells
+// written in the C notation ("1.125"): under a locale that groups thousands
+// with a point they are still read as the numbers the cells hold, never a
+// thousand times larger; a text among them that only the locale reads stops
+// the run before the first record, naming both values.
+TEST_F(ImportTest, SheetColumnOfNumbersAndTextsKeepsItsNumbers) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  struct Case {
+    std::vector<Variant> Cells;  // a double is a number cell, a text a text cell
+    QStringList Rows;            // Code|Weight as stored; none when the run is refused
+    const char* Log;             // a part of the log
+  };
+  const Case Cases[] = {
+      {{1.125, 2.375, "n/a", 3.0}, {"0|1.125", "1|2.375", "3|3"}, "'n/a' is not a valid floating point value"},
+      {{1.125, "2,5"}, {}, "\"1.125\" and \"2,5\" cannot be read alike"},
+  };
+  TADOConnection* C = OpenDb(QStringLiteral("weights.mdb"), "CREATE TABLE Weights(Code TEXT(10), Weight DOUBLE);");
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Log);
+    const String Book = Dir.filePath(QStringLiteral("weights%1.xlsx").arg(++SrcNo));
+    lxw_workbook* B = workbook_new(QFile::encodeName(Book).constData());
+    lxw_worksheet* Sheet = workbook_add_worksheet(B, "Weights");
+    worksheet_write_string(Sheet, 0, 0, "Code", nullptr);
+    worksheet_write_string(Sheet, 0, 1, "Weight", nullptr);
+    for (size_t I = 0; I < K.Cells.size(); ++I) {
+      const auto Row = lxw_row_t(I + 1);
+      worksheet_write_string(Sheet, Row, 0, std::to_string(I).c_str(), nullptr);
+      if (K.Cells[I].IsString()) worksheet_write_string(Sheet, Row, 1, K.Cells[I].AsString().toUtf8().constData(), nullptr);
+      else worksheet_write_number(Sheet, Row, 1, K.Cells[I].AsDouble(), nullptr);
+    }
+    {
+      const TCNumberLocale CNumbers;  // the library prints the file's numbers with printf
+      ASSERT_EQ(workbook_close(B), LXW_NO_ERROR);
+    }
+    C->Execute(QStringLiteral("DELETE FROM Weights"));
+    Target = OpenQuery(C, QStringLiteral("SELECT * FROM Weights"));
+    auto* S = new TADOConnection(Owner);
+    S->SetConnectionString(QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Extended Properties=\"Excel "
+                                          "12.0 Xml;HDR=Yes\"").arg(Book));
+    S->Open();
+    if (Wiz) Wiz->Free();
+    Wizard(OpenQuery(S, QStringLiteral("SELECT * FROM [Weights$]")));
+    Setup(0, {});
+    ASSERT_TRUE(Run());
+    const String Log = Wiz->mErr->Lines()->Text();
+    EXPECT_TRUE(Log.contains(QString::fromUtf8(K.Log))) << Log.toStdString();
+    EXPECT_EQ(Wiz->RunFailed, K.Rows.isEmpty()) << Log.toStdString();
+    TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Weights ORDER BY Code"));
+    QStringList Got;
+    for (; !Back->Eof(); Back->Next())
+      Got << Back->FieldByName("Code")->AsString() + u'|' + ExactFloatToStr(Back->FieldByName("Weight")->AsFloat(), TFormatSettings());
+    EXPECT_EQ(Got, K.Rows);
+  }
 }
 
 // Whole numbers of a text file go into integer and large-integer fields

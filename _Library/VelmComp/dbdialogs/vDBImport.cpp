@@ -918,6 +918,13 @@ Variant CompareValueFor(TField* Target, TField* Source, TTextNotation Notation) 
   }
 }
 
+// The query DS is when it reads an outside source (a workbook, a text or
+// dBase file...), else nullptr.
+TADOQuery* OutsideSourceQuery(TDataSet* DS) {
+  auto* Q = dynamic_cast<TADOQuery*>(DS);
+  return Q && Q->Connection() && Q->Connection()->IsOutsideSource() ? Q : nullptr;
+}
+
 }  // namespace
 
 void TvDBImportForm::DecideTextNotations() {
@@ -929,8 +936,11 @@ void TvDBImportForm::DecideTextNotations() {
     unsigned Reads = 0b111;
     String Refused[3];
     bool Voted = false;
+    bool CNotation = false;  // the source wrote the column's numbers and dates in the C notation
   };
   static const TTextNotation Notations[3] = {TTextNotation::Format, TTextNotation::Locale, TTextNotation::C};
+  constexpr unsigned CBit = 1u << 2;
+  TADOQuery* Outside = OutsideSourceQuery(ImpDS);
   std::vector<TVote> Votes;
   for (int Scroll : {1, 2})
     for (int R = 0; R < FldCount; ++R) {
@@ -948,6 +958,8 @@ void TvDBImportForm::DecideTextNotations() {
         continue;
       FTextColumns.push_back({TF, S, TTextNotation::Any});
       Votes.emplace_back();
+      Votes.back().CNotation =
+          Outside && Outside->Connection()->SourceColumnInCNotation(Outside->SQL()->Text(), S->FieldName());
     }
   if (FTextColumns.empty()) return;
   // Every value of the column in the notations it reads in: a value the field
@@ -965,6 +977,9 @@ void TvDBImportForm::DecideTextNotations() {
         for (unsigned K = 0; K < 3; ++K)
           if (FieldReadsText(C.Target, Text, Notations[K])) Mask |= 1u << K;
         if (Mask == 0) continue;
+        // what the C notation reads of such a column is read in it, never
+        // as the locale reads the same text ("1.125" as grouped thousands)
+        if (V.CNotation && (Mask & CBit)) Mask = CBit;
         if ((V.Reads & Mask) == 0) {
           // Each notation that reads it refused a value before: name one.
           const unsigned K = unsigned(std::countr_zero(Mask));
@@ -999,10 +1014,9 @@ TTextNotation TvDBImportForm::TextNotation(const TField* Target, const TField* S
 }
 
 void TvDBImportForm::WarnSourceNotes() {
-  auto* Src = dynamic_cast<TADOQuery*>(ImpDS);
-  TADOConnection* Con = Src ? Src->Connection() : nullptr;
-  if (!Con || !Con->IsOutsideSource()) return;
-  for (const TSourceNote& N : Con->SourceNotes(Src->SQL()->Text())) {
+  TADOQuery* Src = OutsideSourceQuery(ImpDS);
+  if (!Src) return;
+  for (const TSourceNote& N : Src->Connection()->SourceNotes(Src->SQL()->Text())) {
     bool Mapped = false;
     for (int R = 0; R < FldCount && !Mapped; ++R)
       if (TComboBox* CB = MappingCombo(1, R); CB && CB->Enabled())
