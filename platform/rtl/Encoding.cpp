@@ -698,11 +698,15 @@ qsizetype TextPieceEnd(QStringView S, qsizetype From, qsizetype MaxUnits, TEncod
           Ok = false;
           Next = I + 2 * (Good + 1);
         } else if (Strict && IsValidUtf8(Bytes)) {
-          // Parted after its last lead byte, it is no UTF-8 on either side.
+          // Parted inside its last character of several bytes, it is no
+          // UTF-8 on either side: the cuts before that character's last byte
+          // and on down are tried (CP932 EE A1 80 reads back as EE A1 and 80,
+          // not as EE and A1 80).
           Ok = false;
           qsizetype Lead = Bytes.size() - 1;
           while (Lead > 0 && uchar(Bytes[Lead]) < 0xC0) --Lead;
-          Next = I + 2 * (Lead + 1);
+          const qsizetype Length = uchar(Bytes[Lead]) >= 0xF0 ? 4 : uchar(Bytes[Lead]) >= 0xE0 ? 3 : 2;
+          Next = I + 2 * std::min<qsizetype>(Lead + Length - 1, Bytes.size() - 1);
         }
         I = Stop;
       }

@@ -225,6 +225,16 @@ bool DecimalToDouble(const TDecimal& D, double& Value) {
   return true;
 }
 
+// FloatToDecimal, unless its digits round Value up beyond the largest double
+// (1.79769313486232E308 at fifteen digits), which reads as no number: then the
+// shortest digits that read back as Value, every one of them.
+TDecimal ReadableDecimal(double Value, int Precision, int Decimals) {
+  TDecimal D = FloatToDecimal(Value, Precision, Decimals);
+  // only a decimal of 1E308 and more can be beyond a double
+  if (double Back; !D.Special && D.Exponent > 308 && !DecimalToDouble(D, Back)) D = ShortestDecimal(Value);
+  return D;
+}
+
 void AddSpecial(TTextOut& R, const TDecimal& D) {
   R.Add(QStringView(D.NotANumber ? u"NAN" : D.Negative ? u"-INF" : u"INF"));
 }
@@ -334,8 +344,8 @@ String GeneralText(const TDecimal& D, int Precision, int ExpDigits, const TForma
 }
 
 String ExponentFormText(double Value, int Precision, int ExpDigits, const TFormatSettings& FS) {
-  Precision = std::clamp(Precision, 1, 17);
-  TDecimal D = FloatToDecimal(Value, Precision, 9999);
+  const TDecimal D = ReadableDecimal(Value, std::clamp(Precision, 1, 17), 9999);
+  Precision = std::max(std::clamp(Precision, 1, 17), int(D.Digits.size()));
   TTextOut R;
   if (D.Special) {
     AddSpecial(R, D);
@@ -457,16 +467,11 @@ String FloatToStrF(Extended Value, TFloatFormat Format, int Precision, int Digit
         return ExponentFormText(Value, Precision, 3, FS);
       [[fallthrough]];
     case ffCurrency:
-      return FixedDecimalText(FloatToDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
+      return FixedDecimalText(ReadableDecimal(Value, DoublePrecision, std::clamp(Digits, 0, 18)), Format, Digits, FS);
     case ffGeneral:
-    default: {
+    default:
       Precision = std::clamp(Precision, 1, 17);
-      TDecimal D = FloatToDecimal(Value, Precision, 9999);
-      // Digits rounded up beyond the largest double ("1.79769313486232E308")
-      // would read as no number: such a value is written with every digit.
-      if (double Back; !D.Special && !DecimalToDouble(D, Back)) D = ShortestDecimal(Value);
-      return GeneralText(D, Precision, Digits, FS);
-    }
+      return GeneralText(ReadableDecimal(Value, Precision, 9999), Precision, Digits, FS);
   }
 }
 
@@ -865,7 +870,7 @@ String FormatSection(const String& F, const TSectionInfo& Info, const TDecimal& 
 
 TDecimal DecimalForSection(double Value, const TSectionInfo& Info) {
   if (Info.Scientific) return FloatToDecimal(Value, std::max(Info.IntPlaces + Info.FracPlaces, 1), 9999);
-  return FloatToDecimal(Value, DoublePrecision, Info.FracPlaces);
+  return ReadableDecimal(Value, DoublePrecision, Info.FracPlaces);
 }
 
 // FormatFloat's choice of section and its formatting, once the decimal form of the

@@ -163,18 +163,39 @@ TEST_F(KeptBytesInForms, RandomTextsReadBackFromBothWriters) {
   }
 }
 
-// A converted form whose kept bytes are valid UTF-8 (CP949 C2 80) stays in its
-// code page: the bytes are parted by a line end where they read back so, and
-// the file is read in the code page next time.
-TEST_F(KeptBytesInForms, AConvertedFormIsNotTakenForUtf8) {
-  SetLegacyCodePage("CP949");
-  const QByteArray Text = WrittenByTheConverter("A\xC2\x80" "B", "plain", "\xC2\x80");
-  EXPECT_FALSE(IsValidUtf8(Text));
-  EXPECT_TRUE(Text.contains("  Caption = \r\n    'A\xC2' +\r\n    '\x80'#66\r\n")) << Text.constData();
-  TEncoding* Found = nullptr;
-  TEncoding::Detect(Text, Found);
-  EXPECT_EQ(Found, TEncoding::ANSI());
-  EXPECT_EQ(TextsOf(Text), ConverterTexts("A\xC2\x80" "B", "plain", "\xC2\x80"));
+// A form whose kept bytes are valid UTF-8 stays in its code page, from the
+// converter and from the localizer: the bytes are parted by a line end where
+// they read back so, and the file is read in the code page next time. CP932
+// EE A1 reads back only whole (A1 alone is a half-width katakana): EE A1 80 is
+// parted before its last byte.
+TEST_F(KeptBytesInForms, AFormWhoseKeptBytesAreUtf8StaysInItsCodePage) {
+  struct TCase {
+    const char* CodePage;
+    QByteArray Kept;
+    QByteArray Lines;  // the caption's lines in the converted file
+  };
+  const std::vector<TCase> Cases = {
+      {"CP949", "\xC2\x80", "  Caption = \r\n    'A\xC2' +\r\n    '\x80'#66\r\n"},
+      {"CP932", "\xEE\xA1\x80", "  Caption = \r\n    'A\xEE\xA1' +\r\n    '\x80'#66\r\n"},
+      {"CP932", "\xEE\xA1\xA0", "  Caption = \r\n    'A\xEE\xA1' +\r\n    '\xA0'#66\r\n"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(C.CodePage, QString::fromLatin1(C.Kept.toHex())).toStdString());
+    SetLegacyCodePage(QLatin1String(C.CodePage));
+    TEncoding* E = TEncoding::ANSI();
+    const QByteArray Caption = "A" + C.Kept + "B";
+    ASSERT_TRUE(IsValidUtf8(Caption));
+    const QByteArray Converted = WrittenByTheConverter(Caption, "plain", C.Kept);
+    EXPECT_TRUE(Converted.contains(C.Lines)) << Converted.constData();
+    const QByteArray Localized = WrittenByTheLocalizer(E->GetString(Caption), "plain", E->GetString(C.Kept));
+    for (const QByteArray* File : {&Converted, &Localized}) {
+      TEncoding* Found = nullptr;
+      EXPECT_EQ(TEncoding::Detect(*File, Found), 0);
+      EXPECT_EQ(Found, E) << File->constData();
+    }
+    EXPECT_EQ(TextsOf(Converted), ConverterTexts(Caption, "plain", C.Kept));
+    EXPECT_EQ(TextsOf(Localized), LocalizerTexts(E->GetString(Caption), "plain", E->GetString(C.Kept)));
+  }
 }
 
 }  // namespace

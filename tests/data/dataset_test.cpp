@@ -376,27 +376,37 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
 }
 
 // A float field holding one of the largest doubles shows a text that, typed
-// into it again, gives the same double, in the user's locale.
+// into it again, gives the same double, in the user's locale: shown in general
+// form, as an amount, and in a display format of fixed decimals.
 TEST(DataSetEditing, TheLargestDoublesShowTextsTheyTakeBack) {
   const TFormatSettings Saved = FormatSettings;
   TMemDataSet DS(nullptr);
   DS.FieldDefs()->Add("Rate", ftFloat);
   DS.CreateDataSet();
   DS.Append();
-  TField* F = DS.FieldByName("Rate");
+  auto* F = DS.FieldByName("Rate")->As<TFloatField>();
+  ASSERT_TRUE(F);
   const double Max = std::numeric_limits<double>::max();
-  for (const char* Locale : {"C", "de_DE"}) {
-    const TUserLocale User(Locale);
-    for (const double V : {Max, -Max, 1.7976931348623151E308}) {
-      F->SetAsFloat(V);
-      const String Shown = F->DisplayText(), Edited = F->Text();
-      SCOPED_TRACE(std::string(Locale) + " " + Shown.toStdString());
-      F->Clear();
-      F->SetText(Edited);
-      EXPECT_EQ(F->AsFloat(), V);
-      F->Clear();
-      F->SetText(Shown);
-      EXPECT_EQ(F->AsFloat(), V);
+  const struct {
+    bool Currency;
+    const char* DisplayFormat;
+  } Shows[] = {{false, ""}, {true, ""}, {false, "#,##0.00"}};
+  for (const auto& How : Shows) {
+    F->SetCurrency(How.Currency);
+    F->SetDisplayFormat(QLatin1String(How.DisplayFormat));
+    for (const char* Locale : {"C", "de_DE"}) {
+      const TUserLocale User(Locale);
+      for (const double V : {Max, -Max, 1.7976931348623151E308}) {
+        F->SetAsFloat(V);
+        const String Shown = F->DisplayText(), Edited = F->Text();
+        SCOPED_TRACE(std::string(Locale) + " " + Shown.toStdString() + " / " + Edited.toStdString());
+        F->Clear();
+        F->SetText(Edited);
+        EXPECT_EQ(F->AsFloat(), V);
+        F->Clear();
+        F->SetText(Shown);
+        EXPECT_EQ(F->AsFloat(), V);
+      }
     }
   }
   DS.Cancel();

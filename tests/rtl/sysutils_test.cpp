@@ -178,7 +178,8 @@ TEST(Floats, FloatToStrShowsFifteenDigits) {
 
 // The largest doubles, whose fifteen digits round up beyond the largest double
 // ("1.79769313486232E308"), are written with every digit, so that their text
-// reads back as the same double; below them fifteen digits stay.
+// reads back as the same double; below them fifteen digits stay. The exponent
+// and fixed forms and a format of fixed decimals write them so too.
 TEST(Floats, TheLargestDoublesAreWrittenAsTextThatReadsBack) {
   const double Max = std::numeric_limits<double>::max();
   struct Case {
@@ -201,8 +202,10 @@ TEST(Floats, TheLargestDoublesAreWrittenAsTextThatReadsBack) {
       Extended Back = 0;
       EXPECT_TRUE(TryStrToFloat(Want, Back, FS)) << Want.toStdString();
       if (C.Same) EXPECT_EQ(Back, C.V) << Want.toStdString();
-      // fewer digits asked for: still a number
-      EXPECT_TRUE(TryStrToFloat(FloatToStrF(C.V, ffGeneral, 7, 0, FS), Back, FS)) << Want.toStdString();
+      // fewer digits asked for, or the exponent and fixed forms: still a number
+      for (const String& Text : {FloatToStrF(C.V, ffGeneral, 7, 0, FS), FloatToStrF(C.V, ffExponent, 15, 2, FS),
+                                 FloatToStrF(C.V, ffFixed, 15, 2, FS), FormatFloat("0.00", C.V, FS)})
+        EXPECT_TRUE(TryStrToFloat(Text, Back, FS)) << Text.toStdString();
     }
   }
 }
