@@ -155,7 +155,7 @@ TEST_F(MainFixture, DprListsUnitsAndTheirTextFormsWhateverTheCaseAndDelimiters) 
   EXPECT_EQ(W->Caption(), Application->Title() + " - Demo.dpr");
   EXPECT_EQ(W->gbStatus->Caption(), "Done.");
   EXPECT_TRUE(Logged("New project database created: " + Path("Demo.mdb")));
-  EXPECT_TRUE(Logged("Project loaded, count of PAS files: 4, count of DMF files: 3"));
+  EXPECT_TRUE(Logged("Project loaded, count of PAS files: 4, count of DFM files: 3"));
   EXPECT_EQ(Dialogs(), QStringList{});
   // The dictionary knows the project.
   EXPECT_TRUE(LocateFieldValue(DMData->eqDicProjectsProjectName, Variant(String("Demo.dpr")), false));
@@ -261,7 +261,7 @@ TEST_F(MainFixture, AMissingTemplateIsMadeAndAFailedCopyIsReported) {
   W->AppDir->LoadCfgFile();
   W->OpenProject(Path("p/P.dpr"));
   EXPECT_TRUE(Logged("Cannot copy the project template " + Path("_empty.mdb") + " to " + Path("dbs/P.mdb")));
-  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 1, count of DMF files: 1");
+  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 1, count of DFM files: 1");
   EXPECT_TRUE(Log().contains("Project database NOT opened, functions is limited."));
   EXPECT_FALSE(DMData->ConPrj->Connected());
 }
@@ -539,7 +539,7 @@ TEST_F(MainFixture, ProjectListMovesSortsRemovesAndOpens) {
   Write("p/Other.dpr", "uses U in 'U.pas';");
   DialogRunner().Answer([this](TComponent* D) {
     auto* Dlg = dynamic_cast<TOpenDialog*>(D);
-    EXPECT_TRUE(Dlg && Dlg->Filter() == "Delphi project|*.dpr; *dpk|All files|*.*");
+    EXPECT_TRUE(Dlg && Dlg->Filter() == "Delphi project|*.dpr; *.dpk|All files|*.*");
     if (Dlg) Dlg->SetFileName(Path("p/Other.dpr"));
     return int(mrOk);
   });
