@@ -611,3 +611,31 @@ TEST_F(MainFixture, HelpOpensTheHelpFileBesideTheProgramElseTheOnlinePage) {
 }
 
 }  // namespace
+
+// The dictionary editor's column titles are whole when it opens, also on a
+// later start whose layout was stored by a run that never showed it.
+TEST_F(MainFixture, TheDictionaryEditorsColumnTitlesAreWhole) {
+  auto TitlesCut = [this] {
+    QStringList Cut;
+    DialogRunner().Answer([&Cut](TComponent*) {
+      TvDBGrid* G = DicEdit->grDic;
+      for (int I = 0; I < G->Columns()->Count(); ++I) {
+        TColumn* C = G->Columns()->Items(I);
+        if (C->Visible() && C->Width() < G->GetTitleWidth(C))
+          Cut << QStringLiteral("%1 %2 < %3").arg(G->GetTitleText(C)).arg(C->Width()).arg(G->GetTitleWidth(C));
+      }
+      return int(mrCancel);
+    });
+    W->btEditDicClick(W->btEditDic);
+    return Cut;
+  };
+  StartWindow();
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'en', 'Open')");
+  W->RefreshDictionary(false);
+  CloseWindow();  // the editor never shown: its layout is stored as designed
+  StartWindow();
+  EXPECT_EQ(TitlesCut(), QStringList());
+  CloseWindow();
+  StartWindow();
+  EXPECT_EQ(TitlesCut(), QStringList());
+}
