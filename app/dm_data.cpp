@@ -503,29 +503,21 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     const std::vector<const TStoredForm*> Left = Gone.value(Key);
     if (Left.size() == 1 && !OldLeft && Free.size() == 1) Moved.emplace_back(Left[0], Files[Free[0]]);
   }
-  if (!Matched.empty() || !Moved.empty()) {
-    String Refusal;
-    if (!PrjWritable()) Refusal = QStringLiteral("it is read-only");
+  // A database that cannot be written keeps its forms as they are (the
+  // opening says so).
+  if ((!Matched.empty() || !Moved.empty()) && PrjWritable()) {
     try {
-      if (Refusal.isEmpty())
-        InTransaction(ConPrj, [&] {
-          for (const auto* List : {&Matched, &Moved})
-            for (const auto& [F, File] : *List)
-              ConPrj->Execute(QStringLiteral("UPDATE Forms SET FormFile = ? WHERE FormID = ?"),
-                              {Variant(File), Variant(F->ID)});
-        });
-    } catch (const EDatabaseError& E) {
-      Refusal = E.Message();
-    }
-    if (Refusal.isEmpty()) {
+      InTransaction(ConPrj, [&] {
+        for (const auto* List : {&Matched, &Moved})
+          for (const auto& [F, File] : *List)
+            ConPrj->Execute(QStringLiteral("UPDATE Forms SET FormFile = ? WHERE FormID = ?"),
+                            {Variant(File), Variant(F->ID)});
+      });
       for (const auto& [F, File] : Moved)
         Host()->AddRes(QStringLiteral("The form file of the form %1 moved from %2 to %3: its stored texts follow it.")
                            .arg(F->Name, F->File, File));
-    } else {
-      Host()->AddRes(QStringLiteral("The project database %1 cannot be written (%2): its stored forms are not matched "
-                                    "to the form files, and nothing can be loaded, translated or marked in it. It is "
-                                    "open for reading; the localized files can be saved from it.")
-                         .arg(ConPrj->FileName(), Refusal));
+    } catch (const EDatabaseError& E) {
+      Host()->AddRes(QStringLiteral("The stored forms cannot be matched to the form files: %1").arg(E.Message()));
     }
     eqPrjForms->RequeryEx(true);
   }

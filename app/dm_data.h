@@ -249,7 +249,7 @@ public:
   // of its name without a listed file and the project lists one file of that
   // name without stored texts. Files and Names are the listed form files and
   // form names, in list order. Nothing is deleted; in a database that cannot
-  // be written nothing is matched, and the log says so.
+  // be written nothing is matched (a failing write is logged).
   void MatchStoredForms(const QStringList& Files, const QStringList& Names);
   // A stored form that no listed form file takes: its FormID, name, form file
   // (empty: stored by the version that knew forms by their list places) and

@@ -620,7 +620,13 @@ void TMain::LoadProject(const String& FileName) {
   const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
   const String Own = ProjectFileIdentity(FileName);
   OpenProjectDB(ProjectDBFile(Own));
-  if (DMData && DMData->ConPrj->Connected()) {
+  if (DMData && DMData->ConPrj->Connected() && !DMData->PrjWritable()) {
+    // Read only: what it holds is listed and saved, nothing is written into it.
+    AddRes(QStringLiteral("The project database %1 cannot be written: its forms cannot be matched to moved form "
+                          "files, and nothing can be loaded, translated or marked in it. It is open for reading; the "
+                          "localized DFM files can be saved from it.")
+               .arg(DMData->ConPrj->FileName()));
+  } else if (DMData && DMData->ConPrj->Connected()) {
     try {
       DMData->RecordProjectFile(Own);
     } catch (const Exception& E) {
@@ -952,6 +958,7 @@ void TMain::LoadAndTranslateSelected() {
     TRowLoopGuard Guard(DMData->eqPrjData);
     // Only this form's rows go: its stored form is found by its form file,
     // whatever place it had in the list when it was loaded.
+    String Replaced;
     InTransaction(DMData->ConPrj, [&] {
       const int ID = DMData->FormIDToLoad(FormKey(I), I);
       DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(ID)});
@@ -961,11 +968,11 @@ void TMain::LoadAndTranslateSelected() {
       const int Older = DMData->UnlistedFormLike(ID, lbDFMFiles->Items()->Strings(I), FormKeys());
       if (Older < 0) return;
       for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
-        if (F.ID == Older)
-          AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.")
-                     .arg(TDMData::DescribeForm(F), FormKey(I)));
+        if (F.ID == Older) Replaced = TDMData::DescribeForm(F);
       DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Older)});
     });
+    if (!Replaced.isEmpty())
+      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.").arg(Replaced, FormKey(I)));
   }
   Info(QStringLiteral("Done."));
   ShowLoadedForms();

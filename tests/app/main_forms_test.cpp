@@ -561,7 +561,8 @@ TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
 
 // A project database file that cannot be written opens for reading: what the
 // opening would match is left as it is, the log says why, the texts stored for
-// listed files are saved, and nothing is loaded into it.
+// listed files are saved, and nothing is loaded into it. One in a folder that
+// cannot be written is not opened, and says so.
 TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
   Open();
   LoadAll();
@@ -585,11 +586,10 @@ TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
   Open();
   EXPECT_TRUE(DMData->ConPrj->Connected());
   EXPECT_FALSE(DMData->PrjWritable());
-  EXPECT_TRUE(Logged("The project database " + Path("P.mdb") +
-                     " cannot be written (it is read-only): its stored forms are not matched to the form files, and "
-                     "nothing can be loaded, translated or marked in it. It is open for reading; the localized files "
-                     "can be saved from it."))
-      << Log().join('\n').toStdString();
+  EXPECT_EQ(Log().filter("cannot be").join('\n'),
+            "The project database " + Path("P.mdb") +
+                " cannot be written: its forms cannot be matched to moved form files, and nothing can be loaded, "
+                "translated or marked in it. It is open for reading; the localized DFM files can be saved from it.");
   EXPECT_EQ(Unmatched().size(), 2) << Log().join('\n').toStdString();
   TExpected E;
   for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
@@ -604,6 +604,30 @@ TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
   }
   W->CloseProject();
   EXPECT_GT(ReadOnly.Refused(), 0);
+  Con.Open();
+  EXPECT_EQ(QueryRows(&Con, "SELECT F.FormName, F.FormFile, D.* FROM Forms F JOIN Data D ON D.FormID = F.FormID ORDER BY D.ID"),
+            Before);
+  Con.Close();
+
+  // In a folder that cannot be written the engine cannot read it either (its
+  // shared-memory file cannot be made): it is not opened, as the error and the
+  // log say, and stays as it was.
+  CloseWindow();
+  Write("test_app.dir", ("ProjectDir=" + Path("dbs")).toUtf8() + "\n");
+  QDir().mkpath(Path("dbs"));
+  ASSERT_TRUE(QFile::rename(Path("P.mdb"), Path("dbs/P.mdb")));
+  StartWindow();
+  {
+    TFailingFileCalls ReadOnlyFolder(Path("dbs"), fcOpenWrite);
+    String Error;
+    AnswerReading(Error, mrOk);
+    Open();
+    EXPECT_TRUE(Error.contains(Path("dbs/P.mdb"))) << Error.toStdString();
+    EXPECT_TRUE(Logged("Project database NOT opened, functions is limited."));
+    EXPECT_FALSE(DMData->ConPrj->Connected());
+    W->CloseProject();
+  }
+  Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("dbs/P.mdb")));
   Con.Open();
   EXPECT_EQ(QueryRows(&Con, "SELECT F.FormName, F.FormFile, D.* FROM Forms F JOIN Data D ON D.FormID = F.FormID ORDER BY D.ID"),
             Before);
