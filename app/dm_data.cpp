@@ -484,10 +484,11 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     } else if (!Old.empty()) {
       // Each older form listed at its place under its name, and each place of
       // the name without stored texts one of theirs.
+      std::vector<int> OldPlaces;
+      for (const TStoredForm* F : Old) OldPlaces.push_back(F->ID);
       const bool AtTheirPlaces =
-          std::all_of(Old.begin(), Old.end(), [&Places](const TStoredForm* F) { return Holds(Places, F->ID); }) &&
-          std::all_of(Free.begin(), Free.end(),
-                      [&Old](int I) { return std::any_of(Old.begin(), Old.end(), [I](const TStoredForm* F) { return F->ID == I; }); });
+          std::all_of(OldPlaces.begin(), OldPlaces.end(), [&Places](int I) { return Holds(Places, I); }) &&
+          std::all_of(Free.begin(), Free.end(), [&OldPlaces](int I) { return Holds(OldPlaces, I); });
       for (const TStoredForm* F : Old) {
         if (!AtTheirPlaces)
           OldLeft = true;

@@ -972,7 +972,8 @@ void TMain::LoadAndTranslateSelected() {
       DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Older)});
     });
     if (!Replaced.isEmpty())
-      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.").arg(Replaced, FormKey(I)));
+      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.")
+                 .arg(Replaced, FormKey(I)));
   }
   Info(QStringLiteral("Done."));
   ShowLoadedForms();
