@@ -449,6 +449,7 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     QStringList FormFiles;  // FormName|FormFile of each stored form after opening, by FormID
     QStringList Saved;      // the listed form files saved with their translations
     const char* LoadOne;    // a form file then loaded again (empty: none)
+    bool Edited;            // that file edited first: its texts no longer tell its stored form
   };
   const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
   const QStringList Shifted = QStringList{"U0 in 'U0.pas' {Form0}"} + Base;
@@ -461,13 +462,16 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
   const Case Cases[] = {
       {"the list as loaded", Base,
        {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|UMain.dfm", "MainForm|sub2/UMain.dfm", "OrderForm|UOrder.dfm"},
-       BaseListed, ""},
+       BaseListed, "", false},
       {"one unit added before", Shifted,
        {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
-       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, ""},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "", false},
       {"one unit added before, a MainForm loaded again", Shifted,
        {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
-       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "UMain.dfm"},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "UMain.dfm", false},
+      {"one unit added before, a MainForm edited and loaded again", Shifted,
+       {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "UMain.dfm", true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -492,20 +496,28 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     CheckSave(W->FormKeys(), E, "saved after the upgrade");
 
     // Loaded again, its older texts go with the new ones' coming: it is no
-    // longer named; the other form of its name still is.
+    // longer named; the other form of its name still is. Edited first, its
+    // older texts stay, named until the list is put back.
+    const QByteArray Original = Read("p/UMain.dfm");
+    if (C.Edited)
+      Write("p/UMain.dfm",
+            QByteArray(Original).replace("Caption = 'First window'", "Caption = 'First window'\r\n  Hint = 'Order'"));
     if (C.LoadOne[0]) {
       W->mRes->Lines()->Clear();
       LoadOne(int(W->FormKeys().indexOf(C.LoadOne)));
       EXPECT_EQ(Log().filter("are replaced by those loaded from").join('\n'),
-                "The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; its first "
-                "text \"First window\") are replaced by those loaded from UMain.dfm.");
+                C.Edited ? String()
+                         : "The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; "
+                           "its first text \"First window\") are replaced by those loaded from UMain.dfm.");
       E.Prefix[C.LoadOne] = "dic:";
     }
     // Opened again: nothing more to upgrade; the matching is tried again.
     W->mRes->Lines()->Clear();
     Open();
     EXPECT_FALSE(Log().join('\n').contains("upgraded")) << Log().join('\n').toStdString();
-    EXPECT_EQ(Unmatched(), !Shift ? QStringList() : C.LoadOne[0] ? QStringList{Second} : (QStringList{First, Second}))
+    EXPECT_EQ(Unmatched(), !Shift                     ? QStringList()
+                           : C.LoadOne[0] && !C.Edited ? QStringList{Second}
+                                                       : (QStringList{First, Second}))
         << Log().join('\n').toStdString();
     CheckSave(W->FormKeys(), E, "saved after opening again");
 
@@ -518,6 +530,13 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
       if (!E.Prefix.contains(Key)) E.Prefix[Key] = "cs:";
     CheckSave(BaseListed, E, "saved with the list put back");
     if (!C.LoadOne[0]) EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    // The older texts of the form loaded again are kept, and asked about before they go.
+    const std::vector<TDMData::TUnlistedForm> Kept = DMData->UnlistedForms(W->FormKeys());
+    EXPECT_EQ(Kept.size(), C.Edited ? 1u : 0u);
+    if (C.Edited)
+      EXPECT_EQ(TDMData::DescribeForm(Kept.front()),
+                "MainForm (form file 3 of the list when its texts were loaded; its first text \"First window\")");
+    Write("p/UMain.dfm", Original);
     W->CloseProject();
     QFile::remove(Path("P.mdb"));
   }
