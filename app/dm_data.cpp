@@ -14,6 +14,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <sqlite3.h>
 
 #include "TDMDATA_dfm.inc"
 
@@ -390,61 +391,145 @@ int TDMData::FormIDToLoad(const String& File, int Place) const {
   return Place >= 0 && !PlaceTaken ? Place : Largest + 1;
 }
 
+namespace {
+
+// The texts of the stored form FormID, in their order.
+QStringList StoredTexts(TADOConnection* Con, int FormID) {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(QStringLiteral("SELECT ValueOriginal FROM Data WHERE FormID = :FormID ORDER BY ID"));
+  Q.Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(Variant(FormID));
+  Q.Open();
+  QStringList Texts;
+  for (; !Q.Eof(); Q.Next()) Texts << Q.Fields()->Fields(0)->AsString();
+  return Texts;
+}
+
+bool Holds(const std::vector<int>& List, int Value) { return std::find(List.begin(), List.end(), Value) != List.end(); }
+
+}  // namespace
+
+bool TDMData::PrjWritable() const {
+  return ConPrj->Connected() && !ConPrj->ReadOnly() && sqlite3_db_readonly(ConPrj->Handle(), "main") == 0;
+}
+
+std::vector<TDMData::TUnlistedForm> TDMData::UnlistedForms(const QStringList& Files) const {
+  const QSet<QString> Listed(Files.begin(), Files.end());
+  std::vector<TUnlistedForm> Forms;
+  for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
+    if (!F.File.isEmpty() && Listed.contains(F.File)) continue;
+    const QStringList Texts = StoredTexts(ConPrj, F.ID);
+    Forms.push_back({F.ID, F.Name, F.File, Texts.value(0)});
+  }
+  return Forms;
+}
+
+String TDMData::DescribeForm(const TUnlistedForm& Form) {
+  const String Where = Form.File.isEmpty()
+                           ? QStringLiteral("form file %1 of the list when its texts were loaded").arg(Form.ID + 1)
+                           : QStringLiteral("form file %1").arg(Form.File);
+  String Text = String(Form.FirstText).replace(CRLF, QStringLiteral(" | "));
+  if (Text.size() > 40) Text = Text.left(37) + QStringLiteral("...");
+  return Text.isEmpty() ? QStringLiteral("%1 (%2)").arg(Form.Name, Where)
+                        : QStringLiteral("%1 (%2; its first text \"%3\")").arg(Form.Name, Where, Text);
+}
+
+int TDMData::UnlistedFormLike(int FormID, const String& FormName, const QStringList& Files) const {
+  const QStringList Texts = StoredTexts(ConPrj, FormID);
+  int Found = -1;
+  for (const TUnlistedForm& F : UnlistedForms(Files)) {
+    if (F.ID == FormID || F.Name.toCaseFolded() != FormName.toCaseFolded() || StoredTexts(ConPrj, F.ID) != Texts)
+      continue;
+    if (Found >= 0) return -1;
+    Found = F.ID;
+  }
+  return Found;
+}
+
 void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Names) {
   const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
+  const QSet<QString> ListedFiles(Files.begin(), Files.end());
   QSet<QString> Taken;
   for (const TStoredForm& F : Stored)
     if (!F.File.isEmpty()) Taken.insert(F.File);
-  // The stored forms without a file, by their names (letter case ignored), in
-  // the order of their first FormID.
+  // The stored forms no listed file takes, by their names (letter case
+  // ignored), in the order of their first FormID: those stored before forms
+  // were known by their files, and those whose file is no longer listed.
   QStringList Order;
-  QHash<QString, std::vector<const TStoredForm*>> Open;
+  QHash<QString, std::vector<const TStoredForm*>> Older, Gone;
   for (const TStoredForm& F : Stored) {
-    if (!F.File.isEmpty()) continue;
+    if (!F.File.isEmpty() && ListedFiles.contains(F.File)) continue;
     const QString Key = F.Name.toCaseFolded();
-    if (!Open.contains(Key)) Order << Key;
-    Open[Key].push_back(&F);
+    if (!Older.contains(Key) && !Gone.contains(Key)) Order << Key;
+    (F.File.isEmpty() ? Older : Gone)[Key].push_back(&F);
   }
   if (Order.isEmpty()) return;
-  std::vector<std::pair<int, String>> Matched;  // FormID, form file
-  QStringList Left;
+  std::vector<std::pair<const TStoredForm*, String>> Matched, Moved;  // form, its listed file
+  QSet<int> LoadedAgain;  // older forms whose place's file was loaded again since
   for (const QString& Key : Order) {
-    const std::vector<const TStoredForm*>& Forms = Open[Key];
-    std::vector<int> Listed;  // list places of the name, their files not taken
-    int ListedAll = 0;        // list places of the name
+    const std::vector<const TStoredForm*> Old = Older.value(Key);
+    std::vector<int> Places;  // list places of the name
+    std::vector<int> Free;    // those whose files no stored form takes
     for (int I = 0; I < Names.size() && I < Files.size(); ++I) {
       if (Names[I].toCaseFolded() != Key) continue;
-      ++ListedAll;
-      if (!Taken.contains(Files[I])) Listed.push_back(I);
+      Places.push_back(I);
+      if (!Taken.contains(Files[I])) Free.push_back(I);
     }
+    bool OldLeft = false;
     // The one form of the name the project lists; not when another form of
     // the name is stored with its file: the stored one may be that form's.
-    if (Forms.size() == 1 && ListedAll == 1 && Listed.size() == 1) {
-      Matched.emplace_back(Forms[0]->ID, Files[Listed[0]]);
-      continue;
+    if (Old.size() == 1 && Places.size() == 1 && Free.size() == 1) {
+      Matched.emplace_back(Old[0], Files[Free[0]]);
+      Free.clear();
+    } else if (!Old.empty()) {
+      // Each older form listed at its place under its name, and each place of
+      // the name without stored texts one of theirs.
+      std::vector<int> OldPlaces;
+      for (const TStoredForm* F : Old) OldPlaces.push_back(F->ID);
+      const bool AtTheirPlaces =
+          std::all_of(OldPlaces.begin(), OldPlaces.end(), [&Places](int I) { return Holds(Places, I); }) &&
+          std::all_of(Free.begin(), Free.end(), [&OldPlaces](int I) { return Holds(OldPlaces, I); });
+      for (const TStoredForm* F : Old) {
+        if (!AtTheirPlaces)
+          OldLeft = true;
+        else if (Holds(Free, F->ID))
+          Matched.emplace_back(F, Files[F->ID]);
+        else
+          LoadedAgain.insert(F->ID);
+      }
+      if (AtTheirPlaces) Free.clear();
     }
-    const bool AtTheirPlaces =
-        Forms.size() == Listed.size() && std::all_of(Forms.begin(), Forms.end(), [&Listed](const TStoredForm* F) {
-          return std::find(Listed.begin(), Listed.end(), F->ID) != Listed.end();
-        });
-    for (const TStoredForm* F : Forms) {
-      if (AtTheirPlaces)
-        Matched.emplace_back(F->ID, Files[F->ID]);
-      else
-        Left << F->Name;
-    }
+    // A form file moved to another folder: the one stored form of the name
+    // whose file is gone, and the one listed file of the name without texts.
+    const std::vector<const TStoredForm*> Left = Gone.value(Key);
+    if (Left.size() == 1 && !OldLeft && Free.size() == 1) Moved.emplace_back(Left[0], Files[Free[0]]);
   }
-  if (!Matched.empty()) {
-    InTransaction(ConPrj, [&] {
-      for (const auto& [ID, File] : Matched)
-        ConPrj->Execute(QStringLiteral("UPDATE Forms SET FormFile = ? WHERE FormID = ?"), {Variant(File), Variant(ID)});
-    });
+  // A database that cannot be written keeps its forms as they are (the
+  // opening says so).
+  if ((!Matched.empty() || !Moved.empty()) && PrjWritable()) {
+    try {
+      InTransaction(ConPrj, [&] {
+        for (const auto* List : {&Matched, &Moved})
+          for (const auto& [F, File] : *List)
+            ConPrj->Execute(QStringLiteral("UPDATE Forms SET FormFile = ? WHERE FormID = ?"),
+                            {Variant(File), Variant(F->ID)});
+      });
+      for (const auto& [F, File] : Moved)
+        Host()->AddRes(QStringLiteral("The form file of the form %1 moved from %2 to %3: its stored texts follow it.")
+                           .arg(F->Name, F->File, File));
+    } catch (const EDatabaseError& E) {
+      Host()->AddRes(QStringLiteral("The stored forms cannot be matched to the form files: %1").arg(E.Message()));
+    }
     eqPrjForms->RequeryEx(true);
   }
-  for (const String& Name : Left)
-    Host()->AddRes(QStringLiteral("Stored texts of the form %1 match no form file of the project: they are kept, "
-                                  "and Save leaves them out until the form is loaded again.")
-                       .arg(Name));
+  for (const TUnlistedForm& F : UnlistedForms(Files)) {
+    if (LoadedAgain.contains(F.ID)) continue;
+    Host()->AddRes(
+        QStringLiteral("Stored texts of the form %1 match no form file of the project. They are kept; %2 they come "
+                       "back at the next opening.")
+            .arg(DescribeForm(F), F.File.isEmpty() ? QStringLiteral("with the units listed as when they were loaded,")
+                                                   : QStringLiteral("with that form file listed again,")));
+  }
 }
 
 // ---- event handlers --------------------------------------------------------------

@@ -237,14 +237,39 @@ public:
   // The FormID the form file File is loaded under: its stored form's, else
   // Place when no stored form has that FormID, else one past the largest.
   int FormIDToLoad(const String& File, int Place) const;
-  // The stored forms that know no form file (stored before forms were known by
-  // their files) get the file of the listed form they were loaded from, where
-  // that is certain: the one form of their name the project lists, when no
-  // other stored form has its file, or, for several forms of one name, the forms listed at their
-  // FormIDs (list places) when each of them is listed there under its name and
-  // the project lists as many of that name. Files and Names are the listed
-  // form files and form names, in list order. The others are kept and logged.
+  // Gives the stored forms that no listed form file takes the file they
+  // belong to, where that is certain, and logs the others. A form stored
+  // before forms were known by their files takes the one form of its name the
+  // project lists, when no other stored form has its file, or, for several
+  // forms of one name, the forms listed at their FormIDs (list places) when
+  // each of them is listed there under its name and every such place that no
+  // stored form takes holds one of them (a place whose file was loaded again
+  // since leaves its older form unreported). A form whose file is no longer
+  // listed follows its file to another folder when it is the one stored form
+  // of its name without a listed file and the project lists one file of that
+  // name without stored texts. Files and Names are the listed form files and
+  // form names, in list order. Nothing is deleted; in a database that cannot
+  // be written nothing is matched (a failing write is logged).
   void MatchStoredForms(const QStringList& Files, const QStringList& Names);
+  // A stored form that no listed form file takes: its FormID, name, form file
+  // (empty: stored by the version that knew forms by their list places) and
+  // its first text, which tell it from other forms of its name.
+  struct TUnlistedForm {
+    int ID = 0;
+    String Name;
+    String File;
+    String FirstText;
+  };
+  std::vector<TUnlistedForm> UnlistedForms(const QStringList& Files) const;
+  // How the log names an unlisted form: its name with its former form file,
+  // or its former place in the list, and its first text.
+  static String DescribeForm(const TUnlistedForm& Form);
+  // The one unlisted stored form (Files: the listed form files) of the name
+  // FormName whose texts are those of the form stored under FormID, in their
+  // order; -1 when none or more than one is.
+  int UnlistedFormLike(int FormID, const String& FormName, const QStringList& Files) const;
+  // Whether the open project database can be written.
+  bool PrjWritable() const;
 
   // ---- exceptions and translation (dm_data_trans.cpp) ----
   // The open rows: neither excepted, translated nor ignored.

@@ -5,6 +5,8 @@
 #include "u_dlgforms.h"
 #include "vdlg.h"
 
+#include <algorithm>
+
 #include "TDICEDIT_dfm.inc"
 
 TDicEdit* DicEdit = nullptr;
@@ -51,6 +53,12 @@ void TDicEdit::ShowDicEdit(TField* AField) {
     if (F) F->FreeNotification(this);
   }
   RequeryDic();
+  // A layout stored before the columns were first fitted (by a run that never
+  // showed the editor) keeps the designed widths: no title is cut.
+  for (int I = 0; I < grDic->Columns()->Count(); ++I) {
+    TColumn* Column = grDic->Columns()->Items(I);
+    if (Column->Visible()) Column->SetWidth(std::max(Column->Width(), grDic->GetTitleWidth(Column)));
+  }
   ShowModal();
 }
 

@@ -138,6 +138,24 @@ QStringList ProjectUnitEntries(const String& ProjectText, const String& Extensio
   return Entries;
 }
 
+bool ReadsAsProject(const String& ProjectText, const String& Extension) {
+  QStringList Heads;
+  if (Extension.compare(QLatin1String(".dpr"), Qt::CaseInsensitive) == 0)
+    Heads << QStringLiteral("program") << QStringLiteral("library");
+  else if (Extension.compare(QLatin1String(".dpk"), Qt::CaseInsensitive) == 0)
+    Heads << QStringLiteral("package");
+  std::vector<bool> InLiteral;
+  const String Text = StripComments(ProjectText, InLiteral).trimmed();
+  qsizetype End = 0;
+  while (End < Text.size() && IsIdentChar(Text[End])) ++End;
+  if (!Heads.contains(Text.left(End), Qt::CaseInsensitive)) return false;
+  // The heading's name (dotted names too) and its ";".
+  const qsizetype Semicolon = Text.indexOf(u';', End);
+  const String Name = Text.mid(End, Semicolon - End).trimmed();
+  return Semicolon > End && !Name.isEmpty() &&
+         std::all_of(Name.begin(), Name.end(), [](QChar C) { return IsIdentChar(C) || C == u'.'; });
+}
+
 String UnitEntrySourcePath(const String& Entry) {
   const qsizetype Open = Entry.indexOf(u'\'');
   if (Open < 0) return String();
@@ -551,19 +569,28 @@ void TMain::ClearProject() {
   if (DMData) DMData->ConPrj->Close();
 }
 
-void TMain::CloseProject() {
-  const String File = FProjectFile;
+void TMain::ShowLoadedForms() {
+  const std::vector<int> Stored = DMData->StoredFormIDs(FormKeys());
+  for (int I = 0; I < lbDFMFiles->Count(); ++I) lbDFMFiles->SetChecked(I, Stored[size_t(I)] >= 0);
+}
+
+void TMain::ForgetProject() {
   ClearProject();
   FProjectFile.clear();
   ePrj->SetHint(String());
   SetCaption(Application->Title());
+}
+
+void TMain::CloseProject() {
+  const String File = FProjectFile;
+  ForgetProject();
+  // Not opened again at the next start.
+  PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
   // The pages that showed the project's files.
   tv->Items()->Clear();
   lDFM->SetCaption(String());
   tsDFM->SetTabVisible(false);
   UpdateRecCount();
-  // Not opened again at the next start.
-  PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
   if (!File.isEmpty()) AddRes(QStringLiteral("Project closed: %1").arg(File));
   Info(String());
 }
@@ -577,8 +604,9 @@ void TMain::OpenProject(const String& FileName) {
   try {
     LoadProject(FileName);
   } catch (...) {
-    // Without its form list the project's rows are not worked on.
-    if (DMData) DMData->ConPrj->Close();
+    // Without its form list the project's rows are not worked on: the file
+    // is not left as the open project.
+    ForgetProject();
     Info(QStringLiteral("Loading project failed."));
     throw;
   }
@@ -592,7 +620,13 @@ void TMain::LoadProject(const String& FileName) {
   const String Name = ExtractFileName(String(FileName).replace(u'\\', u'/'));
   const String Own = ProjectFileIdentity(FileName);
   OpenProjectDB(ProjectDBFile(Own));
-  if (DMData && DMData->ConPrj->Connected()) {
+  if (DMData && DMData->ConPrj->Connected() && !DMData->PrjWritable()) {
+    // Read only: what it holds is listed and saved, nothing is written into it.
+    AddRes(QStringLiteral("The project database %1 cannot be written: its forms cannot be matched to moved form "
+                          "files, and nothing can be loaded, translated or marked in it. It is open for reading; the "
+                          "localized DFM files can be saved from it.")
+               .arg(DMData->ConPrj->FileName()));
+  } else if (DMData && DMData->ConPrj->Connected()) {
     try {
       DMData->RecordProjectFile(Own);
     } catch (const Exception& E) {
@@ -637,13 +671,17 @@ void TMain::LoadProject(const String& FileName) {
     DMData->eqPrjForms->RequeryEx(true);
     Loaded = !DMData->eqPrjForms->IsEmpty();
   }
-  // A file that reads as no units (empty, or no project file at all) is not
-  // opened over the forms loaded before: "Load and Translate all" on its empty
-  // list would delete them.
-  if (Loaded && PASFile->Count() == 0) {
-    const String Refusal = QStringLiteral("The project file \"%1\" lists no units: it is empty or not a project file. "
-                                          "The project is not opened, and the texts stored for it stay as they are.")
-                               .arg(Project);
+  // A file that lists no unit source and does not read as a program, library
+  // or package (empty, or no project file at all) is not opened over the forms
+  // loaded before. A project that names no form unit is one without forms: its
+  // stored forms are kept and named below.
+  if (Loaded && PASFile->Count() == 0 && !ReadsAsProject(Text.Text(), ExtractFileExt(Project))) {
+    // It will not become one by itself: not opened again at the next start.
+    PSFile->WriteString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
+    const String Refusal =
+        QStringLiteral("The project file \"%1\" does not read as a program, library or package: it is empty or not a "
+                       "project file. The project is not opened, and the texts stored for it stay as they are.")
+            .arg(Project);
     AddRes(Refusal);
     throw EInOutError(Refusal);
   }
@@ -655,12 +693,11 @@ void TMain::LoadProject(const String& FileName) {
   // Check marks: the forms loaded last time, or every form of a new project.
   if (Loaded) {
     DMData->MatchStoredForms(FormKeys(), FormName->ToStringList());
-    const std::vector<int> Stored = DMData->StoredFormIDs(FormKeys());
-    for (int I = 0; I < lbDFMFiles->Count(); ++I) lbDFMFiles->SetChecked(I, Stored[size_t(I)] >= 0);
+    ShowLoadedForms();
   } else {
     lbDFMFiles->CheckAll(cbChecked, true, true);
   }
-  AddRes(QStringLiteral("Project loaded, count of PAS files: %1, count of DMF files: %2")
+  AddRes(QStringLiteral("Project loaded, count of PAS files: %1, count of DFM files: %2")
              .arg(lbPASFiles->Count())
              .arg(lbDFMFiles->Count()));
 }
@@ -833,21 +870,43 @@ bool TMain::CheckProjectOpen() {
   return false;
 }
 
+bool TMain::CheckProjectWritable() {
+  if (!CheckProjectOpen()) return false;
+  if (DMData->PrjWritable()) return true;
+  DlgWarning(QStringLiteral("The project database %1 is open for reading only: nothing can be loaded, translated or "
+                            "marked in it.")
+                 .arg(HTMLLabelEscape(DMData->ConPrj->FileName())));
+  return false;
+}
+
 void TMain::btLoadTransClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
-  if (!CheckProjectOpen()) return;
+  if (!CheckProjectWritable()) return;
   if (LangOrig().isEmpty() || LangDest().isEmpty()) {
     DlgWarning(QStringLiteral("Select or enter original and destination language."));
     return;
   }
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
-  if (!Data->IsEmpty() &&
-      ShowConfirmDlg(QStringLiteral("This action delete all resources in project and reload original text from DFM "
-                                     "files.<BR><BR>Continue?"),
-                      QStringLiteral("ReloadProject"), PSFile) != mrOk)
+  // Texts stored for forms that no listed file takes go too: that is asked
+  // every time, naming them.
+  QStringList Unlisted;
+  for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
+    Unlisted << HTMLLabelEscape(TDMData::DescribeForm(F));
+  if (!Unlisted.isEmpty()) {
+    if (DlgYesNoTitle(QStringLiteral("This action delete all resources in project and reload original text from DFM "
+                                     "files."),
+                      QStringLiteral("It deletes too the texts stored for forms that no DFM file of the project "
+                                     "takes:<BR>%1<BR><BR>Continue?")
+                          .arg(Unlisted.join(QStringLiteral("<BR>")))) != mrYes)
+      return;
+  } else if (!Data->IsEmpty() &&
+             ShowConfirmDlg(QStringLiteral("This action delete all resources in project and reload original text from "
+                                           "DFM files.<BR><BR>Continue?"),
+                            QStringLiteral("ReloadProject"), PSFile) != mrOk) {
     return;
+  }
   // Every checked form file is read before a row goes: one that cannot be read
   // leaves the project as it was.
   std::vector<int> Checked;
@@ -876,6 +935,7 @@ void TMain::btLoadTransClick(TObject*) {
     });
   }
   Info(QStringLiteral("Done."));
+  ShowLoadedForms();
   AddRes(QStringLiteral("Resources loaded. Forms: %1; Resources: %2 ").arg(Loaded).arg(Data->RecordCount()));
   DMData->ProcExceptions(true);
   DMData->Translate(true);
@@ -887,7 +947,7 @@ void TMain::LoadAndTranslateSelected() {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   const int I = lbDFMFiles->ItemIndex();
-  if (I < 0 || !CheckProjectOpen()) return;
+  if (I < 0 || !CheckProjectWritable()) return;
   DMData->eqPrjForms->RequeryEx(true);
   DMData->eqPrjData->RequeryEx(true);
   Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
@@ -898,13 +958,25 @@ void TMain::LoadAndTranslateSelected() {
     TRowLoopGuard Guard(DMData->eqPrjData);
     // Only this form's rows go: its stored form is found by its form file,
     // whatever place it had in the list when it was loaded.
+    String Replaced;
     InTransaction(DMData->ConPrj, [&] {
       const int ID = DMData->FormIDToLoad(FormKey(I), I);
       DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(ID)});
       DMData->AddToData(lbDFMFiles->Items()->Strings(I), ID, &Tree, FormKey(I));
+      // The form's texts stored before under another file or list place
+      // (known by holding the same texts) are replaced as well.
+      const int Older = DMData->UnlistedFormLike(ID, lbDFMFiles->Items()->Strings(I), FormKeys());
+      if (Older < 0) return;
+      for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
+        if (F.ID == Older) Replaced = TDMData::DescribeForm(F);
+      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Older)});
     });
+    if (!Replaced.isEmpty())
+      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.")
+                 .arg(Replaced, FormKey(I)));
   }
   Info(QStringLiteral("Done."));
+  ShowLoadedForms();
   DMData->ProcExceptions(false);
   DMData->Translate(false);
   ReloadDataList();
@@ -921,7 +993,7 @@ void TMain::tcListResize(TObject*) {
 void TMain::btRetranslateClick(TObject* Sender) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
-  if (!CheckProjectOpen()) return;
+  if (!CheckProjectWritable()) return;
   const bool All = Sender == btRetranslateAll;
   DMData->ProcExceptions(All);
   DMData->Translate(All);
@@ -929,7 +1001,7 @@ void TMain::btRetranslateClick(TObject* Sender) {
 }
 
 void TMain::btAddToExceptionsClick(TObject*) {
-  if (!CheckProjectOpen()) return;
+  if (!CheckProjectWritable()) return;
   TField* Field = grTranslation->SelectedField();
   if (!Field) return;
   TQueryUDB* Exc = DMData->eqExc;
@@ -978,21 +1050,34 @@ void TMain::btSaveDFMClick(TObject*) {
   if (!Busy.Entered()) return;
   // The page "Final" shows what this save writes, and nothing of an earlier one.
   mSaveInfo->Lines()->Clear();
-  const String Refusal = DMData && DMData->ConPrj->Connected() ? SaveNamesProblem() : String(QLatin1String(NoProjectText));
+  String Refusal = DMData && DMData->ConPrj->Connected() ? SaveNamesProblem() : String(QLatin1String(NoProjectText));
+  // Each form's rows are those stored for its form file.
+  std::vector<int> StoredID;
+  if (Refusal.isEmpty()) {
+    StoredID = DMData->StoredFormIDs(FormKeys());
+    if (StoredID.empty())
+      Refusal = QStringLiteral("The project lists no DFM files.");
+    else if (std::none_of(StoredID.begin(), StoredID.end(), [](int ID) { return ID >= 0; }))
+      Refusal = QStringLiteral("No DFM file of the project is loaded: \"Load and Translate all\" loads them.");
+  }
   if (!Refusal.isEmpty()) {
     AddSaveInfo(QStringLiteral("Nothing saved: %1").arg(Refusal));
     DlgWarning(HTMLLabelEscape(Refusal));
     return;
   }
-  mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   MismatchNum = 0;
-  int NotLoaded = 0;
   const int Selected = lbDFMFiles->ItemIndex();
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
-  // Each form's rows are those stored for its form file.
-  const std::vector<int> StoredID = DMData->StoredFormIDs(FormKeys());
+  // The report: the folders written, then the forms not saved and the
+  // mismatches, each naming its form file.
+  QStringList Folders, NotSaved, Mismatches;
+  auto Report = [&] {
+    mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
+    for (const QStringList* Lines : {&Folders, &NotSaved, &Mismatches})
+      for (const String& Line : *Lines) mSaveInfo->Lines()->Add(Line);
+  };
   try {
     TRowLoopGuard Guard(Data);
     TDataSetRows Rows(DMData);
@@ -1010,8 +1095,8 @@ void TMain::btSaveDFMClick(TObject*) {
       // is reported.
       const bool Copy = Data->Eof();
       if (Copy && !HoldsNoText(I)) {
-        AddSaveInfo(QStringLiteral("Not saved, its texts are not loaded: %1").arg(Source));
-        ++NotLoaded;
+        NotSaved << QStringLiteral("Not saved, its texts are not loaded: %1").arg(Source);
+        AddRes(NotSaved.last());
         continue;
       }
       const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
@@ -1028,7 +1113,10 @@ void TMain::btSaveDFMClick(TObject*) {
         TDFMContext Context;
         Context.Rows = &Rows;
         Context.MismatchNum = &MismatchNum;
-        Context.AddRes = [this](const String& Line) { AddRes(Line); };
+        Context.AddRes = [this, &Mismatches, &Source](const String& Line) {
+          Mismatches << QStringLiteral("%1: %2").arg(Source, Line);
+          AddRes(Mismatches.last());
+        };
         Context.FileName = Source;
         // A file read in the legacy code page takes translations in it where they fit.
         if (tempS->Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
@@ -1037,18 +1125,20 @@ void TMain::btSaveDFMClick(TObject*) {
         tempS->SetText(L->Text());
         tempS->SaveToFile(DestDir + FileName);
       }
-      if (mSaveInfo->Lines()->IndexOf(DestDir) < 0) mSaveInfo->Lines()->Add(DestDir);
+      if (!Folders.contains(DestDir)) Folders << DestDir;
     }
   } catch (const Exception& E) {
     // The folders listed hold what was written before.
     lbDFMFiles->SetItemIndex(Selected);
+    Report();
     AddSaveInfo(QStringLiteral("Saving stopped: %1").arg(E.Message()));
     throw;
   }
   lbDFMFiles->SetItemIndex(Selected);
+  Report();
   QStringList Warnings;
   if (MismatchNum > 0) Warnings << QStringLiteral("There were some mismatch in properties, see result.");
-  if (NotLoaded > 0)
+  if (!NotSaved.isEmpty())
     Warnings << QStringLiteral("Some DFM files were not saved because their texts are not loaded, see result.");
   if (!Warnings.isEmpty()) {
     DlgWarning(Warnings.join(QStringLiteral("<BR>")));
@@ -1190,7 +1280,7 @@ void TMain::btExcDuplicClick(TObject*) { DMData->eqExc->DuplicateRecord(); }
 void TMain::btResetExcClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
-  if (!CheckProjectOpen()) return;
+  if (!CheckProjectWritable()) return;
   DMData->ProcExceptions(true);
 }
 

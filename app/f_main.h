@@ -45,6 +45,10 @@ QStringList ProjectUnitEntries(const String& ProjectText, const String& Extensio
 // The unit source path of an entry ("Unit1 in 'sub\Unit1.pas' {Form1}"): the
 // text between its first two apostrophes when that names a ".pas" file, else empty.
 String UnitEntrySourcePath(const String& Entry);
+// Whether a project file's text reads as a project: for ".dpr" a program or
+// library heading, for ".dpk" a package heading ("program P;"), comments left
+// out, letter case ignored. Any other extension: no.
+bool ReadsAsProject(const String& ProjectText, const String& Extension);
 // The form name of a text form file's first line: between "object " (else
 // "inherited ") and the following ":", letter case ignored; empty when none.
 String TextFormName(const String& FirstLine);
@@ -257,6 +261,9 @@ public:
   String SaveNamesProblem() const;
   // True while a project is open; otherwise false with a message.
   bool CheckProjectOpen();
+  // True while a project is open and its database can be written; otherwise
+  // false with a message.
+  bool CheckProjectWritable();
   void btLoadTransClick(TObject* Sender);
   void tcListChange(TObject* Sender);
   void tcListResize(TObject* Sender);
@@ -316,6 +323,11 @@ private:
   // Shows the translation list's record count (lblRecCount) as the list changes.
   void UpdateRecCount();
 
+  // Checks the listed forms that have stored texts, and only those.
+  void ShowLoadedForms();
+  // Leaves no project open: its lists and database closed, the caption and
+  // the project box without it.
+  void ForgetProject();
   // OpenProject's work after the entry is selected and the status line set.
   void LoadProject(const String& FileName);
   // A line of Save's report, on the page "Final" and in the message log.

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -18,9 +19,10 @@ int Refusals = 0;
 
 // Whether Call on Path is refused; errno is then Err.
 bool Refuse(TFileCall Call, const char* Path, int Err) {
-  if (!(RefusedCalls & Call) || RefusedFolder.isEmpty() ||
-      std::strncmp(Path, RefusedFolder.constData(), size_t(RefusedFolder.size())) != 0)
-    return false;
+  if (!(RefusedCalls & Call) || RefusedFolder.isEmpty()) return false;
+  // A file is refused opening by its own name; every call under a folder.
+  const bool TheFile = Call == fcOpenWrite && RefusedFolder.chopped(1) == Path;
+  if (!TheFile && std::strncmp(Path, RefusedFolder.constData(), size_t(RefusedFolder.size())) != 0) return false;
   ++Refusals;
   errno = Err;
   return true;
@@ -56,4 +58,16 @@ int link(const char* From, const char* To) noexcept {
 int renameat2(int FromDir, const char* From, int ToDir, const char* To, unsigned Flags) noexcept {
   if ((Flags & RENAME_NOREPLACE) && Refuse(fcRenameNoReplace, To, EINVAL)) return -1;
   return int(::syscall(SYS_renameat2, FromDir, From, ToDir, To, Flags));
+}
+
+int open64(const char* Path, int Flags, ...) {
+  mode_t Mode = 0;
+  if (Flags & (O_CREAT | O_TMPFILE)) {
+    va_list Args;
+    va_start(Args, Flags);
+    Mode = mode_t(va_arg(Args, int));
+    va_end(Args);
+  }
+  if ((Flags & O_ACCMODE) != O_RDONLY && Refuse(fcOpenWrite, Path, EACCES)) return -1;
+  return int(::syscall(SYS_openat, AT_FDCWD, Path, Flags, Mode));
 }

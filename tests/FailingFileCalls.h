@@ -2,14 +2,15 @@
 // while a TFailingFileCalls lives, the calls it names fail on every path under
 // its folder, as a FAT stick refuses a mode (chmod: EPERM) and a hard link
 // (link: EPERM), and some FUSE file systems a rename that must not replace
-// (renameat2 with RENAME_NOREPLACE: EINVAL). The test programs carry these
+// (renameat2 with RENAME_NOREPLACE: EINVAL), and a read-only file opening
+// for writing (open64: EACCES; Folder may name that one file). The test programs carry these
 // functions of their own in place of the C library's (they also run as root,
 // whom no file refuses a mode); every other call goes to the system.
 #pragma once
 
 #include <QString>
 
-enum TFileCall : unsigned { fcChmod = 1, fcRenameNoReplace = 2, fcLink = 4 };
+enum TFileCall : unsigned { fcChmod = 1, fcRenameNoReplace = 2, fcLink = 4, fcOpenWrite = 8 };
 
 class TFailingFileCalls {
 public:

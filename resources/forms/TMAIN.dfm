@@ -842,7 +842,7 @@ object Main: TMain
     end
   end
   object OpenDlg: TOpenDialog
-    Filter = 'Delphi project|*.dpr; *dpk|All files|*.*'
+    Filter = 'Delphi project|*.dpr; *.dpk|All files|*.*'
     Left = 40
     Top = 440
   end

@@ -261,3 +261,4 @@ TEST_F(DicEditTest, EscapeInTheTextBoxCancelsTheEditThenCloses) {
   DicEdit->ShowDicEdit(TextID);
   EXPECT_EQ(Results, std::vector<int>{mrCancel});
 }
+

@@ -9,6 +9,7 @@
 #include "TreeNodes.h"
 #include "dm_schema.h"
 #include "u_procdfm.h"
+#include "../FailingFileCalls.h"
 
 #include <QDirIterator>
 #include <QMap>
@@ -84,12 +85,21 @@ protected:
     Write("p/P.dpr", ("program P;\r\n\r\nuses\r\n  Forms,\r\n  " + Units.join(",\r\n  ") + ";\r\n\r\nbegin\r\nend.\r\n").toUtf8());
   }
   void Open() { W->OpenProject(Path("p/P.dpr")); }
-  // "Load and Translate all"; a project with rows confirms first.
-  void LoadAll() {
+  // "Load and Translate all"; a project with rows confirms first, one with
+  // texts of forms no listed file takes answers the question naming them
+  // (returned).
+  String LoadAll() {
+    String Question;
     DMData->eqPrjData->RequeryEx(true);
-    if (!DMData->eqPrjData->IsEmpty()) DialogRunner().Answer(mrOk);
+    if (!DMData->UnlistedForms(W->FormKeys()).empty())
+      AnswerReading(Question, mrYes);
+    else if (!DMData->eqPrjData->IsEmpty())
+      DialogRunner().Answer(mrOk);
     W->btLoadTransClick(W->btLoadTrans);
+    return Question;
   }
+  // The log's lines that name stored texts no form file takes.
+  QStringList Unmatched() const { return Log().filter("match no form file of the project"); }
   // The selected form's "Load and translate".
   void LoadOne(int Index) {
     W->lbDFMFiles->SetItemIndex(Index);
@@ -116,11 +126,17 @@ protected:
     const qsizetype Slash = Key.lastIndexOf('/');
     return Key.left(Slash + 1) + "DFM_cs/" + Key.mid(Slash + 1);
   }
-  // The rows of every form but the form file Key: form file, component, property, translation.
-  QStringList OtherRows(const String& Key) {
-    return QueryRows(DMData->ConPrj,
-                     "SELECT F.FormFile, D.ComponentName, D.PropertyName, D.ValueTranslated FROM Data D JOIN Forms F "
-                     "ON F.FormID = D.FormID WHERE F.FormFile IS NOT '" + Key + "' ORDER BY F.FormFile, D.ID");
+  // The rows of every form but those of the form files Keys: form file, component, property, translation.
+  QStringList OtherRows(const QStringList& Keys) {
+    QStringList Rows = QueryRows(DMData->ConPrj,
+                                 "SELECT F.FormFile, D.ComponentName, D.PropertyName, D.ValueTranslated FROM Data D "
+                                 "JOIN Forms F ON F.FormID = D.FormID ORDER BY F.FormFile, D.ID");
+    for (const String& Key : Keys)
+      if (!Key.isEmpty()) Rows.erase(std::remove_if(Rows.begin(), Rows.end(), [&Key](const String& R) {
+                                                return R.startsWith(Key + "|");
+                                              }),
+                                              Rows.end());
+    return Rows;
   }
   int Count(const String& Sql) { return QueryRows(DMData->ConPrj, Sql).value(0).toInt(); }
   // The closed project's database as the version that knew forms only by
@@ -141,8 +157,31 @@ protected:
     for (const String& Key : Listed)
       if (!E.Prefix.contains(Key)) NotLoaded << Key;
     RemoveOutputs();
+    // Nothing to save: nothing is written, and the page says why.
+    const String Nothing = Listed.isEmpty()           ? "The project lists no DFM files."
+                           : NotLoaded == Listed       ? "No DFM file of the project is loaded: \"Load and Translate all\" loads them."
+                                                       : "";
+    if (!Nothing.isEmpty()) {
+      EXPECT_EQ(Save(true), Nothing);
+      EXPECT_EQ(Items(W->mSaveInfo->Lines()), QStringList{"Nothing saved: " + Nothing});
+      EXPECT_EQ(Log().last(), "Nothing saved: " + Nothing);
+      QDirIterator It(Root.path(), {"DFM_*"}, QDir::Dirs, QDirIterator::Subdirectories);
+      EXPECT_FALSE(It.hasNext());
+      return;
+    }
     const String Warning = Save(!NotLoaded.isEmpty() || !E.Untranslated.isEmpty());
     const QStringList Info = Items(W->mSaveInfo->Lines());
+    // The page "Final": the folders written, then the files not saved, then the mismatches.
+    QStringList Want{"Localized DFM files is saved to: "};
+    for (const String& Key : Listed) {
+      const String Folder = Path("p/" + Localized(Key)).section('/', 0, -2) + "/";
+      if (!NotLoaded.contains(Key) && !Want.contains(Folder)) Want << Folder;
+    }
+    for (const String& Key : NotLoaded) Want << "Not saved, its texts are not loaded: " + Path("p/" + Key);
+    EXPECT_EQ(Info.mid(0, Want.size()), Want);
+    const QStringList Mismatches = Info.mid(Want.size());
+    EXPECT_EQ(Mismatches.size(), E.Untranslated.size()) << Info.join('\n').toStdString();
+    for (const String& Line : Mismatches) EXPECT_TRUE(Logged(Line)) << Line.toStdString();
     EXPECT_EQ(W->MismatchNum, E.Untranslated.size()) << Log().join('\n').toStdString();
     if (!E.Untranslated.isEmpty()) EXPECT_TRUE(Warning.contains("There were some mismatch in properties, see result."));
     if (!NotLoaded.isEmpty())
@@ -166,30 +205,64 @@ protected:
 }  // namespace
 
 // Units added before the forms (one or two places), removed before them,
-// moved after them, the first of the two forms of one name removed, and a form
-// renamed in its file; then the project reopened, and saved as it is, after
-// loading one form alone, and after loading all again.
+// moved after them, the first of the two forms of one name removed, a form
+// renamed in its file, form files moved to another folder (alone, one of two
+// forms of one name, both of them), and a project file left with no form
+// unit; then the project reopened, and saved as it is, after loading one form
+// alone, and after "Load and Translate all" of the forms then checked.
 TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
   struct Case {
     const char* Name;
     QStringList Units;      // the uses clause after the edit
     const char* Renamed;    // a form file whose form is renamed in it
+    QStringList Moved;      // "from>to": form files moved
     QStringList Listed;     // the form files listed after reopening
-    const char* LoadOne;    // the form file then loaded alone
+    QStringList Logged;     // what the reopening logs of stored forms
+    QStringList Followed;   // "from>to": moved form files whose translations follow them
+    const char* LoadOne;    // the form file then loaded alone (empty: none)
+    const char* Replaced;   // the form file whose stored texts that load replaces
+    const char* Project;    // the project file's text, in place of the uses clause
   };
   const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
   const String U0 = "U0 in 'U0.pas' {Form0}", U1 = "U1 in 'U1.pas' {Form1}";
+  auto Left = [](const char* Form, const char* File, const char* Text, const char* How = "with that form file listed again,") {
+    return QStringLiteral("Stored texts of the form %1 (form file %2; its first text \"%3\") match no form file of the "
+                          "project. They are kept; %4 they come back at the next opening.")
+        .arg(Form, File, Text, How);
+  };
+  auto Moved = [](const char* Form, const char* From, const char* To) {
+    return QStringLiteral("The form file of the form %1 moved from %2 to %3: its stored texts follow it.").arg(Form, From, To);
+  };
   const Case Cases[] = {
-      {"one unit added before", QStringList{U0} + Base, "", QStringList{"U0.dfm"} + BaseListed, "U0.dfm"},
-      {"two units added before", QStringList{U0, U1} + Base, "", QStringList{"U0.dfm", "U1.dfm"} + BaseListed,
-       "U1.dfm"},
-      {"one unit removed before", Base.mid(1), "", BaseListed.mid(1), "sub2/UMain.dfm"},
-      {"two units removed before", Base.mid(2), "", BaseListed.mid(2), "sub2/UMain.dfm"},
-      {"a unit moved after the others", Base.mid(1) + QStringList{"UZ in 'UA.pas' {FormA}"}, "",
-       BaseListed.mid(1) + QStringList{"UA.dfm"}, "UMain.dfm"},
-      {"the first form of the name removed", QStringList{Base[0], Base[1], Base[3], Base[4]}, "",
-       {"UA.dfm", "UB.dfm", "sub2/UMain.dfm", "UOrder.dfm"}, "sub2/UMain.dfm"},
-      {"a form renamed in its file", Base, "sub2/UMain.dfm", BaseListed, "sub2/UMain.dfm"},
+      {"one unit added before", QStringList{U0} + Base, "", {}, QStringList{"U0.dfm"} + BaseListed, {}, {}, "U0.dfm", "", nullptr},
+      {"two units added before", QStringList{U0, U1} + Base, "", {}, QStringList{"U0.dfm", "U1.dfm"} + BaseListed, {}, {},
+       "U1.dfm", "", nullptr},
+      {"one unit removed before", Base.mid(1), "", {}, BaseListed.mid(1), {Left("FormA", "UA.dfm", "Form A")}, {},
+       "sub2/UMain.dfm", "", nullptr},
+      {"two units removed before", Base.mid(2), "", {}, BaseListed.mid(2),
+       {Left("FormA", "UA.dfm", "Form A"), Left("FormB", "UB.dfm", "Form B")}, {}, "sub2/UMain.dfm", "", nullptr},
+      {"a unit moved after the others", Base.mid(1) + QStringList{"UZ in 'UA.pas' {FormA}"}, "", {},
+       BaseListed.mid(1) + QStringList{"UA.dfm"}, {}, {}, "UMain.dfm", "", nullptr},
+      {"the first form of the name removed", QStringList{Base[0], Base[1], Base[3], Base[4]}, "", {},
+       {"UA.dfm", "UB.dfm", "sub2/UMain.dfm", "UOrder.dfm"}, {Left("MainForm", "UMain.dfm", "First window")}, {},
+       "sub2/UMain.dfm", "", nullptr},
+      {"a form renamed in its file", Base, "sub2/UMain.dfm", {}, BaseListed, {}, {}, "sub2/UMain.dfm", "", nullptr},
+      {"a form file moved to another folder", QStringList{Base[0], Base[1], Base[2], Base[3], "UOrder in 'ui\\UOrder.pas' {OrderForm}"},
+       "", {"UOrder.dfm>ui/UOrder.dfm"}, {"UA.dfm", "UB.dfm", "UMain.dfm", "sub2/UMain.dfm", "ui/UOrder.dfm"},
+       {Moved("OrderForm", "UOrder.dfm", "ui/UOrder.dfm")}, {"UOrder.dfm>ui/UOrder.dfm"}, "UA.dfm", "", nullptr},
+      {"one of two forms of one name moved", QStringList{Base[0], Base[1], Base[2], "UMain2 in 'sub3\\UMain.pas' {MainForm}", Base[4]},
+       "", {"sub2/UMain.dfm>sub3/UMain.dfm"}, {"UA.dfm", "UB.dfm", "UMain.dfm", "sub3/UMain.dfm", "UOrder.dfm"},
+       {Moved("MainForm", "sub2/UMain.dfm", "sub3/UMain.dfm")}, {"sub2/UMain.dfm>sub3/UMain.dfm"}, "UMain.dfm", "", nullptr},
+      {"both forms of one name moved",
+       QStringList{Base[0], Base[1], "UMain in 'ui\\UMain.pas' {MainForm}", "UMain2 in 'ui2\\UMain.pas' {MainForm}", Base[4]}, "",
+       {"UMain.dfm>ui/UMain.dfm", "sub2/UMain.dfm>ui2/UMain.dfm"},
+       {"UA.dfm", "UB.dfm", "ui/UMain.dfm", "ui2/UMain.dfm", "UOrder.dfm"},
+       {Left("MainForm", "UMain.dfm", "First window"), Left("MainForm", "sub2/UMain.dfm", "Second window")}, {},
+       "ui/UMain.dfm", "UMain.dfm", nullptr},
+      {"a project file with no form unit", {}, "", {}, {},
+       {Left("FormA", "UA.dfm", "Form A"), Left("FormB", "UB.dfm", "Form B"), Left("MainForm", "UMain.dfm", "First window"),
+        Left("MainForm", "sub2/UMain.dfm", "Second window"), Left("OrderForm", "UOrder.dfm", "Order")},
+       {}, "", "", "program P;\r\nuses Forms;\r\nbegin\r\nend.\r\n"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -210,36 +283,71 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
       Write("p/" + String(C.Renamed), QByteArray(RenamedText).replace("object MainForm: TMainForm", "object MainWindow: TMainWindow"));
       E.Untranslated << "Second window";  // the form's own caption: its row names MainForm
     }
-    WriteProject(C.Units);
+    for (const String& Move : C.Moved) {
+      QDir().mkpath(QFileInfo(Path("p/" + Move.section('>', 1))).path());
+      ASSERT_TRUE(QFile::rename(Path("p/" + Move.section('>', 0, 0)), Path("p/" + Move.section('>', 1))));
+    }
+    if (C.Project)
+      Write("p/P.dpr", C.Project);
+    else
+      WriteProject(C.Units);
+    W->mRes->Lines()->Clear();
     Open();
     ASSERT_EQ(W->FormKeys(), C.Listed);
-    for (int I = 0; I < C.Listed.size(); ++I)
-      EXPECT_EQ(W->lbDFMFiles->Checked(I), E.Prefix.contains(C.Listed[I])) << C.Listed[I].toStdString();
+    // The log names each stored form no listed file takes, and each that followed its file.
+    for (const String& Line : C.Logged) EXPECT_TRUE(Logged(Line)) << Line.toStdString() << "\n" << Log().join('\n').toStdString();
+    EXPECT_EQ(Unmatched().size(), C.Logged.filter("match no form file").size()) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().last(), QStringLiteral("Project loaded, count of PAS files: %1, count of DFM files: %2")
+                                .arg(C.Listed.size())
+                                .arg(C.Listed.size()));
+    for (const String& Follow : C.Followed) E.Prefix[Follow.section('>', 1)] = E.Prefix.take(Follow.section('>', 0, 0));
     for (auto It = E.Prefix.begin(); It != E.Prefix.end();)
       It = C.Listed.contains(It.key()) ? std::next(It) : E.Prefix.erase(It);
+    auto CheckMarks = [&] {
+      for (int I = 0; I < C.Listed.size(); ++I)
+        EXPECT_EQ(W->lbDFMFiles->Checked(I), E.Prefix.contains(C.Listed[I])) << C.Listed[I].toStdString();
+    };
+    CheckMarks();
     CheckSave(C.Listed, E, "saved after reopening");
     if (C.Renamed[0])
-      EXPECT_TRUE(Logged("MainWindow - Property mismatch: MainWindow.Caption <> MainForm.Caption"))
+      EXPECT_TRUE(Logged(Path("p/sub2/UMain.dfm") + ": MainWindow - Property mismatch: MainWindow.Caption <> MainForm.Caption"))
           << Log().join('\n').toStdString();
 
-    // One form loaded alone: the others keep their rows and translations.
-    const QStringList Others = OtherRows(C.LoadOne);
-    LoadOne(int(C.Listed.indexOf(C.LoadOne)));
-    EXPECT_EQ(OtherRows(C.LoadOne), Others);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms WHERE FormFile = '" + String(C.LoadOne) + "'"), 1);
-    E.Prefix[C.LoadOne] = "dic:";
-    if (C.LoadOne == String(C.Renamed)) E.Untranslated.clear();
-    CheckSave(C.Listed, E, "saved after loading one form");
+    // One form loaded alone: the others keep their rows and translations; its
+    // texts stored under its former file go; its box is checked.
+    if (C.LoadOne[0]) {
+      const QStringList Others = OtherRows({C.LoadOne, C.Replaced});
+      W->mRes->Lines()->Clear();
+      LoadOne(int(C.Listed.indexOf(C.LoadOne)));
+      EXPECT_EQ(OtherRows({C.LoadOne}), Others);
+      EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms WHERE FormFile = '" + String(C.LoadOne) + "'"), 1);
+      EXPECT_EQ(Log().filter("are replaced by those loaded from").size(), C.Replaced[0] ? 1 : 0)
+          << Log().join('\n').toStdString();
+      E.Prefix[C.LoadOne] = "dic:";
+      if (C.LoadOne == String(C.Renamed)) E.Untranslated.clear();
+      CheckMarks();
+      CheckSave(C.Listed, E, "saved after loading one form");
+    }
 
-    // Everything loaded again.
-    W->lblCheckDFMAnchorClick(W->lblCheckDFM, "All");
-    LoadAll();
-    for (const String& Key : C.Listed) E.Prefix[Key] = "dic:";
+    // "Load and Translate all" loads the forms checked: those loaded. Texts
+    // of forms no listed file takes are named in its question first.
+    W->mRes->Lines()->Clear();
+    const std::vector<TDMData::TUnlistedForm> Unlisted = DMData->UnlistedForms(W->FormKeys());
+    const String Question = LoadAll();
+    EXPECT_EQ(Question.contains("It deletes too the texts stored for forms"), !Unlisted.empty()) << Question.toStdString();
+    for (const TDMData::TUnlistedForm& F : Unlisted)
+      EXPECT_TRUE(Question.contains(F.Name + " (form file " + F.File + ";")) << Question.toStdString();
+    EXPECT_TRUE(Log().join('\n').contains(QStringLiteral("Resources loaded. Forms: %1;").arg(E.Prefix.size())))
+        << Log().join('\n').toStdString();
+    for (auto It = E.Prefix.begin(); It != E.Prefix.end(); ++It) It.value() = "dic:";
     E.Untranslated.clear();
+    CheckMarks();
     CheckSave(C.Listed, E, "saved after loading all");
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), E.Prefix.size());
 
     // The next case starts from the first project again.
     if (C.Renamed[0]) Write("p/" + String(C.Renamed), RenamedText);
+    for (const String& Move : C.Moved) QFile::rename(Path("p/" + Move.section('>', 1)), Path("p/" + Move.section('>', 0, 0)));
     W->CloseProject();
     for (const String& F : QDir(Root.path()).entryList({"P*.mdb"})) QFile::remove(Path(F));
   }
@@ -271,16 +379,17 @@ TEST_F(MainForms, TheTranslationListShowsTheChosenFormsOwnTexts) {
   }
 }
 
-// A project file that reads as no units (empty, binary, or without its unit
-// clause) is not opened over the forms stored for it: "Load and Translate all"
-// on its empty list would delete them. It is refused, naming the file; the
-// rows stay and come back with the project file.
-TEST_F(MainForms, AProjectFileThatListsNoUnitsIsNotOpenedOverStoredForms) {
+// A project file that does not read as a program (empty, binary) is not
+// opened over the forms stored for it: "Load and Translate all" on its empty
+// list would delete them. It is refused, naming the file, and left as no open
+// project, also for the next start; the rows stay and come back with the
+// project file.
+TEST_F(MainForms, AFileThatIsNoProjectIsNotOpenedOverStoredForms) {
   Open();
   LoadAll();
   TranslateByHand();
   const QByteArray Project = Read("p/P.dpr");
-  const QStringList Rows = OtherRows(String());
+  const QStringList Rows = OtherRows({});
   ASSERT_EQ(Rows.size(), 8);
   struct Case {
     const char* Name;
@@ -289,7 +398,6 @@ TEST_F(MainForms, AProjectFileThatListsNoUnitsIsNotOpenedOverStoredForms) {
   const Case Cases[] = {
       {"empty", QByteArray()},
       {"binary", QByteArray("MZ\x90\0\x03\0\0\0\x04\0\0\0\xFF\xFF\0\0uses\0\xB8\0\0\0;", 28)},
-      {"no unit clause", "program P;\r\nbegin\r\nend.\r\n"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -299,12 +407,16 @@ TEST_F(MainForms, AProjectFileThatListsNoUnitsIsNotOpenedOverStoredForms) {
       ADD_FAILURE() << "opened";
     } catch (const Exception& E) {
       EXPECT_EQ(E.Message(), "The project file \"" + Path("p/P.dpr") +
-                                 "\" lists no units: it is empty or not a project file. The project is not opened, "
-                                 "and the texts stored for it stay as they are.");
+                                 "\" does not read as a program, library or package: it is empty or not a project "
+                                 "file. The project is not opened, and the texts stored for it stay as they are.");
       EXPECT_TRUE(Logged(E.Message()));
     }
     EXPECT_FALSE(DMData->ConPrj->Connected());
     EXPECT_EQ(W->gbStatus->Caption(), "Loading project failed.");
+    EXPECT_EQ(W->Caption(), Application->Title());
+    EXPECT_EQ(W->ePrj->Text(), "");
+    EXPECT_EQ(W->lbDFMFiles->Count(), 0);
+    EXPECT_EQ(W->PSFile->ReadString("Main", "LastFile", "x"), "");
     String Warning;
     AnswerReading(Warning, mrOk);
     W->btLoadTransClick(W->btLoadTrans);
@@ -312,36 +424,54 @@ TEST_F(MainForms, AProjectFileThatListsNoUnitsIsNotOpenedOverStoredForms) {
 
     Write("p/P.dpr", Project);
     Open();
-    EXPECT_EQ(OtherRows(String()), Rows);
+    EXPECT_EQ(OtherRows({}), Rows);
+    EXPECT_EQ(W->PSFile->ReadString("Main", "LastFile", ""), Path("p/P.dpr"));
   }
 
   // A project with nothing stored opens whatever its file lists.
   Write("p/New.dpr", QByteArray());
   W->OpenProject(Path("p/New.dpr"));
   EXPECT_TRUE(DMData->ConPrj->Connected());
-  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 0, count of DMF files: 0");
+  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 0, count of DFM files: 0");
 }
 
 // A project database of the version that knew forms only by their places in
 // the unit list: opened, it gains the form files and loses nothing. A stored
 // form takes the file of the one listed form of its name; forms of one name
-// take the files at their places only while the list still holds them there;
-// the others stay stored, are reported, and Save leaves them out.
+// take the files at their places while the list holds them there. The others
+// stay stored and are each named by their former place and first text; Save
+// leaves them out. Putting the list back as it was gives them their files, also
+// after one of them was loaded again.
 TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
   struct Case {
     const char* Name;
     QStringList Units;
     QStringList FormFiles;  // FormName|FormFile of each stored form after opening, by FormID
     QStringList Saved;      // the listed form files saved with their translations
+    const char* LoadOne;    // a form file then loaded again (empty: none)
+    bool Edited;            // that file edited first: its texts no longer tell its stored form
   };
   const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
+  const QStringList Shifted = QStringList{"U0 in 'U0.pas' {Form0}"} + Base;
+  const String First = "Stored texts of the form MainForm (form file 3 of the list when its texts were loaded; its first "
+                       "text \"First window\") match no form file of the project. They are kept; with the units listed "
+                       "as when they were loaded, they come back at the next opening.";
+  const String Second = "Stored texts of the form MainForm (form file 4 of the list when its texts were loaded; its first "
+                        "text \"Second window\") match no form file of the project. They are kept; with the units listed "
+                        "as when they were loaded, they come back at the next opening.";
   const Case Cases[] = {
       {"the list as loaded", Base,
        {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|UMain.dfm", "MainForm|sub2/UMain.dfm", "OrderForm|UOrder.dfm"},
-       BaseListed},
-      {"one unit added before", QStringList{"U0 in 'U0.pas' {Form0}"} + Base,
+       BaseListed, "", false},
+      {"one unit added before", Shifted,
        {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
-       {"UA.dfm", "UB.dfm", "UOrder.dfm"}},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "", false},
+      {"one unit added before, a MainForm loaded again", Shifted,
+       {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "UMain.dfm", false},
+      {"one unit added before, a MainForm edited and loaded again", Shifted,
+       {"FormA|UA.dfm", "FormB|UB.dfm", "MainForm|", "MainForm|", "OrderForm|UOrder.dfm"},
+       {"UA.dfm", "UB.dfm", "UOrder.dfm"}, "UMain.dfm", true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -359,28 +489,62 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
         << Log().join('\n').toStdString();
     EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
     EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT FormName, FormFile FROM Forms ORDER BY FormID"), C.FormFiles);
-    const int Left = int(C.FormFiles.filter(QRegularExpression("\\|$")).size());
-    EXPECT_EQ(Log().filter("Stored texts of the form MainForm match no form file of the project: they are kept, and "
-                           "Save leaves them out until the form is loaded again.")
-                  .size(),
-              Left);
+    const bool Shift = C.Units != Base;
+    EXPECT_EQ(Unmatched(), Shift ? (QStringList{First, Second}) : QStringList()) << Log().join('\n').toStdString();
     TExpected E;
     for (const String& Key : C.Saved) E.Prefix[Key] = "cs:";
     CheckSave(W->FormKeys(), E, "saved after the upgrade");
 
-    // Opened again: nothing more to do.
+    // Loaded again, its older texts go with the new ones' coming: it is no
+    // longer named; the other form of its name still is. Edited first, its
+    // older texts stay, named until the list is put back.
+    const QByteArray Original = Read("p/UMain.dfm");
+    if (C.Edited)
+      Write("p/UMain.dfm",
+            QByteArray(Original).replace("Caption = 'First window'", "Caption = 'First window'\r\n  Hint = 'Order'"));
+    if (C.LoadOne[0]) {
+      W->mRes->Lines()->Clear();
+      LoadOne(int(W->FormKeys().indexOf(C.LoadOne)));
+      EXPECT_EQ(Log().filter("are replaced by those loaded from").join('\n'),
+                C.Edited ? String()
+                         : "The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; "
+                           "its first text \"First window\") are replaced by those loaded from UMain.dfm.");
+      E.Prefix[C.LoadOne] = "dic:";
+    }
+    // Opened again: nothing more to upgrade; the matching is tried again.
     W->mRes->Lines()->Clear();
     Open();
     EXPECT_FALSE(Log().join('\n').contains("upgraded")) << Log().join('\n').toStdString();
-    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    EXPECT_EQ(Unmatched(), !Shift                     ? QStringList()
+                           : C.LoadOne[0] && !C.Edited ? QStringList{Second}
+                                                       : (QStringList{First, Second}))
+        << Log().join('\n').toStdString();
+    CheckSave(W->FormKeys(), E, "saved after opening again");
+
+    // The list put back as it was: every form has its texts again.
+    WriteProject(Base);
+    W->mRes->Lines()->Clear();
+    Open();
+    EXPECT_EQ(Unmatched(), QStringList()) << Log().join('\n').toStdString();
+    for (const String& Key : BaseListed)
+      if (!E.Prefix.contains(Key)) E.Prefix[Key] = "cs:";
+    CheckSave(BaseListed, E, "saved with the list put back");
+    if (!C.LoadOne[0]) EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    // The older texts of the form loaded again are kept, and asked about before they go.
+    const std::vector<TDMData::TUnlistedForm> Kept = DMData->UnlistedForms(W->FormKeys());
+    EXPECT_EQ(Kept.size(), C.Edited ? 1u : 0u);
+    if (C.Edited)
+      EXPECT_EQ(TDMData::DescribeForm(Kept.front()),
+                "MainForm (form file 3 of the list when its texts were loaded; its first text \"First window\")");
+    Write("p/UMain.dfm", Original);
     W->CloseProject();
     QFile::remove(Path("P.mdb"));
   }
 }
 
 // A form an older version stored that could not be told from another form of
-// its name stays unmatched after the form it was loaded from is loaded again:
-// it never takes the file of the other form of its name.
+// its name never takes the file of the other form of its name; loaded again
+// from its own file (its texts tell it), it is no longer named.
 TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   const QStringList Units(std::begin(BaseUnits), std::end(BaseUnits));
   WriteProject({Units[0], Units[1], Units[2], Units[4]});
@@ -395,13 +559,18 @@ TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   WriteProject(Units);
   Open();
   ASSERT_EQ(W->FormKeys(), BaseListed);
-  EXPECT_TRUE(Logged("Stored texts of the form MainForm match no form file of the project: they are kept, and Save "
-                     "leaves them out until the form is loaded again."));
+  EXPECT_EQ(Unmatched(), QStringList{"Stored texts of the form MainForm (form file 3 of the list when its texts were "
+                                     "loaded; its first text \"First window\") match no form file of the project. They "
+                                     "are kept; with the units listed as when they were loaded, they come back at the "
+                                     "next opening."});
   // The first is loaded again, and the project opened again.
   LoadOne(2);
   W->CloseProject();
+  W->mRes->Lines()->Clear();
   Open();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms WHERE FormFile = 'sub2/UMain.dfm'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 4);
+  EXPECT_EQ(Unmatched(), QStringList());
   EXPECT_FALSE(W->lbDFMFiles->Checked(3));
   TExpected E;
   for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
@@ -409,11 +578,89 @@ TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   CheckSave(BaseListed, E, "saved");
 }
 
+// A project database file that cannot be written opens for reading: what the
+// opening would match is left as it is, the log says why, the texts stored for
+// listed files are saved, and nothing is loaded into it. One in a folder that
+// cannot be written is not opened, and says so.
+TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
+  Open();
+  LoadAll();
+  TranslateByHand();
+  W->CloseProject();
+  MakeOlder();
+  // Upgraded with the list shifted: the two MainForms are left unmatched.
+  WriteProject(QStringList{"U0 in 'U0.pas' {Form0}"} + QStringList(std::begin(BaseUnits), std::end(BaseUnits)));
+  Open();
+  W->CloseProject();
+  TADOConnection Con(nullptr);
+  Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("P.mdb")));
+  Con.Open();
+  const QStringList Before = QueryRows(&Con, "SELECT F.FormName, F.FormFile, D.* FROM Forms F JOIN Data D ON D.FormID = F.FormID ORDER BY D.ID");
+  Con.Close();
+
+  // The list put back: the matching has the MainForms to write.
+  WriteProject(QStringList(std::begin(BaseUnits), std::end(BaseUnits)));
+  TFailingFileCalls ReadOnly(Path("P.mdb"), fcOpenWrite);
+  W->mRes->Lines()->Clear();
+  Open();
+  EXPECT_TRUE(DMData->ConPrj->Connected());
+  EXPECT_FALSE(DMData->PrjWritable());
+  EXPECT_EQ(Log().filter("cannot be").join('\n'),
+            "The project database " + Path("P.mdb") +
+                " cannot be written: its forms cannot be matched to moved form files, and nothing can be loaded, "
+                "translated or marked in it. It is open for reading; the localized DFM files can be saved from it.");
+  EXPECT_EQ(Unmatched().size(), 2) << Log().join('\n').toStdString();
+  TExpected E;
+  for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
+  CheckSave(BaseListed, E, "saved from the database read");
+  for (const auto& Load : std::initializer_list<std::function<void()>>{[this] { W->btLoadTransClick(W->btLoadTrans); },
+                                                                       [this] { LoadOne(2); }}) {
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    Load();
+    EXPECT_EQ(Warning, "The project database " + Path("P.mdb") +
+                           " is open for reading only: nothing can be loaded, translated or marked in it.");
+  }
+  W->CloseProject();
+  EXPECT_GT(ReadOnly.Refused(), 0);
+  Con.Open();
+  EXPECT_EQ(QueryRows(&Con, "SELECT F.FormName, F.FormFile, D.* FROM Forms F JOIN Data D ON D.FormID = F.FormID ORDER BY D.ID"),
+            Before);
+  Con.Close();
+
+  // In a folder that cannot be written the engine cannot read it either (its
+  // shared-memory file cannot be made): it is not opened, as the error and the
+  // log say, and stays as it was.
+  CloseWindow();
+  Write("test_app.dir", ("ProjectDir=" + Path("dbs")).toUtf8() + "\n");
+  QDir().mkpath(Path("dbs"));
+  ASSERT_TRUE(QFile::rename(Path("P.mdb"), Path("dbs/P.mdb")));
+  StartWindow();
+  {
+    TFailingFileCalls ReadOnlyFolder(Path("dbs"), fcOpenWrite);
+    String Error;
+    AnswerReading(Error, mrOk);
+    Open();
+    EXPECT_TRUE(Error.contains(Path("dbs/P.mdb"))) << Error.toStdString();
+    EXPECT_TRUE(Logged("Project database NOT opened, functions is limited."));
+    EXPECT_FALSE(DMData->ConPrj->Connected());
+    W->CloseProject();
+  }
+  Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("dbs/P.mdb")));
+  Con.Open();
+  EXPECT_EQ(QueryRows(&Con, "SELECT F.FormName, F.FormFile, D.* FROM Forms F JOIN Data D ON D.FormID = F.FormID ORDER BY D.ID"),
+            Before);
+}
+
 // The page "Final" and the log tell what the last save wrote: a refused save
 // clears the lines of the one before and says why; one that stops part-way
 // lists the folders written before it stopped and the error.
 TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
   Open();
+  // Nothing loaded yet: nothing is saved, and the page says why.
+  TExpected Nothing;
+  CheckSave(BaseListed, Nothing, "nothing loaded");
+  EXPECT_EQ(Dialogs().filter("Some DFM files were not saved").size(), 0);
   LoadAll();
   const QStringList Written{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), Path("p/sub2/DFM_cs/")};
   Save(false);

@@ -22,30 +22,38 @@ TEST(ProjectUnitList, ClausesCommentsAndLiterals) {
     const char* Ext;
     const char* Text;
     QStringList Entries;
+    bool Project;  // reads as a program, library or package
   };
   const Case Cases[] = {
       {"dpr: Forms kept as an entry, sorted", ".dpr",
        "program P;\nuses\n  Unit2 in 'sub\\Unit2.pas',\n  Forms,\n  Unit1 in 'Unit1.pas' {Form1};\nbegin end.",
-       {"Forms", "Unit1 in 'Unit1.pas'", "Unit2 in 'sub\\Unit2.pas'"}},
+       {"Forms", "Unit1 in 'Unit1.pas'", "Unit2 in 'sub\\Unit2.pas'"}, true},
       {"dpk: contains, not requires", ".DPK",
        "package K;\nrequires rtl, vcl;\ncontains\n  B in 'B.pas',\n  A in 'a\\A.pas';\nend.",
-       {"A in 'a\\A.pas'", "B in 'B.pas'"}},
+       {"A in 'a\\A.pas'", "B in 'B.pas'"}, true},
       {"uses in the three comment kinds is passed over", ".dpr",
        "program P; { uses X; } (* uses Y; *) // uses Z;\nUSES\n  U in 'U.pas' {frmU: TFrame};\n",
-       {"U in 'U.pas'"}},
+       {"U in 'U.pas'"}, true},
       {"commented-out units and directives", ".dpr",
        "uses\n  // Old in 'Old.pas',\n  {$IFDEF D} D in 'D.pas', {$ENDIF}\n  (* X in 'X.pas', *) E in 'E.pas';",
-       {"D in 'D.pas'", "E in 'E.pas'"}},
+       {"D in 'D.pas'", "E in 'E.pas'"}, false},
       {"a ; or , inside a literal does not end the entry", ".dpr",
-       "uses A in 'x;y,z.pas', B in 'b.pas';", {"A in 'x;y,z.pas'", "B in 'b.pas'"}},
+       "uses A in 'x;y,z.pas', B in 'b.pas';", {"A in 'x;y,z.pas'", "B in 'b.pas'"}, false},
       {"the keyword inside a name is not the keyword", ".dpr", "program Reuses; uses Q in 'Q.pas';",
-       {"Q in 'Q.pas'"}},
-      {"no clause end: nothing", ".dpr", "uses A in 'A.pas'", {}},
-      {"no clause: nothing", ".dpr", "program P; begin end.", {}},
-      {"other extensions: nothing", ".pas", "uses A in 'A.pas';", {}},
+       {"Q in 'Q.pas'"}, true},
+      {"no clause end: nothing", ".dpr", "uses A in 'A.pas'", {}, false},
+      {"no clause: nothing", ".dpr", "program P; begin end.", {}, true},
+      {"other extensions: nothing", ".pas", "uses A in 'A.pas';", {}, false},
+      {"a library", ".dpr", "(* lib *) LIBRARY Plugins.Main ;\nuses Forms;\nend.", {"Forms"}, true},
+      {"a program heading in a package", ".dpk", "program P;\ncontains A in 'A.pas';", {"A in 'A.pas'"}, false},
+      {"a heading without a name", ".dpr", "program;\nbegin end.", {}, false},
+      {"binary", ".dpr", "MZ\x90\x03 program P;", {}, false},
+      {"empty", ".dpr", "", {}, false},
   };
-  for (const Case& C : Cases)
+  for (const Case& C : Cases) {
     EXPECT_EQ(ProjectUnitEntries(QString::fromUtf8(C.Text), QString::fromLatin1(C.Ext)), C.Entries) << C.Name;
+    EXPECT_EQ(ReadsAsProject(QString::fromUtf8(C.Text), QString::fromLatin1(C.Ext)), C.Project) << C.Name;
+  }
 
   EXPECT_EQ(UnitEntrySourcePath("dbstructures.mysql in '..\\..\\source\\dbstructures.mysql.pas'"),
             "..\\..\\source\\dbstructures.mysql.pas");
@@ -155,7 +163,7 @@ TEST_F(MainFixture, DprListsUnitsAndTheirTextFormsWhateverTheCaseAndDelimiters) 
   EXPECT_EQ(W->Caption(), Application->Title() + " - Demo.dpr");
   EXPECT_EQ(W->gbStatus->Caption(), "Done.");
   EXPECT_TRUE(Logged("New project database created: " + Path("Demo.mdb")));
-  EXPECT_TRUE(Logged("Project loaded, count of PAS files: 4, count of DMF files: 3"));
+  EXPECT_TRUE(Logged("Project loaded, count of PAS files: 4, count of DFM files: 3"));
   EXPECT_EQ(Dialogs(), QStringList{});
   // The dictionary knows the project.
   EXPECT_TRUE(LocateFieldValue(DMData->eqDicProjectsProjectName, Variant(String("Demo.dpr")), false));
@@ -261,7 +269,7 @@ TEST_F(MainFixture, AMissingTemplateIsMadeAndAFailedCopyIsReported) {
   W->AppDir->LoadCfgFile();
   W->OpenProject(Path("p/P.dpr"));
   EXPECT_TRUE(Logged("Cannot copy the project template " + Path("_empty.mdb") + " to " + Path("dbs/P.mdb")));
-  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 1, count of DMF files: 1");
+  EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 1, count of DFM files: 1");
   EXPECT_TRUE(Log().contains("Project database NOT opened, functions is limited."));
   EXPECT_FALSE(DMData->ConPrj->Connected());
 }
@@ -539,7 +547,7 @@ TEST_F(MainFixture, ProjectListMovesSortsRemovesAndOpens) {
   Write("p/Other.dpr", "uses U in 'U.pas';");
   DialogRunner().Answer([this](TComponent* D) {
     auto* Dlg = dynamic_cast<TOpenDialog*>(D);
-    EXPECT_TRUE(Dlg && Dlg->Filter() == "Delphi project|*.dpr; *dpk|All files|*.*");
+    EXPECT_TRUE(Dlg && Dlg->Filter() == "Delphi project|*.dpr; *.dpk|All files|*.*");
     if (Dlg) Dlg->SetFileName(Path("p/Other.dpr"));
     return int(mrOk);
   });
@@ -611,3 +619,31 @@ TEST_F(MainFixture, HelpOpensTheHelpFileBesideTheProgramElseTheOnlinePage) {
 }
 
 }  // namespace
+
+// The dictionary editor's column titles are whole when it opens, also on a
+// later start whose layout was stored by a run that never showed it.
+TEST_F(MainFixture, TheDictionaryEditorsColumnTitlesAreWhole) {
+  auto TitlesCut = [this] {
+    QStringList Cut;
+    DialogRunner().Answer([&Cut](TComponent*) {
+      TvDBGrid* G = DicEdit->grDic;
+      for (int I = 0; I < G->Columns()->Count(); ++I) {
+        TColumn* C = G->Columns()->Items(I);
+        if (C->Visible() && C->Width() < G->GetTitleWidth(C))
+          Cut << QStringLiteral("%1 %2 < %3").arg(G->GetTitleText(C)).arg(C->Width()).arg(G->GetTitleWidth(C));
+      }
+      return int(mrCancel);
+    });
+    W->btEditDicClick(W->btEditDic);
+    return Cut;
+  };
+  StartWindow();
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'en', 'Open')");
+  W->RefreshDictionary(false);
+  CloseWindow();  // the editor never shown: its layout is stored as designed
+  StartWindow();
+  EXPECT_EQ(TitlesCut(), QStringList());
+  CloseWindow();
+  StartWindow();
+  EXPECT_EQ(TitlesCut(), QStringList());
+}

@@ -14,11 +14,13 @@
 // "project+collapse" collapses and expands the Messages panel; "exceptions+close"
 // duplicates a rule, types into its second column and closes the window, which asks;
 // "final+refused" saves the localized files, then saves again into a subfolder
-// outside the form files' folders, which is refused)
+// outside the form files' folders, which is refused; "dictionary+editor" adds the
+// untranslated texts to the dictionary and opens the dictionary editor)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
 #include "dm_data.h"
+#include "f_dicedit.h"
 #include "f_main.h"
 #include "f_trans.h"
 #include "vDBAction.h"
@@ -147,6 +149,12 @@ int main(int argc, char** argv) {
       });
       Main->btTranslateItemClick(Main->btTranslateItem);
     });
+  }
+  if (Step == QLatin1String("editor")) {
+    // The dictionary editor on the first text, once the untranslated texts are in.
+    Main->lblAddToDicAnchorClick(Main->lblAddToDic, QStringLiteral("Add"));
+    Application->CreateForm(DicEdit);
+    WhenShown(Main, [] { Main->btEditDicClick(Main->btEditDic); });
   }
   if (Step == QLatin1String("remove")) {
     WhenShown(Main, [] {
