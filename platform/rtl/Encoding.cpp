@@ -596,6 +596,28 @@ bool IsValidUtf8(QByteArrayView Bytes) {
 }
 
 namespace {
+
+// The longest byte-order mark.
+constexpr qsizetype MaxMarkBytes = 3;
+
+// The length of the byte-order mark Bytes begin with, 0 when they begin with
+// none; Encoding (when given) receives the encoding it names.
+int ByteOrderMark(QByteArrayView Bytes, TEncoding** Encoding = nullptr) {
+  struct TMark {
+    QByteArrayView Bytes;
+    TEncoding* (*Encoding)();
+  };
+  static const TMark Marks[] = {{"\xEF\xBB\xBF", &TEncoding::UTF8},
+                                {"\xFF\xFE", &TEncoding::Unicode},
+                                {"\xFE\xFF", &TEncoding::BigEndianUnicode}};
+  for (const TMark& M : Marks)
+    if (Bytes.startsWith(M.Bytes)) {
+      if (Encoding) *Encoding = M.Encoding();
+      return int(M.Bytes.size());
+    }
+  return 0;
+}
+
 bool HasNonAscii(QByteArrayView Bytes) {
   for (const char B : Bytes)
     if (uchar(B) >= 0x80) return true;
@@ -605,7 +627,13 @@ bool HasNonAscii(QByteArrayView Bytes) {
 
 bool TakenForUtf8(QByteArrayView Bytes) { return HasNonAscii(Bytes) && IsValidUtf8(Bytes); }
 
+bool TakenForUnicode(QByteArrayView Bytes) { return ByteOrderMark(Bytes) || TakenForUtf8(Bytes); }
+
 void TUtf8Look::Add(QByteArrayView Piece) {
+  if (FStart.size() < MaxMarkBytes) {
+    FStart += Piece.first(std::min(Piece.size(), MaxMarkBytes - FStart.size()));
+    FMark = ByteOrderMark(FStart);
+  }
   if (!FValid || !HasNonAscii(Piece)) return;
   FNonAscii = true;
   FValid = IsValidUtf8(Piece);
@@ -768,9 +796,7 @@ bool TEncoding::IsStandardEncoding(TEncoding* Encoding) {
 }
 
 int TEncoding::Detect(const QByteArray& Bytes, TEncoding*& Encoding) {
-  if (Bytes.startsWith("\xEF\xBB\xBF")) { Encoding = UTF8(); return 3; }
-  if (Bytes.startsWith("\xFF\xFE")) { Encoding = Unicode(); return 2; }
-  if (Bytes.startsWith("\xFE\xFF")) { Encoding = BigEndianUnicode(); return 2; }
+  if (const int Mark = ByteOrderMark(Bytes, &Encoding)) return Mark;
   Encoding = IsValidUtf8(Bytes) ? UTF8() : ANSI();
   return 0;
 }
@@ -830,7 +856,7 @@ void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding
   Encoding = Format.Encoding ? Format.Encoding : TEncoding::Default();
   WithBOM = Format.Encoding ? Format.WithBOM : false;
   if (!Encoding->IsLegacyCodePage()) return;
-  if (!Encoding->CanEncode(Text) || TakenForUtf8(Encoding->GetBytes(Text))) {
+  if (!Encoding->CanEncode(Text) || TakenForUnicode(Encoding->GetBytes(Text))) {
     Encoding = TEncoding::UTF8();
     WithBOM = true;
   }

@@ -82,18 +82,28 @@ bool IsValidUtf8(QByteArrayView Bytes);
 // True when Bytes, written in a legacy code page without a mark, would be read
 // back as UTF-8 (TEncoding::Detect): they are valid UTF-8 and not plain ASCII.
 bool TakenForUtf8(QByteArrayView Bytes);
+// True when Bytes, written in a legacy code page without a mark, would be read
+// back in any other encoding (TEncoding::Detect): they begin with the bytes of a
+// byte-order mark (Windows-1252 "ÿþ" is UTF-16, "ï»¿" UTF-8), or
+// they are taken for UTF-8.
+bool TakenForUnicode(QByteArrayView Bytes);
 // The same for bytes given piece by piece, each piece ending between two
 // characters (at a line break).
 class TUtf8Look {
 public:
   void Add(QByteArrayView Piece);
   bool TakenForUtf8() const { return FValid && FNonAscii; }
-  // True once the bytes are known not to be valid UTF-8: more pieces change nothing.
+  // The bytes so far, as the whole file, begin with a byte-order mark or are taken for UTF-8.
+  bool TakenForUnicode() const { return FMark || TakenForUtf8(); }
+  // True once the bytes are known not to be valid UTF-8: more pieces change
+  // nothing for TakenForUtf8.
   bool Decided() const { return !FValid; }
 
 private:
   bool FValid = true;
   bool FNonAscii = false;
+  QByteArray FStart;  // the first bytes, as long as a mark is
+  bool FMark = false;
 };
 
 // A text encoding. The shared instances (UTF8(), Unicode(), ...) live for the
@@ -162,8 +172,8 @@ QByteArray EncodeText(const String& Text, TEncoding* Encoding, bool WithBOM);
 // The encoding and mark to write Text with when the caller named none: the one
 // Format read with; else the legacy code page. A legacy code page that cannot hold
 // every character of Text gives way to UTF-8 with a mark, so nothing is lost, and
-// so does one whose bytes would be read back as UTF-8 (TakenForUtf8), so that
-// the file reads back as Text.
+// so does one whose bytes would be read back in another encoding (TakenForUnicode),
+// so that the file reads back as Text.
 void ChooseSaveEncoding(const String& Text, const TTextFormat& Format, TEncoding*& Encoding, bool& WithBOM);
 
 // Reads a whole text file; line breaks stay as they are in the file. Raises

@@ -225,13 +225,19 @@ bool DecimalToDouble(const TDecimal& D, double& Value) {
   return true;
 }
 
+// True when D is a number beyond the largest double, which reads as no number.
+bool BeyondDouble(const TDecimal& D) {
+  // only a decimal of 1E308 and more can be
+  double Back;
+  return !D.Special && D.Exponent > 308 && !DecimalToDouble(D, Back);
+}
+
 // FloatToDecimal, unless its digits round Value up beyond the largest double
-// (1.79769313486232E308 at fifteen digits), which reads as no number: then the
-// shortest digits that read back as Value, every one of them.
+// (1.79769313486232E308 at fifteen digits, 1.80E+308 at three), which reads as
+// no number: then the shortest digits that read back as Value, every one of them.
 TDecimal ReadableDecimal(double Value, int Precision, int Decimals) {
   TDecimal D = FloatToDecimal(Value, Precision, Decimals);
-  // only a decimal of 1E308 and more can be beyond a double
-  if (double Back; !D.Special && D.Exponent > 308 && !DecimalToDouble(D, Back)) D = ShortestDecimal(Value);
+  if (BeyondDouble(D)) D = ShortestDecimal(Value);
   return D;
 }
 
@@ -613,6 +619,14 @@ Currency StrToCurr(const String& S) { return StrToCurr(S, FormatSettings); }
 
 namespace {
 
+// True when C separates thousands as Sep does: Sep itself, or the other of the
+// two no-break blanks a locale groups with (U+00A0 and the narrow U+202F: Qt
+// writes French numbers with the one, LibreOffice with the other).
+bool IsThousandSeparator(QChar C, QChar Sep) {
+  auto NoBreakBlank = [](QChar B) { return B.unicode() == 0x00A0 || B.unicode() == 0x202F; };
+  return C == Sep || (NoBreakBlank(C) && NoBreakBlank(Sep));
+}
+
 // Digits with the thousand separator between every three of the whole part (or
 // none at all), then the decimal separator and digits, as the number formats
 // write them; Plain gets the number in the C notation ("1234.5").
@@ -627,7 +641,7 @@ bool ReadGroupedNumber(QStringView S, const TFormatSettings& FS, QByteArray& Pla
     if (IsDigit(I)) {
       Plain += char(S[I].unicode());
       ++Group;
-    } else if (CanGroup && S[I] == FS.ThousandSeparator) {
+    } else if (CanGroup && IsThousandSeparator(S[I], FS.ThousandSeparator)) {
       // the first group holds one to three digits and no leading zero ("0.025"
       // is no thousands), every later one three digits
       if (Group == 0 || Group > 3 || (Grouped && Group != 3) || (!Grouped && S[0] == QLatin1Char('0')))
@@ -771,10 +785,14 @@ String FormatSection(const String& F, const TSectionInfo& Info, const TDecimal& 
   // Digits of the integer part (left-padded to IntZeros) and of the fraction.
   String IntDigits, FracDigits;
   int ExpValue = 0;
+  // Digits of a mantissa beyond its placeholders (a number that reads back only
+  // with every digit) follow its last one.
+  int FracCount = Info.FracPlaces;
   if (Info.Scientific) {
     if (!D.Digits.isEmpty()) ExpValue = D.Exponent - Info.IntPlaces;
+    FracCount = std::max(FracCount, int(D.Digits.size()) - Info.IntPlaces);
     for (int I = 0; I < Info.IntPlaces; ++I) IntDigits += QLatin1Char(DigitAt(D, I));
-    for (int I = 0; I < Info.FracPlaces; ++I) FracDigits += QLatin1Char(DigitAt(D, Info.IntPlaces + I));
+    for (int I = 0; I < FracCount; ++I) FracDigits += QLatin1Char(DigitAt(D, Info.IntPlaces + I));
     // leading zeros of the mantissa beyond the forced ones are dropped
     while (IntDigits.size() > Info.IntZeros && IntDigits.startsWith(QLatin1Char('0'))) IntDigits.remove(0, 1);
   } else {
@@ -823,7 +841,7 @@ String FormatSection(const String& F, const TSectionInfo& Info, const TDecimal& 
         ++IntPlace;
       } else {
         if (FracPlace < FracDigits.size()) R += FracDigits[FracPlace];
-        ++FracPlace;
+        if (++FracPlace == Info.FracPlaces) R += QStringView(FracDigits).mid(FracPlace);
       }
     } else if (C == QLatin1Char('.')) {
       if (!AfterPoint) {
@@ -841,6 +859,11 @@ String FormatSection(const String& F, const TSectionInfo& Info, const TDecimal& 
   }
   if (Info.Scientific) {
     PutSign();
+    // a mantissa without placeholders after its point
+    if (Info.FracPlaces == 0 && !FracDigits.isEmpty()) {
+      if (!AfterPoint) R += FS.DecimalSeparator;
+      R += FracDigits;
+    }
     int I = Info.ExpPos;
     R += F[I];
     bool AlwaysSign = F[I + 1] == QLatin1Char('+');
@@ -869,7 +892,7 @@ String FormatSection(const String& F, const TSectionInfo& Info, const TDecimal& 
 }
 
 TDecimal DecimalForSection(double Value, const TSectionInfo& Info) {
-  if (Info.Scientific) return FloatToDecimal(Value, std::max(Info.IntPlaces + Info.FracPlaces, 1), 9999);
+  if (Info.Scientific) return ReadableDecimal(Value, std::max(Info.IntPlaces + Info.FracPlaces, 1), 9999);
   return ReadableDecimal(Value, DoublePrecision, Info.FracPlaces);
 }
 
@@ -924,6 +947,8 @@ String FormatExactDecimal(const String& Format, TDecimal D, const TFormatSetting
                                                           : R.Exponent + Info.FracPlaces);
         DropTrailingZeros(R.Digits);
         if (R.Digits.isEmpty()) R = TDecimal();
+        // digits rounded beyond the largest double, from a number within it: every digit
+        if (BeyondDouble(R) && !BeyondDouble(D)) R = D;
         return R;
       },
       FS);

@@ -593,20 +593,35 @@ TEST_P(ImportRoundTrip, DisplayFormatsTextsAndSeparatorsReadBackEqual) {
   }
 }
 
+// The largest doubles in an exponent display format ("0.00E+00" would round
+// them to 1.80E+308, no number) come back as the same doubles.
+TEST_P(ImportRoundTrip, ExponentFormatOfTheLargestDoublesReadsBackEqual) {
+  const double Max = std::numeric_limits<double>::max();
+  const std::vector<std::vector<Variant>> Rows = {{"A", Max}, {"B", -Max}, {"C", 1.797693134862315E308}};
+  auto Shape = [](TDataSet* D) { D->FieldByName("Rate")->As<TNumericField>()->SetDisplayFormat("0.00E+00"); };
+  TADOQuery* Back = nullptr;
+  String Exported;
+  ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Rate DOUBLE)", Rows, Back, Exported, {";", true, true, true}, Shape));
+  EXPECT_TRUE(Exported.contains(QStringLiteral("E+308"))) << Exported.toStdString();
+  ExpectRowsBack(Back, Rows, Exported);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
                          ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
                                            "pt_BR"));
 
 // Texts exported in the legacy code page come back as they were, also where the
 // page's bytes would read as UTF-8 ("ZÃ©" in Windows-1252 is 5A C3 A9; CP949
-// keeps the bytes C2 80): such a file goes out in UTF-8 with its mark, any
-// other stays in the code page.
+// keeps the bytes C2 80) or a file would begin with the bytes of a byte-order
+// mark ("ÿþ" is FF FE, UTF-16; "ï»¿" is EF BB BF): such a file goes out in
+// UTF-8 with its mark, any other stays in the code page.
 TEST_F(ImportTest, TextsExportedInALegacyCodePageReadBackAsTheyWere) {
   struct TCase {
     const char* Name;
     const char* CodePage;
     std::vector<String> Texts;
     bool Utf8;
+    bool AtStart = false;  // the first text begins the file: no titles, no quotes
   };
   const String Kept = "A" + KeptBytes("\xC2\x80") + "B";
   const std::vector<TCase> Cases = {
@@ -614,15 +629,22 @@ TEST_F(ImportTest, TextsExportedInALegacyCodePageReadBackAsTheyWere) {
       {"western", "windows-1252", {QString::fromUtf8("ZÃ©"), QString::fromUtf8("café")}, false},
       {"kept", "CP949", {Kept}, true},
       {"korean", "CP949", {Kept, QString::fromUtf8("한국어")}, false},
+      {"the UTF-16 mark", "windows-1252", {QString::fromUtf8("ÿþabc")}, true, true},
+      {"the UTF-8 mark before a western text", "windows-1252", {QString::fromUtf8("ï»¿abc é")}, true, true},
+      {"the big-endian mark", "windows-1252", {QString::fromUtf8("þÿ")}, true, true},
+      {"a mark's bytes after the start", "windows-1252", {QString::fromUtf8("aÿþ"), QString::fromUtf8("ï»¿é")}, false, true},
+      {"Cyrillic ÿþ", "windows-1251", {QString::fromUtf8("яю")}, true, true},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     SetLegacyCodePage(QLatin1String(C.CodePage));
     std::vector<std::vector<Variant>> Rows;
-    for (const String& T : C.Texts) Rows.push_back({QString::number(Rows.size()), T});
+    for (const String& T : C.Texts) Rows.push_back({C.AtStart ? T : QString::number(Rows.size()), T});
     TADOQuery* Back = nullptr;
     String Exported;
-    ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Name TEXT(50))", Rows, Back, Exported));
+    const TWay Way = C.AtStart ? TWay{";", true, false, false} : TWay{";", true, true, true};
+    ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Name TEXT(50))", Rows, Back, Exported, Way));
+    if (C.AtStart) EXPECT_TRUE(Exported.startsWith(C.Texts[0])) << Exported.toStdString();
     QFile F(ExportedFile);
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
     EXPECT_EQ(F.readAll().startsWith("\xEF\xBB\xBF"), C.Utf8);
@@ -684,8 +706,13 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
       {"en_US", "CURRENCY", "", {"$10.25", "($0.01)"}, {"10.25", "-0.01"}},
       {"en_US", "DATETIME", "", {"1/5/2020", "12/31/9999"}, {"2020-01-05 00:00:00", "9999-12-31 00:00:00"}},
       {"C", "DOUBLE", "", {"1.5", "0,025"}, {"1.5", "!'0,025' is not a valid floating point value"}},
+      // French groups with either no-break blank: LibreOffice writes U+00A0, the program U+202F
+      {"fr_FR", "DOUBLE", "", {"1\u00a0234,5", "1\u202f234,5", "-12\u00a0345\u00a0678,75"}, {"1234.5", "1234.5", "-12345678.75"}},
+      {"fr_FR", "BIGINT", "", {"9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "1\u202f000"}, {"9007199254740993", "1000"}},
+      {"fr_FR", "CURRENCY", "", {"1\u00a0234,50 \u20ac", "(1\u202f234,50 \u20ac)"}, {"1234.5", "-1234.5"}},
+      {"fr_FR", "DOUBLE", "", {"1 234,5"}, {"!'1 234,5' is not a valid floating point value"}},
   };
-  for (const char* Locale : {"de_DE", "nl_NL", "pt_BR", "cs_CZ", "en_US", "C"}) {
+  for (const char* Locale : {"de_DE", "nl_NL", "pt_BR", "cs_CZ", "en_US", "C", "fr_FR"}) {
     SCOPED_TRACE(Locale);
     const TUserLocale User(Locale);  // its format settings and the C library's locale
     ASSERT_TRUE(User.Set()) << "the locale " << Locale << ".UTF-8 is not installed";

@@ -244,6 +244,23 @@ TEST_F(TxtExport, TheFileFollowsTheLegacyCodePage) {
   SetLegacyCodePage(QStringLiteral("windows-1252"));
   ASSERT_TRUE(Exp->Execute(D.get()));
   EXPECT_EQ(Bytes(Path("cz.txt")), QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("Příliš žluťoučký kůň\r\n").toUtf8());
+  // A file whose first bytes in the page would be a byte-order mark ("ÿþ" is FF FE,
+  // read as UTF-16; "ï»¿" is EF BB BF) goes out in UTF-8 with its mark too.
+  struct Case {
+    const char* Text;
+    QByteArray Bytes;
+  };
+  const Case Cases[] = {
+      {"ÿþabc", "\xEF\xBB\xBF" "\xC3\xBF\xC3\xBE" "abc\r\n"},
+      {"ï»¿abc é", "\xEF\xBB\xBF" "\xC3\xAF\xC2\xBB\xC2\xBF" "abc \xC3\xA9\r\n"},
+      {"abc ÿþ", "abc \xFF\xFE\r\n"},  // further on they are the page's letters
+  };
+  for (const Case& C : Cases) {
+    auto T = MakeTable({{"Name", ftWideString, 30}}, {{QString::fromUtf8(C.Text)}});
+    ASSERT_TRUE(Exp->Execute(T.get()));
+    EXPECT_EQ(Bytes(Path("cz.txt")), C.Bytes) << C.Text;
+    EXPECT_EQ(ReadTextFile(Path("cz.txt")), QString::fromUtf8(C.Text) + QStringLiteral("\r\n")) << C.Text;
+  }
 }
 
 TEST_F(TxtExport, WithoutAFileTheLinesStayInTheResult) {

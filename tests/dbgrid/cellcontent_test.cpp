@@ -7,8 +7,10 @@
 #include "ImgList.h"
 #include "vDBGrid.h"
 #include "vDBGridOptions.h"
+#include "../UserLocale.h"
 
 #include <QImage>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -281,4 +283,52 @@ TEST_F(CellContent, DataImageFromTheValue) {
   EXPECT_EQ(Count(Two, Colors[0]) + Count(Two, Colors[1]), 0);
   Set("Txt", QStringLiteral("two"));
   EXPECT_EQ(Count(Draw(), Colors[2]), 0);
+}
+
+// A number wider than its cell is never shown cut at its left ("12345678,75" as
+// ".2345678,75", another number): the cell shows "#" marks instead, in every
+// form a number field shows. One that fits is written as it is; a text too wide
+// is still cut.
+TEST_F(CellContent, NumbersTooWideShowMarksNeverACutNumber) {
+  const TUserLocale User("de_DE");
+  struct Case {
+    const char* What;
+    double Value;
+    const char* Format;  // the display format; "currency": shown as currency
+    const char* Shown;
+  };
+  const Case Cases[] = {
+      {"general form", 12345678.75, "", "12345678,75"},
+      {"display format", -12345678.75, "#,##0.00", "-12.345.678,75"},
+      {"currency", 12345678.75, "currency", "12.345.678,75 €"},
+      {"exponent", 1.5e-300, "", "1,5E-300"},
+  };
+  auto* Num = static_cast<TFloatField*>(DS->FieldByName(QStringLiteral("Num")));
+  // The cell as the cell writer draws Text, right aligned as numbers are.
+  auto Writes = [&](const String& Text, int W) {
+    return Render(W, 20, [&] { Grid->WriteCellText(TRect(0, 0, W, 20), Col("Num"), Text, false, taRightJustify); });
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    Num->SetCurrency(std::strcmp(C.Format, "currency") == 0);
+    Num->SetDisplayFormat(Num->Currency() ? String() : QString::fromLatin1(C.Format));
+    Set("Num", C.Value);
+    ASSERT_EQ(Num->DisplayText(), QString::fromUtf8(C.Shown));
+    const int Whole = Grid->Canvas()->TextWidth(Num->DisplayText()) + 5;
+    EXPECT_EQ(Cell("Num", Whole + 10), Writes(Num->DisplayText(), Whole + 10));  // fits: as it is
+    for (const int W : {Whole - 1, Whole / 2, 12}) {
+      SCOPED_TRACE(W);
+      const QImage Shown = Cell("Num", W);
+      EXPECT_NE(Shown, Writes(Num->DisplayText(), W));  // not the number cut
+      EXPECT_GT(Ink(Shown), 0);
+      // "#" marks, as many as fit
+      int Marks = 1;
+      while (Marks < 30 && Shown != Writes(String(Marks, u'#'), W)) ++Marks;
+      EXPECT_LT(Marks, 30) << "no marks";
+      EXPECT_GT(Grid->Canvas()->TextWidth(String(Marks + 1, u'#')) + 5, W);
+    }
+  }
+  // A text is cut as before.
+  Set("Txt", QStringLiteral("a rather long text"));
+  EXPECT_EQ(Cell("Txt", 40), Written(QStringLiteral("a rather long text"), 40));
 }

@@ -8,6 +8,7 @@
 #include "vHTMLLabel.h"
 #include "vdlg.h"
 #include "../PrintQString.h"
+#include "../UserLocale.h"
 
 namespace {
 
@@ -334,4 +335,114 @@ TEST_F(Clip, CollapsedGroupMasterCopiedAsCollapsedText) {
   Grid->Columns()->Items(2)->SetVisible(true);  // expanded
   EXPECT_EQ(Grid->GetCellValue(V->FieldByName(QStringLiteral("Txt")), true), QStringLiteral("r1"));
   EXPECT_EQ(Grid->GetTitleText(Grid->Columns()->Items(1)), QStringLiteral("Txt"));
+}
+
+namespace {
+
+// A table of every kind of value a grid shows as numbers and dates.
+class ClipLocales : public GridTest {
+protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    for (const char* Table : {"Kinds", "Kinds2"})
+      Con->Execute(QStringLiteral("CREATE TABLE %1(ID INTEGER PRIMARY KEY AUTOINCREMENT, Stamp DATETIME, "
+                                  "Price CURRENCY, Amount DOUBLE, Qty INTEGER, Ratio DOUBLE, Day DATETIME)")
+                       .arg(QLatin1String(Table)));
+    DialogRunner().BeginScript();
+  }
+  void TearDown() override {
+    DialogRunner().EndScript();
+    GridTest::TearDown();
+  }
+  // A grid over a query of Table, with its ID column hidden.
+  TvDBGrid* GridOver(const char* Name, const String& Table, TDataSet*& DS) {
+    auto* Query = NewQuery(Name, {QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(Table)});
+    auto* Source = new TDataSource(Form);
+    Source->SetDataSet(Query);
+    auto* G = new TvDBGrid(Form);
+    G->SetParent(Form);
+    G->SetDataSource(Source);
+    G->SetOptions(G->Options() + dgEditing);
+    Query->Open();
+    static_cast<TNumericField*>(Query->FieldByName(QStringLiteral("Amount")))->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    static_cast<TDateTimeField*>(Query->FieldByName(QStringLiteral("Day")))->SetDisplayFormat(QStringLiteral("dd mmm yyyy"));
+    G->Columns()->Items(0)->SetVisible(false);
+    G->SetSelectedField(Query->FieldByName(QStringLiteral("Stamp")));
+    DS = Query;
+    return G;
+  }
+};
+
+}  // namespace
+
+// What the grid shows, copied and pasted into an empty table of the same fields,
+// is the same value in every locale: dates with their times and in a display
+// format of month names, amounts with the currency before or after them and
+// either sign, grouped numbers, exponents.
+TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
+  struct Row {
+    TDateTime Stamp;
+    double Price, Amount;
+    int Qty;
+    double Ratio;
+  };
+  const Row Rows[] = {
+      {EncodeDate(1970, 6, 15) + EncodeTime(8, 30, 0, 0), 1234.58, 12345678.75, 1234567, 0.125},
+      {EncodeDate(2020, 1, 1), -1234.58, -0.5, -42, -1.5e-7},
+      {EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0), 0, 0, 0, 1e20},
+      {EncodeDate(2001, 2, 3) + EncodeTime(0, 0, 1, 0), 0.01, 1000, 1000, 2.5},
+  };
+  const char* const Locales[] = {"C",     "en_US", "de_DE", "cs_CZ", "fr_FR", "nl_NL",
+                                 "sv_SE", "hu_HU", "pt_BR", "ja_JP", "bg_BG", "ar_EG"};
+  const char* const Fields[] = {"Stamp", "Price", "Amount", "Qty", "Ratio", "Day"};
+  for (const char* Locale : Locales) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    Con->Execute(QStringLiteral("DELETE FROM Kinds"));
+    Con->Execute(QStringLiteral("DELETE FROM Kinds2"));
+    TDataSet* From = nullptr;
+    TDataSet* To = nullptr;
+    TvDBGrid* Source = GridOver("qFrom", QStringLiteral("Kinds"), From);
+    for (const Row& R : Rows) {
+      From->Append();
+      From->FieldByName(QStringLiteral("Stamp"))->SetAsDateTime(R.Stamp);
+      From->FieldByName(QStringLiteral("Day"))->SetAsDateTime(std::trunc(R.Stamp));
+      From->FieldByName(QStringLiteral("Price"))->SetAsCurrency(R.Price);
+      From->FieldByName(QStringLiteral("Amount"))->SetAsFloat(R.Amount);
+      From->FieldByName(QStringLiteral("Qty"))->SetAsInteger(R.Qty);
+      From->FieldByName(QStringLiteral("Ratio"))->SetAsFloat(R.Ratio);
+      From->Post();
+    }
+    From->Append();  // a record of empty fields
+    From->Post();
+    Source->CopyAllData(false, false);
+    const String Copied = Clipboard()->AsText();
+    TvDBGrid* Target = GridOver("qTo", QStringLiteral("Kinds2"), To);
+    String Report;  // the paste's report of values it refused
+    DialogRunner().BeginScript();
+    DialogRunner().Answer([&Report](TComponent* C) -> int {
+      if (auto* F = dynamic_cast<TvDlgForm*>(C))
+        for (TvHTMLLabel* L : F->DlgLabels) Report += L->Caption() + u'\n';
+      return mrOk;
+    });
+    Target->PasteData(true);
+    EXPECT_EQ(Report, String()) << Copied.toStdString();
+    ASSERT_EQ(To->RecordCount(), From->RecordCount()) << Copied.toStdString();
+    From->First();
+    To->First();
+    for (; !From->Eof(); From->Next(), To->Next())
+      for (const char* Name : Fields) {
+        TField* Was = From->FieldByName(QString::fromLatin1(Name));
+        TField* Got = To->FieldByName(QString::fromLatin1(Name));
+        EXPECT_EQ(Got->IsNull(), Was->IsNull()) << Name << " " << Was->DisplayText().toStdString();
+        EXPECT_EQ(Got->DisplayText(), Was->DisplayText()) << Name;
+        // the value itself, where the text shows all of it (ja_JP shows whole yen)
+        if (std::strcmp(Name, "Price") != 0 || FormatSettings.CurrencyDecimals >= 2)
+          EXPECT_EQ(Got->AsString(), Was->AsString()) << Name << " shown as " << Was->DisplayText().toStdString();
+      }
+    Source->Free();
+    Target->Free();
+    From->Free();
+    To->Free();
+  }
 }

@@ -254,6 +254,13 @@ TEST_F(Keys, PasteIntoOneAndIntoSeveralCells) {
   EXPECT_EQ(Q->State(), dsEdit);
   EXPECT_DOUBLE_EQ(Q->FieldByName(QStringLiteral("Amount"))->AsFloat(), 1234.5);
   Q->Cancel();
+  // A date with its time, as the grid shows it: the blank between them stays.
+  UseDottedDates();
+  Select("Created", 2);
+  Clipboard()->SetAsText(QStringLiteral("15.6.1970 08:30:00"));
+  Down('V', TShiftState{ssCtrl});
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("Created"))->AsDateTime(), EncodeDate(1970, 6, 15) + EncodeTime(8, 30, 0, 0));
+  Q->Cancel();
 
   // Several cells only with AllowPasteMultipleCells; else the text goes into the one cell.
   Select("Name", 2);

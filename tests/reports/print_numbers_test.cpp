@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
 #include "vDBPrintSource.h"
+#include "vdbtool.h"
 
 #include <gtest/gtest.h>
 #include <functional>

@@ -487,6 +487,15 @@ TEST(NumberReader, TextsPerLocale) {
       {"cs_CZ", "1.5", nullptr},
       {"cs_CZ", "1 234,5", nullptr},  // a blank is not the locale's group separator
       {"fr_FR", "1\u202f234,5", "1234.5"},
+      // the two no-break blanks group alike: LibreOffice writes French numbers with U+00A0
+      {"fr_FR", "1\u00a0234,5", "1234.5"},
+      {"fr_FR", "-1\u00a0234\u00a0567,89", "-1234567.89"},
+      {"fr_FR", "1\u00a0234\u202f567", "1234567"},
+      {"fr_FR", "1\u00a023,5", nullptr},  // still groups of three
+      {"fr_FR", "0\u00a0025", nullptr},
+      {"fr_FR", "1 234,5", nullptr},  // a plain blank is no group separator
+      {"fr_FR", "(1\u00a0234,50 €)", "-1234.5"},
+      {"cs_CZ", "1\u202f234,5", "1234.5"},
       {"nl_NL", "€ 1.234,50", "1234.5"},
       {"sv_SE", "-0,5 kr", "-0.5"},
       {"hu_HU", "9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "9007199254740993"},
@@ -611,6 +620,52 @@ TEST(FormatFloatTest, PlaceholdersSectionsAndThousands) {
       {"", 1.5, "1.5"},
   };
   for (const Case& C : Cases) EXPECT_EQ(FormatFloat(QString::fromUtf8(C.Fmt), C.V, FS), C.Want) << C.Fmt << " " << C.V;
+}
+
+// A format's mantissa rounded up beyond the largest double ("1.80E+308") reads
+// as no number: such a value is written with the shortest digits that read
+// back as it, every one of them, after the format's placeholders. Values the
+// format's digits keep within the range keep the format's digits.
+TEST(FormatFloatTest, ExponentFormatsWriteTheLargestDoublesSoThatTheyReadBack) {
+  const double Max = std::numeric_limits<double>::max();
+  struct Case {
+    const char* Fmt;
+    double V;
+    const char* Want;  // in the C form
+  };
+  const Case Cases[] = {
+      {"0.00E+00", Max, "1.7976931348623157E+308"},
+      {"0.00E+00", -Max, "-1.7976931348623157E+308"},
+      {"0.00E+00", 1.797693134862315E308, "1.797693134862315E+308"},
+      {"0.00E+00", 1.79E308, "1.79E+308"},     // three digits within the range
+      {"0.00E+00", 1.7949E308, "1.79E+308"},
+      {"0E+00", Max, "1.7976931348623157E+308"},  // no placeholder after the point
+      {"0.E+00", Max, "1.7976931348623157E+308"},
+      {"00.0E+0", Max, "17.976931348623157E+307"},
+      {"#.##e-0", Max, "1.7976931348623157e308"},
+      {"0.00E+00;(0.00E+00)", -Max, "(1.7976931348623157E+308)"},
+      {"0.00E+00", 1234.5, "1.23E+03"},  // as before
+      {"0.00E+00", 9.999e307, "1.00E+308"},
+  };
+  for (const TFormatSettings& FS : {TFormatSettings(), GermanSettings()}) {
+    for (const Case& C : Cases) {
+      String Want = QString::fromLatin1(C.Want);
+      Want.replace(u'.', FS.DecimalSeparator);
+      const String Got = FormatFloat(QString::fromLatin1(C.Fmt), C.V, FS);
+      EXPECT_EQ(Got, Want) << C.Fmt;
+      String Number = Got;
+      Number.remove(u'(').remove(u')');
+      Extended Back = 0;
+      EXPECT_TRUE(TryStrToFloat(Number, Back, FS)) << Got.toStdString();
+      if (std::fabs(C.V) == Max) EXPECT_EQ(std::fabs(Back), Max) << Got.toStdString();
+    }
+    // an exact decimal of the same digits, as a decimal field's value is written
+    EXPECT_EQ(FormatDecimal(QStringLiteral("0.00E+00"), QStringLiteral("1.7976931348623157E308"), FS),
+              String(QStringLiteral("1.7976931348623157E+308")).replace(u'.', FS.DecimalSeparator));
+    // a decimal beyond a double is no double's text: rounded as the format asks
+    EXPECT_EQ(FormatDecimal(QStringLiteral("0.00E+00"), QStringLiteral("1.8E308"), FS),
+              String(QStringLiteral("1.80E+308")).replace(u'.', FS.DecimalSeparator));
+  }
 }
 
 TEST(FormatFloatTest, UsesTheSeparatorsOfTheSettings) {

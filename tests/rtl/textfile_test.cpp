@@ -381,31 +381,44 @@ TEST_F(TextFiles, WritingInAChosenEncoding) {
   EXPECT_EQ(TEncoding::ANSI()->GetBytes(QString::fromUtf8("kůň")), QByteArray("k??"));
 }
 
-// A text written in a code page whose bytes would read as UTF-8 is written in
-// UTF-8 with a mark when no encoding is named, kept bytes and all: what it
-// writes reads back as the text.
-TEST_F(TextFiles, LegacyBytesThatWouldReadAsUtf8GoOutAsUtf8) {
+// A text written in a code page whose bytes would read as UTF-8, or that begin
+// with the bytes of a byte-order mark, is written in UTF-8 with a mark when no
+// encoding is named, kept bytes and all: what it writes reads back as the text.
+TEST_F(TextFiles, LegacyBytesThatWouldReadOtherwiseGoOutAsUtf8) {
   struct Case {
     const char* What;
     QByteArray Bytes;
     bool TakenForUtf8;
+    bool TakenForUnicode;
   };
   const std::vector<Case> Bytes = {
-      {"nothing", "", false},
-      {"plain ASCII", "abc\r\n", false},
-      {"ZÃ© in Windows-1252", "Z\xC3\xA9", true},
-      {"a byte above 7 bits alone", "caf\xE9", false},
-      {"a lead byte before a quote", "'\xC2'", false},
-      {"C2 80", "A\xC2\x80" "B", true},
-      {"an overlong form", "\xC0\xAF", false},
-      {"a surrogate", "\xED\xA0\x80", false},
+      {"nothing", "", false, false},
+      {"plain ASCII", "abc\r\n", false, false},
+      {"ZÃ© in Windows-1252", "Z\xC3\xA9", true, true},
+      {"a byte above 7 bits alone", "caf\xE9", false, false},
+      {"a lead byte before a quote", "'\xC2'", false, false},
+      {"C2 80", "A\xC2\x80" "B", true, true},
+      {"an overlong form", "\xC0\xAF", false, false},
+      {"a surrogate", "\xED\xA0\x80", false, false},
+      {"the UTF-16 mark: Windows-1252 \"ÿþabc\"", "\xFF\xFE" "abc", false, true},
+      {"the big-endian mark: \"þÿ\"", "\xFE\xFF\r\nx", false, true},
+      {"the UTF-8 mark before bytes that are no UTF-8: \"ï»¿abc é\"", "\xEF\xBB\xBF" "abc \xE9", false, true},
+      {"the UTF-8 mark before plain ASCII", "\xEF\xBB\xBF" "abc", true, true},
+      {"two bytes of the UTF-8 mark", "\xEF\xBB" "abc", false, false},
+      {"a mark's bytes after the start", "a\xFF\xFE", false, false},
   };
   for (const Case& C : Bytes) {
     EXPECT_EQ(TakenForUtf8(C.Bytes), C.TakenForUtf8) << C.What;
+    EXPECT_EQ(TakenForUnicode(C.Bytes), C.TakenForUnicode) << C.What;
     TUtf8Look Look;  // the same a line at a time
     for (const QByteArray& Line : C.Bytes.split('\n')) Look.Add(Line);
     EXPECT_EQ(Look.TakenForUtf8(), C.TakenForUtf8) << C.What;
+    EXPECT_EQ(Look.TakenForUnicode(), C.TakenForUnicode) << C.What;
   }
+  // a mark given a byte at a time
+  TUtf8Look Look;
+  for (const char* Piece : {"\xEF", "\xBB", "\xBF", "abc \xE9"}) Look.Add(Piece);
+  EXPECT_TRUE(Look.TakenForUnicode());
 
   struct TSave {
     const char* CodePage;
@@ -418,6 +431,11 @@ TEST_F(TextFiles, LegacyBytesThatWouldReadAsUtf8GoOutAsUtf8) {
       {"windows-1252", QString::fromUtf8("ZÃ© café"), nullptr},
       {"CP949", "A" + KeptBytes("\xC2\x80") + "B", TEncoding::UTF8()},
       {"CP949", QString::fromUtf8("한") + KeptBytes("\xC2\x80"), nullptr},
+      {"windows-1252", QString::fromUtf8("ÿþabc"), TEncoding::UTF8()},
+      {"windows-1252", QString::fromUtf8("ï»¿abc é"), TEncoding::UTF8()},
+      {"windows-1252", QString::fromUtf8("þÿ"), TEncoding::UTF8()},
+      {"windows-1252", QString::fromUtf8("abc ÿþ"), nullptr},
+      {"windows-1251", QString::fromUtf8("яю abc"), TEncoding::UTF8()},  // FF FE in Windows-1251
   };
   for (const TSave& C : Saves) {
     SCOPED_TRACE(C.CodePage + (" " + C.Text.toStdString()));

@@ -5,8 +5,8 @@
 // active-row colours, "titles" wrapped and sorted titles with funnels,
 // indicator text and the filter text bar open, "footer" and "footer2" the
 // footer row and the filter panel, "colorlist" the open colour list of a
-// colour column, "lookuplist" the open lookup list of a lookup column
-// (tools/screenshot).
+// colour column, "lookuplist" the open lookup list of a lookup column,
+// "narrow" numbers wider than their column (tools/screenshot).
 #include "../DemoData.h"
 #include "../WhenShown.h"
 #include "Forms.h"
@@ -81,6 +81,19 @@ int main(int argc, char** argv) {
     Grid->OptionsEx2()->Appearance()->SetDataRowLineColor(TColor(0xE0E0E0));
     Q->SetRecNo(3);
     Grid->Columns()->Items(1)->SetWidth(90);
+  }
+  if (Mode == QLatin1String("narrow")) {
+    // Numbers wider than their column: "#" marks, never a number cut at its left.
+    Q->Edit();
+    Q->FieldByName(QStringLiteral("Amount"))->SetAsFloat(12345678.75);
+    Q->Post();
+    Q->Next();
+    Q->Edit();
+    Q->FieldByName(QStringLiteral("Amount"))->SetAsFloat(-1234.5);
+    Q->Post();
+    Q->First();
+    const int Widths[] = {30, 80, 80, 60, 90};
+    for (int I = 0; I < Grid->Columns()->Count() && I < 5; ++I) Grid->Columns()->Items(I)->SetWidth(Widths[I]);
   }
   Form->Show();
   const auto ColOf = [&](const char* Name) {

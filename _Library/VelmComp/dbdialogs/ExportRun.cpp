@@ -89,10 +89,10 @@ int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncodin
   // A megabyte at a time: a large export needs no second copy of its text.
   constexpr qsizetype PieceSize = qsizetype(1) << 20;
   struct TUnfit {};
-  struct TTakenForUtf8 {};
+  struct TTakenForUnicode {};
   // Pieces end at line breaks, between characters.
   const bool Look = KeepPage && !WithBOM && Encoding->IsLegacyCodePage();
-  TUtf8Look Utf8;
+  TUtf8Look Read;
   int First = 0;
   bool Mark = WithBOM;
   try {
@@ -100,15 +100,15 @@ int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncodin
       if (Mark) Piece += Encoding->GetPreamble();
       Mark = false;
       if (!EncodeLinesInto(Lines, Encoding, First, PieceSize, Piece)) throw TUnfit();
-      if (Look) Utf8.Add(Piece);
+      if (Look) Read.Add(Piece);
       const bool More = First < Lines.Count();
-      if (!More && Utf8.TakenForUtf8()) throw TTakenForUtf8();
+      if (!More && Read.TakenForUnicode()) throw TTakenForUnicode();
       return More;
     });
   } catch (const TUnfit&) {
     return First;
-  } catch (const TTakenForUtf8&) {
-    return ExportTakenForUtf8;
+  } catch (const TTakenForUnicode&) {
+    return ExportTakenForUnicode;
   }
   return -1;
 }

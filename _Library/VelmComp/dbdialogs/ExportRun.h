@@ -242,8 +242,9 @@ String CharactersNotEncodable(const String& S, TEncoding* Encoding);
 // after the encoding's mark when WithBOM, a piece at a time. Returns the index
 // of the first line holding a character the encoding cannot store, the file
 // then left as it was; -1 when the file was written. KeepPage: a file in a
-// legacy code page whose bytes would be read back as UTF-8 (TakenForUtf8) is
-// not written either: the result is then ExportTakenForUtf8.
-constexpr int ExportTakenForUtf8 = -2;
+// legacy code page whose bytes would be read back in another encoding, as UTF-8
+// or after a byte-order mark (TakenForUnicode), is not written either: the result
+// is then ExportTakenForUnicode.
+constexpr int ExportTakenForUnicode = -2;
 int WriteExportLines(const String& FileName, const TExportLines& Lines, TEncoding* Encoding, bool WithBOM,
                      bool KeepPage = false);

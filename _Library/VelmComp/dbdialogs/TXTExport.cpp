@@ -174,7 +174,8 @@ void TTXTExport::WriteStringGridRow(int Row) {
 void TTXTExport::SaveFile() {
   // The encoding the appended file was read in, else the legacy code page;
   // UTF-8 with its mark when a line needs a character the code page lacks, or
-  // when the code page's bytes would be read back as UTF-8.
+  // when the code page's bytes would be read back in another encoding (as
+  // UTF-8, or as UTF-16 after bytes that make a byte-order mark).
   TEncoding* Encoding = FFileFormat.Encoding ? FFileFormat.Encoding : TEncoding::ANSI();
   const bool WithBOM = FFileFormat.Encoding ? FFileFormat.WithBOM : false;
   if (WriteExportLines(ExportFile(), *ExportLines(), Encoding, WithBOM, true) != -1)

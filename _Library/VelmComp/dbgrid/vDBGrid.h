@@ -1291,8 +1291,8 @@ private:
   void FitColumns(TColumnWidth Mode, int AdditionalSpace);
   void ShowTitlePopup(TColumn* Column, const TPoint& At);
   // ---- clipboard, keys and type-ahead search, hints, title bands
-  // Writes one pasted cell into F; false when the field refused the text.
-  bool PasteCellText(TField* F, String Text, bool CleanNumbers);
+  // Writes one pasted cell into F (PastedCellText); false when the field refused the text.
+  bool PasteCellText(TField* F, const String& Text);
   // The search hint at the current cell (or at Pos when given), the reset timer restarted when asked.
   void ShowSearchHint(const String& Hint, const TPoint* Pos, bool RestartTimer);
   // Steps a record scan of DS from the current record for Text in F (Backwards: Prior).
@@ -1329,5 +1329,11 @@ Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlig
 // CR LF (else CR, else LF) and cells at TAB, both outside quoted cells; one
 // trailing line break dropped.
 std::vector<std::vector<String>> SplitClipboardText(String T);
+// The text a pasted cell gives the number or date field F: the text itself
+// where F reads it so, as the grid shows F's values ("15.06.1970 08:30:00",
+// "1 234,58 €"); else the text cleaned as text from elsewhere is: blanks and
+// line breaks removed, and from a number the locale's thousand separators
+// ("1 234,5" with plain blanks). Any other field gets the text as it is.
+String PastedCellText(TField* F, const String& Text);
 // The multi-select grid.
 #include "vDBGridMS.h"

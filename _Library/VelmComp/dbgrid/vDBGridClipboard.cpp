@@ -230,14 +230,15 @@ void TvDBGrid::PasteData(bool AddAsNewRecs) {
   DoPasteData(SelectedIndex(), AddAsNewRecs);
 }
 
-bool TvDBGrid::PasteCellText(TField* F, String Text, bool CleanNumbers) {
+String PastedCellText(TField* F, const String& Text) {
+  const bool Number = dynamic_cast<TNumericField*>(F) != nullptr;
+  if ((!Number && !dynamic_cast<TDateTimeField*>(F)) || FieldReadsText(F, Text, TTextNotation::Any)) return Text;
+  return Number ? CleanNumberText(RemoveThousandSeparators(Text)) : CleanDateText(Text);
+}
+
+bool TvDBGrid::PasteCellText(TField* F, const String& Pasted) {
   if (!F) return false;
-  if (dynamic_cast<TNumericField*>(F)) {
-    if (CleanNumbers) Text = RemoveThousandSeparators(Text);
-    Text = CleanNumberText(Text);
-  } else if (dynamic_cast<TDateTimeField*>(F)) {
-    Text = CleanDateText(Text);
-  }
+  const String Text = PastedCellText(F, Pasted);
   try {
     // An empty cell empties a number or a date as it empties a text.
     if (Text.isEmpty() && !dynamic_cast<TStringField*>(F) && !IsMemoField(F)) F->Clear();
@@ -278,7 +279,7 @@ void TvDBGrid::DoPasteData(int Col, bool AddAsNewRecs) {
       }
       if (C >= Columns()->Count()) break;
       TColumn* Column = Columns()->Items(C);
-      if (!PasteCellText(Column->Field(), Lines[Line][K], true))
+      if (!PasteCellText(Column->Field(), Lines[Line][K]))
         NotWritten += QStringLiteral("line %1, column \"%2\": value refused\r\n")
                           .arg(Line + 1)
                           .arg(Column->Title()->Caption());

@@ -219,7 +219,16 @@ void TvDBGrid::DrawColumnCellContent(const TRect& Rect, TColumn* Column, TGridDr
       DrawDefault = false;
     }
   }
-  if (DrawDefault) WriteCellText(R, Column, F->DisplayText(), false, Column->Alignment());
+  if (DrawDefault) {
+    String Text = F->DisplayText();
+    // A number too wide for its cell is never shown cut (a clipped
+    // "12345678,75" reads as another number): "#" marks say it does not fit.
+    if (dynamic_cast<TNumericField*>(F)) {
+      const int Room = R.Width() - 5;  // the cell writer's margins
+      Text = FitNumberText(Text, 0, false, [&](const String& T) { return CellTextWidth(T) <= Room; });
+    }
+    WriteCellText(R, Column, Text, false, Column->Alignment());
+  }
 }
 
 void TvDBGrid::WriteCellText(const TRect& Rect, TColumn* Column, const String& Text, bool ForceNoSplit,

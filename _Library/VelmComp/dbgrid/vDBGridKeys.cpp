@@ -129,10 +129,8 @@ void TvDBGrid::KeyDown(Word& Key, TShiftState Shift) {
         DoPasteData(SelectedIndex(), false);
       } else {
         TField* F = SelectedField();
-        // Numbers are cleaned as the multi-cell paste cleans them.
-        if (dynamic_cast<TNumericField*>(F)) T = CleanNumberText(RemoveThousandSeparators(T));
-        else if (dynamic_cast<TDateTimeField*>(F)) T = CleanDateText(T);
-        F->SetText(T);
+        // Numbers and dates are taken as the multi-cell paste takes them.
+        F->SetText(PastedCellText(F, T));
         ShowEditor();
         InvalidateEditor();
       }

@@ -186,6 +186,30 @@ bool IsTimeField(TField* Field) { return Field && Field->DataType() == ftTime; }
 
 bool IsDateField(TField* Field) { return IsDateTimeField(Field) && !IsTimeField(Field); }
 
+bool ShowsGeneralNumber(TField* F) {
+  if (auto* FF = dynamic_cast<TFloatField*>(F)) return FF->DisplayFormat().isEmpty() && !FF->Currency();
+  if (auto* BF = dynamic_cast<TBCDField*>(F)) return BF->DisplayFormat().isEmpty() && !BF->Currency();
+  if (auto* NF = dynamic_cast<TNumericField*>(F)) return NF->DisplayFormat().isEmpty();
+  return false;
+}
+
+String FitNumberText(const String& Text, double Value, bool General, const std::function<bool(const String&)>& Fits) {
+  if (Fits(Text)) return Text;
+  if (General && std::isfinite(Value)) {
+    // Fewer significant digits, rounded; the general form turns to an exponent
+    // when the whole part no longer fits.
+    for (int Digits = 14; Digits >= 1; --Digits) {
+      const String Short = FloatToStrF(Value, ffGeneral, Digits, 0);
+      if (Fits(Short)) return Short;
+    }
+  }
+  for (int N = int(std::max<qsizetype>(Text.size(), 1)); N > 1; --N) {
+    const String Marks(N, u'#');
+    if (Fits(Marks)) return Marks;
+  }
+  return QStringLiteral("#");
+}
+
 String GetBooleanText(TField* Field, bool Value) {
   auto* B = dynamic_cast<TBooleanField*>(Field);
   if (!B) return String();

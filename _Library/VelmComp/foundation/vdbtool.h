@@ -65,6 +65,14 @@ bool IsDateTimeField(TField* Field);  // date, time and date-time fields
 bool IsDateField(TField* Field);      // a date-time field that is no time field
 bool IsTimeField(TField* Field);
 
+// The text of a number cell that must fit (Fits): the text itself when it fits;
+// a number in the general form (General) with fewer significant digits, its
+// magnitude kept; else "#" marks filling what fits, as spreadsheets show a number
+// too wide for its column. A number is never cut.
+String FitNumberText(const String& Text, double Value, bool General, const std::function<bool(const String&)>& Fits);
+// True when numbers of F show in the general form (no display format, no currency).
+bool ShowsGeneralNumber(TField* F);
+
 // The display text of a boolean field for Value: its display values split at the
 // first ";" ("True" and "False" when they are empty); empty for other fields.
 String GetBooleanText(TField* Field, bool Value);

@@ -124,10 +124,3 @@ private:
   long double FSum = 0, FCompensation = 0;
 };
 
-// The text of a number cell that must fit (Fits): the text itself when it fits;
-// a number in the general form (General) with fewer significant digits, its
-// magnitude kept; else "#" marks filling what fits, as spreadsheets show a number
-// too wide for its column. A number is never cut.
-String FitNumberText(const String& Text, double Value, bool General, const std::function<bool(const String&)>& Fits);
-// True when numbers of F show in the general form (no display format, no currency).
-bool ShowsGeneralNumber(TField* F);
