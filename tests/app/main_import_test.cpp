@@ -300,6 +300,13 @@ struct TImportSourceCase {
   QStringList Rows;  // this dictionary's texts afterwards, by TextID, Lang and ID
   int Added, Edited, Same;
   const char* UpdateLog;  // a line of the update log, or nullptr
+  // Afterwards a form Main of another project holding FormText (a property
+  // line of the form file) is loaded and translated from LangOrig into Dest:
+  // its text's translation (none: no form is translated).
+  const char* Dest = nullptr;
+  const char* FormText = nullptr;
+  const char* Translation = nullptr;
+  const char* NotInLog = nullptr;  // text the update log must not hold
 };
 
 void PrintTo(const TImportSourceCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -350,9 +357,24 @@ protected:
   static QStringList StoredTexts() {
     return QueryRows(DMData->ConDic, "SELECT TextID, FormName, Lang, TextValue FROM qTexts ORDER BY TextID, Lang, ID");
   }
+  // The translation of the one text of a form Main holding FormText, loaded
+  // and translated from Orig into Dest in a project of its own.
+  String TranslateForm(const char* FormText, const char* Orig, const char* Dest) {
+    Write("p/P.dpr", "uses UMain in 'UMain.pas';");
+    Write("p/UMain.dfm", QByteArray("object Main: TMain\r\n  ") + FormText + "\r\nend\r\n");
+    W->cbLangOrig_nostore->SetText(QString::fromLatin1(Orig));
+    W->cbLangDest_nostore->SetText(QString::fromLatin1(Dest));
+    W->OpenProject(Path("p/P.dpr"));
+    W->btLoadTransClick(W->btLoadTrans);
+    return QueryRows(DMData->ConPrj, "SELECT ValueTranslated FROM Data ORDER BY ID").join(u'/');
+  }
   // The source file of the case, made from the other dictionary's texts.
   String MakeSource(const TImportSourceCase& C) {
     const String Kind = QString::fromLatin1(C.Source);
+    if (Kind.startsWith(u"text:")) {
+      Write("other.csv", QString::fromUtf8(C.Source + 5).toUtf8());
+      return Path("other.csv");
+    }
     if (Kind == u"export") {
       InsertTexts(C.Other, 1);
       ExportDictionary(Path("other.xlsx"));
@@ -410,6 +432,12 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
         << F->mErr->Lines()->Text().toStdString() << F->mLog->Lines()->Text().toStdString();
   });
   EXPECT_EQ(StoredTexts(), C.Rows);
+  if (C.NotInLog) {
+    EXPECT_FALSE(UpdateLog.contains(QString::fromUtf8(C.NotInLog))) << UpdateLog.toStdString();
+  }
+  if (C.FormText) {
+    EXPECT_EQ(TranslateForm(C.FormText, C.LangOrig, C.Dest), QString::fromUtf8(C.Translation));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,7 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TImportSourceCase{"AnotherDictionaryAppended", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 0, {},
                           PrintThenOpenSave,
-                          2, 0, 0, nullptr},
+                          2, 0, 0, nullptr, "cs", "Caption = 'Open'", "Otevřít"},
         // One language agreeing is not enough: a text with another translation is another text.
         TImportSourceCase{"AnotherTranslationIsAnotherText", "export", OpenSave,
                           {"1|Main|en|Print", "1|Main|cs|Tisk", "5|Main|en|Open", "5|Main|cs|Otevřeno"}, "en", 0, {},
@@ -449,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
         TImportSourceCase{"UpdatedComparedByEn", "export", OpenSave,
                           {"1|Main|en|Print", "1|Main|cs|Tisk", "2|Main|en|Open", "2|Main|cs|Otevřeno"}, "en", 2, {"en"},
                           PrintThenOpenSave,
-                          1, 1, 0, "cs: Otevřeno => Otevřít"},
+                          1, 1, 0, "cs: Otevřeno => Otevřít", "cs", "Caption = 'Open'", "Otevřít"},
         TImportSourceCase{"UpdatedComparedByTextID", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 2,
                           {"TextID"},
                           {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Uložit", "2|Main|en|Save"}, 1, 1, 0,
@@ -465,7 +493,24 @@ INSTANTIATE_TEST_SUITE_P(
                           {"5|Other|cs|Konec", "5|Other|en|Close", "6|Main|cs|Zavřít", "6|Main|en|Close"}, 2, 0, 2,
                           nullptr},
         TImportSourceCase{"OneTextPerRowTranslatedInAnotherForm", "rows", {"7|Main|en|Close", "7|Other|cs|Zavřít"}, {}, "en",
-                          0, {}, {"1|Other|cs|Zavřít", "1|Main|en|Close"}, 2, 0, 0, nullptr},
+                          0, {}, {"1|Other|cs|Zavřít", "1|Main|en|Close"}, 2, 0, 0, nullptr, "cs", "Caption = 'Close'", "Zavřít"},
+        // One text per row: its first row stored already, in the form or in another form.
+        TImportSourceCase{"OneTextPerRowAllStored", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|de|Öffnen"}, "en", 0, {}, {"5|Main|de|Öffnen", "5|Main|en|Open"}, 0, 0,
+                          2, nullptr, "de", "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowStoredInAnotherForm", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Other|en|Open", "5|Other|cs|Otevřít"}, "en", 0, {},
+                          {"5|Other|cs|Otevřít", "5|Other|en|Open", "6|Main|de|Öffnen", "6|Main|en|Open"}, 2, 0, 0,
+                          nullptr, "de", "Caption = 'Open'", "Öffnen"},
+        // A translation that a later row of its language holds is stored already.
+        TImportSourceCase{"AppendedTranslationHeldByASecondRow", "export", {"1|Main|en|Open", "1|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 0, 1, nullptr, "cs",
+                          "Caption = 'Open'", "Otevřít"},
+        TImportSourceCase{"UpdatedByTextIDTheFirstRowHoldsIt", "export", {"5|Main|en|Open", "5|Main|cs|Otevřít"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 1, {"TextID"},
+                          {"5|Main|cs|Otevřít", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 0, 1, nullptr, "cs",
+                          "Caption = 'Open'", "Otevřít"},
         // A re-saved workbook's lists are the stored lists.
         TImportSourceCase{"ReSavedWorkbookAppended", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 0, {},
                           ResavedStored,
