@@ -446,12 +446,27 @@ INSTANTIATE_TEST_SUITE_P(
         TImportSourceCase{"AnotherDictionaryAppended", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 0, {},
                           PrintThenOpenSave,
                           2, 0, 0, nullptr, "cs", "Caption = 'Open'", "Otevřít"},
-        // One language agreeing is not enough: a text with another translation is another text.
-        TImportSourceCase{"AnotherTranslationIsAnotherText", "export", OpenSave,
+        // A record holding a text's original joins it: another translation is
+        // a further row of its language (the first stays the translation), a
+        // new language a new row.
+        TImportSourceCase{"AnotherTranslationJoinsTheText", "export", OpenSave,
                           {"1|Main|en|Print", "1|Main|cs|Tisk", "5|Main|en|Open", "5|Main|cs|Otevřeno"}, "en", 0, {},
-                          {"1|Main|cs|Tisk", "1|Main|en|Print", "5|Main|cs|Otevřeno", "5|Main|en|Open",
-                           "6|Main|cs|Otevřít", "6|Main|en|Open", "7|Main|cs|Uložit", "7|Main|en|Save"},
-                          2, 0, 0, nullptr},
+                          {"1|Main|cs|Tisk", "1|Main|en|Print", "5|Main|cs|Otevřeno", "5|Main|cs|Otevřít",
+                           "5|Main|en|Open", "6|Main|cs|Uložit", "6|Main|en|Save"},
+                          1, 1, 0, "cs: Otevřít added as a further translation beside Otevřeno", "cs", "Caption = 'Open'",
+                          "Otevřeno"},
+        TImportSourceCase{"AnotherTranslationAndANewLanguageJoinTheText", "export",
+                          {"1|Main|en|Open", "1|Main|cs|Otevřít soubor", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|cs|Otevřít soubor", "5|Main|de|Öffnen", "5|Main|en|Open"}, 0, 1, 0,
+                          "cs: Otevřít soubor added as a further translation beside Otevřít", "de", "Caption = 'Open'",
+                          "Öffnen"},
+        // A FormID is another dictionary's number: the record is no text of
+        // this dictionary's form 11 (Main), it joins the text of no form.
+        TImportSourceCase{"AFormIDNamesNoFormHere", "text:FormID,TextID,Lang,TextValue\r\n11,1,en,Hello\r\n11,1,cs,Nazdar\r\n",
+                          {}, {"4|Main|en|Print", "4|Main|cs|Tisk", "5||en|Hello", "5||cs|Ahoj"}, "en", 0, {},
+                          {"4|Main|cs|Tisk", "4|Main|en|Print", "5||cs|Ahoj", "5||cs|Nazdar", "5||en|Hello"}, 0, 1, 1,
+                          "cs: Nazdar added as a further translation beside Ahoj", "cs", "Caption = 'Hello'", "Ahoj"},
         TImportSourceCase{"AMissingTranslationIsAdded", "export", OpenSave, {"5|Main|en|Open"}, "en", 0, {},
                           {"5|Main|cs|Otevřít", "5|Main|en|Open", "6|Main|cs|Uložit", "6|Main|en|Save"}, 2, 0, 0, nullptr},
         TImportSourceCase{"AnotherLetterCaseIsAnotherText", "export", OpenSave, {"1|Main|en|OPEN", "1|Main|cs|OTEVŘÍT"},
@@ -502,6 +517,20 @@ INSTANTIATE_TEST_SUITE_P(
                           {"5|Other|en|Open", "5|Other|cs|Otevřít"}, "en", 0, {},
                           {"5|Other|cs|Otevřít", "5|Other|en|Open", "6|Main|de|Öffnen", "6|Main|en|Open"}, 2, 0, 0,
                           nullptr, "de", "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowStoredAlready", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1, nullptr, "de",
+                          "Caption = 'Open'", "Öffnen"},
+        // The first row found by an update: the rows after it join its text.
+        TImportSourceCase{"OneTextPerRowFirstRowFoundByAnUpdate", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2, {"Lang", "TextValue"},
+                          {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1, nullptr, "de",
+                          "Caption = 'Open'", "Öffnen"},
+        // A record without TextID in an update by TextID is found by its texts.
+        TImportSourceCase{"UpdatedByTextIDARowWithoutTextID", "text:TextID,en,cs\r\n1,Open,Otevřít\r\n,New,Nový\r\n", {},
+                          {"1|Main|en|Open", "1|Main|cs|Otevřít"}, "en", 2, {"TextID"},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2||cs|Nový", "2||en|New"}, 1, 0, 1, nullptr, "cs",
+                          "Caption = 'New'", "Nový"},
         // A translation that a later row of its language holds is stored already.
         TImportSourceCase{"AppendedTranslationHeldByASecondRow", "export", {"1|Main|en|Open", "1|Main|cs|Otevři"},
                           {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 0, {},
@@ -511,6 +540,22 @@ INSTANTIATE_TEST_SUITE_P(
                           {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 1, {"TextID"},
                           {"5|Main|cs|Otevřít", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 0, 1, nullptr, "cs",
                           "Caption = 'Open'", "Otevřít"},
+        // The first row of the language takes the value, also one a later row holds.
+        TImportSourceCase{"UpdatedByTextIDALanguageWithTwoRows", "export", {"5|Main|en|Open", "5|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 1, {"TextID"},
+                          {"5|Main|cs|Otevři", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 0, "cs: Otevřít => Otevři",
+                          "cs", "Caption = 'Open'", "Otevři"},
+        // Texts from a spreadsheet break their lines with LF: they translate a
+        // form's text that breaks them with CR LF, and the translation takes
+        // the form's line breaks.
+        TImportSourceCase{"SpreadsheetLineBreaksTranslateTheFormsText",
+                          "text:en,cs\r\n\"Line one\nLine two\",\"Radek jedna\nRadek dva\"\r\n", {}, {}, "en", 0, {},
+                          {"1||cs|Radek jedna\nRadek dva", "1||en|Line one\nLine two"}, 1, 0, 0, nullptr, "cs",
+                          "Hint = 'Line one'#13#10'Line two'", "Radek jedna\r\nRadek dva"},
+        TImportSourceCase{"ReSavedWorkbookIntoAnEmptyDictionary", "dictionary-resaved.xlsx", ResavedTexts, {}, "en", 0, {},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\nFirma\n", "2|Main|en|Person\nCompany\n"},
+                          2, 0, 0, nullptr, "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          "Osoba\r\nFirma\r\n"},
         // A re-saved workbook's lists are the stored lists.
         TImportSourceCase{"ReSavedWorkbookAppended", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 0, {},
                           ResavedStored,
@@ -529,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "2|Main|cs|Osoba\r\nSpolečnost\r\n"},
                           "en", 1, {"TextID"},
                           ResavedStored,
-                          0, 1, 1, "Record: TextID = 2"}),
+                          0, 1, 1, "Record: TextID = 2", "cs", "Caption = 'Open'", "Otevřít", "en:"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A project and form the import adds are the ones the main window files texts

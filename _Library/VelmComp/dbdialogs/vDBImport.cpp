@@ -1284,12 +1284,15 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       } else if (CB->Tag() < 1000) {
         TField* Src = ImpDS->FieldByName(S);
         TField* TF = T->FieldByName(H);
-        if (IT && !IT->ImportSetsField(TF, IsNew)) continue;
+        if (IT && !IT->ImportSetsField(TF, IsNew)) {
+          IT->ImportSourceValue(TF, Src->Value());
+          continue;
+        }
         String Text = Src->AsString();
         if (TF->FieldKind() == fkData) {
           if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearFieldLogged(TF);
-          else if (ApplyCalculations(TF, Text)) RowChanged = SetFieldTextLogged(TF, Text);
-          else RowChanged = CopyFieldValue(TF, Src);
+          else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
+          else RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && CopyFieldValue(TF, Src);
         } else if (TF->FieldKind() == fkLookup) {
           try {
             TDataSet* LD = TF->LookupDataSet();

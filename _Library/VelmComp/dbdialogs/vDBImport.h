@@ -77,6 +77,19 @@ public:
     (void)IsNew;
     return true;
   }
+  // The source's value for Field of the record when the run does not set
+  // Field (ImportSetsField false): the target may note it.
+  virtual void ImportSourceValue(const TField* Field, const Variant& Value) {
+    (void)Field;
+    (void)Value;
+  }
+  // Whether Field of the record being updated holds Text already as far as
+  // the target tells values apart: the run then neither sets nor logs it.
+  virtual bool ImportHoldsValue(const TField* Field, const String& Text) {
+    (void)Field;
+    (void)Text;
+    return false;
+  }
   // After an appended record was posted: true when storing it replaced values
   // stored before (it was filed with a record already there), which makes it
   // an edited record, not an added one. Key names that record ("Name = value")
