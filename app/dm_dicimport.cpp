@@ -169,19 +169,19 @@ String LineBreaksOf(const std::vector<TStoredRow>& Rows) {
 
 Variant TDicImportQuery::FindText(const Variant& FormID, const std::vector<TRecordText>& Texts) {
   // The TextIDs with a row of one of the texts in the form, found by the
-  // language and the text's key (through their index); SameDictionaryText
-  // decides below.
+  // text's key alone (which reads the index of keys; the rows of that key are
+  // few), their language and form compared here.
   std::vector<int> Candidates;
   for (const TRecordText& T : Texts) {
     TADOQuery Q(nullptr);
     Q.SetConnection(Connection());
-    Q.SQL()->SetText(QStringLiteral("SELECT DISTINCT TextID FROM qTexts WHERE Lang = ? AND TextKey = ? AND FormID IS ? "
-                                    "AND TextID IS NOT NULL"));
-    Q.Parameters()->Items(0)->SetValue(Variant(T.Lang));
-    Q.Parameters()->Items(1)->SetValue(Variant(DictionaryTextKey(T.Value)));
-    Q.Parameters()->Items(2)->SetValue(FormID.IsClear() ? Variant::Null() : FormID);
+    Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, FormID FROM qTexts WHERE TextKey = ?"));
+    Q.Parameters()->Items(0)->SetValue(Variant(DictionaryTextKey(T.Value)));
     Q.Open();
-    for (; !Q.Eof(); Q.Next()) Candidates.push_back(Q.Fields()->Fields(0)->AsInteger());
+    for (; !Q.Eof(); Q.Next())
+      if (!Q.Fields()->Fields(0)->IsNull() && SameLang(Q.Fields()->Fields(1)->AsString(), T.Lang) &&
+          SameForm(Q.Fields()->Fields(2)->Value(), FormID))
+        Candidates.push_back(Q.Fields()->Fields(0)->AsInteger());
   }
   std::sort(Candidates.begin(), Candidates.end());
   Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());

@@ -41,9 +41,10 @@ CREATE INDEX Texts_Lang ON Texts (Lang, TextID);
 CREATE INDEX Texts_FormID ON Texts (FormID);
 -- A text's key, by which texts are matched (the column TextKey of qTexts, by
 -- the same expression): the text with every CR LF an LF. The program makes the
--- same key of a text it looks for (DictionaryTextKey), so a lookup by language
--- and key reads this index instead of every text of the language.
-CREATE INDEX Texts_TextKey ON Texts (Lang, REPLACE(TextValue, char(13) || char(10), char(10)));
+-- same key of a text it looks for (DictionaryTextKey), so a lookup by the key
+-- alone reads this index instead of every text (a lookup that names the
+-- language too is served by Texts_Lang instead).
+CREATE INDEX Texts_TextKey ON Texts (REPLACE(TextValue, char(13) || char(10), char(10)));
 
 CREATE TABLE Exceptions (
   Id INTEGER PRIMARY KEY AUTOINCREMENT,

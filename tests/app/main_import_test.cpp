@@ -405,12 +405,19 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
 
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
   String UpdateLog;
+  // The check before the run expects what the run then does: the records
+  // that change nothing as identical, the others as added or updated.
+  const auto ExpectTheCheckedCounts = [](TvDBImportForm* F) {
+    EXPECT_EQ(ShownCheck(F, "same"), ShownResult(F, "same"));
+    EXPECT_EQ(ShownCheck(F, "add") + ShownCheck(F, "edit"), ShownResult(F, "add") + ShownResult(F, "edit"));
+  };
   ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     Added = ShownResult(F, "add");
     Edited = ShownResult(F, "edit");
     Same = ShownResult(F, "same");
     Errors = ShownResult(F, "err");
     UpdateLog = F->mLog->Lines()->Text();
+    ExpectTheCheckedCounts(F);
   });
   EXPECT_EQ(StoredTexts(), C.Rows);
   EXPECT_EQ(Added, C.Added);
@@ -430,6 +437,7 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
   ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     EXPECT_EQ(ShownResult(F, "add") + ShownResult(F, "edit") + ShownResult(F, "err"), 0)
         << F->mErr->Lines()->Text().toStdString() << F->mLog->Lines()->Text().toStdString();
+    ExpectTheCheckedCounts(F);
   });
   EXPECT_EQ(StoredTexts(), C.Rows);
   if (C.NotInLog) {

@@ -92,7 +92,7 @@ TEST_F(DMDataTest, EveryQueryOpensWithItsStoredFields) {
       {DM->qDicTbl, DM->ConDic, true, 0},         {DM->eqDicTexts, DM->ConDic, false, 9},
       {DM->eqExc, DM->ConDic, false, 4},          {DM->qLangList, DM->ConDic, true, 1},
       {DM->qMaxId, DM->ConDic, true, 1},          {DM->eqPrjForms, DM->ConPrj, false, 3},
-      {DM->eqPrjData, DM->ConPrj, false, 12},     {DM->qDicOrig, DM->ConDic, true, 12},
+      {DM->eqPrjData, DM->ConPrj, false, 12},     {DM->qDicOrig, DM->ConDic, true, 13},
       {DM->qDicTrans, DM->ConDic, true, 12},      {DM->qList, DM->ConPrj, true, 13},
       {DM->eqDicForms, DM->ConDic, false, 5},     {DM->eqDicProjects, DM->ConDic, false, 4},
       {DM->qUsage, DM->ConDic, true, 9},
