@@ -220,11 +220,13 @@ bool TDicImportQuery::ImportSetsField(const TField* Field, bool IsNew) {
 void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Value) {
   // The source's TextID of a record an update found: a later record of that
   // source TextID that is appended joins the found text.
-  if (State() != dsEdit || FTextIDIsKey || TextOf(Value).isEmpty() ||
+  if (State() != dsEdit || FTextIDIsKey || TextOf(Value).trimmed().isEmpty() ||
       Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0)
     return;
-  const Variant TextID = FieldByName(QLatin1String(DicImportColumns[colTextID]))->Value();
-  if (!TextID.IsClear() && !FTextIDs.contains(TextOf(Value))) FTextIDs.insert(TextOf(Value), TextID.AsInteger());
+  // Written as the TextID field holds an appended record's (a workbook's number as a whole number).
+  const String SourceKey = Value.IsNumeric() ? QString::number(Value.AsInt64()) : TextOf(Value).trimmed();
+  const Variant TextID = Field->Value();
+  if (!TextID.IsClear() && !FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
 }
 
 bool TDicImportQuery::ImportHoldsValue(const TField* Field, const String& Text) {
