@@ -291,7 +291,8 @@ struct TImportSourceCase {
   const char* Name;
   // "export": the other dictionary's workbook, from the Export button;
   // "rows": its texts one per row (TextID, ProjectName, FormName, Lang,
-  // TextValue) in a text file; else a workbook of the fixtures.
+  // TextValue) in a text file, "rows.xlsx" in a workbook; else a workbook of
+  // the fixtures.
   const char* Source;
   std::vector<const char*> Other, Here;
   const char* LangOrig;
@@ -380,6 +381,23 @@ protected:
       ExportDictionary(Path("other.xlsx"));
       ClearDictionary();
       return Path("other.xlsx");
+    }
+    if (Kind == u"rows.xlsx") {
+      // The same rows in a workbook, the TextIDs as numbers.
+      const String File = Path("other.xlsx");
+      lxw_workbook* B = workbook_new(File.toUtf8().constData());
+      lxw_worksheet* S = workbook_add_worksheet(B, "Texts");
+      const char* Heads[] = {"TextID", "ProjectName", "FormName", "Lang", "TextValue"};
+      for (int Col = 0; Col < 5; ++Col) worksheet_write_string(S, 0, lxw_col_t(Col), Heads[Col], nullptr);
+      for (int R = 0; R < int(C.Other.size()); ++R) {
+        const QStringList P = QString::fromUtf8(C.Other[size_t(R)]).split(u'|');
+        worksheet_write_number(S, lxw_row_t(R + 1), 0, P[0].toInt(), nullptr);
+        worksheet_write_string(S, lxw_row_t(R + 1), 1, "Shop", nullptr);
+        for (int Col = 1; Col < 4; ++Col)
+          worksheet_write_string(S, lxw_row_t(R + 1), lxw_col_t(Col + 1), P[Col].toUtf8().constData(), nullptr);
+      }
+      EXPECT_EQ(workbook_close(B), LXW_NO_ERROR);
+      return File;
     }
     if (Kind == u"rows") {
       QByteArray Csv = "TextID,ProjectName,FormName,Lang,TextValue\r\n";
@@ -534,6 +552,10 @@ INSTANTIATE_TEST_SUITE_P(
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2, {"Lang", "TextValue"},
                           {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1, nullptr, "de",
                           "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowFoundByAnUpdateInAWorkbook", "rows.xlsx",
+                          {"1|Main|en|Open", "1|Main|de|Öffnen"}, {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2,
+                          {"Lang", "TextValue"}, {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1,
+                          nullptr, "de", "Caption = 'Open'", "Öffnen"},
         // A record without TextID in an update by TextID is found by its texts.
         TImportSourceCase{"UpdatedByTextIDARowWithoutTextID", "text:TextID,en,cs\r\n1,Open,Otevřít\r\n,New,Nový\r\n", {},
                           {"1|Main|en|Open", "1|Main|cs|Otevřít"}, "en", 2, {"TextID"},
