@@ -135,6 +135,8 @@ bool TDMData::OpenDic() {
       Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
     ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
     ConDic->Open();
+    if (UpgradeDictionaryDatabase(ConDic))
+      Host()->AddRes(QStringLiteral("Dictionary upgraded: its texts are looked up through an index from now on."));
     if (Host()->UsageProc() && Host()->ResetUsage()) ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount"));
     qDicTbl->Close();
     qDicTbl->Open();

@@ -119,6 +119,7 @@ public:
   TBooleanField* qDicOrigAlwaysUse = nullptr;
   TBooleanField* qDicOrigNotUse = nullptr;
   TIntegerField* qDicOrigID = nullptr;
+  TWideMemoField* qDicOrigTextKey = nullptr;
   TQueryUDB* qDicTrans = nullptr;
   TIntegerField* qDicTransProjectID = nullptr;
   TWideStringField* qDicTransProjectName = nullptr;
@@ -293,8 +294,9 @@ public:
   void PrepareTrans();
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
-  // The text is found ignoring letter case; rows holding it in exactly its
-  // letter case are preferred to the others.
+  // The text is found by its dictionary key (DictionaryTextKey: CR LF and LF
+  // alike) ignoring letter case; rows holding it in exactly its letter case are
+  // preferred to the others.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
   // Narrows a dictionary query filtered to one text to the best row for the
   // current project row (eqPrjData).

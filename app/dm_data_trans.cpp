@@ -142,11 +142,12 @@ void TDMData::PrepareTrans() {
 }
 
 bool TDMData::OrigTextFound(const TOrigTextFilter& F) const {
-  return !qDicOrig->IsEmpty() || (!FAddedTexts.isEmpty() && FAddedTexts.contains(F.T.toCaseFolded()));
+  return !qDicOrig->IsEmpty() || (!FAddedTexts.isEmpty() && FAddedTexts.contains(DictionaryTextKey(F.T).toCaseFolded()));
 }
 
 void TDMData::SetTextFilter(TOrigTextFilter& F) {
-  qDicOrig->SetFilter(QStringLiteral("TextValue=") + FilterText(F.T));
+  // By the text's key: a text whose lines break otherwise is the same text.
+  qDicOrig->SetFilter(QStringLiteral("TextKey=") + FilterText(DictionaryTextKey(F.T)));
 }
 
 void TDMData::StripOuterChars(TOrigTextFilter& F) {
@@ -189,8 +190,9 @@ void TDMData::PreferExactCase(const String& Text) {
   // exactly its case win before any other preference.
   QStringList Exact;
   bool Other = false;
+  const String Key = DictionaryTextKey(Text);
   for (qDicOrig->First(); !qDicOrig->Eof(); qDicOrig->Next()) {
-    if (qDicOrigTextValue->AsString() == Text)
+    if (qDicOrigTextKey->AsString() == Key)
       Exact << QStringLiteral("ID=%1").arg(qDicOrigID->AsInteger());
     else
       Other = true;
@@ -258,7 +260,8 @@ void TDMData::Translate(bool All) {
           qDicTrans->SetFilter(QStringLiteral("TextID=%1").arg(TextID));
           if (!qDicTrans->IsEmpty()) {
             FilterDetail(qDicTrans);
-            New = Prefix + qDicTransTextValue->AsString() + Suffix;
+            // The translation breaks its lines as the form's text does.
+            New = Prefix + WithLineBreaksOf(qDicTransTextValue->AsString(), eqPrjDataValueOriginal->AsString()) + Suffix;
             Have = true;
           }
         }
@@ -324,7 +327,7 @@ void TDMData::AddToDic() {
             FormName = eqPrjFormsFormName->AsString();
           FindDicForm(FormName);
           if (AddDicRecord(true, 0, Text, eqPrjDataComponentName->AsString(), eqPrjDataPropertyName->AsString()) != 0) {
-            FAddedTexts.insert(Text.toCaseFolded());
+            FAddedTexts.insert(DictionaryTextKey(Text).toCaseFolded());
             ++Added;
           }
         }

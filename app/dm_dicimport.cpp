@@ -168,33 +168,39 @@ String LineBreaksOf(const std::vector<TStoredRow>& Rows) {
 }  // namespace
 
 Variant TDicImportQuery::FindText(const Variant& FormID, const std::vector<TRecordText>& Texts) {
-  // The TextIDs with a row of one of the texts in the form. SQL narrows them
-  // by the text without its CRs (which every same text matches);
-  // SameDictionaryText decides below.
+  // The TextIDs with a row of one of the texts in the form, found by the
+  // text's key alone (which reads the index of keys; the rows of that key are
+  // few), their language and form compared here.
   std::vector<int> Candidates;
   for (const TRecordText& T : Texts) {
     TADOQuery Q(nullptr);
     Q.SetConnection(Connection());
-    Q.SQL()->SetText(QStringLiteral("SELECT DISTINCT TextID FROM Texts WHERE FormID IS ? AND Lang = ? AND "
-                                    "REPLACE(TextValue, char(13), '') = ? COLLATE BINARY AND TextID IS NOT NULL"));
-    Q.Parameters()->Items(0)->SetValue(FormID.IsClear() ? Variant::Null() : FormID);
-    Q.Parameters()->Items(1)->SetValue(Variant(T.Lang));
-    Q.Parameters()->Items(2)->SetValue(Variant(String(T.Value).remove(QLatin1Char('\r'))));
+    Q.SQL()->SetText(QStringLiteral("SELECT TextID, Lang, FormID FROM qTexts WHERE TextKey = ?"));
+    Q.Parameters()->Items(0)->SetValue(Variant(DictionaryTextKey(T.Value)));
     Q.Open();
-    for (; !Q.Eof(); Q.Next()) Candidates.push_back(Q.Fields()->Fields(0)->AsInteger());
+    for (; !Q.Eof(); Q.Next())
+      if (!Q.Fields()->Fields(0)->IsNull() && SameLang(Q.Fields()->Fields(1)->AsString(), T.Lang) &&
+          SameForm(Q.Fields()->Fields(2)->Value(), FormID))
+        Candidates.push_back(Q.Fields()->Fields(0)->AsInteger());
   }
   std::sort(Candidates.begin(), Candidates.end());
   Candidates.erase(std::unique(Candidates.begin(), Candidates.end()), Candidates.end());
+  // The text that agrees with the record in every language both hold; else
+  // the first whose original (its first row, in the form) the record holds.
+  Variant Original;
   for (int TextID : Candidates) {
     const std::vector<TStoredRow> Rows = TextRows(Connection(), Variant(TextID));
-    bool InForm = false, Agrees = true;
+    bool InForm = false, Agrees = true, HoldsOriginal = false;
     for (const TRecordText& T : Texts) {
       InForm = InForm || RowHolding(Rows, T.Lang, T.Value, false, FormID);
       Agrees = Agrees && (!FirstRowIn(Rows, T.Lang) || RowHolding(Rows, T.Lang, T.Value, true));
+      HoldsOriginal = HoldsOriginal || (!Rows.empty() && SameForm(Rows[0].FormID, FormID) &&
+                                        SameLang(Rows[0].Lang, T.Lang) && SameDictionaryText(Rows[0].Value, T.Value));
     }
     if (InForm && Agrees) return Variant(TextID);
+    if (HoldsOriginal && Original.IsClear()) Original = Variant(TextID);
   }
-  return Variant();
+  return Original;
 }
 
 void TDicImportQuery::PrepareImportRun(int ImportType, const QStringList& CompareFields) {
@@ -203,13 +209,33 @@ void TDicImportQuery::PrepareImportRun(int ImportType, const QStringList& Compar
 }
 
 bool TDicImportQuery::ImportSetsField(const TField* Field, bool IsNew) {
-  if (IsNew) return true;
-  // An update leaves the found text's TextID; a FormID is this dictionary's
-  // only when the source's TextIDs are (its names are matched by name).
+  // A FormID is this dictionary's only when the source's TextIDs are (forms
+  // are matched by their names); an update leaves the found text's TextID.
   const String Name = Field->FieldName();
-  if (Name.compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) == 0) return false;
   if (Name.compare(QLatin1String(DicImportColumns[colFormID]), Qt::CaseInsensitive) == 0) return FTextIDIsKey;
-  return true;
+  if (IsNew) return true;
+  return Name.compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0;
+}
+
+void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Value) {
+  // The source's TextID of a record an update found: a later record of that
+  // source TextID that is appended joins the found text.
+  if (State() != dsEdit || FTextIDIsKey || TextOf(Value).trimmed().isEmpty() ||
+      Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0)
+    return;
+  // Written as the TextID field holds an appended record's (a workbook's number as a whole number).
+  const String SourceKey = Value.IsNumeric() ? QString::number(Value.AsInt64()) : TextOf(Value).trimmed();
+  const Variant TextID = Field->Value();
+  if (!TextID.IsClear() && !FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
+}
+
+bool TDicImportQuery::ImportHoldsValue(const TField* Field, const String& Text) {
+  // A text that differs from the stored one only in its line breaks.
+  if (State() != dsEdit || Field->IsNull()) return false;
+  const String Name = Field->FieldName();
+  return (Name.compare(QLatin1String(DicImportColumns[colTextValue]), Qt::CaseInsensitive) == 0 ||
+          FLangs.contains(Name, Qt::CaseInsensitive)) &&
+         SameDictionaryText(Field->AsString(), Text);
 }
 
 bool TDicImportQuery::ImportRecordReplaced(String& Key, QStringList& Changes) {
@@ -235,17 +261,26 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   const Variant NamedForm = ByName ? FormByNames(TextOf(Values[colProjectName]), FormName, false) : Variant();
   const Variant RecordForm = ByName ? NamedForm : Values[colFormID];
 
-  // A record appended without TextID as the key is filed with the text it is
+  // A record appended without a TextID of this dictionary (the run does not
+  // compare by TextID, or the record has none) is filed with the text it is
   // (never by the source's TextID, another dictionary's number): the one its
   // source TextID got earlier in the run in the record's form, else the text
   // of its form it is, else the one its source TextID got in another form (a
   // translation filed under another form than its original), else a new one
   // when it is stored. Filed so, it replaces nothing.
-  const bool OwnTextID = Inserting && !FTextIDIsKey;
   const String SourceKey = TextOf(Values[colTextID]);
+  const bool OwnTextID = Inserting && (!FTextIDIsKey || SourceKey.isEmpty());
   const String SourceFormKey =
       SourceKey + QLatin1Char('\n') +
       (ByName ? TextOf(Values[colProjectName]).toLower() + QLatin1Char('\t') + FormName.toLower() : TextOf(RecordForm));
+  // The text a source TextID was filed with, remembered as soon as it is
+  // known (also when the record stores nothing), for the source's later
+  // records of that TextID.
+  auto Remember = [&](const Variant& Found) {
+    if (!OwnTextID || SourceKey.isEmpty() || Found.IsClear()) return;
+    FTextIDs.insert(SourceFormKey, Found.AsInteger());
+    if (!FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, Found.AsInteger());
+  };
   Variant TextID = Values[colTextID];
   if (OwnTextID) {
     TextID = Variant();
@@ -253,8 +288,22 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     if (TextID.IsClear() && (!ByName || !NamedForm.IsClear())) TextID = FindText(RecordForm, RecordTexts(Values, OwnRow));
     if (TextID.IsClear() && !SourceKey.isEmpty() && FTextIDs.contains(SourceKey))
       TextID = Variant(FTextIDs.value(SourceKey));
+    Remember(TextID);
   }
   const std::vector<TStoredRow> Stored = TextRows(Con, TextID);
+
+  // A text a record filed with a stored text adds in a language that text
+  // has in the record's form already is a further translation of it (the
+  // first row stays the one translation and the grid show).
+  QStringList Further;
+  auto NoteFurther = [&](const String& Lang, const String& Value) {
+    if (ByName && NamedForm.IsClear()) return;  // its form is a new one
+    for (const TStoredRow& R : Stored)
+      if (SameLang(R.Lang, Lang) && SameForm(R.FormID, RecordForm)) {
+        Further << QStringLiteral("%1: %2 added as a further translation beside %3").arg(Lang, Value, R.Value);
+        return;
+      }
+  };
 
   // The record's own row: added, unless a text it was filed with has that
   // row in its form already.
@@ -262,6 +311,8 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
       Inserting && OwnRow &&
       !(OwnTextID && (!ByName || !NamedForm.IsClear()) &&
         RowHolding(Stored, TextOf(Values[colLang]), TextOf(Values[colTextValue]), false, RecordForm));
+  if (OwnInsert && OwnTextID && !TextOf(Values[colTextValue]).isEmpty())
+    NoteFurther(TextOf(Values[colLang]), TextOf(Values[colTextValue]));
 
   // The language texts that change, each with the row that takes its value
   // (none: a new row). Letter case counts: a text that differs only in it is
@@ -282,9 +333,17 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     if (Inserting && OwnRow && SameLang(TextOf(Values[colLang]), FLangs[I]) &&
         SameDictionaryText(TextOf(Values[colTextValue]), Value))
       continue;
-    if (RowHolding(Stored, FLangs[I], Value, true)) continue;
-    const TStoredRow* First = OwnTextID ? nullptr : FirstRowIn(Stored, FLangs[I]);
-    Texts.push_back({C, First ? First->ID : Variant(), First ? First->Value : String()});
+    if (OwnTextID) {
+      // Filed with a text: a value it holds in any row adds nothing.
+      if (RowHolding(Stored, FLangs[I], Value, true)) continue;
+      NoteFurther(FLangs[I], Value);
+      Texts.push_back({C, Variant(), String()});
+    } else {
+      // Its own TextID: the language's first row takes the value.
+      const TStoredRow* First = FirstRowIn(Stored, FLangs[I]);
+      if (First && SameDictionaryText(First->Value, Value)) continue;
+      Texts.push_back({C, First ? First->ID : Variant(), First ? First->Value : String()});
+    }
   }
   if (Inserting && !OwnRow && !Brought)
     throw EDatabaseError(QStringLiteral("The record holds no text to store: it needs a value in a language column, "
@@ -322,7 +381,10 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   const bool Stores = OwnInsert || !Set.isEmpty() || !Texts.empty();
   if (!Write || !Stores) return Stores;
 
-  if (TextID.IsClear() && (OwnInsert || !Texts.empty())) TextID = Variant(NewTextID(Con));
+  if (TextID.IsClear() && (OwnInsert || !Texts.empty())) {
+    TextID = Variant(NewTextID(Con));
+    Remember(TextID);
+  }
   Values[colTextID] = TextID;
   // A row joining a stored text takes its line breaks.
   const String Breaks = LineBreaksOf(Stored);
@@ -352,11 +414,8 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
       if (Inserting) FReplaced << QStringLiteral("%1: %2 => %3").arg(Lang, T.Old, Value);
     }
   }
+  FReplaced << Further;
   if (!FReplaced.isEmpty()) FReplacedKey = QStringLiteral("TextID = %1").arg(TextOf(TextID));
-  if (OwnTextID && !SourceKey.isEmpty() && !TextID.IsClear()) {
-    FTextIDs.insert(SourceFormKey, TextID.AsInteger());
-    if (!FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
-  }
   return true;
 }
 

@@ -4,31 +4,40 @@
 // the row's TextID, as the dictionary grid shows it (so a workbook exported
 // from the grid maps onto it by name).
 //
-// A record's TextID names texts of this dictionary only when the run compares
-// records by TextID (an update the user asked for); another dictionary's
-// TextID names other texts here. An update leaves the TextID of the text it
-// found, and takes a FormID from the source only when comparing by TextID.
+// A record's TextID and FormID name texts and forms of this dictionary only
+// when the run compares records by TextID (an update the user asked for);
+// another dictionary's numbers name other texts and forms here, so a run that
+// does not compare by TextID takes no FormID from the source (forms are
+// matched by their names). An update leaves the TextID of the text it found.
 //
-// A record the import appends in any other run is filed with the text it is:
-// the TextID its source TextID got earlier in the run in the record's form
-// (by its project and form), else the text of that form that holds one of its
-// texts and agrees with it in every language both hold, else the TextID its
-// source TextID got in another form (a translation filed under another form
-// than its original), else a new TextID. Filed so, it replaces nothing: its
-// own row (Lang and TextValue) is added unless the text has that row in the
-// record's form already, and each language value unless the text holds it.
-// So a text's rows of two forms are kept, each with its form, and the same
-// source appended twice adds nothing the second time.
+// A record the import appends in any other run, or without a TextID, is filed
+// with the text it is: the TextID its source TextID got earlier in the run in
+// the record's form (by its project and form), else the text of that form that
+// holds one of its texts and agrees with it in every language both hold, else
+// the text of that form whose original (its first row) the record holds, else
+// the TextID its source TextID got in another form (a translation filed under
+// another form than its original), else a new TextID. A source TextID is
+// remembered with the text it was filed with, or that an update found, also
+// when the record stores nothing. Filed so, it replaces nothing: its own row
+// (Lang and TextValue) is added unless the text has that row in the record's
+// form already, and each language value unless the text holds it. A value in a
+// language the text has in that form already is added as a further row of the
+// language (as the translation dialog adds a second translation), which counts
+// the record as edited and is written to the update log. So a text's rows of
+// two forms are kept, each with its form, and the same source appended twice
+// adds nothing the second time.
 //
 // A record compared by TextID, or an update, stores its own row when it has
 // one (its Lang or TextValue given), and each language value as that
 // language's text of its TextID: the first text row of the TextID in that
-// language takes the value, or a row is added. An emptied language value
-// deletes nothing. A record that replaced stored texts counts as edited.
+// language takes the value (unless it holds it; a later row holding it does
+// not count), or a row is added. An emptied language value deletes nothing. A
+// record that replaced stored texts counts as edited.
 //
 // Texts that differ only in CR LF against LF are the same text
-// (SameDictionaryText): such a value changes nothing, and a text that replaces
-// a stored one, or joins its TextID, takes its line breaks.
+// (SameDictionaryText, by their DictionaryTextKey, as translation finds them):
+// such a value changes nothing and has no line in the update log, and a text
+// that replaces a stored one, or joins its TextID, takes its line breaks.
 //
 // A project and form name given with the row file its new text rows under that
 // form of that project (letter case ignored), which are added when missing;
@@ -65,6 +74,8 @@ public:
   // compares records by TextID.
   void PrepareImportRun(int ImportType, const QStringList& CompareFields) override;
   bool ImportSetsField(const TField* Field, bool IsNew) override;
+  void ImportSourceValue(const TField* Field, const Variant& Value) override;
+  bool ImportHoldsValue(const TField* Field, const String& Text) override;
   bool ImportRecordReplaced(String& Key, QStringList& Changes) override;
 
 protected:

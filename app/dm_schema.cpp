@@ -46,6 +46,44 @@ bool UpgradeProjectDatabase(TADOConnection* Con) {
   return true;
 }
 
+namespace {
+
+// The statements of Script that begin with Head (at the start of a line), each
+// up to its closing semicolon.
+QStringList ScriptStatements(const String& Script, const String& Head) {
+  QStringList R;
+  for (qsizetype At = Script.indexOf(Head); At >= 0; At = Script.indexOf(Head, At + 1)) {
+    if (At > 0 && Script[At - 1] != QLatin1Char('\n')) continue;
+    const qsizetype End = Script.indexOf(QLatin1Char(';'), At);
+    R << Script.mid(At, End < 0 ? -1 : End - At);
+  }
+  return R;
+}
+
+}  // namespace
+
+bool UpgradeDictionaryDatabase(TADOConnection* Con) {
+  const bool HasIndex =
+      !FirstValue(Con, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                  {Variant(QStringLiteral("Texts_TextKey"))})
+           .IsClear();
+  if (HasIndex && Con->FieldNames(QStringLiteral("qTexts")).contains(QStringLiteral("TextKey"), Qt::CaseInsensitive))
+    return false;
+  const String Script = DictionaryScript();
+  InTransaction(Con, [&] {
+    Con->Execute(QStringLiteral("DROP INDEX IF EXISTS Texts_TextKey"));
+    Con->Execute(QStringLiteral("DROP VIEW IF EXISTS qTexts"));
+    Con->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = ?"), {Variant(QStringLiteral("qTexts"))});
+    for (const char* Head : {"CREATE INDEX Texts_TextKey ", "CREATE VIEW qTexts ", "INSERT INTO _ColumnTypes VALUES ('qTexts',"}) {
+      const QStringList Statements = ScriptStatements(Script, QString::fromLatin1(Head));
+      if (Statements.isEmpty())
+        throw EDatabaseError(QStringLiteral("The dictionary script holds no statement \"%1\".").arg(QString::fromLatin1(Head)));
+      for (const String& S : Statements) Con->Execute(S);
+    }
+  });
+  return true;
+}
+
 String DefaultConnectionTemplate() { return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%DBFILE%"); }
 
 String ConnectionStringFor(const String& Template, const String& FileName) {
@@ -233,23 +271,19 @@ int NewTextID(TADOConnection* Con) {
   return FirstValue(Con, QStringLiteral("SELECT MaxId FROM qMaxId")).AsInteger() + 1;
 }
 
-namespace {
-
-String WithLFBreaks(const String& Text) {
+String DictionaryTextKey(const String& Text) {
   String R = Text;
   R.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return R;
 }
 
-}  // namespace
-
-bool SameDictionaryText(const String& A, const String& B) { return A == B || WithLFBreaks(A) == WithLFBreaks(B); }
+bool SameDictionaryText(const String& A, const String& B) { return A == B || DictionaryTextKey(A) == DictionaryTextKey(B); }
 
 String WithLineBreaksOf(const String& Text, const String& Stored) {
   const qsizetype Breaks = Stored.count(QLatin1Char('\n'));
   const qsizetype CRLFs = Stored.count(QStringLiteral("\r\n"));
   if (Breaks == 0 || (CRLFs != 0 && CRLFs != Breaks)) return Text;
-  String R = WithLFBreaks(Text);
+  String R = DictionaryTextKey(Text);
   if (CRLFs == Breaks) R.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return R;
 }

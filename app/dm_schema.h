@@ -24,6 +24,12 @@ String ProjectTemplateScript();
 // changes; in one transaction. True when the database was upgraded.
 bool UpgradeProjectDatabase(TADOConnection* Con);
 
+// Gives a dictionary made by an older version what a new one holds: the index
+// of the texts' keys and the view qTexts with the column TextKey, both as the
+// dictionary script makes them. Nothing stored changes; in one transaction.
+// True when the dictionary was upgraded.
+bool UpgradeDictionaryDatabase(TADOConnection* Con);
+
 // The provider and connection string of the application's databases.
 String DefaultConnectionTemplate();
 // Template with its first "%DBFILE%" (letter case ignored) replaced by FileName.
@@ -94,9 +100,13 @@ Variant DictionaryFormID(TADOConnection* Con, const Variant& ProjectID, const St
 // empty dictionary). Every path that adds a text takes its TextID from here.
 int NewTextID(TADOConnection* Con);
 
-// Two dictionary texts are the same when they differ at most in CR LF against
-// LF (a spreadsheet program may write a text's CR LF back as LF); letter case
-// counts.
+// The key by which dictionary texts are matched, in the import and in
+// translation: the text with every CR LF an LF (a spreadsheet program may write
+// a text's CR LF back as LF); letter case counts. The dictionary gives each
+// row's key as the column TextKey of qTexts, made by the same expression as its
+// index Texts_TextKey, so a text is looked up by this key through the index.
+String DictionaryTextKey(const String& Text);
+// Two dictionary texts are the same when their keys are.
 bool SameDictionaryText(const String& A, const String& B);
 // Text with the line breaks of Stored, for a text that replaces Stored or
 // joins it under its TextID: when Stored breaks its lines with CR LF only,

@@ -4,7 +4,14 @@
 // and 100,000 rows whose numbers come as texts (as a text file gives them),
 // read in the one notation of their column.
 // Compare with BM_AppendPost of ado_bench (posting rows one by one).
+//
+// The dictionary import: N new texts (en and cs, one record each) appended
+// into an empty dictionary and into one of N other texts, N up to 20,000; each
+// record is looked up in the dictionary by its texts, so the second should
+// cost a small factor of the first.
 #include "ADODB.h"
+#include "dm_dicimport.h"
+#include "dm_schema.h"
 #include "vDBImport.h"
 
 #include <QTemporaryDir>
@@ -81,8 +88,63 @@ void BM_ImportUpdateTwoFields(benchmark::State& State) {
             "[vDBImportForm.sb2cb2_nostore]\nText=Lang\n");
 }
 
+// N texts "<Prefix> i" in en, with "<Prefix> i cs" in cs, TextIDs from First,
+// in the dictionary's form 1 (Table Texts) or as a source table (en, cs).
+void FillDictionaryTexts(TADOConnection* Con, bool Source, const char* Prefix, int First, int Count) {
+  const String Numbers =
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT :First UNION ALL SELECT i + 1 FROM n WHERE i < :Last) ");
+  if (Source) {
+    Con->Execute(Numbers + QStringLiteral("INSERT INTO Src(en, cs) SELECT :P || ' ' || i, :P || ' ' || i || ' cs' FROM n"),
+                 {First, First + Count - 1, QString::fromLatin1(Prefix)});
+    return;
+  }
+  for (const char* Lang : {"en", "cs"})
+    Con->Execute(Numbers + QStringLiteral("INSERT INTO Texts(FormID, TextID, Lang, TextValue) SELECT 1, i, :L, :P || ' ' || i || "
+                                          "CASE WHEN :L = 'cs' THEN ' cs' ELSE '' END FROM n"),
+                 {First, First + Count - 1, QString::fromLatin1(Lang), QString::fromLatin1(Prefix)});
+}
+
+void RunDictionaryAppend(benchmark::State& State, bool Stored) {
+  const int Rows = int(State.range(0));
+  int Run = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    const String File = TempDir().filePath(QStringLiteral("dictionary%1.mdb").arg(++Run));
+    CreateDatabaseFromScript(File, DictionaryScript());
+    TADOConnection* Con = NewConnection(File);
+    Con->Execute(QStringLiteral("CREATE TABLE Src(en LONGTEXT, cs LONGTEXT)"));
+    if (Stored) FillDictionaryTexts(Con, false, "Stored text", 1, Rows);
+    FillDictionaryTexts(Con, true, "Imported text", 1, Rows);
+    auto* Target = new TDicImportQuery(Con);
+    Target->SetConnection(Con);
+    Target->SetLanguages({QStringLiteral("en"), QStringLiteral("cs")});
+    Target->Open();
+    auto* Src = new TADOQuery(Con);
+    Src->SetConnection(Con);
+    Src->SQL()->SetText(QStringLiteral("SELECT * FROM Src"));
+    Src->Open();
+    int Added = -1;
+    State.ResumeTiming();
+    ImportDataEx(2, Target, Src, nullptr, nullptr, TempDir().path(), nullptr, nullptr,
+                 [&Added](const String& Line, int Level, bool&) {
+                   if (Level == 6) Added = Line.section(QStringLiteral("Add="), 1).section(u';', 0, 0).toInt();
+                 });
+    State.PauseTiming();
+    if (Added != Rows) State.SkipWithError("not every text was added");
+    Con->Free();
+    QFile::remove(File);
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+
+void BM_DictionaryAppendIntoEmpty(benchmark::State& State) { RunDictionaryAppend(State, false); }
+void BM_DictionaryAppendIntoAsMany(benchmark::State& State) { RunDictionaryAppend(State, true); }
+
 }  // namespace
 
+BENCHMARK(BM_DictionaryAppendIntoEmpty)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DictionaryAppendIntoAsMany)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportAddAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportUpdateOneField)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportUpdateTwoFields)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -39,6 +39,12 @@ CREATE INDEX Texts_TextID ON Texts (TextID, Lang);
 -- One language's texts in TextID order (the lookup loads them so) without a sort.
 CREATE INDEX Texts_Lang ON Texts (Lang, TextID);
 CREATE INDEX Texts_FormID ON Texts (FormID);
+-- A text's key, by which texts are matched (the column TextKey of qTexts, by
+-- the same expression): the text with every CR LF an LF. The program makes the
+-- same key of a text it looks for (DictionaryTextKey), so a lookup by the key
+-- alone reads this index instead of every text (a lookup that names the
+-- language too is served by Texts_Lang instead).
+CREATE INDEX Texts_TextKey ON Texts (REPLACE(TextValue, char(13) || char(10), char(10)));
 
 CREATE TABLE Exceptions (
   Id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -113,17 +119,20 @@ CREATE VIEW qMaxId AS
   SELECT COALESCE((SELECT MAX(TextID) FROM Texts), 0) AS MaxId;
 INSERT INTO _ColumnTypes VALUES ('qMaxId', 'MaxId', 'LONG');
 
--- The texts with the names of their form and project; a text whose form (or
--- project) is gone still appears, with empty names.
+-- The texts with the names of their form and project, and their keys (as the
+-- index Texts_TextKey makes them); a text whose form (or project) is gone still
+-- appears, with empty names.
 CREATE VIEW qTexts AS
   SELECT Forms.ProjectID AS ProjectID, Projects.ProjectName AS ProjectName,
          Texts.FormID AS FormID, Forms.FormName AS FormName,
          Texts.TextID AS TextID, Texts.Lang AS Lang, Texts.TextValue AS TextValue,
          Texts.ComponentName AS ComponentName, Texts.PropertyName AS PropertyName,
-         Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID
+         Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID,
+         REPLACE(Texts.TextValue, char(13) || char(10), char(10)) AS TextKey
   FROM Texts
     LEFT JOIN Forms ON Forms.FormID = Texts.FormID
     LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID;
+INSERT INTO _ColumnTypes VALUES ('qTexts', 'TextKey', 'LONGTEXT');
 
 -- One row per text with the number of its uses in its language.
 CREATE VIEW qTexts_UsageCount AS

@@ -259,6 +259,10 @@ object DMData: TDMData
     object qDicOrigID: TIntegerField
       FieldName = 'ID'
     end
+    object qDicOrigTextKey: TWideMemoField
+      FieldName = 'TextKey'
+      BlobType = ftWideMemo
+    end
   end
   object qDicTrans: TQueryUDB
     Connection = ConDic

@@ -483,14 +483,14 @@ inherited vDBImportForm: TvDBImportForm
         Left = 12
         Top = 132
         Width = 360
-        Height = 120
+        Height = 136
         BevelOuter = bvNone
         TabOrder = 3
         object lInfoBefore: TvHTMLLabel
           Left = 0
           Top = 0
           Width = 350
-          Height = 96
+          Height = 112
           AutoSize = False
           TabGridWidth = 250
           CaptionStrings.Strings = (
@@ -498,12 +498,13 @@ inherited vDBImportForm: TvDBImportForm
             'Total number of records to import:<TAB><VAR>sum</VAR>'
             'Expecting number of added records:<TAB><VAR>add</VAR>'
             'Number of updated records:<TAB><VAR>edit</VAR>'
-            'Number of skipped records:<TAB><VAR>skip</VAR>')
+            'Number of skipped records:<TAB><VAR>skip</VAR>'
+            'Number of identical records:<TAB><VAR>same</VAR>')
           OnGetParameter = lInfoBeforeGetParameter
         end
         object lblShowErr1: TvHTMLLabel
           Left = 0
-          Top = 100
+          Top = 116
           Width = 200
           Height = 13
           Caption = '<A NAME=Show>Show checkup detail</A>'

@@ -185,6 +185,13 @@ protected:
     return P.toInt();
   }
 
+  // The value the wizard's expected result (of the check) shows for Param.
+  static int ShownCheck(TvDBImportForm* F, const char* Param) {
+    String P = QString::fromLatin1(Param);
+    F->lInfoBeforeGetParameter(F->lInfoBefore, P);
+    return P.toInt();
+  }
+
   QTemporaryDir Root;
   TMain* W = nullptr;
 };

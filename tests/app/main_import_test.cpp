@@ -291,7 +291,8 @@ struct TImportSourceCase {
   const char* Name;
   // "export": the other dictionary's workbook, from the Export button;
   // "rows": its texts one per row (TextID, ProjectName, FormName, Lang,
-  // TextValue) in a text file; else a workbook of the fixtures.
+  // TextValue) in a text file, "rows.xlsx" in a workbook; else a workbook of
+  // the fixtures.
   const char* Source;
   std::vector<const char*> Other, Here;
   const char* LangOrig;
@@ -300,6 +301,13 @@ struct TImportSourceCase {
   QStringList Rows;  // this dictionary's texts afterwards, by TextID, Lang and ID
   int Added, Edited, Same;
   const char* UpdateLog;  // a line of the update log, or nullptr
+  // Afterwards a form Main of another project holding FormText (a property
+  // line of the form file) is loaded and translated from LangOrig into Dest:
+  // its text's translation (none: no form is translated).
+  const char* Dest = nullptr;
+  const char* FormText = nullptr;
+  const char* Translation = nullptr;
+  const char* NotInLog = nullptr;  // text the update log must not hold
 };
 
 void PrintTo(const TImportSourceCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -350,14 +358,46 @@ protected:
   static QStringList StoredTexts() {
     return QueryRows(DMData->ConDic, "SELECT TextID, FormName, Lang, TextValue FROM qTexts ORDER BY TextID, Lang, ID");
   }
+  // The translation of the one text of a form Main holding FormText, loaded
+  // and translated from Orig into Dest in a project of its own.
+  String TranslateForm(const char* FormText, const char* Orig, const char* Dest) {
+    Write("p/P.dpr", "uses UMain in 'UMain.pas';");
+    Write("p/UMain.dfm", QByteArray("object Main: TMain\r\n  ") + FormText + "\r\nend\r\n");
+    W->cbLangOrig_nostore->SetText(QString::fromLatin1(Orig));
+    W->cbLangDest_nostore->SetText(QString::fromLatin1(Dest));
+    W->OpenProject(Path("p/P.dpr"));
+    W->btLoadTransClick(W->btLoadTrans);
+    return QueryRows(DMData->ConPrj, "SELECT ValueTranslated FROM Data ORDER BY ID").join(u'/');
+  }
   // The source file of the case, made from the other dictionary's texts.
   String MakeSource(const TImportSourceCase& C) {
     const String Kind = QString::fromLatin1(C.Source);
+    if (Kind.startsWith(u"text:")) {
+      Write("other.csv", QString::fromUtf8(C.Source + 5).toUtf8());
+      return Path("other.csv");
+    }
     if (Kind == u"export") {
       InsertTexts(C.Other, 1);
       ExportDictionary(Path("other.xlsx"));
       ClearDictionary();
       return Path("other.xlsx");
+    }
+    if (Kind == u"rows.xlsx") {
+      // The same rows in a workbook, the TextIDs as numbers.
+      const String File = Path("other.xlsx");
+      lxw_workbook* B = workbook_new(File.toUtf8().constData());
+      lxw_worksheet* S = workbook_add_worksheet(B, "Texts");
+      const char* Heads[] = {"TextID", "ProjectName", "FormName", "Lang", "TextValue"};
+      for (int Col = 0; Col < 5; ++Col) worksheet_write_string(S, 0, lxw_col_t(Col), Heads[Col], nullptr);
+      for (int R = 0; R < int(C.Other.size()); ++R) {
+        const QStringList P = QString::fromUtf8(C.Other[size_t(R)]).split(u'|');
+        worksheet_write_number(S, lxw_row_t(R + 1), 0, P[0].toInt(), nullptr);
+        worksheet_write_string(S, lxw_row_t(R + 1), 1, "Shop", nullptr);
+        for (int Col = 1; Col < 4; ++Col)
+          worksheet_write_string(S, lxw_row_t(R + 1), lxw_col_t(Col + 1), P[Col].toUtf8().constData(), nullptr);
+      }
+      EXPECT_EQ(workbook_close(B), LXW_NO_ERROR);
+      return File;
     }
     if (Kind == u"rows") {
       QByteArray Csv = "TextID,ProjectName,FormName,Lang,TextValue\r\n";
@@ -383,12 +423,19 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
 
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
   String UpdateLog;
+  // The check before the run expects what the run then does: the records
+  // that change nothing as identical, the others as added or updated.
+  const auto ExpectTheCheckedCounts = [](TvDBImportForm* F) {
+    EXPECT_EQ(ShownCheck(F, "same"), ShownResult(F, "same"));
+    EXPECT_EQ(ShownCheck(F, "add") + ShownCheck(F, "edit"), ShownResult(F, "add") + ShownResult(F, "edit"));
+  };
   ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     Added = ShownResult(F, "add");
     Edited = ShownResult(F, "edit");
     Same = ShownResult(F, "same");
     Errors = ShownResult(F, "err");
     UpdateLog = F->mLog->Lines()->Text();
+    ExpectTheCheckedCounts(F);
   });
   EXPECT_EQ(StoredTexts(), C.Rows);
   EXPECT_EQ(Added, C.Added);
@@ -408,8 +455,15 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
   ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     EXPECT_EQ(ShownResult(F, "add") + ShownResult(F, "edit") + ShownResult(F, "err"), 0)
         << F->mErr->Lines()->Text().toStdString() << F->mLog->Lines()->Text().toStdString();
+    ExpectTheCheckedCounts(F);
   });
   EXPECT_EQ(StoredTexts(), C.Rows);
+  if (C.NotInLog) {
+    EXPECT_FALSE(UpdateLog.contains(QString::fromUtf8(C.NotInLog))) << UpdateLog.toStdString();
+  }
+  if (C.FormText) {
+    EXPECT_EQ(TranslateForm(C.FormText, C.LangOrig, C.Dest), QString::fromUtf8(C.Translation));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,13 +471,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TImportSourceCase{"AnotherDictionaryAppended", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 0, {},
                           PrintThenOpenSave,
-                          2, 0, 0, nullptr},
-        // One language agreeing is not enough: a text with another translation is another text.
-        TImportSourceCase{"AnotherTranslationIsAnotherText", "export", OpenSave,
+                          2, 0, 0, nullptr, "cs", "Caption = 'Open'", "Otevřít"},
+        // A record holding a text's original joins it: another translation is
+        // a further row of its language (the first stays the translation), a
+        // new language a new row.
+        TImportSourceCase{"AnotherTranslationJoinsTheText", "export", OpenSave,
                           {"1|Main|en|Print", "1|Main|cs|Tisk", "5|Main|en|Open", "5|Main|cs|Otevřeno"}, "en", 0, {},
-                          {"1|Main|cs|Tisk", "1|Main|en|Print", "5|Main|cs|Otevřeno", "5|Main|en|Open",
-                           "6|Main|cs|Otevřít", "6|Main|en|Open", "7|Main|cs|Uložit", "7|Main|en|Save"},
-                          2, 0, 0, nullptr},
+                          {"1|Main|cs|Tisk", "1|Main|en|Print", "5|Main|cs|Otevřeno", "5|Main|cs|Otevřít",
+                           "5|Main|en|Open", "6|Main|cs|Uložit", "6|Main|en|Save"},
+                          1, 1, 0, "cs: Otevřít added as a further translation beside Otevřeno", "cs", "Caption = 'Open'",
+                          "Otevřeno"},
+        TImportSourceCase{"AnotherTranslationAndANewLanguageJoinTheText", "export",
+                          {"1|Main|en|Open", "1|Main|cs|Otevřít soubor", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|cs|Otevřít soubor", "5|Main|de|Öffnen", "5|Main|en|Open"}, 0, 1, 0,
+                          "cs: Otevřít soubor added as a further translation beside Otevřít", "de", "Caption = 'Open'",
+                          "Öffnen"},
+        // A FormID is another dictionary's number: the record is no text of
+        // this dictionary's form 11 (Main), it joins the text of no form.
+        TImportSourceCase{"AFormIDNamesNoFormHere", "text:FormID,TextID,Lang,TextValue\r\n11,1,en,Hello\r\n11,1,cs,Nazdar\r\n",
+                          {}, {"4|Main|en|Print", "4|Main|cs|Tisk", "5||en|Hello", "5||cs|Ahoj"}, "en", 0, {},
+                          {"4|Main|cs|Tisk", "4|Main|en|Print", "5||cs|Ahoj", "5||cs|Nazdar", "5||en|Hello"}, 0, 1, 1,
+                          "cs: Nazdar added as a further translation beside Ahoj", "cs", "Caption = 'Hello'", "Ahoj"},
         TImportSourceCase{"AMissingTranslationIsAdded", "export", OpenSave, {"5|Main|en|Open"}, "en", 0, {},
                           {"5|Main|cs|Otevřít", "5|Main|en|Open", "6|Main|cs|Uložit", "6|Main|en|Save"}, 2, 0, 0, nullptr},
         TImportSourceCase{"AnotherLetterCaseIsAnotherText", "export", OpenSave, {"1|Main|en|OPEN", "1|Main|cs|OTEVŘÍT"},
@@ -449,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         TImportSourceCase{"UpdatedComparedByEn", "export", OpenSave,
                           {"1|Main|en|Print", "1|Main|cs|Tisk", "2|Main|en|Open", "2|Main|cs|Otevřeno"}, "en", 2, {"en"},
                           PrintThenOpenSave,
-                          1, 1, 0, "cs: Otevřeno => Otevřít"},
+                          1, 1, 0, "cs: Otevřeno => Otevřít", "cs", "Caption = 'Open'", "Otevřít"},
         TImportSourceCase{"UpdatedComparedByTextID", "export", OpenSave, {"1|Main|en|Print", "1|Main|cs|Tisk"}, "en", 2,
                           {"TextID"},
                           {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Uložit", "2|Main|en|Save"}, 1, 1, 0,
@@ -465,7 +534,58 @@ INSTANTIATE_TEST_SUITE_P(
                           {"5|Other|cs|Konec", "5|Other|en|Close", "6|Main|cs|Zavřít", "6|Main|en|Close"}, 2, 0, 2,
                           nullptr},
         TImportSourceCase{"OneTextPerRowTranslatedInAnotherForm", "rows", {"7|Main|en|Close", "7|Other|cs|Zavřít"}, {}, "en",
-                          0, {}, {"1|Other|cs|Zavřít", "1|Main|en|Close"}, 2, 0, 0, nullptr},
+                          0, {}, {"1|Other|cs|Zavřít", "1|Main|en|Close"}, 2, 0, 0, nullptr, "cs", "Caption = 'Close'", "Zavřít"},
+        // One text per row: its first row stored already, in the form or in another form.
+        TImportSourceCase{"OneTextPerRowAllStored", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|de|Öffnen"}, "en", 0, {}, {"5|Main|de|Öffnen", "5|Main|en|Open"}, 0, 0,
+                          2, nullptr, "de", "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowStoredInAnotherForm", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Other|en|Open", "5|Other|cs|Otevřít"}, "en", 0, {},
+                          {"5|Other|cs|Otevřít", "5|Other|en|Open", "6|Main|de|Öffnen", "6|Main|en|Open"}, 2, 0, 0,
+                          nullptr, "de", "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowStoredAlready", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1, nullptr, "de",
+                          "Caption = 'Open'", "Öffnen"},
+        // The first row found by an update: the rows after it join its text.
+        TImportSourceCase{"OneTextPerRowFirstRowFoundByAnUpdate", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2, {"Lang", "TextValue"},
+                          {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1, nullptr, "de",
+                          "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowFoundByAnUpdateInAWorkbook", "rows.xlsx",
+                          {"1|Main|en|Open", "1|Main|de|Öffnen"}, {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2,
+                          {"Lang", "TextValue"}, {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1,
+                          nullptr, "de", "Caption = 'Open'", "Öffnen"},
+        // A record without TextID in an update by TextID is found by its texts.
+        TImportSourceCase{"UpdatedByTextIDARowWithoutTextID", "text:TextID,en,cs\r\n1,Open,Otevřít\r\n,New,Nový\r\n", {},
+                          {"1|Main|en|Open", "1|Main|cs|Otevřít"}, "en", 2, {"TextID"},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2||cs|Nový", "2||en|New"}, 1, 0, 1, nullptr, "cs",
+                          "Caption = 'New'", "Nový"},
+        // A translation that a later row of its language holds is stored already.
+        TImportSourceCase{"AppendedTranslationHeldByASecondRow", "export", {"1|Main|en|Open", "1|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 0, {},
+                          {"5|Main|cs|Otevřít", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 0, 1, nullptr, "cs",
+                          "Caption = 'Open'", "Otevřít"},
+        TImportSourceCase{"UpdatedByTextIDTheFirstRowHoldsIt", "export", {"5|Main|en|Open", "5|Main|cs|Otevřít"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 1, {"TextID"},
+                          {"5|Main|cs|Otevřít", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 0, 1, nullptr, "cs",
+                          "Caption = 'Open'", "Otevřít"},
+        // The first row of the language takes the value, also one a later row holds.
+        TImportSourceCase{"UpdatedByTextIDALanguageWithTwoRows", "export", {"5|Main|en|Open", "5|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít", "5|Main|cs|Otevři"}, "en", 1, {"TextID"},
+                          {"5|Main|cs|Otevři", "5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 0, "cs: Otevřít => Otevři",
+                          "cs", "Caption = 'Open'", "Otevři"},
+        // Texts from a spreadsheet break their lines with LF: they translate a
+        // form's text that breaks them with CR LF, and the translation takes
+        // the form's line breaks.
+        TImportSourceCase{"SpreadsheetLineBreaksTranslateTheFormsText",
+                          "text:en,cs\r\n\"Line one\nLine two\",\"Radek jedna\nRadek dva\"\r\n", {}, {}, "en", 0, {},
+                          {"1||cs|Radek jedna\nRadek dva", "1||en|Line one\nLine two"}, 1, 0, 0, nullptr, "cs",
+                          "Hint = 'Line one'#13#10'Line two'", "Radek jedna\r\nRadek dva"},
+        TImportSourceCase{"ReSavedWorkbookIntoAnEmptyDictionary", "dictionary-resaved.xlsx", ResavedTexts, {}, "en", 0, {},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\nFirma\n", "2|Main|en|Person\nCompany\n"},
+                          2, 0, 0, nullptr, "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          "Osoba\r\nFirma\r\n"},
         // A re-saved workbook's lists are the stored lists.
         TImportSourceCase{"ReSavedWorkbookAppended", "dictionary-resaved.xlsx", ResavedTexts, ResavedTexts, "en", 0, {},
                           ResavedStored,
@@ -484,7 +604,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "2|Main|cs|Osoba\r\nSpolečnost\r\n"},
                           "en", 1, {"TextID"},
                           ResavedStored,
-                          0, 1, 1, "Record: TextID = 2"}),
+                          0, 1, 1, "Record: TextID = 2", "cs", "Caption = 'Open'", "Otevřít", "en:"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A project and form the import adds are the ones the main window files texts

@@ -81,6 +81,33 @@ TEST_F(DMDataTest, FreshInstallMakesTheDictionary) {
   EXPECT_TRUE(QFileInfo::exists(TDMData::ProjectTemplateFileName()));
 }
 
+// A dictionary of an older version (no index of text keys, qTexts without
+// TextKey) is upgraded when opened: its texts are kept and translation finds
+// them by their keys.
+TEST_F(DMDataTest, AnOlderDictionaryIsUpgradedWhenOpened) {
+  DM->ConDic->Execute(QStringLiteral("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'en', ?), (1, 'cs', ?)"),
+                      {Variant(QStringLiteral("Person\nCompany")), Variant(QStringLiteral("Osoba\nFirma"))});
+  DM->ConDic->Execute(QStringLiteral("DROP INDEX Texts_TextKey"));
+  DM->ConDic->Execute(QStringLiteral("DROP VIEW qTexts"));
+  DM->ConDic->Execute(QStringLiteral("CREATE VIEW qTexts AS SELECT NULL AS ProjectID, NULL AS ProjectName, FormID, "
+                                     "NULL AS FormName, TextID, Lang, TextValue, ComponentName, PropertyName, AlwaysUse, "
+                                     "NotUse, ID FROM Texts"));
+  DM->ConDic->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'"));
+  Host.ResLines.clear();
+  ASSERT_TRUE(DM->OpenDic());
+  EXPECT_TRUE(Host.ResLines.contains(QStringLiteral("Dictionary upgraded: its texts are looked up through an index from now on.")))
+      << Host.ResLines.join(u'\n').toStdString();
+  EXPECT_EQ(DicTexts(), (QStringList{QStringLiteral("Person\nCompany"), QStringLiteral("Osoba\nFirma")}));
+  DM->PrepareTrans();
+  String Prefix, Core, Suffix;
+  DM->FilterOrigText(QStringLiteral("Person\r\nCompany"), Prefix, Core, Suffix);
+  ASSERT_EQ(DM->qDicOrig->RecordCount(), 1);
+  EXPECT_EQ(DM->qDicOrigTextID->AsInteger(), 1);
+  Host.ResLines.clear();
+  ASSERT_TRUE(DM->OpenDic());
+  EXPECT_FALSE(Host.ResLines.join(u'\n').contains(QStringLiteral("upgraded")));
+}
+
 TEST_F(DMDataTest, EveryQueryOpensWithItsStoredFields) {
   struct Case {
     TQueryUDB* Query;
@@ -92,7 +119,7 @@ TEST_F(DMDataTest, EveryQueryOpensWithItsStoredFields) {
       {DM->qDicTbl, DM->ConDic, true, 0},         {DM->eqDicTexts, DM->ConDic, false, 9},
       {DM->eqExc, DM->ConDic, false, 4},          {DM->qLangList, DM->ConDic, true, 1},
       {DM->qMaxId, DM->ConDic, true, 1},          {DM->eqPrjForms, DM->ConPrj, false, 3},
-      {DM->eqPrjData, DM->ConPrj, false, 12},     {DM->qDicOrig, DM->ConDic, true, 12},
+      {DM->eqPrjData, DM->ConPrj, false, 12},     {DM->qDicOrig, DM->ConDic, true, 13},
       {DM->qDicTrans, DM->ConDic, true, 12},      {DM->qList, DM->ConPrj, true, 13},
       {DM->eqDicForms, DM->ConDic, false, 5},     {DM->eqDicProjects, DM->ConDic, false, 4},
       {DM->qUsage, DM->ConDic, true, 9},

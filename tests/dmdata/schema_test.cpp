@@ -70,7 +70,7 @@ TEST_F(SchemaTest, ViewsHaveTheirColumns) {
       {true, "qMaxId", {"MaxId"}},
       {true, "qTexts",
        {"ProjectID", "ProjectName", "FormID", "FormName", "TextID", "Lang", "TextValue", "ComponentName",
-        "PropertyName", "AlwaysUse", "NotUse", "ID"}},
+        "PropertyName", "AlwaysUse", "NotUse", "ID", "TextKey"}},
       {true, "qTexts_UsageCount",
        {"ID", "ProjectName", "FormName", "ComponentName", "PropertyName", "TextID", "Lang", "TextValue",
         "UsageCount"}},
@@ -101,6 +101,7 @@ TEST_F(SchemaTest, FieldKindsOfTablesAndViews) {
       {true, "SELECT * FROM qTexts_UsageCount", "UsageCount", ftInteger, 0},
       {true, "SELECT * FROM qTexts_UsageCount", "ComponentName", ftWideString, 255},
       {true, "SELECT * FROM qTexts", "TextValue", ftWideMemo, 0},
+      {true, "SELECT * FROM qTexts", "TextKey", ftWideMemo, 0},
       {false, "SELECT * FROM Data", "ValueOriginal", ftWideMemo, 0},
       {false, "SELECT * FROM Data", "Exception", ftBoolean, 0},
       {false, "SELECT * FROM qData", "ValueOriginal", ftWideString, 255},
@@ -325,4 +326,48 @@ TEST(CreateDatabase, FileSystemsWithoutModesOrLinks) {
 TEST(ConnectionTemplate, FirstPlaceholderWhateverItsCase) {
   EXPECT_EQ(ConnectionStringFor(QStringLiteral("Provider=X;Data Source=%dbfile%;Extra=%DBFILE%"), QStringLiteral("/a/b.mdb")),
             QStringLiteral("Provider=X;Data Source=/a/b.mdb;Extra=%DBFILE%"));
+}
+
+// The dictionary's key of each text (the view's TextKey, made by the same
+// expression as the index) is the program's: a text is found by the key the
+// program makes of it, and such a lookup reads the index.
+TEST_F(SchemaTest, TextKeysOfTheDictionaryAreTheProgramsAndIndexed) {
+  const char* const Texts[] = {"Open", "a\r\nb\r\n", "a\nb", "a\rb", "a\r\r\nb", "a\n\r\nb", "\r\n", "a\r\nb\nc",
+                               "P\xc5\x99\xc3\xadli\xc5\xa1\r\n\xc5\xbelu\xc5\xa5ou\xc4\x8dk\xc3\xbd"};
+  int TextID = 0;
+  for (const char* T : Texts) AddText(1, ++TextID, QStringLiteral("en"), QString::fromUtf8(T));
+  auto Q = Query(Dic, QStringLiteral("SELECT TextValue, TextKey FROM qTexts ORDER BY ID"));
+  for (; !Q->Eof(); Q->Next())
+    EXPECT_EQ(Q->Fields()->Fields(1)->AsString(), DictionaryTextKey(Q->Fields()->Fields(0)->AsString()))
+        << Q->Fields()->Fields(0)->AsString().toStdString();
+
+  auto Plan = Query(Dic, QStringLiteral("EXPLAIN QUERY PLAN SELECT TextID, Lang, FormID FROM qTexts WHERE TextKey = 'ab'"));
+  QStringList Steps;
+  for (; !Plan->Eof(); Plan->Next()) Steps << Plan->Fields()->Fields(Plan->Fields()->Count() - 1)->AsString();
+  EXPECT_TRUE(Steps.join(u'\n').contains(QStringLiteral("USING INDEX Texts_TextKey"))) << Steps.join(u'\n').toStdString();
+}
+
+// A dictionary made before the key existed gains its index and view column
+// when opened, keeping every text; a second upgrade has nothing to do.
+TEST_F(SchemaTest, AnOlderDictionaryGainsTheTextKeys) {
+  AddText(1, 1, QStringLiteral("en"), QStringLiteral("Person\r\nCompany\r\n"));
+  AddText(1, 1, QStringLiteral("cs"), QStringLiteral("Osoba\nFirma\n"));
+  Dic->Execute(QStringLiteral("DROP INDEX Texts_TextKey"));
+  Dic->Execute(QStringLiteral("DROP VIEW qTexts"));
+  Dic->Execute(QStringLiteral("CREATE VIEW qTexts AS SELECT Texts.TextID AS TextID, Texts.Lang AS Lang, "
+                              "Texts.TextValue AS TextValue, Texts.ID AS ID FROM Texts"));
+  Dic->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'"));
+  ASSERT_FALSE(Dic->FieldNames(QStringLiteral("qTexts")).contains(QStringLiteral("TextKey")));
+
+  EXPECT_TRUE(UpgradeDictionaryDatabase(Dic));
+  EXPECT_FALSE(UpgradeDictionaryDatabase(Dic));
+  EXPECT_EQ(Dic->FieldNames(QStringLiteral("qTexts")),
+            (QStringList{"ProjectID", "ProjectName", "FormID", "FormName", "TextID", "Lang", "TextValue", "ComponentName",
+                         "PropertyName", "AlwaysUse", "NotUse", "ID", "TextKey"}));
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT COUNT(*) FROM Texts")).AsInteger(), 2);
+  EXPECT_EQ(FirstValue(Dic, QStringLiteral("SELECT TextID FROM qTexts WHERE Lang = 'EN' AND TextKey = ?"),
+                       {Variant(QStringLiteral("Person\nCompany\n"))})
+                .AsInteger(),
+            1);
+  EXPECT_EQ(Value(Dic, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Texts_TextKey'")).AsInteger(), 1);
 }

@@ -842,7 +842,12 @@ void TvDBImportForm::ImportProgress(const String& Text, double Percent) {
 
 void TvDBImportForm::lInfoBeforeGetParameter(TObject*, String& Param) {
   const String P = Param.toLower();
-  Param = IntToStr(P == u"sum" ? sum : P == u"add" ? add : P == u"edit" ? edit : P == u"skip" ? skip : 0);
+  Param = IntToStr(P == u"sum"    ? sum
+                   : P == u"add"  ? add
+                   : P == u"edit" ? edit
+                   : P == u"skip" ? skip
+                   : P == u"same" ? same
+                                  : 0);
 }
 
 void TvDBImportForm::lInfoPostGetParameter(TObject*, String& Param) {
@@ -1095,22 +1100,29 @@ void TvDBImportForm::CheckImportData() {
       if (ImportSetting.ResultInTableForm) {
         AddLogLine(QStringLiteral("RecNo") + Sep + TableRowText(ImpDS, true, Sep), 9);
       }
-      add = edit = skip = 0;
+      add = edit = skip = same = 0;
       sum = ImpDS->RecordCount();
       DecideTextNotations();
       const int Typ = rgTyp->ItemIndex();
-      if (Typ == 0) {
+      // A target that tells whether a record changes what it stores has each
+      // record tried without storing it: one that would change nothing is
+      // expected as identical.
+      auto* IT = dynamic_cast<IvDBImportTarget*>(T);
+      if (IT) IT->PrepareImportRun(Typ, CompareFields());
+      if (Typ == 0 && !IT) {
         add = sum;
       } else {
         int Done = 0;
         ImpDS->DisableControls();
         try {
           for (ImpDS->First(); !ImpDS->Eof(); ImpDS->Next()) {
-            if (LocateTargetRecord()) {
+            if (Typ != 0 && LocateTargetRecord()) {
               if (Typ == 3) ++skip;
+              else if (IT && !ImportCurrentRecord(false, true)) ++same;
               else ++edit;
             } else {
               if (Typ == 1) ++skip;
+              else if (IT && !ImportCurrentRecord(true, true)) ++same;
               else ++add;
               String L;
               if (ImportSetting.ResultInTableForm) {
@@ -1118,7 +1130,7 @@ void TvDBImportForm::CheckImportData() {
               } else {
                 L = QStringLiteral("Record %1:").arg(ImpDS->RecNo()) + SourceRecordText();
               }
-              AddLogLine(L, 9);
+              if (Typ != 0) AddLogLine(L, 9);
             }
             ++Done;
             if (Done % 10 == 0 && sum > 0) ImportProgress(QStringLiteral("Checking of data..."), Done * 100.0 / sum);
@@ -1145,12 +1157,16 @@ void TvDBImportForm::CheckImportData() {
   }
   AddLogLine(String(), 0);
   AddLogLineTimed(QStringLiteral("Checking result: "), 5);
-  AddLogLine(QStringLiteral("To import in total: %1, to add: %2, to edit: %3, to skip: %4")
-                 .arg(sum)
-                 .arg(add)
-                 .arg(edit)
-                 .arg(skip),
-             5);
+  String Counts = QStringLiteral("To import in total: %1, to add: %2, to edit: %3, to skip: %4").arg(sum).arg(add).arg(edit).arg(skip);
+  if (same > 0) Counts += QStringLiteral(", identical: %1").arg(same);
+  AddLogLine(Counts, 5);
+}
+
+QStringList TvDBImportForm::CompareFields() const {
+  QStringList R;
+  for (int Row = 0; rgTyp->ItemIndex() != 0 && Row < FldCount; ++Row)
+    if (TComboBox* CB = MappingCombo(2, Row); CB && !CB->Text().isEmpty()) R << CB->Hint();
+  return R;
 }
 
 bool TvDBImportForm::TextInList(const String& Text, std::initializer_list<const char*> Words) {
@@ -1261,7 +1277,7 @@ void TvDBImportForm::WarnNotFound(TField* Src, const String& SourceName) {
                  .arg(FieldLogText(Src), SourceName));
 }
 
-void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
+bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
   TDataSet* T = TargetDataSet();
   auto* IT = dynamic_cast<IvDBImportTarget*>(T);
   FChange.clear();
@@ -1284,12 +1300,15 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       } else if (CB->Tag() < 1000) {
         TField* Src = ImpDS->FieldByName(S);
         TField* TF = T->FieldByName(H);
-        if (IT && !IT->ImportSetsField(TF, IsNew)) continue;
+        if (IT && !IT->ImportSetsField(TF, IsNew)) {
+          IT->ImportSourceValue(TF, Src->Value());
+          continue;
+        }
         String Text = Src->AsString();
         if (TF->FieldKind() == fkData) {
           if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearFieldLogged(TF);
-          else if (ApplyCalculations(TF, Text)) RowChanged = SetFieldTextLogged(TF, Text);
-          else RowChanged = CopyFieldValue(TF, Src);
+          else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
+          else RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && CopyFieldValue(TF, Src);
         } else if (TF->FieldKind() == fkLookup) {
           try {
             TDataSet* LD = TF->LookupDataSet();
@@ -1323,6 +1342,10 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
     }
     // A record whose values are stored already changes nothing: identical.
     if (Changed && IT && !IT->ImportRecordChangesData()) Changed = false;
+    if (DryRun) {
+      T->Cancel();
+      return Changed;
+    }
     if (!Changed) {
       T->Cancel();
       ++same2;
@@ -1344,6 +1367,10 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
       }
     }
   } catch (const Exception& E) {
+    if (DryRun) {
+      if (T->State() == dsInsert || T->State() == dsEdit) T->Cancel();
+      return true;
+    }
     ++err2;
     const String Sep = ImportSetting.ResultValueSeparator;
     if (ImportSetting.ResultInTableForm) {
@@ -1363,6 +1390,7 @@ void TvDBImportForm::ImportCurrentRecord(bool IsNew) {
     FFirstErrorLogged = true;
     if (T->State() == dsInsert || T->State() == dsEdit) T->Cancel();
   }
+  return true;
 }
 
 void TvDBImportForm::btRunClick(TObject*) {
@@ -1405,12 +1433,7 @@ void TvDBImportForm::RunImport() {
       }
       DecideTextNotations();
       WarnSourceNotes();
-      if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) {
-        QStringList Compare;
-        for (int R = 0; Typ != 0 && R < FldCount; ++R)
-          if (TComboBox* CB = MappingCombo(2, R); CB && !CB->Text().isEmpty()) Compare << CB->Hint();
-        IT->PrepareImportRun(Typ, Compare);
-      }
+      if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) IT->PrepareImportRun(Typ, CompareFields());
       if (TCon) TCon->BeginTrans();
       int Done = 0;
       ImpDS->DisableControls();

@@ -77,6 +77,19 @@ public:
     (void)IsNew;
     return true;
   }
+  // The source's value for Field of the record when the run does not set
+  // Field (ImportSetsField false): the target may note it.
+  virtual void ImportSourceValue(const TField* Field, const Variant& Value) {
+    (void)Field;
+    (void)Value;
+  }
+  // Whether Field of the record being updated holds Text already as far as
+  // the target tells values apart: the run then neither sets nor logs it.
+  virtual bool ImportHoldsValue(const TField* Field, const String& Text) {
+    (void)Field;
+    (void)Text;
+    return false;
+  }
   // After an appended record was posted: true when storing it replaced values
   // stored before (it was filed with a record already there), which makes it
   // an edited record, not an added one. Key names that record ("Name = value")
@@ -149,7 +162,7 @@ public:
   TDataSet* ImpDS = nullptr;
   int AutoMode = 0;
   int FldCount = 0;
-  int sum = 0, add = 0, edit = 0, skip = 0;
+  int sum = 0, add = 0, edit = 0, skip = 0, same = 0;
   int sum2 = 0, add2 = 0, edit2 = 0, same2 = 0, skip2 = 0, err2 = 0, war2 = 0;
   TvDBGrid* actGrid = nullptr;
   bool DoInit = false;
@@ -255,7 +268,11 @@ public:
   void WarnSourceNotes();
   bool LocateTargetRecord();
   void CheckImportData();
-  void ImportCurrentRecord(bool IsNew);
+  // Imports the current source record; with DryRun only tells whether it
+  // would change the target (an error: it would be tried), storing nothing.
+  bool ImportCurrentRecord(bool IsNew, bool DryRun = false);
+  // The target fields the user chose to compare records by (none for type 0).
+  QStringList CompareFields() const;
   bool CopyFieldValue(TField* Target, TField* Source);
   bool ClearFieldLogged(TField* Field);
   bool SetFieldValueLogged(TField* Field, const Variant& Value);
