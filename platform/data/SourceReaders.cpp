@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <charconv>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -82,6 +83,29 @@ String ValueText(const Variant& V) {
 }
 
 }  // namespace
+
+String OwnNumberText(const Variant& V) {
+  if (V.IsOrdinal() && V.Type() != varBoolean) return String::number(static_cast<long long>(V.AsInt64()));
+  const double X = V.AsDouble();
+  char Buffer[400];
+  const std::to_chars_result R = std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::fixed);
+  return String::fromLatin1(Buffer, int(R.ptr - Buffer));
+}
+
+bool IsOwnNumberText(const String& S, bool* Whole) {
+  Int64 I = 0;
+  if (TryDigitsToInt64(S, I)) {
+    if (Whole) *Whole = true;
+    return S == String::number(static_cast<long long>(I)) && S != QLatin1String("-0");
+  }
+  if (Whole) *Whole = false;
+  // digits, one point between digits, no exponent, no sign but a minus
+  static const QRegularExpression Form(QStringLiteral("^-?(0|[1-9][0-9]*)\\.[0-9]*[1-9]$"));
+  if (!Form.match(S).hasMatch()) return false;
+  bool Ok = false;
+  const double X = S.toDouble(&Ok);
+  return Ok && std::isfinite(X) && OwnNumberText(Variant(X)) == S;
+}
 
 void DecideSourceColumnKinds(TSourceTable& Table) {
   using K = TAccessColumnKind;
@@ -179,7 +203,8 @@ TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool He
     const size_t Row = size_t(E.Row) - FirstRow, Col = size_t(E.Col) - FirstCol;
     if ((HasHeader && Row == 0) || Col >= T.Columns.size()) continue;
     const String& Name = T.Columns[Col].Name;
-    T.Notes.push_back({Name, E.Value.AsString() + QStringLiteral("; column \"%1\" takes it as empty.").arg(Name)});
+    T.Notes.push_back({Name, E.Value.AsString() + QStringLiteral("; column \"%1\" takes it as empty.").arg(Name),
+                       int(Row) - (HasHeader ? 1 : 0)});
   }
   DecideSourceColumnKinds(T);
   return T;
@@ -222,6 +247,45 @@ private:
 };
 
 // ---- delimited text ---------------------------------------------------------------
+
+// A column whose every value is a number written as its own text
+// (IsOwnNumberText) that the user's locale does not read as another number
+// ("1.125", grouped thousands where "." groups them): its values become those
+// numbers, so that statements and filters compare them as numbers; the texts
+// stay what OwnNumberText gives back. False (nothing changed) for any other.
+bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
+  bool Any = false, AllWhole = true, AllDoubles = true, Wide = false;
+  for (const auto& Row : T.Rows) {
+    const Variant& V = Row[C];
+    if (V.IsNull()) continue;
+    const String S = V.AsString();
+    bool Whole = false;
+    if (!IsOwnNumberText(S, &Whole)) return false;
+    const double X = S.toDouble();
+    Extended Local = 0;
+    if (TryDisplayTextToFloat(S, Local, FormatSettings) && Local != X) return false;
+    Any = true;
+    AllWhole = AllWhole && Whole;
+    // a whole number among fractions is held by a double: only where it keeps every digit
+    AllDoubles = AllDoubles && (!Whole || OwnNumberText(Variant(X)) == S);
+  }
+  if (!Any || (!AllWhole && !AllDoubles)) return false;
+  for (auto& Row : T.Rows) {
+    Variant& V = Row[C];
+    if (V.IsNull()) continue;
+    Int64 I = 0;
+    if (AllWhole && TryDigitsToInt64(V.StringView(), I)) {
+      Wide = Wide || I < INT32_MIN || I > INT32_MAX;
+      V = Variant(static_cast<long long>(I));
+    } else {
+      V = Variant(V.AsString().toDouble());
+    }
+  }
+  TSourceColumn& Col = T.Columns[C];
+  Col.Kind = !AllWhole ? TAccessColumnKind::Float : Wide ? TAccessColumnKind::Largeint : TAccessColumnKind::Integer;
+  Col.WrittenNumbers = true;
+  return true;
+}
 
 class TTextSourceReader : public TDataSourceReader {
 public:
@@ -279,6 +343,7 @@ public:
       T.Rows.push_back(std::move(Row));
     }
     for (size_t C = 0; C < Width; ++C) {
+      if (TakeWrittenNumbers(T, C)) continue;
       const bool Long = Longest[C] > 255;
       T.Columns[C].Kind = Long ? TAccessColumnKind::WideMemo : TAccessColumnKind::WideString;
       T.Columns[C].Size = Long ? 0 : 255;
