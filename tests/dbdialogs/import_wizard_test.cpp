@@ -443,7 +443,7 @@ TEST_F(ImportTest, StaleSourceFieldStopsNext) {
 const std::vector<std::vector<const char*>> kTypeSource = {
     {"A1", "Alpha", "old", "1.50", "0", nullptr},
     {"O'K", "Changed", nullptr, "2", "Yes", nullptr},
-    {"[*%?_]", "Pattern", nullptr, "3", " yes", nullptr},
+    {"[*%?_]", "Pattern", nullptr, "3", "no", nullptr},
     {nullptr, "NoKey", nullptr, "4", "1", nullptr},
 };
 
@@ -998,9 +998,9 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
        {NameCode, {"Active", "Active"}}, {"A", "B", "C", "D", "E", "F", "G"},
        {"A||||1", "B||||0", "C||||1", "D||||0", "E||||1", "F||||0"},
        "'vielleicht' is not a valid boolean value for field 'Active'", 1},
-      {"C", "Name;Active\r\nA;ja\r\nB;Yes\r\nC;wahr\r\nD;n\r\nE;1\r\n", "", "", {NameCode, {"Active", "Active"}},
-       {"A", "B", "C", "D", "E"}, {"B||||1", "D||||0", "E||||1"}, "'ja' is not a valid boolean value for field 'Active'",
-       2},
+      {"C", "Name;Active\r\nA;ja\r\nB;Yes\r\nC;wahr\r\nD;n\r\nE;1\r\nF;\" yes\"\r\n", "", "",
+       {NameCode, {"Active", "Active"}}, {"A", "B", "C", "D", "E", "F"}, {"B||||1", "D||||0", "E||||1"},
+       "' yes' is not a valid boolean value for field 'Active'", 3},
   };
   TADOConnection* C = OpenDb(QStringLiteral("goods.mdb"), "CREATE TABLE Goods(Code TEXT(10), Label TEXT(20), "
                                                           "Qty DOUBLE, Day DATETIME, Active YESNO);");

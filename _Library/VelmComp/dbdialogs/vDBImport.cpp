@@ -1053,30 +1053,42 @@ void TvDBImportForm::WarnSourceNotes() {
       for (const TShown& S : Shown)
         if (S.Field->FieldName().compare(CB->Text(), Qt::CaseInsensitive) == 0) Mapped.push_back(S);
   auto Same = [](const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
-  for (const TSourceNote& N : Src->Connection()->SourceNotes(Src->SQL()->Text())) {
-    if (std::none_of(Mapped.begin(), Mapped.end(),
-                     [&](const TShown& M) { return Same(M.Table, N.Table) && Same(M.Column, N.Column); }))
-      continue;
-    // A row the statement leaves out holds nothing to import: the note counts
-    // when a source record shows the row's values in every column of it.
-    if (N.Row >= 0) {
-      const auto Row = Src->Connection()->SourceRow(N.Table, N.Row);
-      auto RecordIsRow = [&] {
-        for (const TShown& S : Shown) {
-          if (!Same(S.Table, N.Table)) continue;
-          for (const auto& [Column, Value] : Row)
-            if (Same(Column, S.Column) && !VarSameValue(S.Field->Value(), Value)) return false;
-        }
-        return true;
-      };
-      bool Found = false;
-      ImpDS->DisableControls();
-      for (ImpDS->First(); !ImpDS->Eof() && !Found; ImpDS->Next()) Found = RecordIsRow();
-      ImpDS->EnableControls();
-      if (!Found) continue;
+  // The notes of mapped columns; one whose row the statement leaves out holds
+  // nothing to import: it counts when a source record shows the row's values
+  // in every column of its table (the noted one empty).
+  struct TNote {
+    TSourceNote Note;
+    std::vector<std::pair<String, Variant>> Row;
+    bool Shown;
+  };
+  std::vector<TNote> Notes;
+  for (TSourceNote& N : Src->Connection()->SourceNotes(Src->SQL()->Text()))
+    if (std::any_of(Mapped.begin(), Mapped.end(),
+                    [&](const TShown& M) { return Same(M.Table, N.Table) && Same(M.Column, N.Column); })) {
+      auto Row = Src->Connection()->SourceRow(N.Table, N.Row);
+      const bool Known = N.Row >= 0;
+      Notes.push_back({std::move(N), std::move(Row), !Known});
     }
+  auto RecordIsRow = [&](const TNote& N) {
+    for (const TShown& S : Shown) {
+      if (!Same(S.Table, N.Note.Table)) continue;
+      for (const auto& [Column, Value] : N.Row)
+        if (Same(Column, S.Column) && !VarSameValue(S.Field->Value(), Value)) return false;
+    }
+    return true;
+  };
+  auto Pending = [&] { return std::any_of(Notes.begin(), Notes.end(), [](const TNote& N) { return !N.Shown; }); };
+  if (Pending()) {
+    ImpDS->DisableControls();
+    for (ImpDS->First(); !ImpDS->Eof() && Pending(); ImpDS->Next())
+      for (TNote& N : Notes)
+        if (!N.Shown) N.Shown = RecordIsRow(N);
+    ImpDS->EnableControls();
+  }
+  for (const TNote& N : Notes) {
+    if (!N.Shown) continue;
     ++war2;
-    AddWarning(QStringLiteral("Warning: %1").arg(N.Text));
+    AddWarning(QStringLiteral("Warning: %1").arg(N.Note.Text));
   }
 }
 
