@@ -99,9 +99,15 @@ bool IsOwnNumberText(const String& S, bool* Whole) {
     return S == String::number(static_cast<long long>(I)) && S != QLatin1String("-0");
   }
   if (Whole) *Whole = false;
-  // digits, one point between digits, no exponent, no sign but a minus
-  static const QRegularExpression Form(QStringLiteral("^-?(0|[1-9][0-9]*)\\.[0-9]*[1-9]$"));
-  if (!Form.match(S).hasMatch()) return false;
+  // digits, one point between digits, no exponent, no sign but a minus, no
+  // zero that changes nothing (before the first digit or after the last decimal)
+  const qsizetype Start = S.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const qsizetype Point = S.indexOf(QLatin1Char('.'));
+  if (Point <= Start || Point + 1 >= S.size() || S.back() == QLatin1Char('0') ||
+      (S[Start] == QLatin1Char('0') && Point != Start + 1))
+    return false;
+  for (qsizetype I = Start; I < S.size(); ++I)
+    if (I != Point && (S[I] < QLatin1Char('0') || S[I] > QLatin1Char('9'))) return false;
   bool Ok = false;
   const double X = S.toDouble(&Ok);
   return Ok && std::isfinite(X) && OwnNumberText(Variant(X)) == S;
@@ -254,22 +260,28 @@ private:
 // numbers, so that statements and filters compare them as numbers; the texts
 // stay what OwnNumberText gives back. False (nothing changed) for any other.
 bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
-  bool Any = false, AllWhole = true, AllDoubles = true, Wide = false;
+  // Only where "." groups thousands does the locale read such a text ("1.125")
+  // as another number.
+  const bool PointGroups = FormatSettings.ThousandSeparator == QLatin1Char('.');
+  bool Any = false, AllWhole = true, Wide = false;
   for (const auto& Row : T.Rows) {
     const Variant& V = Row[C];
     if (V.IsNull()) continue;
     const String S = V.AsString();
     bool Whole = false;
     if (!IsOwnNumberText(S, &Whole)) return false;
-    const double X = S.toDouble();
     Extended Local = 0;
-    if (TryDisplayTextToFloat(S, Local, FormatSettings) && Local != X) return false;
+    if (!Whole && PointGroups && TryDisplayTextToFloat(S, Local, FormatSettings) && Local != S.toDouble()) return false;
     Any = true;
     AllWhole = AllWhole && Whole;
-    // a whole number among fractions is held by a double: only where it keeps every digit
-    AllDoubles = AllDoubles && (!Whole || OwnNumberText(Variant(X)) == S);
   }
-  if (!Any || (!AllWhole && !AllDoubles)) return false;
+  if (!Any) return false;
+  // A whole number among fractions is held by a double: only where it keeps every digit.
+  if (!AllWhole)
+    for (const auto& Row : T.Rows)
+      if (const Variant& V = Row[C]; !V.IsNull() && !V.AsString().contains(QLatin1Char('.')) &&
+                                     OwnNumberText(Variant(V.AsString().toDouble())) != V.AsString())
+        return false;
   for (auto& Row : T.Rows) {
     Variant& V = Row[C];
     if (V.IsNull()) continue;
