@@ -1004,16 +1004,28 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
   };
   TADOConnection* C = OpenDb(QStringLiteral("goods.mdb"), "CREATE TABLE Goods(Code TEXT(10), Label TEXT(20), "
                                                           "Qty DOUBLE, Day DATETIME, Active YESNO);");
+  // The file is chosen as the user chooses it, through the data link file the program ships.
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_SOURCE_DIR") + QStringLiteral("/resources/udl_import/Text_csv.udl"),
+                          Dir.filePath(QStringLiteral("Text_csv.udl"))));
   for (const Case& K : Cases) {
     SCOPED_TRACE(std::string(K.Locale) + " " + K.Where + " " + K.Filter + "\n" + K.File);
     const TUserLocale User(K.Locale);
     ASSERT_TRUE(User.Set());
     C->Execute(QStringLiteral("DELETE FROM Goods"));
     Target = OpenQuery(C, QStringLiteral("SELECT * FROM Goods"));
-    TADOQuery* Src = TextFileSource(QStringLiteral("goods.csv"), K.File, QStringLiteral("HDR=Yes;FMT=Delimited(;)"));
-    Src->Close();
-    Src->SQL()->SetText(QStringLiteral("SELECT * FROM [goods.csv] %1").arg(QLatin1String(K.Where)));
-    Src->Open();
+    const String Sub = QStringLiteral("goods%1").arg(++SrcNo);
+    QDir().mkpath(Dir.filePath(Sub));
+    {
+      QFile F(Dir.filePath(Sub + QStringLiteral("/goods.csv")));
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+      F.write(K.File);
+    }
+    if (Wiz) Wiz->Free();
+    SourceFileWizard(Sub + QStringLiteral("/goods.csv"));
+    Wiz->eSelectCmd->SetText(QStringLiteral("SELECT * FROM [goods.csv] %1").arg(QLatin1String(K.Where)));
+    Wiz->lblLoadDataClick(nullptr);
+    TDataSet* Src = Wiz->ImpDS;
+    ASSERT_TRUE(Src->Active()) << Wiz->mConInfo->Lines()->Text().toStdString() << Wiz->mErr->Lines()->Text().toStdString();
     if (*K.Filter) {
       Src->SetFilter(QString::fromLatin1(K.Filter));
       Src->SetFiltered(true);
@@ -1021,9 +1033,8 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
     QStringList Order;
     for (Src->First(); !Src->Eof(); Src->Next()) Order << Src->Fields()->Fields(0)->AsString();
     EXPECT_EQ(Order, K.Order);
-    if (Wiz) Wiz->Free();
-    Log.clear();
-    Wizard(Src);
+    Wiz->btNextClick(nullptr);
+    ASSERT_EQ(Wiz->pc->ActivePageIndex(), 1) << Wiz->mErr->Lines()->Text().toStdString();
     Setup(0, {});
     for (int R = 0; R < Wiz->FldCount; ++R) Wiz->MappingCombo(1, R)->SetText(String());
     for (auto [T, S] : K.Map) Cb(1, T)->SetText(QString::fromLatin1(S));
