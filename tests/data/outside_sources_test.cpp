@@ -614,11 +614,13 @@ TEST(SourceNumbers, OwnTextsOfNumbers) {
   }
 }
 
-// A text file's column of numbers each written as its own text is a number
-// column (whole numbers of 32 or 64 bits, or doubles); one that holds any other
-// text, a whole number a double cannot hold among fractions, or a number the
-// user's locale reads as another one (grouped thousands) stays text.
-TEST_F(OutsideSource, DelimitedTextColumnsOfNumbers) {
+// A text file's values come as the texts the file holds, whatever they look
+// like; a column of long texts is a memo. A column of numbers each written as
+// its own text is a number column (whole numbers of 32 or 64 bits, or doubles);
+// one that holds any other text, a whole number a double cannot hold among
+// fractions, or a number the user's locale reads as another one (grouped
+// thousands under de_DE) stays text.
+TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
   const TUserLocale User("de_DE");
   ASSERT_TRUE(User.Set());
   WriteBytes(Dir.filePath(QStringLiteral("numbers.csv")),
@@ -626,26 +628,6 @@ TEST_F(OutsideSource, DelimitedTextColumnsOfNumbers) {
              "10;9007199254740993;2.5;9007199254740993;1.125;007\r\n"
              "-3;1;-0.25;2.5;2.5;10\r\n"
              ";;;;;\r\n");
-  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
-                         "FMT=Delimited(;)'")
-              .arg(Dir.path()));
-  OpenQuery(QStringLiteral("SELECT * FROM [numbers.csv] ORDER BY Real"));
-  const std::pair<const char*, TFieldType> Kinds[] = {{"Small", ftInteger}, {"Big", ftLargeint},
-                                                      {"Real", ftFloat},    {"Mixed", ftWideString},
-                                                      {"Grouped", ftWideString}, {"Padded", ftWideString}};
-  for (auto [Name, Type] : Kinds) EXPECT_EQ(Query->FieldByName(Name)->DataType(), Type) << Name;
-  Query->First();
-  EXPECT_TRUE(Query->FieldByName("Real")->IsNull());
-  Query->Next();
-  EXPECT_EQ(Query->FieldByName("Real")->AsFloat(), -0.25);
-  EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 1);
-  Query->Next();
-  EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 9007199254740993LL);
-}
-
-// A text file's values come as the texts the file holds, whatever they look
-// like; a column of long texts is a memo.
-TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
   const QByteArray Long(300, 'x');
   WriteBytes(Dir.filePath(QStringLiteral("texts.csv")),
              "Code;Version;Wide;Long\r\n"
@@ -661,6 +643,19 @@ TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
   EXPECT_EQ(Query->FieldByName("Long")->DataType(), ftWideMemo);
   EXPECT_EQ(Rows(), QStringList({"007|1.10|99999999999999999999|" + String::fromLatin1(Long),
                                  "1E5|0.50|-9007199254740993|<null>", "-0|10.0|1e400|short", "2.50|<null>|NAN|<null>"}));
+
+  OpenQuery(QStringLiteral("SELECT * FROM [numbers.csv] ORDER BY Real"));
+  const std::pair<const char*, TFieldType> Kinds[] = {{"Small", ftInteger}, {"Big", ftLargeint},
+                                                      {"Real", ftFloat},    {"Mixed", ftWideString},
+                                                      {"Grouped", ftWideString}, {"Padded", ftWideString}};
+  for (auto [Name, Type] : Kinds) EXPECT_EQ(Query->FieldByName(Name)->DataType(), Type) << Name;
+  Query->First();
+  EXPECT_TRUE(Query->FieldByName("Real")->IsNull());
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("Real")->AsFloat(), -0.25);
+  EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 1);
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 9007199254740993LL);
 }
 
 TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {
