@@ -981,9 +981,7 @@ void TvDBImportForm::DecideTextNotations() {
         continue;
       FTextColumns.push_back({TF, S, TTextNotation::Any});
       Votes.emplace_back();
-      // a text file's numbers were written in the C notation too
-      Votes.back().CNotation = SourceColumnHas(S, TADOConnection::TSourceMark::CNotation) ||
-                               SourceColumnHas(S, TADOConnection::TSourceMark::WrittenNumbers);
+      Votes.back().CNotation = SourceColumnHas(S, TADOConnection::TSourceMark::CNotation);
     }
   if (FTextColumns.empty()) return;
   // Every value of the column in the notations it reads in: a value the field
