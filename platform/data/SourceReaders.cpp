@@ -341,7 +341,8 @@ public:
       T.Columns = SourceColumnsFromHeader(nullptr, int(Width));
     }
     // Every value as the text the file holds: the field it goes to reads it
-    // (a number in the notation of its whole column, see the import).
+    // (a number in the notation of its whole column, see the import); a
+    // column of numbers written as their own texts holds the numbers.
     std::vector<int> Longest(Width, 0);
     T.Rows.reserve(Lines.size());
     for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I) {

@@ -124,8 +124,9 @@ std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
 // program (the build puts it beside the application's programs in build/bin).
 extern String Global_XlsReaderProgram;
 // Text: Delimiter is the field separator; a null QChar takes each file's own
-// (DetectTextDelimiter). Every column is text, each value as the file holds it:
-// the field a value goes to reads it.
+// (DetectTextDelimiter). Each value as the file holds it: the field a value
+// goes to reads it. A column of numbers each written as its own text holds
+// those numbers (WrittenNumbers), every other column is text.
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
 // The separator a delimited text uses, of tab, ";" and ",": read as the parser
 // reads it (ParseDelimitedText), the one that gives each of the first records
