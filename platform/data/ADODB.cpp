@@ -318,7 +318,7 @@ void TADOConnection::DoDisconnect() {
   FSourceTables.clear();
   FLoadedTables.clear();
   FSourceNotes.clear();
-  FSourceCNotation.clear();
+  FSourceMarks.clear();
 }
 
 // ---- outside data ----------------------------------------------------------------
@@ -365,7 +365,7 @@ void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source
   FSourceTables = Tables;
   FLoadedTables.clear();
   FSourceNotes.clear();
-  FSourceCNotation.clear();
+  FSourceMarks.clear();
   FReadOnlyDb = true;
   FHasColumnTypes = 0;
   FFileName = FSource->SourceName();
@@ -430,12 +430,14 @@ void TADOConnection::LoadSourceTable(const String& Name) {
     ~TReset() { Flag = false; }
   } Reset{FLoadingSource};
   QStringList Cols, Marks;
-  QStringList Used, CNotation;
+  QStringList Used;
+  std::vector<TSourceColumnMarks> Marked;
   for (size_t I = 0; I < T.Columns.size(); ++I) {
     String N = T.Columns[I].Name.isEmpty() ? QStringLiteral("F%1").arg(I + 1) : T.Columns[I].Name;
     while (Used.contains(N, Qt::CaseInsensitive)) N += QLatin1Char('_');
     Used << N;
-    if (T.Columns[I].CNotation) CNotation << N;
+    if (T.Columns[I].CNotation || T.Columns[I].WrittenNumbers)
+      Marked.push_back({Name, N, T.Columns[I].CNotation, T.Columns[I].WrittenNumbers});
     Cols << QuoteName(N) + QLatin1Char(' ') + DeclaredTypeOf(T.Columns[I]);
     Marks << QStringLiteral("?");
   }
@@ -465,8 +467,11 @@ void TADOConnection::LoadSourceTable(const String& Name) {
     throw;
   }
   FLoadedTables << Name;
-  for (TSourceNote& N : T.Notes) FSourceNotes.emplace_back(Name, std::move(N));
-  for (const String& C : CNotation) FSourceCNotation.emplace_back(Name, C);
+  for (TSourceNote& N : T.Notes) {
+    N.Table = Name;
+    FSourceNotes.emplace_back(Name, std::move(N));
+  }
+  FSourceMarks.insert(FSourceMarks.end(), Marked.begin(), Marked.end());
 }
 
 namespace {
@@ -491,10 +496,26 @@ std::vector<TSourceNote> TADOConnection::SourceNotes(const String& Sql) const {
   return Notes;
 }
 
-bool TADOConnection::SourceColumnInCNotation(const String& Sql, const String& Column) const {
-  return std::any_of(FSourceCNotation.begin(), FSourceCNotation.end(), [&](const auto& C) {
-    return C.second.compare(Column, Qt::CaseInsensitive) == 0 && SqlNamesTable(Sql, C.first);
+bool TADOConnection::SourceColumnHas(const String& Table, const String& Column, TSourceMark Mark) const {
+  return std::any_of(FSourceMarks.begin(), FSourceMarks.end(), [&](const TSourceColumnMarks& M) {
+    return M.Table.compare(Table, Qt::CaseInsensitive) == 0 && M.Column.compare(Column, Qt::CaseInsensitive) == 0 &&
+           (Mark == TSourceMark::CNotation ? M.CNotation : M.WrittenNumbers);
   });
+}
+
+std::vector<std::pair<String, Variant>> TADOConnection::SourceRow(const String& Table, int Row) {
+  std::vector<std::pair<String, Variant>> Values;
+  if (!FSource || Row < 0 || !FLoadedTables.contains(Table, Qt::CaseInsensitive)) return Values;
+  // The rows were loaded in order into a new table: row R has the rowid R + 1.
+  // Read through a query, each value is of the kind a query of the table gives.
+  TADOQuery Q(nullptr);
+  Q.SetConnection(this);
+  Q.SQL()->SetText(QStringLiteral("SELECT * FROM %1 WHERE rowid = :R").arg(QuoteName(Table)));
+  Q.Parameters()->ParamByName(QStringLiteral("R"))->SetValue(Variant(static_cast<long long>(Row) + 1));
+  Q.Open();
+  if (!Q.Eof())
+    for (TField* F : *Q.Fields()) Values.emplace_back(F->FieldName(), F->Value());
+  return Values;
 }
 
 int TADOConnection::PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail) {
@@ -871,9 +892,8 @@ TFieldType FieldTypeOf(TAccessColumnKind Kind) {
 }
 
 bool TextIsTrue(const String& T) {
-  return T.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-         T.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || T == QLatin1String("1") ||
-         T == QLatin1String("-1");
+  bool B = false;
+  return TryYesNoText(T, B) && B;
 }
 
 }  // namespace
@@ -1050,6 +1070,14 @@ void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
   if (FHasRowId && Key.size() == 1 && FKeyColumns.size() == 1 &&
       Key[0].Type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
     FRowIdColumn = FKeyColumns[0];
+}
+
+bool TCustomADODataSet::FieldOrigin(const TField* Field, String& Table, String& Column) const {
+  const int I = Field && Field->DataSet() == this ? Field->FieldNo() - 1 : -1;
+  if (I < 0 || size_t(I) >= FColumns.size() || FColumns[size_t(I)].OriginColumn.isEmpty()) return false;
+  Table = FColumns[size_t(I)].OriginTable;
+  Column = FColumns[size_t(I)].OriginColumn;
+  return true;
 }
 
 void TCustomADODataSet::InternalInitFieldDefs() {

@@ -100,10 +100,17 @@ public:
   // What the outside tables read so far hold and show as empty (a workbook's
   // error cells), of the tables Sql names.
   std::vector<TSourceNote> SourceNotes(const String& Sql) const;
-  // Whether Column of a table Sql names is a text column holding values its
-  // source held as numbers or dates, written in the C notation ("1.125"; a
-  // sheet's column of numbers and texts), which its texts are to be read in.
-  bool SourceColumnInCNotation(const String& Sql, const String& Column) const;
+  // What an outside table's column holds beside its kind (TSourceColumn):
+  // CNotation, a text column holding values its source held as numbers or
+  // dates, written in the C notation ("1.125"; a sheet's column of numbers
+  // and texts), which its texts are to be read in; WrittenNumbers, a text
+  // file's numbers each written as its own text. Table and Column as a
+  // query's field names them (TCustomADODataSet::FieldOrigin).
+  enum class TSourceMark { CNotation, WrittenNumbers };
+  bool SourceColumnHas(const String& Table, const String& Column, TSourceMark Mark) const;
+  // The values of an outside table's row (from 0) by column name, as loaded;
+  // empty when the table or row is not there.
+  std::vector<std::pair<String, Variant>> SourceRow(const String& Table, int Row);
 
   // Runs the statements of Sql in turn; Params are bound, in order, to its
   // parameters (`:Name` each name once, or `?`). Returns the rows changed.
@@ -193,7 +200,11 @@ private:
   QStringList FSourceTables;
   QStringList FLoadedTables;
   std::vector<std::pair<String, TSourceNote>> FSourceNotes;  // by table
-  std::vector<std::pair<String, String>> FSourceCNotation;   // table, column
+  struct TSourceColumnMarks {
+    String Table, Column;
+    bool CNotation, WrittenNumbers;
+  };
+  std::vector<TSourceColumnMarks> FSourceMarks;
   bool FLoadingSource = false;
   friend class TCustomADODataSet;
   // Whether the database has the side table that declares the kinds of view
@@ -318,6 +329,10 @@ public:
   // row, it stays as it was and the result is false. Raises EDatabaseError
   // for a command that reads more than one table or view.
   bool RefreshRecord(const String& KeyFields = String());
+  // The table and column of the open command that Field's values come from
+  // ("SELECT Weight AS W FROM [Weights$]": W from Weights$, Weight); false
+  // for a value computed by the command.
+  bool FieldOrigin(const TField* Field, String& Table, String& Column) const;
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
   // The fields of the update table's primary key, separated by ";" (as

@@ -96,4 +96,6 @@ TDateTime DateTimeFromIso(const String& Text, bool* Ok);
 struct TSourceNote {
   String Column;
   String Text;
+  int Row = -1;  // the table's row it is in, from 0; -1 when not known
+  String Table;  // the table, as the connection names it
 };

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cmath>
+#include <langinfo.h>
 
 namespace {
 
@@ -667,6 +669,60 @@ String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   return DecimalToStrF(Exact, Form, FormatSettings.CurrencyDecimals, FormatSettings);
 }
 
+namespace {
+
+// The words for true and false that this system's users write, in every locale.
+const QStringList& TrueWords() {
+  static const QStringList W = {QStringLiteral("1"), QStringLiteral("-1"), QStringLiteral("true"), QStringLiteral("t"),
+                                QStringLiteral("y"), QStringLiteral("yes"), QStringLiteral("a"), QStringLiteral("ano")};
+  return W;
+}
+const QStringList& FalseWords() {
+  static const QStringList W = {QStringLiteral("0"), QStringLiteral("false"), QStringLiteral("f"),
+                                QStringLiteral("n"), QStringLiteral("no"),    QStringLiteral("ne")};
+  return W;
+}
+
+// The locale's words: its yes and no as the C library names them (the
+// locale the program was started in), and true and false as spreadsheets
+// of its language write them.
+struct TLocaleYesNo {
+  QStringList Yes, No;
+};
+
+TLocaleYesNo LocaleYesNo() {
+  TLocaleYesNo W;
+  if (const char* Y = nl_langinfo(YESSTR); Y && *Y) W.Yes << QString::fromLocal8Bit(Y);
+  if (const char* N = nl_langinfo(NOSTR); N && *N) W.No << QString::fromLocal8Bit(N);
+  static const struct {
+    const char* Lang;
+    const char* True;
+    const char* False;
+  } Spreadsheets[] = {{"de", "wahr", "falsch"}, {"cs", "pravda", "nepravda"}, {"fr", "vrai", "faux"},
+                      {"nl", "waar", "onwaar"}, {"sv", "sant", "falskt"},     {"hu", "igaz", "hamis"},
+                      {"pt", "verdadeiro", "falso"}};
+  const char* Messages = std::setlocale(LC_MESSAGES, nullptr);
+  const QByteArray Lang = QByteArray(Messages ? Messages : "").left(2);
+  for (const auto& L : Spreadsheets)
+    if (Lang == L.Lang) {
+      W.Yes << QString::fromUtf8(L.True);
+      W.No << QString::fromUtf8(L.False);
+    }
+  return W;
+}
+
+}  // namespace
+
+bool TryYesNoText(const String& Text, bool& Value) {
+  auto In = [&Text](const QStringList& Words) { return Words.contains(Text, Qt::CaseInsensitive); };
+  if (In(TrueWords())) return Value = true, true;
+  if (In(FalseWords())) return Value = false, true;
+  const TLocaleYesNo W = LocaleYesNo();
+  if (In(W.Yes)) return Value = true, true;
+  if (In(W.No)) return Value = false, true;
+  return false;
+}
+
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
 
 void TBooleanField::SetDisplayValues(const String& V) {
@@ -700,8 +756,7 @@ Variant TBooleanField::Coerce(const Variant& V, TTextNotation) const {
           !(FTrueText.startsWith(S, Qt::CaseInsensitive)))
         return Variant(false);
     }
-    if (S.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return Variant(true);
-    if (S.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return Variant(false);
+    if (bool B = false; TryYesNoText(S.toString(), B)) return Variant(B);
     double D = 0;
     if (VarTryStrToFloat(S, D)) return Variant(D != 0);
     DatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(S.toString(), DisplayName()));
@@ -724,17 +779,35 @@ void TDateTimeField::SetDisplayFormat(const String& V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
-// The date-time a text writes in Notation for the field F.
+// A count of days written as a plain number (digits, after a minus or none,
+// with FS's decimal separator or none: "43831", "43831.5"), within the
+// calendar's years 1 to 9999.
+static bool ReadDayCount(const String& S, const TFormatSettings& FS, TDateTime& D) {
+  int Separators = 0, Digits = 0;
+  for (qsizetype I = 0; I < S.size(); ++I) {
+    const QChar C = S[I];
+    if (C.unicode() >= '0' && C.unicode() <= '9') ++Digits;
+    else if (C == FS.DecimalSeparator && Digits > 0 && I + 1 < S.size()) ++Separators;
+    else if (!(C == QLatin1Char('-') && I == 0)) return false;
+  }
+  Extended X = 0;
+  if (Digits == 0 || Separators > 1 || !TryStrToFloat(S, X, FS) || !ValidDateTime(X)) return false;
+  D = X;
+  return true;
+}
+
+// The date-time a text writes in Notation for the field F. In the locale's
+// and the C notation a plain number that no date form reads is a count of days.
 static bool ReadDateText(const TDateTimeField* F, const String& Text, TTextNotation N, TDateTime& D) {
   const String S = Text.trimmed();
   switch (N) {
     case TTextNotation::Format: return TryFormattedTextToDateTime(S, F->DisplayFormat(), D, FormatSettings);
-    case TTextNotation::Locale: return TryStrToDateTime(S, D, FormatSettings);
+    case TTextNotation::Locale: return TryStrToDateTime(S, D, FormatSettings) || ReadDayCount(S, FormatSettings, D);
     case TTextNotation::C: {
       bool Ok = false;
       const TDateTime X = DateTimeFromIso(S, &Ok);
       if (Ok) D = X;
-      return Ok;
+      return Ok || ReadDayCount(S, CNotationSettings(), D);
     }
     case TTextNotation::Any: break;
   }

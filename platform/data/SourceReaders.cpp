@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <charconv>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -82,6 +83,35 @@ String ValueText(const Variant& V) {
 }
 
 }  // namespace
+
+String OwnNumberText(const Variant& V) {
+  if (V.IsOrdinal() && V.Type() != varBoolean) return String::number(static_cast<long long>(V.AsInt64()));
+  const double X = V.AsDouble();
+  char Buffer[400];
+  const std::to_chars_result R = std::to_chars(Buffer, Buffer + sizeof Buffer, X, std::chars_format::fixed);
+  return String::fromLatin1(Buffer, int(R.ptr - Buffer));
+}
+
+bool IsOwnNumberText(const String& S, bool* Whole) {
+  Int64 I = 0;
+  if (TryDigitsToInt64(S, I)) {
+    if (Whole) *Whole = true;
+    return S == String::number(static_cast<long long>(I)) && S != QLatin1String("-0");
+  }
+  if (Whole) *Whole = false;
+  // digits, one point between digits, no exponent, no sign but a minus, no
+  // zero that changes nothing (before the first digit or after the last decimal)
+  const qsizetype Start = S.startsWith(QLatin1Char('-')) ? 1 : 0;
+  const qsizetype Point = S.indexOf(QLatin1Char('.'));
+  if (Point <= Start || Point + 1 >= S.size() || S.back() == QLatin1Char('0') ||
+      (S[Start] == QLatin1Char('0') && Point != Start + 1))
+    return false;
+  for (qsizetype I = Start; I < S.size(); ++I)
+    if (I != Point && (S[I] < QLatin1Char('0') || S[I] > QLatin1Char('9'))) return false;
+  bool Ok = false;
+  const double X = S.toDouble(&Ok);
+  return Ok && std::isfinite(X) && OwnNumberText(Variant(X)) == S;
+}
 
 void DecideSourceColumnKinds(TSourceTable& Table) {
   using K = TAccessColumnKind;
@@ -179,7 +209,8 @@ TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool He
     const size_t Row = size_t(E.Row) - FirstRow, Col = size_t(E.Col) - FirstCol;
     if ((HasHeader && Row == 0) || Col >= T.Columns.size()) continue;
     const String& Name = T.Columns[Col].Name;
-    T.Notes.push_back({Name, E.Value.AsString() + QStringLiteral("; column \"%1\" takes it as empty.").arg(Name)});
+    T.Notes.push_back({Name, E.Value.AsString() + QStringLiteral("; column \"%1\" takes it as empty.").arg(Name),
+                       int(Row) - (HasHeader ? 1 : 0)});
   }
   DecideSourceColumnKinds(T);
   return T;
@@ -223,6 +254,51 @@ private:
 
 // ---- delimited text ---------------------------------------------------------------
 
+// A column whose every value is a number written as its own text
+// (IsOwnNumberText) that the user's locale does not read as another number
+// ("1.125", grouped thousands where "." groups them): its values become those
+// numbers, so that statements and filters compare them as numbers; the texts
+// stay what OwnNumberText gives back. False (nothing changed) for any other.
+bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
+  // Only where "." groups thousands does the locale read such a text ("1.125")
+  // as another number.
+  const bool PointGroups = FormatSettings.ThousandSeparator == QLatin1Char('.');
+  bool Any = false, AllWhole = true, Wide = false;
+  for (const auto& Row : T.Rows) {
+    const Variant& V = Row[C];
+    if (V.IsNull()) continue;
+    const String S = V.AsString();
+    bool Whole = false;
+    if (!IsOwnNumberText(S, &Whole)) return false;
+    Extended Local = 0;
+    if (!Whole && PointGroups && TryDisplayTextToFloat(S, Local, FormatSettings) && Local != S.toDouble()) return false;
+    Any = true;
+    AllWhole = AllWhole && Whole;
+  }
+  if (!Any) return false;
+  // A whole number among fractions is held by a double: only where it keeps every digit.
+  if (!AllWhole)
+    for (const auto& Row : T.Rows)
+      if (const Variant& V = Row[C]; !V.IsNull() && !V.AsString().contains(QLatin1Char('.')) &&
+                                     OwnNumberText(Variant(V.AsString().toDouble())) != V.AsString())
+        return false;
+  for (auto& Row : T.Rows) {
+    Variant& V = Row[C];
+    if (V.IsNull()) continue;
+    Int64 I = 0;
+    if (AllWhole && TryDigitsToInt64(V.StringView(), I)) {
+      Wide = Wide || I < INT32_MIN || I > INT32_MAX;
+      V = Variant(static_cast<long long>(I));
+    } else {
+      V = Variant(V.AsString().toDouble());
+    }
+  }
+  TSourceColumn& Col = T.Columns[C];
+  Col.Kind = !AllWhole ? TAccessColumnKind::Float : Wide ? TAccessColumnKind::Largeint : TAccessColumnKind::Integer;
+  Col.WrittenNumbers = true;
+  return true;
+}
+
 class TTextSourceReader : public TDataSourceReader {
 public:
   TTextSourceReader(const String& Folder, bool Header, QChar Delimiter)
@@ -265,7 +341,8 @@ public:
       T.Columns = SourceColumnsFromHeader(nullptr, int(Width));
     }
     // Every value as the text the file holds: the field it goes to reads it
-    // (a number in the notation of its whole column, see the import).
+    // (a number in the notation of its whole column, see the import); a
+    // column of numbers written as their own texts holds the numbers.
     std::vector<int> Longest(Width, 0);
     T.Rows.reserve(Lines.size());
     for (size_t I = HasHeader ? 1 : 0; I < Lines.size(); ++I) {
@@ -279,6 +356,7 @@ public:
       T.Rows.push_back(std::move(Row));
     }
     for (size_t C = 0; C < Width; ++C) {
+      if (TakeWrittenNumbers(T, C)) continue;
       const bool Long = Longest[C] > 255;
       T.Columns[C].Kind = Long ? TAccessColumnKind::WideMemo : TAccessColumnKind::WideString;
       T.Columns[C].Size = Long ? 0 : 255;

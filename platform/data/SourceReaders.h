@@ -20,6 +20,10 @@ struct TSourceColumn {
   // sheet's column of numbers and texts): those are written in the C notation
   // ("1.125", "2020-01-05"), and are to be read so.
   bool CNotation = false;
+  // A text file's column whose every value is a number written as its own
+  // text ("10", "2.5"; not "007", "1.10"): it holds those numbers, and each
+  // value's text as the file holds it is OwnNumberText of it.
+  bool WrittenNumbers = false;
 };
 
 struct TSourceTable {
@@ -67,6 +71,15 @@ std::vector<TSourceColumn> SourceColumnsFromHeader(const std::vector<Variant>* H
 // which marks the column CNotation). Text values keep as they are.
 void DecideSourceColumnKinds(TSourceTable& Table);
 
+// The text a number of a WrittenNumbers column was written as: a whole
+// number's digits, a double's shortest digits that read back to it, in the
+// C notation and without an exponent ("10", "2.5", "0.0001").
+String OwnNumberText(const Variant& V);
+// Whether S is the own text of the number it writes (OwnNumberText): "10",
+// "-2.5", "0.1", not "007", "1.10", "+5", "1E3", "-0" or digits beyond what a
+// 64-bit whole number or a double holds exactly. Whole tells a whole number.
+bool IsOwnNumberText(const String& S, bool* Whole = nullptr);
+
 // A cell that holds a value: row and column from 0.
 struct TSheetCell {
   int Row = 0, Col = 0;
@@ -111,8 +124,9 @@ std::vector<TXlsSheetCells> ReadXlsWorkbookCells(const String& FileName);
 // program (the build puts it beside the application's programs in build/bin).
 extern String Global_XlsReaderProgram;
 // Text: Delimiter is the field separator; a null QChar takes each file's own
-// (DetectTextDelimiter). Every column is text, each value as the file holds it:
-// the field a value goes to reads it.
+// (DetectTextDelimiter). Each value as the file holds it: the field a value
+// goes to reads it. A column of numbers each written as its own text holds
+// those numbers (WrittenNumbers), every other column is text.
 std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, bool Header, QChar Delimiter);
 // The separator a delimited text uses, of tab, ";" and ",": read as the parser
 // reads it (ParseDelimitedText), the one that gives each of the first records

@@ -8,6 +8,7 @@
 #include "MainFixture.h"
 #include "TXTExport.h"
 #include "dm_schema.h"
+#include "../UserLocale.h"
 
 #include <QHash>
 #include <xlsxwriter.h>
@@ -684,6 +685,30 @@ TEST_F(MainFixture, ARecordThatFailsStoresNothing) {
             (QStringList{"Shop|MainForm|1|cs|Otevřít", "Shop|MainForm|1|en|Open"}));
   EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT FormName FROM Forms"), QStringList{"MainForm"});
   EXPECT_FALSE(DMData->ConDic->InTransaction());
+}
+
+// AlwaysUse and NotUse from a text file take the words for yes and no of every
+// locale and of the user's (LibreOffice under de_DE writes "ja" and "WAHR");
+// any other text is its record's error, naming it, and stores nothing.
+TEST_F(MainFixture, YesNoWordsOfTheUsersLocaleAreStoredAsTheySay) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  StartWindow();
+  QDir().mkpath(Path(QStringLiteral("source")));
+  Write(QStringLiteral("source/flags.csv"), "TextID;Lang;TextValue;AlwaysUse;NotUse\r\n"
+                                            "1;de;Offen;ja;nein\r\n2;de;Zu;WAHR;falsch\r\n3;de;Neu;0;yes\r\n"
+                                            "4;de;Alt;vielleicht;0\r\n");
+  int Errors = -1;
+  String Err;
+  ImportWithWizard(Path(QStringLiteral("source/flags.csv")), 2, {"TextID", "Lang"}, nullptr, [&](TvDBImportForm* F) {
+    Errors = ShownResult(F, "err");
+    Err = F->mErr->Lines()->Text();
+  });
+  EXPECT_EQ(Errors, 1);
+  EXPECT_TRUE(Err.contains(QStringLiteral("'vielleicht' is not a valid boolean value for field 'AlwaysUse'")))
+      << Err.toStdString();
+  EXPECT_EQ(QueryRows(DMData->ConDic, QStringLiteral("SELECT TextID, AlwaysUse, NotUse FROM Texts ORDER BY TextID")),
+            (QStringList{"1|True|False", "2|True|False", "3|False|True"}));
 }
 
 // The dictionary grid's text export separates with ";". Written with the

@@ -514,8 +514,9 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
   EXPECT_EQ(Con->TableNames(), QStringList({"legacy.txt", "people.csv"}));
   OpenQuery(QStringLiteral("SELECT * FROM [people.csv]"));
   EXPECT_EQ(FieldNamesOf(), QStringList({"Code", "Name", "Note", "Amount"}));
-  // every value the text the file holds: the field it goes to reads it
-  for (const char* F : {"Code", "Amount"}) EXPECT_EQ(Query->FieldByName(F)->DataType(), ftWideString) << F;
+  // "007" is no number's own text: the codes stay texts; the amounts are numbers
+  EXPECT_EQ(Query->FieldByName("Code")->DataType(), ftWideString);
+  EXPECT_EQ(Query->FieldByName("Amount")->DataType(), ftFloat);
   EXPECT_EQ(Rows(), QStringList({"007|Adam|first line\r\nsecond; line|10.5", "012|Bar \"B\" bara|plain|-3",
                                  "<null>|Cyril|<null>|<null>"}));
 
@@ -569,7 +570,7 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
        {"F1", "F2"}, {QString::fromUtf8("52840,8|528\u00a0460,84 Kč"), QString::fromUtf8("1,5|2,00 Kč")}},
       {"de_DE", "amounts.csv", "1,5\r\n2,25\r\n", "HDR=No", {"F1"}, {"1,5", "2,25"}},
       // a machine's file in C notation, read by a user whose decimals are commas
-      {"de_DE", "machine.csv", "ID,Amount\r\n1,2.5\r\n2,3.25\r\n", "", {"ID", "Amount"}, {"1|2.5", "2|3.25"}},
+      {"de_DE", "machine.csv", "ID,Amount\r\n1,2.5\r\n2,3.25\r\n", "", {"ID", "Amount"}, {"1|2,5", "2|3,25"}},
       {"C", "named.csv", "A;B\r\n1;2\r\n", "FMT=Delimited(,)", {"A;B"}, {"1;2"}},
       {"C", "csv.csv", "A;B\r\n1;2\r\n", "FMT=CSVDelimited", {"A;B"}, {"1;2"}},
   };
@@ -588,9 +589,45 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
   }
 }
 
+// A number's own text: the digits of a whole number of 64 bits, or the
+// shortest digits that read back to a double, without an exponent or signs
+// and zeros that change nothing; the text comes back from the number.
+TEST(SourceNumbers, OwnTextsOfNumbers) {
+  const struct {
+    const char* Text;
+    bool Own;
+  } Cases[] = {{"10", true},         {"2.5", true},        {"-0.5", true},   {"0.1", true},
+               {"0.0001", true},     {"0.30000000000000004", true},          {"9007199254740993", true},
+               {"-9223372036854775808", true},             {"100000000000000000000", false},
+               {"1.10", false},      {"007", false},       {"1.500", false}, {"+5", false},
+               {"1E3", false},       {"-0", false},        {"1.0", false},   {".5", false},
+               {"5.", false},        {" 5", false},        {"0.1000000000000000055511151231257827", false},
+               {"9223372036854775808", false},             {"", false}};
+  for (const auto& C : Cases) {
+    const String S = QString::fromLatin1(C.Text);
+    bool Whole = false;
+    EXPECT_EQ(IsOwnNumberText(S, &Whole), C.Own) << C.Text;
+    if (!C.Own) continue;
+    Int64 I = 0;
+    const Variant V = Whole && TryDigitsToInt64(S, I) ? Variant(static_cast<long long>(I)) : Variant(S.toDouble());
+    EXPECT_EQ(OwnNumberText(V), S) << C.Text;
+  }
+}
+
 // A text file's values come as the texts the file holds, whatever they look
-// like; a column of long texts is a memo.
+// like; a column of long texts is a memo. A column of numbers each written as
+// its own text is a number column (whole numbers of 32 or 64 bits, or doubles);
+// one that holds any other text, a whole number a double cannot hold among
+// fractions, or a number the user's locale reads as another one (grouped
+// thousands under de_DE) stays text.
 TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  WriteBytes(Dir.filePath(QStringLiteral("numbers.csv")),
+             "Small;Big;Real;Mixed;Grouped;Padded\r\n"
+             "10;9007199254740993;2.5;9007199254740993;1.125;007\r\n"
+             "-3;1;-0.25;2.5;2.5;10\r\n"
+             ";;;;;\r\n");
   const QByteArray Long(300, 'x');
   WriteBytes(Dir.filePath(QStringLiteral("texts.csv")),
              "Code;Version;Wide;Long\r\n"
@@ -606,6 +643,19 @@ TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
   EXPECT_EQ(Query->FieldByName("Long")->DataType(), ftWideMemo);
   EXPECT_EQ(Rows(), QStringList({"007|1.10|99999999999999999999|" + String::fromLatin1(Long),
                                  "1E5|0.50|-9007199254740993|<null>", "-0|10.0|1e400|short", "2.50|<null>|NAN|<null>"}));
+
+  OpenQuery(QStringLiteral("SELECT * FROM [numbers.csv] ORDER BY Real"));
+  const std::pair<const char*, TFieldType> Kinds[] = {{"Small", ftInteger}, {"Big", ftLargeint},
+                                                      {"Real", ftFloat},    {"Mixed", ftWideString},
+                                                      {"Grouped", ftWideString}, {"Padded", ftWideString}};
+  for (auto [Name, Type] : Kinds) EXPECT_EQ(Query->FieldByName(Name)->DataType(), Type) << Name;
+  Query->First();
+  EXPECT_TRUE(Query->FieldByName("Real")->IsNull());
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("Real")->AsFloat(), -0.25);
+  EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 1);
+  Query->Next();
+  EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 9007199254740993LL);
 }
 
 TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {

@@ -16,6 +16,7 @@
 #include "vXLSExport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
+#include "../PrintQString.h"
 #include "../UserLocale.h"
 
 #include <QCryptographicHash>
@@ -442,7 +443,7 @@ TEST_F(ImportTest, StaleSourceFieldStopsNext) {
 const std::vector<std::vector<const char*>> kTypeSource = {
     {"A1", "Alpha", "old", "1.50", "0", nullptr},
     {"O'K", "Changed", nullptr, "2", "Yes", nullptr},
-    {"[*%?_]", "Pattern", nullptr, "3", " yes", nullptr},
+    {"[*%?_]", "Pattern", nullptr, "3", "no", nullptr},
     {nullptr, "NoKey", nullptr, "4", "1", nullptr},
 };
 
@@ -792,8 +793,28 @@ TEST_F(ImportTest, ColumnOfTwoNotationsIsRefusedBeforeTheFirstRecord) {
   Wiz->btRunClick(nullptr);
   EXPECT_TRUE(Wiz->RunFailed);
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(Message)) << Wiz->mErr->Lines()->Text().toStdString();
+  // the refusal is the run's error, and its count says so
+  EXPECT_EQ(Wiz->err2, 1);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QStringLiteral("errors: 1, warnings: 0")))
+      << Wiz->mErr->Lines()->Text().toStdString();
   EXPECT_EQ(Rows(), Before);
   EXPECT_FALSE(TCon->InTransaction());
+
+  // In the dialog the user sees, "Error description:" stands once, before the message.
+  Wiz->Free();
+  Wiz = nullptr;
+  Wizard(Src, 0);
+  Setup(0, {});
+  String Shown;
+  DialogRunner().Answer([&](TComponent* D) {
+    if (auto* F = dynamic_cast<TvDlgForm*>(D))
+      for (TvHTMLLabel* L : F->DlgLabels) Shown += L->Caption() + u'\n';
+    return int(mrOk);
+  });
+  Wiz->btNextClick(nullptr);
+  EXPECT_EQ(Wiz->pc->ActivePageIndex(), 1);
+  EXPECT_EQ(Shown.count(QStringLiteral("Error description:")), 1) << Shown.toStdString();
+  EXPECT_TRUE(Shown.contains(QStringLiteral("\"1,5\" and \"1.5\" cannot be read alike"))) << Shown.toStdString();
 }
 
 // A spreadsheet program's text file of "#,##0" cells, saved as shown under
@@ -862,10 +883,24 @@ TEST_F(ImportTest, WorkbookErrorCellsWarnAndDayCountsOutOfRangeAreRefused) {
   S->SetConnectionString(QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Extended Properties=\"Excel "
                                         "12.0 Xml;HDR=Yes\"").arg(File));
   S->Open();
-  Wizard(OpenQuery(S, QStringLiteral("SELECT * FROM [%1$]").arg(S->TableNames().value(0).chopped(1))));
+  // An error cell in a row the statement leaves out holds nothing to import.
+  const String Sheet = S->TableNames().value(0);
+  Wizard(OpenQuery(S, QStringLiteral("SELECT * FROM [%1] WHERE Code <> 'B'").arg(Sheet)));
   Setup(0, {});
   ASSERT_TRUE(Run());
-  const String Log = Wiz->mErr->Lines()->Text();
+  String Log = Wiz->mErr->Lines()->Text();
+  EXPECT_EQ(Result(), QStringLiteral("Total=5;Add=2;Edit=0;Same=0;Skip=0;Error=3;Warning=1;")) << Log.toStdString();
+  EXPECT_TRUE(Log.contains(QStringLiteral("cell B4 holds the error #NUM!"))) << Log.toStdString();
+  EXPECT_FALSE(Log.contains(QStringLiteral("cell B3"))) << Log.toStdString();
+  C->Execute(QStringLiteral("DELETE FROM Days"));
+  Wiz->Free();
+  Wiz = nullptr;
+  this->Log.clear();
+
+  Wizard(OpenQuery(S, QStringLiteral("SELECT * FROM [%1]").arg(Sheet)));
+  Setup(0, {});
+  ASSERT_TRUE(Run());
+  Log = Wiz->mErr->Lines()->Text();
   EXPECT_EQ(Result(), QStringLiteral("Total=6;Add=3;Edit=0;Same=0;Skip=0;Error=3;Warning=2;")) << Log.toStdString();
   for (const char* Part : {"cell B3 holds the error #NUM!; column \"Amount\" takes it as empty",
                            "cell B4 holds the error #NUM!; column \"Amount\" takes it as empty",
@@ -884,7 +919,8 @@ TEST_F(ImportTest, WorkbookErrorCellsWarnAndDayCountsOutOfRangeAreRefused) {
 // written in the C notation ("1.125"): under a locale that groups thousands
 // with a point they are still read as the numbers the cells hold, never a
 // thousand times larger; a text among them that only the locale reads stops
-// the run before the first record, naming both values.
+// the run before the first record, naming both values. So it is under
+// another name that the statement gives the column.
 TEST_F(ImportTest, SheetColumnOfNumbersAndTextsKeepsItsNumbers) {
   const TUserLocale User("de_DE");
   ASSERT_TRUE(User.Set());
@@ -892,14 +928,16 @@ TEST_F(ImportTest, SheetColumnOfNumbersAndTextsKeepsItsNumbers) {
     std::vector<Variant> Cells;  // a double is a number cell, a text a text cell
     QStringList Rows;            // Code|Weight as stored; none when the run is refused
     const char* Log;             // a part of the log
+    const char* Weight = "Weight";  // the name the statement gives the column
   };
   const Case Cases[] = {
       {{1.125, 2.375, "n/a", 3.0}, {"0|1.125", "1|2.375", "3|3"}, "'n/a' is not a valid floating point value"},
       {{1.125, "2,5"}, {}, "\"1.125\" and \"2,5\" cannot be read alike"},
+      {{1.125, 2.375, "n/a", 3.0}, {"0|1.125", "1|2.375", "3|3"}, "'n/a' is not a valid floating point value", "W"},
   };
   TADOConnection* C = OpenDb(QStringLiteral("weights.mdb"), "CREATE TABLE Weights(Code TEXT(10), Weight DOUBLE);");
   for (const Case& K : Cases) {
-    SCOPED_TRACE(K.Log);
+    SCOPED_TRACE(std::string(K.Log) + " " + K.Weight);
     const String Book = Dir.filePath(QStringLiteral("weights%1.xlsx").arg(++SrcNo));
     lxw_workbook* B = workbook_new(QFile::encodeName(Book).constData());
     lxw_worksheet* Sheet = workbook_add_worksheet(B, "Weights");
@@ -922,8 +960,9 @@ TEST_F(ImportTest, SheetColumnOfNumbersAndTextsKeepsItsNumbers) {
                                           "12.0 Xml;HDR=Yes\"").arg(Book));
     S->Open();
     if (Wiz) Wiz->Free();
-    Wizard(OpenQuery(S, QStringLiteral("SELECT * FROM [Weights$]")));
+    Wizard(OpenQuery(S, QStringLiteral("SELECT Code, Weight AS %1 FROM [Weights$]").arg(QLatin1String(K.Weight))));
     Setup(0, {});
+    Cb(1, "Weight")->SetText(QString::fromLatin1(K.Weight));
     ASSERT_TRUE(Run());
     const String Log = Wiz->mErr->Lines()->Text();
     EXPECT_TRUE(Log.contains(QString::fromUtf8(K.Log))) << Log.toStdString();
@@ -933,6 +972,117 @@ TEST_F(ImportTest, SheetColumnOfNumbersAndTextsKeepsItsNumbers) {
     for (; !Back->Eof(); Back->Next())
       Got << Back->FieldByName("Code")->AsString() + u'|' + ExactFloatToStr(Back->FieldByName("Weight")->AsFloat(), TFormatSettings());
     EXPECT_EQ(Got, K.Rows);
+  }
+}
+
+// Text files through the wizard as a user of each locale starts it. A column
+// whose every value is a number written as its own text ("10", "2.5") is a
+// number column for the source's filter, WHERE and ORDER BY, while each field
+// gets the value as the file wrote it ("2.5" into a text field under de_DE);
+// "007", "1.10" keep their column text. A plain number into a date field is a
+// count of days, after the locale's dates; a yes/no field reads the words for
+// yes and no of every locale and of the user's, and any other text is its
+// record's error, naming it.
+TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
+  const char* const Goods = "Name;Qty;Price\r\nA;10;2.5\r\nB;9;10.25\r\nC;100;3\r\n";
+  struct Case {
+    const char* Locale;
+    const char* File;
+    const char* Where;   // after "SELECT * FROM [goods.csv]"
+    const char* Filter;  // the source's filter
+    std::vector<std::pair<const char*, const char*>> Map;  // target field <- source column
+    QStringList Order;   // the source's first column, in the order it shows
+    QStringList Rows;    // Code|Label|Qty|Day|Active of the target
+    const char* Log;     // a part of the log ("" for none) and the run's error count
+    int Errors;
+  };
+  const std::pair<const char*, const char*> NameCode{"Code", "Name"};
+  const Case Cases[] = {
+      {"C", Goods, "", "Qty > 50", {NameCode, {"Qty", "Qty"}, {"Label", "Price"}}, {"C"}, {"C|3|100||"}, "", 0},
+      {"de_DE", Goods, "", "Qty > 50", {NameCode, {"Qty", "Qty"}, {"Label", "Price"}}, {"C"}, {"C|3|100||"}, "", 0},
+      {"de_DE", Goods, "WHERE Price < 5", "", {NameCode, {"Qty", "Price"}, {"Label", "Price"}}, {"A", "C"},
+       {"A|2.5|2.5||", "C|3|3||"}, "", 0},
+      {"en_US", Goods, "WHERE Price < 5", "", {NameCode, {"Label", "Qty"}}, {"A", "C"}, {"A|10|||", "C|100|||"}, "", 0},
+      {"de_DE", Goods, "ORDER BY Qty", "", {NameCode, {"Label", "Price"}}, {"B", "A", "C"},
+       {"A|2.5|||", "B|10.25|||", "C|3|||"}, "", 0},
+      {"C", Goods, "ORDER BY Price DESC", "Price >= 2.5", {NameCode}, {"B", "C", "A"}, {"A||||", "B||||", "C||||"}, "", 0},
+      // texts no number writes so: the column stays text, compared as text, each kept as written
+      {"de_DE", "Name;Qty\r\nX;007\r\nY;10\r\nZ;9\r\n", "ORDER BY Qty", "", {NameCode, {"Label", "Qty"}, {"Qty", "Qty"}},
+       {"X", "Y", "Z"}, {"X|007|7||", "Y|10|10||", "Z|9|9||"}, "", 0},
+      {"C", "Name;Qty\r\nX;1.10\r\nY;2.5\r\nZ;1.500\r\n", "ORDER BY Qty", "", {NameCode, {"Label", "Qty"}, {"Qty", "Qty"}},
+       {"X", "Z", "Y"}, {"X|1.10|1.1||", "Y|2.5|2.5||", "Z|1.500|1.5||"}, "", 0},
+      // grouped thousands under de_DE: the column is no number column in the C notation
+      {"de_DE", "Name;Qty\r\nX;1.125\r\nY;12.500\r\n", "ORDER BY Qty", "", {NameCode, {"Label", "Qty"}, {"Qty", "Qty"}},
+       {"X", "Y"}, {"X|1.125|1125||", "Y|12.500|12500||"}, "", 0},
+      // day counts
+      {"C", "Name;Day\r\nA;43831\r\nB;43831.5\r\n", "", "", {NameCode, {"Day", "Day"}}, {"A", "B"},
+       {"A|||2020-01-01 00:00|", "B|||2020-01-01 12:00|"}, "", 0},
+      {"de_DE", "Name;Day\r\nA;43831\r\nB;43831,5\r\nC;05.01.2020\r\nD;3000000\r\n", "", "", {NameCode, {"Day", "Day"}},
+       {"A", "B", "C", "D"}, {"A|||2020-01-01 00:00|", "B|||2020-01-01 12:00|", "C|||2020-01-05 00:00|"},
+       "'3000000' is not a valid date and time for field 'Day'", 1},
+      // yes and no
+      {"de_DE", "Name;Active\r\nA;ja\r\nB;Nein\r\nC;WAHR\r\nD;falsch\r\nE;yes\r\nF;0\r\nG;vielleicht\r\n", "", "",
+       {NameCode, {"Active", "Active"}}, {"A", "B", "C", "D", "E", "F", "G"},
+       {"A||||1", "B||||0", "C||||1", "D||||0", "E||||1", "F||||0"},
+       "'vielleicht' is not a valid boolean value for field 'Active'", 1},
+      {"C", "Name;Active\r\nA;ja\r\nB;Yes\r\nC;wahr\r\nD;n\r\nE;1\r\nF;\" yes\"\r\n", "", "",
+       {NameCode, {"Active", "Active"}}, {"A", "B", "C", "D", "E", "F"}, {"B||||1", "D||||0", "E||||1"},
+       "' yes' is not a valid boolean value for field 'Active'", 3},
+  };
+  TADOConnection* C = OpenDb(QStringLiteral("goods.mdb"), "CREATE TABLE Goods(Code TEXT(10), Label TEXT(20), "
+                                                          "Qty DOUBLE, Day DATETIME, Active YESNO);");
+  // The file is chosen as the user chooses it, through the data link file the program ships.
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_SOURCE_DIR") + QStringLiteral("/resources/udl_import/Text_csv.udl"),
+                          Dir.filePath(QStringLiteral("Text_csv.udl"))));
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Locale) + " " + K.Where + " " + K.Filter + "\n" + K.File);
+    const TUserLocale User(K.Locale);
+    ASSERT_TRUE(User.Set());
+    C->Execute(QStringLiteral("DELETE FROM Goods"));
+    Target = OpenQuery(C, QStringLiteral("SELECT * FROM Goods"));
+    const String Sub = QStringLiteral("goods%1").arg(++SrcNo);
+    QDir().mkpath(Dir.filePath(Sub));
+    {
+      QFile F(Dir.filePath(Sub + QStringLiteral("/goods.csv")));
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+      F.write(K.File);
+    }
+    if (Wiz) Wiz->Free();
+    SourceFileWizard(Sub + QStringLiteral("/goods.csv"));
+    Wiz->eSelectCmd->SetText(QStringLiteral("SELECT * FROM [goods.csv] %1").arg(QLatin1String(K.Where)));
+    Wiz->lblLoadDataClick(nullptr);
+    TDataSet* Src = Wiz->ImpDS;
+    ASSERT_TRUE(Src->Active()) << Wiz->mConInfo->Lines()->Text().toStdString() << Wiz->mErr->Lines()->Text().toStdString();
+    if (*K.Filter) {
+      Src->SetFilter(QString::fromLatin1(K.Filter));
+      Src->SetFiltered(true);
+    }
+    QStringList Order;
+    for (Src->First(); !Src->Eof(); Src->Next()) Order << Src->Fields()->Fields(0)->AsString();
+    EXPECT_EQ(Order, K.Order);
+    Wiz->btNextClick(nullptr);
+    ASSERT_EQ(Wiz->pc->ActivePageIndex(), 1) << Wiz->mErr->Lines()->Text().toStdString();
+    Setup(0, {});
+    for (int R = 0; R < Wiz->FldCount; ++R) Wiz->MappingCombo(1, R)->SetText(String());
+    for (auto [T, S] : K.Map) Cb(1, T)->SetText(QString::fromLatin1(S));
+    ASSERT_TRUE(Run());
+    const String Err = Wiz->mErr->Lines()->Text();
+    EXPECT_TRUE(Err.contains(QString::fromUtf8(K.Log))) << Err.toStdString();
+    EXPECT_EQ(Wiz->err2, K.Errors) << Err.toStdString();
+    FormatSettings = TFormatSettings();
+    QStringList Got;
+    for (TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Goods ORDER BY Code")); !Back->Eof(); Back->Next()) {
+      auto Text = [&](const char* Name) {
+        TField* F = Back->FieldByName(QString::fromLatin1(Name));
+        if (F->IsNull()) return String();
+        if (F->DataType() == ftFloat) return ExactFloatToStr(F->AsFloat(), TFormatSettings());
+        if (F->DataType() == ftDateTime) return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), F->AsDateTime());
+        if (F->DataType() == ftBoolean) return String(F->AsBoolean() ? "1" : "0");
+        return F->AsString();
+      };
+      Got << QStringList{Text("Code"), Text("Label"), Text("Qty"), Text("Day"), Text("Active")}.join(u'|');
+    }
+    EXPECT_EQ(Got, K.Rows) << Err.toStdString();
   }
 }
 

@@ -5,6 +5,7 @@
 #include "DB.h"
 #include "PropSaveMain.h"
 #include "ReportDialogEntries.h"
+#include "SourceReaders.h"
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
 #include "vDBFields.h"
@@ -313,7 +314,7 @@ void TvDBImportForm::ReportError(const String& Text) {
     AddLogLine(MaskConnectionStringPasswords(Text), 10);
   } else {
     Exception E(MaskConnectionStringPasswords(Text));
-    ShowExceptionMsg(QStringLiteral("Error description:"), E);
+    ShowExceptionMsg(String(), E);  // which says "Error description:" before the message
   }
 }
 
@@ -909,25 +910,48 @@ private:
 
 namespace {
 
+// The query DS is when it reads an outside source (a workbook, a text or
+// dBase file...), else nullptr.
+TADOQuery* OutsideSourceQuery(TDataSet* DS) {
+  auto* Q = dynamic_cast<TADOQuery*>(DS);
+  return Q && Q->Connection() && Q->Connection()->IsOutsideSource() ? Q : nullptr;
+}
+
+// Whether Field's values come from a column of an outside table that has
+// Mark, whatever name the statement gave the column.
+bool SourceColumnHas(const TField* Field, TADOConnection::TSourceMark Mark) {
+  TADOQuery* Q = OutsideSourceQuery(Field->DataSet());
+  String Table, Column;
+  return Q && Q->FieldOrigin(Field, Table, Column) && Q->Connection()->SourceColumnHas(Table, Column, Mark);
+}
+
+// Whether the source gives Field's values as texts: a text field, or a text
+// file's column of numbers, each given as the text it was written as.
+bool GivesTexts(const TField* Field) {
+  return IsTextField(Field) || SourceColumnHas(Field, TADOConnection::TSourceMark::WrittenNumbers);
+}
+
+// A source field's value as the source holds it: a text file's number is the
+// text the file wrote ("2.5" under every locale), which the target field
+// reads as it reads every text of its column.
+Variant SourceValue(const TField* Field) {
+  const Variant V = Field->Value();
+  if (V.IsClear() || !SourceColumnHas(Field, TADOConnection::TSourceMark::WrittenNumbers)) return V;
+  return Variant(OwnNumberText(V));
+}
+
 // The source value as the target field holds such values: a number or date
 // read as text (a text file's column) is searched as the value it is, read in
 // the notation of its column, so "1.50" finds 1.5 and "7" finds 7; a whole
 // number by all its digits.
 Variant CompareValueFor(TField* Target, TField* Source, TTextNotation Notation) {
-  const Variant V = Source->Value();
+  const Variant V = SourceValue(Source);
   if (!Target || !V.IsString() || !ReadsNumbersOrDates(Target)) return V;
   try {
     return Target->TextValue(V.AsString(), Notation);
   } catch (const EDatabaseError&) {
     return V;
   }
-}
-
-// The query DS is when it reads an outside source (a workbook, a text or
-// dBase file...), else nullptr.
-TADOQuery* OutsideSourceQuery(TDataSet* DS) {
-  auto* Q = dynamic_cast<TADOQuery*>(DS);
-  return Q && Q->Connection() && Q->Connection()->IsOutsideSource() ? Q : nullptr;
 }
 
 }  // namespace
@@ -945,7 +969,6 @@ void TvDBImportForm::DecideTextNotations() {
   };
   static const TTextNotation Notations[3] = {TTextNotation::Format, TTextNotation::Locale, TTextNotation::C};
   constexpr unsigned CBit = 1u << 2;
-  TADOQuery* Outside = OutsideSourceQuery(ImpDS);
   std::vector<TVote> Votes;
   for (int Scroll : {1, 2})
     for (int R = 0; R < FldCount; ++R) {
@@ -953,7 +976,7 @@ void TvDBImportForm::DecideTextNotations() {
       if (!CB || CB->Text().isEmpty() || CB->Tag() >= 1000 || (Scroll == 1 && !CB->Enabled())) continue;
       TField* S = ImpDS->FindField(CB->Text());
       TField* TF = T->FindField(CB->Hint());
-      if (!S || !TF || !IsTextField(S) || !ReadsNumbersOrDates(TF)) continue;
+      if (!S || !TF || !GivesTexts(S) || !ReadsNumbersOrDates(TF)) continue;
       // a calculated text is read as a typed one
       if (Scroll == 1 && std::any_of(CalcList.begin(), CalcList.end(),
                                      [TF](const auto& C) { return C->CalcType != 0 && C->Field == TF; }))
@@ -963,8 +986,7 @@ void TvDBImportForm::DecideTextNotations() {
         continue;
       FTextColumns.push_back({TF, S, TTextNotation::Any});
       Votes.emplace_back();
-      Votes.back().CNotation =
-          Outside && Outside->Connection()->SourceColumnInCNotation(Outside->SQL()->Text(), S->FieldName());
+      Votes.back().CNotation = SourceColumnHas(S, TADOConnection::TSourceMark::CNotation);
     }
   if (FTextColumns.empty()) return;
   // Every value of the column in the notations it reads in: a value the field
@@ -975,7 +997,7 @@ void TvDBImportForm::DecideTextNotations() {
       for (size_t I = 0; I < FTextColumns.size(); ++I) {
         const TTextColumn& C = FTextColumns[I];
         TVote& V = Votes[I];
-        const Variant Value = C.Source->Value();
+        const Variant Value = SourceValue(C.Source);
         if (!Value.IsString()) continue;
         const String Text = Value.AsString();
         unsigned Mask = 0;
@@ -1021,14 +1043,55 @@ TTextNotation TvDBImportForm::TextNotation(const TField* Target, const TField* S
 void TvDBImportForm::WarnSourceNotes() {
   TADOQuery* Src = OutsideSourceQuery(ImpDS);
   if (!Src) return;
-  for (const TSourceNote& N : Src->Connection()->SourceNotes(Src->SQL()->Text())) {
-    bool Mapped = false;
-    for (int R = 0; R < FldCount && !Mapped; ++R)
-      if (TComboBox* CB = MappingCombo(1, R); CB && CB->Enabled())
-        Mapped = CB->Text().compare(N.Column, Qt::CaseInsensitive) == 0;
-    if (!Mapped) continue;
+  // The source fields a mapping row takes, by the table column they show.
+  struct TShown {
+    TField* Field;
+    String Table, Column;
+  };
+  std::vector<TShown> Shown, Mapped;
+  for (TField* F : *ImpDS->Fields())
+    if (String Table, Column; Src->FieldOrigin(F, Table, Column)) Shown.push_back({F, Table, Column});
+  for (int R = 0; R < FldCount; ++R)
+    if (TComboBox* CB = MappingCombo(1, R); CB && CB->Enabled() && CB->Tag() < 1000 && !CB->Text().isEmpty())
+      for (const TShown& S : Shown)
+        if (S.Field->FieldName().compare(CB->Text(), Qt::CaseInsensitive) == 0) Mapped.push_back(S);
+  auto Same = [](const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
+  // The notes of mapped columns; one whose row the statement leaves out holds
+  // nothing to import: it counts when a source record shows the row's values
+  // in every column of its table (the noted one empty).
+  struct TNote {
+    TSourceNote Note;
+    std::vector<std::pair<String, Variant>> Row;
+    bool Shown;
+  };
+  std::vector<TNote> Notes;
+  for (TSourceNote& N : Src->Connection()->SourceNotes(Src->SQL()->Text()))
+    if (std::any_of(Mapped.begin(), Mapped.end(),
+                    [&](const TShown& M) { return Same(M.Table, N.Table) && Same(M.Column, N.Column); })) {
+      auto Row = Src->Connection()->SourceRow(N.Table, N.Row);
+      const bool Known = N.Row >= 0;
+      Notes.push_back({std::move(N), std::move(Row), !Known});
+    }
+  auto RecordIsRow = [&](const TNote& N) {
+    for (const TShown& S : Shown) {
+      if (!Same(S.Table, N.Note.Table)) continue;
+      for (const auto& [Column, Value] : N.Row)
+        if (Same(Column, S.Column) && !VarSameValue(S.Field->Value(), Value)) return false;
+    }
+    return true;
+  };
+  auto Pending = [&] { return std::any_of(Notes.begin(), Notes.end(), [](const TNote& N) { return !N.Shown; }); };
+  if (Pending()) {
+    ImpDS->DisableControls();
+    for (ImpDS->First(); !ImpDS->Eof() && Pending(); ImpDS->Next())
+      for (TNote& N : Notes)
+        if (!N.Shown) N.Shown = RecordIsRow(N);
+    ImpDS->EnableControls();
+  }
+  for (const TNote& N : Notes) {
+    if (!N.Shown) continue;
     ++war2;
-    AddWarning(QStringLiteral("Warning: %1").arg(N.Text));
+    AddWarning(QStringLiteral("Warning: %1").arg(N.Note.Text));
   }
 }
 
@@ -1050,7 +1113,7 @@ bool TvDBImportForm::LocateTargetRecord() {
     if (CB->Tag() < 1000) {
       CompareFieldNames[size_t(N)] = CB->Hint();
       TField* TF = T->FindField(CB->Hint());
-      CompareValues[size_t(N)] = TF ? CompareValueFor(TF, S, TextNotation(TF, S)) : S->Value();
+      CompareValues[size_t(N)] = TF ? CompareValueFor(TF, S, TextNotation(TF, S)) : SourceValue(S);
       if (TF && TF->FieldKind() == fkLookup) HasLookup = true;
     } else {
       SelectLookupDataSet(CB->Tag() - 1000);
@@ -1169,12 +1232,6 @@ QStringList TvDBImportForm::CompareFields() const {
   return R;
 }
 
-bool TvDBImportForm::TextInList(const String& Text, std::initializer_list<const char*> Words) {
-  for (const char* W : Words)
-    if (Text.compare(QString::fromUtf8(W), Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
 void TvDBImportForm::NoteChangedValue(TField* Field, const String& NewValue) {
   const String Old = FieldLogText(Field);
   String New = NewValue;
@@ -1206,15 +1263,22 @@ bool TvDBImportForm::SetFieldTextLogged(TField* Field, const String& Text) {
 
 bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
   if (dynamic_cast<TBooleanField*>(Target)) {
-    const bool B = dynamic_cast<TBooleanField*>(Source)
-                       ? Source->AsBoolean()
-                       : TextInList(Source->AsString(), {"1", "true", "t", "y", "yes", "a", "ano"});
+    // A word for yes or no; any other text is the record's error, naming it.
+    bool B = false;
+    if (dynamic_cast<TBooleanField*>(Source)) {
+      B = Source->AsBoolean();
+    } else if (!Source->IsNull()) {
+      const String Text = VarToStr(SourceValue(Source));
+      if (!TryYesNoText(Text, B))
+        throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
+                                 .arg(Text, Target->DisplayName()));
+    }
     if (!Target->IsNull() && Target->AsBoolean() == B) return false;
     NoteChangedValue(Target, B ? QStringLiteral("1") : QStringLiteral("0"));
     Target->SetAsBoolean(B);
     return true;
   }
-  const Variant Value = Source->Value();
+  const Variant Value = SourceValue(Source);
   if (Value.IsString() && ReadsNumbersOrDates(Target)) {
     // A text (a text file's value) is read by the field in the notation of its
     // whole column: a whole number exactly, a currency amount exactly, a date
@@ -1301,10 +1365,10 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         TField* Src = ImpDS->FieldByName(S);
         TField* TF = T->FieldByName(H);
         if (IT && !IT->ImportSetsField(TF, IsNew)) {
-          IT->ImportSourceValue(TF, Src->Value());
+          IT->ImportSourceValue(TF, SourceValue(Src));
           continue;
         }
-        String Text = Src->AsString();
+        String Text = VarToStr(SourceValue(Src));
         if (TF->FieldKind() == fkData) {
           if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearFieldLogged(TF);
           else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
@@ -1519,6 +1583,7 @@ void TvDBImportForm::RunImport() {
       }
     }
     add2 = edit2 = 0;
+    ++err2;  // the run's own error
     AddLogLineTimed(QStringLiteral("Error: Cannot import data."), 10);
     AddLogLine(RunError, 10);
   } else {

@@ -279,7 +279,6 @@ public:
   bool SetFieldTextLogged(TField* Field, const String& Text);
   void NoteChangedValue(TField* Field, const String& NewValue);
   void LogRecordUpdate();
-  static bool TextInList(const String& Text, std::initializer_list<const char*> Words);
   void SetLogBlock(const String& Text, int Level);
   // Hands Text to the caller's log callback, which may ask to abort.
   void NotifyLog(const String& Text, int Level);
