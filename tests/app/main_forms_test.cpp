@@ -392,6 +392,49 @@ TEST_F(MainForms, TheTranslationListShowsTheChosenFormsOwnTexts) {
   }
 }
 
+// "Load and Translate all" over texts of forms that no listed file takes (here
+// the project file emptied of its form units) asks first, naming them: all of
+// a few, the first ten of many and how many more, so that the question fits
+// on the screen. Answered No, nothing is deleted.
+TEST_F(MainForms, LoadAllAsksBeforeDeletingTextsOfFormsNoListedFileTakes) {
+  struct Case {
+    int Forms;
+    const char* More;  // the question's last line of forms (empty: all are named)
+  };
+  const Case Cases[] = {{5, ""}, {10, ""}, {11, "and 1 more form"}, {14, "and 4 more forms"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Forms);
+    QStringList Units;
+    for (int I = 0; I < C.Forms; ++I) {
+      WriteTextForm(QStringLiteral("p/many/F%1.dfm").arg(I, 2, 10, QChar(u'0')), QStringLiteral("Form%1").arg(I, 2, 10, QChar(u'0')));
+      Units << QStringLiteral("F%1 in 'many\\F%1.pas' {Form%1}").arg(I, 2, 10, QChar(u'0'));
+    }
+    WriteProject(Units);
+    Open();
+    LoadAll();
+    TranslateByHand();
+    const QStringList Rows = OtherRows({});
+    ASSERT_EQ(Rows.size(), C.Forms);
+    Write("p/P.dpr", "program P;\r\nuses Forms;\r\nbegin\r\nend.\r\n");
+    Open();
+    ASSERT_EQ(W->FormKeys(), QStringList());
+    const std::vector<TDMData::TUnlistedForm> Unlisted = DMData->UnlistedForms(W->FormKeys());
+    ASSERT_EQ(int(Unlisted.size()), C.Forms);
+    String Question;
+    AnswerReading(Question, mrNo);
+    W->btLoadTransClick(W->btLoadTrans);
+    const QStringList Lines = Question.section("takes:<BR>", 1).section("<BR><BR>Continue?", 0, 0).split("<BR>");
+    QStringList Want;
+    for (size_t I = 0; I < Unlisted.size() && I < 10; ++I) Want << TDMData::DescribeForm(Unlisted[I]);
+    if (C.More[0]) Want << C.More;
+    EXPECT_EQ(Lines, Want) << Question.toStdString();
+    EXPECT_EQ(OtherRows({}), Rows);
+    W->CloseProject();
+    for (const String& F : QDir(Root.path()).entryList({"P*.mdb"})) QFile::remove(Path(F));
+    QDir(Path("p/many")).removeRecursively();
+  }
+}
+
 // A project file that does not read as a program (empty, binary) is not
 // opened over the forms stored for it: "Load and Translate all" on its empty
 // list would delete them. It is refused, naming the file, and left as no open
