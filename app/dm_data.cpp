@@ -502,9 +502,13 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
       if (AtTheirPlaces) Free.clear();
     }
     // A form file moved to another folder: the one stored form of the name
-    // whose file is gone, and the one listed file of the name without texts.
+    // whose file is gone, and the one listed file of the name without texts,
+    // which has the gone file's name (in a file of another name the form of
+    // the name is another form: a unit replaced, or a form renamed in it).
     const std::vector<const TStoredForm*> Left = Gone.value(Key);
-    if (Left.size() == 1 && !OldLeft && Free.size() == 1) Moved.emplace_back(Left[0], Files[Free[0]]);
+    if (Left.size() == 1 && !OldLeft && Free.size() == 1 &&
+        SameText(ExtractFileName(Left[0]->File), ExtractFileName(Files[Free[0]])))
+      Moved.emplace_back(Left[0], Files[Free[0]]);
   }
   // A database that cannot be written keeps its forms as they are (the
   // opening says so).

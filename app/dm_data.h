@@ -248,7 +248,7 @@ public:
   // since leaves its older form unreported). A form whose file is no longer
   // listed follows its file to another folder when it is the one stored form
   // of its name without a listed file and the project lists one file of that
-  // name without stored texts. Files and Names are the listed form files and
+  // form name without stored texts, and of the gone file's name. Files and Names are the listed form files and
   // form names, in list order. Nothing is deleted; in a database that cannot
   // be written nothing is matched (a failing write is logged).
   void MatchStoredForms(const QStringList& Files, const QStringList& Names);

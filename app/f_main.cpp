@@ -890,10 +890,16 @@ void TMain::btLoadTransClick(TObject*) {
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   // Texts stored for forms that no listed file takes go too: that is asked
-  // every time, naming them.
+  // every time, naming them; the first ten, and how many more, so that the
+  // question and its buttons stay on the screen.
+  constexpr size_t Named = 10;
+  const std::vector<TDMData::TUnlistedForm> Forms = DMData->UnlistedForms(FormKeys());
   QStringList Unlisted;
-  for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
-    Unlisted << HTMLLabelEscape(TDMData::DescribeForm(F));
+  for (size_t I = 0; I < Forms.size() && I < Named; ++I) Unlisted << HTMLLabelEscape(TDMData::DescribeForm(Forms[I]));
+  if (Forms.size() == Named + 1)
+    Unlisted << QStringLiteral("and 1 more form");
+  else if (Forms.size() > Named)
+    Unlisted << QStringLiteral("and %1 more forms").arg(Forms.size() - Named);
   if (!Unlisted.isEmpty()) {
     if (DlgYesNoTitle(QStringLiteral("This action delete all resources in project and reload original text from DFM "
                                      "files."),

@@ -207,8 +207,9 @@ protected:
 // Units added before the forms (one or two places), removed before them,
 // moved after them, the first of the two forms of one name removed, a form
 // renamed in its file, form files moved to another folder (alone, one of two
-// forms of one name, both of them), and a project file left with no form
-// unit; then the project reopened, and saved as it is, after loading one form
+// forms of one name, both of them, beside a form renamed in its file), a unit
+// replaced by another in a file of another name holding a form of the same
+// name, and a project file left with no form unit; then the project reopened, and saved as it is, after loading one form
 // alone, and after "Load and Translate all" of the forms then checked.
 TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
   struct Case {
@@ -222,6 +223,7 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
     const char* LoadOne;    // the form file then loaded alone (empty: none)
     const char* Replaced;   // the form file whose stored texts that load replaces
     const char* Project;    // the project file's text, in place of the uses clause
+    const char* Other = ""; // the caption a moved form file gets: another form of the name
   };
   const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
   const String U0 = "U0 in 'U0.pas' {Form0}", U1 = "U1 in 'U1.pas' {Form1}";
@@ -259,6 +261,13 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
        {"UA.dfm", "UB.dfm", "ui/UMain.dfm", "ui2/UMain.dfm", "UOrder.dfm"},
        {Left("MainForm", "UMain.dfm", "First window"), Left("MainForm", "sub2/UMain.dfm", "Second window")}, {},
        "ui/UMain.dfm", "UMain.dfm", nullptr},
+      {"a form file moved beside a form renamed in its file",
+       QStringList{Base[0], Base[1], "UMain in 'ui\\UMain.pas' {MainForm}", Base[3], Base[4]}, "sub2/UMain.dfm",
+       {"UMain.dfm>ui/UMain.dfm"}, {"UA.dfm", "UB.dfm", "ui/UMain.dfm", "sub2/UMain.dfm", "UOrder.dfm"},
+       {Moved("MainForm", "UMain.dfm", "ui/UMain.dfm")}, {"UMain.dfm>ui/UMain.dfm"}, "sub2/UMain.dfm", "", nullptr},
+      {"a unit replaced by another of its form's name", QStringList{Base[0], Base[1], Base[2], Base[3], "UNew in 'ui\\UNew.pas' {OrderForm}"},
+       "", {"UOrder.dfm>ui/UNew.dfm"}, {"UA.dfm", "UB.dfm", "UMain.dfm", "sub2/UMain.dfm", "ui/UNew.dfm"},
+       {Left("OrderForm", "UOrder.dfm", "Order")}, {}, "ui/UNew.dfm", "", nullptr, "New zero"},
       {"a project file with no form unit", {}, "", {}, {},
        {Left("FormA", "UA.dfm", "Form A"), Left("FormB", "UB.dfm", "Form B"), Left("MainForm", "UMain.dfm", "First window"),
         Left("MainForm", "sub2/UMain.dfm", "Second window"), Left("OrderForm", "UOrder.dfm", "Order")},
@@ -287,6 +296,9 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
       QDir().mkpath(QFileInfo(Path("p/" + Move.section('>', 1))).path());
       ASSERT_TRUE(QFile::rename(Path("p/" + Move.section('>', 0, 0)), Path("p/" + Move.section('>', 1))));
     }
+    const String OtherFile = C.Other[0] ? "p/" + C.Moved.value(0).section('>', 1) : String();
+    const QByteArray OtherText = C.Other[0] ? Read(OtherFile) : QByteArray();
+    if (C.Other[0]) Write(OtherFile, QByteArray(OtherText).replace("Caption = 'Order'", "Caption = '" + QByteArray(C.Other) + "'"));
     if (C.Project)
       Write("p/P.dpr", C.Project);
     else
@@ -347,6 +359,7 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
 
     // The next case starts from the first project again.
     if (C.Renamed[0]) Write("p/" + String(C.Renamed), RenamedText);
+    if (C.Other[0]) Write(OtherFile, OtherText);
     for (const String& Move : C.Moved) QFile::rename(Path("p/" + Move.section('>', 1)), Path("p/" + Move.section('>', 0, 0)));
     W->CloseProject();
     for (const String& F : QDir(Root.path()).entryList({"P*.mdb"})) QFile::remove(Path(F));
@@ -376,6 +389,49 @@ TEST_F(MainForms, TheTranslationListShowsTheChosenFormsOwnTexts) {
     for (DMData->qList->First(); !DMData->qList->Eof(); DMData->qList->Next())
       Shown << DMData->qListValueOriginal->AsString();
     EXPECT_EQ(Shown, I == 0 ? QStringList() : FormTexts(Path("p/" + Listed[I])));
+  }
+}
+
+// "Load and Translate all" over texts of forms that no listed file takes (here
+// the project file emptied of its form units) asks first, naming them: all of
+// a few, the first ten of many and how many more, so that the question fits
+// on the screen. Answered No, nothing is deleted.
+TEST_F(MainForms, LoadAllAsksBeforeDeletingTextsOfFormsNoListedFileTakes) {
+  struct Case {
+    int Forms;
+    const char* More;  // the question's last line of forms (empty: all are named)
+  };
+  const Case Cases[] = {{5, ""}, {10, ""}, {11, "and 1 more form"}, {14, "and 4 more forms"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Forms);
+    QStringList Units;
+    for (int I = 0; I < C.Forms; ++I) {
+      WriteTextForm(QStringLiteral("p/many/F%1.dfm").arg(I, 2, 10, QChar(u'0')), QStringLiteral("Form%1").arg(I, 2, 10, QChar(u'0')));
+      Units << QStringLiteral("F%1 in 'many\\F%1.pas' {Form%1}").arg(I, 2, 10, QChar(u'0'));
+    }
+    WriteProject(Units);
+    Open();
+    LoadAll();
+    TranslateByHand();
+    const QStringList Rows = OtherRows({});
+    ASSERT_EQ(Rows.size(), C.Forms);
+    Write("p/P.dpr", "program P;\r\nuses Forms;\r\nbegin\r\nend.\r\n");
+    Open();
+    ASSERT_EQ(W->FormKeys(), QStringList());
+    const std::vector<TDMData::TUnlistedForm> Unlisted = DMData->UnlistedForms(W->FormKeys());
+    ASSERT_EQ(int(Unlisted.size()), C.Forms);
+    String Question;
+    AnswerReading(Question, mrNo);
+    W->btLoadTransClick(W->btLoadTrans);
+    const QStringList Lines = Question.section("takes:<BR>", 1).section("<BR><BR>Continue?", 0, 0).split("<BR>");
+    QStringList Want;
+    for (size_t I = 0; I < Unlisted.size() && I < 10; ++I) Want << TDMData::DescribeForm(Unlisted[I]);
+    if (C.More[0]) Want << C.More;
+    EXPECT_EQ(Lines, Want) << Question.toStdString();
+    EXPECT_EQ(OtherRows({}), Rows);
+    W->CloseProject();
+    for (const String& F : QDir(Root.path()).entryList({"P*.mdb"})) QFile::remove(Path(F));
+    QDir(Path("p/many")).removeRecursively();
   }
 }
 
@@ -712,3 +768,4 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
   EXPECT_EQ(Save(true), "Open a project first.");
   EXPECT_EQ(Items(W->mSaveInfo->Lines()), QStringList{"Nothing saved: Open a project first."});
 }
+

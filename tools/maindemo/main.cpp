@@ -13,8 +13,9 @@
 // from the list; "project+min" shrinks the window as far as it goes;
 // "project+collapse" collapses and expands the Messages panel; "exceptions+close"
 // duplicates a rule, types into its second column and closes the window, which asks;
-// "final+refused" saves the localized files, then saves again into a subfolder
-// outside the form files' folders, which is refused; "dictionary+editor" adds the
+// "final+save" saves the localized files (English to Czech); "final+refused" saves them, then saves again into a subfolder
+// outside the form files' folders, which is refused; "project+loadall" clicks "Load and
+// Translate all" (English to Czech), its question left open; "dictionary+editor" adds the
 // untranslated texts to the dictionary and opens the dictionary editor)
 #include "Dialogs.h"
 #include "Forms.h"
@@ -165,11 +166,26 @@ int main(int argc, char** argv) {
       Main->vHTMLLabel3AnchorClick(Main->vHTMLLabel3, QStringLiteral("Del"));
     });
   }
+  if (Step == QLatin1String("save")) {
+    WhenShown(Main, [] {
+      Main->cbLangOrig_nostore->SetText(QStringLiteral("en"));
+      Main->cbLangDest_nostore->SetText(QStringLiteral("cs"));
+      Main->btSaveDFM->Click();
+    });
+  }
   if (Step == QLatin1String("refused")) {
     WhenShown(Main, [] {
       Main->btSaveDFM->Click();
       Main->eDFMSubDir->SetText(QStringLiteral("../out"));
       Main->btSaveDFM->Click();  // shows why nothing is saved
+    });
+  }
+  if (Step == QLatin1String("loadall")) {
+    // "Load and Translate all" as clicked: its question is shown, not answered.
+    WhenShown(Main, [] {
+      Main->cbLangOrig_nostore->SetText(QStringLiteral("en"));
+      Main->cbLangDest_nostore->SetText(QStringLiteral("cs"));
+      Main->btLoadTrans->Click();
     });
   }
   if (Step == QLatin1String("min")) {
