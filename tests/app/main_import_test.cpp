@@ -8,6 +8,7 @@
 #include "MainFixture.h"
 #include "TXTExport.h"
 #include "dm_schema.h"
+#include "../FailingFileCalls.h"
 #include "../UserLocale.h"
 
 #include <QHash>
@@ -607,6 +608,53 @@ INSTANTIATE_TEST_SUITE_P(
                           ResavedStored,
                           0, 1, 1, "Record: TextID = 2", "cs", "Caption = 'Open'", "Otevřít", "en:"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A dictionary of the version before text keys, opened by the program: one
+// that can be written is upgraded; one that cannot (a file the user may only
+// read) opens for reading as it is, the log says why it was not upgraded, and
+// its texts translate a form all the same (CR LF and LF alike). Nothing stored
+// changes either way.
+TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\nCompany", "2|Main|cs|Osoba\nFirma"}, 11);
+  DMData->ConDic->Execute("DROP INDEX Texts_TextKey");
+  DMData->ConDic->Execute("DROP VIEW qTexts");
+  DMData->ConDic->Execute(
+      "CREATE VIEW qTexts AS SELECT Forms.ProjectID AS ProjectID, Projects.ProjectName AS ProjectName, "
+      "Texts.FormID AS FormID, Forms.FormName AS FormName, Texts.TextID AS TextID, Texts.Lang AS Lang, "
+      "Texts.TextValue AS TextValue, Texts.ComponentName AS ComponentName, Texts.PropertyName AS PropertyName, "
+      "Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID FROM Texts "
+      "LEFT JOIN Forms ON Forms.FormID = Texts.FormID LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID");
+  DMData->ConDic->Execute("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'");
+  const QStringList Stored = StoredTexts();
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  {
+    TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
+    StartWindow();
+    EXPECT_TRUE(DMData->ConDic->Connected()) << Log().join('\n').toStdString();
+    EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+    EXPECT_FALSE(Log().join('\n').contains("Dictionary upgraded")) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter("cannot be upgraded").size(), 1) << Log().join('\n').toStdString();
+    EXPECT_TRUE(Log().filter("cannot be upgraded").join('\n').contains(Dic)) << Log().join('\n').toStdString();
+    EXPECT_EQ(StoredTexts(), Stored);
+    // Opening a project files it in the dictionary, which refuses it (as any
+    // write to a dictionary that cannot be written): the error says why.
+    String Error;
+    AnswerReading(Error, mrOk);
+    DialogRunner().Answer([](TComponent*) { return int(mrOk); });
+    EXPECT_EQ(TranslateForm("Hint = 'Person'#13#10'Company'", "en", "cs"), "Osoba\r\nFirma");
+    EXPECT_TRUE(Error.contains("readonly database")) << Error.toStdString();
+    W->CloseProject();
+    CloseWindow();
+    EXPECT_GT(ReadOnly.Refused(), 0);
+  }
+  StartWindow();
+  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+      << Log().join('\n').toStdString();
+  EXPECT_EQ(StoredTexts(), Stored);
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
+}
 
 // A project and form the import adds are the ones the main window files texts
 // under afterwards, whichever comes first: opening the project or the import.
