@@ -600,6 +600,29 @@ INSTANTIATE_TEST_SUITE_P(
                           {"en"},
                           ResavedStored,
                           0, 0, 2, nullptr},
+        // One text per row updated by TextID and Lang, the TextIDs a text
+        // file's column of numbers or a workbook's numbers: the row found takes the value.
+        TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLang", "rows", {"5|Main|en|Open", "5|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
+                          {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
+        TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLangInAWorkbook", "rows.xlsx", {"5|Main|en|Open", "5|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
+                          {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
+        // The fixture dictionary-resaved.csv: that workbook saved again by
+        // LibreOffice as a text file (soffice --headless --convert-to
+        // 'csv:Text - txt - csv (StarCalc):44,34,76,1'): its TextIDs and
+        // FormIDs are columns of numbers, the lists' lines broken by LF; the
+        // same texts.
+        TImportSourceCase{"ReSavedTextFileIntoAnEmptyDictionary", "dictionary-resaved.csv", ResavedTexts, {}, "en", 0, {},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\nFirma\n", "2|Main|en|Person\nCompany\n"},
+                          2, 0, 0, nullptr, "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          "Osoba\r\nFirma\r\n"},
+        TImportSourceCase{"ReSavedTextFileAppended", "dictionary-resaved.csv", ResavedTexts, ResavedTexts, "en", 0, {},
+                          ResavedStored, 0, 0, 2, nullptr},
+        TImportSourceCase{"ReSavedTextFileUpdatedByTextID", "dictionary-resaved.csv", ResavedTexts, ResavedTexts, "en", 1,
+                          {"TextID"}, ResavedStored, 0, 0, 2, nullptr},
+        TImportSourceCase{"ReSavedTextFileUpdatedByEn", "dictionary-resaved.csv", ResavedTexts, ResavedTexts, "en", 2,
+                          {"en"}, ResavedStored, 0, 0, 2, nullptr},
         // A translation the workbook changes replaces the stored one with the stored line breaks.
         TImportSourceCase{"ReSavedWorkbookReplacesATranslation", "dictionary-resaved.xlsx", ResavedTexts,
                           {"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\r\nCompany\r\n",
