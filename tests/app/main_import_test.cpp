@@ -665,13 +665,32 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
     // write to a dictionary that cannot be written): the error says why.
     String Error;
     AnswerReading(Error, mrOk);
-    DialogRunner().Answer([](TComponent*) { return int(mrOk); });
     EXPECT_EQ(TranslateForm("Hint = 'Person'#13#10'Company'", "en", "cs"), "Osoba\r\nFirma");
     EXPECT_TRUE(Error.contains("readonly database")) << Error.toStdString();
     W->CloseProject();
     CloseWindow();
     EXPECT_GT(ReadOnly.Refused(), 0);
   }
+  // A dictionary that can be written but whose upgrade fails (a table in the
+  // way of the index) is not opened: the error names it, and nothing changed.
+  {
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+    Con.Open();
+    Con.Execute("CREATE TABLE Texts_TextKey (Note LONGTEXT)");
+    String Error;
+    AnswerReading(Error, mrOk);
+    StartWindow();
+    EXPECT_TRUE(Error.contains("The dictionary " + Dic + " cannot be upgraded, so it is not opened; nothing in it was "
+                               "changed."))
+        << Error.toStdString();
+    EXPECT_FALSE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+    CloseWindow();
+    EXPECT_EQ(QueryRows(&Con, "SELECT TextID, Lang, TextValue FROM Texts ORDER BY ID").size(), Stored.size());
+    EXPECT_FALSE(Con.FieldNames("qTexts").contains("TextKey"));
+    Con.Execute("DROP TABLE Texts_TextKey");
+  }
+  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
   StartWindow();
   EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
       << Log().join('\n').toStdString();
