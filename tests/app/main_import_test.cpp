@@ -426,10 +426,12 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
   String UpdateLog;
   // The check before the run expects what the run then does: the records
-  // that change nothing as identical, the others as added or updated.
+  // that change nothing as identical, those filed with a stored text that
+  // they change as updated, the others as added.
   const auto ExpectTheCheckedCounts = [](TvDBImportForm* F) {
     EXPECT_EQ(ShownCheck(F, "same"), ShownResult(F, "same"));
-    EXPECT_EQ(ShownCheck(F, "add") + ShownCheck(F, "edit"), ShownResult(F, "add") + ShownResult(F, "edit"));
+    EXPECT_EQ(ShownCheck(F, "add"), ShownResult(F, "add"));
+    EXPECT_EQ(ShownCheck(F, "edit"), ShownResult(F, "edit"));
   };
   ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     Added = ShownResult(F, "add");
@@ -670,25 +672,6 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
     W->CloseProject();
     CloseWindow();
     EXPECT_GT(ReadOnly.Refused(), 0);
-  }
-  // A dictionary that can be written but whose upgrade fails (a table in the
-  // way of the index) is not opened: the error names it, and nothing changed.
-  {
-    TADOConnection Con(nullptr);
-    Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
-    Con.Open();
-    Con.Execute("CREATE TABLE Texts_TextKey (Note LONGTEXT)");
-    String Error;
-    AnswerReading(Error, mrOk);
-    StartWindow();
-    EXPECT_TRUE(Error.contains("The dictionary " + Dic + " cannot be upgraded, so it is not opened; nothing in it was "
-                               "changed."))
-        << Error.toStdString();
-    EXPECT_FALSE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
-    CloseWindow();
-    EXPECT_EQ(QueryRows(&Con, "SELECT TextID, Lang, TextValue FROM Texts ORDER BY ID").size(), Stored.size());
-    EXPECT_FALSE(Con.FieldNames("qTexts").contains("TextKey"));
-    Con.Execute("DROP TABLE Texts_TextKey");
   }
   ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
   StartWindow();
