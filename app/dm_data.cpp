@@ -135,8 +135,22 @@ bool TDMData::OpenDic() {
       Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
     ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
     ConDic->Open();
-    if (UpgradeDictionaryDatabase(ConDic))
-      Host()->AddRes(QStringLiteral("Dictionary upgraded: its texts are looked up through an index from now on."));
+    try {
+      if (UpgradeDictionaryDatabase(ConDic))
+        Host()->AddRes(QStringLiteral("Dictionary upgraded: its texts are looked up through an index from now on."));
+    } catch (const EDatabaseError& E) {
+      // The upgrade changed nothing (one transaction). A dictionary that
+      // cannot be written is used as it is; another one is not opened.
+      if (!ConDic->ReadOnly() && sqlite3_db_readonly(ConDic->Handle(), "main") == 0)
+        throw EDatabaseError(QStringLiteral("The dictionary %1 cannot be upgraded, so it is not opened; nothing in it "
+                                            "was changed. %2")
+                                 .arg(File, E.Message()));
+      ProvideDictionaryTextKeys(ConDic);
+      Host()->AddRes(QStringLiteral("The dictionary %1 cannot be upgraded: it cannot be written. It is open as it is; "
+                                    "its texts are looked up without an index until it is opened where it can be "
+                                    "written.")
+                         .arg(File));
+    }
     if (Host()->UsageProc() && Host()->ResetUsage()) ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount"));
     qDicTbl->Close();
     qDicTbl->Open();

@@ -247,10 +247,8 @@ bool TDicImportQuery::ImportRecordReplaced(String& Key, QStringList& Changes) {
 
 bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* OldValues, bool Write) {
   TADOConnection* Con = Connection();
-  if (Write) {
-    FReplaced.clear();
-    FReplacedKey.clear();
-  }
+  FReplaced.clear();
+  FReplacedKey.clear();
   auto Changed = [&](int I) { return Inserting ? !Values[I].IsClear() : Values[I] != OldValues[I]; };
   const bool OwnRow = Inserting ? !Values[colLang].IsClear() || !Values[colTextValue].IsClear()
                                 : !OldValues[colID].IsClear();
@@ -379,6 +377,18 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     }
   }
   const bool Stores = OwnInsert || !Set.isEmpty() || !Texts.empty();
+  // What an appended record replaces of a stored text, or adds beside it,
+  // known also when it is only tried (the check counts it as the run does).
+  if (Stores) {
+    if (Inserting)
+      for (const TLangText& T : Texts)
+        if (!T.RowID.IsClear())
+          FReplaced << QStringLiteral("%1: %2 => %3")
+                           .arg(FLangs[T.Column - colLanguages], T.Old,
+                                WithLineBreaksOf(TextOf(Values[T.Column]), T.Old));
+    FReplaced << Further;
+    if (!FReplaced.isEmpty()) FReplacedKey = QStringLiteral("TextID = %1").arg(TextOf(TextID));
+  }
   if (!Write || !Stores) return Stores;
 
   if (TextID.IsClear() && (OwnInsert || !Texts.empty())) {
@@ -409,13 +419,10 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
                                   "VALUES (?, ?, ?, ?, 0, 0)"),
                    {Values[colFormID], TextID, Variant(Lang), Variant(WithLineBreaksOf(TextOf(Values[T.Column]), Breaks))});
     } else {
-      const String Value = WithLineBreaksOf(TextOf(Values[T.Column]), T.Old);
-      Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"), {Variant(Value), T.RowID});
-      if (Inserting) FReplaced << QStringLiteral("%1: %2 => %3").arg(Lang, T.Old, Value);
+      Con->Execute(QStringLiteral("UPDATE Texts SET TextValue = ? WHERE ID = ?"),
+                   {Variant(WithLineBreaksOf(TextOf(Values[T.Column]), T.Old)), T.RowID});
     }
   }
-  FReplaced << Further;
-  if (!FReplaced.isEmpty()) FReplacedKey = QStringLiteral("TextID = %1").arg(TextOf(TextID));
   return true;
 }
 

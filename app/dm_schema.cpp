@@ -62,6 +62,36 @@ QStringList ScriptStatements(const String& Script, const String& Head) {
 
 }  // namespace
 
+namespace {
+
+// The statements of the dictionary script that make the view qTexts and its
+// column kinds.
+const char* const TextKeyViewHeads[] = {"CREATE VIEW qTexts ", "INSERT INTO _ColumnTypes VALUES ('qTexts',"};
+
+QStringList DictionaryScriptStatements(const String& Script, const char* Head) {
+  const QStringList Statements = ScriptStatements(Script, QString::fromLatin1(Head));
+  if (Statements.isEmpty())
+    throw EDatabaseError(QStringLiteral("The dictionary script holds no statement \"%1\".").arg(QString::fromLatin1(Head)));
+  return Statements;
+}
+
+}  // namespace
+
+void ProvideDictionaryTextKeys(TADOConnection* Con) {
+  const String Script = DictionaryScript();
+  // Names in the temporary schema come before the stored ones: its copy of
+  // the column kinds, with those of the view, is what the program reads.
+  Con->Execute(QStringLiteral("DROP VIEW IF EXISTS temp.qTexts"));
+  Con->Execute(QStringLiteral("DROP TABLE IF EXISTS temp._ColumnTypes"));
+  Con->Execute(QStringLiteral("CREATE TEMP TABLE _ColumnTypes AS SELECT * FROM main._ColumnTypes WHERE ObjectName <> ?"),
+               {Variant(QStringLiteral("qTexts"))});
+  for (const char* Head : TextKeyViewHeads)
+    for (String S : DictionaryScriptStatements(Script, Head)) {
+      if (S.startsWith(QLatin1String("CREATE VIEW "))) S.replace(0, 12, QStringLiteral("CREATE TEMP VIEW "));
+      Con->Execute(S);
+    }
+}
+
 bool UpgradeDictionaryDatabase(TADOConnection* Con) {
   const bool HasIndex =
       !FirstValue(Con, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"),
@@ -74,12 +104,9 @@ bool UpgradeDictionaryDatabase(TADOConnection* Con) {
     Con->Execute(QStringLiteral("DROP INDEX IF EXISTS Texts_TextKey"));
     Con->Execute(QStringLiteral("DROP VIEW IF EXISTS qTexts"));
     Con->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = ?"), {Variant(QStringLiteral("qTexts"))});
-    for (const char* Head : {"CREATE INDEX Texts_TextKey ", "CREATE VIEW qTexts ", "INSERT INTO _ColumnTypes VALUES ('qTexts',"}) {
-      const QStringList Statements = ScriptStatements(Script, QString::fromLatin1(Head));
-      if (Statements.isEmpty())
-        throw EDatabaseError(QStringLiteral("The dictionary script holds no statement \"%1\".").arg(QString::fromLatin1(Head)));
-      for (const String& S : Statements) Con->Execute(S);
-    }
+    for (const String& S : DictionaryScriptStatements(Script, "CREATE INDEX Texts_TextKey ")) Con->Execute(S);
+    for (const char* Head : TextKeyViewHeads)
+      for (const String& S : DictionaryScriptStatements(Script, Head)) Con->Execute(S);
   });
   return true;
 }

@@ -29,6 +29,12 @@ bool UpgradeProjectDatabase(TADOConnection* Con);
 // dictionary script makes them. Nothing stored changes; in one transaction.
 // True when the dictionary was upgraded.
 bool UpgradeDictionaryDatabase(TADOConnection* Con);
+// For an older dictionary that cannot be written (so not upgraded): the view
+// qTexts with the column TextKey, as the dictionary script makes it, in the
+// connection's temporary schema, where it stands for the stored view until the
+// connection closes (texts are then looked up without the index). Nothing
+// stored changes.
+void ProvideDictionaryTextKeys(TADOConnection* Con);
 
 // The provider and connection string of the application's databases.
 String DefaultConnectionTemplate();

@@ -4,6 +4,7 @@
 #include "ShellSvc.h"
 #include "SysUtils.h"
 #include "dm_data.h"
+#include "dm_schema.h"
 #include "f_dicedit.h"
 #include "f_onlinesetting.h"
 #include "u_dlgforms.h"
@@ -81,25 +82,29 @@ void TTranslation::LoadRecord() {
 
   // The candidates: every destination-language row of the text the row's
   // original was found as, the original-language row chosen for this row.
-  TQueryUDB* Orig = DMData->qDicOrig;
+  // A candidate is the stored translation also when its lines break
+  // otherwise (the dictionary text and the form's text are the same text); it
+  // is shown with the form's line breaks, as translating the form writes it.
+  TQueryUDB* OrigRows = DMData->qDicOrig;
   TQueryUDB* Cands = DMData->qDicTrans;
-  DMData->FilterDetail(Orig, eqDataFormID->AsInteger(), eqDataComponentName->AsString(),
+  const String Orig = eqDataValueOriginal->AsString();
+  DMData->FilterDetail(OrigRows, eqDataFormID->AsInteger(), eqDataComponentName->AsString(),
                        eqDataPropertyName->AsString());
-  Cands->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("TextID")).arg(Orig->IsEmpty() ? 0 : DMData->qDicOrigTextID->AsInteger()));
+  Cands->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("TextID")).arg(OrigRows->IsEmpty() ? 0 : DMData->qDicOrigTextID->AsInteger()));
   Cands->First();
   if (!Cands->IsEmpty()) {
     if (!Trans.isEmpty()) {
       for (; !Cands->Eof(); Cands->Next()) {
         const String Value = DMData->qDicTransTextValue->AsString();
-        if (SameText(sp1 + Value + sp2, Trans)) {
+        if (SameText(DictionaryTextKey(sp1 + Value + sp2), DictionaryTextKey(Trans))) {
           TransExist = true;
-          Trans = Value;
+          Trans = WithLineBreaksOf(Value, Orig);
           break;
         }
       }
       if (!TransExist) Cands->First();
     } else {
-      Trans = DMData->qDicTransTextValue->AsString();
+      Trans = WithLineBreaksOf(DMData->qDicTransTextValue->AsString(), Orig);
     }
   }
   // A stored translation that is no candidate: the box holds the part between
@@ -148,17 +153,24 @@ bool TTranslation::SaveToDictionary() {
                                   eqDataPropertyName->AsString());
   if (TextID != 0) {
     TQueryUDB* Cands = DMData->qDicTrans;
+    // The dictionary's texts keep their own line breaks: a candidate that is
+    // the text but for them is the text, not one to add beside it.
     if (TransExist && !Cands->IsEmpty()) {
+      const String Stored = DMData->qDicTransTextValue->AsString();
       TQueryUDB* Texts = DMData->eqDicTexts;
       Texts->SetSQLWhere(QStringLiteral("ID=%d"), Variant(DMData->qDicTransID->AsInteger()));
       Texts->RequeryEx(true);
       if (!Texts->IsEmpty()) {
         Texts->Edit();
-        DMData->eqDicTextsTextValue->SetAsString(Text);
+        DMData->eqDicTextsTextValue->SetAsString(WithLineBreaksOf(Text, Stored));
         Texts->Post();
       }
-    } else if (!LocateFieldValue(DMData->qDicTransTextValue, Variant(Text), false)) {
-      DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
+    } else {
+      bool Held = false;
+      for (Cands->First(); !Cands->Eof() && !Held; Cands->Next())
+        Held = AnsiSameText(DictionaryTextKey(DMData->qDicTransTextValue->AsString()), DictionaryTextKey(Text));
+      if (!Held)
+        DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
     }
   }
   LoadRecord();

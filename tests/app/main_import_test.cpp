@@ -8,6 +8,7 @@
 #include "MainFixture.h"
 #include "TXTExport.h"
 #include "dm_schema.h"
+#include "../FailingFileCalls.h"
 #include "../UserLocale.h"
 
 #include <QHash>
@@ -425,10 +426,12 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
   int Added = -1, Edited = -1, Same = -1, Errors = -1;
   String UpdateLog;
   // The check before the run expects what the run then does: the records
-  // that change nothing as identical, the others as added or updated.
+  // that change nothing as identical, those filed with a stored text that
+  // they change as updated, the others as added.
   const auto ExpectTheCheckedCounts = [](TvDBImportForm* F) {
     EXPECT_EQ(ShownCheck(F, "same"), ShownResult(F, "same"));
-    EXPECT_EQ(ShownCheck(F, "add") + ShownCheck(F, "edit"), ShownResult(F, "add") + ShownResult(F, "edit"));
+    EXPECT_EQ(ShownCheck(F, "add"), ShownResult(F, "add"));
+    EXPECT_EQ(ShownCheck(F, "edit"), ShownResult(F, "edit"));
   };
   ImportWithWizard(Source, C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
     Added = ShownResult(F, "add");
@@ -599,6 +602,29 @@ INSTANTIATE_TEST_SUITE_P(
                           {"en"},
                           ResavedStored,
                           0, 0, 2, nullptr},
+        // One text per row updated by TextID and Lang, the TextIDs a text
+        // file's column of numbers or a workbook's numbers: the row found takes the value.
+        TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLang", "rows", {"5|Main|en|Open", "5|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
+                          {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
+        TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLangInAWorkbook", "rows.xlsx", {"5|Main|en|Open", "5|Main|cs|Otevři"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
+                          {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
+        // The fixture dictionary-resaved.csv: that workbook saved again by
+        // LibreOffice as a text file (soffice --headless --convert-to
+        // 'csv:Text - txt - csv (StarCalc):44,34,76,1'): its TextIDs and
+        // FormIDs are columns of numbers, the lists' lines broken by LF; the
+        // same texts.
+        TImportSourceCase{"ReSavedTextFileIntoAnEmptyDictionary", "dictionary-resaved.csv", ResavedTexts, {}, "en", 0, {},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\nFirma\n", "2|Main|en|Person\nCompany\n"},
+                          2, 0, 0, nullptr, "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          "Osoba\r\nFirma\r\n"},
+        TImportSourceCase{"ReSavedTextFileAppended", "dictionary-resaved.csv", ResavedTexts, ResavedTexts, "en", 0, {},
+                          ResavedStored, 0, 0, 2, nullptr},
+        TImportSourceCase{"ReSavedTextFileUpdatedByTextID", "dictionary-resaved.csv", ResavedTexts, ResavedTexts, "en", 1,
+                          {"TextID"}, ResavedStored, 0, 0, 2, nullptr},
+        TImportSourceCase{"ReSavedTextFileUpdatedByEn", "dictionary-resaved.csv", ResavedTexts, ResavedTexts, "en", 2,
+                          {"en"}, ResavedStored, 0, 0, 2, nullptr},
         // A translation the workbook changes replaces the stored one with the stored line breaks.
         TImportSourceCase{"ReSavedWorkbookReplacesATranslation", "dictionary-resaved.xlsx", ResavedTexts,
                           {"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\r\nCompany\r\n",
@@ -607,6 +633,53 @@ INSTANTIATE_TEST_SUITE_P(
                           ResavedStored,
                           0, 1, 1, "Record: TextID = 2", "cs", "Caption = 'Open'", "Otevřít", "en:"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A dictionary of the version before text keys, opened by the program: one
+// that can be written is upgraded; one that cannot (a file the user may only
+// read) opens for reading as it is, the log says why it was not upgraded, and
+// its texts translate a form all the same (CR LF and LF alike). Nothing stored
+// changes either way.
+TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\nCompany", "2|Main|cs|Osoba\nFirma"}, 11);
+  DMData->ConDic->Execute("DROP INDEX Texts_TextKey");
+  DMData->ConDic->Execute("DROP VIEW qTexts");
+  DMData->ConDic->Execute(
+      "CREATE VIEW qTexts AS SELECT Forms.ProjectID AS ProjectID, Projects.ProjectName AS ProjectName, "
+      "Texts.FormID AS FormID, Forms.FormName AS FormName, Texts.TextID AS TextID, Texts.Lang AS Lang, "
+      "Texts.TextValue AS TextValue, Texts.ComponentName AS ComponentName, Texts.PropertyName AS PropertyName, "
+      "Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID FROM Texts "
+      "LEFT JOIN Forms ON Forms.FormID = Texts.FormID LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID");
+  DMData->ConDic->Execute("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'");
+  const QStringList Stored = StoredTexts();
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  {
+    TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
+    StartWindow();
+    EXPECT_TRUE(DMData->ConDic->Connected()) << Log().join('\n').toStdString();
+    EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+    EXPECT_FALSE(Log().join('\n').contains("Dictionary upgraded")) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter("cannot be upgraded").size(), 1) << Log().join('\n').toStdString();
+    EXPECT_TRUE(Log().filter("cannot be upgraded").join('\n').contains(Dic)) << Log().join('\n').toStdString();
+    EXPECT_EQ(StoredTexts(), Stored);
+    // Opening a project files it in the dictionary, which refuses it (as any
+    // write to a dictionary that cannot be written): the error says why.
+    String Error;
+    AnswerReading(Error, mrOk);
+    EXPECT_EQ(TranslateForm("Hint = 'Person'#13#10'Company'", "en", "cs"), "Osoba\r\nFirma");
+    EXPECT_TRUE(Error.contains("readonly database")) << Error.toStdString();
+    W->CloseProject();
+    CloseWindow();
+    EXPECT_GT(ReadOnly.Refused(), 0);
+  }
+  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
+  StartWindow();
+  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+      << Log().join('\n').toStdString();
+  EXPECT_EQ(StoredTexts(), Stored);
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
+}
 
 // A project and form the import adds are the ones the main window files texts
 // under afterwards, whichever comes first: opening the project or the import.

@@ -116,6 +116,46 @@ TEST_F(TransDialogTest, ATranslationAmongTheCandidatesInAnyLetterCaseIsNotAddedA
   }
 }
 
+// A dictionary text from a spreadsheet breaks its lines with LF, the form's
+// text with CR LF (as translating the form writes its translation): they are
+// the same text. The candidate is found as the stored translation, shown and
+// saved with the form's line breaks, and never added to the dictionary again;
+// letter case is ignored as before.
+TEST_F(TransDialogTest, ACandidateThatDiffersOnlyInLineBreaksIsTheTranslation) {
+  AddPair(1, QStringLiteral("Line one\nLine two"), QStringLiteral("Radek jedna\nRadek dva"));
+  const struct {
+    const char* Stored;  // the row's translation
+    const char* Typed;   // typed over the shown one, or nullptr
+    bool Exists;
+    const char* Shown;
+    QStringList Dictionary;  // the cs texts after saving to the dictionary
+  } Cases[] = {
+      {"Radek jedna\r\nRadek dva", nullptr, true, "Radek jedna\r\nRadek dva", {"1:Radek jedna\nRadek dva"}},
+      {"RADEK JEDNA\r\nRADEK DVA", nullptr, true, "Radek jedna\r\nRadek dva", {"1:Radek jedna\nRadek dva"}},
+      {"", nullptr, false, "Radek jedna\r\nRadek dva", {"1:Radek jedna\nRadek dva"}},
+      {"", "Radek jedna\r\nRadek dva", false, "Radek jedna\r\nRadek dva", {"1:Radek jedna\nRadek dva"}},
+      {"Radek jedna\r\nRadek dva", "Radek jedna\r\nRadek tri", true, "Radek jedna\r\nRadek dva",
+       {"1:Radek jedna\nRadek tri"}},
+      {"", "Radek jedna\r\nRadek tri", false, "Radek jedna\r\nRadek dva",
+       {"1:Radek jedna\nRadek dva", "1:Radek jedna\r\nRadek tri"}},
+  };
+  for (const auto& C : Cases) {
+    Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts WHERE ID > 2"));
+    Exec(DM->ConDic, QStringLiteral("UPDATE Texts SET TextValue = ? WHERE Lang = 'cs'"),
+         {Variant(QStringLiteral("Radek jedna\nRadek dva"))});
+    const int ID = AddRow(QStringLiteral("Line one\r\nLine two"), QString::fromUtf8(C.Stored));
+    OpenList(ID);
+    ShowTranslation([&] {
+      EXPECT_EQ(Translation->TransExist, C.Exists) << C.Stored;
+      EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(C.Shown)) << C.Stored;
+      if (C.Typed) Translation->mTrans->SetText(QString::fromUtf8(C.Typed));
+      Translation->actSaveAllExecute(nullptr);
+    });
+    EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.Dictionary) << C.Stored << " / " << (C.Typed ? C.Typed : "");
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Typed ? C.Typed : C.Shown)) << C.Stored;
+  }
+}
+
 TEST_F(TransDialogTest, AMissingTranslationStopsEverySaveWithAWarning) {
   AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
   const int First = AddRow(QStringLiteral("Unknown"));

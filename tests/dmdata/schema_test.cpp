@@ -371,3 +371,27 @@ TEST_F(SchemaTest, AnOlderDictionaryGainsTheTextKeys) {
             1);
   EXPECT_EQ(Value(Dic, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'Texts_TextKey'")).AsInteger(), 1);
 }
+
+// An upgrade that fails (here a table takes the index's name) raises and
+// leaves the dictionary as it was: its texts, its view and what was in the way.
+TEST_F(SchemaTest, AFailingDictionaryUpgradeChangesNothing) {
+  AddText(1, 1, QStringLiteral("en"), QStringLiteral("Open"));
+  Dic->Execute(QStringLiteral("DROP INDEX Texts_TextKey"));
+  Dic->Execute(QStringLiteral("DROP VIEW qTexts"));
+  Dic->Execute(QStringLiteral("CREATE VIEW qTexts AS SELECT Texts.TextID AS TextID, Texts.TextValue AS TextValue FROM Texts"));
+  Dic->Execute(QStringLiteral("CREATE TABLE Texts_TextKey (Note LONGTEXT)"));
+  const String Schema = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+  auto Rows = [this](const String& Sql) {
+    QStringList R;
+    for (auto Q = Query(Dic, Sql); !Q->Eof(); Q->Next()) {
+      QStringList Values;
+      for (int I = 0; I < Q->Fields()->Count(); ++I) Values << Q->Fields()->Fields(I)->AsString();
+      R << Values.join(u'|');
+    }
+    return R;
+  };
+  const QStringList Before = Rows(Schema) + Rows(QStringLiteral("SELECT * FROM _ColumnTypes ORDER BY 1, 2"));
+  EXPECT_THROW(UpgradeDictionaryDatabase(Dic), EDatabaseError);
+  EXPECT_EQ(Rows(Schema) + Rows(QStringLiteral("SELECT * FROM _ColumnTypes ORDER BY 1, 2")), Before);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT TextID, TextValue FROM qTexts")), QStringList{"1|Open"});
+}

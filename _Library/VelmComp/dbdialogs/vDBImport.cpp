@@ -1149,6 +1149,18 @@ bool TvDBImportForm::LocateTargetRecord() {
   return T->Locate(FieldList, Search, {loCaseInsensitive});
 }
 
+namespace {
+
+// Whether the record just tried as an appended one would be filed with a
+// record stored before, which the run counts as edited.
+bool RecordWouldReplace(IvDBImportTarget* Target) {
+  String Key;
+  QStringList Changes;
+  return Target->ImportRecordReplaced(Key, Changes);
+}
+
+}  // namespace
+
 void TvDBImportForm::CheckImportData() {
   TDataSet* T = TargetDataSet();
   WasAborted = false;
@@ -1186,6 +1198,7 @@ void TvDBImportForm::CheckImportData() {
             } else {
               if (Typ == 1) ++skip;
               else if (IT && !ImportCurrentRecord(true, true)) ++same;
+              else if (IT && RecordWouldReplace(IT)) ++edit;
               else ++add;
               String L;
               if (ImportSetting.ResultInTableForm) {

@@ -90,9 +90,10 @@ public:
     (void)Text;
     return false;
   }
-  // After an appended record was posted: true when storing it replaced values
-  // stored before (it was filed with a record already there), which makes it
-  // an edited record, not an added one. Key names that record ("Name = value")
+  // After an appended record was posted, or tried by ImportRecordChangesData
+  // (the check): true when storing it replaced (would replace) values stored
+  // before (it was filed with a record already there), which makes it an
+  // edited record, not an added one. Key names that record ("Name = value")
   // and Changes the values replaced ("Name: old => new").
   virtual bool ImportRecordReplaced(String& Key, QStringList& Changes) {
     (void)Key;
