@@ -1028,6 +1028,11 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
       {"C", "Name;Active\r\nA;ja\r\nB;Yes\r\nC;wahr\r\nD;n\r\nE;1\r\nF;\" yes\"\r\n", "", "",
        {NameCode, {"Active", "Active"}}, {"A", "B", "C", "D", "E", "F"}, {"B||||1", "D||||0", "E||||1"},
        "' yes' is not a valid boolean value for field 'Active'", 3},
+      // as LibreOffice writes a sheet's true and false under bg_BG and ar_EG
+      {"bg_BG", "Name;Active\r\nA;ВЯРНО\r\nB;НЕВЯРНО\r\nC;да\r\nD;wahr\r\n", "", "", {NameCode, {"Active", "Active"}},
+       {"A", "B", "C", "D"}, {"A||||1", "B||||0", "C||||1"}, "'wahr' is not a valid boolean value for field 'Active'", 1},
+      {"ar_EG", "Name;Active\r\nA;صح\r\nB;خطأ\r\nC;TRUE\r\n", "", "", {NameCode, {"Active", "Active"}},
+       {"A", "B", "C"}, {"A||||1", "B||||0", "C||||1"}, "", 0},
   };
   TADOConnection* C = OpenDb(QStringLiteral("goods.mdb"), "CREATE TABLE Goods(Code TEXT(10), Label TEXT(20), "
                                                           "Qty DOUBLE, Day DATETIME, Active YESNO);");
