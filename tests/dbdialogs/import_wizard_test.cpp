@@ -609,7 +609,7 @@ TEST_P(ImportRoundTrip, ExponentFormatOfTheLargestDoublesReadsBackEqual) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
                          ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
-                                           "pt_BR"));
+                                           "pt_BR", "bg_BG", "ar_EG"));
 
 // Texts exported in the legacy code page come back as they were, also where the
 // page's bytes would read as UTF-8 ("ZÃ©" in Windows-1252 is 5A C3 A9; CP949
