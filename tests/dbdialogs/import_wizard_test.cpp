@@ -1222,6 +1222,39 @@ TEST_F(ImportTest, AuxiliaryLookupStoresTheKeyOrWarns) {
   EXPECT_TRUE(Q.Fields()->Fields(1)->IsNull());
 }
 
+// A text file's column of numbers ("2.5") finds the texts an auxiliary table
+// holds as the file wrote them, in every locale, as a column of texts does.
+TEST_F(ImportTest, AuxiliaryLookupFindsATextFilesNumbersAsWritten) {
+  TCon->Execute(QStringLiteral("CREATE TABLE Cat(CatID INTEGER PRIMARY KEY, CatName TEXT(20));"
+                               "INSERT INTO Cat VALUES (1, '2.5'), (2, '10'), (3, '0.75');"
+                               "ALTER TABLE Target ADD COLUMN CatID LONG;"));
+  for (const char* Locale : {"C", "de_DE", "cs_CZ", "fr_FR", "ar_EG"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TCon->Execute(QStringLiteral("DELETE FROM Target WHERE Code LIKE 'L%'"));
+    Target = OpenQuery(TCon, QStringLiteral("SELECT * FROM Target ORDER BY ID"));
+    TADOQuery* Src = TextFileSource(QStringLiteral("sizes.csv"), "Code;Size\r\nL1;2.5\r\nL2;10\r\nL3;0.75\r\nL4;3\r\n",
+                                    QStringLiteral("HDR=Yes;FMT=Delimited(;)"));
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(Src, 2, QStringLiteral("SELECT CatID, CatName FROM Cat"));
+    Setup(0, {});
+    for (int R = 0; R < Wiz->FldCount; ++R) Wiz->MappingCombo(1, R)->SetText(String());
+    Cb(1, "Code")->SetText(QStringLiteral("Code"));
+    Cb(1, "CatName")->SetText(QStringLiteral("Size"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Result(), QStringLiteral("Total=4;Add=4;Edit=0;Same=0;Skip=0;Error=0;Warning=1;")) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Value \"3\" not found in auxilary table")))
+        << Wiz->mErr->Lines()->Text().toStdString();
+    QStringList Got;
+    for (TADOQuery* Q = OpenQuery(TCon, QStringLiteral("SELECT Code, CatID FROM Target WHERE Code LIKE 'L%' ORDER BY Code"));
+         !Q->Eof(); Q->Next())
+      Got << Q->Fields()->Fields(0)->AsString() + u'=' + Q->Fields()->Fields(1)->AsString();
+    EXPECT_EQ(Got, QStringList({"L1=1", "L2=2", "L3=3", "L4="}));
+  }
+}
+
 TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
   Wizard(Source({{"K", "one", nullptr, "1", "1", nullptr}, {"k", "two", nullptr, "1", "1", nullptr}}));
   Setup(2, {{"Code", "CODE"}});
