@@ -571,6 +571,12 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       {"de_DE", "amounts.csv", "1,5\r\n2,25\r\n", "HDR=No", {"F1"}, {"1,5", "2,25"}},
       // a machine's file in C notation, read by a user whose decimals are commas
       {"de_DE", "machine.csv", "ID,Amount\r\n1,2.5\r\n2,3.25\r\n", "", {"ID", "Amount"}, {"1|2,5", "2|3,25"}},
+      // a separator inside the quoted texts of every record splits them just as evenly:
+      // the quotes it leaves inside fields tell it is not the file's
+      {"C", "inner.csv", "12,\"a;a\"\r\n13,\"b;b\"\r\n", "HDR=No", {"F1", "F2"}, {"12|a;a", "13|b;b"}},
+      {"C", "innertab.csv", "12;\"a\ta\"\r\n13;\"b\tb\"\r\n", "HDR=No", {"F1", "F2"}, {"12|a\ta", "13|b\tb"}},
+      {"de_DE", "inch.csv", "Name;Size\r\nA;\"12\"\" pizza, thin\"\r\nB;\"9\"\" pizza, thick\"\r\n", "",
+       {"Name", "Size"}, {"A|12\" pizza, thin", "B|9\" pizza, thick"}},
       {"C", "named.csv", "A;B\r\n1;2\r\n", "FMT=Delimited(,)", {"A;B"}, {"1;2"}},
       {"C", "csv.csv", "A;B\r\n1;2\r\n", "FMT=CSVDelimited", {"A;B"}, {"1;2"}},
   };
