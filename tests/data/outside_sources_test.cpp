@@ -778,6 +778,11 @@ TEST(DBaseFile, NumbersTakeTheirColumnsKindOrAreRefused) {
       {"10.00", 5, 0, Variant(10), nullptr},
       {"2147483648", 10, 0, Variant(2147483648LL), nullptr},
       {"999999999999999999", 18, 0, Variant(999999999999999999LL), nullptr},
+      // 19 and 20 characters: every digit, beyond 64 bits as a double
+      {"12345678901234567", 19, 0, Variant(12345678901234567LL), nullptr},
+      {"-9223372036854775807", 20, 0, Variant(-9223372036854775807LL), nullptr},
+      {"99999999999999999999", 20, 0, Variant(1e20), nullptr},
+      {"10.25", 20, 0, Variant(), "10.25 has decimals, which the field cannot hold"},
       {"10.25", 8, 2, Variant(10.25), nullptr},
       {"1e10", 9, 0, Variant(), "1e10 does not fit the field's whole numbers of 32 bits"},
       {"9e99", 18, 0, Variant(), "9e99 does not fit the field's whole numbers of 64 bits"},
@@ -795,6 +800,7 @@ TEST(DBaseFile, NumbersTakeTheirColumnsKindOrAreRefused) {
       ASSERT_FALSE(C.Error);
       ASSERT_EQ(T.Rows.size(), 2u);
       EXPECT_EQ(T.Rows[1][1].Type(), C.Value.Type());
+      EXPECT_EQ(T.Rows[0][1].Type(), C.Value.Type());  // the column holds one kind
       EXPECT_TRUE(VarSameValue(T.Rows[1][1], C.Value)) << VarToStr(T.Rows[1][1]).toStdString();
     } catch (const EDatabaseError& E) {
       ASSERT_TRUE(C.Error) << E.Message().toStdString();
