@@ -700,7 +700,7 @@ TLocaleYesNo LocaleYesNo() {
     const char* False;
   } Spreadsheets[] = {{"de", "wahr", "falsch"}, {"cs", "pravda", "nepravda"}, {"fr", "vrai", "faux"},
                       {"nl", "waar", "onwaar"}, {"sv", "sant", "falskt"},     {"hu", "igaz", "hamis"},
-                      {"pt", "verdadeiro", "falso"}};
+                      {"pt", "verdadeiro", "falso"}, {"bg", "вярно", "невярно"}, {"ar", "صح", "خطأ"}};
   const char* Messages = std::setlocale(LC_MESSAGES, nullptr);
   const QByteArray Lang = QByteArray(Messages ? Messages : "").left(2);
   for (const auto& L : Spreadsheets)

@@ -221,7 +221,9 @@ TSourceTable ReadDBaseFile(const String& FileName) {
       case 'C': C.Kind = Fd.Length > 255 ? K::WideMemo : K::WideString; C.Size = Fd.Length > 255 ? 0 : std::max(Fd.Length, 1); break;
       case 'N':
       case 'F':
-        C.Kind = Fd.Decimals > 0 || Fd.Length > 18 ? K::Float : Fd.Length > 9 ? K::Largeint : K::Integer;
+        // Whole numbers of up to 20 characters exactly (a column holding one
+        // beyond 64 bits turns to doubles, see below).
+        C.Kind = Fd.Decimals > 0 || Fd.Length > 20 ? K::Float : Fd.Length > 9 ? K::Largeint : K::Integer;
         break;
       case 'D':
       case 'T':
@@ -293,6 +295,15 @@ TSourceTable ReadDBaseFile(const String& FileName) {
           if (!TryStrToWholeNumber(Text, Whole, CNotation, &Overflow) && !Overflow)
             Refuse(QStringLiteral("%1 has decimals, which the field cannot hold").arg(Text));
           const bool Wide = T.Columns[I].Kind == K::Largeint;
+          if (Overflow && Wide && Fd.Length > 18) {
+            // 19 or 20 digits beyond 64 bits: the column holds doubles, as a
+            // wider one does, its values read so far too.
+            T.Columns[I].Kind = K::Float;
+            for (std::vector<Variant>& Before : T.Rows)
+              if (!Before[I].IsNull()) Before[I] = Variant(Before[I].AsDouble());
+            V = Variant(double(X));
+            break;
+          }
           if (Overflow || (!Wide && (Whole < INT32_MIN || Whole > INT32_MAX)))
             Refuse(QStringLiteral("%1 does not fit the field's whole numbers of %2 bits").arg(Text).arg(Wide ? 64 : 32));
           V = Wide ? Variant(static_cast<long long>(Whole)) : Variant(int(Whole));

@@ -594,6 +594,8 @@ public:
         ++FP;
         continue;
       }
+      // a quote after the start of a field that is not quoted (an inch mark)
+      if (C == QLatin1Char('"')) ++StrayQuotes;
       Take(C);
       HasContent = true;
       ++FP;
@@ -610,6 +612,8 @@ public:
   bool WellFormed = true;
   // Separators outside quotes, and those of them between two digits ("5,50").
   int Separators = 0, SeparatorsBetweenDigits = 0;
+  // Quotes within fields that are not quoted, after their start.
+  int StrayQuotes = 0;
 
 private:
   static bool IsDigit(QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; }
@@ -629,7 +633,7 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
   struct TScore {
     QChar Delimiter;
     bool Valid = true, Same = true, Unclosed = false;
-    int Fields = -1, Fewest = INT_MAX, Evidence = 0;
+    int Fields = -1, Fewest = INT_MAX, Evidence = 0, StrayQuotes = 0;
   };
   // In order of preference: tab and ";" hardly occur in values, "," does (in
   // texts, and as the decimal comma of many locales).
@@ -643,14 +647,20 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
     }
     S.Unclosed = T.Unclosed;
     S.Valid = !T.Unclosed && T.WellFormed;
+    S.StrayQuotes = T.StrayQuotes;
     // A comma between two digits is a decimal comma where the locale writes
     // one: no sign of a separator.
     S.Evidence = T.Separators - (S.Delimiter == DecimalSeparator ? T.SeparatorsBetweenDigits : 0);
   }
   // The separator that gives every record the same number of fields, its
-  // quotes well formed.
+  // quotes well formed; of two such, the one that leaves fewer quotes inside
+  // fields (12,"a;a" split at ";" gives 12,"a and a": the same count of
+  // fields, but quotes out of place).
+  const TScore* Same = nullptr;
   for (const TScore& S : Scores)
-    if (S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0) return S.Delimiter;
+    if (S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0 && (!Same || S.StrayQuotes < Same->StrayQuotes))
+      Same = &S;
+  if (Same) return Same->Delimiter;
   // Records of different lengths that it splits each: the one seen most.
   const TScore* Best = nullptr;
   for (const TScore& S : Scores)

@@ -571,6 +571,12 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       {"de_DE", "amounts.csv", "1,5\r\n2,25\r\n", "HDR=No", {"F1"}, {"1,5", "2,25"}},
       // a machine's file in C notation, read by a user whose decimals are commas
       {"de_DE", "machine.csv", "ID,Amount\r\n1,2.5\r\n2,3.25\r\n", "", {"ID", "Amount"}, {"1|2,5", "2|3,25"}},
+      // a separator inside the quoted texts of every record splits them just as evenly:
+      // the quotes it leaves inside fields tell it is not the file's
+      {"C", "inner.csv", "12,\"a;a\"\r\n13,\"b;b\"\r\n", "HDR=No", {"F1", "F2"}, {"12|a;a", "13|b;b"}},
+      {"C", "innertab.csv", "12;\"a\ta\"\r\n13;\"b\tb\"\r\n", "HDR=No", {"F1", "F2"}, {"12|a\ta", "13|b\tb"}},
+      {"de_DE", "inch.csv", "Name;Size\r\nA;\"12\"\" pizza, thin\"\r\nB;\"9\"\" pizza, thick\"\r\n", "",
+       {"Name", "Size"}, {"A|12\" pizza, thin", "B|9\" pizza, thick"}},
       {"C", "named.csv", "A;B\r\n1;2\r\n", "FMT=Delimited(,)", {"A;B"}, {"1;2"}},
       {"C", "csv.csv", "A;B\r\n1;2\r\n", "FMT=CSVDelimited", {"A;B"}, {"1;2"}},
   };
@@ -772,6 +778,11 @@ TEST(DBaseFile, NumbersTakeTheirColumnsKindOrAreRefused) {
       {"10.00", 5, 0, Variant(10), nullptr},
       {"2147483648", 10, 0, Variant(2147483648LL), nullptr},
       {"999999999999999999", 18, 0, Variant(999999999999999999LL), nullptr},
+      // 19 and 20 characters: every digit, beyond 64 bits as a double
+      {"12345678901234567", 19, 0, Variant(12345678901234567LL), nullptr},
+      {"-9223372036854775807", 20, 0, Variant(-9223372036854775807LL), nullptr},
+      {"99999999999999999999", 20, 0, Variant(1e20), nullptr},
+      {"10.25", 20, 0, Variant(), "10.25 has decimals, which the field cannot hold"},
       {"10.25", 8, 2, Variant(10.25), nullptr},
       {"1e10", 9, 0, Variant(), "1e10 does not fit the field's whole numbers of 32 bits"},
       {"9e99", 18, 0, Variant(), "9e99 does not fit the field's whole numbers of 64 bits"},
@@ -789,6 +800,7 @@ TEST(DBaseFile, NumbersTakeTheirColumnsKindOrAreRefused) {
       ASSERT_FALSE(C.Error);
       ASSERT_EQ(T.Rows.size(), 2u);
       EXPECT_EQ(T.Rows[1][1].Type(), C.Value.Type());
+      EXPECT_EQ(T.Rows[0][1].Type(), C.Value.Type());  // the column holds one kind
       EXPECT_TRUE(VarSameValue(T.Rows[1][1], C.Value)) << VarToStr(T.Rows[1][1]).toStdString();
     } catch (const EDatabaseError& E) {
       ASSERT_TRUE(C.Error) << E.Message().toStdString();

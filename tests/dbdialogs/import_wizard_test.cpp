@@ -609,7 +609,7 @@ TEST_P(ImportRoundTrip, ExponentFormatOfTheLargestDoublesReadsBackEqual) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, ImportRoundTrip,
                          ::testing::Values("C", "en_US", "cs_CZ", "de_DE", "fr_FR", "nl_NL", "sv_SE", "hu_HU",
-                                           "pt_BR"));
+                                           "pt_BR", "bg_BG", "ar_EG"));
 
 // Texts exported in the legacy code page come back as they were, also where the
 // page's bytes would read as UTF-8 ("ZÃ©" in Windows-1252 is 5A C3 A9; CP949
@@ -1028,6 +1028,11 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
       {"C", "Name;Active\r\nA;ja\r\nB;Yes\r\nC;wahr\r\nD;n\r\nE;1\r\nF;\" yes\"\r\n", "", "",
        {NameCode, {"Active", "Active"}}, {"A", "B", "C", "D", "E", "F"}, {"B||||1", "D||||0", "E||||1"},
        "' yes' is not a valid boolean value for field 'Active'", 3},
+      // as LibreOffice writes a sheet's true and false under bg_BG and ar_EG
+      {"bg_BG", "Name;Active\r\nA;ВЯРНО\r\nB;НЕВЯРНО\r\nC;да\r\nD;wahr\r\n", "", "", {NameCode, {"Active", "Active"}},
+       {"A", "B", "C", "D"}, {"A||||1", "B||||0", "C||||1"}, "'wahr' is not a valid boolean value for field 'Active'", 1},
+      {"ar_EG", "Name;Active\r\nA;صح\r\nB;خطأ\r\nC;TRUE\r\n", "", "", {NameCode, {"Active", "Active"}},
+       {"A", "B", "C"}, {"A||||1", "B||||0", "C||||1"}, "", 0},
   };
   TADOConnection* C = OpenDb(QStringLiteral("goods.mdb"), "CREATE TABLE Goods(Code TEXT(10), Label TEXT(20), "
                                                           "Qty DOUBLE, Day DATETIME, Active YESNO);");
@@ -1215,6 +1220,39 @@ TEST_F(ImportTest, AuxiliaryLookupStoresTheKeyOrWarns) {
   EXPECT_EQ(Q.Fields()->Fields(1)->AsInteger(), 1);
   Q.Next();
   EXPECT_TRUE(Q.Fields()->Fields(1)->IsNull());
+}
+
+// A text file's column of numbers ("2.5") finds the texts an auxiliary table
+// holds as the file wrote them, in every locale, as a column of texts does.
+TEST_F(ImportTest, AuxiliaryLookupFindsATextFilesNumbersAsWritten) {
+  TCon->Execute(QStringLiteral("CREATE TABLE Cat(CatID INTEGER PRIMARY KEY, CatName TEXT(20));"
+                               "INSERT INTO Cat VALUES (1, '2.5'), (2, '10'), (3, '0.75');"
+                               "ALTER TABLE Target ADD COLUMN CatID LONG;"));
+  for (const char* Locale : {"C", "de_DE", "cs_CZ", "fr_FR", "ar_EG"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TCon->Execute(QStringLiteral("DELETE FROM Target WHERE Code LIKE 'L%'"));
+    Target = OpenQuery(TCon, QStringLiteral("SELECT * FROM Target ORDER BY ID"));
+    TADOQuery* Src = TextFileSource(QStringLiteral("sizes.csv"), "Code;Size\r\nL1;2.5\r\nL2;10\r\nL3;0.75\r\nL4;3\r\n",
+                                    QStringLiteral("HDR=Yes;FMT=Delimited(;)"));
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(Src, 2, QStringLiteral("SELECT CatID, CatName FROM Cat"));
+    Setup(0, {});
+    for (int R = 0; R < Wiz->FldCount; ++R) Wiz->MappingCombo(1, R)->SetText(String());
+    Cb(1, "Code")->SetText(QStringLiteral("Code"));
+    Cb(1, "CatName")->SetText(QStringLiteral("Size"));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Result(), QStringLiteral("Total=4;Add=4;Edit=0;Same=0;Skip=0;Error=0;Warning=1;")) << Wiz->mErr->Lines()->Text().toStdString();
+    EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("Value \"3\" not found in auxilary table")))
+        << Wiz->mErr->Lines()->Text().toStdString();
+    QStringList Got;
+    for (TADOQuery* Q = OpenQuery(TCon, QStringLiteral("SELECT Code, CatID FROM Target WHERE Code LIKE 'L%' ORDER BY Code"));
+         !Q->Eof(); Q->Next())
+      Got << Q->Fields()->Fields(0)->AsString() + u'=' + Q->Fields()->Fields(1)->AsString();
+    EXPECT_EQ(Got, QStringList({"L1=1", "L2=2", "L3=3", "L4="}));
+  }
 }
 
 TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {

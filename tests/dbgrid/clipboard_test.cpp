@@ -446,3 +446,53 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
     To->Free();
   }
 }
+
+// Numbers pasted from elsewhere: a text the locale reads as it is, or once its
+// blanks are gone, is that number; a point or comma out of its place where the
+// locale groups thousands with it ("1.5" under de_DE) is refused and named,
+// never read as another number (15).
+TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
+  struct Case {
+    const char* Locale;
+    const char* Text;
+    const char* Value;  // nullptr: refused
+  };
+  const Case Cases[] = {
+      {"de_DE", "1.234,5", "1234.5"},   {"de_DE", "1 234,5", "1234.5"}, {"de_DE", "-2,50", "-2.5"},
+      {"de_DE", "1.5", nullptr},        {"de_DE", "2.50", nullptr},     {"de_DE", "1234.5", nullptr},
+      {"en_US", "1,234.5", "1234.5"},   {"en_US", "1,5", nullptr},      {"en_US", " 7 ", "7"},
+      {"cs_CZ", "1 234,5", "1234.5"},   {"cs_CZ", "1\u00a0234,5", "1234.5"},
+      {"fr_FR", "1\u202f234,5", "1234.5"}, {"fr_FR", "1\u00a0234,5", "1234.5"}, {"fr_FR", "1 234,5", "1234.5"},
+      {"nl_NL", "12.345", "12345"},     {"nl_NL", "12.34", nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);
+    const TUserLocale User(C.Locale);
+    Con->Execute(QStringLiteral("DELETE FROM Kinds"));
+    TDataSet* To = nullptr;
+    TvDBGrid* Target = GridOver("qTo", QStringLiteral("Kinds"), To);
+    Target->SetSelectedField(To->FieldByName(QStringLiteral("Amount")));
+    String Report;
+    DialogRunner().BeginScript();
+    DialogRunner().Answer([&Report](TComponent* D) -> int {
+      if (auto* F = dynamic_cast<TvDlgForm*>(D))
+        for (TvHTMLLabel* L : F->DlgLabels) Report += L->Caption() + u'\n';
+      return mrOk;
+    });
+    // two lines, each a record written
+    Clipboard()->SetAsText(QString::fromUtf8(C.Text) + QStringLiteral("\r\n3\r\n"));
+    Target->PasteData(true);
+    ASSERT_EQ(To->RecordCount(), 2) << Report.toStdString();
+    To->First();
+    TField* Amount = To->FieldByName(QStringLiteral("Amount"));
+    if (C.Value) {
+      EXPECT_EQ(Report, String());
+      EXPECT_EQ(Amount->AsFloat(), QString::fromLatin1(C.Value).toDouble());
+    } else {
+      EXPECT_TRUE(Report.contains(QLatin1String("line 1, column \"Amount\": value refused"))) << Report.toStdString();
+      EXPECT_TRUE(Amount->IsNull()) << Amount->AsString().toStdString();
+    }
+    Target->Free();
+    To->Free();
+  }
+}

@@ -1118,7 +1118,7 @@ bool TvDBImportForm::LocateTargetRecord() {
     } else {
       SelectLookupDataSet(CB->Tag() - 1000);
       TField* LF = LookupDS ? LookupDS->FindField(CB->Hint()) : nullptr;
-      if (LF && !S->IsNull() && LocateFieldValue(LF, S->Value(), false) && !LookupDS->Fields()->Fields(0)->IsNull() &&
+      if (LF && !S->IsNull() && LocateFieldValue(LF, SourceValue(S), false) && !LookupDS->Fields()->Fields(0)->IsNull() &&
           !LookupDS->Fields()->Fields(0)->AsString().trimmed().isEmpty()) {
         CompareFieldNames[size_t(N)] = LookupDS->Fields()->Fields(0)->FieldName();
         CompareValues[size_t(N)] = LookupDS->Fields()->Fields(0)->Value();
@@ -1390,7 +1390,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
           try {
             TDataSet* LD = TF->LookupDataSet();
             if (LD && LD->Active()) {
-              if (LocateFieldValue(LD->FieldByName(TF->LookupResultField()), Src->Value(), false)) {
+              if (LocateFieldValue(LD->FieldByName(TF->LookupResultField()), SourceValue(Src), false)) {
                 RowChanged = CopyFieldValue(T->FieldByName(TF->KeyFields()), LD->FieldByName(TF->LookupKeyFields()));
               } else {
                 WarnNotFound(Src, S);
@@ -1408,7 +1408,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         TField* K = LookupDS->Fields()->Fields(0);
         TField* TF = T->FindField(K->FieldName());
         if (!TF) continue;
-        if (LocateFieldValue(LookupDS->FieldByName(H), Src->Value(), false)) {
+        if (LocateFieldValue(LookupDS->FieldByName(H), SourceValue(Src), false)) {
           RowChanged = CopyFieldValue(TF, K);
         } else {
           RowChanged = ClearFieldLogged(TF);

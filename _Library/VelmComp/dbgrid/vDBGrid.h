@@ -1332,8 +1332,10 @@ std::vector<std::vector<String>> SplitClipboardText(String T);
 // The text a pasted cell gives the number or date field F: the text itself
 // where F reads it so, as the grid shows F's values ("15.06.1970 08:30:00",
 // "1 234,58 €"); else the text cleaned as text from elsewhere is: blanks and
-// line breaks removed, and from a number the locale's thousand separators
-// ("1 234,5" with plain blanks). Any other field gets the text as it is.
+// line breaks removed, and from a number the locale's thousand separator where
+// it is a blank ("1 234,5" with plain blanks); a point or comma out of its
+// place stays ("1.5" under de_DE, which the field refuses). Any other field
+// gets the text as it is.
 String PastedCellText(TField* F, const String& Text);
 // The multi-select grid.
 #include "vDBGridMS.h"
