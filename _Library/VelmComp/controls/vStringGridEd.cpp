@@ -563,7 +563,9 @@ Shortint TvStringGridEd::CompareCells(int ACol, int ARow1, int ARow2, Shortint E
 // -- validation
 
 double TvStringGridEd::ReadNumber(const String& Text, bool AsInteger) const {
-  const String Clean = RemoveThousandSeparators(Text);
+  // Thousand separators go only where the locale groups with them: "1.5" under
+  // de_DE is refused, never read as 15.
+  const String Clean = CleanTypedNumberText(Text);
   return AsInteger ? double(StrToInt(Clean)) : double(StrToFloat(Clean));
 }
 
