@@ -373,6 +373,12 @@ TEST_F(StringGridEdPaint, StatusCellRoundsItsDecimalCommaValue) {
   EXPECT_GT(Near(Img, Part(R, 0.65, 0.75), Q(clLime)), 0) << "four of five steps done";
   EXPECT_EQ(Near(Img, Part(R, 0.85, 0.95), Q(clLime)), 0);
   EXPECT_EQ(Dark(Img, R), 0) << "no text over the indicator";
+
+  // a point out of its place separates no thousands: two steps, never fifteen
+  G->SetCells(1, 2, QStringLiteral("1.5"));
+  const QImage Misplaced = Render();
+  EXPECT_GT(Near(Misplaced, Part(R, 0.3, 0.38), Q(clLime)), 0);
+  EXPECT_EQ(Near(Misplaced, Part(R, 0.45, 0.95), Q(clLime)), 0);
 }
 
 TEST_F(StringGridEdPaint, CustomDrawLeavesContentToOnDrawCellAndALockedGridDrawsNothing) {

@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "ImgList.h"
 #include "SysUtils.h"
+#include "../UserLocale.h"
 #include "vdbtool.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ public:
   using TvStringGridEd::SetEditText;
   using TvStringGridEd::ColWidthsChanged;
   using TvStringGridEd::ShiftChangeLog;
+  using TvStringGridEd::FocusCell;
 };
 
 class StringGridEd : public ::testing::Test {
@@ -374,6 +376,66 @@ TEST_F(StringGridEd, IntegerCellsReadBackWhatTheGridWrote) {
   EXPECT_THROW(G->GetIntCells(1, 4), EConvertError);
   EXPECT_EQ(G->Col(), 1);
   EXPECT_EQ(G->Row(), 4);
+}
+
+// Number texts typed or pasted in the user's locale: a number grouped as the
+// locale writes it, or with blanks, is that number; a point or comma out of its
+// place where the locale groups thousands with it ("1.5" under de_DE, "1,5"
+// under en_US) stays in the cell, which is invalid and keeps its text, never
+// another number (15).
+TEST_F(StringGridEd, TypedAndPastedNumbersAreReadOrRefusedNeverAnotherNumber) {
+  struct Case {
+    const char* Locale;
+    TvStringGridEdDataType Type;
+    const char* Text;
+    const char* Value;  // nullptr: invalid
+  };
+  const Case Cases[] = {
+      {"C", sgdNumber, "1,234.5", "1234.5"},        {"C", sgdNumber, "1234.5", "1234.5"},
+      {"C", sgdNumber, "1,5", nullptr},             {"C", sgdInteger, "1,234", "1234"},
+      {"en_US", sgdNumber, "1,234,567.25", "1234567.25"}, {"en_US", sgdNumber, "12 5", "125"},
+      {"en_US", sgdNumber, "-1,234.5", "-1234.5"},  {"en_US", sgdNumber, "1,5", nullptr},
+      {"en_US", sgdNumber, "12,34.5", nullptr},     {"en_US", sgdNumber, "0,025", nullptr},
+      {"en_US", sgdInteger, "1,234", "1234"},       {"en_US", sgdInteger, "1,5", nullptr},
+      {"de_DE", sgdNumber, "1.234,5", "1234.5"},    {"de_DE", sgdNumber, "1 234,5", "1234.5"},
+      {"de_DE", sgdNumber, "-2,50", "-2.5"},        {"de_DE", sgdNumber, "1.234.567", "1234567"},
+      {"de_DE", sgdNumber, "1,5E3", "1500"},        {"de_DE", sgdNumber, "1.5", nullptr},
+      {"de_DE", sgdNumber, "2.50", nullptr},        {"de_DE", sgdNumber, "0.025", nullptr},
+      {"de_DE", sgdNumber, "1234.5", nullptr},      {"de_DE", sgdNumber, "1.234.5", nullptr},
+      {"de_DE", sgdInteger, "1.234", "1234"},       {"de_DE", sgdInteger, "1.5", nullptr},
+      {"de_DE", sgdDataBar, "12.5", nullptr},       {"de_DE", sgdStatusBar, "1.2", nullptr},
+      {"cs_CZ", sgdNumber, "1 234,5", "1234.5"},    {"cs_CZ", sgdNumber, "1\u00a0234,5", "1234.5"},
+      {"cs_CZ", sgdNumber, "1.5", nullptr},         {"cs_CZ", sgdNumber, "1,5", "1.5"},
+      {"fr_FR", sgdNumber, "1\u202f234,5", "1234.5"}, {"fr_FR", sgdNumber, "1\u00a0234,5", "1234.5"},
+      {"fr_FR", sgdNumber, "1 234,5", "1234.5"},    {"fr_FR", sgdNumber, "1.5", nullptr},
+      {"nl_NL", sgdNumber, "12.345", "12345"},      {"nl_NL", sgdNumber, "12.345,6", "12345.6"},
+      {"nl_NL", sgdNumber, "12.34", nullptr},       {"nl_NL", sgdInteger, "1.000", "1000"},
+  };
+  G->SetOptions(G->Options() + goEditing);
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Locale) + " \"" + K.Text + "\" type " + std::to_string(K.Type));
+    const TUserLocale User(K.Locale);
+    Col(1)->SetDataType(K.Type);
+    const String Text = QString::fromUtf8(K.Text);
+    // typed: the cell as the editor leaves it
+    G->SetStringCells(1, 1, Text);
+    // pasted: the clipboard's text into the cell below
+    G->SetCells(1, 2, String());
+    G->FocusCell(1, 2, true);
+    G->PasteSelRange(false, Text);
+    for (int R = 1; R <= 2; ++R) {
+      SCOPED_TRACE(R == 1 ? "typed" : "pasted");
+      if (K.Value) {
+        EXPECT_EQ(G->IsValidData(1, R), sdsOk) << G->Cells(1, R).toStdString();
+        EXPECT_DOUBLE_EQ(G->GetNumCells(1, R), QString::fromLatin1(K.Value).toDouble());
+      } else {
+        EXPECT_EQ(G->IsValidData(1, R), sdsInvalid);
+        EXPECT_EQ(G->Cells(1, R), QString(Text).remove(u' ').remove(QChar(0xA0)));
+        EXPECT_THROW(G->GetNumCells(1, R), EConvertError);
+        EXPECT_FALSE(G->ValidateAllData(false));
+      }
+    }
+  }
 }
 
 TEST_F(StringGridEd, AnUnreadableNumberRaisesAndBecomesCurrent) {

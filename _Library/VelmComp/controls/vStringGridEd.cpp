@@ -563,7 +563,9 @@ Shortint TvStringGridEd::CompareCells(int ACol, int ARow1, int ARow2, Shortint E
 // -- validation
 
 double TvStringGridEd::ReadNumber(const String& Text, bool AsInteger) const {
-  const String Clean = RemoveThousandSeparators(Text);
+  // Thousand separators go only where the locale groups with them: "1.5" under
+  // de_DE is refused, never read as 15.
+  const String Clean = CleanTypedNumberText(Text);
   return AsInteger ? double(StrToInt(Clean)) : double(StrToFloat(Clean));
 }
 
@@ -1289,6 +1291,13 @@ void TvStringGridEd::DrawImageCell(int ACol, int ARow, const TRect& Rect, const 
   DrawBitmapCentered(C, R, &B);
 }
 
+// The value a data-bar or status cell draws: its text as a number, thousand
+// separators removed only where the locale groups with them ("1.5" under de_DE
+// draws 1.5, never 15), 0 when it is none.
+static double BarValue(const String& Text) {
+  return StrToFloatDef(NormalizeFloatStr(CleanTypedNumberText(Text)), 0);
+}
+
 bool TvStringGridEd::DrawDataBarCell(int ACol, int ARow, const TRect& Rect, const TRect& TextRect,
                                      TTextFormatSet Flags, const String& Text) {
   const TvStringGridEdColumn* Col_ = ColumnOf(ACol);
@@ -1313,7 +1322,7 @@ bool TvStringGridEd::DrawDataBarCell(int ACol, int ARow, const TRect& Rect, cons
     From = TextToColor(Piece(3));
     To = TextToColor(Piece(4));
   }
-  const double Value = StrToFloatDef(NormalizeFloatStr(RemoveThousandSeparators(Text)), 0);
+  const double Value = BarValue(Text);
   TCanvas* C = Canvas();
   const double Share = DrawDataBar(C, Rect, Value, Min, Max, From, To);
   C->Brush()->SetStyle(bsClear);
@@ -1344,7 +1353,7 @@ bool TvStringGridEd::DrawStatusCell(int ACol, int ARow, const TRect& Rect, const
     All = TextToColor(Piece(2));
     Done = TextToColor(Piece(3));
   }
-  const double Value = StrToFloatDef(NormalizeFloatStr(RemoveThousandSeparators(Text)), 0);
+  const double Value = BarValue(Text);
   DrawStatusIndicator(Canvas(), Rect, int(std::lround(Value)), Steps, TvStatusBarType(std::max(0, Shape)), All, Done);
   return true;
 }

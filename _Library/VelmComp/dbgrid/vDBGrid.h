@@ -1331,11 +1331,11 @@ Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlig
 std::vector<std::vector<String>> SplitClipboardText(String T);
 // The text a pasted cell gives the number or date field F: the text itself
 // where F reads it so, as the grid shows F's values ("15.06.1970 08:30:00",
-// "1 234,58 €"); else the text cleaned as text from elsewhere is: blanks and
-// line breaks removed, and from a number the locale's thousand separator where
-// it is a blank ("1 234,5" with plain blanks); a point or comma out of its
-// place stays ("1.5" under de_DE, which the field refuses). Any other field
-// gets the text as it is.
+// "1 234,58 €"); else the text cleaned as text from elsewhere is: a date's
+// blanks and line breaks removed, a number cleaned as a typed number is
+// (CleanTypedNumberText: "1 234,5" with plain blanks reads; a point or comma
+// out of its place stays, "1.5" under de_DE, which the field refuses). Any
+// other field gets the text as it is.
 String PastedCellText(TField* F, const String& Text);
 // The multi-select grid.
 #include "vDBGridMS.h"

@@ -233,11 +233,9 @@ void TvDBGrid::PasteData(bool AddAsNewRecs) {
 String PastedCellText(TField* F, const String& Text) {
   const bool Number = dynamic_cast<TNumericField*>(F) != nullptr;
   if ((!Number && !dynamic_cast<TDateTimeField*>(F)) || FieldReadsText(F, Text, TTextNotation::Any)) return Text;
-  if (!Number) return CleanDateText(Text);
-  // Blanks go, and the locale's thousand separator where it is a blank; a
-  // point or comma that groups thousands stays where it stands ("1.5" under
-  // de_DE), and the field refuses the text rather than read another number (15).
-  return CleanNumberText(FormatSettings.ThousandSeparator.isSpace() ? RemoveThousandSeparators(Text) : Text);
+  // A point or comma out of its place stays ("1.5" under de_DE), and the field
+  // refuses the text rather than read another number (15).
+  return Number ? CleanTypedNumberText(Text) : CleanDateText(Text);
 }
 
 bool TvDBGrid::PasteCellText(TField* F, const String& Pasted) {

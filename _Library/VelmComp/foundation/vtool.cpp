@@ -229,6 +229,19 @@ String RemoveThousandSeparators(const String& S) {
   return R;
 }
 
+String CleanTypedNumberText(const String& S) {
+  const QChar Thousand = GetThousandSeparator();
+  // the two no-break blanks a locale groups with are one here
+  if (Thousand.isSpace()) return CleanNumberText(RemoveThousandSeparators(S)).remove(QChar(0x202F));
+  String R = CleanNumberText(S);
+  // A point or comma groups only where the locale writes it, between groups of
+  // three digits of the whole part; anywhere else it stays and the text reads
+  // as no number.
+  Extended Grouped = 0;
+  if (R.contains(Thousand) && TryDisplayTextToFloat(R, Grouped, FormatSettings)) R.remove(Thousand);
+  return R;
+}
+
 String NormalizeFloatStr(const String& S) {
   const int Dot = int(S.indexOf(u'.'));
   const int Comma = int(S.indexOf(u','));

@@ -44,6 +44,13 @@ String RemoveTrailingLineBreaks(const String& S);
 String CleanNumberText(const String& S);
 String CleanDateText(const String& S);
 String RemoveThousandSeparators(const String& S);
+// A number text typed, or pasted from elsewhere, as the locale's number reader
+// takes it: blanks and line breaks removed, and the locale's thousand separator
+// where it is a blank ("1 234,5") or where it groups the whole part in threes as
+// the locale writes it ("1.234,5" under de_DE gives "1234,5"). A point or comma
+// out of its place stays ("1.5", "2.50", "0.025" under de_DE; "1,5" under
+// en_US), so the reader refuses the text rather than read another number.
+String CleanTypedNumberText(const String& S);
 String NormalizeFloatStr(const String& S);
 String NormalizeDateSeparators(const String& S);
 String NormalizeTimeSeparators(const String& S);
