@@ -117,9 +117,14 @@ TEST_F(MainFixture, AtItsMinimumSizeNoControlOverlaps) {
   EXPECT_EQ(W->Height(), W->Constraints()->MinHeight() - W->WindowFrame().Y);
   for (TTabSheet* Page : {W->tsPrj, W->tsTranslation, W->TabSheet4, W->tsDictionary, W->tsExceptions, W->tsUsage}) {
     W->pc->SetActivePageEx(Page);
-    QTest::qWait(300);
+    // The group boxes place their children after a pause, which a loaded
+    // machine stretches: wait for the placing, at most a few seconds.
     QStringList Faults;
-    CollectOverlaps(W, Faults);
+    QTest::qWaitFor([&] {
+      Faults.clear();
+      CollectOverlaps(W, Faults);
+      return Faults.isEmpty();
+    }, 5000);
     EXPECT_EQ(Faults.join("; ").toStdString(), "") << Page->Caption().toStdString();
   }
   for (bool Minimized : {true, false}) {
