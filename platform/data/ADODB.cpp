@@ -1080,6 +1080,12 @@ bool TCustomADODataSet::FieldOrigin(const TField* Field, String& Table, String& 
   return true;
 }
 
+bool TCustomADODataSet::FieldHoldsWrittenNumbers(const TField* Field) const {
+  String Table, Column;
+  return FConnection && FConnection->IsOutsideSource() && FieldOrigin(Field, Table, Column) &&
+         FConnection->SourceColumnHas(Table, Column, TADOConnection::TSourceMark::WrittenNumbers);
+}
+
 void TCustomADODataSet::InternalInitFieldDefs() {
   FPending = PrepareCommand();
   sqlite3_stmt* Stmt = FPending.Get();

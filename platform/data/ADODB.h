@@ -333,6 +333,9 @@ public:
   // ("SELECT Weight AS W FROM [Weights$]": W from Weights$, Weight); false
   // for a value computed by the command.
   bool FieldOrigin(const TField* Field, String& Table, String& Column) const;
+  // A column of an outside text file marked WrittenNumbers, whatever name the
+  // command gave it.
+  bool FieldHoldsWrittenNumbers(const TField* Field) const override;
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
   // The fields of the update table's primary key, separated by ";" (as

@@ -659,6 +659,11 @@ public:
   void SetFiltered(bool V);
   TFilterOptions FilterOptions() const { return FFilterOptions; }
   void SetFilterOptions(TFilterOptions V);
+  // Whether Field holds numbers an outside text file wrote each as its own
+  // text in the C notation ("10", "2.5"; OwnNumberText): a text the filter
+  // compares with it that writes a number so is read as the file wrote it,
+  // and LIKE matches its numbers as the file wrote them.
+  virtual bool FieldHoldsWrittenNumbers(const TField* Field) const { return false; }
 
   // Raises EDatabaseError "<Name>: Dataset not in edit or insert mode" etc.
   void CheckActive() const;

@@ -8,6 +8,12 @@
 //   op         := = <> != < > <= >=
 //   operand    := field | [field name] ("]]" for a "]") | 'text' | number | #date# | TRUE | FALSE | NULL
 //
+// A text compared with a field of another kind is read as the field reads
+// what is typed (numbers in the user's locale); compared with a text file's
+// number column, a text that writes a number as the file writes its numbers
+// ("2.5") is that number in every locale, and LIKE matches such a column's
+// numbers as the file wrote them.
+//
 // Text compares ignore letter case (the Access engine's way). LIKE patterns take
 // * or % for any run of characters and ? or _ for one. A text constant ending in
 // * compared with = matches by prefix unless foNoPartialCompare is set.
@@ -21,6 +27,7 @@
 #include "DB.h"
 
 #include "DBImpl.h"
+#include "SourceReaders.h"
 
 #include <cmath>
 #include <functional>
@@ -59,6 +66,7 @@ struct TFilterExpr::Node {
   bool Partial = false;  // = 'abc*'
   bool Negate = false;   // NOT LIKE, IS NOT NULL
   String Pattern;        // case-folded LIKE pattern
+  bool WrittenText = false;  // LIKE on a text file's number column: its number as the file wrote it
   bool Value = false;    // nConst
   // nSet: an nOr of tests of the column LCol (field LF) against constants.
   enum ValueClass { vcText, vcNumber, vcOther };
@@ -336,16 +344,23 @@ private:
       return;
     }
     if (T == ftBlob || T == ftGraphic || T == ftTypedBinary) return;
-    TField* Probe = F;
+    // A text that writes a number as a text file writes its numbers ("2.5")
+    // is, compared with such a file's number column, the number the file
+    // means by it in every locale, as the column's own texts are; any other
+    // text is read as the field reads what is typed (the user's locale).
+    const TTextNotation Notation = ConstSide.V.IsString() && IsOwnNumberText(ConstSide.V.AsString()) &&
+                                           FDataSet->FieldHoldsWrittenNumbers(F)
+                                       ? TTextNotation::C
+                                       : TTextNotation::Any;
     try {
       // Coerce through the field's own rules (booleans, numbers, dates).
-      ConstSide.V = CoerceFor(Probe, ConstSide.V);
+      ConstSide.V = CoerceFor(F, ConstSide.V, Notation);
     } catch (const EDatabaseError&) {
       Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(ConstSide.V), F->FieldName()));
     }
   }
 
-  static Variant CoerceFor(TField* F, const Variant& V);
+  static Variant CoerceFor(TField* F, const Variant& V, TTextNotation Notation);
 
   std::unique_ptr<Node> MakeConst(bool V) {
     auto N = std::make_unique<Node>();
@@ -388,6 +403,7 @@ private:
       N->K = Node::nLike;
       N->Negate = NotLike;
       N->Pattern = (P.RawNumber.isEmpty() ? P.V.AsString() : P.RawNumber).toCaseFolded();
+      N->WrittenText = L.F && FDataSet->FieldHoldsWrittenNumbers(L.F);
       SetLeft(*N, L);
       return N;
     }
@@ -471,12 +487,14 @@ private:
 
 // The field's Coerce is protected; a helper class derived from TField reaches it.
 struct TFieldCoerceAccess : TField {
-  static Variant Call(const TField* F, const Variant& V) {
-    return (F->*(&TFieldCoerceAccess::Coerce))(V, TTextNotation::Any);
+  static Variant Call(const TField* F, const Variant& V, TTextNotation Notation) {
+    return (F->*(&TFieldCoerceAccess::Coerce))(V, Notation);
   }
 };
 
-Variant TParser::CoerceFor(TField* F, const Variant& V) { return TFieldCoerceAccess::Call(F, V); }
+Variant TParser::CoerceFor(TField* F, const Variant& V, TTextNotation Notation) {
+  return TFieldCoerceAccess::Call(F, V, Notation);
+}
 
 // LIKE: * and % any run, ? and _ one character; Text and Pattern are case-folded.
 bool LikeMatch(QStringView Text, QStringView Pattern) {
@@ -687,7 +705,10 @@ struct TEval {
       case Node::nLike: {
         const Variant V = Get(N->LF, N->LCol, N->LV);
         if (V.IsClear()) return false;
-        const String S = (V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString()).toCaseFolded();
+        const String S = (N->WrittenText ? OwnNumberText(V)
+                          : V.IsBytes()    ? String::fromUtf8(V.AsBytes())
+                                           : V.AsString())
+                             .toCaseFolded();
         return LikeMatch(S, N->Pattern) != N->Negate;
       }
       case Node::nCmp: {

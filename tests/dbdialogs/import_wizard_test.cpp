@@ -982,7 +982,10 @@ TEST_F(ImportTest, SheetColumnOfNumbersAndTextsKeepsItsNumbers) {
 // "007", "1.10" keep their column text. A plain number into a date field is a
 // count of days, after the locale's dates; a yes/no field reads the words for
 // yes and no of every locale and of the user's, and any other text is its
-// record's error, naming it.
+// record's error, naming it. The source filter comes as a saved import
+// setting brings it; a text it compares with a number column reads as the
+// column's own texts do, in the user's locale ("2,5" under de_DE) and as the
+// file wrote it ("2.5" in every locale); any other text is refused, naming it.
 TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
   const char* const Goods = "Name;Qty;Price\r\nA;10;2.5\r\nB;9;10.25\r\nC;100;3\r\n";
   struct Case {
@@ -995,6 +998,7 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
     QStringList Rows;    // Code|Label|Qty|Day|Active of the target
     const char* Log;     // a part of the log ("" for none) and the run's error count
     int Errors;
+    const char* FilterError = "";  // a part of the message refusing the filter ("" for none)
   };
   const std::pair<const char*, const char*> NameCode{"Code", "Name"};
   const Case Cases[] = {
@@ -1006,6 +1010,24 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
       {"de_DE", Goods, "ORDER BY Qty", "", {NameCode, {"Label", "Price"}}, {"B", "A", "C"},
        {"A|2.5|||", "B|10.25|||", "C|3|||"}, "", 0},
       {"C", Goods, "ORDER BY Price DESC", "Price >= 2.5", {NameCode}, {"B", "C", "A"}, {"A||||", "B||||", "C||||"}, "", 0},
+      // "*": each of C, en_US, de_DE, cs_CZ and fr_FR
+      {"*", Goods, "", "Price = 2.5", {NameCode}, {"A"}, {"A||||"}, "", 0},
+      {"*", Goods, "", "Qty = '10' OR Name = 'b'", {NameCode}, {"A", "B"}, {"A||||", "B||||"}, "", 0},
+      {"*", Goods, "", "Price = '2.5'", {NameCode}, {"A"}, {"A||||"}, "", 0},
+      {"*", Goods, "", "Price < '5' AND Price <> '3'", {NameCode}, {"A"}, {"A||||"}, "", 0},
+      {"*", Goods, "", "Price LIKE '2.*'", {NameCode}, {"A"}, {"A||||"}, "", 0},
+      {"*", Goods, "WHERE Price = '2.5' OR Qty = '100'", "", {NameCode}, {"A", "C"}, {"A||||", "C||||"}, "", 0},
+      {"*", Goods, "", "Price = 'n/a'", {NameCode}, {"A", "B", "C"}, {"A||||", "B||||", "C||||"}, "", 0,
+       "'n/a' is not a valid value for field 'Price'"},
+      {"de_DE", Goods, "", "Price = '2,5' OR Price = '10,25'", {NameCode}, {"A", "B"}, {"A||||", "B||||"}, "", 0},
+      {"cs_CZ", Goods, "", "Price > '2,5'", {NameCode}, {"B", "C"}, {"B||||", "C||||"}, "", 0},
+      // a number written otherwise than the file writes it is read in the locale only
+      {"en_US", Goods, "", "Price = '10.250'", {NameCode}, {"B"}, {"B||||"}, "", 0},
+      {"cs_CZ", Goods, "", "Price = '10.250'", {NameCode}, {"A", "B", "C"}, {"A||||", "B||||", "C||||"}, "", 0,
+       "'10.250' is not a valid value for field 'Price'"},
+      // under de_DE "1.125" groups thousands, but the file writes 1.125 so, not 1125
+      {"de_DE", "Name;Price\r\nX;1125\r\nY;2.5\r\n", "", "Price = '1.125'", {NameCode}, {}, {}, "", 0},
+      {"de_DE", "Name;Price\r\nX;1125\r\nY;2.5\r\n", "", "Price = '1125'", {NameCode}, {"X"}, {"X||||"}, "", 0},
       // texts no number writes so: the column stays text, compared as text, each kept as written
       {"de_DE", "Name;Qty\r\nX;007\r\nY;10\r\nZ;9\r\n", "ORDER BY Qty", "", {NameCode, {"Label", "Qty"}, {"Qty", "Qty"}},
        {"X", "Y", "Z"}, {"X|007|7||", "Y|10|10||", "Z|9|9||"}, "", 0},
@@ -1039,7 +1061,17 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
   // The file is chosen as the user chooses it, through the data link file the program ships.
   ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_SOURCE_DIR") + QStringLiteral("/resources/udl_import/Text_csv.udl"),
                           Dir.filePath(QStringLiteral("Text_csv.udl"))));
-  for (const Case& K : Cases) {
+  std::vector<Case> Runs;
+  for (const Case& K : Cases)
+    for (const char* L : {"C", "en_US", "de_DE", "cs_CZ", "fr_FR"})
+      if (std::strcmp(K.Locale, "*") == 0 || std::strcmp(K.Locale, L) == 0) {
+        Runs.push_back(K);
+        Runs.back().Locale = L;
+      }
+  for (const char* L : {"bg_BG", "ar_EG"})
+    for (const Case& K : Cases)
+      if (std::strcmp(K.Locale, L) == 0) Runs.push_back(K);
+  for (const Case& K : Runs) {
     SCOPED_TRACE(std::string(K.Locale) + " " + K.Where + " " + K.Filter + "\n" + K.File);
     const TUserLocale User(K.Locale);
     ASSERT_TRUE(User.Set());
@@ -1059,8 +1091,12 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
     TDataSet* Src = Wiz->ImpDS;
     ASSERT_TRUE(Src->Active()) << Wiz->mConInfo->Lines()->Text().toStdString() << Wiz->mErr->Lines()->Text().toStdString();
     if (*K.Filter) {
-      Src->SetFilter(QString::fromLatin1(K.Filter));
-      Src->SetFiltered(true);
+      TStringList Setting;
+      Setting.SetText(QStringLiteral("[vDBImportForm]\nFilter=%1\nFiltered=1\n").arg(QLatin1String(K.Filter)));
+      EXPECT_EQ(Wiz->LoadSettingsText(&Setting, QStringLiteral("settings text")), !*K.FilterError);
+      EXPECT_EQ(Src->Filtered(), !*K.FilterError);
+      const String Msg = Wiz->mErr->Lines()->Text();
+      EXPECT_TRUE(Msg.contains(QString::fromUtf8(K.FilterError))) << Msg.toStdString();
     }
     QStringList Order;
     for (Src->First(); !Src->Eof(); Src->Next()) Order << Src->Fields()->Fields(0)->AsString();

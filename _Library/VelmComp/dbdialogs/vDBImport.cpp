@@ -928,7 +928,7 @@ bool SourceColumnHas(const TField* Field, TADOConnection::TSourceMark Mark) {
 // Whether the source gives Field's values as texts: a text field, or a text
 // file's column of numbers, each given as the text it was written as.
 bool GivesTexts(const TField* Field) {
-  return IsTextField(Field) || SourceColumnHas(Field, TADOConnection::TSourceMark::WrittenNumbers);
+  return IsTextField(Field) || Field->DataSet()->FieldHoldsWrittenNumbers(Field);
 }
 
 // A source field's value as the source holds it: a text file's number is the
@@ -936,7 +936,7 @@ bool GivesTexts(const TField* Field) {
 // reads as it reads every text of its column.
 Variant SourceValue(const TField* Field) {
   const Variant V = Field->Value();
-  if (V.IsClear() || !SourceColumnHas(Field, TADOConnection::TSourceMark::WrittenNumbers)) return V;
+  if (V.IsClear() || !Field->DataSet()->FieldHoldsWrittenNumbers(Field)) return V;
   return Variant(OwnNumberText(V));
 }
 
