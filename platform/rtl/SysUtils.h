@@ -446,7 +446,10 @@ std::vector<String> ListFolder(const String& Folder, const String& Mask = QStrin
 String ParamStr(int Index);
 int ParamCount();
 // Folders, each with a trailing delimiter.
-String GetApplicationFolder();  // the folder of the executable
+String GetApplicationFolder();  // the folder of the executable, unless set below
+// Makes GetApplicationFolder (and so the files a program keeps beside itself) answer
+// Folder; empty goes back to the executable's folder. Each test run sets its own.
+void SetApplicationFolder(const String& Folder);
 String GetTempFolder();         // $TMPDIR, else /tmp
 String GetUserDataFolder();     // $XDG_DATA_HOME, else ~/.local/share
 String GetUserConfigFolder();   // $XDG_CONFIG_HOME, else ~/.config

@@ -482,7 +482,19 @@ int ParamCount() {
   return int(QCoreApplication::arguments().size()) - 1;
 }
 
-String GetApplicationFolder() { return IncludeTrailingPathDelimiter(ExtractFilePath(ParamStr(0))); }
+namespace {
+String& ApplicationFolderSet() {
+  static String Folder;
+  return Folder;
+}
+}  // namespace
+
+String GetApplicationFolder() {
+  const String& Set = ApplicationFolderSet();
+  return IncludeTrailingPathDelimiter(Set.isEmpty() ? ExtractFilePath(ParamStr(0)) : Set);
+}
+
+void SetApplicationFolder(const String& Folder) { ApplicationFolderSet() = Folder; }
 
 String GetTempFolder() { return IncludeTrailingPathDelimiter(QDir::tempPath()); }
 

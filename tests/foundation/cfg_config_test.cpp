@@ -12,7 +12,7 @@
 
 namespace {
 
-String AppDirSlash() { return QCoreApplication::applicationDirPath() + u'/'; }
+String AppDirSlash() { return GetAppDir(); }
 
 TEST(ConfigDefaults, ValuesOtherUnitsRelyOn) {
   TVelmCompConfig Cfg;

@@ -30,12 +30,12 @@ std::unique_ptr<TPropSaveFile> OpenStore(const String& File, bool Compress) {
 TEST(PropSaveFile, DefaultAndRelativeFileNames) {
   TPropSaveFile Plain(nullptr);
   Plain.LoadFile();
-  EXPECT_EQ(Plain.GetFileName(), ChangeFileExt(QCoreApplication::applicationFilePath(), ".ini"));
+  EXPECT_EQ(Plain.GetFileName(), GetAppConfigDir() + ChangeFileExt(ExtractFileName(QCoreApplication::applicationFilePath()), ".ini"));
   Plain.SetDisableAll(true);
   TPropSaveFile Packed(nullptr);
   Packed.SetCompressFile(true);
   Packed.LoadFile();
-  EXPECT_EQ(Packed.GetFileName(), ChangeFileExt(QCoreApplication::applicationFilePath(), ".ini.compress"));
+  EXPECT_EQ(Packed.GetFileName(), GetAppConfigDir() + ChangeFileExt(ExtractFileName(QCoreApplication::applicationFilePath()), ".ini.compress"));
   Packed.SetDisableAll(true);
   TPropSaveFile Relative(nullptr);
   Relative.SetFileName("state.ini");

@@ -11,11 +11,15 @@
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -160,7 +164,12 @@ TEST_F(FilesTest, ListFolderWithMasks) {
 }
 
 TEST(Folders, ApplicationTempAndUserData) {
+  // A test run keeps its files in a folder of its own; unset, the folder is the program's.
+  const String RunsOwn = GetApplicationFolder();
+  SetApplicationFolder(String());
   EXPECT_EQ(GetApplicationFolder(), QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+  SetApplicationFolder(RunsOwn);
+  EXPECT_NE(RunsOwn, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
   EXPECT_TRUE(ParamStr(0).endsWith(QStringLiteral("test_rtl")));
   EXPECT_TRUE(GetTempFolder().endsWith(QLatin1Char('/')));
   EXPECT_TRUE(DirectoryExists(GetTempFolder()));
@@ -331,3 +340,44 @@ TEST(ReplacingFiles, ADeviceWriteTakenOnlyInPartIsNotCommitted) {
 }
 
 }  // namespace
+
+// Two runs of one test program side by side (as the plain and the cs_CZ run go) each
+// write the same file names into their temporary folder, the program's folder and
+// the configuration folder, and each reads back its own.
+TEST(Folders, RunsSideBySideShareNoFile) {
+  if (!qEnvironmentVariableIsEmpty("POLY_SIDE_BY_SIDE_CHILD")) {
+    const QByteArray Mine = qgetenv("POLY_SIDE_BY_SIDE_CHILD");
+    const std::vector<String> Files = {GetTempFolder() + QStringLiteral("same.txt"),
+                                       GetApplicationFolder() + QStringLiteral("same.rsc"),
+                                       GetUserConfigFolder() + QStringLiteral("same.ini")};
+    for (const String& F : Files) WriteFile(F, Mine);
+    usleep(300 * 1000);
+    for (const String& F : Files) EXPECT_EQ(ReadFile(F), Mine) << F.toStdString();
+    std::printf("folders: %s %s\n", qPrintable(GetTempFolder()), qPrintable(GetApplicationFolder()));
+    return;
+  }
+  std::vector<std::unique_ptr<QProcess>> Runs;
+  for (const char* Name : {"first", "second"}) {
+    auto P = std::make_unique<QProcess>();
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("POLY_SIDE_BY_SIDE_CHILD"), QString::fromLatin1(Name));
+    P->setProcessEnvironment(Env);
+    P->start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=Folders.RunsSideBySideShareNoFile")});
+    ASSERT_TRUE(P->waitForStarted());
+    Runs.push_back(std::move(P));
+  }
+  QStringList Folders;
+  for (auto& P : Runs) {
+    ASSERT_TRUE(P->waitForFinished(60000));
+    const QString Out = QString::fromLocal8Bit(P->readAllStandardOutput());
+    EXPECT_EQ(P->exitCode(), 0) << Out.toStdString();
+    const qsizetype At = Out.indexOf(QStringLiteral("folders: "));
+    ASSERT_GE(At, 0) << Out.toStdString();
+    Folders << Out.mid(At).section(u'\n', 0, 0);
+    // The run's folder is gone when it ends.
+    const QString Tmp = Folders.back().section(u' ', 1, 1);
+    EXPECT_FALSE(QDir(Tmp).exists()) << Tmp.toStdString();
+  }
+  EXPECT_NE(Folders[0], Folders[1]);
+}

@@ -103,7 +103,7 @@ String TableRowText(TDataSet* D, bool Names, const String& Sep) {
 String SettingsPathOf(const String& Folder, const String& Name) {
   String F = Folder;
   F.replace(u'\\', u'/');
-  if (F.isEmpty()) F = ExtractFilePath(ParamStr(0));
+  if (F.isEmpty()) F = GetApplicationFolder();
   return QDir(F).filePath(Name);
 }
 
@@ -248,8 +248,8 @@ void TvDBImportForm::FormCreate(TObject* Sender) {
   for (TTabSheet* T : {ts0, ts1, ts2, ts3, ts4}) T->SetTabVisible(false);
   pcCon->SetActivePageIndex(0);
   pcFields->SetActivePageIndex(0);
-  ImpConWiz->SetUDLFilePath(ExtractFilePath(ParamStr(0)));
-  OpenDlg->SetInitialDir(ExtractFilePath(ParamStr(0)));
+  ImpConWiz->SetUDLFilePath(GetApplicationFolder());
+  OpenDlg->SetInitialDir(GetApplicationFolder());
   OpenDlg->SetFilter(QStringLiteral("All files (*.*)|*.*|Database MS Access (*.mdb)|*.mdb|"
                                     "Excel file (*.xls*)|*.xls*|dBase file (*.dbf)|*.dbf"));
   Imported = false;

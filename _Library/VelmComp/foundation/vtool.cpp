@@ -710,7 +710,7 @@ String AddBackslash(const String& Path) {
   return Path + u'/';
 }
 
-String GetAppDir() { return AddBackslash(QCoreApplication::applicationDirPath()); }
+String GetAppDir() { return GetApplicationFolder(); }
 
 namespace {
 
