@@ -250,7 +250,7 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
                           {Variant(V[0].toInt()), Variant(V[1]), V[2].isEmpty() ? Variant::Null() : Variant(V[2])});
     }
     Host.ResLines.clear();
-    DM->MatchStoredForms(C.Files, C.Names);
+    DM->MatchStoredForms(C.Files, C.Names, Dir.filePath(QStringLiteral("p/")));
     QStringList After;
     TADOQuery Q(nullptr);
     Q.SetConnection(DM->ConPrj);
