@@ -11,6 +11,7 @@
 #include "vdlg.h"
 #include "vtool.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -545,11 +546,14 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     // replaced, or a form renamed in it). A former file still there holds a
     // form of its own (the project now lists another file of the name, which
     // may differ from it only in letter case); two gone files of one name
-    // cannot be told apart. Each stays, named below.
+    // cannot be told apart. Each stays, named below. A stored file is the
+    // name the disk gave when it was listed, so it is looked for as written:
+    // a folder renamed only in letter case is a move, a file differing from
+    // it only in letter case is another file.
     if (!OldLeft) {
       std::vector<const TStoredForm*> Left;
       for (const TStoredForm* F : Gone.value(Key))
-        if (!FileExists(Folder + F->File)) Left.push_back(F);
+        if (!QFileInfo::exists(Folder + F->File)) Left.push_back(F);
       for (const TStoredForm* F : Left) {
         const String Name = ExtractFileName(F->File);
         std::vector<int> Same;

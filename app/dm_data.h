@@ -247,10 +247,10 @@ public:
   // stored form takes holds one of them (a place whose file was loaded again
   // since leaves its older form unreported). A form whose file is no longer
   // listed follows its file to another folder when that file is gone from the
-  // disk (Folder: the project file's folder) and the project lists exactly one
-  // file of that form name without stored texts whose file name is the gone
-  // file's, compared as the file system compares names (letter case counts),
-  // and no other gone form of the name has that file name. Files and Names are
+  // disk as written (Folder: the project file's folder) and the project lists
+  // exactly one file of that form name without stored texts whose file name
+  // is the gone file's, compared as the file system compares names (letter
+  // case counts), and no other gone form of the name has that file name. Files and Names are
   // the listed form files and form names, in list order. Nothing is deleted;
   // in a database that cannot be written nothing is matched (a failing write
   // is logged).

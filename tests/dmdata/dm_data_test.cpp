@@ -251,6 +251,8 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
        {"u.dfm"}, {"Main"}, {"0|U.dfm"}, {"U.dfm"}},
       {"a listed file named as the gone one but for letter case", {"0|Main|U.dfm"}, {"ui/u.dfm"}, {"Main"},
        {"0|U.dfm"}},
+      {"the former file renamed only in letter case", {"0|Main|U.dfm"}, {"u.dfm"}, {"Main"}, {"0|U.dfm"}},
+      {"a folder renamed only in letter case", {"0|Main|s/M.dfm"}, {"S/M.dfm"}, {"Main"}, {"0|S/M.dfm"}},
       {"two forms of one name moved, files of two names", {"0|Main|M.dfm", "1|Main|admin/M2.dfm"},
        {"ui/M.dfm", "ui2/M2.dfm"}, {"Main", "Main"}, {"0|ui/M.dfm", "1|ui2/M2.dfm"}},
       {"two forms of one name moved, files of one name", {"0|Main|M.dfm", "1|Main|s/M.dfm"},
