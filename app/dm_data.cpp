@@ -11,6 +11,7 @@
 #include "vdlg.h"
 #include "vtool.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -349,6 +350,10 @@ void TDMData::AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* P
   // A collection item takes the type of the component that owns it.
   if (ComponentType.isEmpty() && ObjectNode && ObjectNode->Parent())
     ComponentType = SplitAt(QStringLiteral(" : "), ObjectNode->Parent()->Text(), true);
+  if (Walk.Texts) {
+    *Walk.Texts << Value;
+    return;
+  }
   eqPrjData->Append();
   eqPrjDataFormID->SetAsInteger(Walk.FormID);
   eqPrjDataComponentName->SetAsString(ComponentName);
@@ -450,19 +455,38 @@ String TDMData::DescribeForm(const TUnlistedForm& Form) {
                         : QStringLiteral("%1 (%2; its first text \"%3\")").arg(Form.Name, Where, Text);
 }
 
-int TDMData::UnlistedFormLike(int FormID, const String& FormName, const QStringList& Files) const {
-  const QStringList Texts = StoredTexts(ConPrj, FormID);
-  int Found = -1;
-  for (const TUnlistedForm& F : UnlistedForms(Files)) {
-    if (F.ID == FormID || F.Name.toCaseFolded() != FormName.toCaseFolded() || StoredTexts(ConPrj, F.ID) != Texts)
-      continue;
-    if (Found >= 0) return -1;
-    Found = F.ID;
+std::vector<int> TDMData::OwnStoredForms(const String& File, int Place, const String& FormName, TTreeNodes* Tree) {
+  std::vector<int> Own;
+  for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
+    if (F.File == File) {
+      Own.push_back(F.ID);
+    } else if (F.File.isEmpty() && F.ID == Place && F.Name.toCaseFolded() == FormName.toCaseFolded()) {
+      // Its place may hold another form of the name since: its texts tell.
+      QStringList Texts;
+      TTreeWalk Walk;
+      Walk.Texts = &Texts;
+      if (TTreeNode* Root = Tree->GetFirstNode()) WalkNode(Walk, Root);
+      if (StoredTexts(ConPrj, F.ID) == Texts) Own.push_back(F.ID);
+    }
   }
-  return Found;
+  return Own;
 }
 
-void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Names) {
+int TDMData::TranslatedRows(const std::vector<int>& IDs) const {
+  int Rows = 0;
+  for (const int ID : IDs) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(ConPrj);
+    Q.SQL()->SetText(QStringLiteral("SELECT COUNT(*) FROM Data WHERE FormID = :FormID AND "
+                                    "(Translated <> 0 OR COALESCE(ValueTranslated, '') <> '')"));
+    Q.Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(Variant(ID));
+    Q.Open();
+    Rows += Q.Fields()->Fields(0)->AsInteger();
+  }
+  return Rows;
+}
+
+void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Names, const String& Folder) {
   const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
   const QSet<QString> ListedFiles(Files.begin(), Files.end());
   QSet<QString> Taken;
@@ -515,14 +539,31 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
       }
       if (AtTheirPlaces) Free.clear();
     }
-    // A form file moved to another folder: the one stored form of the name
-    // whose file is gone, and the one listed file of the name without texts,
-    // which has the gone file's name (in a file of another name the form of
-    // the name is another form: a unit replaced, or a form renamed in it).
-    const std::vector<const TStoredForm*> Left = Gone.value(Key);
-    if (Left.size() == 1 && !OldLeft && Free.size() == 1 &&
-        SameText(ExtractFileName(Left[0]->File), ExtractFileName(Files[Free[0]])))
-      Moved.emplace_back(Left[0], Files[Free[0]]);
+    // A form file moved to another folder: a stored form of the name whose
+    // file is gone from the disk, and the one listed file of the name without
+    // texts that has the gone file's name, as the file system compares names
+    // (in a file of another name the form of the name is another form: a unit
+    // replaced, or a form renamed in it). A former file still there holds a
+    // form of its own (the project now lists another file of the name, which
+    // may differ from it only in letter case); two gone files of one name
+    // cannot be told apart. Each stays, named below. A stored file is the
+    // name the disk gave when it was listed, so it is looked for as written:
+    // a folder renamed only in letter case is a move, a file differing from
+    // it only in letter case is another file.
+    if (!OldLeft) {
+      std::vector<const TStoredForm*> Left;
+      for (const TStoredForm* F : Gone.value(Key))
+        if (!QFileInfo::exists(Folder + F->File)) Left.push_back(F);
+      for (const TStoredForm* F : Left) {
+        const String Name = ExtractFileName(F->File);
+        std::vector<int> Same;
+        for (const int I : Free)
+          if (ExtractFileName(Files[I]) == Name) Same.push_back(I);
+        const auto Namesakes = std::count_if(Left.begin(), Left.end(),
+                                             [&](const TStoredForm* G) { return ExtractFileName(G->File) == Name; });
+        if (Same.size() == 1 && Namesakes == 1) Moved.emplace_back(F, Files[Same[0]]);
+      }
+    }
   }
   // A database that cannot be written keeps its forms as they are (the
   // opening says so).

@@ -246,12 +246,15 @@ public:
   // each of them is listed there under its name and every such place that no
   // stored form takes holds one of them (a place whose file was loaded again
   // since leaves its older form unreported). A form whose file is no longer
-  // listed follows its file to another folder when it is the one stored form
-  // of its name without a listed file and the project lists one file of that
-  // form name without stored texts, and of the gone file's name. Files and Names are the listed form files and
-  // form names, in list order. Nothing is deleted; in a database that cannot
-  // be written nothing is matched (a failing write is logged).
-  void MatchStoredForms(const QStringList& Files, const QStringList& Names);
+  // listed follows its file to another folder when that file is gone from the
+  // disk as written (Folder: the project file's folder) and the project lists
+  // exactly one file of that form name without stored texts whose file name
+  // is the gone file's, compared as the file system compares names (letter
+  // case counts), and no other gone form of the name has that file name. Files and Names are
+  // the listed form files and form names, in list order. Nothing is deleted;
+  // in a database that cannot be written nothing is matched (a failing write
+  // is logged).
+  void MatchStoredForms(const QStringList& Files, const QStringList& Names, const String& Folder);
   // A stored form that no listed form file takes: its FormID, name, form file
   // (empty: stored by the version that knew forms by their list places) and
   // its first text, which tell it from other forms of its name.
@@ -265,10 +268,16 @@ public:
   // How the log names an unlisted form: its name with its former form file,
   // or its former place in the list, and its first text.
   static String DescribeForm(const TUnlistedForm& Form);
-  // The one unlisted stored form (Files: the listed form files) of the name
-  // FormName whose texts are those of the form stored under FormID, in their
-  // order; -1 when none or more than one is.
-  int UnlistedFormLike(int FormID, const String& FormName, const QStringList& Files) const;
+  // The stored forms (FormIDs) that a load of the form file File, of the form
+  // FormName at Place in the list, replaces: those certainly its own. That is
+  // the form stored under File, and a form stored by the version that knew
+  // forms by their list places at Place under FormName that holds the texts
+  // Tree gives, in their order. A form of the name stored under another file,
+  // or at another place, may be another form (two files of one form and the
+  // same texts): it stays.
+  std::vector<int> OwnStoredForms(const String& File, int Place, const String& FormName, TTreeNodes* Tree);
+  // The rows of the stored forms IDs that hold a translation.
+  int TranslatedRows(const std::vector<int>& IDs) const;
   // Whether the open project database can be written.
   bool PrjWritable() const;
 
@@ -317,6 +326,7 @@ private:
   // AddToData's walk of the tree: the pending lines of a string list.
   struct TTreeWalk {
     int FormID = 0;
+    QStringList* Texts = nullptr;  // set: the texts are gathered here, nothing is stored
     TTreeNode* ListNode = nullptr;
     String ListText;
   };

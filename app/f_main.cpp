@@ -692,7 +692,7 @@ void TMain::LoadProject(const String& FileName) {
 
   // Check marks: the forms loaded last time, or every form of a new project.
   if (Loaded) {
-    DMData->MatchStoredForms(FormKeys(), FormName->ToStringList());
+    DMData->MatchStoredForms(FormKeys(), FormName->ToStringList(), FProjectFolder);
     ShowLoadedForms();
   } else {
     lbDFMFiles->CheckAll(cbChecked, true, true);
@@ -956,30 +956,38 @@ void TMain::LoadAndTranslateSelected() {
   if (I < 0 || !CheckProjectWritable()) return;
   DMData->eqPrjForms->RequeryEx(true);
   DMData->eqPrjData->RequeryEx(true);
-  Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
   // The file is read before its rows go.
   TTreeNodes Tree;
   ParseFormFile(I, &Tree);
+  const String Name = lbDFMFiles->Items()->Strings(I);
+  // Only the rows certainly this form's own go: those stored under its file,
+  // or at its list place by an older version. Rows of another form of its
+  // name (under another file, maybe with the same texts) stay.
+  const std::vector<int> Own = DMData->OwnStoredForms(FormKey(I), I, Name, &Tree);
+  // Translations made by hand are not in the dictionary: their loss is
+  // confirmed as "Load and Translate all" confirms it, with the same "No
+  // confirmation next time".
+  if (const int Translated = DMData->TranslatedRows(Own); Translated > 0 &&
+      ShowConfirmDlg(QStringLiteral("Loading %1 again deletes the texts stored for the form %2, %3 of them "
+                                    "translated: translations that the dictionary does not hold are lost.<BR><BR>"
+                                    "Continue?")
+                         .arg(HTMLLabelEscape(FormKey(I)), HTMLLabelEscape(Name))
+                         .arg(Translated),
+                     QStringLiteral("ReloadProject"), PSFile) != mrOk)
+    return;
+  Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
   {
     TRowLoopGuard Guard(DMData->eqPrjData);
-    // Only this form's rows go: its stored form is found by its form file,
-    // whatever place it had in the list when it was loaded.
-    String Replaced;
+    QStringList Replaced;  // the older forms whose texts go with the form's own
+    for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
+      if (std::find(Own.begin(), Own.end(), F.ID) != Own.end()) Replaced << TDMData::DescribeForm(F);
     InTransaction(DMData->ConPrj, [&] {
       const int ID = DMData->FormIDToLoad(FormKey(I), I);
-      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(ID)});
-      DMData->AddToData(lbDFMFiles->Items()->Strings(I), ID, &Tree, FormKey(I));
-      // The form's texts stored before under another file or list place
-      // (known by holding the same texts) are replaced as well.
-      const int Older = DMData->UnlistedFormLike(ID, lbDFMFiles->Items()->Strings(I), FormKeys());
-      if (Older < 0) return;
-      for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
-        if (F.ID == Older) Replaced = TDMData::DescribeForm(F);
-      DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Older)});
+      for (const int Gone : Own) DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Gone)});
+      DMData->AddToData(Name, ID, &Tree, FormKey(I));
     });
-    if (!Replaced.isEmpty())
-      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.")
-                 .arg(Replaced, FormKey(I)));
+    for (const String& Form : Replaced)
+      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.").arg(Form, FormKey(I)));
   }
   Info(QStringLiteral("Done."));
   ShowLoadedForms();

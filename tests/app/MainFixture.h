@@ -13,6 +13,7 @@
 #include "f_onlinesetting.h"
 #include "f_trans.h"
 #include "vDBImport.h"
+#include "vTip.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -126,6 +127,19 @@ protected:
     DialogRunner().Answer([&Text, Result](TComponent* D) {
       auto* F = dynamic_cast<TvDlgForm*>(D);
       for (TvHTMLLabel* L : F ? F->DlgLabels : std::vector<TvHTMLLabel*>{}) Text += L->Caption();
+      return Result;
+    });
+  }
+
+  // Answers the next confirmation ("No confirmation next time" below its
+  // text) with Result, the box checked as Suppress; its text goes to Text
+  // when given.
+  static void AnswerConfirmation(int Result, bool Suppress, String* Text = nullptr) {
+    DialogRunner().Answer([Result, Suppress, Text](TComponent* D) {
+      auto* Box = dynamic_cast<TCheckBox*>(D->FindComponent("cbSuppresNextTime2"));
+      EXPECT_TRUE(Box);
+      if (Box) Box->SetChecked(Suppress);
+      if (auto* Tip = dynamic_cast<TvTipForm*>(D); Tip && Text) *Text = Tip->lTip->Caption();
       return Result;
     });
   }

@@ -207,10 +207,14 @@ protected:
 // Units added before the forms (one or two places), removed before them,
 // moved after them, the first of the two forms of one name removed, a form
 // renamed in its file, form files moved to another folder (alone, one of two
-// forms of one name, both of them, beside a form renamed in its file), a unit
-// replaced by another in a file of another name holding a form of the same
-// name, and a project file left with no form unit; then the project reopened, and saved as it is, after loading one form
-// alone, and after "Load and Translate all" of the forms then checked.
+// forms of one name, both of them in files of one name or of two names,
+// beside a form renamed in its file), a unit replaced by another in a file of
+// another name holding a form of the same name, or by another form in a file
+// whose name differs only in letter case while the former file stays, one of
+// two forms of the same texts removed, and a project file left with no form
+// unit; then the project reopened, and saved as it is, after loading one form
+// alone (its translations confirmed first), and after "Load and Translate all"
+// of the forms then checked.
 TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
   struct Case {
     const char* Name;
@@ -224,6 +228,8 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
     const char* Replaced;   // the form file whose stored texts that load replaces
     const char* Project;    // the project file's text, in place of the uses clause
     const char* Other = ""; // the caption a moved form file gets: another form of the name
+    QStringList Added = {}; // "file|caption": a MainForm of one caption, written before the first opening
+    QStringList First = {}, FirstListed = {};  // the first uses clause and its form files (empty: the base)
   };
   const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
   const String U0 = "U0 in 'U0.pas' {Form0}", U1 = "U1 in 'U1.pas' {Form1}";
@@ -260,7 +266,7 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
        {"UMain.dfm>ui/UMain.dfm", "sub2/UMain.dfm>ui2/UMain.dfm"},
        {"UA.dfm", "UB.dfm", "ui/UMain.dfm", "ui2/UMain.dfm", "UOrder.dfm"},
        {Left("MainForm", "UMain.dfm", "First window"), Left("MainForm", "sub2/UMain.dfm", "Second window")}, {},
-       "ui/UMain.dfm", "UMain.dfm", nullptr},
+       "ui/UMain.dfm", "", nullptr},
       {"a form file moved beside a form renamed in its file",
        QStringList{Base[0], Base[1], "UMain in 'ui\\UMain.pas' {MainForm}", Base[3], Base[4]}, "sub2/UMain.dfm",
        {"UMain.dfm>ui/UMain.dfm"}, {"UA.dfm", "UB.dfm", "ui/UMain.dfm", "sub2/UMain.dfm", "UOrder.dfm"},
@@ -272,20 +278,52 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
        {Left("FormA", "UA.dfm", "Form A"), Left("FormB", "UB.dfm", "Form B"), Left("MainForm", "UMain.dfm", "First window"),
         Left("MainForm", "sub2/UMain.dfm", "Second window"), Left("OrderForm", "UOrder.dfm", "Order")},
        {}, "", "", "program P;\r\nuses Forms;\r\nbegin\r\nend.\r\n"},
+      {"another form listed in a file of the name in another letter case, the former file staying",
+       QStringList{Base[0], Base[1], "UMain in 'umain.pas' {MainForm}", Base[3], Base[4]}, "", {},
+       {"UA.dfm", "UB.dfm", "umain.dfm", "sub2/UMain.dfm", "UOrder.dfm"}, {Left("MainForm", "UMain.dfm", "First window")},
+       {}, "umain.dfm", "", nullptr, "", {"umain.dfm|Other window"}},
+      {"both forms of one name moved, in files of two names",
+       QStringList{Base[0], Base[1], "UMain in 'ui\\UMain.pas' {MainForm}", "UMain2 in 'ui2\\UMain2.pas' {MainForm}", Base[4]},
+       "", {"UMain.dfm>ui/UMain.dfm", "admin/UMain2.dfm>ui2/UMain2.dfm"},
+       {"UA.dfm", "UB.dfm", "ui/UMain.dfm", "ui2/UMain2.dfm", "UOrder.dfm"},
+       {Moved("MainForm", "UMain.dfm", "ui/UMain.dfm"), Moved("MainForm", "admin/UMain2.dfm", "ui2/UMain2.dfm")},
+       {"UMain.dfm>ui/UMain.dfm", "admin/UMain2.dfm>ui2/UMain2.dfm"}, "ui2/UMain2.dfm", "", nullptr, "",
+       {"admin/UMain2.dfm|Admin window"},
+       QStringList{Base[0], Base[1], Base[2], "UMain2 in 'admin\\UMain2.pas' {MainForm}", Base[4]},
+       {"UA.dfm", "UB.dfm", "UMain.dfm", "admin/UMain2.dfm", "UOrder.dfm"}},
+      {"one of two forms of the same texts removed", Base + QStringList{"UXa in 'a\\U.pas' {MainForm}"}, "", {},
+       BaseListed + QStringList{"a/U.dfm"}, {Left("MainForm", "b/U.dfm", "Same window")}, {}, "a/U.dfm", "", nullptr, "",
+       {"a/U.dfm|Same window", "b/U.dfm|Same window"},
+       Base + QStringList{"UXa in 'a\\U.pas' {MainForm}", "UXb in 'b\\U.pas' {MainForm}"},
+       BaseListed + QStringList{"a/U.dfm", "b/U.dfm"}},
   };
+  // The added forms' texts are in the dictionary as well.
+  int TextID = 1000;
+  QSet<String> AddedTexts;
+  for (const Case& C : Cases)
+    for (const String& Added : C.Added) AddedTexts << Added.section('|', 1);
+  for (const String& Text : AddedTexts) {
+    ++TextID;
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, 'en', ?)", {TextID, Text});
+    DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (?, 'cs', ?)", {TextID, "dic:" + Text});
+  }
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     // Loaded, translated by hand and saved once as listed at first.
-    WriteProject(Base);
+    for (const String& Added : C.Added)
+      Write("p/" + Added.section('|', 0, 0), ("object MainForm: TMainForm\r\n  Caption = '" + Added.section('|', 1) +
+                                              "'\r\nend\r\n").toUtf8());
+    const QStringList FirstListed = C.First.isEmpty() ? BaseListed : C.FirstListed;
+    WriteProject(C.First.isEmpty() ? Base : C.First);
     Open();
-    ASSERT_EQ(W->FormKeys(), BaseListed);
+    ASSERT_EQ(W->FormKeys(), FirstListed);
     W->lblCheckDFMAnchorClick(W->lblCheckDFM, "None");
     W->lblCheckDFMAnchorClick(W->lblCheckDFM, "All");
     LoadAll();
     TranslateByHand();
     TExpected E;
-    for (const String& Key : BaseListed) E.Prefix[Key] = "cs:";
-    CheckSave(BaseListed, E, "as loaded");
+    for (const String& Key : FirstListed) E.Prefix[Key] = "cs:";
+    CheckSave(FirstListed, E, "as loaded");
 
     const QByteArray RenamedText = C.Renamed[0] ? Read("p/" + String(C.Renamed)) : QByteArray();
     if (C.Renamed[0]) {
@@ -325,12 +363,18 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
       EXPECT_TRUE(Logged(Path("p/sub2/UMain.dfm") + ": MainWindow - Property mismatch: MainWindow.Caption <> MainForm.Caption"))
           << Log().join('\n').toStdString();
 
-    // One form loaded alone: the others keep their rows and translations; its
-    // texts stored under its former file go; its box is checked.
+    // One form loaded alone: the others keep their rows and translations, also
+    // another form's of its name and texts; its own translations go once
+    // confirmed; its box is checked.
     if (C.LoadOne[0]) {
       const QStringList Others = OtherRows({C.LoadOne, C.Replaced});
       W->mRes->Lines()->Clear();
+      String Question;
+      if (E.Prefix.contains(C.LoadOne)) AnswerConfirmation(mrOk, false, &Question);
       LoadOne(int(C.Listed.indexOf(C.LoadOne)));
+      EXPECT_EQ(Question.contains("Loading " + String(C.LoadOne) + " again deletes the texts stored for the form"),
+                E.Prefix.contains(C.LoadOne))
+          << Question.toStdString();
       EXPECT_EQ(OtherRows({C.LoadOne}), Others);
       EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms WHERE FormFile = '" + String(C.LoadOne) + "'"), 1);
       EXPECT_EQ(Log().filter("are replaced by those loaded from").size(), C.Replaced[0] ? 1 : 0)
@@ -361,6 +405,7 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
     if (C.Renamed[0]) Write("p/" + String(C.Renamed), RenamedText);
     if (C.Other[0]) Write(OtherFile, OtherText);
     for (const String& Move : C.Moved) QFile::rename(Path("p/" + Move.section('>', 1)), Path("p/" + Move.section('>', 0, 0)));
+    for (const String& Added : C.Added) QFile::remove(Path("p/" + Added.section('|', 0, 0)));
     W->CloseProject();
     for (const String& F : QDir(Root.path()).entryList({"P*.mdb"})) QFile::remove(Path(F));
   }
@@ -551,9 +596,9 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     for (const String& Key : C.Saved) E.Prefix[Key] = "cs:";
     CheckSave(W->FormKeys(), E, "saved after the upgrade");
 
-    // Loaded again, its older texts go with the new ones' coming: it is no
-    // longer named; the other form of its name still is. Edited first, its
-    // older texts stay, named until the list is put back.
+    // Loaded again at another place than the one its older texts were
+    // stored at, edited or not: the form stored there may be another form of
+    // its name (the list moved since), so its older texts stay, named.
     const QByteArray Original = Read("p/UMain.dfm");
     if (C.Edited)
       Write("p/UMain.dfm",
@@ -561,19 +606,14 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     if (C.LoadOne[0]) {
       W->mRes->Lines()->Clear();
       LoadOne(int(W->FormKeys().indexOf(C.LoadOne)));
-      EXPECT_EQ(Log().filter("are replaced by those loaded from").join('\n'),
-                C.Edited ? String()
-                         : "The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; "
-                           "its first text \"First window\") are replaced by those loaded from UMain.dfm.");
+      EXPECT_EQ(Log().filter("are replaced by those loaded from").join('\n'), String());
       E.Prefix[C.LoadOne] = "dic:";
     }
     // Opened again: nothing more to upgrade; the matching is tried again.
     W->mRes->Lines()->Clear();
     Open();
     EXPECT_FALSE(Log().join('\n').contains("upgraded")) << Log().join('\n').toStdString();
-    EXPECT_EQ(Unmatched(), !Shift                     ? QStringList()
-                           : C.LoadOne[0] && !C.Edited ? QStringList{Second}
-                                                       : (QStringList{First, Second}))
+    EXPECT_EQ(Unmatched(), Shift ? (QStringList{First, Second}) : QStringList())
         << Log().join('\n').toStdString();
     CheckSave(W->FormKeys(), E, "saved after opening again");
 
@@ -588,8 +628,8 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     if (!C.LoadOne[0]) EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
     // The older texts of the form loaded again are kept, and asked about before they go.
     const std::vector<TDMData::TUnlistedForm> Kept = DMData->UnlistedForms(W->FormKeys());
-    EXPECT_EQ(Kept.size(), C.Edited ? 1u : 0u);
-    if (C.Edited)
+    EXPECT_EQ(Kept.size(), C.LoadOne[0] ? 1u : 0u);
+    if (C.LoadOne[0])
       EXPECT_EQ(TDMData::DescribeForm(Kept.front()),
                 "MainForm (form file 3 of the list when its texts were loaded; its first text \"First window\")");
     Write("p/UMain.dfm", Original);
@@ -600,7 +640,8 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
 
 // A form an older version stored that could not be told from another form of
 // its name never takes the file of the other form of its name; loaded again
-// from its own file (its texts tell it), it is no longer named.
+// from its own file, listed at the place it was stored at (its texts tell
+// it), it is no longer named.
 TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   const QStringList Units(std::begin(BaseUnits), std::end(BaseUnits));
   WriteProject({Units[0], Units[1], Units[2], Units[4]});
@@ -619,8 +660,18 @@ TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
                                      "loaded; its first text \"First window\") match no form file of the project. They "
                                      "are kept; with the units listed as when they were loaded, they come back at the "
                                      "next opening."});
-  // The first is loaded again, and the project opened again.
+  // The first is loaded again, at the place it was stored at, over its
+  // translations (confirmed), and the project opened again.
+  String Question;
+  AnswerConfirmation(mrOk, false, &Question);
+  W->mRes->Lines()->Clear();
   LoadOne(2);
+  EXPECT_TRUE(Question.startsWith("Loading UMain.dfm again deletes the texts stored for the form MainForm, 2 of them "
+                                  "translated"))
+      << Question.toStdString();
+  EXPECT_EQ(Log().filter("are replaced by those loaded from"),
+            QStringList{"The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; its "
+                        "first text \"First window\") are replaced by those loaded from UMain.dfm."});
   W->CloseProject();
   W->mRes->Lines()->Clear();
   Open();

@@ -78,15 +78,6 @@ protected:
   }
   // Loads and translates every checked form; a confirmation is answered with Result.
   void LoadAll() { W->btLoadTransClick(W->btLoadTrans); }
-  // Answers the reload confirmation: Result, with "No confirmation next time" as Suppress.
-  void AnswerConfirmation(int Result, bool Suppress) {
-    DialogRunner().Answer([Result, Suppress](TComponent* D) {
-      auto* Box = dynamic_cast<TCheckBox*>(D->FindComponent("cbSuppresNextTime2"));
-      EXPECT_TRUE(Box);
-      if (Box) Box->SetChecked(Suppress);
-      return Result;
-    });
-  }
 };
 
 TEST_F(MainTranslate, LoadAndTranslateAllLoadsTheCheckedFormsAndTranslates) {
@@ -151,6 +142,54 @@ TEST_F(MainTranslate, LanguagesAreNeededAndAReloadIsConfirmedUntilAnOkIsRemember
   LoadAll();  // confirmed without asking
   EXPECT_EQ(DialogRunner().PendingAnswers(), 0);
   EXPECT_EQ(DialogRunner().Log().size(), 3u);
+}
+
+// Loading the selected form again over translations of its texts asks as
+// "Load and Translate all" does: Cancel keeps them; a form without
+// translations loads without a question; once "No confirmation next time" is
+// checked (in either question) neither asks again.
+TEST_F(MainTranslate, LoadingOneFormAsksBeforeItsTranslationsGo) {
+  LoadAll();
+  const String Hint = "Loading fOrder.dfm again deletes the texts stored for the form OrderForm, 3 of them translated: "
+                      "translations that the dictionary does not hold are lost.<BR><BR>Continue?";
+  auto LoadOrder = [this] {
+    W->lbDFMFiles->SetItemIndex(2);
+    W->lblShowDFMAnchorClick(W->lblShowDFM, "Load");
+  };
+  // Nothing translated: no question.
+  LoadOrder();
+  EXPECT_EQ(DialogRunner().Log().size(), 0u);
+  struct Case {
+    const char* Name;
+    int Answer;     // 0: no question expected
+    bool Suppress;  // "No confirmation next time"
+    const char* After;
+  };
+  const Case Cases[] = {
+      {"cancelled, the box checked", mrCancel, true, "hand"},
+      {"confirmed", mrOk, false, ""},
+      {"confirmed, the box checked", mrOk, true, ""},
+      {"not asked again", 0, false, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated='hand', Translated=true WHERE FormID=2");
+    DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated='other', Translated=true WHERE FormID<>2");
+    const int Others = Count("SELECT COUNT(*) FROM Data WHERE FormID<>2 AND ValueTranslated='other'");
+    ASSERT_GT(Others, 0);
+    DialogRunner().ClearLog();
+    String Question;
+    if (C.Answer) AnswerConfirmation(C.Answer, C.Suppress, &Question);
+    LoadOrder();
+    EXPECT_EQ(DialogRunner().Log().size(), C.Answer ? 1u : 0u);
+    EXPECT_EQ(Question, C.Answer ? Hint : String());
+    EXPECT_EQ(Translated("OrderForm", "Caption", 2), C.After);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE FormID<>2 AND ValueTranslated='other'"), Others);
+  }
+  // The setting is the one of "Load and Translate all": it no longer asks either.
+  DialogRunner().ClearLog();
+  LoadAll();
+  EXPECT_EQ(DialogRunner().Log().size(), 0u);
 }
 
 TEST_F(MainTranslate, AFormFileThatCannotBeParsedLeavesTheProjectAsItWas) {

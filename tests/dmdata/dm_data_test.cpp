@@ -219,13 +219,15 @@ TEST_F(DMDataTest, AFormThatCannotBeStoredStoresNoRows) {
 }
 
 // Forms stored before forms were known by their files get the file of the
-// listed form they were loaded from only where that is certain.
+// listed form they were loaded from only where that is certain; so do forms
+// whose files moved to another folder.
 TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
   struct Case {
     const char* Name;
     QStringList Stored;  // FormID|FormName|FormFile (empty: none)
     QStringList Files, Names;  // the listed forms
     QStringList After;   // FormID|FormFile
+    QStringList OnDisk = {};  // form files on the disk besides the listed ones
   };
   const Case Cases[] = {
       {"one form of its name, moved", {"0|FormA|", "1|FormB|"}, {"N.dfm", "A.dfm", "B.dfm"}, {"FormN", "FormA", "FormB"},
@@ -241,8 +243,35 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
       {"the other form of its name stored with its file", {"0|Main|", "5|Main|M.dfm"}, {"M.dfm", "s/M.dfm"},
        {"Main", "Main"}, {"0|", "5|M.dfm"}},
       {"no longer listed", {"0|Gone|"}, {"A.dfm"}, {"FormA"}, {"0|"}},
+      {"a file moved, its former file gone", {"0|Main|M.dfm", "1|Other|O.dfm"}, {"ui/M.dfm", "O.dfm"},
+       {"Main", "Other"}, {"0|ui/M.dfm", "1|O.dfm"}},
+      {"a file moved, its former file still there", {"0|Main|M.dfm"}, {"ui/M.dfm"}, {"Main"}, {"0|M.dfm"},
+       {"M.dfm"}},
+      {"a listed file named as the former one but for letter case, the former one still there", {"0|Main|U.dfm"},
+       {"u.dfm"}, {"Main"}, {"0|U.dfm"}, {"U.dfm"}},
+      {"a listed file named as the gone one but for letter case", {"0|Main|U.dfm"}, {"ui/u.dfm"}, {"Main"},
+       {"0|U.dfm"}},
+      {"the former file renamed only in letter case", {"0|Main|U.dfm"}, {"u.dfm"}, {"Main"}, {"0|U.dfm"}},
+      {"a folder renamed only in letter case", {"0|Main|s/M.dfm"}, {"S/M.dfm"}, {"Main"}, {"0|S/M.dfm"}},
+      {"two forms of one name moved, files of two names", {"0|Main|M.dfm", "1|Main|admin/M2.dfm"},
+       {"ui/M.dfm", "ui2/M2.dfm"}, {"Main", "Main"}, {"0|ui/M.dfm", "1|ui2/M2.dfm"}},
+      {"two forms of one name moved, files of one name", {"0|Main|M.dfm", "1|Main|s/M.dfm"},
+       {"ui/M.dfm", "ui2/M.dfm"}, {"Main", "Main"}, {"0|M.dfm", "1|s/M.dfm"}},
+      {"two gone files of one name, one listed", {"0|Main|a/M.dfm", "1|Main|b/M.dfm"}, {"c/M.dfm"}, {"Main"},
+       {"0|a/M.dfm", "1|b/M.dfm"}},
+      {"a gone file of one name, two listed", {"0|Main|M.dfm"}, {"a/M.dfm", "b/M.dfm"}, {"Main", "Main"},
+       {"0|M.dfm"}},
+      {"the listed file of the name holds texts", {"0|Main|M.dfm", "1|Main|ui/M.dfm"}, {"ui/M.dfm"}, {"Main"},
+       {"0|M.dfm", "1|ui/M.dfm"}},
   };
+  const String Folder = Dir.filePath(QStringLiteral("p/"));
   for (const Case& C : Cases) {
+    QDir(Folder).removeRecursively();
+    for (const String& File : C.Files + C.OnDisk) {
+      QDir().mkpath(QFileInfo(Folder + File).path());
+      QFile F(Folder + File);
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly)) << C.Name;
+    }
     DM->ConPrj->Execute(QStringLiteral("DELETE FROM Forms"));
     for (const String& Row : C.Stored) {
       const QStringList V = Row.split(u'|');
@@ -250,7 +279,7 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
                           {Variant(V[0].toInt()), Variant(V[1]), V[2].isEmpty() ? Variant::Null() : Variant(V[2])});
     }
     Host.ResLines.clear();
-    DM->MatchStoredForms(C.Files, C.Names);
+    DM->MatchStoredForms(C.Files, C.Names, Folder);
     QStringList After;
     TADOQuery Q(nullptr);
     Q.SetConnection(DM->ConPrj);
@@ -258,7 +287,14 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
     Q.Open();
     for (; !Q.Eof(); Q.Next()) After << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString();
     EXPECT_EQ(After, C.After) << C.Name;
-    EXPECT_EQ(Host.ResLines.size(), After.filter(QRegularExpression(QStringLiteral("\\|$"))).size()) << C.Name;
+    // One line for each form moved, and each form no listed file takes.
+    int Lines = 0;
+    for (int I = 0; I < After.size(); ++I) {
+      const String File = After[I].section(u'|', 1);
+      const String Before = C.Stored.value(I).section(u'|', 2);
+      Lines += int(File.isEmpty() || !C.Files.contains(File)) + int(!Before.isEmpty() && Before != File);
+    }
+    EXPECT_EQ(Host.ResLines.size(), Lines) << C.Name << "\n" << Host.ResLines.join(u'\n').toStdString();
     // Each form file's stored form, as every path finds it.
     std::vector<int> Want;
     for (const String& File : C.Files) {
