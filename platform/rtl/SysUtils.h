@@ -183,10 +183,10 @@ Currency StrToCurr(const String& S);
 Currency StrToCurr(const String& S, const TFormatSettings& FS);
 // Reads a number back as the runtime's own formats write it with FS: what
 // TryStrToFloat reads; digits with the thousand separator between every three
-// (ffNumber, a negative with a leading minus); a currency amount with the
-// currency string and the sign or parentheses exactly where CurrencyFormat and
-// NegCurrFormat put them (ffCurrency). Nothing looser: a separator out of its
-// place, another currency layout or a second sign is refused.
+// (ffNumber, a negative with a leading minus); a currency amount as programs write
+// it: the currency string or a common variant of it before or after the number, a
+// minus before or after either, or parentheses around it all. Nothing looser: a
+// separator out of its place, another currency, a second symbol or sign is refused.
 // The first group of digits holds no leading zero ("0.025" is no grouped number).
 // Every conversion reads the number's decimal digits exactly, whatever the C
 // library's locale, and gives the nearest double.

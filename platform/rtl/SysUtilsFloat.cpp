@@ -662,6 +662,79 @@ bool ReadGroupedNumber(QStringView S, const TFormatSettings& FS, QByteArray& Pla
   return I == N;
 }
 
+// A currency symbol as written around an amount, in one form for comparing its
+// common variants: without blanks and marks of the writing direction, the
+// full-width forms of East Asian texts as their plain ones ("\uFFE5" as
+// "\u00A5"), and without a closing point ("\u043B\u0432." as "\u043B\u0432").
+String CurrencySymbolKey(QStringView Symbol) {
+  String R;
+  for (const QChar C : Symbol)
+    if (!C.isSpace() && !IsDirectionMark(C)) R += C;
+  R = R.normalized(QString::NormalizationForm_KC);
+  if (R.size() > 1 && R.endsWith(QLatin1Char('.'))) R.chop(1);
+  return R;
+}
+
+// What stands around the digits of a currency amount on one side.
+struct TCurrencyAffix {
+  int Signs = 0, Symbols = 0;
+  bool Open = false, Close = false;  // a parenthesis first, last
+};
+
+// The text on one side of the digits of a currency amount: blanks, a
+// parenthesis outermost, a minus sign and the currency symbol in either order.
+// False for anything else.
+bool ReadCurrencyAffix(QStringView Text, const String& SymbolKey, TCurrencyAffix& R) {
+  String A;
+  for (const QChar C : Text)
+    if (!C.isSpace() && !IsDirectionMark(C)) A += C;
+  if (A.startsWith(QLatin1Char('('))) {
+    R.Open = true;
+    A.remove(0, 1);
+  }
+  if (A.endsWith(QLatin1Char(')'))) {
+    R.Close = true;
+    A.chop(1);
+  }
+  auto IsMinus = [](QChar C) { return C == QLatin1Char('-') || C.unicode() == 0x2212; };
+  if (!A.isEmpty() && IsMinus(A.front())) {
+    ++R.Signs;
+    A.remove(0, 1);
+  }
+  if (!A.isEmpty() && IsMinus(A.back())) {
+    ++R.Signs;
+    A.chop(1);
+  }
+  if (A.isEmpty()) return true;
+  if (SymbolKey.isEmpty() || CurrencySymbolKey(A) != SymbolKey) return false;
+  ++R.Symbols;
+  return true;
+}
+
+// A currency amount as the currency formats of the locale's programs write it:
+// the locale's currency symbol (or a common variant of it) before or after the
+// number, a minus sign before or after either, or parentheses around it all;
+// blanks between them. A second sign, a second symbol, an amount without the
+// symbol or anything else is refused. Plain gets the number in the C notation.
+bool ReadCurrencyText(const String& T, const TFormatSettings& FS, QByteArray& Plain) {
+  auto IsDigit = [](QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; };
+  qsizetype First = 0, Last = T.size() - 1;
+  while (First < T.size() && !IsDigit(T[First])) ++First;
+  if (First == T.size()) return false;
+  while (!IsDigit(T[Last])) --Last;
+  const String Key = CurrencySymbolKey(FS.CurrencyString);
+  TCurrencyAffix Before, After;
+  if (!ReadCurrencyAffix(QStringView(T).left(First), Key, Before) ||
+      !ReadCurrencyAffix(QStringView(T).mid(Last + 1), Key, After))
+    return false;
+  const bool Paren = Before.Open;
+  if (Before.Close || After.Open || After.Close != Paren) return false;
+  const int Signs = Before.Signs + After.Signs + (Paren ? 1 : 0);
+  if (Before.Symbols + After.Symbols != 1 || Signs > 1) return false;
+  Plain = Signs ? QByteArray("-") : QByteArray();
+  return ReadGroupedNumber(QStringView(T).mid(First, Last - First + 1), FS, Plain);
+}
+
 // A number as the runtime's own formats write it (see TryDisplayTextToFloat),
 // in the C notation in Plain.
 bool ReadDisplayText(const String& S, const TFormatSettings& FS, QByteArray& Plain) {
@@ -670,15 +743,8 @@ bool ReadDisplayText(const String& S, const TFormatSettings& FS, QByteArray& Pla
   const bool Minus = T.startsWith(QLatin1Char('-'));
   Plain = Minus ? QByteArray("-") : QByteArray();
   if (ReadGroupedNumber(QStringView(T).mid(Minus ? 1 : 0), FS, Plain)) return true;
-  for (const bool Negative : {false, true}) {
-    String Before, After;
-    CurrencyAffixes(Negative, FS, Before, After);
-    if (T.size() <= Before.size() + After.size() || !T.startsWith(Before) || !T.endsWith(After)) continue;
-    Plain = Negative ? QByteArray("-") : QByteArray();
-    if (ReadGroupedNumber(QStringView(T).mid(Before.size(), T.size() - Before.size() - After.size()), FS, Plain))
-      return true;
-  }
-  return false;
+  Plain.clear();
+  return ReadCurrencyText(T, FS, Plain);
 }
 
 }  // namespace

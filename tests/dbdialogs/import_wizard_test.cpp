@@ -712,8 +712,24 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
       {"fr_FR", "BIGINT", "", {"9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "1\u202f000"}, {"9007199254740993", "1000"}},
       {"fr_FR", "CURRENCY", "", {"1\u00a0234,50 \u20ac", "(1\u202f234,50 \u20ac)"}, {"1234.5", "-1234.5"}},
       {"fr_FR", "DOUBLE", "", {"1 234,5"}, {"!'1 234,5' is not a valid floating point value"}},
+      // A sheet's cells in the built-in currency format, as LibreOffice saves them
+      // "as shown" in each locale (soffice --convert-to csv in a session of it);
+      // a text with a second sign or symbol is no amount.
+      {"fr_FR", "CURRENCY", "", {"1\u00a0234,57 \u20ac", "-2,50 \u20ac", "-1\u00a0234,57 \u20ac", "-2,50 \u20ac-"},
+       {"1234.57", "-2.5", "-1234.57", "!'-2,50 \u20ac-' is not a valid floating point value"}},
+      {"nl_NL", "CURRENCY", "", {"\u20ac 1.234,57 ", "\u20ac 2,50-", "\u20ac 1.234,57-", "\u20ac 2,50 \u20ac"},
+       {"1234.57", "-2.5", "-1234.57", "!'\u20ac 2,50 \u20ac' is not a valid floating point value"}},
+      {"pt_BR", "CURRENCY", "", {"R$ 1.234,57 ", "(R$ 2,50)", "(R$ 1.234,57)", "(R$ -2,50)"},
+       {"1234.57", "-2.5", "-1234.57", "!'(R$ -2,50)' is not a valid floating point value"}},
+      {"ja_JP", "CURRENCY", "", {"\u00a51,234.57", "-\u00a52.50", "\u00a50.00", "\uffe51,235", "$1.00"},
+       {"1234.57", "-2.5", "0", "1235", "!'$1.00' is not a valid floating point value"}},
+      {"bg_BG", "CURRENCY", "", {"1\u00a0234,57 \u043b\u0432", "-2,50 \u043b\u0432", "0,00 \u043b\u0432", "2,50 \u043b\u0432."},
+       {"1234.57", "-2.5", "0", "2.5"}},
+      {"ar_EG", "CURRENCY", "",
+       {"\u062c.\u0645. 1\u066c234\u066b57 ", "\u062c.\u0645. 2\u066b50-", "\u062c.\u0645. 1\u066c234\u066b57-", "\u062c.\u0645. 1,234.57"},
+       {"1234.57", "-2.5", "-1234.57", "!'\u062c.\u0645. 1,234.57' is not a valid floating point value"}},
   };
-  for (const char* Locale : {"de_DE", "nl_NL", "pt_BR", "cs_CZ", "en_US", "C", "fr_FR"}) {
+  for (const char* Locale : {"de_DE", "nl_NL", "pt_BR", "cs_CZ", "en_US", "C", "fr_FR", "ja_JP", "bg_BG", "ar_EG"}) {
     SCOPED_TRACE(Locale);
     const TUserLocale User(Locale);  // its format settings and the C library's locale
     ASSERT_TRUE(User.Set()) << "the locale " << Locale << ".UTF-8 is not installed";

@@ -5,6 +5,8 @@
 #include "ExportFixture.h"
 #include "SLKExport.h"
 #include "../PrintQString.h"
+#include "../UserLocale.h"
+#include "DateUtils.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -336,6 +338,60 @@ TEST_F(SlkExport, TheFileFollowsTheLegacyCodePage) {
   EXPECT_TRUE(Texts[1].contains(QStringLiteral("WINDOWS-1252"))) << Texts[1].toStdString();
   EXPECT_TRUE(Texts[1].contains(QString::fromUtf8("ř (U+0159), ť (U+0165), č (U+010D), ů (U+016F), ň (U+0148).")))
       << Texts[1].toStdString();
+}
+
+// A date before 1900 is written as the text the user's locale gives it; where
+// the file's code page lacks that text's characters (the default WINDOWS-1252
+// and Japanese, Bulgarian or Arabic words) it is written in its ISO form, the
+// export completes and LibreOffice reads the same text back.
+TEST_F(SlkExport, ADateBefore1900GoesInATextTheCodePageStores) {
+  auto D = MakeTable({{"Stamp", ftDateTime}, {"Day", ftDate}, {"Name", ftWideString, 10}},
+                     {{Variant::FromDateTime(EncodeDateTime(1753, 1, 1, 13, 45, 0, 0)), Variant::FromDateTime(ExportDay(1850, 3, 9)), "x"},
+                      {Variant::FromDateTime(ExportDay(2020, 1, 31) + 0.5), Variant::FromDateTime(ExportDay(1899, 12, 31)), "y"}});
+  struct Case {
+    const char* Locale;
+    const char* Stamp;  // as written, between the quotes
+    const char* Day;
+    const char* Day1899;
+  };
+  const Case Cases[] = {
+      {"C", "1/1/1753 1:45:00 PM", "3/9/1850", "12/31/1899"},  // the code page stores them
+      {"de_DE", "01.01.1753 13:45:00", "09.03.1850", "31.12.1899"},
+      {"ja_JP", "1753-01-01 13:45:00", "1850/03/09", "1899/12/31"},  // 1753/01/01 13時45分00秒
+      {"bg_BG", "1753-01-01 13:45:00", "1850-03-09", "1899-12-31"},  // 1.01.1753 г. 13:45:00 ч.
+      {"ar_EG", "1753-01-01 13:45:00", "1850-03-09", "1899-12-31"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Locale);
+    std::unique_ptr<TUserLocale> User;
+    if (std::strcmp(C.Locale, "C") != 0) {
+      User = std::make_unique<TUserLocale>(C.Locale);
+      ASSERT_TRUE(User->Set()) << "the locale " << C.Locale << ".UTF-8 is not installed";
+    }
+    QFile::remove(Exp->ExportFile());
+    ASSERT_TRUE(Exp->Execute(D.get()));
+    const QStringList L = Lines();
+    auto Quoted = [](const char* T) { return QStringLiteral("C;K\"%1\"").arg(QString::fromUtf8(T)); };
+    EXPECT_TRUE(L.contains(Quoted(C.Stamp))) << L.join(u'|').toStdString();
+    EXPECT_TRUE(L.contains(Quoted(C.Day))) << L.join(u'|').toStdString();
+    EXPECT_TRUE(L.contains(Quoted(C.Day1899))) << L.join(u'|').toStdString();
+    EXPECT_TRUE(L.contains(QStringLiteral("C;K43861.5")));  // later dates stay numbers
+    EXPECT_TRUE(QFileInfo::exists(Exp->ExportFile()));
+  }
+
+  // LibreOffice reads the ISO texts back as they were written.
+  {
+    const TUserLocale User("ja_JP");
+    ASSERT_TRUE(Exp->Execute(D.get()));
+  }
+  const std::vector<std::vector<TSheetCell>> Cells = ReadWithLibreOffice(Exp->ExportFile());
+  ASSERT_GE(Cells.size(), 3u);
+  ASSERT_GE(Cells[1].size(), 2u);
+  EXPECT_EQ(Cells[1][0].Type, QLatin1String("string"));
+  EXPECT_EQ(Cells[1][0].Value, QLatin1String("1753-01-01 13:45:00"));
+  EXPECT_EQ(Cells[1][1].Value, QLatin1String("1850/03/09"));
+  ASSERT_GE(Cells[2].size(), 2u);
+  EXPECT_EQ(Cells[2][1].Value, QLatin1String("1899/12/31"));
 }
 
 TEST_F(SlkExport, WithoutAFileNothingIsExported) {

@@ -343,10 +343,11 @@ TEST(Currency, DisplayTextToFloat) {
       {"1234,567", false, false, 0},    // a first group of four
       {",123", false, false, 0},
       {"1,,234", false, false, 0},
-      {"-$10.25", false, false, 0},     // the runtime writes ($10.25)
-      {"10.25$", false, false, 0},
-      {"$ 10.25", false, false, 0},
-      {"(10.25)", false, false, 0},
+      // the layouts of other programs: the sign and the symbol on either side
+      {"-$10.25", false, true, -10.25},
+      {"10.25$", false, true, 10.25},
+      {"$ 10.25", false, true, 10.25},
+      {"(10.25)", false, false, 0},     // parentheses only around a currency amount
       {"($-1)", false, false, 0},
       {"--1", false, false, 0},
       {"$", false, false, 0},
@@ -357,11 +358,15 @@ TEST(Currency, DisplayTextToFloat) {
       {"-1\u00a0234,50 Kč", true, true, -1234.5},
       {"10,25", true, true, 10.25},
       {"-1\u00a0234", true, true, -1234},
-      {"Kč10,25", true, false, 0},
-      {"10,25Kč", true, false, 0},
+      {"Kč10,25", true, true, 10.25},
+      {"10,25Kč", true, true, 10.25},
       {"1 234,50 Kč", true, false, 0},  // a blank is not the locale's group separator
       {"1.234,50", true, false, 0},
-      {"(10,25 Kč)", true, false, 0},
+      {"(10,25 Kč)", true, true, -10.25},
+      {"(10,25 Kč", true, false, 0},
+      {"10,25 Kč)", true, false, 0},
+      {"Kč 10,25 Kč", true, false, 0},
+      {"10,25 $", true, false, 0},
   };
   for (const Case& C : Cases) {
     Extended V = -7;
@@ -501,6 +506,49 @@ TEST(NumberReader, TextsPerLocale) {
       {"hu_HU", "9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", "9007199254740993"},
       {"pt_BR", "R$ -1.234,50", "-1234.5"},
       {"ja_JP", "￥1,235", "1235"},
+      // currency texts as LibreOffice writes a sheet's currency cells "as shown"
+      {"de_DE", "-2,50 €", "-2.5"},
+      {"fr_FR", "1\u00a0234,57 €", "1234.57"},
+      {"nl_NL", "€ 1.234,57 ", "1234.57"},
+      {"pt_BR", "R$ 1.234,57 ", "1234.57"},
+      {"en_US", "($2.50)", "-2.5"},
+      // a sign twice, two amounts, another currency: refused
+      {"de_DE", "(-2,50 €)", nullptr},
+      {"de_DE", "-2,50 €-", nullptr},
+      {"de_DE", "-(2,50 €)", nullptr},
+      {"de_DE", "€ 2,50 €", nullptr},
+      {"de_DE", "2,50 € 3", nullptr},
+      {"de_DE", "2,50 Kč", nullptr},
+      {"en_US", "-($2.50)", nullptr},
+      {"ja_JP", "$1.00", nullptr},
+      // the sign and the symbol on either side, parentheses, the symbol's common
+      // variants and the locale's own signs, as LibreOffice writes them
+      {"fr_FR", "-2,50 €", "-2.5"},
+      {"fr_FR", "-1\u00a0234,57 €", "-1234.57"},
+      {"nl_NL", "€ 2,50-", "-2.5"},
+      {"nl_NL", "€ 1.234,57-", "-1234.57"},
+      {"nl_NL", "-€ 2,50", "-2.5"},
+      {"pt_BR", "(R$ 2,50)", "-2.5"},
+      {"pt_BR", "(R$ 1.234,57)", "-1234.57"},
+      {"pt_BR", "(R$ -2,50)", nullptr},
+      {"ja_JP", "\u00a51,234.57", "1234.57"},
+      {"ja_JP", "-\u00a52.50", "-2.5"},
+      {"ja_JP", "-\uffe51,235", "-1235"},
+      {"ja_JP", "\u00a51,234.57\u00a5", nullptr},
+      {"bg_BG", "1\u00a0234,57 лв", "1234.57"},
+      {"bg_BG", "-2,50 лв", "-2.5"},
+      {"bg_BG", "1234,50\u00a0лв.", "1234.5"},
+      {"bg_BG", "1 234,57 лв", nullptr},  // a plain blank groups nothing
+      {"bg_BG", "1.234,57 лв", nullptr},
+      {"ar_EG", "ج.م. 1\u066c234\u066b57", "1234.57"},
+      {"ar_EG", "ج.م. 2\u066b50-", "-2.5"},
+      {"ar_EG", "1\u066c234\u066b50\u00a0ج.م.\u200f", "1234.5"},
+      {"ar_EG", "\u061c-2\u066b50\u00a0ج.م.\u200f", "-2.5"},
+      {"ar_EG", "ج.م. 1,234.57", nullptr},  // not the locale's signs
+      {"sv_SE", "\u22121\u00a0234,50\u00a0kr", "-1234.5"},
+      {"de_DE", "€ 2,50", "2.5"},
+      {"de_DE", "2,50-", nullptr},  // a sign after the number only in a currency text
+      {"de_DE", "(2,50)", nullptr},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);

@@ -192,7 +192,10 @@ void TSLKExport::WriteRecord() {
       Value = V.Type() == varCurrency ? PrepareValue(UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale), true, false)
                                       : NumberValue(V.AsDouble());
     } else {
-      const String Text = FieldText(F, false);
+      String Text = FieldText(F, false);
+      // A date before 1900 in the locale's words the file's code page lacks
+      // ("1753/01/01 13時45分00秒") goes in its ISO form, which every code page stores.
+      if (K.DayCounted && !CanEncodeText(Text, TEncoding::ANSI())) Text = VarDateTimeToStr(F->AsDateTime());
       CheckCodePage(Text, Col, Y);
       Value = PrepareValue(Text, false, K.Quoted);
     }
