@@ -176,8 +176,8 @@ TEST_F(GridEdit, AMemoShownAsTextEditsItsWholeText) {
   EXPECT_EQ(Q->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("first line\nsecond line!"));
 }
 
-// Text pasted into the open cell editor (F2, Ctrl+V, Enter) is stored as
-// typing the same text stores it, in every locale: a text, a grouped number, a
+// Text pasted into the open cell editor (F2, Ctrl+V or the edit's own menu,
+// Enter) is stored as typing the same text stores it, in every locale: a text, a grouped number, a
 // number in the field's display format with its unit, a date with its time;
 // a text the field does not read is refused naming it, the field keeping its
 // value, typed or pasted alike.
@@ -203,8 +203,9 @@ TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
         {"Created", "", QStringLiteral("31.31.2023 25:00"), String()},
     };
     for (const Case& C : Cases)
-      for (const bool Pasted : {false, true}) {
-        SCOPED_TRACE(std::string(Locale) + " " + C.Field + " " + C.Text.toStdString() + (Pasted ? " pasted" : " typed"));
+      for (const char* Way : {"typed", "pasted", "pasted by the edit's menu"}) {
+        const bool Pasted = Way[0] == 'p';
+        SCOPED_TRACE(std::string(Locale) + " " + C.Field + " " + C.Text.toStdString() + " " + Way);
         Con->Execute(QStringLiteral("UPDATE Texts SET Name = 'beta', Amount = 2, Created = NULL WHERE TextID = 2"));
         Q->Close();
         Q->Open();
@@ -217,7 +218,8 @@ TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
         LE->selectAll();
         if (Pasted) {
           QApplication::clipboard()->setText(C.Text);
-          QTest::keyClick(LE, Qt::Key_V, Qt::ControlModifier);
+          if (std::strcmp(Way, "pasted") == 0) QTest::keyClick(LE, Qt::Key_V, Qt::ControlModifier);
+          else LE->paste();  // as the edit's own menu pastes
         } else {
           for (QChar Ch : C.Text)  // the no-break blanks of French numbers too
             QTest::sendKeyEvent(QTest::Click, LE,
