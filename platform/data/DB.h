@@ -163,7 +163,8 @@ private:
 enum TAutoRefreshFlag { arNone, arAutoInc, arDefault };
 
 // The ways a number or a date is written in a text. Any: as a field reads what
-// is typed into it (numbers as the user's locale writes them; dates in the
+// is typed into it (numbers as the user's locale writes them or as the field's
+// display or edit format shows them, "12.50 kg" under "0.00 'kg'"; dates in the
 // locale, the field's display format or the ISO form). Format: in the date
 // field's display format ("20200105" for "yyyymmdd"). Locale: as the user's
 // locale writes it, the program's own forms ("1.500,25", "1,5E3", "05.01.2020").

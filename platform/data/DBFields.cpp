@@ -503,6 +503,17 @@ static String ValueInMessage(const Variant& V) {
   return Double ? ExactFloatToStr(V.AsDouble(), FormatSettings) : VarToStr(V);
 }
 
+// Text typed as the field shows its values, in its display or edit format with
+// the format's literal texts ("12.50 kg" under "0.00 'kg'"): Plain gets the
+// number in the C notation.
+static bool ReadShownNumber(const TField* F, const Variant& V, TTextNotation N, String& Plain) {
+  const auto* Num = dynamic_cast<const TNumericField*>(F);
+  if (!Num || N != TTextNotation::Any || !V.IsString()) return false;
+  for (const String* Fmt : {&Num->DisplayFormat(), &Num->EditFormat()})
+    if (TryFormattedTextToNumberText(V.AsString(), *Fmt, FormatSettings, Plain)) return true;
+  return false;
+}
+
 static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind, TTextNotation N) {
   auto OutOfRange = [&](const String& Value) {
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
@@ -513,8 +524,11 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
     if (V.IsString()) {
       // Digits go in exactly, grouped or not, never through a double.
       bool Overflow = false;
-      const bool Read = N == TTextNotation::C ? TryStrToWholeNumber(V.AsString(), I, CNotationSettings(), &Overflow)
-                                              : TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow);
+      bool Read = N == TTextNotation::C ? TryStrToWholeNumber(V.AsString(), I, CNotationSettings(), &Overflow)
+                                        : TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow);
+      String Shown;
+      if (!Read && !Overflow && ReadShownNumber(F, V, N, Shown))
+        Read = TryStrToWholeNumber(Shown, I, CNotationSettings(), &Overflow);
       if (!Read) {
         if (Overflow) OutOfRange(V.AsString().trimmed());
         throw EVariantError(String());
@@ -569,6 +583,8 @@ static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
   if (V.IsString()) {
     Ok = N == TTextNotation::C ? TryStrToFloat(V.AsString(), D, CNotationSettings())
                                : TryDisplayTextToFloat(V.AsString(), D, FormatSettings);
+    String Shown;
+    if (!Ok && ReadShownNumber(F, V, N, Shown)) Ok = TryStrToFloat(Shown, D, CNotationSettings());
   } else {
     try {
       D = V.AsDouble();
@@ -588,9 +604,12 @@ static Variant CurrencyOf(const TField* F, const Variant& V, TTextNotation N) {
   if (V.Type() == varCurrency) return V;
   Int64 Units = 0;
   bool Overflow = false;
-  const bool Ok = !V.IsString()               ? V.TryAsCurrencyUnits(Units, &Overflow)
-                  : N == TTextNotation::C ? TryStrToCurrUnits(V.AsString(), Units, CNotationSettings(), &Overflow)
-                                          : TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow);
+  bool Ok = !V.IsString()               ? V.TryAsCurrencyUnits(Units, &Overflow)
+            : N == TTextNotation::C ? TryStrToCurrUnits(V.AsString(), Units, CNotationSettings(), &Overflow)
+                                    : TryDisplayTextToCurrUnits(V.AsString(), Units, FormatSettings, &Overflow);
+  String Shown;
+  if (!Ok && !Overflow && ReadShownNumber(F, V, N, Shown))
+    Ok = TryStrToCurrUnits(Shown, Units, CNotationSettings(), &Overflow);
   if (Ok) return Variant::FromCurrencyUnits(Units);
   if (Overflow)
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
@@ -824,8 +843,11 @@ bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notat
   }
   if (!dynamic_cast<const TNumericField*>(Field) || Notation == TTextNotation::Format) return false;
   Extended X = 0;
+  String Shown;
   return Notation == TTextNotation::C ? TryStrToFloat(Text, X, CNotationSettings())
-                                      : TryDisplayTextToFloat(Text, X, FormatSettings);
+                                      : TryDisplayTextToFloat(Text, X, FormatSettings) ||
+                                            (ReadShownNumber(Field, Variant(Text), Notation, Shown) &&
+                                             TryStrToFloat(Shown, X, CNotationSettings()));
 }
 
 Variant TDateTimeField::Coerce(const Variant& V, TTextNotation N) const {

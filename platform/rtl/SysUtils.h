@@ -201,6 +201,14 @@ bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings&
 // text, up to three sections "positive;negative;zero". Halves round away from zero.
 String FormatFloat(const String& Format, Extended Value);
 String FormatFloat(const String& Format, Extended Value, const TFormatSettings& FS);
+// The number a text writes as FormatFloat (Format, FS) writes one: the
+// literal texts of one of the format's sections around the digits
+// ("12.50 kg" under "0.00 'kg'", "12.50%" under "0.00%": 12.5; "(3.00)" under
+// "0.00;(0.00)": -3), the digits as TryDisplayTextToFloat reads them. Plain
+// gets the number in the C notation ("12.50", "-3.00", "1.5e3"), to be read by
+// TryStrToFloat and its kin with the C notation's settings. A section with
+// literal text between its digits is not read.
+bool TryFormattedTextToNumberText(const String& S, const String& Format, const TFormatSettings& FS, String& Plain);
 // FormatFloat of the exact value a currency holds (see CurrToStrF).
 String FormatCurr(const String& Format, Currency Value);
 String FormatCurr(const String& Format, Currency Value, const TFormatSettings& FS);

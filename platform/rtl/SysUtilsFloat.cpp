@@ -1000,6 +1000,109 @@ String FormatFloat(const String& Format, Extended Value, const TFormatSettings& 
 
 namespace {
 
+// The literal text a part of a format section writes: quoted texts without
+// their quotes, any other character as it is.
+String SectionLiterals(QStringView F) {
+  String R;
+  for (qsizetype I = 0; I < F.size(); ++I) {
+    const QChar C = F[I];
+    if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      qsizetype J = F.indexOf(C, I + 1);
+      if (J < 0) J = F.size();
+      R += F.mid(I + 1, J - I - 1);
+      I = J;
+    } else {
+      R += C;
+    }
+  }
+  return R;
+}
+
+// The number S writes as one section F of a format writes a value: the
+// section's literal texts before and after its digits, and between them the
+// number (with a leading minus where Signed). Plain gets it in the C
+// notation. A section with literal text between its placeholders is not read.
+bool ReadFormatSection(const String& S, const String& F, bool Signed, const TFormatSettings& FS, QByteArray& Plain) {
+  int First = -1, End = -1;  // the placeholders and the exponent: [First, End)
+  bool Inner = false;        // literal text after the first placeholder
+  bool Zero = false;         // a "0" placeholder: a digit is always written
+  for (int I = 0; I < F.size(); ++I) {
+    const QChar C = F[I];
+    if (C == QLatin1Char('"') || C == QLatin1Char('\'')) {
+      int J = int(F.indexOf(C, I + 1));
+      if (J < 0) J = int(F.size());
+      I = J;
+    } else if (IsExponentAt(F, I)) {
+      if (First < 0) First = I;
+      else if (End < I) Inner = true;
+      I += 2;
+      while (I < F.size() && F[I] == QLatin1Char('0')) ++I;
+      End = I;
+      break;
+    } else if (C == QLatin1Char('0') || C == QLatin1Char('#') || C == QLatin1Char('.') || C == QLatin1Char(',')) {
+      if (First < 0) First = I;
+      else if (End < I) Inner = true;  // a literal between placeholders
+      Zero = Zero || C == QLatin1Char('0');
+      End = I + 1;
+    }
+  }
+  const String T = Trim(S);
+  if (First < 0) {
+    // no digits: the section writes only its literals (a zero section's "none")
+    if (T != Trim(SectionLiterals(F)) || T.isEmpty()) return false;
+    Plain = "0";
+    return true;
+  }
+  if (Inner) return false;
+  const String Before = SectionLiterals(QStringView(F).left(First)).trimmed();
+  const String After = SectionLiterals(QStringView(F).mid(End)).trimmed();
+  if (T.size() < Before.size() + After.size() || !T.startsWith(Before) || !T.endsWith(After)) return false;
+  String Middle = T.mid(Before.size(), T.size() - Before.size() - After.size()).trimmed();
+  Plain.clear();
+  if (Signed && Middle.startsWith(QLatin1Char('-'))) {
+    Plain = "-";
+    Middle.remove(0, 1);
+  }
+  if (Middle.isEmpty()) {
+    // "#" placeholders write nothing for a zero
+    if (Zero || !Plain.isEmpty()) return false;
+    Plain = "0";
+    return true;
+  }
+  if (Middle.startsWith(QLatin1Char('-')) || Middle.startsWith(QLatin1Char('+'))) return false;
+  const qsizetype Sign = Plain.size();
+  if (ReadFloatText(Middle, FS, Plain)) return true;
+  Plain.truncate(Sign);
+  return ReadGroupedNumber(Middle, FS, Plain);
+}
+
+}  // namespace
+
+bool TryFormattedTextToNumberText(const String& S, const String& Format, const TFormatSettings& FS, String& Plain) {
+  if (Format.isEmpty()) return false;
+  QStringList Sections = SplitSections(Format);
+  if (Sections.size() > 3) Sections = Sections.mid(0, 3);
+  const bool NegativeSection = Sections.size() >= 2 && !Sections[1].isEmpty();
+  QByteArray C;
+  // the first section, which writes a negative value with a minus when there
+  // is no negative section of its own
+  if (ReadFormatSection(S, Sections[0], !NegativeSection, FS, C)) {
+    Plain = QString::fromLatin1(C);
+    return true;
+  }
+  if (NegativeSection && ReadFormatSection(S, Sections[1], false, FS, C)) {
+    Plain = QLatin1Char('-') + QString::fromLatin1(C);
+    return true;
+  }
+  if (Sections.size() >= 3 && !Sections[2].isEmpty() && ReadFormatSection(S, Sections[2], false, FS, C)) {
+    Plain = QString::fromLatin1(C);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
 // FormatFloat of an exact decimal.
 String FormatExactDecimal(const String& Format, TDecimal D, const TFormatSettings& FS) {
   if (Format.isEmpty()) return GeneralText(D, std::max({int(D.Digits.size()), D.Exponent, DoublePrecision}), 0, FS);

@@ -346,7 +346,8 @@ protected:
     GridTest::SetUp();
     for (const char* Table : {"Kinds", "Kinds2"})
       Con->Execute(QStringLiteral("CREATE TABLE %1(ID INTEGER PRIMARY KEY AUTOINCREMENT, Stamp DATETIME, "
-                                  "Price CURRENCY, Amount DOUBLE, Qty INTEGER, Ratio DOUBLE, Day DATETIME)")
+                                  "Price CURRENCY, Amount DOUBLE, Qty INTEGER, Ratio DOUBLE, Day DATETIME, Pct DOUBLE, "
+                                  "Weight DOUBLE, Area DOUBLE, Pieces INTEGER, Cost CURRENCY)")
                        .arg(QLatin1String(Table)));
     DialogRunner().BeginScript();
   }
@@ -366,6 +367,18 @@ protected:
     Query->Open();
     static_cast<TNumericField*>(Query->FieldByName(QStringLiteral("Amount")))->SetDisplayFormat(QStringLiteral("#,##0.00"));
     static_cast<TDateTimeField*>(Query->FieldByName(QStringLiteral("Day")))->SetDisplayFormat(QStringLiteral("dd mmm yyyy"));
+    // numbers shown with literal texts around them
+    const struct {
+      const char* Field;
+      const char* Format;
+    } Shown[] = {{"Pct", "0.00%"},
+                 {"Weight", "0.00 'kg'"},
+                 {"Area", "#,##0.0 \"m\u00b2\""},
+                 {"Pieces", "0 'pcs';'minus '0' pcs';'none'"},
+                 {"Cost", "'EUR '#,##0.00"}};
+    for (const auto& S : Shown)
+      static_cast<TNumericField*>(Query->FieldByName(QString::fromLatin1(S.Field)))
+          ->SetDisplayFormat(QString::fromUtf8(S.Format));
     G->Columns()->Items(0)->SetVisible(false);
     G->SetSelectedField(Query->FieldByName(QStringLiteral("Stamp")));
     DS = Query;
@@ -378,23 +391,29 @@ protected:
 // What the grid shows, copied and pasted into an empty table of the same fields,
 // is the same value in every locale: dates with their times and in a display
 // format of month names, amounts with the currency before or after them and
-// either sign, grouped numbers, exponents.
+// either sign, grouped numbers, exponents, numbers in a display format with
+// literal texts (a percent sign, units, a negative and a zero section).
 TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
   struct Row {
     TDateTime Stamp;
     double Price, Amount;
     int Qty;
     double Ratio;
+    double Pct, Weight, Area;
+    int Pieces;
+    double Cost;
   };
   const Row Rows[] = {
-      {EncodeDate(1970, 6, 15) + EncodeTime(8, 30, 0, 0), 1234.58, 12345678.75, 1234567, 0.125},
-      {EncodeDate(2020, 1, 1), -1234.58, -0.5, -42, -1.5e-7},
-      {EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0), 0, 0, 0, 1e20},
-      {EncodeDate(2001, 2, 3) + EncodeTime(0, 0, 1, 0), 0.01, 1000, 1000, 2.5},
+      {EncodeDate(1970, 6, 15) + EncodeTime(8, 30, 0, 0), 1234.58, 12345678.75, 1234567, 0.125, 12.5, 1234.5,
+       1234567.5, 12, 1234.58},
+      {EncodeDate(2020, 1, 1), -1234.58, -0.5, -42, -1.5e-7, -0.25, -3, -0.5, -7, -0.01},
+      {EncodeDate(1999, 12, 31) + EncodeTime(23, 59, 59, 0), 0, 0, 0, 1e20, 0, 0, 0, 0, 0},
+      {EncodeDate(2001, 2, 3) + EncodeTime(0, 0, 1, 0), 0.01, 1000, 1000, 2.5, 100, 0.05, 1000, 1000, 1000000},
   };
   const char* const Locales[] = {"C",     "en_US", "de_DE", "cs_CZ", "fr_FR", "nl_NL",
                                  "sv_SE", "hu_HU", "pt_BR", "ja_JP", "bg_BG", "ar_EG"};
-  const char* const Fields[] = {"Stamp", "Price", "Amount", "Qty", "Ratio", "Day"};
+  const char* const Fields[] = {"Stamp", "Price", "Amount", "Qty", "Ratio", "Day",
+                                "Pct", "Weight", "Area", "Pieces", "Cost"};
   for (const char* Locale : Locales) {
     SCOPED_TRACE(Locale);
     const TUserLocale User(Locale);
@@ -411,6 +430,11 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
       From->FieldByName(QStringLiteral("Amount"))->SetAsFloat(R.Amount);
       From->FieldByName(QStringLiteral("Qty"))->SetAsInteger(R.Qty);
       From->FieldByName(QStringLiteral("Ratio"))->SetAsFloat(R.Ratio);
+      From->FieldByName(QStringLiteral("Pct"))->SetAsFloat(R.Pct);
+      From->FieldByName(QStringLiteral("Weight"))->SetAsFloat(R.Weight);
+      From->FieldByName(QStringLiteral("Area"))->SetAsFloat(R.Area);
+      From->FieldByName(QStringLiteral("Pieces"))->SetAsInteger(R.Pieces);
+      From->FieldByName(QStringLiteral("Cost"))->SetAsCurrency(R.Cost);
       From->Post();
     }
     From->Append();  // a record of empty fields

@@ -3,8 +3,10 @@
 #include "GridFixture.h"
 
 #include "DateUtils.h"
+#include "../UserLocale.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 
@@ -172,4 +174,77 @@ TEST_F(GridEdit, AMemoShownAsTextEditsItsWholeText) {
   EXPECT_EQ(Q->State(), dsBrowse);
   Q->SetRecNo(1);
   EXPECT_EQ(Q->FieldByName(QStringLiteral("Note"))->AsString(), QStringLiteral("first line\nsecond line!"));
+}
+
+// Text pasted into the open cell editor (F2, Ctrl+V or the edit's own menu,
+// Enter) is stored as typing the same text stores it, in every locale: a text, a grouped number, a
+// number in the field's display format with its unit, a date with its time;
+// a text the field does not read is refused naming it, the field keeping its
+// value, typed or pasted alike.
+TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
+  QStringList Errors;
+  ShowExceptionHook = [&Errors](const String&, const String& Msg) { Errors << Msg; };
+  const TDateTime Stamp = EncodeDate(2023, 2, 1) + EncodeTime(8, 5, 0, 0);
+  String TypedError;
+  for (const char* Locale : {"en_US", "de_DE", "fr_FR"}) {
+    const TUserLocale User(Locale);
+    struct Case {
+      const char* Field;
+      const char* Format;  // the field's display format
+      String Text;
+      String Stored;  // the field's text after; empty: refused
+    };
+    const Case Cases[] = {
+        {"Name", "", QStringLiteral("pasted"), QStringLiteral("pasted")},
+        {"Amount", "", FormatFloat(QStringLiteral("#,##0.00"), 1234.5), FloatToStr(1234.5)},
+        {"Amount", "0.00 'kg'", FormatFloat(QStringLiteral("0.00"), 12.5) + QStringLiteral(" kg"), FloatToStr(12.5)},
+        {"Created", "", DateTimeToStr(Stamp), DateTimeToStr(Stamp)},
+        {"Amount", "", QStringLiteral("abc"), String()},
+        {"Created", "", QStringLiteral("31.31.2023 25:00"), String()},
+    };
+    for (const Case& C : Cases)
+      for (const char* Way : {"typed", "pasted", "pasted by the edit's menu"}) {
+        const bool Pasted = Way[0] == 'p';
+        SCOPED_TRACE(std::string(Locale) + " " + C.Field + " " + C.Text.toStdString() + " " + Way);
+        Con->Execute(QStringLiteral("UPDATE Texts SET Name = 'beta', Amount = 2, Created = NULL WHERE TextID = 2"));
+        Q->Close();
+        Q->Open();
+        TField* F = Q->FieldByName(QString::fromLatin1(C.Field));
+        if (auto* N = dynamic_cast<TNumericField*>(F)) N->SetDisplayFormat(QString::fromUtf8(C.Format));
+        QLineEdit* LE = EditCell(2, C.Field);
+        ASSERT_NE(LE, nullptr);
+        const String Before = F->Text();
+        Errors.clear();
+        LE->selectAll();
+        if (Pasted) {
+          QApplication::clipboard()->setText(C.Text);
+          if (std::strcmp(Way, "pasted") == 0) QTest::keyClick(LE, Qt::Key_V, Qt::ControlModifier);
+          else LE->paste();  // as the edit's own menu pastes
+        } else {
+          for (QChar Ch : C.Text)  // the no-break blanks of French numbers too
+            QTest::sendKeyEvent(QTest::Click, LE,
+                                Ch.unicode() < 128 ? QTest::asciiToKey(char(Ch.unicode())) : Qt::Key_unknown,
+                                QString(Ch), Qt::NoModifier);
+        }
+        EXPECT_EQ(LE->text(), C.Text);  // the blank between a date and its time stays
+        QTest::keyClick(LE, Qt::Key_Return);
+        if (C.Stored.isEmpty()) {
+          // the message typing the text gives
+          ASSERT_EQ(Errors.size(), 1);
+          EXPECT_TRUE(Errors[0].contains(QLatin1String("' is not a valid"))) << Errors[0].toStdString();
+          if (Pasted) EXPECT_EQ(Errors[0], TypedError);
+          else TypedError = Errors[0];
+          Q->Cancel();
+          EXPECT_EQ(F->Text(), Before);
+          continue;
+        }
+        EXPECT_EQ(Errors, QStringList());
+        if (Q->State() != dsBrowse) Q->Post();
+        Q->Close();
+        Q->Open();
+        Q->SetRecNo(2);
+        EXPECT_EQ(Q->FieldByName(QString::fromLatin1(C.Field))->AsString(), C.Stored);
+      }
+  }
+  ShowExceptionHook = nullptr;
 }

@@ -716,6 +716,58 @@ TEST(FormatFloatTest, ExponentFormatsWriteTheLargestDoublesSoThatTheyReadBack) {
   }
 }
 
+// What a format writes reads back as the number it shows, its literal texts,
+// sections and separators as the format and the locale put them; a text the
+// format does not write is no number of it.
+TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
+  struct Case {
+    const char* Fmt;
+    double V;
+    const char* Plain;  // the number read, in the C notation
+  };
+  const Case Cases[] = {
+      {"0.00%", 12.5, "12.50"},
+      {"0.00%", -0.125, "-0.13"},
+      {"0.00 'kg'", 1234.5, "1234.50"},
+      {"#,##0.0 \"m\u00b2\"", 1234567.25, "1234567.3"},
+      {"#,##0.0 \"m\u00b2\"", -0.5, "-0.5"},
+      {"'$'0.00", -2, "-2.00"},
+      {"'No. '0", 7, "7"},
+      {"0.00 'kg';(0.00) 'kg'", -3, "-3.00"},
+      {"0.00 'kg';(0.00) 'kg';'none'", 0, "0"},
+      {"#' pcs'", 0, "0"},
+      {"0.00E+00 'Hz'", 1234.5, "1.23e+03"},
+      {"0.00", 2.5, "2.50"},
+  };
+  for (const char* Locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+    const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(Locale));
+    for (const Case& C : Cases) {
+      const String Fmt = QString::fromUtf8(C.Fmt);
+      const String Shown = FormatFloat(Fmt, C.V, FS);
+      SCOPED_TRACE(std::string(Locale) + " " + C.Fmt + " " + Shown.toStdString());
+      String Plain;
+      ASSERT_TRUE(TryFormattedTextToNumberText(Shown, Fmt, FS, Plain));
+      EXPECT_EQ(Plain, QString::fromLatin1(C.Plain));
+    }
+  }
+  // Texts the format does not write.
+  const TFormatSettings US = TFormatSettings::Create(QStringLiteral("en_US"));
+  struct Refused {
+    const char* Fmt;
+    const char* Text;
+  };
+  const Refused No[] = {
+      {"0.00 'kg'", "12.50 lb"}, {"0.00 'kg'", "kg"},       {"0.00 'kg'", "12,50 kg"}, {"0.00 'kg'", "--1 kg"},
+      {"0.00%", "+5%"},          {"0.00;(0.00)", "(-1.00)"}, {"000-000", "123-456"},    {"", "1"},
+      {"0.00 'kg'", "1 2 kg"},
+  };
+  for (const Refused& R : No) {
+    String Plain;
+    EXPECT_FALSE(TryFormattedTextToNumberText(QString::fromUtf8(R.Text), QString::fromUtf8(R.Fmt), US, Plain))
+        << R.Fmt << " " << R.Text << " read as " << Plain.toStdString();
+  }
+}
+
 TEST(FormatFloatTest, UsesTheSeparatorsOfTheSettings) {
   EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.891, GermanSettings()), "1.234.567,89");
   const TFormatSettings Saved = FormatSettings;

@@ -301,7 +301,7 @@ private:
 // The grid's in-place editor and the combos of the filter text bar and panel.
 class TvDBGridInplaceEditEx : public TDBGridInplaceEdit {
 public:
-  using TDBGridInplaceEdit::TDBGridInplaceEdit;
+  explicit TvDBGridInplaceEditEx(TComponent* AOwner);
   ~TvDBGridInplaceEditEx() override;
   // The grid's cell editor (vDBGridInplace.cpp): date and time keys, the popup
   // calendar of date cells, F4 and Ctrl+Enter, cleaned pasting.
@@ -314,7 +314,10 @@ public:
   void CMCancelMode(TControl* Sender) override;
   // Steps or sets the date or time of the selected cell by a key; true when it did.
   virtual bool ProcessDateTimeKey(Word Key, TShiftState Shift);
-  // Pastes Text over the selection, cleaned by the field's type.
+  // Pastes Text over the selection, cleaned by the field's type (a number or a
+  // date the field reads stays as it is); the cell is changed as typing
+  // changes it, the record put into edit and the text written back when the
+  // editor closes. Nothing is pasted into a cell that cannot be changed.
   void PasteText(const String& Text);
   // The date popup, created on first use.
   TvPopupMonthCalendar* PopupCalendar();

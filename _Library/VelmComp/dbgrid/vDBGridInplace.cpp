@@ -3,6 +3,7 @@
 #include "vDBGrid.h"
 #include "vDBGridOptions.h"
 
+#include "EventGuard.h"
 #include "Keyboard.h"
 #include "SysUtils.h"
 #include "vDBComponents.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <cmath>
 
 namespace {
@@ -28,6 +30,15 @@ TDateTime EndOfMonth(TDateTime D) {
 bool ShiftIs(TShiftState Shift, TShiftState Want) { return Shift * TShiftState{ssShift, ssAlt, ssCtrl} == Want; }
 
 }  // namespace
+
+TvDBGridInplaceEditEx::TvDBGridInplaceEditEx(TComponent* AOwner) : TDBGridInplaceEdit(AOwner) {
+  // Text the user changes without a typed key (the edit's own menu, a
+  // middle-click paste, a drop) changes the cell as typing does.
+  if (QLineEdit* E = LineEdit())
+    QObject::connect(E, &QLineEdit::textEdited, E, [this](const QString&) {
+      if (TvDBGrid* G = DBGrid(); G && !FUpdatingContents) RunGuardedEvent([G] { G->CanEditModify(); });
+    });
+}
 
 TvDBGridInplaceEditEx::~TvDBGridInplaceEditEx() = default;
 
@@ -191,21 +202,30 @@ void TvDBGridInplaceEditEx::CMCancelMode(TControl* Sender) {
 }
 
 void TvDBGridInplaceEditEx::PasteText(const String& Text) {
-  SetSelText(Text);
   TvDBGrid* G = DBGrid();
-  TField* F = G ? G->SelectedField() : nullptr;
+  // A paste changes the cell as typing does: the record goes into edit and
+  // the grid writes the editor's text back when it closes; a cell that cannot
+  // be changed takes no paste.
+  if (!G || ReadOnly() || !G->CanEditModify()) return;
+  SetSelText(Text);
+  TField* F = G->SelectedField();
   if (!F) return;
   const String Old = this->Text();
-  String Clean;
-  if (dynamic_cast<TNumericField*>(F)) Clean = CleanNumberText(Old);
-  else if (F->DataType() == ftDate || F->DataType() == ftTime || F->DataType() == ftDateTime)
-    Clean = CleanDateText(Old);
-  else Clean = RemoveTrailingLineBreaks(Old);
+  // A number or a date as the field reads it stays as it is (the blank
+  // between a date and its time); else it is cleaned as a pasted cell is,
+  // where the field then reads it ("1 234"), and a text the field reads in no
+  // way stays as pasted, for the field to refuse naming it.
+  String Clean = RemoveTrailingLineBreaks(Old);
+  if (dynamic_cast<TNumericField*>(F) || dynamic_cast<TDateTimeField*>(F)) {
+    const String Cleaned = PastedCellText(F, Clean);
+    if (FieldReadsText(F, Cleaned, TTextNotation::Any)) Clean = Cleaned;
+  }
   if (Clean != Old) {
     SetText(Clean);
     SetSelStart(int(Clean.length()));
     SetSelLength(0);
   }
+  G->UpdateText();
 }
 
 TvComboBoxExFilter::TvComboBoxExFilter(TComponent* AOwner) : TvComboBoxEx(AOwner) {
