@@ -607,6 +607,11 @@ INSTANTIATE_TEST_SUITE_P(
         TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLang", "rows", {"5|Main|en|Open", "5|Main|cs|Otevři"},
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
                           {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
+        // A record of one language updates that language's row of its TextID.
+        TImportSourceCase{"OneTextPerRowOfALanguageUpdatedByTextIDAndLang", "rows", {"2|Main|cs|Uložit2"}, OpenSave, "en",
+                          2, {"TextID", "Lang"},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Uložit2", "2|Main|en|Save"}, 0, 1, 0,
+                          "TextValue: Uložit => Uložit2", "cs", "Caption = 'Save'", "Uložit2"},
         TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLangInAWorkbook", "rows.xlsx", {"5|Main|en|Open", "5|Main|cs|Otevři"},
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
                           {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
