@@ -17,6 +17,9 @@ const char* const DicImportColumns[] = {"ID",           "FormID",       "TextID"
                                         "FormName"};
 
 String TextOf(const Variant& V) { return V.IsClear() ? String() : V.AsString(); }
+// A source's TextID as the TextID field holds it (a workbook's number as a
+// whole number); empty for none.
+String SourceTextIDKey(const Variant& V) { return V.IsNumeric() ? QString::number(V.AsInt64()) : TextOf(V).trimmed(); }
 Variant YesNo(const Variant& V) { return Variant(!V.IsClear() && V.AsBoolean() ? 1 : 0); }
 
 // A column name of this query or of the dictionary grid, or the grid's title
@@ -173,6 +176,12 @@ std::vector<Variant> ReadTextRow(TADOConnection* Con, const Variant& ID) {
   return R;
 }
 
+// The name of the form FormID, for the update log.
+String FormNameOf(TADOConnection* Con, const Variant& FormID) {
+  return FormID.IsClear() ? String()
+                          : TextOf(FirstValue(Con, QStringLiteral("SELECT FormName FROM Forms WHERE FormID = ?"), {FormID}));
+}
+
 // The text whose line breaks a row joining Rows takes: the first with one.
 String LineBreaksOf(const std::vector<TStoredRow>& Rows) {
   for (const TStoredRow& R : Rows)
@@ -225,20 +234,20 @@ void TDicImportQuery::PrepareImportRun(int ImportType, const QStringList& Compar
   FSetColumns.clear();
   FRowForms.clear();
   FLocatedRow = -1;
+  FSourceTextID = nullptr;
 }
 
 void TDicImportQuery::ImportSourceField(const TField* Field, TField* Source) {
-  // A run by TextID reads the source's TextIDs as the records name texts
-  // here (a workbook's number as a whole number).
-  if (!FTextIDIsKey || Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0)
-    return;
+  if (Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0) return;
+  FSourceTextID = Source;
+  // A run by TextID reads the source's TextIDs as the records name texts here.
+  if (!FTextIDIsKey) return;
   TDataSet* D = Source->DataSet();
   D->DisableControls();
   try {
     for (D->First(); !D->Eof(); D->Next()) {
-      const Variant V = Source->Value();
-      bool Ok = V.IsNumeric();
-      const qint64 N = Ok ? V.AsInt64() : TextOf(V).trimmed().toLongLong(&Ok);
+      bool Ok = false;
+      const qint64 N = SourceTextIDKey(Source->Value()).toLongLong(&Ok);
       if (Ok) FSourceTextIDs.insert(N);
     }
   } catch (...) {
@@ -283,9 +292,18 @@ bool TDicImportQuery::ImportLocate(const String& KeyFields, const std::vector<Va
       Found = true;
       break;
     }
-  // The first record of the run to find a row places it in its form.
+  // The first record of the run to find a row places it in its form. The
+  // text found is the one of its source TextID (when the run does not
+  // compare by TextID): a later record of it that is appended joins it, also
+  // when this one is skipped.
   FLocatedRow = -1;
   if (Found) {
+    if (!FTextIDIsKey && FSourceTextID) {
+      const String SourceKey = SourceTextIDKey(FSourceTextID->Value());
+      const Variant TextID = Fields()->Fields(colTextID)->Value();
+      if (!SourceKey.isEmpty() && !TextID.IsClear() && !FTextIDs.contains(SourceKey))
+        FTextIDs.insert(SourceKey, TextID.AsInteger());
+    }
     const int Row = Fields()->Fields(colID)->AsInteger();
     if (!FRowForms.contains(Row)) {
       FRowForms.insert(Row, Fields()->Fields(colFormID)->Value());
@@ -311,8 +329,7 @@ void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Valu
   if (State() != dsEdit || FTextIDIsKey || TextOf(Value).trimmed().isEmpty() ||
       Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0)
     return;
-  // Written as the TextID field holds an appended record's (a workbook's number as a whole number).
-  const String SourceKey = Value.IsNumeric() ? QString::number(Value.AsInt64()) : TextOf(Value).trimmed();
+  const String SourceKey = SourceTextIDKey(Value);
   const Variant TextID = Field->Value();
   if (!TextID.IsClear() && !FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
 }
@@ -513,7 +530,9 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
       if (!Set.isEmpty()) Set += QStringLiteral(", ");
       Set += QLatin1String(DicImportColumns[I]) + QStringLiteral(" = ?");
       Params.push_back(V);
-      if (Redirected)
+      if (Redirected && I == colFormID)
+        Moved << QStringLiteral("FormName: %1 => %2").arg(FormNameOf(Con, RowOld[I]), FormNameOf(Con, V));
+      else if (Redirected)
         Moved << QStringLiteral("%1: %2 => %3")
                      .arg(I == colTextValue ? RowLang : QString::fromLatin1(DicImportColumns[I]), TextOf(RowOld[I]),
                           TextOf(V));

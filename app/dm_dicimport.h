@@ -89,8 +89,8 @@ public:
   void ImportSourceValue(const TField* Field, const Variant& Value) override;
   bool ImportHoldsValue(const TField* Field, const String& Text) override;
   bool ImportRecordReplaced(String& Key, QStringList& Changes) override;
-  // A run by TextID: the TextIDs the source's records give, which no new
-  // text takes.
+  // The source's TextIDs: in a run by TextID those its records give, which
+  // no new text takes; in another run the one of each record found.
   void ImportSourceField(const TField* Field, TField* Source) override;
   // TextValue and the language columns compare as the same text (CR LF =
   // LF); the row found is noted with its form for the rest of the run.
@@ -144,6 +144,8 @@ private:
   // left in; and the row the current record found first in the run (-1: none).
   QHash<int, Variant> FRowForms;
   int FLocatedRow = -1;
+  // The source field the run sets TextID from, or nullptr.
+  TField* FSourceTextID = nullptr;
   // A TextID for a new text: one stored by no text and given by no record
   // of the source.
   int FreeTextID() const;
