@@ -331,6 +331,19 @@ const QStringList PrintThenOpenSave = {"1|Main|cs|Tisk",  "1|Main|en|Print", "2|
 const QStringList ResavedStored = {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
                                    "2|Main|en|Person\r\nCompany\r\n"};
 
+// TextIDs 1, 2 and 4 stored; a source whose new text precedes a record of TextID 5.
+const std::vector<const char*> TextIDsOneTwoFour = {"1|Main|en|Open", "2|Main|en|Save", "4|Main|en|New"};
+const char* const PrintWithoutTextIDThenClose = "text:TextID,ProjectName,FormName,en,cs,de\r\n"
+                                                ",Shop,Main,Print,Tisk,Drucken\r\n5,Shop,Main,Close,Zavřít,\r\n";
+const QStringList PrintAndCloseStored = {"1|Main|en|Open",   "2|Main|en|Save",     "4|Main|en|New",
+                                         "5|Main|cs|Zavřít", "5|Main|en|Close",    "6|Main|cs|Tisk",
+                                         "6|Main|de|Drucken", "6|Main|en|Print"};
+// ResavedTexts' list with another translation, its lines broken by LF; and
+// ResavedTexts with that translation.
+const char* const PersonCompanyEditedWithLF = "text:en,cs\r\n\"Person\nCompany\n\",\"Osoba\nSpolečnost\n\"\r\n";
+const QStringList PersonCompanyEdited = {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nSpolečnost\r\n",
+                                         "2|Main|en|Person\r\nCompany\r\n"};
+
 class MainImportSources : public MainFixture, public ::testing::WithParamInterface<TImportSourceCase> {
 protected:
   void InsertTexts(const std::vector<const char*>& Texts, int FirstFormID) {
@@ -633,35 +646,25 @@ INSTANTIATE_TEST_SUITE_P(
                           "cs: Zavřít added as a row of its own"},
         // A new text takes no TextID that a record of the source gives.
         TImportSourceCase{"NewTextsTakeNoTextIDOfTheSource",
-                          "text:TextID,ProjectName,FormName,en,cs,de\r\n,Shop,Main,Print,Tisk,Drucken\r\n"
-                          "5,Shop,Main,Close,Zavřít,\r\n",
-                          {}, {"1|Main|en|Open", "2|Main|en|Save", "4|Main|en|New"}, "en", 2, {"TextID"},
-                          {"1|Main|en|Open", "2|Main|en|Save", "4|Main|en|New", "5|Main|cs|Zavřít", "5|Main|en|Close",
-                           "6|Main|cs|Tisk", "6|Main|de|Drucken", "6|Main|en|Print"},
+                          PrintWithoutTextIDThenClose, {}, TextIDsOneTwoFour, "en", 2, {"TextID"},
+                          PrintAndCloseStored,
                           2, 0, 0, nullptr, "de", "Caption = 'Print'", "Drucken"},
         TImportSourceCase{"NewTextsTakeNoTextIDOfTheSourceAddedOnly",
-                          "text:TextID,ProjectName,FormName,en,cs,de\r\n,Shop,Main,Print,Tisk,Drucken\r\n"
-                          "5,Shop,Main,Close,Zavřít,\r\n",
-                          {}, {"1|Main|en|Open", "2|Main|en|Save", "4|Main|en|New"}, "en", 3, {"TextID"},
-                          {"1|Main|en|Open", "2|Main|en|Save", "4|Main|en|New", "5|Main|cs|Zavřít", "5|Main|en|Close",
-                           "6|Main|cs|Tisk", "6|Main|de|Drucken", "6|Main|en|Print"},
+                          PrintWithoutTextIDThenClose, {}, TextIDsOneTwoFour, "en", 3, {"TextID"},
+                          PrintAndCloseStored,
                           2, 0, 0, nullptr, "cs", "Caption = 'Close'", "Zavřít"},
         // Compared by a language, a text with LF finds the stored one with
         // CR LF: the first row of the language takes the edit, with the
         // stored line breaks.
         TImportSourceCase{"LineBreaksOfAnotherKindUpdateComparedByEn",
-                          "text:en,cs\r\n\"Person\nCompany\n\",\"Osoba\nSpolečnost\n\"\r\n", {}, ResavedTexts, "en", 1,
+                          PersonCompanyEditedWithLF, {}, ResavedTexts, "en", 1,
                           {"en"},
-                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nSpolečnost\r\n",
-                           "2|Main|en|Person\r\nCompany\r\n"},
-                          0, 1, 0, "cs: Osoba", "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          PersonCompanyEdited, 0, 1, 0, "cs: Osoba", "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
                           "Osoba\r\nSpolečnost\r\n"},
         TImportSourceCase{"LineBreaksOfAnotherKindUpdateOrAddComparedByEn",
-                          "text:en,cs\r\n\"Person\nCompany\n\",\"Osoba\nSpolečnost\n\"\r\n", {}, ResavedTexts, "en", 2,
+                          PersonCompanyEditedWithLF, {}, ResavedTexts, "en", 2,
                           {"en"},
-                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nSpolečnost\r\n",
-                           "2|Main|en|Person\r\nCompany\r\n"},
-                          0, 1, 0, "cs: Osoba", "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          PersonCompanyEdited, 0, 1, 0, "cs: Osoba", "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
                           "Osoba\r\nSpolečnost\r\n"},
         TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLangInAWorkbook", "rows.xlsx", {"5|Main|en|Open", "5|Main|cs|Otevři"},
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
