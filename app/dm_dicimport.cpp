@@ -17,6 +17,9 @@ const char* const DicImportColumns[] = {"ID",           "FormID",       "TextID"
                                         "FormName"};
 
 String TextOf(const Variant& V) { return V.IsClear() ? String() : V.AsString(); }
+// A source's TextID as the TextID field holds it (a workbook's number as a
+// whole number); empty for none.
+String SourceTextIDKey(const Variant& V) { return V.IsNumeric() ? QString::number(V.AsInt64()) : TextOf(V).trimmed(); }
 Variant YesNo(const Variant& V) { return Variant(!V.IsClear() && V.AsBoolean() ? 1 : 0); }
 
 // A column name of this query or of the dictionary grid, or the grid's title
@@ -158,6 +161,27 @@ const TStoredRow* FirstRowIn(const std::vector<TStoredRow>& Rows, const String& 
   return nullptr;
 }
 
+// The stored row ID with the columns of the Texts table, in the query's
+// order (colID to colNotUse).
+std::vector<Variant> ReadTextRow(TADOConnection* Con, const Variant& ID) {
+  TADOQuery Q(nullptr);
+  Q.SetConnection(Con);
+  Q.SQL()->SetText(QStringLiteral("SELECT ID, FormID, TextID, Lang, TextValue, ComponentName, PropertyName, AlwaysUse, "
+                                  "NotUse FROM Texts WHERE ID = ?"));
+  Q.Parameters()->Items(0)->SetValue(ID);
+  Q.Open();
+  std::vector<Variant> R(colProjectName);
+  if (!Q.Eof())
+    for (int I = 0; I < colProjectName; ++I) R[size_t(I)] = Q.Fields()->Fields(I)->Value();
+  return R;
+}
+
+// The name of the form FormID, for the update log.
+String FormNameOf(TADOConnection* Con, const Variant& FormID) {
+  return FormID.IsClear() ? String()
+                          : TextOf(FirstValue(Con, QStringLiteral("SELECT FormName FROM Forms WHERE FormID = ?"), {FormID}));
+}
+
 // The text whose line breaks a row joining Rows takes: the first with one.
 String LineBreaksOf(const std::vector<TStoredRow>& Rows) {
   for (const TStoredRow& R : Rows)
@@ -206,15 +230,97 @@ Variant TDicImportQuery::FindText(const Variant& FormID, const std::vector<TReco
 void TDicImportQuery::PrepareImportRun(int ImportType, const QStringList& CompareFields) {
   FTextIDIsKey = ImportType != 0 && CompareFields.contains(QStringLiteral("TextID"), Qt::CaseInsensitive);
   FTextIDs.clear();
+  FSourceTextIDs.clear();
+  FSetColumns.clear();
+  FRowForms.clear();
+  FLocatedRow = -1;
+  FSourceTextID = nullptr;
+}
+
+void TDicImportQuery::ImportSourceField(const TField* Field, TField* Source) {
+  if (Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0) return;
+  FSourceTextID = Source;
+  // A run by TextID reads the source's TextIDs as the records name texts here.
+  if (!FTextIDIsKey) return;
+  TDataSet* D = Source->DataSet();
+  D->DisableControls();
+  try {
+    for (D->First(); !D->Eof(); D->Next()) {
+      bool Ok = false;
+      const qint64 N = SourceTextIDKey(Source->Value()).toLongLong(&Ok);
+      if (Ok) FSourceTextIDs.insert(N);
+    }
+  } catch (...) {
+    D->EnableControls();
+    throw;
+  }
+  D->EnableControls();
+}
+
+int TDicImportQuery::FreeTextID() const {
+  int ID = NewTextID(Connection());
+  while (FSourceTextIDs.contains(ID)) ++ID;
+  return ID;
+}
+
+bool TDicImportQuery::ImportLocate(const String& KeyFields, const std::vector<Variant>& Keys, bool& Found) {
+  // Each text compared with line breaks is tried as given, with LF and with
+  // CR LF: a stored text is found by its text whichever it holds.
+  const QStringList Names = KeyFields.split(u';');
+  std::vector<std::vector<Variant>> Tries{Keys};
+  for (size_t I = 0; I < Keys.size() && I < size_t(Names.size()); ++I) {
+    const String& Name = Names[qsizetype(I)];
+    const bool IsText = Name.compare(QLatin1String(DicImportColumns[colTextValue]), Qt::CaseInsensitive) == 0 ||
+                        FLangs.contains(Name, Qt::CaseInsensitive);
+    if (!IsText || !Keys[I].IsString() || !Keys[I].AsString().contains(u'\n')) continue;
+    const String Given = Keys[I].AsString();
+    const String Lf = DictionaryTextKey(Given);
+    String CrLf = Lf;
+    CrLf.replace(u'\n', QStringLiteral("\r\n"));
+    const size_t Count = Tries.size();
+    for (size_t T = 0; T < Count; ++T)
+      for (const String& V : {Lf, CrLf})
+        if (V != Given) {
+          std::vector<Variant> Try = Tries[T];
+          Try[I] = Variant(V);
+          Tries.push_back(std::move(Try));
+        }
+  }
+  Found = false;
+  for (const std::vector<Variant>& T : Tries)
+    if (Locate(KeyFields, T.size() == 1 ? T[0] : VarArrayOf(T), {loCaseInsensitive})) {
+      Found = true;
+      break;
+    }
+  // The first record of the run to find a row places it in its form. The
+  // text found is the one of its source TextID (when the run does not
+  // compare by TextID): a later record of it that is appended joins it, also
+  // when this one is skipped.
+  FLocatedRow = -1;
+  if (Found) {
+    if (!FTextIDIsKey && FSourceTextID) {
+      const String SourceKey = SourceTextIDKey(FSourceTextID->Value());
+      const Variant TextID = Fields()->Fields(colTextID)->Value();
+      if (!SourceKey.isEmpty() && !TextID.IsClear() && !FTextIDs.contains(SourceKey))
+        FTextIDs.insert(SourceKey, TextID.AsInteger());
+    }
+    const int Row = Fields()->Fields(colID)->AsInteger();
+    if (!FRowForms.contains(Row)) {
+      FRowForms.insert(Row, Fields()->Fields(colFormID)->Value());
+      FLocatedRow = Row;
+    }
+  }
+  return true;
 }
 
 bool TDicImportQuery::ImportSetsField(const TField* Field, bool IsNew) {
   // A FormID is this dictionary's only when the source's TextIDs are (forms
   // are matched by their names); an update leaves the found text's TextID.
   const String Name = Field->FieldName();
-  if (Name.compare(QLatin1String(DicImportColumns[colFormID]), Qt::CaseInsensitive) == 0) return FTextIDIsKey;
-  if (IsNew) return true;
-  return Name.compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0;
+  bool Sets = IsNew || Name.compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0;
+  if (Name.compare(QLatin1String(DicImportColumns[colFormID]), Qt::CaseInsensitive) == 0) Sets = FTextIDIsKey;
+  if (Sets) FSetColumns.insert(Name.toLower());
+  return Sets;
 }
 
 void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Value) {
@@ -223,8 +329,7 @@ void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Valu
   if (State() != dsEdit || FTextIDIsKey || TextOf(Value).trimmed().isEmpty() ||
       Field->FieldName().compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0)
     return;
-  // Written as the TextID field holds an appended record's (a workbook's number as a whole number).
-  const String SourceKey = Value.IsNumeric() ? QString::number(Value.AsInt64()) : TextOf(Value).trimmed();
+  const String SourceKey = SourceTextIDKey(Value);
   const Variant TextID = Field->Value();
   if (!TextID.IsClear() && !FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
 }
@@ -359,24 +464,84 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   }
   Values[colFormID] = FormID;
 
+  // An update stores the record's own row in the row of its language: the
+  // row found, unless that holds another language (then the first row of the
+  // TextID in the record's language), or a record before in this run left it
+  // in another form than this record names (then the first row of the
+  // language in this record's form); without such a row one is added. A row
+  // keeps its form unless the record names one.
+  const Variant* RowOld = OldValues;
+  std::vector<Variant> OtherRow;
+  bool Redirected = false, NewRow = false;
+  String RowLang;
+  if (!Inserting && OwnRow) {
+    const bool NamesForm = FSetColumns.contains(QStringLiteral("formid")) ||
+                           FSetColumns.contains(QStringLiteral("formname")) ||
+                           FSetColumns.contains(QStringLiteral("projectname"));
+    RowLang = FSetColumns.contains(QStringLiteral("lang")) && !TextOf(Values[colLang]).isEmpty()
+                  ? TextOf(Values[colLang])
+                  : TextOf(OldValues[colLang]);
+    auto PlacedElsewhere = [&](const Variant& ID) {
+      const auto It = FRowForms.constFind(ID.AsInteger());
+      return NamesForm && It != FRowForms.constEnd() && ID.AsInteger() != FLocatedRow && !SameForm(*It, FormID);
+    };
+    if (!SameLang(RowLang, TextOf(OldValues[colLang])) || PlacedElsewhere(OldValues[colID])) {
+      Redirected = true;
+      const TStoredRow* Row = FirstRowIn(Stored, RowLang);
+      if (Row && PlacedElsewhere(Row->ID)) {
+        Row = nullptr;
+        for (const TStoredRow& R : Stored)
+          if (SameLang(R.Lang, RowLang) && SameForm(R.FormID, FormID)) {
+            Row = &R;
+            break;
+          }
+      }
+      if (Row) {
+        OtherRow = ReadTextRow(Con, Row->ID);
+        RowOld = OtherRow.data();
+        if (!NamesForm) FormID = RowOld[colFormID];
+      } else {
+        NewRow = true;
+      }
+    }
+  }
+
   // The row's own columns that change; a text the same as the stored one
-  // but for its line breaks does not.
+  // but for its line breaks does not. A row other than the one found takes
+  // the record's text, and of its other columns those the record changes.
   String Set;
   std::vector<Variant> Params;
-  if (!Inserting && OwnRow) {
+  QStringList Moved;
+  if (!Inserting && OwnRow && !NewRow) {
     for (int I = colFormID; I < colProjectName; ++I) {
-      if (I == colFormID ? FormID == OldValues[I] : !Changed(I)) continue;
-      Variant V = I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I];
-      if (I == colTextValue && !V.IsClear() && !OldValues[I].IsClear()) {
-        if (SameDictionaryText(V.AsString(), OldValues[I].AsString())) continue;
-        V = Variant(WithLineBreaksOf(V.AsString(), OldValues[I].AsString()));
+      bool Sets;
+      if (I == colFormID) Sets = FormID != RowOld[I];
+      else if (!Redirected) Sets = Changed(I);
+      else if (I == colTextID || I == colLang) Sets = false;
+      else if (I == colTextValue) Sets = Values[I] != RowOld[I];
+      else Sets = Changed(I) && Values[I] != RowOld[I];
+      if (!Sets) continue;
+      Variant V = I == colFormID ? FormID : I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I];
+      if (Redirected && (I == colAlwaysUse || I == colNotUse) && V == YesNo(RowOld[I])) continue;
+      if (I == colTextValue && !V.IsClear() && !RowOld[I].IsClear()) {
+        if (SameDictionaryText(V.AsString(), RowOld[I].AsString())) continue;
+        V = Variant(WithLineBreaksOf(V.AsString(), RowOld[I].AsString()));
       }
       if (!Set.isEmpty()) Set += QStringLiteral(", ");
       Set += QLatin1String(DicImportColumns[I]) + QStringLiteral(" = ?");
       Params.push_back(V);
+      if (Redirected && I == colFormID)
+        Moved << QStringLiteral("FormName: %1 => %2").arg(FormNameOf(Con, RowOld[I]), FormNameOf(Con, V));
+      else if (Redirected)
+        Moved << QStringLiteral("%1: %2 => %3")
+                     .arg(I == colTextValue ? RowLang : QString::fromLatin1(DicImportColumns[I]), TextOf(RowOld[I]),
+                          TextOf(V));
     }
   }
-  const bool Stores = OwnInsert || !Set.isEmpty() || !Texts.empty();
+  if (NewRow) Moved << QStringLiteral("%1: %2 added as a row of its own").arg(RowLang, TextOf(Values[colTextValue]));
+  // The row the update leaves in its form, for the run's later records.
+  if (!Inserting && OwnRow && !NewRow) FRowForms.insert(RowOld[colID].AsInteger(), FormID);
+  const bool Stores = OwnInsert || NewRow || !Set.isEmpty() || !Texts.empty();
   // What an appended record replaces of a stored text, or adds beside it,
   // known also when it is only tried (the check counts it as the run does).
   if (Stores) {
@@ -388,11 +553,16 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
                                 WithLineBreaksOf(TextOf(Values[T.Column]), T.Old));
     FReplaced << Further;
     if (!FReplaced.isEmpty()) FReplacedKey = QStringLiteral("TextID = %1").arg(TextOf(TextID));
+    if (Redirected) {
+      FReplaced << Moved;
+      FReplacedKey = QStringLiteral("TextID = %1%2Lang = %3")
+                         .arg(TextOf(TextID), ImportSetting.ResultValueSeparator, RowLang);
+    }
   }
   if (!Write || !Stores) return Stores;
 
   if (TextID.IsClear() && (OwnInsert || !Texts.empty())) {
-    TextID = Variant(NewTextID(Con));
+    TextID = Variant(FreeTextID());
     Remember(TextID);
   }
   Values[colTextID] = TextID;
@@ -406,8 +576,15 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
                  {Values[colFormID], TextID, Values[colLang], Text, Values[colComponentName],
                   Values[colPropertyName], YesNo(Values[colAlwaysUse]), YesNo(Values[colNotUse])});
     Values[colID] = Variant(int(Con->LastInsertID()));
+  } else if (NewRow) {
+    Con->Execute(QStringLiteral("INSERT INTO Texts (FormID, TextID, Lang, TextValue, ComponentName, PropertyName, "
+                                "AlwaysUse, NotUse) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {FormID, TextID, Variant(RowLang), Variant(WithLineBreaksOf(TextOf(Values[colTextValue]), Breaks)),
+                  Values[colComponentName], Values[colPropertyName], YesNo(Values[colAlwaysUse]),
+                  YesNo(Values[colNotUse])});
+    FRowForms.insert(int(Con->LastInsertID()), FormID);
   } else if (!Set.isEmpty()) {
-    Params.push_back(OldValues[colID]);
+    Params.push_back(RowOld[colID]);
     if (Con->Execute(QStringLiteral("UPDATE Texts SET ") + Set + QStringLiteral(" WHERE ID = ?"), Params) == 0)
       throw EDatabaseError(QStringLiteral("Row cannot be located for updating. Some values may have been changed "
                                           "since it was last read."));
@@ -423,6 +600,9 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
                    {Variant(WithLineBreaksOf(TextOf(Values[T.Column]), T.Old)), T.RowID});
     }
   }
+  // The row found keeps what it holds when the record went to another row.
+  if (Redirected)
+    for (int I = 0; I < colLanguages; ++I) Values[I] = OldValues[I];
   return true;
 }
 

@@ -34,6 +34,17 @@
 // not count), or a row is added. An emptied language value deletes nothing. A
 // record that replaced stored texts counts as edited.
 //
+// An update's own row is the row found, unless the record names another
+// language (its Lang): then the first row of the TextID in that language, or
+// a row added for it; never a row of another language. A row that an earlier
+// record of the run found or wrote stays in the form that record left it in:
+// a record naming another form takes the first row of its language in that
+// form, or a row added there. The update log then names the rows written.
+// A run by TextID gives a new text a TextID that no record of the source
+// gives (the source's TextIDs are read before the run). A record compared by
+// TextValue or a language column finds its text whatever its line breaks
+// (CR LF = LF).
+//
 // Texts that differ only in CR LF against LF are the same text
 // (SameDictionaryText, by their DictionaryTextKey, as translation finds them):
 // such a value changes nothing and has no line in the update log, and a text
@@ -56,6 +67,7 @@
 #include "vDBImport.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -77,6 +89,12 @@ public:
   void ImportSourceValue(const TField* Field, const Variant& Value) override;
   bool ImportHoldsValue(const TField* Field, const String& Text) override;
   bool ImportRecordReplaced(String& Key, QStringList& Changes) override;
+  // The source's TextIDs: in a run by TextID those its records give, which
+  // no new text takes; in another run the one of each record found.
+  void ImportSourceField(const TField* Field, TField* Source) override;
+  // TextValue and the language columns compare as the same text (CR LF =
+  // LF); the row found is noted with its form for the rest of the run.
+  bool ImportLocate(const String& KeyFields, const std::vector<Variant>& Keys, bool& Found) override;
 
 protected:
   bool GetCanModify() override;
@@ -118,4 +136,17 @@ private:
   // What the last stored record replaced ("Lang: old => new"), and its TextID.
   QStringList FReplaced;
   String FReplacedKey;
+  // A run by TextID: the TextIDs the source's records give.
+  QSet<qint64> FSourceTextIDs;
+  // The columns the run sets (from the source or a fixed value).
+  QSet<QString> FSetColumns;
+  // The rows the run's updates found or wrote, each with the form it was
+  // left in; and the row the current record found first in the run (-1: none).
+  QHash<int, Variant> FRowForms;
+  int FLocatedRow = -1;
+  // The source field the run sets TextID from, or nullptr.
+  TField* FSourceTextID = nullptr;
+  // A TextID for a new text: one stored by no text and given by no record
+  // of the source.
+  int FreeTextID() const;
 };

@@ -483,14 +483,14 @@ inherited vDBImportForm: TvDBImportForm
         Left = 12
         Top = 132
         Width = 360
-        Height = 136
+        Height = 156
         BevelOuter = bvNone
         TabOrder = 3
         object lInfoBefore: TvHTMLLabel
           Left = 0
           Top = 0
           Width = 350
-          Height = 112
+          Height = 130
           AutoSize = False
           TabGridWidth = 250
           CaptionStrings.Strings = (
@@ -499,12 +499,13 @@ inherited vDBImportForm: TvDBImportForm
             'Expecting number of added records:<TAB><VAR>add</VAR>'
             'Number of updated records:<TAB><VAR>edit</VAR>'
             'Number of skipped records:<TAB><VAR>skip</VAR>'
-            'Number of identical records:<TAB><VAR>same</VAR>')
+            'Number of identical records:<TAB><VAR>same</VAR>'
+            'Number of records that cannot be imported:<TAB><VAR>err</VAR>')
           OnGetParameter = lInfoBeforeGetParameter
         end
         object lblShowErr1: TvHTMLLabel
           Left = 0
-          Top = 116
+          Top = 136
           Width = 200
           Height = 13
           Caption = '<A NAME=Show>Show checkup detail</A>'

@@ -331,6 +331,19 @@ const QStringList PrintThenOpenSave = {"1|Main|cs|Tisk",  "1|Main|en|Print", "2|
 const QStringList ResavedStored = {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nFirma\r\n",
                                    "2|Main|en|Person\r\nCompany\r\n"};
 
+// TextIDs 1, 2 and 4 stored; a source whose new text precedes a record of TextID 5.
+const std::vector<const char*> TextIDsOneTwoFour = {"1|Main|en|Open", "2|Main|en|Save", "4|Main|en|New"};
+const char* const PrintWithoutTextIDThenClose = "text:TextID,ProjectName,FormName,en,cs,de\r\n"
+                                                ",Shop,Main,Print,Tisk,Drucken\r\n5,Shop,Main,Close,Zavřít,\r\n";
+const QStringList PrintAndCloseStored = {"1|Main|en|Open",   "2|Main|en|Save",     "4|Main|en|New",
+                                         "5|Main|cs|Zavřít", "5|Main|en|Close",    "6|Main|cs|Tisk",
+                                         "6|Main|de|Drucken", "6|Main|en|Print"};
+// ResavedTexts' list with another translation, its lines broken by LF; and
+// ResavedTexts with that translation.
+const char* const PersonCompanyEditedWithLF = "text:en,cs\r\n\"Person\nCompany\n\",\"Osoba\nSpolečnost\n\"\r\n";
+const QStringList PersonCompanyEdited = {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Osoba\r\nSpolečnost\r\n",
+                                         "2|Main|en|Person\r\nCompany\r\n"};
+
 class MainImportSources : public MainFixture, public ::testing::WithParamInterface<TImportSourceCase> {
 protected:
   void InsertTexts(const std::vector<const char*>& Texts, int FirstFormID) {
@@ -556,6 +569,10 @@ INSTANTIATE_TEST_SUITE_P(
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2, {"Lang", "TextValue"},
                           {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1, nullptr, "de",
                           "Caption = 'Open'", "Öffnen"},
+        TImportSourceCase{"OneTextPerRowFirstRowFoundAndSkipped", "rows", {"1|Main|en|Open", "1|Main|de|Öffnen"},
+                          {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 3, {"Lang", "TextValue"},
+                          {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 0, nullptr, "de",
+                          "Caption = 'Open'", "Öffnen"},
         TImportSourceCase{"OneTextPerRowFirstRowFoundByAnUpdateInAWorkbook", "rows.xlsx",
                           {"1|Main|en|Open", "1|Main|de|Öffnen"}, {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 2,
                           {"Lang", "TextValue"}, {"5|Main|cs|Otevřít", "5|Main|de|Öffnen", "5|Main|en|Open"}, 1, 0, 1,
@@ -607,6 +624,48 @@ INSTANTIATE_TEST_SUITE_P(
         TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLang", "rows", {"5|Main|en|Open", "5|Main|cs|Otevři"},
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
                           {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
+        // A record of one language updates that language's row of its TextID.
+        TImportSourceCase{"OneTextPerRowOfALanguageUpdatedByTextIDAndLang", "rows", {"2|Main|cs|Uložit2"}, OpenSave, "en",
+                          2, {"TextID", "Lang"},
+                          {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Uložit2", "2|Main|en|Save"}, 0, 1, 0,
+                          "TextValue: Uložit => Uložit2", "cs", "Caption = 'Save'", "Uložit2"},
+        // Compared by TextID alone the record updates its language's row (the
+        // first of it), or adds one; the original stays.
+        TImportSourceCase{"OneTextPerRowOfALanguageUpdatedByTextID", "rows", {"2|Main|cs|Uložit2"}, OpenSave, "en", 2,
+                          {"TextID"}, {"1|Main|cs|Otevřít", "1|Main|en|Open", "2|Main|cs|Uložit2", "2|Main|en|Save"}, 0, 1,
+                          0, "cs: Uložit => Uložit2", "cs", "Caption = 'Save'", "Uložit2", "Lang:"},
+        TImportSourceCase{"OneTextPerRowOfAMissingLanguageUpdatedByTextID", "rows", {"2|Main|cs|Uložit"},
+                          {"2|Main|en|Save"}, "en", 1, {"TextID"}, {"2|Main|cs|Uložit", "2|Main|en|Save"}, 0, 1, 0,
+                          "cs: Uložit added as a row of its own", "cs", "Caption = 'Save'", "Uložit"},
+        // One TextID in two forms, updated by TextID and Lang: the row stays
+        // in the form the first record names, the second form gets a row of
+        // its own.
+        TImportSourceCase{"OneTextPerRowInTwoFormsUpdatedByTextIDAndLang", "rows", {"7|Main|cs|Zavřít", "7|Other|cs|Zavřít"},
+                          {"7|Main|en|Close", "7|Main|cs|Zavřít"}, "en", 2, {"TextID", "Lang"},
+                          {"7|Main|cs|Zavřít", "7|Other|cs|Zavřít", "7|Main|en|Close"}, 0, 1, 1,
+                          "cs: Zavřít added as a row of its own"},
+        // A new text takes no TextID that a record of the source gives.
+        TImportSourceCase{"NewTextsTakeNoTextIDOfTheSource",
+                          PrintWithoutTextIDThenClose, {}, TextIDsOneTwoFour, "en", 2, {"TextID"},
+                          PrintAndCloseStored,
+                          2, 0, 0, nullptr, "de", "Caption = 'Print'", "Drucken"},
+        TImportSourceCase{"NewTextsTakeNoTextIDOfTheSourceAddedOnly",
+                          PrintWithoutTextIDThenClose, {}, TextIDsOneTwoFour, "en", 3, {"TextID"},
+                          PrintAndCloseStored,
+                          2, 0, 0, nullptr, "cs", "Caption = 'Close'", "Zavřít"},
+        // Compared by a language, a text with LF finds the stored one with
+        // CR LF: the first row of the language takes the edit, with the
+        // stored line breaks.
+        TImportSourceCase{"LineBreaksOfAnotherKindUpdateComparedByEn",
+                          PersonCompanyEditedWithLF, {}, ResavedTexts, "en", 1,
+                          {"en"},
+                          PersonCompanyEdited, 0, 1, 0, "cs: Osoba", "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          "Osoba\r\nSpolečnost\r\n"},
+        TImportSourceCase{"LineBreaksOfAnotherKindUpdateOrAddComparedByEn",
+                          PersonCompanyEditedWithLF, {}, ResavedTexts, "en", 2,
+                          {"en"},
+                          PersonCompanyEdited, 0, 1, 0, "cs: Osoba", "cs", "Lines.Strings = (\r\n    'Person'\r\n    'Company')",
+                          "Osoba\r\nSpolečnost\r\n"},
         TImportSourceCase{"OneTextPerRowUpdatedByTextIDAndLangInAWorkbook", "rows.xlsx", {"5|Main|en|Open", "5|Main|cs|Otevři"},
                           {"5|Main|en|Open", "5|Main|cs|Otevřít"}, "en", 1, {"TextID", "Lang"},
                           {"5|Main|cs|Otevři", "5|Main|en|Open"}, 0, 1, 1, nullptr, "cs", "Caption = 'Open'", "Otevři"},
@@ -683,6 +742,38 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
 
 // A project and form the import adds are the ones the main window files texts
 // under afterwards, whichever comes first: opening the project or the import.
+// The check tries each record as the run stores it: a record the run refuses
+// is expected as an error, named, not as one to add.
+TEST_F(MainFixture, TheCheckExpectsTheRecordsTheRunRefuses) {
+  StartWindow();
+  W->pc->SetActivePage(W->tsDictionary);
+  Write("texts.csv", "TextID,en,cs\r\n7,Save,Ulozit\r\n8,,\r\n");
+  const String File = Path("texts.csv");
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    F->SelectSourceFile(File);
+    F->btNextClick(nullptr);
+    F->rgTyp->SetItemIndex(0);
+    F->rgTypClick(nullptr);
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 2);
+    EXPECT_EQ(ShownCheck(F, "add"), 1);
+    EXPECT_EQ(ShownCheck(F, "err"), 1);
+    const String Checked = F->mErr->Lines()->Text();
+    EXPECT_TRUE(Checked.contains("TextID = 8") && Checked.contains("The record holds no text to store") &&
+                Checked.contains("to add: 1") && Checked.contains("errors: 1"))
+        << Checked.toStdString();
+    F->btRunClick(nullptr);
+    EXPECT_EQ(ShownResult(F, "add"), 1);
+    EXPECT_EQ(ShownResult(F, "err"), 1);
+    return int(mrCancel);
+  });
+  W->btImport->Click();
+  EXPECT_EQ(DictionaryRows(), (QStringList{"1|cs|Ulozit", "1|en|Save"}));
+}
+
 TEST_F(MainFixture, ProjectsAndFormsTheImportAddsAreNotAddedAgain) {
   WriteTextForm("p/U.dfm", "FormU");
   Write("p/P.dpr", "uses U in 'U.pas';");

@@ -1071,7 +1071,11 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
        {"A", "B", "C", "D"}, {"A||||1", "B||||0", "C||||1"}, "'wahr' is not a valid boolean value for field 'Active'", 1},
       {"ar_EG", "Name;Active\r\nA;صح\r\nB;خطأ\r\nC;TRUE\r\n", "", "", {NameCode, {"Active", "Active"}},
        {"A", "B", "C"}, {"A||||1", "B||||0", "C||||1"}, "", 0},
+      // a number field's last value no number
+      {"*", "Name;Qty\r\nA;1\r\nB;2\r\nC;3\r\nD;n/a\r\n", "", "", {NameCode, {"Qty", "Qty"}}, {"A", "B", "C", "D"},
+       {"A||1||", "B||2||", "C||3||"}, "'n/a' is not a valid", 1},
   };
+  ImportSetting.AutoRun_DoCheck = true;
   TADOConnection* C = OpenDb(QStringLiteral("goods.mdb"), "CREATE TABLE Goods(Code TEXT(10), Label TEXT(20), "
                                                           "Qty DOUBLE, Day DATETIME, Active YESNO);");
   // The file is chosen as the user chooses it, through the data link file the program ships.
@@ -1126,6 +1130,9 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
     const String Err = Wiz->mErr->Lines()->Text();
     EXPECT_TRUE(Err.contains(QString::fromUtf8(K.Log))) << Err.toStdString();
     EXPECT_EQ(Wiz->err2, K.Errors) << Err.toStdString();
+    // The check expected what the run did.
+    EXPECT_EQ(Wiz->err, K.Errors);
+    EXPECT_EQ(Wiz->add, Wiz->add2);
     FormatSettings = TFormatSettings();
     QStringList Got;
     for (TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Goods ORDER BY Code")); !Back->Eof(); Back->Next()) {

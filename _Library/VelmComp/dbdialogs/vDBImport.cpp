@@ -848,6 +848,7 @@ void TvDBImportForm::lInfoBeforeGetParameter(TObject*, String& Param) {
                    : P == u"edit" ? edit
                    : P == u"skip" ? skip
                    : P == u"same" ? same
+                   : P == u"err"  ? err
                                   : 0);
 }
 
@@ -1134,6 +1135,8 @@ bool TvDBImportForm::LocateTargetRecord() {
   if (N == 0) throw Exception(QStringLiteral("Select fields to compare for update records."));
   if (!Found) return false;
   std::vector<Variant> Keys(CompareValues.begin(), CompareValues.begin() + N);
+  if (auto* IT = dynamic_cast<IvDBImportTarget*>(T); IT && !HasLookup && IT->ImportLocate(FieldList, Keys, Found))
+    return Found;
   const Variant Search = N == 1 ? Keys[0] : VarArrayOf(Keys);
   if (HasLookup) {
     for (T->First(); !T->Eof(); T->Next()) {
@@ -1159,6 +1162,18 @@ bool RecordWouldReplace(IvDBImportTarget* Target) {
   return Target->ImportRecordReplaced(Key, Changes);
 }
 
+// Prepares Target for a check or a run of type Typ of the wizard F.
+void PrepareTargetRun(TvDBImportForm* F, IvDBImportTarget* Target, int Typ) {
+  Target->PrepareImportRun(Typ, F->CompareFields());
+  for (int R = 0; R < F->FldCount; ++R) {
+    TComboBox* CB = F->MappingCombo(1, R);
+    if (!CB || !CB->Enabled() || CB->Text().isEmpty() || CB->Tag() >= 1000) continue;
+    TField* S = F->ImpDS->FindField(CB->Text());
+    TField* TF = F->TargetDataSet()->FindField(CB->Hint());
+    if (S && TF) Target->ImportSourceField(TF, S);
+  }
+}
+
 }  // namespace
 
 void TvDBImportForm::CheckImportData() {
@@ -1175,31 +1190,38 @@ void TvDBImportForm::CheckImportData() {
       if (ImportSetting.ResultInTableForm) {
         AddLogLine(QStringLiteral("RecNo") + Sep + TableRowText(ImpDS, true, Sep), 9);
       }
-      add = edit = skip = same = 0;
+      add = edit = skip = same = err = 0;
       sum = ImpDS->RecordCount();
       DecideTextNotations();
       const int Typ = rgTyp->ItemIndex();
-      // A target that tells whether a record changes what it stores has each
-      // record tried without storing it: one that would change nothing is
-      // expected as identical.
+      // Each record is tried without storing it: one that would change
+      // nothing is expected as identical.
       auto* IT = dynamic_cast<IvDBImportTarget*>(T);
-      if (IT) IT->PrepareImportRun(Typ, CompareFields());
-      if (Typ == 0 && !IT) {
-        add = sum;
-      } else {
+      if (IT) PrepareTargetRun(this, IT, Typ);
+      {
         int Done = 0;
+        // Each record's values are tried into their fields as the run sets
+        // them (and tried by the target, when it tells): a record the run
+        // would refuse is counted and listed as an error, naming it.
+        auto TryRecord = [&](bool IsNew) {
+          try {
+            if (!ImportCurrentRecord(IsNew, true)) ++same;
+            else if (!IsNew || (IT && RecordWouldReplace(IT))) ++edit;
+            else ++add;
+          } catch (const Exception& E) {
+            ++err;
+            AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
+            AddLogLine(SourceRecordText(), 10);
+            AddLogLine(E.Message(), 10);
+          }
+        };
         ImpDS->DisableControls();
         try {
           for (ImpDS->First(); !ImpDS->Eof(); ImpDS->Next()) {
             if (Typ != 0 && LocateTargetRecord()) {
               if (Typ == 3) ++skip;
-              else if (IT && !ImportCurrentRecord(false, true)) ++same;
-              else ++edit;
+              else TryRecord(false);
             } else {
-              if (Typ == 1) ++skip;
-              else if (IT && !ImportCurrentRecord(true, true)) ++same;
-              else if (IT && RecordWouldReplace(IT)) ++edit;
-              else ++add;
               String L;
               if (ImportSetting.ResultInTableForm) {
                 L = IntToStr(ImpDS->RecNo()) + Sep + TableRowText(ImpDS, false, Sep);
@@ -1207,6 +1229,8 @@ void TvDBImportForm::CheckImportData() {
                 L = QStringLiteral("Record %1:").arg(ImpDS->RecNo()) + SourceRecordText();
               }
               if (Typ != 0) AddLogLine(L, 9);
+              if (Typ == 1) ++skip;
+              else TryRecord(true);
             }
             ++Done;
             if (Done % 10 == 0 && sum > 0) ImportProgress(QStringLiteral("Checking of data..."), Done * 100.0 / sum);
@@ -1235,6 +1259,7 @@ void TvDBImportForm::CheckImportData() {
   AddLogLineTimed(QStringLiteral("Checking result: "), 5);
   String Counts = QStringLiteral("To import in total: %1, to add: %2, to edit: %3, to skip: %4").arg(sum).arg(add).arg(edit).arg(skip);
   if (same > 0) Counts += QStringLiteral(", identical: %1").arg(same);
+  if (err > 0) Counts += QStringLiteral(", errors: %1").arg(err);
   AddLogLine(Counts, 5);
 }
 
@@ -1430,8 +1455,9 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
       T->Post();
       String Key;
       QStringList Replaced;
-      if (IsNew && IT && IT->ImportRecordReplaced(Key, Replaced)) {
-        // Filed with a record stored before, whose values it replaced: edited.
+      if (IT && IT->ImportRecordReplaced(Key, Replaced)) {
+        // Filed with a record stored before, whose values it replaced, or
+        // stored in other rows than the one found: edited, as it says.
         ++edit2;
         const String Sep = ImportSetting.ResultValueSeparator;
         mUpdLog.Add(QStringLiteral("Record: %1").arg(Key));
@@ -1445,8 +1471,9 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
     }
   } catch (const Exception& E) {
     if (DryRun) {
+      // The check counts the record as the run's error.
       if (T->State() == dsInsert || T->State() == dsEdit) T->Cancel();
-      return true;
+      throw;
     }
     ++err2;
     const String Sep = ImportSetting.ResultValueSeparator;
@@ -1510,7 +1537,7 @@ void TvDBImportForm::RunImport() {
       }
       DecideTextNotations();
       WarnSourceNotes();
-      if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) IT->PrepareImportRun(Typ, CompareFields());
+      if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) PrepareTargetRun(this, IT, Typ);
       if (TCon) TCon->BeginTrans();
       int Done = 0;
       ImpDS->DisableControls();

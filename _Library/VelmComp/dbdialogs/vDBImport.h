@@ -90,11 +90,30 @@ public:
     (void)Text;
     return false;
   }
-  // After an appended record was posted, or tried by ImportRecordChangesData
-  // (the check): true when storing it replaced (would replace) values stored
-  // before (it was filed with a record already there), which makes it an
-  // edited record, not an added one. Key names that record ("Name = value")
-  // and Changes the values replaced ("Name: old => new").
+  // Before a check or a run (after PrepareImportRun): each target field the
+  // run sets from a source field, with that field. The target may read the
+  // source's values; the run moves the source to its first record after.
+  virtual void ImportSourceField(const TField* Target, TField* Source) {
+    (void)Target;
+    (void)Source;
+  }
+  // Positions the target on the record that the compare fields KeyFields
+  // (";" between names) with the source's values Keys find, letter case
+  // ignored, as the target tells its values apart; Found tells whether one
+  // was found. False: the target leaves the search to its Locate.
+  virtual bool ImportLocate(const String& KeyFields, const std::vector<Variant>& Keys, bool& Found) {
+    (void)KeyFields;
+    (void)Keys;
+    (void)Found;
+    return false;
+  }
+  // After a record was posted, or tried by ImportRecordChangesData (the
+  // check): true when storing an appended record replaced (would replace)
+  // values stored before (it was filed with a record already there), which
+  // makes it an edited record, not an added one; or when storing an updated
+  // record wrote other rows than the one found. Key names that record
+  // ("Name = value") and Changes the values replaced ("Name: old => new"),
+  // which the update log holds in place of the found record's fields.
   virtual bool ImportRecordReplaced(String& Key, QStringList& Changes) {
     (void)Key;
     (void)Changes;
@@ -163,7 +182,7 @@ public:
   TDataSet* ImpDS = nullptr;
   int AutoMode = 0;
   int FldCount = 0;
-  int sum = 0, add = 0, edit = 0, skip = 0, same = 0;
+  int sum = 0, add = 0, edit = 0, skip = 0, same = 0, err = 0;
   int sum2 = 0, add2 = 0, edit2 = 0, same2 = 0, skip2 = 0, err2 = 0, war2 = 0;
   TvDBGrid* actGrid = nullptr;
   bool DoInit = false;
@@ -270,7 +289,8 @@ public:
   bool LocateTargetRecord();
   void CheckImportData();
   // Imports the current source record; with DryRun only tells whether it
-  // would change the target (an error: it would be tried), storing nothing.
+  // would change the target, storing nothing (an error the run would count
+  // for the record is raised).
   bool ImportCurrentRecord(bool IsNew, bool DryRun = false);
   // The target fields the user chose to compare records by (none for type 0).
   QStringList CompareFields() const;
