@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -25,7 +26,21 @@
 // The row height the sheet shows without a height of its own, in points.
 constexpr double XLSDefaultRowHeight = 15.0;
 
-enum class TXLSVAlign { None, Top, Center, Bottom };
+enum class TXLSVAlign { None, Top, Center, Bottom, Justify, Distributed };
+// Horizontal alignment; None: the general one (texts left, numbers right).
+enum class TXLSHAlign { None, Left, Center, Right, Fill, Justify, CenterAcross, Distributed };
+
+// The line styles of cell borders, in the file's numbering.
+enum TXLSBorderStyle {
+  xbsNone, xbsThin, xbsMedium, xbsDashed, xbsDotted, xbsThick, xbsDouble, xbsHair, xbsMediumDashed,
+  xbsDashDot, xbsMediumDashDot, xbsDashDotDot, xbsMediumDashDotDot, xbsSlantDashDot
+};
+// The border line of one side of a cell; clNone: the automatic colour.
+struct TXLSBorder {
+  int Style = xbsNone;  // TXLSBorderStyle
+  TColor Color = clNone;
+  auto operator<=>(const TXLSBorder&) const = default;
+};
 
 // Conditional formats: a data bar, a colour scale, an icon set. clNone leaves
 // the spreadsheet's own colour; values 0 and 0 leave its own bounds.
@@ -87,12 +102,21 @@ struct TXLSCell {
   bool Italic = false;
   bool Underline = false;
   String FontName;
-  int FontSize = 0;
+  double FontSize = 0;    // points; 0: the default size
   TColor FontColor = clNone;
   TColor FillColor = clNone;
-  bool Borders = false;   // thin continuous lines on all four sides
+  std::array<TXLSBorder, 4> Borders;  // left, right, top, bottom
   bool WrapText = false;
+  bool ShrinkToFit = false;
+  TXLSHAlign HAlign = TXLSHAlign::None;
   TXLSVAlign VAlign = TXLSVAlign::None;
+  int Indent = 0;         // levels
+  int Rotation = 0;       // degrees, -90 to 90 (up from the left), or 270 for letters stacked downwards
+  // The same line on all four sides.
+  void SetBorders(int Style) { Borders.fill(TXLSBorder{Style, clNone}); }
+  bool HasBorders() const {
+    return std::any_of(Borders.begin(), Borders.end(), [](const TXLSBorder& B) { return B.Style != xbsNone; });
+  }
 };
 
 // A row's own height in points (0: automatic) and alignment.

@@ -21,14 +21,22 @@ lxw_color_t LxwColor(TColor C) {
   return lxw_color_t((GetRValue(V) << 16) | (GetGValue(V) << 8) | GetBValue(V));
 }
 
+// A colour of a cell format: the writer takes 0 for no colour, and black by a number of its own.
+lxw_color_t LxwCellColor(TColor C) {
+  const lxw_color_t V = LxwColor(C);
+  return V == LXW_COLOR_UNSET ? lxw_color_t(LXW_COLOR_BLACK) : V;
+}
+
 }  // namespace
 
 lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) {
   if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-      C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
+      C.FontColor == clNone && C.FillColor == clNone && !C.HasBorders() && !C.WrapText && !C.ShrinkToFit &&
+      C.HAlign == TXLSHAlign::None && C.VAlign == TXLSVAlign::None && C.Indent == 0 && C.Rotation == 0)
     return nullptr;
-  const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName, C.FontSize,
-                 int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,  int(C.VAlign)};
+  const TKey Key{NumberFormat, C.Bold,        C.Italic,      C.Underline,       C.FontName,
+                 C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,
+                 C.ShrinkToFit, int(C.HAlign), int(C.VAlign), C.Indent,         C.Rotation};
   auto It = FFormats.find(Key);
   if (It != FFormats.end()) return It->second;
   lxw_format* F = workbook_add_format(FWorkbook);
@@ -42,19 +50,38 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
   if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
   if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
-  if (C.FontColor != clNone) format_set_font_color(F, LxwColor(C.FontColor));
+  if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
   if (C.FillColor != clNone) {
     format_set_pattern(F, LXW_PATTERN_SOLID);
-    format_set_bg_color(F, LxwColor(C.FillColor));
+    format_set_bg_color(F, LxwCellColor(C.FillColor));
   }
-  if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
+  // The model numbers line styles as the file and the writer do.
+  static_assert(int(xbsSlantDashDot) == int(LXW_BORDER_SLANT_DASH_DOT) && int(xbsMedium) == int(LXW_BORDER_MEDIUM));
+  using TSide = void (*)(lxw_format*, uint8_t);
+  using TSideColor = void (*)(lxw_format*, lxw_color_t);
+  static const TSide Sides[] = {format_set_left, format_set_right, format_set_top, format_set_bottom};
+  static const TSideColor SideColors[] = {format_set_left_color, format_set_right_color, format_set_top_color,
+                                          format_set_bottom_color};
+  for (size_t K = 0; K < 4; ++K) {
+    const TXLSBorder& B = C.Borders[K];
+    if (B.Style <= xbsNone || B.Style > xbsSlantDashDot) continue;
+    Sides[K](F, uint8_t(B.Style));
+    if (B.Color != clNone) SideColors[K](F, LxwCellColor(B.Color));
+  }
   if (C.WrapText) format_set_text_wrap(F);
+  if (C.ShrinkToFit) format_set_shrink(F);
+  static_assert(LXW_ALIGN_DISTRIBUTED - LXW_ALIGN_NONE == int(TXLSHAlign::Distributed));
+  if (C.HAlign != TXLSHAlign::None) format_set_align(F, uint8_t(LXW_ALIGN_NONE + int(C.HAlign)));
   switch (C.VAlign) {
     case TXLSVAlign::Top: format_set_align(F, LXW_ALIGN_VERTICAL_TOP); break;
     case TXLSVAlign::Center: format_set_align(F, LXW_ALIGN_VERTICAL_CENTER); break;
     case TXLSVAlign::Bottom: format_set_align(F, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    case TXLSVAlign::Justify: format_set_align(F, LXW_ALIGN_VERTICAL_JUSTIFY); break;
+    case TXLSVAlign::Distributed: format_set_align(F, LXW_ALIGN_VERTICAL_DISTRIBUTED); break;
     case TXLSVAlign::None: break;
   }
+  if (C.Indent > 0) format_set_indent(F, uint8_t(std::min(C.Indent, 250)));
+  if (C.Rotation != 0) format_set_rotation(F, int16_t(C.Rotation));
   FFormats.emplace(Key, F);
   return F;
 }

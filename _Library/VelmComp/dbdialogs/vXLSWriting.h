@@ -8,6 +8,7 @@
 
 #include <QFileDevice>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -28,7 +29,8 @@ public:
   lxw_format* Row(TXLSVAlign VAlign);
 
 private:
-  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
+  using TKey = std::tuple<String, bool, bool, bool, String, double, int, int, std::array<TXLSBorder, 4>, bool, bool,
+                          int, int, int, int>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
 };
