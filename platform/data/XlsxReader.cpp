@@ -335,8 +335,9 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       if (S.Rotation < 0 || (S.Rotation > 180 && S.Rotation != 255))
         Other(QStringLiteral("a text rotation of %1").arg(V)), S.Rotation = 0;
     } else if (std::strcmp(N, "readingOrder") == 0) {
-      if (At.as_int() != 0) Other(QStringLiteral("a reading order of its own"));
-    } else if (At.as_int() != 0) {
+      S.ReadingOrder = At.as_int();
+      if (S.ReadingOrder < 0 || S.ReadingOrder > 2) Other(QStringLiteral("the reading order %1").arg(V)), S.ReadingOrder = 0;
+    } else if (At.as_bool() || At.as_int() != 0) {
       Other(QStringLiteral("the alignment setting \"%1\"").arg(String::fromUtf8(N)));  // justifyLastLine...
     }
   }
@@ -907,7 +908,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
               if (!Kind.isEmpty() && Kind != QLatin1String("normal")) Add("shared or array formulas");
               else if (*F.child_value()) Formula = QLatin1Char('=') + String::fromUtf8(F.child_value());
             }
-            const int Style = StyleOf(C.attribute("s"), [&] { return CellRefOf(Row, Col); });
+            const int Style = StyleOf(C.attribute("s"), [&] { return QStringLiteral("cell ") + CellRefOf(Row, Col); });
             if (Value.IsEmpty() && Formula.isEmpty() && Style == 0) return;
             LastRow = std::max(LastRow, Row);
             LastCol = std::max(LastCol, Col);
@@ -928,8 +929,12 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
         const int Min = C.attribute("min").as_int(), Max = C.attribute("max").as_int();
         if (Min < 1 || Max < Min || Max > MaxColumn)
           SheetFail(QStringLiteral("column range %1 to %2 is not valid").arg(Min).arg(Max));
-        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0 || C.attribute("style").as_int() > 0)
-          Add("column formats");
+        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0) Add("column formats");
+        if (C.attribute("style").as_int() > 0) {
+          const int Style = StyleOf(C.attribute("style"),
+                                    [&] { return QStringLiteral("column ") + CellRefOf(0, Min - 1).chopped(1); });
+          for (int K = Min; K <= Max; ++K) L.ColumnStyles[K] = Style;
+        }
         if (C.attribute("width") && (C.attribute("customWidth").as_bool() || Max - Min < 256)) {
           // Ranges of a sheet do not overlap: together they name each column once at most.
           WidthColumns += Max - Min + 1;

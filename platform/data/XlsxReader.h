@@ -37,8 +37,8 @@ struct TXlsxBorder {
 };
 
 // What a cell format shows, as far as it is read: number format, font, solid
-// fill, the border line of each side, wrapping, shrinking, alignments, indent
-// and text rotation. Other names what the format holds beyond that ("a
+// fill, the border line of each side, wrapping, shrinking, alignments, indent,
+// text rotation and reading order. Other names what the format holds beyond that ("a
 // diagonal border", "a patterned fill"...), each once.
 struct TXlsxCellStyle {
   String NumberFormat;  // the format code; empty for General
@@ -56,6 +56,7 @@ struct TXlsxCellStyle {
   int VAlign = 0;  // 0 none, 1 top, 2 center, 3 bottom, 4 justify, 5 distributed
   int Indent = 0;    // levels, 0 to 250
   int Rotation = 0;  // as stored: 0 to 90 degrees up, 91 to 180 down by 90 less, 255 stacked letters
+  int ReadingOrder = 0;  // 0 by the text, 1 left to right, 2 right to left
   QStringList Other;
 };
 
@@ -71,6 +72,7 @@ struct TXlsxSheetLook {
   std::map<int, double> ColumnWidths;  // column from 1 -> width as stored
   std::map<int, double> RowHeights;    // row from 1 -> points, rows of their own height
   std::map<int, int> RowStyles;        // row from 1 -> style of a formatted row
+  std::map<int, int> ColumnStyles;     // column from 1 -> style of a formatted column
   int FreezeRow = 0, FreezeCol = 0;    // rows and columns frozen
   int FilterRow = 0, FilterCol = 0, FilterRows = 0, FilterCols = 0;  // the auto filter
   int Zoom = 0;                        // window zoom; 0 unset
@@ -105,8 +107,9 @@ struct TXlsxSheetLook {
   std::vector<TPicture> Pictures;
   String CodeName;                     // the sheet's name for macros; empty when unset
   QStringList Other;                   // what the sheet holds beyond this
-  // What the formats of its cells and rows hold beyond what is read (the
-  // styles' Other), each with the first place holding it ("B3", "row 4").
+  // What the formats of its cells, rows and columns hold beyond what is read
+  // (the styles' Other), each with the first place holding it ("cell B3",
+  // "row 4", "column C").
   std::vector<std::pair<String, String>> FormatsOther;
 };
 

@@ -12,7 +12,7 @@
 // The workbook as openpyxl reads it: per sheet its cells (value, type, number
 // format, bold, font colour and size, fill, alignments (None at the default),
 // indent, text rotation, shrinking, the border of each side as style and
-// colour), column widths, row
+// colour), column widths, the horizontal alignments of formatted columns, row
 // heights, panes, auto filter, conditional formats, zoom and page setup
 // (margins, headers and footers included; a value left out as its default);
 // formulas as written and, read again with data_only, their stored results;
@@ -70,6 +70,7 @@ for ws in wb.worksheets:
     pm = ws.page_margins
     out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
                           "widths": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth},
+                          "colalign": {k: d.alignment.horizontal for k, d in ws.column_dimensions.items() if d.has_style},
                           "heights": {str(k): d.height for k, d in ws.row_dimensions.items() if d.height},
                           "panes": ws.freeze_panes, "filter": ws.auto_filter.ref, "cf": cf,
                           "zoom": ws.sheet_view.zoomScale,

@@ -680,6 +680,7 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
   Add([](TXLSCell& C) { C.HAlign = TXLSHAlign::Right, C.Indent = 1; });
   for (int R : {45, 90, -30, -90, 270}) Add([R](TXLSCell& C) { C.Rotation = R; });
   Add([](TXLSCell& C) { C.ShrinkToFit = true; });
+  Add([](TXLSCell& C) { C.ReadingOrder = 2; });
   for (double Size : {10.5, 8.25, 72.0}) Add([Size](TXLSCell& C) { C.FontSize = Size; });
   // each line style on one side, the sides in turn, some in a colour
   for (int Style = xbsThin; Style <= xbsSlantDashDot; ++Style)
@@ -699,6 +700,13 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
     C = Formats[I];
     C.Value = Variant(QStringLiteral("x"));
   }
+  // a centred column, with a cell of its own format and a plain one
+  TXLSCell Centred;
+  Centred.HAlign = TXLSHAlign::Center;
+  S->SetColumnFormat(3, Centred);
+  S->SetValue(1, 3, Variant(QStringLiteral("plain")));
+  S->SetValue(2, 3, Variant(QStringLiteral("centred")));
+  S->Cell(2, 3).HAlign = TXLSHAlign::Center;
   const String File = Dir.filePath(QStringLiteral("formats.xlsx"));
   W.SaveAs(File);
   const auto R = TXLSWorkbook::Open(File);
@@ -713,20 +721,28 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
     EXPECT_EQ(A->Indent, E.Indent);
     EXPECT_EQ(A->Rotation, E.Rotation);
     EXPECT_EQ(A->ShrinkToFit, E.ShrinkToFit);
+    EXPECT_EQ(A->ReadingOrder, E.ReadingOrder);
     EXPECT_EQ(A->FontSize, E.FontSize);
     EXPECT_EQ(A->Borders, E.Borders);
     EXPECT_EQ(A->FontColor, E.FontColor);
     EXPECT_EQ(A->FillColor, E.FillColor);
   }
+  ASSERT_EQ(R->Sheet(1)->ColumnFormats().size(), 1u);
+  EXPECT_EQ(R->Sheet(1)->ColumnFormats().at(3).HAlign, TXLSHAlign::Center);
+  EXPECT_NEAR(R->Sheet(1)->ColumnWidth(3), 8.43, 0.01);  // the default width, which the file names
+  EXPECT_EQ(R->Sheet(1)->FindCell(1, 3)->HAlign, TXLSHAlign::None);
+  EXPECT_EQ(R->Sheet(1)->FindCell(2, 3)->HAlign, TXLSHAlign::Center);
   // And as another reader sees them.
   const QJsonObject Cells = Sheet0(ReadWithOpenpyxl(File))[QStringLiteral("cells")].toObject();
   auto Cell = [&Cells](const QString& Ref) { return Cells[Ref].toObject(); };
   EXPECT_EQ(Cell(QStringLiteral("A2"))[QStringLiteral("halign")], QJsonValue(QStringLiteral("center")));
+  EXPECT_TRUE(Cell(QStringLiteral("C1"))[QStringLiteral("halign")].isNull());
+  EXPECT_EQ(Cell(QStringLiteral("C2"))[QStringLiteral("halign")], QJsonValue(QStringLiteral("center")));
   EXPECT_EQ(Cell(QStringLiteral("A7"))[QStringLiteral("halign")], QJsonValue(QStringLiteral("distributed")));
   EXPECT_EQ(Cell(QStringLiteral("A12"))[QStringLiteral("indent")], QJsonValue(3));
   EXPECT_EQ(Cell(QStringLiteral("A16"))[QStringLiteral("rotation")], QJsonValue(120));  // 30 degrees down
   EXPECT_EQ(Cell(QStringLiteral("A19"))[QStringLiteral("shrink")], QJsonValue(true));
-  EXPECT_EQ(Cell(QStringLiteral("A20"))[QStringLiteral("size")], QJsonValue(10.5));
+  EXPECT_EQ(Cell(QStringLiteral("A21"))[QStringLiteral("size")], QJsonValue(10.5));
   const QJsonArray Last = Cell(QStringLiteral("A%1").arg(Formats.size()))[QStringLiteral("borders")].toArray();
   EXPECT_EQ(Last[0].toArray()[0], QJsonValue(QStringLiteral("medium")));
   EXPECT_TRUE(Last[1].toArray()[0].isNull());
@@ -774,8 +790,9 @@ TEST_F(XlsExisting, OtherProgramsWorkbooksKeepTheirPageSettings) {
 
 // A workbook LibreOffice saved with the cell formats people use (alignments,
 // an indent, borders on some sides and of several styles, a 10.5 point font,
-// turned and shrunk texts) on two sheets takes rows, and every cell of every
-// sheet keeps its format, as another reader sees it.
+// turned and shrunk texts, a centred column) on two sheets takes rows, and
+// every cell and column of every sheet keeps its format, as another reader
+// sees it.
 TEST_F(XlsExisting, LibreOfficeCellFormatsAreKeptWhenRowsAreAdded) {
   auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}}, {{"nib", 0.75}});
   const String File = Copy("libreoffice_formats.xlsx");
@@ -832,6 +849,10 @@ TEST_F(XlsExisting, LibreOfficeCellFormatsAreKeptWhenRowsAreAdded) {
   }
   EXPECT_EQ(SheetV(Is[1].toObject(), "A1", "halign"), QJsonValue(QStringLiteral("justify")));
   EXPECT_EQ(SheetV(Is[1].toObject(), "A2", "halign"), QJsonValue(QStringLiteral("distributed")));
+  // a column formatted as a whole stays so
+  const QJsonObject Centred{{QStringLiteral("D"), QStringLiteral("center")}};
+  EXPECT_EQ(Was[1].toObject()[QStringLiteral("colalign")].toObject(), Centred);
+  EXPECT_EQ(Is[1].toObject()[QStringLiteral("colalign")].toObject(), Centred);
 }
 
 // A format the workbook cannot keep still stops the export, naming the format,
@@ -875,6 +896,12 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
        "cell formats (the font effect \"strike\" in cell C4 of sheet \"Other\")"},
       {"from openpyxl.styles import PatternFill\nws['A2'].fill = PatternFill('darkGrid', fgColor='FF0000')",
        "cell formats (a patterned fill in cell A2"},
+      {"ws.column_dimensions['C'].alignment = Alignment(horizontal='right')", ""},
+      {"ws.column_dimensions['C'].border = Border(diagonal=Side(style='thin'), diagonalDown=True)",
+       "cell formats (a diagonal border in column C of sheet \"Sheet\")"},
+      {"ws['A2'].alignment = Alignment(justifyLastLine=True)",
+       "cell formats (the alignment setting \"justifyLastLine\" in cell A2"},
+      {"ws['A2'].font = Font(vertAlign='superscript')", "cell formats (superscript text in cell A2"},
       {"from openpyxl.styles import Protection\nws['A1'].protection = Protection(locked=False)",
        "cell formats (cell protection in cell A1"},
       {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},

@@ -341,6 +341,8 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         String NumFmt = C.NumberFormat;
         if (NumFmt.isEmpty() && C.Value.IsDate()) NumFmt = XLSDefaultDateTimeFormat(C.Value.AsDateTime());
         lxw_format* F = Formats.Get(C, NumFmt);
+        // a cell without a format stays plain in a column that has one
+        if (!F && S->ColumnFormats().count(Key.second)) F = Formats.Plain();
         const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
         lxw_error E = LXW_NO_ERROR;
         if (!C.Formula.isEmpty()) {
@@ -361,7 +363,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         }
         XLSCheckWrite(E, FileName, Where);
       }
-      XLSWriteLayout(WS, *S, FileName);
+      XLSWriteLayout(WS, *S, Formats, FileName);
       WritePictures(WS, *S, FileName);
       if (S == ActiveSheet()) worksheet_activate(WS);
     }
@@ -409,6 +411,7 @@ void CellFormatOf(const TXlsxCellStyle& St, TXLSCell& C) {
   C.HAlign = TXLSHAlign(St.HAlign);
   C.VAlign = TXLSVAlign(St.VAlign);
   C.Indent = St.Indent;
+  C.ReadingOrder = St.ReadingOrder;
   // the file's 91 to 180 turn downwards
   C.Rotation = St.Rotation == 255 ? 270 : St.Rotation > 90 ? 90 - St.Rotation : St.Rotation;
 }
@@ -510,9 +513,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       for (const auto& [What, Where] : L.FormatsOther)
         if (!FormatsNamed.contains(What)) {
           FormatsNamed << What;
-          Lose(QStringLiteral("cell formats (%1 in %2 of sheet \"%3\")")
-                   .arg(What, Where.startsWith(QLatin1String("row ")) ? Where : QStringLiteral("cell ") + Where,
-                        Names[I]));
+          Lose(QStringLiteral("cell formats (%1 in %2 of sheet \"%3\")").arg(What, Where, Names[I]));
         }
       for (const TXlsxSheetLook::TCell& In : L.Cells) {
         TXLSCell& C = S->Cell(In.Row, In.Col);
@@ -522,6 +523,11 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         CellFormatOf(Styles[size_t(In.Style)], C);
       }
       for (const auto& [Col, Stored] : L.ColumnWidths) S->SetColumnWidth(Col, ColumnWidthOfStored(Stored));
+      for (const auto& [Col, Style] : L.ColumnStyles) {
+        TXLSCell Format;
+        CellFormatOf(size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle(), Format);
+        S->SetColumnFormat(Col, Format);
+      }
       for (const auto& [Row, Height] : L.RowHeights) {
         if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"));
         else S->SetRowHeight(Row, Height);
@@ -536,7 +542,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         if (!Format.NumberFormat.isEmpty() || Format.Bold || Format.Italic || Format.Underline ||
             !Format.FontName.isEmpty() || Format.FontSize != 0 || Format.FontColor != clNone ||
             Format.FillColor != clNone || Format.HasBorders() || Format.WrapText || Format.ShrinkToFit ||
-            Format.HAlign != TXLSHAlign::None || Format.Indent != 0 || Format.Rotation != 0)
+            Format.HAlign != TXLSHAlign::None || Format.Indent != 0 || Format.Rotation != 0 ||
+            Format.ReadingOrder != 0)
           Lose(QStringLiteral("row formats"));
       }
       S->SetFreezePanes(L.FreezeRow, L.FreezeCol);

@@ -1,6 +1,6 @@
 // The workbook model the spreadsheet component works on in place of a running
 // spreadsheet program: workbooks of sheets, sheets of cells with values,
-// formulas and formats, column widths, frozen panes and an auto filter.
+// formulas and formats, column widths and formats, frozen panes and an auto filter.
 // A workbook is saved as .xlsx through libxlsxwriter, into a temporary file
 // that replaces the target only when every step succeeded. Numbers are stored
 // as the shortest text that reads back to the same double, date-times as the
@@ -112,6 +112,7 @@ struct TXLSCell {
   TXLSVAlign VAlign = TXLSVAlign::None;
   int Indent = 0;         // levels
   int Rotation = 0;       // degrees, -90 to 90 (up from the left), or 270 for letters stacked downwards
+  int ReadingOrder = 0;   // 0 by the text, 1 left to right, 2 right to left
   // The same line on all four sides.
   void SetBorders(int Style) { Borders.fill(TXLSBorder{Style, clNone}); }
   bool HasBorders() const {
@@ -152,6 +153,10 @@ public:
   // The column goes back to the default width.
   void ResetColumnWidth(int Col) { FColWidths.erase(Col); }
   double ColumnWidth(int Col) const;  // 0: the default width
+  // The format of a whole column (its cells without a format of their own
+  // show it; the value of Format is not looked at).
+  void SetColumnFormat(int Col, const TXLSCell& Format) { FColFormats[Col] = Format; }
+  const std::map<int, TXLSCell>& ColumnFormats() const { return FColFormats; }
   void SetFreezePanes(int Row, int Col) { FFreezeRow = Row, FFreezeCol = Col; }
   int FreezeRow() const { return FFreezeRow; }
   int FreezeCol() const { return FFreezeCol; }
@@ -192,6 +197,7 @@ private:
   String FName;
   std::map<std::pair<int, int>, TXLSCell> FCells;  // (row, column)
   std::map<int, double> FColWidths;
+  std::map<int, TXLSCell> FColFormats;
   std::map<int, TXLSRowInfo> FRows;
   std::vector<TXLSCondFormat> FCondFormats;
   std::vector<TXLSPicture> FPictures;

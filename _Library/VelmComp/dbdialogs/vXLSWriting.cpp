@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -32,11 +33,13 @@ lxw_color_t LxwCellColor(TColor C) {
 lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) {
   if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
       C.FontColor == clNone && C.FillColor == clNone && !C.HasBorders() && !C.WrapText && !C.ShrinkToFit &&
-      C.HAlign == TXLSHAlign::None && C.VAlign == TXLSVAlign::None && C.Indent == 0 && C.Rotation == 0)
+      C.HAlign == TXLSHAlign::None && C.VAlign == TXLSVAlign::None && C.Indent == 0 && C.Rotation == 0 &&
+      C.ReadingOrder == 0)
     return nullptr;
   const TKey Key{NumberFormat, C.Bold,        C.Italic,      C.Underline,       C.FontName,
                  C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,
-                 C.ShrinkToFit, int(C.HAlign), int(C.VAlign), C.Indent,         C.Rotation};
+                 C.ShrinkToFit, int(C.HAlign), int(C.VAlign), C.Indent,         C.Rotation,
+                 C.ReadingOrder};
   auto It = FFormats.find(Key);
   if (It != FFormats.end()) return It->second;
   lxw_format* F = workbook_add_format(FWorkbook);
@@ -82,8 +85,15 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   }
   if (C.Indent > 0) format_set_indent(F, uint8_t(std::min(C.Indent, 250)));
   if (C.Rotation != 0) format_set_rotation(F, int16_t(C.Rotation));
+  if (C.ReadingOrder == 1 || C.ReadingOrder == 2) format_set_reading_order(F, uint8_t(C.ReadingOrder));
   FFormats.emplace(Key, F);
   return F;
+}
+
+lxw_format* TXLSFormatCache::Plain() {
+  if (!FPlain) FPlain = workbook_add_format(FWorkbook);
+  if (!FPlain) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
+  return FPlain;
 }
 
 lxw_format* TXLSFormatCache::Row(TXLSVAlign VAlign) {
@@ -178,10 +188,18 @@ void WriteCondFormats(lxw_worksheet* WS, const TXLSWorksheet& S, const String& F
 
 }  // namespace
 
-void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
-  for (const auto& [Col, Width] : S.ColumnWidths())
-    XLSCheckWrite(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
-          QStringLiteral("column width"));
+void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& Formats, const String& FileName) {
+  std::set<int> Columns;  // of their own width or format
+  for (const auto& [Col, Width] : S.ColumnWidths()) Columns.insert(Col);
+  for (const auto& [Col, Format] : S.ColumnFormats()) Columns.insert(Col);
+  for (const int Col : Columns) {
+    const auto Own = S.ColumnWidths().find(Col);
+    const double Width = Own == S.ColumnWidths().end() ? LXW_DEF_COL_WIDTH : Own->second;
+    const auto Format = S.ColumnFormats().find(Col);
+    lxw_format* F = Format == S.ColumnFormats().end() ? nullptr : Formats.Get(Format->second, Format->second.NumberFormat);
+    XLSCheckWrite(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, F),
+                  FileName, QStringLiteral("column width"));
+  }
   if (S.FreezeRow() > 0 || S.FreezeCol() > 0)
     worksheet_freeze_panes(WS, lxw_row_t(S.FreezeRow()), lxw_col_t(S.FreezeCol()));
   if (S.HasAutoFilter()) {
