@@ -252,6 +252,7 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       const bool On = !Val || Val.as_bool() || std::strcmp(Val.value(), "1") == 0;
       if (Is(E, "b")) S.Bold = On;
       else if (Is(E, "i")) S.Italic = On;
+      else if (Is(E, "strike")) S.Strike = On;
       else if (Is(E, "u")) {
         if (!Val || std::strcmp(Val.value(), "single") == 0) S.Underline = true;
         else if (std::strcmp(Val.value(), "none") != 0)
@@ -268,8 +269,10 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       } else if (Is(E, "family") || Is(E, "scheme") || Is(E, "charset")) {
         // the font's kind, which its name gives
       } else if (Is(E, "vertAlign")) {
-        if (Val && std::strcmp(Val.value(), "baseline") != 0)
-          Other(QStringLiteral("%1 text").arg(String::fromUtf8(Val.value())));
+        if (std::strcmp(Val.value(), "superscript") == 0) S.Script = 1;
+        else if (std::strcmp(Val.value(), "subscript") == 0) S.Script = 2;
+        else if (std::strcmp(Val.value(), "baseline") != 0)
+          Other(QStringLiteral("the font position \"%1\"").arg(String::fromUtf8(Val.value())));
       } else if (On) {
         Other(QStringLiteral("the font effect \"%1\"").arg(String::fromUtf8(E.name())));  // strike, outline, shadow...
       }

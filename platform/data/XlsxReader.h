@@ -36,13 +36,16 @@ struct TXlsxBorder {
   bool operator==(const TXlsxBorder&) const = default;
 };
 
-// What a cell format shows, as far as it is read: number format, font, solid
+// What a cell format shows, as far as it is read: number format, font (with
+// strike-through, super- and subscript), solid
 // fill, the border line of each side, wrapping, shrinking, alignments, indent,
 // text rotation and reading order. Other names what the format holds beyond that ("a
 // diagonal border", "a patterned fill"...), each once.
 struct TXlsxCellStyle {
   String NumberFormat;  // the format code; empty for General
   bool Bold = false, Italic = false, Underline = false;
+  bool Strike = false;  // struck through
+  int Script = 0;       // 0 on the line, 1 superscript, 2 subscript
   String FontName;      // empty: the default font (Calibri)
   double FontSize = 0;  // 0: the default size (11)
   qint64 FontColor = -1;  // 0xRRGGBB; -1 automatic

@@ -681,6 +681,8 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
   for (int R : {45, 90, -30, -90, 270}) Add([R](TXLSCell& C) { C.Rotation = R; });
   Add([](TXLSCell& C) { C.ShrinkToFit = true; });
   Add([](TXLSCell& C) { C.ReadingOrder = 2; });
+  Add([](TXLSCell& C) { C.Strike = true, C.Script = 1; });
+  Add([](TXLSCell& C) { C.Script = 2; });
   for (double Size : {10.5, 8.25, 72.0}) Add([Size](TXLSCell& C) { C.FontSize = Size; });
   // each line style on one side, the sides in turn, some in a colour
   for (int Style = xbsThin; Style <= xbsSlantDashDot; ++Style)
@@ -722,6 +724,8 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
     EXPECT_EQ(A->Rotation, E.Rotation);
     EXPECT_EQ(A->ShrinkToFit, E.ShrinkToFit);
     EXPECT_EQ(A->ReadingOrder, E.ReadingOrder);
+    EXPECT_EQ(A->Strike, E.Strike);
+    EXPECT_EQ(A->Script, E.Script);
     EXPECT_EQ(A->FontSize, E.FontSize);
     EXPECT_EQ(A->Borders, E.Borders);
     EXPECT_EQ(A->FontColor, E.FontColor);
@@ -742,7 +746,7 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
   EXPECT_EQ(Cell(QStringLiteral("A12"))[QStringLiteral("indent")], QJsonValue(3));
   EXPECT_EQ(Cell(QStringLiteral("A16"))[QStringLiteral("rotation")], QJsonValue(120));  // 30 degrees down
   EXPECT_EQ(Cell(QStringLiteral("A19"))[QStringLiteral("shrink")], QJsonValue(true));
-  EXPECT_EQ(Cell(QStringLiteral("A21"))[QStringLiteral("size")], QJsonValue(10.5));
+  EXPECT_EQ(Cell(QStringLiteral("A23"))[QStringLiteral("size")], QJsonValue(10.5));
   const QJsonArray Last = Cell(QStringLiteral("A%1").arg(Formats.size()))[QStringLiteral("borders")].toArray();
   EXPECT_EQ(Last[0].toArray()[0], QJsonValue(QStringLiteral("medium")));
   EXPECT_TRUE(Last[1].toArray()[0].isNull());
@@ -892,8 +896,8 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
       // a format beyond them is named with the first cell holding it
       {"d = Border(diagonal=Side(style='thin'), diagonalUp=True); ws['B2'].border = d; ws['A3'].border = d",
        "cell formats (a diagonal border in cell B2 of sheet \"Sheet\")"},
-      {"o = wb.create_sheet('Other'); o['C4'] = 'x'; o['C4'].font = Font(strike=True)",
-       "cell formats (the font effect \"strike\" in cell C4 of sheet \"Other\")"},
+      {"o = wb.create_sheet('Other'); o['C4'] = 'x'; o['C4'].font = Font(outline=True)",
+       "cell formats (the font effect \"outline\" in cell C4 of sheet \"Other\")"},
       {"from openpyxl.styles import PatternFill\nws['A2'].fill = PatternFill('darkGrid', fgColor='FF0000')",
        "cell formats (a patterned fill in cell A2"},
       {"ws.column_dimensions['C'].alignment = Alignment(horizontal='right')", ""},
@@ -901,7 +905,8 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
        "cell formats (a diagonal border in column C of sheet \"Sheet\")"},
       {"ws['A2'].alignment = Alignment(justifyLastLine=True)",
        "cell formats (the alignment setting \"justifyLastLine\" in cell A2"},
-      {"ws['A2'].font = Font(vertAlign='superscript')", "cell formats (superscript text in cell A2"},
+      {"ws['A2'].font = Font(vertAlign='superscript', strike=True); ws['A3'].font = Font(vertAlign='subscript')", ""},
+      {"ws['A2'].font = Font(u='double')", "cell formats (a double underline in cell A2"},
       {"from openpyxl.styles import Protection\nws['A1'].protection = Protection(locked=False)",
        "cell formats (cell protection in cell A1"},
       {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},

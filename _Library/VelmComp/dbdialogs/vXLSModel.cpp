@@ -398,6 +398,7 @@ double ColumnWidthOfStored(double Stored) {
 void CellFormatOf(const TXlsxCellStyle& St, TXLSCell& C) {
   C.NumberFormat = St.NumberFormat;
   C.Bold = St.Bold, C.Italic = St.Italic, C.Underline = St.Underline;
+  C.Strike = St.Strike, C.Script = St.Script;
   C.FontName = St.FontName;
   C.FontSize = St.FontSize;
   if (St.FontColor >= 0) C.FontColor = ColorOfRgb(St.FontColor);
@@ -539,7 +540,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         CellFormatOf(St, Format);
         S->SetRowVAlign(Row, Format.VAlign);
         Format.VAlign = TXLSVAlign::None;
-        if (!Format.NumberFormat.isEmpty() || Format.Bold || Format.Italic || Format.Underline ||
+        if (!Format.NumberFormat.isEmpty() || Format.Bold || Format.Italic || Format.Underline || Format.Strike ||
+            Format.Script != 0 ||
             !Format.FontName.isEmpty() || Format.FontSize != 0 || Format.FontColor != clNone ||
             Format.FillColor != clNone || Format.HasBorders() || Format.WrapText || Format.ShrinkToFit ||
             Format.HAlign != TXLSHAlign::None || Format.Indent != 0 || Format.Rotation != 0 ||

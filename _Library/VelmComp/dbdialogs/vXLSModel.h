@@ -101,6 +101,8 @@ struct TXLSCell {
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
+  bool Strike = false;    // struck through
+  int Script = 0;         // 0 on the line, 1 superscript, 2 subscript
   String FontName;
   double FontSize = 0;    // points; 0: the default size
   TColor FontColor = clNone;

@@ -34,12 +34,12 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
       C.FontColor == clNone && C.FillColor == clNone && !C.HasBorders() && !C.WrapText && !C.ShrinkToFit &&
       C.HAlign == TXLSHAlign::None && C.VAlign == TXLSVAlign::None && C.Indent == 0 && C.Rotation == 0 &&
-      C.ReadingOrder == 0)
+      C.ReadingOrder == 0 && !C.Strike && C.Script == 0)
     return nullptr;
   const TKey Key{NumberFormat, C.Bold,        C.Italic,      C.Underline,       C.FontName,
                  C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,
                  C.ShrinkToFit, int(C.HAlign), int(C.VAlign), C.Indent,         C.Rotation,
-                 C.ReadingOrder};
+                 C.ReadingOrder, C.Strike,  C.Script};
   auto It = FFormats.find(Key);
   if (It != FFormats.end()) return It->second;
   lxw_format* F = workbook_add_format(FWorkbook);
@@ -51,6 +51,9 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   if (C.Bold) format_set_bold(F);
   if (C.Italic) format_set_italic(F);
   if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+  if (C.Strike) format_set_font_strikeout(F);
+  if (C.Script == 1) format_set_font_script(F, LXW_FONT_SUPERSCRIPT);
+  else if (C.Script == 2) format_set_font_script(F, LXW_FONT_SUBSCRIPT);
   if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
   if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
   if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));

@@ -32,7 +32,7 @@ public:
 
 private:
   using TKey = std::tuple<String, bool, bool, bool, String, double, int, int, std::array<TXLSBorder, 4>, bool, bool,
-                          int, int, int, int, int>;
+                          int, int, int, int, int, bool, int>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
   lxw_format* FPlain = nullptr;
