@@ -232,14 +232,15 @@ public:
   void SaveAs(const String& FileName);
 
   // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
-  // values, formulas, cell formats, column widths, row heights and alignments,
+  // values, formulas, cell formats, column widths and formats, row heights and alignments,
   // frozen panes, auto filters, zooms and page settings; an .xls its sheets'
   // values. Raises EXLSModelError naming the file when it cannot be read. What
   // the file holds beyond that is named in Losses. A workbook read from an
   // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
-  // What saving over the file read would lose ("formulas", "cell formats",
-  // "charts"...); empty for a new workbook.
+  // What saving over the file read would lose ("charts", "merged cells", a
+  // cell format with the first place holding it: "cell formats (a diagonal
+  // border in cell B3 of sheet "Data")"...); empty for a new workbook.
   const QStringList& Losses() const { return FLosses; }
   // The macro project read from an .xlsm; it is written again when the
   // workbook is saved under an .xlsm name (dropped under any other).
