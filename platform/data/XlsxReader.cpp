@@ -154,6 +154,13 @@ bool ParseCellRef(const char* Ref, int& Row, int& Col) {
   return true;
 }
 
+// The reference of a cell ("B3"), its row and column counted from 0.
+String CellRefOf(int Row, int Col) {
+  String Ref;
+  for (int N = Col + 1; N > 0; N = (N - 1) / 26) Ref.prepend(QChar(u'A' + (N - 1) % 26));
+  return Ref + QString::number(Row + 1);
+}
+
 // Resolves a relationship target against the folder of the part that names it.
 String ResolveTarget(const String& BaseFolder, const String& Target) {
   if (Target.startsWith(QLatin1Char('/'))) return Target.mid(1);
@@ -214,13 +221,28 @@ qint64 ReadColor(const pugi::xml_node& C) {
   return -1;
 }
 
+// The number of a border line style in the file's numbering; -1 for a name
+// that is none of them.
+int BorderStyleOf(const char* Name) {
+  static const char* const Names[] = {"none",   "thin",         "medium",  "dashed",        "dotted",
+                                      "thick",  "double",       "hair",    "mediumDashed",  "dashDot",
+                                      "mediumDashDot", "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+  if (!*Name) return 0;
+  for (int I = 0; I < int(std::size(Names)); ++I)
+    if (std::strcmp(Name, Names[I]) == 0) return I;
+  return -1;
+}
+
 TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const std::vector<pugi::xml_node>& Fonts,
                              const std::vector<pugi::xml_node>& Fills, const std::vector<pugi::xml_node>& Borders) {
   TXlsxCellStyle S;
-  bool Other = false;
+  auto Other = [&S](const String& What) {
+    if (!S.Other.contains(What)) S.Other << What;
+  };
   if (X.attribute("numFmtId").as_int() != 0) {
     S.NumberFormat = Code;
-    if (Code.isEmpty()) Other = true;  // a built-in format without a known code
+    if (Code.isEmpty())
+      Other(QStringLiteral("built-in number format %1").arg(X.attribute("numFmtId").as_int()));
   }
   const size_t FontId = X.attribute("fontId").as_uint();
   if (FontId < Fonts.size()) {
@@ -230,9 +252,11 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       const bool On = !Val || Val.as_bool() || std::strcmp(Val.value(), "1") == 0;
       if (Is(E, "b")) S.Bold = On;
       else if (Is(E, "i")) S.Italic = On;
+      else if (Is(E, "strike")) S.Strike = On;
       else if (Is(E, "u")) {
         if (!Val || std::strcmp(Val.value(), "single") == 0) S.Underline = true;
-        else if (std::strcmp(Val.value(), "none") != 0) Other = true;
+        else if (std::strcmp(Val.value(), "none") != 0)
+          Other(QStringLiteral("a %1 underline").arg(String::fromUtf8(Val.value())));
       } else if (Is(E, "sz")) {
         const double Sz = Val.as_double();
         if (Sz != 11) S.FontSize = Sz;
@@ -241,11 +265,16 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
         if (Name != QLatin1String("Calibri")) S.FontName = Name;
       } else if (Is(E, "color")) {
         S.FontColor = ReadColor(E);
-        if (S.FontColor == -2) Other = true;
+        if (S.FontColor == -2) Other(QStringLiteral("a font colour of the theme or palette"));
       } else if (Is(E, "family") || Is(E, "scheme") || Is(E, "charset")) {
         // the font's kind, which its name gives
+      } else if (Is(E, "vertAlign")) {
+        if (std::strcmp(Val.value(), "superscript") == 0) S.Script = 1;
+        else if (std::strcmp(Val.value(), "subscript") == 0) S.Script = 2;
+        else if (std::strcmp(Val.value(), "baseline") != 0)
+          Other(QStringLiteral("the font position \"%1\"").arg(String::fromUtf8(Val.value())));
       } else if (On) {
-        Other = true;  // strike-through, outline, shadow, sub- and superscript...
+        Other(QStringLiteral("the font effect \"%1\"").arg(String::fromUtf8(E.name())));  // strike, outline, shadow...
       }
     }
   }
@@ -253,47 +282,71 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
   if (FillId < Fills.size()) {
     const pugi::xml_node P = Child(Fills[FillId], "patternFill");
     const String Type = String::fromUtf8(P.attribute("patternType").value());
-    if (Child(Fills[FillId], "gradientFill")) Other = true;
+    if (Child(Fills[FillId], "gradientFill")) Other(QStringLiteral("a gradient fill"));
     else if (Type == QLatin1String("solid")) {
       S.FillColor = ReadColor(Child(P, "fgColor"));
-      if (S.FillColor < 0) Other = true;
+      if (S.FillColor < 0) Other(QStringLiteral("a fill colour of the theme or palette"));
     } else if (!Type.isEmpty() && Type != QLatin1String("none") && Type != QLatin1String("gray125")) {
-      Other = true;
+      Other(QStringLiteral("a patterned fill"));
     }
   }
   const size_t BorderId = X.attribute("borderId").as_uint();
   if (BorderId < Borders.size()) {
-    int Thin = 0, Lines = 0;
+    static const char* const Sides[] = {"left", "right", "top", "bottom"};
     for (pugi::xml_node E = Borders[BorderId].first_child(); E; E = E.next_sibling()) {
-      if (E.type() != pugi::node_element || !E.attribute("style")) continue;
-      const String Style = String::fromUtf8(E.attribute("style").value());
-      if (Style == QLatin1String("none")) continue;
-      ++Lines;
-      const bool Side = Is(E, "left") || Is(E, "right") || Is(E, "top") || Is(E, "bottom");
-      if (Side && Style == QLatin1String("thin") && ReadColor(Child(E, "color")) == -1) ++Thin;
+      if (E.type() != pugi::node_element) continue;
+      const int Style = BorderStyleOf(E.attribute("style").value());
+      if (Style == 0) continue;
+      const auto Side = std::find_if(std::begin(Sides), std::end(Sides), [&E](const char* N) { return Is(E, N); });
+      // "start" and "end" are the left and right sides of a left-to-right sheet
+      const int K = Side != std::end(Sides) ? int(Side - std::begin(Sides)) : Is(E, "start") ? 0 : Is(E, "end") ? 1 : -1;
+      if (K < 0) {
+        Other(Is(E, "diagonal") ? QStringLiteral("a diagonal border") : QStringLiteral("an inner border"));
+        continue;
+      }
+      if (Style < 0) {
+        Other(QStringLiteral("a border of the style \"%1\"").arg(String::fromUtf8(E.attribute("style").value())));
+        continue;
+      }
+      S.Borders[size_t(K)].Style = Style;
+      S.Borders[size_t(K)].Color = ReadColor(Child(E, "color"));
+      if (S.Borders[size_t(K)].Color == -2) Other(QStringLiteral("a border colour of the theme or palette"));
     }
-    if (Lines == 4 && Thin == 4) S.ThinBorders = true;
-    else if (Lines > 0) Other = true;
   }
   const pugi::xml_node A = Child(X, "alignment");
   for (pugi::xml_attribute At = A.first_attribute(); At; At = At.next_attribute()) {
     const char* N = At.name();
     const String V = String::fromUtf8(At.value());
     if (std::strcmp(N, "wrapText") == 0) S.Wrap = At.as_bool();
+    else if (std::strcmp(N, "shrinkToFit") == 0) S.Shrink = At.as_bool();
     else if (std::strcmp(N, "vertical") == 0) {
-      if (V == QLatin1String("top")) S.VAlign = 1;
-      else if (V == QLatin1String("center")) S.VAlign = 2;
-      else if (V == QLatin1String("bottom")) S.VAlign = 3;
-      else Other = true;
+      static const char* const Names[] = {"top", "center", "bottom", "justify", "distributed"};
+      const auto It = std::find(std::begin(Names), std::end(Names), V.toStdString());
+      if (It != std::end(Names)) S.VAlign = int(It - std::begin(Names)) + 1;
+      else Other(QStringLiteral("the vertical alignment \"%1\"").arg(V));
     } else if (std::strcmp(N, "horizontal") == 0) {
-      if (V != QLatin1String("general")) Other = true;
-    } else if (At.as_int() != 0) {
-      Other = true;  // indent, rotation, shrinking, reading order
+      static const char* const Names[] = {"general", "left",   "center",           "right",
+                                          "fill",    "justify", "centerContinuous", "distributed"};
+      const auto It = std::find(std::begin(Names), std::end(Names), V.toStdString());
+      if (It != std::end(Names)) S.HAlign = int(It - std::begin(Names));
+      else Other(QStringLiteral("the horizontal alignment \"%1\"").arg(V));
+    } else if (std::strcmp(N, "indent") == 0) {
+      S.Indent = At.as_int();
+      if (S.Indent < 0 || S.Indent > 250) Other(QStringLiteral("an indent of %1").arg(V)), S.Indent = 0;
+    } else if (std::strcmp(N, "textRotation") == 0) {
+      S.Rotation = At.as_int();
+      if (S.Rotation < 0 || (S.Rotation > 180 && S.Rotation != 255))
+        Other(QStringLiteral("a text rotation of %1").arg(V)), S.Rotation = 0;
+    } else if (std::strcmp(N, "readingOrder") == 0) {
+      S.ReadingOrder = At.as_int();
+      if (S.ReadingOrder < 0 || S.ReadingOrder > 2) Other(QStringLiteral("the reading order %1").arg(V)), S.ReadingOrder = 0;
+    } else if (At.as_bool() || At.as_int() != 0) {
+      Other(QStringLiteral("the alignment setting \"%1\"").arg(String::fromUtf8(N)));  // justifyLastLine...
     }
   }
   if (const pugi::xml_node P = Child(X, "protection"))
-    if ((P.attribute("locked") && !P.attribute("locked").as_bool()) || P.attribute("hidden").as_bool()) Other = true;
-  if (Other) S.Other << QStringLiteral("cell formats");
+    if ((P.attribute("locked") && !P.attribute("locked").as_bool()) || P.attribute("hidden").as_bool())
+      Other(QStringLiteral("cell protection"));
   return S;
 }
 
@@ -808,10 +861,7 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
                 if (Value.IsEmpty() || (Value.Type() == varUString && Value.StringView().isEmpty())) return;
                 if (Errors && Value.IsNull() && std::strcmp(C.attribute("t").value(), "e") == 0) {
                   String Ref = String::fromUtf8(C.attribute("r").value());
-                  if (Ref.isEmpty()) {
-                    for (int N = Col + 1; N > 0; N = (N - 1) / 26) Ref.prepend(QChar(u'A' + (N - 1) % 26));
-                    Ref += QString::number(Row + 1);
-                  }
+                  if (Ref.isEmpty()) Ref = CellRefOf(Row, Col);
                   Errors->push_back({Row, Col, Ref, String::fromUtf8(Child(C, "v").child_value()).trimmed()});
                 }
                 LastRow = std::max(LastRow, Row);
@@ -838,11 +888,12 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
   const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
   TXlsxSheetLook L;
   auto Add = [&L](const char* What) { AddOther(L, What); };
-  auto StyleOf = [&](const pugi::xml_attribute& A) {
+  auto StyleOf = [&](const pugi::xml_attribute& A, const std::function<String()>& Place) {
     const int S = A.as_int(0);
     if (S < 0 || size_t(S) >= D->Styles.size()) return 0;
     for (const String& W : D->Styles[size_t(S)].Other)
-      if (!L.Other.contains(W)) L.Other << W;
+      if (std::none_of(L.FormatsOther.begin(), L.FormatsOther.end(), [&W](const auto& O) { return O.first == W; }))
+        L.FormatsOther.emplace_back(W, Place());
     return S;
   };
   int LastRow = -1, LastCol = -1;
@@ -860,7 +911,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
               if (!Kind.isEmpty() && Kind != QLatin1String("normal")) Add("shared or array formulas");
               else if (*F.child_value()) Formula = QLatin1Char('=') + String::fromUtf8(F.child_value());
             }
-            const int Style = StyleOf(C.attribute("s"));
+            const int Style = StyleOf(C.attribute("s"), [&] { return QStringLiteral("cell ") + CellRefOf(Row, Col); });
             if (Value.IsEmpty() && Formula.isEmpty() && Style == 0) return;
             LastRow = std::max(LastRow, Row);
             LastCol = std::max(LastCol, Col);
@@ -871,7 +922,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
           [&](int Row, const pugi::xml_node& R) {
             if (R.attribute("customHeight").as_bool() && R.attribute("ht"))
               L.RowHeights[Row + 1] = R.attribute("ht").as_double();
-            if (R.attribute("customFormat").as_bool()) L.RowStyles[Row + 1] = StyleOf(R.attribute("s"));
+            if (R.attribute("customFormat").as_bool()) L.RowStyles[Row + 1] = StyleOf(R.attribute("s"), [&] { return QStringLiteral("row %1").arg(Row + 1); });
             if (R.attribute("hidden").as_bool() || R.attribute("outlineLevel").as_int() > 0)
               Add("hidden or grouped rows");
           });
@@ -881,8 +932,12 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
         const int Min = C.attribute("min").as_int(), Max = C.attribute("max").as_int();
         if (Min < 1 || Max < Min || Max > MaxColumn)
           SheetFail(QStringLiteral("column range %1 to %2 is not valid").arg(Min).arg(Max));
-        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0 || C.attribute("style").as_int() > 0)
-          Add("column formats");
+        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0) Add("column formats");
+        if (C.attribute("style").as_int() > 0) {
+          const int Style = StyleOf(C.attribute("style"),
+                                    [&] { return QStringLiteral("column ") + CellRefOf(0, Min - 1).chopped(1); });
+          for (int K = Min; K <= Max; ++K) L.ColumnStyles[K] = Style;
+        }
         if (C.attribute("width") && (C.attribute("customWidth").as_bool() || Max - Min < 256)) {
           // Ranges of a sheet do not overlap: together they name each column once at most.
           WidthColumns += Max - Min + 1;

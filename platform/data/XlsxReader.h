@@ -26,19 +26,40 @@ namespace pugi {
 class xml_document;
 }
 
-// What a cell format shows, as far as it is read: number format, font, solid
-// fill, thin borders all round, wrapping and vertical alignment. Other names
-// what the format holds beyond that (other borders, fills, alignments...).
+// One side's border line: its style by the file's numbering of line styles
+// (0 none, 1 thin, 2 medium, 3 dashed, 4 dotted, 5 thick, 6 double, 7 hair,
+// 8 medium dashed, 9 dash-dot, 10 medium dash-dot, 11 dash-dot-dot, 12 medium
+// dash-dot-dot, 13 slanted dash-dot) and colour.
+struct TXlsxBorder {
+  int Style = 0;
+  qint64 Color = -1;  // 0xRRGGBB; -1 automatic
+  bool operator==(const TXlsxBorder&) const = default;
+};
+
+// What a cell format shows, as far as it is read: number format, font (with
+// strike-through, super- and subscript), solid
+// fill, the border line of each side, wrapping, shrinking, alignments, indent,
+// text rotation and reading order. Other names what the format holds beyond that ("a
+// diagonal border", "a patterned fill"...), each once.
 struct TXlsxCellStyle {
   String NumberFormat;  // the format code; empty for General
   bool Bold = false, Italic = false, Underline = false;
+  bool Strike = false;  // struck through
+  int Script = 0;       // 0 on the line, 1 superscript, 2 subscript
   String FontName;      // empty: the default font (Calibri)
   double FontSize = 0;  // 0: the default size (11)
   qint64 FontColor = -1;  // 0xRRGGBB; -1 automatic
   qint64 FillColor = -1;  // 0xRRGGBB of a solid fill; -1 none
-  bool ThinBorders = false;
+  std::array<TXlsxBorder, 4> Borders;  // left, right, top, bottom
   bool Wrap = false;
-  int VAlign = 0;  // 0 none, 1 top, 2 center, 3 bottom
+  bool Shrink = false;  // shrunk to fit its cell
+  // 0 general, 1 left, 2 center, 3 right, 4 fill, 5 justify, 6 centred across
+  // the selection, 7 distributed
+  int HAlign = 0;
+  int VAlign = 0;  // 0 none, 1 top, 2 center, 3 bottom, 4 justify, 5 distributed
+  int Indent = 0;    // levels, 0 to 250
+  int Rotation = 0;  // as stored: 0 to 90 degrees up, 91 to 180 down by 90 less, 255 stacked letters
+  int ReadingOrder = 0;  // 0 by the text, 1 left to right, 2 right to left
   QStringList Other;
 };
 
@@ -54,6 +75,7 @@ struct TXlsxSheetLook {
   std::map<int, double> ColumnWidths;  // column from 1 -> width as stored
   std::map<int, double> RowHeights;    // row from 1 -> points, rows of their own height
   std::map<int, int> RowStyles;        // row from 1 -> style of a formatted row
+  std::map<int, int> ColumnStyles;     // column from 1 -> style of a formatted column
   int FreezeRow = 0, FreezeCol = 0;    // rows and columns frozen
   int FilterRow = 0, FilterCol = 0, FilterRows = 0, FilterCols = 0;  // the auto filter
   int Zoom = 0;                        // window zoom; 0 unset
@@ -88,6 +110,10 @@ struct TXlsxSheetLook {
   std::vector<TPicture> Pictures;
   String CodeName;                     // the sheet's name for macros; empty when unset
   QStringList Other;                   // what the sheet holds beyond this
+  // What the formats of its cells, rows and columns hold beyond what is read
+  // (the styles' Other), each with the first place holding it ("cell B3",
+  // "row 4", "column C").
+  std::vector<std::pair<String, String>> FormatsOther;
 };
 
 // The number of the built-in number format with that code (the codes this

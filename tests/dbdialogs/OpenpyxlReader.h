@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 // The workbook as openpyxl reads it: per sheet its cells (value, type, number
-// format, bold, font colour, fill, vertical alignment), column widths, row
+// format, bold, font colour and size, fill, alignments (None at the default),
+// indent, text rotation, shrinking, the border of each side as style and
+// colour), column widths, the horizontal alignments of formatted columns, row
 // heights, panes, auto filter, conditional formats, zoom and page setup
 // (margins, headers and footers included; a value left out as its default);
 // formulas as written and, read again with data_only, their stored results;
@@ -25,6 +27,10 @@ from openpyxl.drawing.spreadsheet_drawing import SpreadsheetDrawing
 wb = openpyxl.load_workbook(sys.argv[1])
 cached = openpyxl.load_workbook(sys.argv[1], data_only=True)
 out = {"active": wb.active.title, "sheets": []}
+def rgb(c):  # a colour given as such; None for the automatic one
+    return None if c is None or c.type != "rgb" else c.rgb
+def nondefault(v, d):  # None for a value at the default
+    return None if v == d else v
 def dflt(v, d):  # a value the file leaves out at its default
     return d if v is None else v
 for ws in wb.worksheets:
@@ -37,10 +43,15 @@ for ws in wb.worksheets:
             if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
                 v = v.isoformat()
             cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "b": bool(c.font.b),
-                                   "color": c.font.color.rgb if c.font.color is not None else None,
+                                   "color": rgb(c.font.color),
                                    "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
                                    "border": c.border.left.style, "wrap": bool(c.alignment.wrap_text),
-                                   "valign": c.alignment.vertical,
+                                   "valign": nondefault(c.alignment.vertical, "bottom"),
+                                   "halign": nondefault(c.alignment.horizontal, "general"),
+                                   "indent": c.alignment.indent, "rotation": c.alignment.textRotation,
+                                   "shrink": bool(c.alignment.shrink_to_fit), "size": c.font.sz,
+                                   "borders": [[s.style, rgb(s.color)]
+                                               for s in (c.border.left, c.border.right, c.border.top, c.border.bottom)],
                                    "cached": cached[ws.title][c.coordinate].value}
     cf = []
     for rng in ws.conditional_formatting:
@@ -59,6 +70,7 @@ for ws in wb.worksheets:
     pm = ws.page_margins
     out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
                           "widths": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth},
+                          "colalign": {k: d.alignment.horizontal for k, d in ws.column_dimensions.items() if d.has_style},
                           "heights": {str(k): d.height for k, d in ws.row_dimensions.items() if d.height},
                           "panes": ws.freeze_panes, "filter": ws.auto_filter.ref, "cf": cf,
                           "zoom": ws.sheet_view.zoomScale,

@@ -14,10 +14,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 class XlsLook : public ExportTest {
@@ -397,8 +399,7 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     const char* Name;
     const char* Named;  // in the message
   };
-  const Case Cases[] = {{"chart.xlsx", "charts"}, {"comment.xlsx", "comments"}, {"merged.xlsx", "merged cells"},
-                        {"merged.xlsx", "cell formats"}};  // a centred heading
+  const Case Cases[] = {{"chart.xlsx", "charts"}, {"comment.xlsx", "comments"}, {"merged.xlsx", "merged cells"}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Named);
     const String File = Copy(C.Name);
@@ -565,7 +566,8 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   TXLSWorksheet* S = W.ActiveSheet();
   S->SetValue(1, 1, Variant("styled"));
   TXLSCell& C = S->Cell(1, 1);
-  C.Italic = C.Underline = C.Borders = C.WrapText = true;
+  C.Italic = C.Underline = C.WrapText = true;
+  C.SetBorders(xbsThin);
   C.FontName = QStringLiteral("Arial");
   C.FontSize = 14;
   C.FontColor = TColor(0x0000FF);  // red
@@ -609,7 +611,8 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   const TXLSCell* A = T->FindCell(1, 1);
   ASSERT_NE(A, nullptr);
   EXPECT_EQ(A->Value.AsString(), QStringLiteral("styled"));
-  EXPECT_TRUE(A->Italic && A->Underline && A->Borders && A->WrapText && !A->Bold);
+  EXPECT_TRUE(A->Italic && A->Underline && A->WrapText && !A->Bold);
+  EXPECT_EQ(A->Borders, C.Borders);
   EXPECT_EQ(A->FontName, QStringLiteral("Arial"));
   EXPECT_EQ(A->FontSize, 14);
   EXPECT_EQ(A->FontColor, TColor(0x0000FF));
@@ -656,6 +659,100 @@ TEST(XlsModelRoundTrip, CellFormatsComeBackAsWritten) {
   QDir(Dir).removeRecursively();
 }
 
+// Alignments, indents, turned and shrunk texts, the border of each side in
+// every line style and colour, and font sizes between whole points are kept
+// through a save and a read, each format on its own.
+TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  std::vector<TXLSCell> Formats;
+  auto Add = [&Formats](const std::function<void(TXLSCell&)>& Set) {
+    TXLSCell C;
+    Set(C);
+    Formats.push_back(C);
+  };
+  for (int H = int(TXLSHAlign::Left); H <= int(TXLSHAlign::Distributed); ++H)
+    Add([H](TXLSCell& C) { C.HAlign = TXLSHAlign(H); });
+  // (a bottom alignment is the file's default: it is written as none)
+  for (TXLSVAlign V : {TXLSVAlign::Top, TXLSVAlign::Center, TXLSVAlign::Justify, TXLSVAlign::Distributed})
+    Add([V](TXLSCell& C) { C.VAlign = V; });
+  Add([](TXLSCell& C) { C.HAlign = TXLSHAlign::Left, C.Indent = 3; });
+  Add([](TXLSCell& C) { C.HAlign = TXLSHAlign::Right, C.Indent = 1; });
+  for (int R : {45, 90, -30, -90, 270}) Add([R](TXLSCell& C) { C.Rotation = R; });
+  Add([](TXLSCell& C) { C.ShrinkToFit = true; });
+  Add([](TXLSCell& C) { C.ReadingOrder = 2; });
+  Add([](TXLSCell& C) { C.Strike = true, C.Script = 1; });
+  Add([](TXLSCell& C) { C.Script = 2; });
+  for (double Size : {10.5, 8.25, 72.0}) Add([Size](TXLSCell& C) { C.FontSize = Size; });
+  // each line style on one side, the sides in turn, some in a colour
+  for (int Style = xbsThin; Style <= xbsSlantDashDot; ++Style)
+    Add([Style](TXLSCell& C) {
+      C.Borders[size_t(Style % 4)] = {Style, Style % 3 == 0 ? TColor(0x0000FF) : clNone};
+    });
+  // black, which the writer takes for "no colour" unless told
+  Add([](TXLSCell& C) { C.FontColor = C.FillColor = TColor(0), C.Borders[2] = {xbsThin, TColor(0)}; });
+  Add([](TXLSCell& C) {
+    C.Borders[0] = {xbsMedium, clNone}, C.Borders[3] = {xbsDouble, TColor(0x00FF00)};
+    C.HAlign = TXLSHAlign::Center, C.VAlign = TXLSVAlign::Center, C.FontSize = 10.5;
+  });
+  TXLSWorkbook W;
+  TXLSWorksheet* S = W.ActiveSheet();
+  for (size_t I = 0; I < Formats.size(); ++I) {
+    TXLSCell& C = S->Cell(int(I) + 1, 1);
+    C = Formats[I];
+    C.Value = Variant(QStringLiteral("x"));
+  }
+  // a centred column, with a cell of its own format and a plain one
+  TXLSCell Centred;
+  Centred.HAlign = TXLSHAlign::Center;
+  S->SetColumnFormat(3, Centred);
+  S->SetValue(1, 3, Variant(QStringLiteral("plain")));
+  S->SetValue(2, 3, Variant(QStringLiteral("centred")));
+  S->Cell(2, 3).HAlign = TXLSHAlign::Center;
+  const String File = Dir.filePath(QStringLiteral("formats.xlsx"));
+  W.SaveAs(File);
+  const auto R = TXLSWorkbook::Open(File);
+  EXPECT_TRUE(R->Losses().isEmpty()) << R->Losses().join(QStringLiteral(", ")).toStdString();
+  for (size_t I = 0; I < Formats.size(); ++I) {
+    SCOPED_TRACE(I + 1);
+    const TXLSCell* A = R->Sheet(1)->FindCell(int(I) + 1, 1);
+    ASSERT_NE(A, nullptr);
+    const TXLSCell& E = Formats[I];
+    EXPECT_EQ(A->HAlign, E.HAlign);
+    EXPECT_EQ(A->VAlign, E.VAlign);
+    EXPECT_EQ(A->Indent, E.Indent);
+    EXPECT_EQ(A->Rotation, E.Rotation);
+    EXPECT_EQ(A->ShrinkToFit, E.ShrinkToFit);
+    EXPECT_EQ(A->ReadingOrder, E.ReadingOrder);
+    EXPECT_EQ(A->Strike, E.Strike);
+    EXPECT_EQ(A->Script, E.Script);
+    EXPECT_EQ(A->FontSize, E.FontSize);
+    EXPECT_EQ(A->Borders, E.Borders);
+    EXPECT_EQ(A->FontColor, E.FontColor);
+    EXPECT_EQ(A->FillColor, E.FillColor);
+  }
+  ASSERT_EQ(R->Sheet(1)->ColumnFormats().size(), 1u);
+  EXPECT_EQ(R->Sheet(1)->ColumnFormats().at(3).HAlign, TXLSHAlign::Center);
+  EXPECT_NEAR(R->Sheet(1)->ColumnWidth(3), 8.43, 0.01);  // the default width, which the file names
+  EXPECT_EQ(R->Sheet(1)->FindCell(1, 3)->HAlign, TXLSHAlign::None);
+  EXPECT_EQ(R->Sheet(1)->FindCell(2, 3)->HAlign, TXLSHAlign::Center);
+  // And as another reader sees them.
+  const QJsonObject Cells = Sheet0(ReadWithOpenpyxl(File))[QStringLiteral("cells")].toObject();
+  auto Cell = [&Cells](const QString& Ref) { return Cells[Ref].toObject(); };
+  EXPECT_EQ(Cell(QStringLiteral("A2"))[QStringLiteral("halign")], QJsonValue(QStringLiteral("center")));
+  EXPECT_TRUE(Cell(QStringLiteral("C1"))[QStringLiteral("halign")].isNull());
+  EXPECT_EQ(Cell(QStringLiteral("C2"))[QStringLiteral("halign")], QJsonValue(QStringLiteral("center")));
+  EXPECT_EQ(Cell(QStringLiteral("A7"))[QStringLiteral("halign")], QJsonValue(QStringLiteral("distributed")));
+  EXPECT_EQ(Cell(QStringLiteral("A12"))[QStringLiteral("indent")], QJsonValue(3));
+  EXPECT_EQ(Cell(QStringLiteral("A16"))[QStringLiteral("rotation")], QJsonValue(120));  // 30 degrees down
+  EXPECT_EQ(Cell(QStringLiteral("A19"))[QStringLiteral("shrink")], QJsonValue(true));
+  EXPECT_EQ(Cell(QStringLiteral("A23"))[QStringLiteral("size")], QJsonValue(10.5));
+  const QJsonArray Last = Cell(QStringLiteral("A%1").arg(Formats.size()))[QStringLiteral("borders")].toArray();
+  EXPECT_EQ(Last[0].toArray()[0], QJsonValue(QStringLiteral("medium")));
+  EXPECT_TRUE(Last[1].toArray()[0].isNull());
+  EXPECT_EQ(Last[3].toArray(), QJsonArray({QStringLiteral("double"), QStringLiteral("FF00FF00")}));
+}
+
 // Workbooks other programs wrote take rows and keep their page settings as
 // they were, on every sheet: one LibreOffice saved (margins, paper, the first
 // page's number, a header and a footer, and the page settings LibreOffice
@@ -695,6 +792,93 @@ TEST_F(XlsExisting, OtherProgramsWorkbooksKeepTheirPageSettings) {
   }
 }
 
+// A workbook LibreOffice saved with the cell formats people use (alignments,
+// an indent, borders on some sides and of several styles, a 10.5 point font,
+// turned and shrunk texts, a centred column) on two sheets takes rows, and
+// every cell and column of every sheet keeps its format, as another reader
+// sees it.
+TEST_F(XlsExisting, LibreOfficeCellFormatsAreKeptWhenRowsAreAdded) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}}, {{"nib", 0.75}});
+  const String File = Copy("libreoffice_formats.xlsx");
+  const QJsonObject Before = ReadWithOpenpyxl(File);
+  X->SetExportFile(File);
+  X->SetStartRow(1);
+  X->SetOptions({xleAddToExistingRows});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject After = ReadWithOpenpyxl(File);
+  const QJsonObject S = Sheet0(After);
+  EXPECT_EQ(SheetV(S, "A4"), QJsonValue(QStringLiteral("nib")));
+  EXPECT_EQ(SheetV(S, "B4"), QJsonValue(0.75));
+  // what the fixture holds, as LibreOffice wrote it
+  struct Case {
+    const char* Ref;
+    const char* Key;
+    QJsonValue Value;
+  };
+  const Case Cases[] = {
+      {"A1", "halign", QStringLiteral("center")},
+      {"A1", "valign", QStringLiteral("center")},
+      {"B1", "halign", QStringLiteral("right")},
+      {"C1", "rotation", 45},
+      {"A2", "indent", 2},
+      {"B2", "borders", QJsonArray({QJsonArray({QJsonValue(), QJsonValue()}), QJsonArray({QJsonValue(), QJsonValue()}),
+                                    QJsonArray({QJsonValue(), QJsonValue()}), QJsonArray({QStringLiteral("thin"), QJsonValue()})})},
+      {"C2", "shrink", true},
+      {"A3", "size", 10.5},
+      {"B3", "borders", QJsonArray({QJsonArray({QStringLiteral("medium"), QJsonValue()}),
+                                    QJsonArray({QStringLiteral("medium"), QJsonValue()}),
+                                    QJsonArray({QStringLiteral("medium"), QJsonValue()}),
+                                    QJsonArray({QStringLiteral("medium"), QJsonValue()})})},
+      {"C3", "borders", QJsonArray({QJsonArray({QStringLiteral("double"), QStringLiteral("FF0000FF")}),
+                                    QJsonArray({QJsonValue(), QJsonValue()}),
+                                    QJsonArray({QStringLiteral("dashed"), QStringLiteral("FFFF0000")}),
+                                    QJsonArray({QJsonValue(), QJsonValue()})})},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Ref) + " " + C.Key);
+    EXPECT_EQ(SheetV(Sheet0(Before), C.Ref, C.Key), C.Value);
+    EXPECT_EQ(SheetV(S, C.Ref, C.Key), C.Value);
+  }
+  // Every cell of every sheet as it was, but for the rows added.
+  const QJsonArray Was = Before[QStringLiteral("sheets")].toArray(), Is = After[QStringLiteral("sheets")].toArray();
+  ASSERT_EQ(Is.size(), 2);
+  for (qsizetype I = 0; I < Was.size(); ++I) {
+    const QJsonObject WasCells = Was[I].toObject()[QStringLiteral("cells")].toObject();
+    const QJsonObject IsCells = Is[I].toObject()[QStringLiteral("cells")].toObject();
+    for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
+      EXPECT_EQ(IsCells[It.key()], It.value())
+          << Is[I].toObject()[QStringLiteral("name")].toString().toStdString() << " " << It.key().toStdString() << ": "
+          << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
+          << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+  }
+  EXPECT_EQ(SheetV(Is[1].toObject(), "A1", "halign"), QJsonValue(QStringLiteral("justify")));
+  EXPECT_EQ(SheetV(Is[1].toObject(), "A2", "halign"), QJsonValue(QStringLiteral("distributed")));
+  // a column formatted as a whole stays so
+  const QJsonObject Centred{{QStringLiteral("D"), QStringLiteral("center")}};
+  EXPECT_EQ(Was[1].toObject()[QStringLiteral("colalign")].toObject(), Centred);
+  EXPECT_EQ(Is[1].toObject()[QStringLiteral("colalign")].toObject(), Centred);
+}
+
+// A format the workbook cannot keep still stops the export, naming the format,
+// the cell and the sheet, and the file stays as it was.
+TEST_F(XlsExisting, AFormatThatCannotBeKeptIsNamedWithItsCell) {
+  auto D = MakeTable({{"Item", ftWideString, 10}}, {{"ink"}});
+  const String File = Path(QStringLiteral("diagonal.xlsx"));
+  ASSERT_NO_FATAL_FAILURE(WriteWithOpenpyxl(
+      File, "ws['B1'].alignment = Alignment(horizontal='right')\n"
+            "o = wb.create_sheet('Notes'); o['D7'] = 'x'; o['D7'].border = Border(diagonal=Side(style='thin'), diagonalUp=True)"));
+  const QByteArray Before = Bytes(File);
+  X->SetExportFile(File);
+  X->SetOptions({xleAddToExistingRows});
+  QStringList Texts;
+  ExpectErrorDialog(&Texts);
+  EXPECT_FALSE(X->ExportDBTable(D.get()));
+  ASSERT_EQ(Texts.size(), 2);
+  EXPECT_TRUE(Texts[1].contains(QStringLiteral("cell formats (a diagonal border in cell D7 of sheet \"Notes\")")))
+      << Texts[1].toStdString();
+  EXPECT_EQ(Bytes(File), Before);
+}
+
 // What a workbook holds beyond what the model keeps is named, so that saving
 // over it is refused; what the model keeps is not.
 TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
@@ -705,8 +889,26 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
   const Case Cases[] = {
       {"ws.freeze_panes = 'B2'; ws.column_dimensions['A'].width = 20; ws['A1'].font = Font(bold=True, color='FF0000')",
        ""},
-      {"ws['A1'].alignment = Alignment(horizontal='center')", "cell formats"},
-      {"ws['A1'].border = Border(left=Side(style='thick'))", "cell formats"},
+      // alignments, indents, turned texts, borders of some sides, fractional font sizes are kept
+      {"ws['A1'].alignment = Alignment(horizontal='center', vertical='justify', indent=1, textRotation=135)", ""},
+      {"ws['A1'].border = Border(left=Side(style='thick'), bottom=Side(style='mediumDashDot', color='00FF00'))", ""},
+      {"ws['B2'].font = Font(size=10.5, name='Arial'); ws['B3'].alignment = Alignment(shrink_to_fit=True)", ""},
+      // a format beyond them is named with the first cell holding it
+      {"d = Border(diagonal=Side(style='thin'), diagonalUp=True); ws['B2'].border = d; ws['A3'].border = d",
+       "cell formats (a diagonal border in cell B2 of sheet \"Sheet\")"},
+      {"o = wb.create_sheet('Other'); o['C4'] = 'x'; o['C4'].font = Font(outline=True)",
+       "cell formats (the font effect \"outline\" in cell C4 of sheet \"Other\")"},
+      {"from openpyxl.styles import PatternFill\nws['A2'].fill = PatternFill('darkGrid', fgColor='FF0000')",
+       "cell formats (a patterned fill in cell A2"},
+      {"ws.column_dimensions['C'].alignment = Alignment(horizontal='right')", ""},
+      {"ws.column_dimensions['C'].border = Border(diagonal=Side(style='thin'), diagonalDown=True)",
+       "cell formats (a diagonal border in column C of sheet \"Sheet\")"},
+      {"ws['A2'].alignment = Alignment(justifyLastLine=True)",
+       "cell formats (the alignment setting \"justifyLastLine\" in cell A2"},
+      {"ws['A2'].font = Font(vertAlign='superscript', strike=True); ws['A3'].font = Font(vertAlign='subscript')", ""},
+      {"ws['A2'].font = Font(u='double')", "cell formats (a double underline in cell A2"},
+      {"from openpyxl.styles import Protection\nws['A1'].protection = Protection(locked=False)",
+       "cell formats (cell protection in cell A1"},
       {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},
       {"ws.sheet_view.showGridLines = False", "sheet view settings"},
       {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks"},
@@ -740,7 +942,12 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
     const String File = Path(QStringLiteral("w%1.xlsx").arg(++N));
     ASSERT_NO_FATAL_FAILURE(WriteWithOpenpyxl(File, C.Python));
     const QStringList Losses = TXLSWorkbook::Open(File)->Losses();
-    if (*C.Named) { EXPECT_TRUE(Losses.contains(QString::fromLatin1(C.Named))) << Losses.join(u',').toStdString(); }
-    else EXPECT_TRUE(Losses.isEmpty()) << Losses.join(u',').toStdString();
+    const String Named = QString::fromLatin1(C.Named);
+    if (!Named.isEmpty()) {
+      EXPECT_TRUE(std::any_of(Losses.begin(), Losses.end(), [&Named](const String& L) { return L.startsWith(Named); }))
+          << Losses.join(u',').toStdString();
+    } else {
+      EXPECT_TRUE(Losses.isEmpty()) << Losses.join(u',').toStdString();
+    }
   }
 }

@@ -331,7 +331,7 @@ void TvXLSExport::BorderCells(int Row, int Col, int RowCount, int ColCount, int,
   TXLSWorksheet* S = Sheet();
   SetRange(Row, Col, RowCount, ColCount);
   for (int R = Row; R < Row + RowCount; ++R)
-    for (int C = Col; C < Col + ColCount; ++C) S->Cell(R, C).Borders = true;
+    for (int C = Col; C < Col + ColCount; ++C) S->Cell(R, C).SetBorders(xbsThin);
 }
 
 void TvXLSExport::WrapColumn(int Col, int FirstRow, int RowCount) {
@@ -903,7 +903,7 @@ void TvXLSExport::PrepareStreamStyles() {
       C.FontName = FSetFontName;
       C.FontSize = FSetFontSize;
     }
-    C.Borders = Has(xleSetCellBorders);
+    if (Has(xleSetCellBorders)) C.SetBorders(xbsThin);
     if (StringGrid) {
       const TvStringGridEdColumn* G = StringGrid->ColumnOf(ColumnIndex(I));
       C.WrapText = G && G->WordWrap();

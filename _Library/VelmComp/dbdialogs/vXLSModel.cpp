@@ -115,7 +115,7 @@ double TXLSWorksheet::FitRowHeight(int Row) const {
       for (const QStringView P : QStringView(C.Value.StringView()).split(u'\n'))
         Lines += std::max<int>(1, int((P.size() + PerLine - 1) / PerLine));
     }
-    const int Size = C.FontSize > 0 ? C.FontSize : 11;
+    const double Size = C.FontSize > 0 ? C.FontSize : 11;
     Height = std::max(Height, Lines * Size * XLSDefaultRowHeight / 11.0);
   }
   return Height > 0 ? std::min(409.0, Height) : XLSDefaultRowHeight;
@@ -341,6 +341,8 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         String NumFmt = C.NumberFormat;
         if (NumFmt.isEmpty() && C.Value.IsDate()) NumFmt = XLSDefaultDateTimeFormat(C.Value.AsDateTime());
         lxw_format* F = Formats.Get(C, NumFmt);
+        // a cell without a format stays plain in a column that has one
+        if (!F && S->ColumnFormats().count(Key.second)) F = Formats.Plain();
         const String Where = QStringLiteral("cell %1%2").arg(XLSColumnName(Key.second)).arg(Key.first);
         lxw_error E = LXW_NO_ERROR;
         if (!C.Formula.isEmpty()) {
@@ -361,7 +363,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
         }
         XLSCheckWrite(E, FileName, Where);
       }
-      XLSWriteLayout(WS, *S, FileName);
+      XLSWriteLayout(WS, *S, Formats, FileName);
       WritePictures(WS, *S, FileName);
       if (S == ActiveSheet()) worksheet_activate(WS);
     }
@@ -390,6 +392,29 @@ TColor ColorOfRgb(qint64 Rgb) { return RGB(int(Rgb >> 16), int(Rgb >> 8), int(Rg
 double ColumnWidthOfStored(double Stored) {
   const double Pixels = std::round(Stored * 7);
   return Pixels < 12 ? Pixels / 12 : (Pixels - 5) / 7;
+}
+
+// The model's cell format of a format read (as far as the reader read it).
+void CellFormatOf(const TXlsxCellStyle& St, TXLSCell& C) {
+  C.NumberFormat = St.NumberFormat;
+  C.Bold = St.Bold, C.Italic = St.Italic, C.Underline = St.Underline;
+  C.Strike = St.Strike, C.Script = St.Script;
+  C.FontName = St.FontName;
+  C.FontSize = St.FontSize;
+  if (St.FontColor >= 0) C.FontColor = ColorOfRgb(St.FontColor);
+  if (St.FillColor >= 0) C.FillColor = ColorOfRgb(St.FillColor);
+  for (size_t K = 0; K < 4; ++K) {
+    C.Borders[K].Style = St.Borders[K].Style;
+    if (St.Borders[K].Color >= 0) C.Borders[K].Color = ColorOfRgb(St.Borders[K].Color);
+  }
+  C.WrapText = St.Wrap;
+  C.ShrinkToFit = St.Shrink;
+  C.HAlign = TXLSHAlign(St.HAlign);
+  C.VAlign = TXLSVAlign(St.VAlign);
+  C.Indent = St.Indent;
+  C.ReadingOrder = St.ReadingOrder;
+  // the file's 91 to 180 turn downwards
+  C.Rotation = St.Rotation == 255 ? 270 : St.Rotation > 90 ? 90 - St.Rotation : St.Rotation;
 }
 
 // The model's conditional format for one read back; false when it holds
@@ -477,6 +502,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
     W->FLosses = X.WorkbookOther();
     const std::vector<TXlsxCellStyle>& Styles = X.CellStyles();
     const QStringList Names = X.SheetNames();
+    QStringList FormatsNamed;
     W->FSheets.clear();
     for (int I = 0; I < Names.size(); ++I) {
       W->FSheets.push_back(std::make_unique<TXLSWorksheet>(Names[I]));
@@ -484,24 +510,25 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       const TXlsxSheetLook L = X.ReadSheetLook(I, 20'000'000);
       S->SetCodeName(L.CodeName);
       for (const String& What : L.Other) Lose(What);
+      // A format is named once, with the first place holding it.
+      for (const auto& [What, Where] : L.FormatsOther)
+        if (!FormatsNamed.contains(What)) {
+          FormatsNamed << What;
+          Lose(QStringLiteral("cell formats (%1 in %2 of sheet \"%3\")").arg(What, Where, Names[I]));
+        }
       for (const TXlsxSheetLook::TCell& In : L.Cells) {
         TXLSCell& C = S->Cell(In.Row, In.Col);
         C.Value = In.Value;  // as read: no value rules
         C.Formula = In.Formula;
         if (size_t(In.Style) >= Styles.size()) continue;
-        const TXlsxCellStyle& St = Styles[size_t(In.Style)];
-        C.NumberFormat = St.NumberFormat;
-        C.Bold = St.Bold, C.Italic = St.Italic, C.Underline = St.Underline;
-        C.FontName = St.FontName;
-        C.FontSize = int(St.FontSize);
-        if (St.FontSize != C.FontSize) Lose(QStringLiteral("cell formats"));
-        if (St.FontColor >= 0) C.FontColor = ColorOfRgb(St.FontColor);
-        if (St.FillColor >= 0) C.FillColor = ColorOfRgb(St.FillColor);
-        C.Borders = St.ThinBorders;
-        C.WrapText = St.Wrap;
-        C.VAlign = TXLSVAlign(St.VAlign);
+        CellFormatOf(Styles[size_t(In.Style)], C);
       }
       for (const auto& [Col, Stored] : L.ColumnWidths) S->SetColumnWidth(Col, ColumnWidthOfStored(Stored));
+      for (const auto& [Col, Style] : L.ColumnStyles) {
+        TXLSCell Format;
+        CellFormatOf(size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle(), Format);
+        S->SetColumnFormat(Col, Format);
+      }
       for (const auto& [Row, Height] : L.RowHeights) {
         if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"));
         else S->SetRowHeight(Row, Height);
@@ -509,9 +536,16 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       for (const auto& [Row, Style] : L.RowStyles) {
         // A row's own format: the model keeps its vertical alignment only.
         const TXlsxCellStyle St = size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle();
-        S->SetRowVAlign(Row, TXLSVAlign(St.VAlign));
-        if (!St.NumberFormat.isEmpty() || St.Bold || St.Italic || St.Underline || !St.FontName.isEmpty() ||
-            St.FontSize != 0 || St.FontColor >= 0 || St.FillColor >= 0 || St.ThinBorders || St.Wrap)
+        TXLSCell Format;
+        CellFormatOf(St, Format);
+        S->SetRowVAlign(Row, Format.VAlign);
+        Format.VAlign = TXLSVAlign::None;
+        if (!Format.NumberFormat.isEmpty() || Format.Bold || Format.Italic || Format.Underline || Format.Strike ||
+            Format.Script != 0 ||
+            !Format.FontName.isEmpty() || Format.FontSize != 0 || Format.FontColor != clNone ||
+            Format.FillColor != clNone || Format.HasBorders() || Format.WrapText || Format.ShrinkToFit ||
+            Format.HAlign != TXLSHAlign::None || Format.Indent != 0 || Format.Rotation != 0 ||
+            Format.ReadingOrder != 0)
           Lose(QStringLiteral("row formats"));
       }
       S->SetFreezePanes(L.FreezeRow, L.FreezeCol);

@@ -1,6 +1,6 @@
 // The workbook model the spreadsheet component works on in place of a running
 // spreadsheet program: workbooks of sheets, sheets of cells with values,
-// formulas and formats, column widths, frozen panes and an auto filter.
+// formulas and formats, column widths and formats, frozen panes and an auto filter.
 // A workbook is saved as .xlsx through libxlsxwriter, into a temporary file
 // that replaces the target only when every step succeeded. Numbers are stored
 // as the shortest text that reads back to the same double, date-times as the
@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -25,7 +26,21 @@
 // The row height the sheet shows without a height of its own, in points.
 constexpr double XLSDefaultRowHeight = 15.0;
 
-enum class TXLSVAlign { None, Top, Center, Bottom };
+enum class TXLSVAlign { None, Top, Center, Bottom, Justify, Distributed };
+// Horizontal alignment; None: the general one (texts left, numbers right).
+enum class TXLSHAlign { None, Left, Center, Right, Fill, Justify, CenterAcross, Distributed };
+
+// The line styles of cell borders, in the file's numbering.
+enum TXLSBorderStyle {
+  xbsNone, xbsThin, xbsMedium, xbsDashed, xbsDotted, xbsThick, xbsDouble, xbsHair, xbsMediumDashed,
+  xbsDashDot, xbsMediumDashDot, xbsDashDotDot, xbsMediumDashDotDot, xbsSlantDashDot
+};
+// The border line of one side of a cell; clNone: the automatic colour.
+struct TXLSBorder {
+  int Style = xbsNone;  // TXLSBorderStyle
+  TColor Color = clNone;
+  auto operator<=>(const TXLSBorder&) const = default;
+};
 
 // Conditional formats: a data bar, a colour scale, an icon set. clNone leaves
 // the spreadsheet's own colour; values 0 and 0 leave its own bounds.
@@ -86,13 +101,25 @@ struct TXLSCell {
   bool Bold = false;
   bool Italic = false;
   bool Underline = false;
+  bool Strike = false;    // struck through
+  int Script = 0;         // 0 on the line, 1 superscript, 2 subscript
   String FontName;
-  int FontSize = 0;
+  double FontSize = 0;    // points; 0: the default size
   TColor FontColor = clNone;
   TColor FillColor = clNone;
-  bool Borders = false;   // thin continuous lines on all four sides
+  std::array<TXLSBorder, 4> Borders;  // left, right, top, bottom
   bool WrapText = false;
+  bool ShrinkToFit = false;
+  TXLSHAlign HAlign = TXLSHAlign::None;
   TXLSVAlign VAlign = TXLSVAlign::None;
+  int Indent = 0;         // levels
+  int Rotation = 0;       // degrees, -90 to 90 (up from the left), or 270 for letters stacked downwards
+  int ReadingOrder = 0;   // 0 by the text, 1 left to right, 2 right to left
+  // The same line on all four sides.
+  void SetBorders(int Style) { Borders.fill(TXLSBorder{Style, clNone}); }
+  bool HasBorders() const {
+    return std::any_of(Borders.begin(), Borders.end(), [](const TXLSBorder& B) { return B.Style != xbsNone; });
+  }
 };
 
 // A row's own height in points (0: automatic) and alignment.
@@ -128,6 +155,10 @@ public:
   // The column goes back to the default width.
   void ResetColumnWidth(int Col) { FColWidths.erase(Col); }
   double ColumnWidth(int Col) const;  // 0: the default width
+  // The format of a whole column (its cells without a format of their own
+  // show it; the value of Format is not looked at).
+  void SetColumnFormat(int Col, const TXLSCell& Format) { FColFormats[Col] = Format; }
+  const std::map<int, TXLSCell>& ColumnFormats() const { return FColFormats; }
   void SetFreezePanes(int Row, int Col) { FFreezeRow = Row, FFreezeCol = Col; }
   int FreezeRow() const { return FFreezeRow; }
   int FreezeCol() const { return FFreezeCol; }
@@ -168,6 +199,7 @@ private:
   String FName;
   std::map<std::pair<int, int>, TXLSCell> FCells;  // (row, column)
   std::map<int, double> FColWidths;
+  std::map<int, TXLSCell> FColFormats;
   std::map<int, TXLSRowInfo> FRows;
   std::vector<TXLSCondFormat> FCondFormats;
   std::vector<TXLSPicture> FPictures;
@@ -200,14 +232,15 @@ public:
   void SaveAs(const String& FileName);
 
   // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
-  // values, formulas, cell formats, column widths, row heights and alignments,
+  // values, formulas, cell formats, column widths and formats, row heights and alignments,
   // frozen panes, auto filters, zooms and page settings; an .xls its sheets'
   // values. Raises EXLSModelError naming the file when it cannot be read. What
   // the file holds beyond that is named in Losses. A workbook read from an
   // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
-  // What saving over the file read would lose ("formulas", "cell formats",
-  // "charts"...); empty for a new workbook.
+  // What saving over the file read would lose ("charts", "merged cells", a
+  // cell format with the first place holding it: "cell formats (a diagonal
+  // border in cell B3 of sheet "Data")"...); empty for a new workbook.
   const QStringList& Losses() const { return FLosses; }
   // The macro project read from an .xlsm; it is written again when the
   // workbook is saved under an .xlsm name (dropped under any other).

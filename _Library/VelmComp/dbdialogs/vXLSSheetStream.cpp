@@ -250,7 +250,7 @@ void TXLSSheetStream::Commit() {
   Flush();
   errno = 0;
   if (!FRows.flush()) Fail(QStringLiteral("the rows cannot be stored (%1)").arg(FileErrorMessage(FRows, errno)));
-  XLSWriteLayout(FSheet, FLayout, FFileName);
+  XLSWriteLayout(FSheet, FLayout, *FFormats, FFileName);
   lxw_workbook* W = FWorkbook;
   FWorkbook = nullptr;
   XLSCloseWorkbookChecked(W, FFileName);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -21,14 +22,24 @@ lxw_color_t LxwColor(TColor C) {
   return lxw_color_t((GetRValue(V) << 16) | (GetGValue(V) << 8) | GetBValue(V));
 }
 
+// A colour of a cell format: the writer takes 0 for no colour, and black by a number of its own.
+lxw_color_t LxwCellColor(TColor C) {
+  const lxw_color_t V = LxwColor(C);
+  return V == LXW_COLOR_UNSET ? lxw_color_t(LXW_COLOR_BLACK) : V;
+}
+
 }  // namespace
 
 lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) {
   if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-      C.FontColor == clNone && C.FillColor == clNone && !C.Borders && !C.WrapText && C.VAlign == TXLSVAlign::None)
+      C.FontColor == clNone && C.FillColor == clNone && !C.HasBorders() && !C.WrapText && !C.ShrinkToFit &&
+      C.HAlign == TXLSHAlign::None && C.VAlign == TXLSVAlign::None && C.Indent == 0 && C.Rotation == 0 &&
+      C.ReadingOrder == 0 && !C.Strike && C.Script == 0)
     return nullptr;
-  const TKey Key{NumberFormat, C.Bold,           C.Italic,         C.Underline, C.FontName, C.FontSize,
-                 int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,  int(C.VAlign)};
+  const TKey Key{NumberFormat, C.Bold,        C.Italic,      C.Underline,       C.FontName,
+                 C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,
+                 C.ShrinkToFit, int(C.HAlign), int(C.VAlign), C.Indent,         C.Rotation,
+                 C.ReadingOrder, C.Strike,  C.Script};
   auto It = FFormats.find(Key);
   if (It != FFormats.end()) return It->second;
   lxw_format* F = workbook_add_format(FWorkbook);
@@ -40,23 +51,52 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   if (C.Bold) format_set_bold(F);
   if (C.Italic) format_set_italic(F);
   if (C.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+  if (C.Strike) format_set_font_strikeout(F);
+  if (C.Script == 1) format_set_font_script(F, LXW_FONT_SUPERSCRIPT);
+  else if (C.Script == 2) format_set_font_script(F, LXW_FONT_SUBSCRIPT);
   if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
   if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
-  if (C.FontColor != clNone) format_set_font_color(F, LxwColor(C.FontColor));
+  if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
   if (C.FillColor != clNone) {
     format_set_pattern(F, LXW_PATTERN_SOLID);
-    format_set_bg_color(F, LxwColor(C.FillColor));
+    format_set_bg_color(F, LxwCellColor(C.FillColor));
   }
-  if (C.Borders) format_set_border(F, LXW_BORDER_THIN);
+  // The model numbers line styles as the file and the writer do.
+  static_assert(int(xbsSlantDashDot) == int(LXW_BORDER_SLANT_DASH_DOT) && int(xbsMedium) == int(LXW_BORDER_MEDIUM));
+  using TSide = void (*)(lxw_format*, uint8_t);
+  using TSideColor = void (*)(lxw_format*, lxw_color_t);
+  static const TSide Sides[] = {format_set_left, format_set_right, format_set_top, format_set_bottom};
+  static const TSideColor SideColors[] = {format_set_left_color, format_set_right_color, format_set_top_color,
+                                          format_set_bottom_color};
+  for (size_t K = 0; K < 4; ++K) {
+    const TXLSBorder& B = C.Borders[K];
+    if (B.Style <= xbsNone || B.Style > xbsSlantDashDot) continue;
+    Sides[K](F, uint8_t(B.Style));
+    if (B.Color != clNone) SideColors[K](F, LxwCellColor(B.Color));
+  }
   if (C.WrapText) format_set_text_wrap(F);
+  if (C.ShrinkToFit) format_set_shrink(F);
+  static_assert(LXW_ALIGN_DISTRIBUTED - LXW_ALIGN_NONE == int(TXLSHAlign::Distributed));
+  if (C.HAlign != TXLSHAlign::None) format_set_align(F, uint8_t(LXW_ALIGN_NONE + int(C.HAlign)));
   switch (C.VAlign) {
     case TXLSVAlign::Top: format_set_align(F, LXW_ALIGN_VERTICAL_TOP); break;
     case TXLSVAlign::Center: format_set_align(F, LXW_ALIGN_VERTICAL_CENTER); break;
     case TXLSVAlign::Bottom: format_set_align(F, LXW_ALIGN_VERTICAL_BOTTOM); break;
+    case TXLSVAlign::Justify: format_set_align(F, LXW_ALIGN_VERTICAL_JUSTIFY); break;
+    case TXLSVAlign::Distributed: format_set_align(F, LXW_ALIGN_VERTICAL_DISTRIBUTED); break;
     case TXLSVAlign::None: break;
   }
+  if (C.Indent > 0) format_set_indent(F, uint8_t(std::min(C.Indent, 250)));
+  if (C.Rotation != 0) format_set_rotation(F, int16_t(C.Rotation));
+  if (C.ReadingOrder == 1 || C.ReadingOrder == 2) format_set_reading_order(F, uint8_t(C.ReadingOrder));
   FFormats.emplace(Key, F);
   return F;
+}
+
+lxw_format* TXLSFormatCache::Plain() {
+  if (!FPlain) FPlain = workbook_add_format(FWorkbook);
+  if (!FPlain) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
+  return FPlain;
 }
 
 lxw_format* TXLSFormatCache::Row(TXLSVAlign VAlign) {
@@ -151,10 +191,18 @@ void WriteCondFormats(lxw_worksheet* WS, const TXLSWorksheet& S, const String& F
 
 }  // namespace
 
-void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
-  for (const auto& [Col, Width] : S.ColumnWidths())
-    XLSCheckWrite(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, nullptr), FileName,
-          QStringLiteral("column width"));
+void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& Formats, const String& FileName) {
+  std::set<int> Columns;  // of their own width or format
+  for (const auto& [Col, Width] : S.ColumnWidths()) Columns.insert(Col);
+  for (const auto& [Col, Format] : S.ColumnFormats()) Columns.insert(Col);
+  for (const int Col : Columns) {
+    const auto Own = S.ColumnWidths().find(Col);
+    const double Width = Own == S.ColumnWidths().end() ? LXW_DEF_COL_WIDTH : Own->second;
+    const auto Format = S.ColumnFormats().find(Col);
+    lxw_format* F = Format == S.ColumnFormats().end() ? nullptr : Formats.Get(Format->second, Format->second.NumberFormat);
+    XLSCheckWrite(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, F),
+                  FileName, QStringLiteral("column width"));
+  }
   if (S.FreezeRow() > 0 || S.FreezeCol() > 0)
     worksheet_freeze_panes(WS, lxw_row_t(S.FreezeRow()), lxw_col_t(S.FreezeCol()));
   if (S.HasAutoFilter()) {

@@ -8,6 +8,7 @@
 
 #include <QFileDevice>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,13 +25,17 @@ public:
   // The format of a cell's style with the number format given (the cell's
   // own is not looked at); nullptr for the plain style.
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat);
+  // The plain format given to a cell to keep it from its column's format.
+  lxw_format* Plain();
   // The format of a row of the given alignment, nullptr for none.
   lxw_format* Row(TXLSVAlign VAlign);
 
 private:
-  using TKey = std::tuple<String, bool, bool, bool, String, int, int, int, bool, bool, int>;
+  using TKey = std::tuple<String, bool, bool, bool, String, double, int, int, std::array<TXLSBorder, 4>, bool, bool,
+                          int, int, int, int, int, bool, int>;
   lxw_workbook* FWorkbook;
   std::map<TKey, lxw_format*> FFormats;
+  lxw_format* FPlain = nullptr;
 };
 
 // Raises EXLSModelError naming the file and the step when E is an error.
@@ -45,9 +50,9 @@ lxw_error XLSCloseWorkbook(lxw_workbook* W);
 // operation failed (a full disk, a size limit), which the library's own
 // message ("Zip generic error ZIP_ERRNO...") does not name.
 void XLSCloseWorkbookChecked(lxw_workbook* W, const String& FileName);
-// The sheet's layout around its cells: column widths, panes, the auto
-// filter, conditional formats, page setup and zoom.
-void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName);
+// The sheet's layout around its cells: column widths and formats, panes, the
+// auto filter, conditional formats, page setup and zoom.
+void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& Formats, const String& FileName);
 
 // A temporary file beside Target, to be written and then put in its place.
 String XLSTempFileBeside(const String& Target);
