@@ -372,6 +372,7 @@ private:
   struct TColumn;
   TSqliteStatement PrepareCommand();
   void DescribeColumns(sqlite3_stmt* Stmt);
+  void DescribeCompoundColumns(const QStringList& Arms);
   void ReadRow(sqlite3_stmt* Stmt, Variant* Values) const;
   void BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const;
   void CheckKey(const char* Action) const;
