@@ -1026,8 +1026,9 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
       {"*", Goods, "", "Qty > -1E20 AND Qty < 1E20", {NameCode}, {"A", "B", "C"}, {"A||||", "B||||", "C||||"}, "", 0},
       // digits beyond what the engine gives back: the file's texts, filtered and taken as written
       {"*", "Name;Price\r\nA;0.30000000000000004\r\nB;1.2345678901234567\r\nC;0.3\r\n", "ORDER BY Price",
-       "Price LIKE '*000*' OR Price = '1.2345678901234567'", {NameCode, {"Label", "Price"}}, {"A", "B"},
-       {"A|0.30000000000000004|||", "B|1.2345678901234567|||"}, "", 0},
+       "Price LIKE '*000*' OR Price = '1.2345678901234567'", {NameCode, {"Label", "Price"}, {"Qty", "Price"}},
+       {"A", "B"}, {"A|0.30000000000000004|0.30000000000000004||", "B|1.2345678901234567|1.2345678901234567||"}, "",
+       0},
       {"cs_CZ", Goods, "", "Price > '2,5'", {NameCode}, {"B", "C"}, {"B||||", "C||||"}, "", 0},
       // a number written otherwise than the file writes it is read in the locale only
       {"en_US", Goods, "", "Price = '10.250'", {NameCode}, {"B"}, {"B||||"}, "", 0},
