@@ -334,7 +334,9 @@ String DeclaredTypeOf(const TSourceColumn& C) {
     case K::Integer: return QStringLiteral("LONG");
     case K::Smallint: return QStringLiteral("SHORT");
     case K::Largeint: return QStringLiteral("BIGINT");
-    case K::Float: return QStringLiteral("DOUBLE");
+    // A text file's numbers: whole ones stay whole (numeric affinity), so the
+    // engine's text of each is the file's ("3", not "3.0").
+    case K::Float: return C.WrittenNumbers ? QStringLiteral("NUMBER") : QStringLiteral("DOUBLE");
     case K::Currency: return QStringLiteral("CURRENCY");
     case K::BCD: return QStringLiteral("DECIMAL");
     case K::DateTime: return QStringLiteral("DATETIME");
@@ -906,6 +908,10 @@ struct TCustomADODataSet::TColumn {
   int Size = 0;
   String OriginTable;   // the table the value comes from (through views too)
   String OriginColumn;  // its column there
+  // Of a compound SELECT whose SELECTs take the column from different places:
+  // each one's table and column (an empty column for an expression);
+  // OriginTable and OriginColumn are then empty.
+  std::vector<std::pair<String, String>> ArmOrigins;
   bool HasDefault = false;
   bool NotNull = false;
 };
@@ -965,6 +971,94 @@ void TCustomADODataSet::CheckConnection() {
   if (!FConnection->Connected()) FConnection->Open();
 }
 
+namespace {
+
+bool IsNumberKind(TAccessColumnKind K) {
+  using enum TAccessColumnKind;
+  return K == Smallint || K == Integer || K == AutoInc || K == Largeint || K == Float || K == Currency || K == BCD;
+}
+
+bool IsWholeNumberKind(TAccessColumnKind K) {
+  using enum TAccessColumnKind;
+  return K == Smallint || K == Integer || K == AutoInc || K == Largeint;
+}
+
+// The kind of a compound SELECT's column whose SELECTs declare the kinds
+// Kinds (Unknown for an expression): the one kind they share; a number kind
+// that holds the numbers of each; else a text, which holds every value as its
+// text (a long one where a SELECT gives an expression or a long text).
+TAccessColumnType CompoundColumnType(const std::vector<TAccessColumnType>& Kinds) {
+  using enum TAccessColumnKind;
+  bool Same = true, Numbers = true, Whole = true, Texts = true, AnyUnknown = false, AnyMemo = false, AnyLarge = false;
+  int Size = 0;
+  for (const TAccessColumnType& T : Kinds) {
+    Same = Same && T.Kind == Kinds.front().Kind;
+    Numbers = Numbers && IsNumberKind(T.Kind);
+    Whole = Whole && IsWholeNumberKind(T.Kind);
+    AnyLarge = AnyLarge || T.Kind == Largeint;
+    Texts = Texts && (T.Kind == WideString || T.Kind == WideMemo);
+    AnyUnknown = AnyUnknown || T.Kind == Unknown;
+    AnyMemo = AnyMemo || T.Kind == WideMemo;
+    if (T.Kind == WideString) Size = std::max(Size, T.Size);
+  }
+  if (Same && Kinds.front().Kind != WideString) return {Kinds.front().Kind, 0};
+  if (Texts && !AnyMemo) return {WideString, Size};
+  if (Numbers) return {Whole ? (AnyLarge ? Largeint : Integer) : Float, 0};
+  if (AnyUnknown || AnyMemo) return {WideMemo, 0};
+  return {WideString, std::max(Size, 255)};
+}
+
+}  // namespace
+
+// A compound SELECT's columns as every one of its SELECTs gives them, not as
+// the first one alone does: the kind that holds the values of each
+// (CompoundColumnType), and the origin only where each SELECT takes the
+// column from the same table column.
+void TCustomADODataSet::DescribeCompoundColumns(const QStringList& Arms) {
+  if (Arms.size() < 2) return;
+  const size_t N = FColumns.size();
+  std::vector<std::vector<TAccessColumnType>> Kinds(N);
+  std::vector<std::vector<std::pair<String, String>>> Origins(N);
+  for (const String& Arm : Arms) {
+    TSqliteStatement Stmt;
+    try {
+      Stmt = FConnection->Prepare(ParseSQLParameters(Arm).Sql);
+    } catch (const Exception&) {
+      // not read alone: its kinds are unknown
+    }
+    const bool Read = Stmt && size_t(sqlite3_column_count(Stmt.Get())) == N;
+    for (size_t I = 0; I < N; ++I) {
+      TAccessColumnType T{TAccessColumnKind::Unknown, 0};
+      std::pair<String, String> Origin;
+      if (Read) {
+        if (const char* Decl = sqlite3_column_decltype(Stmt.Get(), int(I))) T = AccessColumnType(String::fromUtf8(Decl));
+        const char* Table = sqlite3_column_table_name(Stmt.Get(), int(I));
+        const char* Column = sqlite3_column_origin_name(Stmt.Get(), int(I));
+        if (Table && Column) Origin = {String::fromUtf8(Table), String::fromUtf8(Column)};
+      }
+      Kinds[I].push_back(T);
+      Origins[I].push_back(Origin);
+    }
+  }
+  for (size_t I = 0; I < N; ++I) {
+    TColumn& C = FColumns[I];
+    const TAccessColumnType T = CompoundColumnType(Kinds[I]);
+    C.Kind = T.Kind;
+    C.Size = T.Size;
+    const auto& O = Origins[I];
+    const bool SameOrigin = std::all_of(O.begin(), O.end(), [&](const std::pair<String, String>& P) {
+      return !P.second.isEmpty() && P.first.compare(O.front().first, Qt::CaseInsensitive) == 0 &&
+             P.second.compare(O.front().second, Qt::CaseInsensitive) == 0;
+    });
+    if (!SameOrigin) {
+      C.OriginTable.clear();
+      C.OriginColumn.clear();
+      C.NotNull = false;
+      C.ArmOrigins = O;
+    }
+  }
+}
+
 TSqliteStatement TCustomADODataSet::PrepareCommand() {
   CheckConnection();
   FConnection->CommitPostGroup();
@@ -1017,6 +1111,8 @@ void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
       }
     }
   }
+
+  DescribeCompoundColumns(CompoundSelectArms(CommandSQL()));
 
   // Editable: every column straight from the one table named after FROM.
   FUpdateTable.clear();
@@ -1081,9 +1177,18 @@ bool TCustomADODataSet::FieldOrigin(const TField* Field, String& Table, String& 
 }
 
 bool TCustomADODataSet::FieldHoldsWrittenNumbers(const TField* Field) const {
-  String Table, Column;
-  return FConnection && FConnection->IsOutsideSource() && FieldOrigin(Field, Table, Column) &&
-         FConnection->SourceColumnHas(Table, Column, TADOConnection::TSourceMark::WrittenNumbers);
+  if (!FConnection || !FConnection->IsOutsideSource()) return false;
+  auto Written = [this](const String& Table, const String& Column) {
+    return !Column.isEmpty() &&
+           FConnection->SourceColumnHas(Table, Column, TADOConnection::TSourceMark::WrittenNumbers);
+  };
+  if (String Table, Column; FieldOrigin(Field, Table, Column)) return Written(Table, Column);
+  // A compound SELECT's column: every value from a column of written numbers.
+  const int I = Field && Field->DataSet() == this ? Field->FieldNo() - 1 : -1;
+  if (I < 0 || size_t(I) >= FColumns.size() || FColumns[size_t(I)].ArmOrigins.empty()) return false;
+  const auto& O = FColumns[size_t(I)].ArmOrigins;
+  return IsNumberKind(FColumns[size_t(I)].Kind) &&
+         std::all_of(O.begin(), O.end(), [&](const auto& P) { return Written(P.first, P.second); });
 }
 
 void TCustomADODataSet::InternalInitFieldDefs() {

@@ -331,10 +331,12 @@ public:
   bool RefreshRecord(const String& KeyFields = String());
   // The table and column of the open command that Field's values come from
   // ("SELECT Weight AS W FROM [Weights$]": W from Weights$, Weight); false
-  // for a value computed by the command.
+  // for a value computed by the command, and for a column of a compound
+  // SELECT whose SELECTs take it from different places.
   bool FieldOrigin(const TField* Field, String& Table, String& Column) const;
   // A column of an outside text file marked WrittenNumbers, whatever name the
-  // command gave it.
+  // command gave it; of a compound SELECT, a number column each of whose
+  // SELECTs takes such a column.
   bool FieldHoldsWrittenNumbers(const TField* Field) const override;
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
@@ -372,6 +374,7 @@ private:
   struct TColumn;
   TSqliteStatement PrepareCommand();
   void DescribeColumns(sqlite3_stmt* Stmt);
+  void DescribeCompoundColumns(const QStringList& Arms);
   void ReadRow(sqlite3_stmt* Stmt, Variant* Values) const;
   void BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const;
   void CheckKey(const char* Action) const;

@@ -310,6 +310,7 @@ struct TSqlToken {
   String Text;
   bool Quoted = false;
   int Depth = 0;
+  int Pos = 0;  // where it starts in the text
 };
 
 std::vector<TSqlToken> TokenizeSql(const String& S) {
@@ -327,9 +328,9 @@ std::vector<TSqlToken> TokenizeSql(const String& S) {
       if (C == QLatin1Char('[') || C == QLatin1Char('"') || C == QLatin1Char('`')) {
         String Name = S.mid(I + 1, Skip - 2);
         if (C != QLatin1Char('[')) Name.replace(String(C) + C, String(C));
-        Tokens.push_back({Name, true, Depth});
+        Tokens.push_back({Name, true, Depth, I});
       } else if (C == QLatin1Char('\'')) {
-        Tokens.push_back({QStringLiteral("'"), true, Depth});
+        Tokens.push_back({QStringLiteral("'"), true, Depth, I});
       }
       I += Skip;
       continue;
@@ -337,18 +338,18 @@ std::vector<TSqlToken> TokenizeSql(const String& S) {
     if (IsNameStart(C)) {
       int J = I + 1;
       while (J < N && IsNameChar(S[J])) ++J;
-      Tokens.push_back({S.mid(I, J - I), false, Depth});
+      Tokens.push_back({S.mid(I, J - I), false, Depth, I});
       I = J;
       continue;
     }
     if (C == QLatin1Char('(')) {
-      Tokens.push_back({QStringLiteral("("), false, Depth});
+      Tokens.push_back({QStringLiteral("("), false, Depth, I});
       ++Depth;
     } else if (C == QLatin1Char(')')) {
       --Depth;
-      Tokens.push_back({QStringLiteral(")"), false, Depth});
+      Tokens.push_back({QStringLiteral(")"), false, Depth, I});
     } else {
-      Tokens.push_back({String(C), false, Depth});
+      Tokens.push_back({String(C), false, Depth, I});
     }
     ++I;
   }
@@ -392,6 +393,39 @@ String SingleSourceOfSelect(const String& Sql) {
       IsWord(Next, "LIMIT") || (Next.Text == QLatin1String(";") && !Next.Quoted))
     return Name;
   return String();
+}
+
+QStringList CompoundSelectArms(const String& Sql) {
+  const std::vector<TSqlToken> T = TokenizeSql(Sql);
+  if (T.empty() || !IsWord(T[0], "SELECT")) return {};
+  QStringList Arms;
+  int Start = 0;
+  size_t K = 1;
+  for (; K < T.size(); ++K) {
+    if (T[K].Depth != 0) continue;
+    if (IsWord(T[K], "UNION") || IsWord(T[K], "INTERSECT") || IsWord(T[K], "EXCEPT")) {
+      Arms << Sql.mid(Start, T[K].Pos - Start).trimmed();
+      size_t Next = K + 1;
+      if (Next < T.size() && (IsWord(T[Next], "ALL") || IsWord(T[Next], "DISTINCT"))) ++Next;
+      if (Next >= T.size()) return {};
+      Start = T[Next].Pos;
+      K = Next;
+    }
+  }
+  if (Arms.isEmpty()) return {};
+  // The ORDER BY and LIMIT after the last arm are the whole statement's.
+  int End = int(Sql.size());
+  for (size_t J = 0; J < T.size(); ++J)
+    if (T[J].Pos >= Start && T[J].Depth == 0 &&
+        ((IsWord(T[J], "ORDER") && J + 1 < T.size() && IsWord(T[J + 1], "BY")) || IsWord(T[J], "LIMIT") ||
+         (T[J].Text == QLatin1String(";") && !T[J].Quoted))) {
+      End = T[J].Pos;
+      break;
+    }
+  Arms << Sql.mid(Start, End - Start).trimmed();
+  for (const String& A : Arms)
+    if (A.isEmpty()) return {};
+  return Arms;
 }
 
 // ---- Column types ------------------------------------------------------------

@@ -62,6 +62,11 @@ TParsedSQL ParseSQLParameters(const String& Sql);
 // top-level FROM when nothing but WHERE / ORDER BY / GROUP BY / HAVING / LIMIT
 // follows it (no join, no comma, no subquery as source). Empty otherwise.
 String SingleSourceOfSelect(const String& Sql);
+// The SELECTs of a compound statement joined by UNION [ALL], INTERSECT or
+// EXCEPT at its top level, each as a statement of its own (the ORDER BY and
+// LIMIT of the whole left out); empty for any other statement (one SELECT, a
+// WITH before it).
+QStringList CompoundSelectArms(const String& Sql);
 
 // ---- Column types ------------------------------------------------------------
 

@@ -176,6 +176,9 @@ enum class TTextNotation { Any, Format, Locale, C };
 // and scale for a number or currency field, a date-time within 0001..9999 for a
 // date-time field. False for other fields.
 bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notation);
+// Reads a number as a number field reads Text: in the C notation for C, else
+// as the user's locale writes numbers and amounts.
+bool TryTextToNumber(const String& Text, TTextNotation Notation, Extended& X);
 
 // Reads a word for yes or no, letter case ignored: "1", "-1", "true", "t",
 // "y", "yes", "a", "ano" and "0", "false", "f", "n", "no", "ne" in every

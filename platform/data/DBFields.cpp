@@ -577,12 +577,16 @@ Variant TLargeintField::Coerce(const Variant& V, TTextNotation N) const {
 // A float value: text is read as the number and currency formats of the user's
 // locale write it (or in the C notation), from its digits to the nearest double,
 // and nothing else.
+bool TryTextToNumber(const String& Text, TTextNotation Notation, Extended& X) {
+  return Notation == TTextNotation::C ? TryStrToFloat(Text, X, CNotationSettings())
+                                      : TryDisplayTextToFloat(Text, X, FormatSettings);
+}
+
 static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
   Extended D = 0;
   bool Ok = false;
   if (V.IsString()) {
-    Ok = N == TTextNotation::C ? TryStrToFloat(V.AsString(), D, CNotationSettings())
-                               : TryDisplayTextToFloat(V.AsString(), D, FormatSettings);
+    Ok = TryTextToNumber(V.AsString(), N, D);
     String Shown;
     if (!Ok && ReadShownNumber(F, V, N, Shown)) Ok = TryStrToFloat(Shown, D, CNotationSettings());
   } else {
@@ -844,10 +848,8 @@ bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notat
   if (!dynamic_cast<const TNumericField*>(Field) || Notation == TTextNotation::Format) return false;
   Extended X = 0;
   String Shown;
-  return Notation == TTextNotation::C ? TryStrToFloat(Text, X, CNotationSettings())
-                                      : TryDisplayTextToFloat(Text, X, FormatSettings) ||
-                                            (ReadShownNumber(Field, Variant(Text), Notation, Shown) &&
-                                             TryStrToFloat(Shown, X, CNotationSettings()));
+  return TryTextToNumber(Text, Notation, X) ||
+         (ReadShownNumber(Field, Variant(Text), Notation, Shown) && TryStrToFloat(Shown, X, CNotationSettings()));
 }
 
 Variant TDateTimeField::Coerce(const Variant& V, TTextNotation N) const {

@@ -356,8 +356,27 @@ private:
       // Coerce through the field's own rules (booleans, numbers, dates).
       ConstSide.V = CoerceFor(F, ConstSide.V, Notation);
     } catch (const EDatabaseError&) {
-      Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(ConstSide.V), F->FieldName()));
+      // A number a whole-number field cannot hold (2.5, 4000000000 in 32
+      // bits, -1E20) is still compared with it as a number.
+      if (!WholeNumberConstant(F, ConstSide.V, Notation))
+        Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(ConstSide.V), F->FieldName()));
     }
+  }
+
+  // For a whole-number field, V (a number, or a text read as the field reads
+  // numbers typed, in Notation) as a double; false when V is no number.
+  static bool WholeNumberConstant(TField* F, Variant& V, TTextNotation Notation) {
+    const TFieldType T = F->DataType();
+    if (T != ftInteger && T != ftSmallint && T != ftWord && T != ftAutoInc && T != ftLargeint) return false;
+    if (V.IsString()) {
+      Extended X = 0;
+      if (!TryTextToNumber(V.AsString(), Notation, X) || !std::isfinite(double(X))) return false;
+      V = Variant(double(X));
+      return true;
+    }
+    if (!V.IsNumeric() || V.Type() == varBoolean) return false;
+    if (!V.IsOrdinal()) V = Variant(V.AsDouble());
+    return true;
   }
 
   static Variant CoerceFor(TField* F, const Variant& V, TTextNotation Notation);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <charconv>
+#include <sqlite3.h>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -256,9 +257,42 @@ private:
 
 // A column whose every value is a number written as its own text
 // (IsOwnNumberText) that the user's locale does not read as another number
-// ("1.125", grouped thousands where "." groups them): its values become those
-// numbers, so that statements and filters compare them as numbers; the texts
-// stay what OwnNumberText gives back. False (nothing changed) for any other.
+// ("1.125", grouped thousands where "." groups them) and that the database
+// engine gives back as the same text (EngineTextOfReal: not
+// "0.30000000000000004", not "0.0000000000000000000001"): its values become
+// those numbers, so that statements and filters compare them as numbers while
+// every path that reads one as text gets the file's text; the texts stay what
+// OwnNumberText gives back. False (nothing changed) for any other.
+// The text the database engine gives a double of a column as (CAST(x AS TEXT),
+// "||", LIKE, substr, the text a query reads): 15 significant digits, an
+// exponent for the very large and small ("0.3" for 0.30000000000000004,
+// "1.0e-22"). Asked of the engine itself, so that it agrees with every path
+// a statement has to the text.
+String EngineTextOfReal(double X) {
+  struct TEngine {
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Stmt = nullptr;
+    TEngine() {
+      if (sqlite3_open_v2(":memory:", &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        sqlite3_prepare_v2(Db, "SELECT CAST(?1 AS TEXT)", -1, &Stmt, nullptr);
+    }
+    ~TEngine() {
+      sqlite3_finalize(Stmt);
+      sqlite3_close(Db);
+    }
+  };
+  thread_local TEngine Engine;
+  if (!Engine.Stmt) return String();
+  sqlite3_reset(Engine.Stmt);
+  sqlite3_bind_double(Engine.Stmt, 1, X);
+  String Text;
+  if (sqlite3_step(Engine.Stmt) == SQLITE_ROW)
+    Text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Engine.Stmt, 0)),
+                            sqlite3_column_bytes(Engine.Stmt, 0));
+  sqlite3_reset(Engine.Stmt);
+  return Text;
+}
+
 bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
   // Only where "." groups thousands does the locale read such a text ("1.125")
   // as another number.
@@ -270,6 +304,10 @@ bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
     const String S = V.AsString();
     bool Whole = false;
     if (!IsOwnNumberText(S, &Whole)) return false;
+    // A fraction whose text the engine gives otherwise (more than 15 digits,
+    // an exponent) would show a statement that other text: the column stays
+    // the file's texts.
+    if (!Whole && EngineTextOfReal(S.toDouble()) != S) return false;
     Extended Local = 0;
     if (!Whole && PointGroups && TryDisplayTextToFloat(S, Local, FormatSettings) && Local != S.toDouble()) return false;
     Any = true;
@@ -528,6 +566,7 @@ public:
       ++Length;
       Last = C;
     };
+    int RecordSeparators = 0, RecordBetweenDigits = 0;
     auto EndField = [&] {
       ++FieldCount;
       if (++TotalFields > FMaxFields) TooMany = true;
@@ -549,6 +588,9 @@ public:
         }
         if (HasContent || FieldCount > 0) {
           EndField();
+          // Only a record that could be one number ("4136,5268") may hold a
+          // decimal comma in place of a separator; "1,2,3" cannot.
+          if (RecordSeparators == 1) SeparatorsBetweenDigits += RecordBetweenDigits;
           return true;
         }
         continue;
@@ -588,8 +630,9 @@ public:
       }
       if (C == FDelimiter) {
         ++Separators;
+        ++RecordSeparators;
         if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1]))
-          ++SeparatorsBetweenDigits;
+          ++RecordBetweenDigits;
         EndField();
         ++FP;
         continue;
@@ -610,7 +653,8 @@ public:
   int UnclosedLine = 0;
   // Every closing quote so far stood before a separator or a line end.
   bool WellFormed = true;
-  // Separators outside quotes, and those of them between two digits ("5,50").
+  // Separators outside quotes, and those of them between two digits ("5,50")
+  // in records of one separator (that could be one number with a decimal comma).
   int Separators = 0, SeparatorsBetweenDigits = 0;
   // Quotes within fields that are not quoted, after their start.
   int StrayQuotes = 0;

@@ -132,7 +132,8 @@ std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, 
 // reads it (ParseDelimitedText), the one that gives each of the first records
 // the same number of fields, at least two, with its quotes well formed (a
 // quoted field ends before a separator or the line end), tab before ";"
-// before ","; a comma between two digits counts for nothing where
+// before ","; a comma between two digits, in a record of one comma (that
+// could be one number: "4136,5268"), counts for nothing where
 // DecimalSeparator is the comma. Failing that, the one found most often that
 // splits every record (records of different lengths); else one that keeps
 // every record one field (a file of one column), unless a quote opened after

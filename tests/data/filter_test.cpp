@@ -1,4 +1,7 @@
 #include "DataTestFixture.h"
+#include "../UserLocale.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,69 @@ INSTANTIATE_TEST_SUITE_P(
         // field against field
         FilterCase{"Name = City", {}},
         FilterCase{"ID < Amount", {1, 2, 3, 6}}));
+
+// A number constant compares with a whole-number field as a number, whatever
+// the field's width: a fraction, a number beyond the field's range and a text
+// that writes a number in the user's locale select what they say; a text that
+// is no number is still refused, naming it.
+TEST(FilterText, NumberConstantsCompareWithWholeNumberFieldsAsNumbers) {
+  struct Case {
+    const char* Locale;
+    const char* Condition;  // after the field's name
+    std::vector<int> Rows;  // the values kept
+    bool Refused = false;
+  };
+  const Case Cases[] = {
+      // whole numbers the field holds, as before
+      {"C", "> 2", {3, 7}},
+      {"C", "= '3'", {3}},
+      {"C", "<= 3.0", {0, 1, 3}},
+      {"C", "> 2.5", {3, 7}},
+      {"C", "> '2.5'", {3, 7}},
+      {"C", "= 2.5", {}},
+      {"C", "<> 2.5", {0, 1, 3, 7}},
+      {"C", "< 4000000000", {0, 1, 3, 7}},
+      {"C", "> -4000000000", {0, 1, 3, 7}},
+      {"C", "> -1E20", {0, 1, 3, 7}},
+      {"C", ">= 1E20", {}},
+      {"C", "< -1.5", {}},
+      {"C", "< 0.5", {0}},
+      {"de_DE", "> '2,5'", {3, 7}},
+      {"fr_FR", "< '1,5'", {0, 1}},
+      {"C", "= 'abc'", {}, true},
+      {"de_DE", "= '2,5x'", {}, true},
+  };
+  for (const char* Field : {"S", "I", "L", "W"}) {
+    for (const Case& K : Cases) {
+      const TUserLocale User(K.Locale);
+      ASSERT_TRUE(User.Set());
+      const String Filter = QString::fromLatin1(Field) + u' ' + QString::fromUtf8(K.Condition);
+      SCOPED_TRACE(std::string(K.Locale) + " " + Filter.toStdString());
+      TMemDataSet DS(nullptr);
+      DS.FieldDefs()->Add("S", ftSmallint);
+      DS.FieldDefs()->Add("I", ftInteger);
+      DS.FieldDefs()->Add("L", ftLargeint);
+      DS.FieldDefs()->Add("W", ftWord);
+      DS.CreateDataSet();
+      for (int V : {1, 3, 0, 7}) DS.AppendRecord({V, V, static_cast<long long>(V), V});
+      if (K.Refused) {
+        EXPECT_THROW(
+            {
+              DS.SetFilter(Filter);
+              DS.SetFiltered(true);
+            },
+            EDatabaseError);
+        continue;
+      }
+      DS.SetFilter(Filter);
+      DS.SetFiltered(true);
+      std::vector<int> Got;
+      for (DS.First(); !DS.Eof(); DS.Next()) Got.push_back(DS.FieldByName("I")->AsInteger());
+      std::sort(Got.begin(), Got.end());
+      EXPECT_EQ(Got, K.Rows);
+    }
+  }
+}
 
 TEST(FilterText, FieldNameWithBlankInBrackets) {
   FormatSettings = TFormatSettings();

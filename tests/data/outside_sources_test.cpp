@@ -569,6 +569,13 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       {"cs_CZ", "koruna.txt", "52840,8\t528\xc2\xa0" "460,84 K\xc4\x8d\r\n1,5\t2,00 K\xc4\x8d\r\n", "HDR=No",
        {"F1", "F2"}, {QString::fromUtf8("52840,8|528\u00a0460,84 Kč"), QString::fromUtf8("1,5|2,00 Kč")}},
       {"de_DE", "amounts.csv", "1,5\r\n2,25\r\n", "HDR=No", {"F1"}, {"1,5", "2,25"}},
+      {"fr_FR", "amount.csv", "4136,5268\r\n", "HDR=No", {"F1"}, {"4136,5268"}},
+      // records of two commas and more hold no one decimal number: read at the comma
+      {"de_DE", "ints.csv", "1,2,3,4,5\r\n6,7,8,9,10\r\n", "HDR=No", {"F1", "F2", "F3", "F4", "F5"},
+       {"1|2|3|4|5", "6|7|8|9|10"}},
+      {"fr_FR", "ints.csv", "1,2,3,4,5\r\n6,7,8,9,10\r\n", "HDR=No", {"F1", "F2", "F3", "F4", "F5"},
+       {"1|2|3|4|5", "6|7|8|9|10"}},
+      {"de_DE", "pairs.csv", "1,2,3\r\n4,5\r\n", "HDR=No", {"F1", "F2", "F3"}, {"1|2|3", "4|5|<null>"}},
       // a machine's file in C notation, read by a user whose decimals are commas
       {"de_DE", "machine.csv", "ID,Amount\r\n1,2.5\r\n2,3.25\r\n", "", {"ID", "Amount"}, {"1|2,5", "2|3,25"}},
       // a separator inside the quoted texts of every record splits them just as evenly:
@@ -662,6 +669,93 @@ TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
   EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 1);
   Query->Next();
   EXPECT_EQ(Query->FieldByName("Big")->AsLargeInt(), 9007199254740993LL);
+}
+
+// A statement sees a text file's values as the file wrote them wherever it
+// treats them as text (||, LIKE, length, substr, CAST), while comparisons and
+// ORDER BY of a number column stay numeric: a column is a number column only
+// where the engine gives each of its numbers back as the file's text, else
+// it is the file's texts.
+TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
+  WriteBytes(Dir.filePath(QStringLiteral("t.csv")), "Name;V\r\nA;0.30000000000000004\r\nB;0.0000000000000000000001\r\n");
+  WriteBytes(Dir.filePath(QStringLiteral("goods.csv")), "Name;Price;Qty\r\nA;2.5;10\r\nB;10.25;9\r\nC;3;100\r\nD;;\r\n");
+  const struct {
+    const char* Sql;
+    QStringList Rows;
+    TFieldType Second = ftUnknown;  // the kind of the second field, where it matters
+  } Cases[] = {
+      // numbers compare and sort as numbers
+      {"SELECT Name, Price FROM [goods.csv] WHERE Price > 2.6 ORDER BY Price", {"C|3", "B|10.25"}, ftFloat},
+      {"SELECT Name, Qty FROM [goods.csv] WHERE Qty < 50 ORDER BY Qty DESC", {"A|10", "B|9"}, ftInteger},
+      {"SELECT Name FROM [goods.csv] WHERE Price = '2.5' OR Qty = 100 ORDER BY Name", {"A", "C"}},
+      // the texts of a number column are the file's, a whole number among fractions too
+      {"SELECT Name, Price || '' FROM [goods.csv] WHERE Price IS NOT NULL ORDER BY Price",
+       {"A|2.5", "C|3", "B|10.25"}},
+      {"SELECT Name FROM [goods.csv] WHERE Price LIKE '3' OR Price LIKE '10.2%'", {"B", "C"}},
+      {"SELECT Name, CAST(Price AS TEXT) FROM [goods.csv] WHERE Name = 'C'", {"C|3"}},
+      // digits the engine does not give back: the column is the file's texts
+      {"SELECT Name, V || '' FROM [t.csv]", {"A|0.30000000000000004", "B|0.0000000000000000000001"}, ftWideMemo},
+      {"SELECT Name, V FROM [t.csv] WHERE V LIKE '0.3000%'", {"A|0.30000000000000004"}, ftWideString},
+      {"SELECT length(V), substr(V, 1, 5) FROM [t.csv]", {"19|0.300", "24|0.000"}},
+      {"SELECT Name FROM [t.csv] WHERE V = '0.30000000000000004'", {"A"}},
+  };
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
+                         "FMT=Delimited(;)'")
+              .arg(Dir.path()));
+  for (const char* Locale : {"C", "de_DE"}) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    for (const auto& K : Cases) {
+      SCOPED_TRACE(std::string(Locale) + " " + K.Sql);
+      OpenQuery(QString::fromUtf8(K.Sql));
+      FormatSettings = TFormatSettings();  // the rows shown in the runtime's own notation
+      EXPECT_EQ(Rows(), K.Rows);
+      if (K.Second != ftUnknown) EXPECT_EQ(Query->Fields()->Fields(1)->DataType(), K.Second);
+      ASSERT_TRUE(User.Set());
+    }
+  }
+}
+
+// A compound SELECT's column is of the kind that holds the values of each of
+// its SELECTs: a file's numbers only where every SELECT takes a number
+// column, the file's texts as written where one takes texts or a text
+// constant; the source filter reads each as it is.
+TEST_F(OutsideSource, DelimitedTextUnionsKeepEachFilesTexts) {
+  WriteBytes(Dir.filePath(QStringLiteral("t.csv")), "Code;N\r\n10;a\r\n20;b\r\n");
+  WriteBytes(Dir.filePath(QStringLiteral("u.csv")), "Code;N\r\n007;c\r\n0815;d\r\n");
+  WriteBytes(Dir.filePath(QStringLiteral("v.csv")), "Code;N\r\n3;e\r\n2.5;f\r\n");
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
+                         "FMT=Delimited(;)'")
+              .arg(Dir.path()));
+  const struct {
+    const char* Sql;
+    TFieldType Kind;  // of Code
+    const char* Filter;
+    QStringList Rows;  // in the order shown, filtered
+  } Cases[] = {
+      // number columns of two files: numbers, compared and sorted as numbers
+      {"SELECT Code, N FROM [t.csv] UNION ALL SELECT Code, N FROM [v.csv] ORDER BY 1", ftFloat, "Code > 2.6",
+       {"3|e", "10|a", "20|b"}},
+      {"SELECT Code, N FROM [t.csv] UNION ALL SELECT Code, N FROM [t.csv] ORDER BY Code DESC", ftInteger, "Code = '10'",
+       {"10|a", "10|a"}},
+      {"SELECT Code, N FROM [v.csv] UNION SELECT Code, N FROM [v.csv]", ftFloat, "Code LIKE '2.5'", {"2.5|f"}},
+      // a number column with a text column or a text constant: the texts as written
+      {"SELECT Code, N FROM [t.csv] UNION ALL SELECT Code, N FROM [u.csv]", ftWideString, "",
+       {"10|a", "20|b", "007|c", "0815|d"}},
+      {"SELECT Code, N FROM [t.csv] UNION ALL SELECT Code, N FROM [u.csv]", ftWideString, "Code LIKE '0*'",
+       {"007|c", "0815|d"}},
+      {"SELECT Code, N FROM [u.csv] UNION ALL SELECT Code, N FROM [t.csv]", ftWideString, "Code = '10'", {"10|a"}},
+      {"SELECT Code, N FROM [t.csv] UNION ALL SELECT 'n/a', 'x'", ftWideMemo, "Code <> '10'", {"20|b", "n/a|x"}},
+      {"SELECT Code FROM [t.csv] EXCEPT SELECT Code FROM [u.csv] ORDER BY Code", ftWideString, "", {"10", "20"}},
+  };
+  for (const auto& K : Cases) {
+    SCOPED_TRACE(std::string(K.Sql) + " / " + K.Filter);
+    OpenQuery(QString::fromUtf8(K.Sql));
+    EXPECT_EQ(Query->FieldByName("Code")->DataType(), K.Kind);
+    Query->SetFilter(QString::fromUtf8(K.Filter));
+    Query->SetFiltered(*K.Filter != 0);
+    EXPECT_EQ(Rows(), K.Rows);
+  }
 }
 
 TEST_F(OutsideSource, DelimitedTextErrorsNameFileAndLine) {

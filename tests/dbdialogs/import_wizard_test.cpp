@@ -1036,6 +1036,15 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
       {"*", Goods, "", "Price = 'n/a'", {NameCode}, {"A", "B", "C"}, {"A||||", "B||||", "C||||"}, "", 0,
        "'n/a' is not a valid value for field 'Price'"},
       {"de_DE", Goods, "", "Price = '2,5' OR Price = '10,25'", {NameCode}, {"A", "B"}, {"A||||", "B||||"}, "", 0},
+      // a number constant against the column of whole numbers, whatever its width
+      {"*", Goods, "", "Qty > 9.5", {NameCode}, {"A", "C"}, {"A||||", "C||||"}, "", 0},
+      {"*", Goods, "", "Qty < '9.5' OR Qty > 4000000000", {NameCode}, {"B"}, {"B||||"}, "", 0},
+      {"*", Goods, "", "Qty > -1E20 AND Qty < 1E20", {NameCode}, {"A", "B", "C"}, {"A||||", "B||||", "C||||"}, "", 0},
+      // digits beyond what the engine gives back: the file's texts, filtered and taken as written
+      {"*", "Name;Price\r\nA;0.30000000000000004\r\nB;1.2345678901234567\r\nC;0.3\r\n", "ORDER BY Price",
+       "Price LIKE '*000*' OR Price = '1.2345678901234567'", {NameCode, {"Label", "Price"}, {"Qty", "Price"}},
+       {"A", "B"}, {"A|0.30000000000000004|0.30000000000000004||", "B|1.2345678901234567|1.2345678901234567||"}, "",
+       0},
       {"cs_CZ", Goods, "", "Price > '2,5'", {NameCode}, {"B", "C"}, {"B||||", "C||||"}, "", 0},
       // a number written otherwise than the file writes it is read in the locale only
       {"en_US", Goods, "", "Price = '10.250'", {NameCode}, {"B"}, {"B||||"}, "", 0},

@@ -5,11 +5,13 @@
 
 #include "DBGrids.h"
 #include "DbToolFixture.h"
+#include "../UserLocale.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "vdlg.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -235,6 +237,34 @@ TEST_F(Filters, FilterByFieldValueOnAdoQuery) {
   EXPECT_EQ(Q->RecordCount(), 1);  // filter was off: nothing to combine
 }
 
+
+// Filtering by a record's value always keeps that record: a double goes into
+// the filter with every digit it holds, not its 15-digit text, in every
+// locale; a value of 15 digits or fewer gives the filter as before.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDouble) {
+  const double Values[] = {2.5, 0.30000000000000004, 0.3, 1.2345678901234567, std::nextafter(1.2345678901234567, 2.0),
+                           1e-22, -1e300};
+  for (const char* Locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    SqliteDb Db;
+    for (double X : Values) Db.Add("v", X, Variant::Null());
+    TADOQuery* Q = Db.Query({"SELECT * FROM Texts ORDER BY TextID"});
+    Q->Open();
+    for (int I = 0; I < int(std::size(Values)); ++I) {
+      SCOPED_TRACE(std::string(Locale) + " " + std::to_string(I));
+      ASSERT_TRUE(ClearDataSetFilter(Q));
+      ASSERT_TRUE(Q->Locate("TextID", I + 1));
+      EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("Ratio"), 0));
+      EXPECT_EQ(Q->RecordCount(), 1) << Q->Filter().toStdString();
+      EXPECT_EQ(Q->FieldByName("TextID")->AsInteger(), I + 1);
+    }
+    ASSERT_TRUE(ClearDataSetFilter(Q));
+    Q->First();
+    EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("Ratio"), 0));
+    EXPECT_EQ(Q->Filter(), QStringLiteral("(Ratio = 2.5)"));
+  }
+}
 
 // A lookup field filters, and is duplicated, through its key field.
 TEST_F(Filters, LookupFieldGoesThroughItsKey) {

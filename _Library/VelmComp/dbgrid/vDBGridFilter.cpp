@@ -224,7 +224,7 @@ bool TFilterValueList::Scan(TDataSet* DS, TField* DisplayField, TField* ValueFie
     for (DS->First(); !DS->Eof() && !Aborted; DS->Next()) {
       const bool Null = DisplayField->IsNull();
       const String Display = Null ? EmptyText : Memo ? DisplayField->AsString().left(200) : DisplayField->DisplayText();
-      if (Add(Display, Null ? EmptyText : ValueField->AsString(), Null, Visible)) Added = true;
+      if (Add(Display, Null ? EmptyText : FieldValueFilterText(ValueField), Null, Visible)) Added = true;
       ++Done;
       if (Progress && !Progress(Done, Total)) Aborted = true;
     }

@@ -449,7 +449,7 @@ bool TvDBGrid::ApplySearchFilter(TDataSet* DS, TField* F, bool ForGrid) {
   if (dynamic_cast<TBooleanField*>(F)) {
     Value = F->AsString();
   } else if (dynamic_cast<TNumericField*>(F) || dynamic_cast<TDateTimeField*>(F)) {
-    Value = F->AsString();
+    Value = FieldValueFilterText(F);
   } else if (dynamic_cast<TStringField*>(F) || IsMemoField(F)) {
     const QChar Like = FOptionsEx2->Filters()->GetTextFilterLikeChar();
     Value = String(Like) + FSearchText + Like;

@@ -434,10 +434,18 @@ String SelectCommandForTable(const String& TableName) {
 }
 
 String FloatToFilterText(Extended Value) {
-  String S = FloatToStr(Value);
+  String S = ExactFloatToStr(double(Value), FormatSettings);
   const QChar Sep = FormatSettings.DecimalSeparator;
   if (Sep != QLatin1Char('.')) S.replace(Sep, QLatin1Char('.'));
   return S;
+}
+
+String FieldValueFilterText(TField* Field) {
+  if (!Field || Field->IsNull()) return String();
+  // A double with every digit it holds: its 15-digit text ("0.3" for
+  // 0.30000000000000004) would filter another number.
+  if (Field->DataType() == ftFloat) return ExactFloatToStr(Field->AsFloat(), FormatSettings);
+  return Field->AsString();
 }
 
 String DateToFilterText(TDateTime Value) {
@@ -573,7 +581,7 @@ bool FilterByFieldValue(TField* Field, Byte Combine) {
     String Text;
     if (F->DataType() == ftBoolean) Text = FilterCfg().BooleanString[F->AsBoolean() ? 1 : 0];
     else if (IsDateField(F)) Text = DateToFilterText(F->AsDateTime());
-    else Text = F->AsString();
+    else Text = FieldValueFilterText(F);
     const String Cond = BuildFieldFilterBasic(F, Text, F->IsNull(), String());
     if (Cond.isEmpty()) return false;
     TDataSet* DS = F->DataSet();

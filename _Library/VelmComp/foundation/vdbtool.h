@@ -140,8 +140,13 @@ String QuoteFieldName(const String& Name);  // also any name that is not one pla
 // "Name$", a file name's dot, "-", blanks...) is bracketed as one name, or put
 // in double quotes (doubled inside) when it holds "]".
 String SelectCommandForTable(const String& TableName);
-// The number with the user's settings and "." as the decimal point.
+// The number with the user's settings and "." as the decimal point, with every
+// digit the double needs to read back as itself.
 String FloatToFilterText(Extended Value);
+// The text of the field's value for BuildFieldFilter (in the user's locale):
+// the value a filter built of it compares equal with, a double with every
+// digit it holds; empty for null.
+String FieldValueFilterText(TField* Field);
 // The date in the configured filter date format, else the short date format.
 String DateToFilterText(TDateTime Value);
 // "(" Name " " Op " " Quote Value Quote ")".
