@@ -594,3 +594,26 @@ TEST_F(AdoQuery, TypedYesNoWordsAreThoseOfEveryLocaleAndOfTheUsers) {
     EXPECT_EQ(F->AsBoolean(), K.Value == 1);
   }
 }
+
+// A yes/no column holding texts another program wrote reads the same for every
+// user: the words for yes and no of every locale are what they say, a word of
+// one locale ("ja", "oui", "wahr") is no yes, whoever reads it.
+TEST_F(AdoQuery, StoredYesNoTextsReadTheSameForEveryUser) {
+  const std::pair<const char*, bool> Stored[] = {
+      {"ja", false},   {"oui", false},  {"wahr", false}, {"vrai", false}, {"Ja", false}, {"nein", false},
+      {"a", true},     {"t", true},     {"YES", true},   {"true", true},  {"-1", true},  {"ano", true},
+      {"no", false},   {"0", false},    {"x", false},    {" yes", false}};
+  for (const auto& [Text, Value] : Stored) AddData(0, Text, "x");
+  Con->Execute(QStringLiteral("UPDATE Data SET AsMemo = ComponentName"));
+  for (const char* Locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    Q->Close();
+    Q->Open();
+    for (const auto& [Text, Value] : Stored) {
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ComponentName"), QString::fromUtf8(Text), {})) << Text;
+      EXPECT_EQ(Q->FieldByName(QStringLiteral("AsMemo"))->AsBoolean(), Value) << Text;
+    }
+  }
+}

@@ -694,6 +694,15 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
        {"2020-01-05 00:00:00", "0001-01-01 00:00:00", "!'20201305' is not a valid date"}},
       {"de_DE", "DATETIME", "", {"20200105", "2958466"},
        {"!'20200105' is not a valid date", "!'2958466' is not a valid date"}},
+      // a count of days is a number written as its own text: "00010101" is a
+      // date as yyyymmdd writes it (as the text export writes such a date), no count
+      {"de_DE", "DATETIME", "", {"00010101", "20200105"},
+       {"!'00010101' is not a valid date", "!'20200105' is not a valid date"}},
+      {"de_DE", "DATETIME", "", {"043831", "43831,5"}, {"!'043831' is not a valid date", "2020-01-01 12:00:00"}},
+      {"C", "DATETIME", "", {"00010101", "0.5"}, {"!'00010101' is not a valid date", "1899-12-30 12:00:00"}},
+      {"en_US", "DATETIME", "", {"00010101", "43831.50", "-0"},
+       {"!'00010101' is not a valid date", "!'43831.50' is not a valid date", "!'-0' is not a valid date"}},
+      {"fr_FR", "DATETIME", "", {"00010101", "43831"}, {"!'00010101' is not a valid date", "2020-01-01 00:00:00"}},
       {"de_DE", "TEXT(40)", "", {"1.10", "1E5", "0.50", "-0", "10.0", "1e400"}, {"1.10", "1E5", "0.50", "-0", "10.0", "1e400"}},
       {"nl_NL", "DOUBLE", "#,##0", {"1.500", "250.000"}, {"1500", "250000"}},
       {"pt_BR", "CURRENCY", "#,##0", {"1.500", "-12.000"}, {"1500", "-12000"}},
@@ -920,7 +929,7 @@ TEST_F(ImportTest, WorkbookErrorCellsWarnAndDayCountsOutOfRangeAreRefused) {
 // database engine names its row numbers ("rowid") does not stand for the row.
 // The column Nr holds the numbers of other rows (2, 3, 1).
 TEST_F(ImportTest, WorkbookErrorCellsWarnWhateverTheColumnsAreTitled) {
-  const std::vector<QStringList> Titles = {{"Nr"}};
+  const std::vector<QStringList> Titles = {{"Nr"}, {"rowid"}, {"ROWID"}, {"_rowid_"}, {"oid"}, {"rowid", "_rowid_", "oid"}};
   for (const QStringList& Numbers : Titles) {
     SCOPED_TRACE(Numbers.join(u',').toStdString());
     TMemDataSet Book(nullptr);
@@ -1392,6 +1401,13 @@ TEST_F(ImportTest, BlobSourceTextsIntoTextFields) {
   const Case Cases[] = {
       {"abcdefgh", "abcd", "abcdefgh"},
       {"\xc4\x8d" "aj", "\xc4\x8d" "aj", "\xc4\x8d" "aj"},
+      {"\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj", "\xc4\x8d" "aj\xc4\x8d", "\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj"},
+      // a character of two UTF-16 units is not cut in half
+      {"abc\xf0\x9f\x98\x80" "d", "abc", "abc\xf0\x9f\x98\x80" "d"},
+      {"a\xf0\x9f\x98\x80" "bc", "a\xf0\x9f\x98\x80" "b", "a\xf0\x9f\x98\x80" "bc"},
+      // no UTF-8: Windows-1252
+      {"caf\xe9 au lait", "caf\xc3\xa9", "caf\xc3\xa9 au lait"},
+      {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
   };
   TADOConnection* C = OpenDb(QStringLiteral("blobs.mdb"), "CREATE TABLE Bin(Code TEXT(10), Data BLOB);"
                                                           "CREATE TABLE Texts(Code TEXT(10), Short TEXT(4), "
