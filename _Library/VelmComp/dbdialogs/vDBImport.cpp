@@ -1304,8 +1304,8 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     return true;
   }
   Variant Value = SourceValue(Source);
-  // a blob's bytes go into a text field as the text SourceText reads in them
-  if (Value.IsBytes() && IsTextField(Target)) Value = Variant(DecodeText(Value.AsBytes()));
+  // a blob's bytes go into a text field as the text they write
+  if (Value.IsBytes() && IsTextField(Target)) Value = Variant(SourceText(Source));
   if (Value.IsString() && ReadsNumbersOrDates(Target)) {
     // A text (a text file's value) is read by the field in the notation of its
     // whole column: a whole number exactly, a currency amount exactly, a date
