@@ -508,11 +508,27 @@ bool TADOConnection::SourceColumnHas(const String& Table, const String& Column, 
 std::vector<std::pair<String, Variant>> TADOConnection::SourceRow(const String& Table, int Row) {
   std::vector<std::pair<String, Variant>> Values;
   if (!FSource || Row < 0 || !FLoadedTables.contains(Table, Qt::CaseInsensitive)) return Values;
-  // The rows were loaded in order into a new table: row R has the rowid R + 1.
+  // The rows were loaded in order into a new table: row R has the row number
+  // R + 1, read through the first of the engine's names for it that no column
+  // of the sheet is titled with (a sheet may have a column "rowid"). Where
+  // each is a column, row R is the table's (R + 1)th row: a table without an
+  // index is read in the order of its row numbers.
+  QStringList Columns;
+  {
+    const TSqliteStatement Probe = Prepare((QStringLiteral("SELECT * FROM ") + QuoteName(Table)).toUtf8());
+    for (int I = 0; I < sqlite3_column_count(Probe.Get()); ++I)
+      Columns << QString::fromUtf8(sqlite3_column_name(Probe.Get(), I));
+  }
+  String Where = QStringLiteral(" LIMIT 1 OFFSET :R - 1");
+  for (const char* Name : {"rowid", "_rowid_", "oid"})
+    if (!Columns.contains(QLatin1String(Name), Qt::CaseInsensitive)) {
+      Where = QStringLiteral(" WHERE %1 = :R").arg(QLatin1String(Name));
+      break;
+    }
   // Read through a query, each value is of the kind a query of the table gives.
   TADOQuery Q(nullptr);
   Q.SetConnection(this);
-  Q.SQL()->SetText(QStringLiteral("SELECT * FROM %1 WHERE rowid = :R").arg(QuoteName(Table)));
+  Q.SQL()->SetText(QStringLiteral("SELECT * FROM %1").arg(QuoteName(Table)) + Where);
   Q.Parameters()->ParamByName(QStringLiteral("R"))->SetValue(Variant(static_cast<long long>(Row) + 1));
   Q.Open();
   if (!Q.Eof())
@@ -893,9 +909,11 @@ TFieldType FieldTypeOf(TAccessColumnKind Kind) {
   return ftWideMemo;
 }
 
+// A stored yes/no text reads the same for every user: a word of another
+// locale ("ja", "oui") is no yes for anyone.
 bool TextIsTrue(const String& T) {
   bool B = false;
-  return TryYesNoText(T, B) && B;
+  return TryStoredYesNoText(T, B) && B;
 }
 
 }  // namespace

@@ -180,11 +180,14 @@ bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notat
 // as the user's locale writes numbers and amounts.
 bool TryTextToNumber(const String& Text, TTextNotation Notation, Extended& X);
 
-// Reads a word for yes or no, letter case ignored: "1", "-1", "true", "t",
-// "y", "yes", "a", "ano" and "0", "false", "f", "n", "no", "ne" in every
-// locale, and the user's locale's own (its yes and no as the C library
-// names them, "ja" and "nein" under de_DE; its spreadsheets' true and false,
-// "wahr" and "falsch"). False for any other text.
+// Reads a stored word for yes or no, the same for every user, letter case
+// ignored: "1", "-1", "true", "t", "y", "yes", "a", "ano" and "0", "false",
+// "f", "n", "no", "ne". False for any other text.
+bool TryStoredYesNoText(const String& Text, bool& Value);
+// Reads a word for yes or no that the user types or imports: those of
+// TryStoredYesNoText, and the user's locale's own (its yes and no as the C
+// library names them, "ja" and "nein" under de_DE; its spreadsheets' true and
+// false, "wahr" and "falsch"). False for any other text.
 bool TryYesNoText(const String& Text, bool& Value);
 
 class TField : public TComponent {

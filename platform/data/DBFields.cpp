@@ -4,6 +4,7 @@
 #include "ADOSupport.h"
 #include "DBImpl.h"
 #include "Encoding.h"
+#include "SourceReaders.h"
 
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
@@ -736,10 +737,15 @@ TLocaleYesNo LocaleYesNo() {
 
 }  // namespace
 
+bool TryStoredYesNoText(const String& Text, bool& Value) {
+  if (TrueWords().contains(Text, Qt::CaseInsensitive)) return Value = true, true;
+  if (FalseWords().contains(Text, Qt::CaseInsensitive)) return Value = false, true;
+  return false;
+}
+
 bool TryYesNoText(const String& Text, bool& Value) {
+  if (TryStoredYesNoText(Text, Value)) return true;
   auto In = [&Text](const QStringList& Words) { return Words.contains(Text, Qt::CaseInsensitive); };
-  if (In(TrueWords())) return Value = true, true;
-  if (In(FalseWords())) return Value = false, true;
   const TLocaleYesNo W = LocaleYesNo();
   if (In(W.Yes)) return Value = true, true;
   if (In(W.No)) return Value = false, true;
@@ -804,17 +810,22 @@ void TDateTimeField::SetDisplayFormat(const String& V) {
 
 // A count of days written as a plain number (digits, after a minus or none,
 // with FS's decimal separator or none: "43831", "43831.5"), within the
-// calendar's years 1 to 9999.
+// calendar's years 1 to 9999. The number is written as its own text, as a
+// text file's number column is (IsOwnNumberText, with FS's separator): no
+// zero before its first digit or after its last decimal, so "00010101", a
+// date as yyyymmdd writes it, is no count of days.
 static bool ReadDayCount(const String& S, const TFormatSettings& FS, TDateTime& D) {
   int Separators = 0, Digits = 0;
+  String Own = S;
   for (qsizetype I = 0; I < S.size(); ++I) {
     const QChar C = S[I];
     if (C.unicode() >= '0' && C.unicode() <= '9') ++Digits;
-    else if (C == FS.DecimalSeparator && Digits > 0 && I + 1 < S.size()) ++Separators;
+    else if (C == FS.DecimalSeparator && Digits > 0 && I + 1 < S.size()) ++Separators, Own[I] = QLatin1Char('.');
     else if (!(C == QLatin1Char('-') && I == 0)) return false;
   }
   Extended X = 0;
-  if (Digits == 0 || Separators > 1 || !TryStrToFloat(S, X, FS) || !ValidDateTime(X)) return false;
+  if (Digits == 0 || Separators > 1 || !IsOwnNumberText(Own) || !TryStrToFloat(S, X, FS) || !ValidDateTime(X))
+    return false;
   D = X;
   return true;
 }

@@ -3,6 +3,7 @@
 // dataset's error events.
 #include "ADODB.h"
 #include "SysUtils.h"
+#include "../UserLocale.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -551,4 +552,68 @@ TEST_F(AdoQuery, CurrencyColumnsReadTheirRealToFourDecimals) {
   EXPECT_EQ(VarType(Q->FieldByName(QStringLiteral("Price"))->Value()), varDouble);
   EXPECT_EQ(Q->FieldByName(QStringLiteral("Price"))->DisplayText(), QStringLiteral("$100,000,000,000,000,000,000.00"));
   FormatSettings = Saved;
+}
+
+// What the user types into a yes/no field: the words for yes and no of every
+// locale, and those of the user's own (as the C library and the user's
+// spreadsheets write them); any other word is refused, naming it.
+TEST_F(AdoQuery, TypedYesNoWordsAreThoseOfEveryLocaleAndOfTheUsers) {
+  struct Case {
+    const char* Locale;
+    const char* Text;
+    int Value;  // 1 true, 0 false, -1 refused
+  };
+  const Case Cases[] = {
+      {"C", "yes", 1},      {"C", "T", 1},        {"C", "ano", 1},      {"C", "0", 0},       {"C", "No", 0},
+      {"C", "ja", -1},      {"C", "wahr", -1},    {"en_US", "ja", -1},  {"en_US", "oui", -1},
+      {"de_DE", "ja", 1},   {"de_DE", "WAHR", 1}, {"de_DE", "nein", 0}, {"de_DE", "falsch", 0}, {"de_DE", "oui", -1},
+      {"fr_FR", "oui", 1},  {"fr_FR", "vrai", 1}, {"fr_FR", "non", 0},  {"fr_FR", "faux", 0},   {"fr_FR", "ja", -1},
+      {"de_DE", "yes", 1},  {"fr_FR", "f", 0},
+  };
+  AddData(0, "Button1", "x");
+  Q->Open();
+  TField* F = Q->FieldByName(QStringLiteral("AsMemo"));
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Locale) + " " + K.Text);
+    const TUserLocale User(K.Locale);
+    ASSERT_TRUE(User.Set());
+    Q->Edit();
+    F->SetAsBoolean(K.Value != 1);
+    if (K.Value < 0) {
+      try {
+        F->SetText(QString::fromUtf8(K.Text));
+        ADD_FAILURE() << "taken";
+      } catch (const EDatabaseError& E) {
+        EXPECT_EQ(E.Message(), QStringLiteral("'%1' is not a valid boolean value for field 'AsMemo'").arg(K.Text));
+      }
+      Q->Cancel();
+      continue;
+    }
+    F->SetText(QString::fromUtf8(K.Text));
+    Q->Post();
+    EXPECT_EQ(F->AsBoolean(), K.Value == 1);
+  }
+}
+
+// A yes/no column holding texts another program wrote reads the same for every
+// user: the words for yes and no of every locale are what they say, a word of
+// one locale ("ja", "oui", "wahr") is no yes, whoever reads it.
+TEST_F(AdoQuery, StoredYesNoTextsReadTheSameForEveryUser) {
+  const std::pair<const char*, bool> Stored[] = {
+      {"ja", false},   {"oui", false},  {"wahr", false}, {"vrai", false}, {"Ja", false}, {"nein", false},
+      {"a", true},     {"t", true},     {"YES", true},   {"true", true},  {"-1", true},  {"ano", true},
+      {"no", false},   {"0", false},    {"x", false},    {" yes", false}};
+  for (const auto& [Text, Value] : Stored) AddData(0, Text, "x");
+  Con->Execute(QStringLiteral("UPDATE Data SET AsMemo = ComponentName"));
+  for (const char* Locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    Q->Close();
+    Q->Open();
+    for (const auto& [Text, Value] : Stored) {
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ComponentName"), QString::fromUtf8(Text), {})) << Text;
+      EXPECT_EQ(Q->FieldByName(QStringLiteral("AsMemo"))->AsBoolean(), Value) << Text;
+    }
+  }
 }

@@ -694,6 +694,15 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
        {"2020-01-05 00:00:00", "0001-01-01 00:00:00", "!'20201305' is not a valid date"}},
       {"de_DE", "DATETIME", "", {"20200105", "2958466"},
        {"!'20200105' is not a valid date", "!'2958466' is not a valid date"}},
+      // a count of days is a number written as its own text: "00010101" is a
+      // date as yyyymmdd writes it (as the text export writes such a date), no count
+      {"de_DE", "DATETIME", "", {"00010101", "20200105"},
+       {"!'00010101' is not a valid date", "!'20200105' is not a valid date"}},
+      {"de_DE", "DATETIME", "", {"043831", "43831,5"}, {"!'043831' is not a valid date", "2020-01-01 12:00:00"}},
+      {"C", "DATETIME", "", {"00010101", "0.5"}, {"!'00010101' is not a valid date", "1899-12-30 12:00:00"}},
+      {"en_US", "DATETIME", "", {"00010101", "43831.50", "-0"},
+       {"!'00010101' is not a valid date", "!'43831.50' is not a valid date", "!'-0' is not a valid date"}},
+      {"fr_FR", "DATETIME", "", {"00010101", "43831"}, {"!'00010101' is not a valid date", "2020-01-01 00:00:00"}},
       {"de_DE", "TEXT(40)", "", {"1.10", "1E5", "0.50", "-0", "10.0", "1e400"}, {"1.10", "1E5", "0.50", "-0", "10.0", "1e400"}},
       {"nl_NL", "DOUBLE", "#,##0", {"1.500", "250.000"}, {"1500", "250000"}},
       {"pt_BR", "CURRENCY", "#,##0", {"1.500", "-12.000"}, {"1500", "-12000"}},
@@ -929,6 +938,53 @@ TEST_F(ImportTest, WorkbookErrorCellsWarnAndDayCountsOutOfRangeAreRefused) {
     Got << Back->FieldByName("Code")->AsString() + u'|' + (Back->FieldByName("Amount")->IsNull() ? "<null>" : "n") + u'|' +
                FormatDateTime(QStringLiteral("yyyy-mm-dd"), Back->FieldByName("Day")->AsDateTime());
   EXPECT_EQ(Got, QStringList({"A|n|2020-01-01", "B|<null>|2020-01-02", "C|<null>|2020-01-03"}));
+}
+
+// An error cell is a warning when a record the statement takes shows its
+// row, whatever the sheet's columns are titled: a column titled as the
+// database engine names its row numbers ("rowid") does not stand for the row.
+// The column Nr holds the numbers of other rows (2, 3, 1).
+TEST_F(ImportTest, WorkbookErrorCellsWarnWhateverTheColumnsAreTitled) {
+  const std::vector<QStringList> Titles = {{"Nr"}, {"rowid"}, {"ROWID"}, {"_rowid_"}, {"oid"}, {"rowid", "_rowid_", "oid"}};
+  for (const QStringList& Numbers : Titles) {
+    SCOPED_TRACE(Numbers.join(u',').toStdString());
+    TMemDataSet Book(nullptr);
+    Book.FieldDefs()->Add("Code", ftWideString, 10);
+    for (const String& T : Numbers) Book.FieldDefs()->Add(T, ftFloat);
+    Book.FieldDefs()->Add("Amount", ftFloat);
+    Book.CreateDataSet();
+    const double Nan = std::nan("");
+    const std::vector<std::pair<const char*, std::pair<double, double>>> Rows = {
+        {"A", {2, 1.5}}, {"B", {3, Nan}}, {"C", {1, Nan}}};
+    for (const auto& [Code, Values] : Rows) {
+      std::vector<Variant> R{Variant(QString::fromLatin1(Code))};
+      for (qsizetype I = 0; I < Numbers.size(); ++I) R.push_back(Values.first);
+      R.push_back(Values.second);
+      Book.AppendRecord(R);
+    }
+    TvXLSExport X(nullptr);
+    X.SetActionAfter(aaNone);
+    X.SetOptions({xleExportTitles});
+    const String File = Dir.filePath(QStringLiteral("titled%1.xlsx").arg(++SrcNo));
+    X.SetExportFile(File);
+    ASSERT_TRUE(X.ExportDBTable(&Book));
+    auto* S = new TADOConnection(Owner);
+    S->SetConnectionString(QStringLiteral("Provider=Microsoft.ACE.OLEDB.12.0;Data Source=%1;Extended Properties=\"Excel "
+                                          "12.0 Xml;HDR=Yes\"").arg(File));
+    S->Open();
+    TCon->Execute(QStringLiteral("DELETE FROM Target"));
+    Target = OpenQuery(TCon, QStringLiteral("SELECT * FROM Target ORDER BY ID"));
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(OpenQuery(S, QStringLiteral("SELECT Code, Amount AS Price FROM [%1] WHERE Code <> 'B'").arg(S->TableNames().value(0))));
+    Setup(0, {});
+    ASSERT_TRUE(Run());
+    const String Err = Wiz->mErr->Lines()->Text();
+    EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=2;Edit=0;Same=0;Skip=0;Error=0;Warning=1;")) << Err.toStdString();
+    const String Cell = QStringLiteral("cell ") + QChar(char16_t(u'B' + Numbers.size()));
+    EXPECT_TRUE(Err.contains(Cell + QStringLiteral("4 holds the error #NUM!"))) << Err.toStdString();
+    EXPECT_FALSE(Err.contains(Cell + u'3')) << Err.toStdString();
+  }
 }
 
 // A sheet's column of numbers and texts comes as text, its number cells
@@ -1363,6 +1419,48 @@ TEST_F(ImportTest, CalculationsFixedValuesAndTheLengthCut) {
   const auto R = Rows();
   EXPECT_EQ(R.at(QStringLiteral("C1")), QStringLiteral("xx|fixed|1|True"));
   EXPECT_EQ(R.at(QStringLiteral("C2")), QStringLiteral("pa|fixed|1|True"));
+}
+
+// A blob column of a database source into text fields: its bytes are read
+// as a text file's are (UTF-8 when they are valid UTF-8, else the legacy code
+// page), and a text longer than its field is cut on a whole character.
+TEST_F(ImportTest, BlobSourceTextsIntoTextFields) {
+  struct Case {
+    QByteArray Bytes;
+    const char* Short;  // into TEXT(4)
+    const char* Long;   // into TEXT(20) and into a memo field
+  };
+  const Case Cases[] = {
+      {"abcdefgh", "abcd", "abcdefgh"},
+      {"\xc4\x8d" "aj", "\xc4\x8d" "aj", "\xc4\x8d" "aj"},
+      {"\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj", "\xc4\x8d" "aj\xc4\x8d", "\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj"},
+      // a character of two UTF-16 units is not cut in half
+      {"abc\xf0\x9f\x98\x80" "d", "abc", "abc\xf0\x9f\x98\x80" "d"},
+      {"a\xf0\x9f\x98\x80" "bc", "a\xf0\x9f\x98\x80" "b", "a\xf0\x9f\x98\x80" "bc"},
+      // no UTF-8: Windows-1252
+      {"caf\xe9 au lait", "caf\xc3\xa9", "caf\xc3\xa9 au lait"},
+      {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+  };
+  TADOConnection* C = OpenDb(QStringLiteral("blobs.mdb"), "CREATE TABLE Bin(Code TEXT(10), Data BLOB);"
+                                                          "CREATE TABLE Texts(Code TEXT(10), Short TEXT(4), "
+                                                          "Long TEXT(20), Memo LONGTEXT);");
+  for (size_t I = 0; I < std::size(Cases); ++I)
+    C->Execute(QStringLiteral("INSERT INTO Bin VALUES (?, ?)"), {QStringLiteral("K%1").arg(I), Variant(Cases[I].Bytes)});
+  Target = OpenQuery(C, QStringLiteral("SELECT * FROM Texts"));
+  Wizard(OpenQuery(C, QStringLiteral("SELECT * FROM Bin")));
+  Setup(0, {});
+  for (const char* F : {"Short", "Long", "Memo"}) Cb(1, F)->SetText(QStringLiteral("Data"));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(std::size(Cases)))
+      << Wiz->mErr->Lines()->Text().toStdString();
+  TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Texts"));
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Long);
+    ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), QStringLiteral("K%1").arg(I), {}));
+    EXPECT_EQ(Back->FieldByName("Short")->AsString(), QString::fromUtf8(Cases[I].Short));
+    EXPECT_EQ(Back->FieldByName("Long")->AsString(), QString::fromUtf8(Cases[I].Long));
+    EXPECT_EQ(Back->FieldByName("Memo")->AsString(), QString::fromUtf8(Cases[I].Long));
+  }
 }
 
 TEST_F(ImportTest, AbortByTheLogCallback) {

@@ -3,6 +3,7 @@
 #include "ADOConEd.h"
 #include "ADOConStr.h"
 #include "DB.h"
+#include "Encoding.h"
 #include "PropSaveMain.h"
 #include "ReportDialogEntries.h"
 #include "SourceReaders.h"
@@ -748,7 +749,10 @@ bool TvDBImportForm::ApplyCalculations(TField* Field, String& Value) {
       R = true;
     }
   if (dynamic_cast<TStringField*>(Field) && Field->Size() > 0 && Value.size() > Field->Size()) {
-    Value = Value.left(Field->Size());
+    // cut on a whole character, never between the two halves of one
+    qsizetype N = Field->Size();
+    if (Value[N - 1].isHighSurrogate() && Value[N].isLowSurrogate()) --N;
+    Value = Value.left(N);
     R = true;
   }
   return R;
@@ -939,6 +943,14 @@ Variant SourceValue(const TField* Field) {
   const Variant V = Field->Value();
   if (V.IsClear() || !Field->DataSet()->FieldHoldsWrittenNumbers(Field)) return V;
   return Variant(OwnNumberText(V));
+}
+
+// A source field's value as a text: a blob's bytes read as a text file's are
+// (DecodeText: UTF-8 where they are valid UTF-8, else the legacy code page),
+// any other value as SourceValue gives it.
+String SourceText(const TField* Field) {
+  const Variant V = SourceValue(Field);
+  return V.IsBytes() ? DecodeText(V.AsBytes()) : VarToStr(V);
 }
 
 // The source value as the target field holds such values: a number or date
@@ -1306,7 +1318,7 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     if (dynamic_cast<TBooleanField*>(Source)) {
       B = Source->AsBoolean();
     } else if (!Source->IsNull()) {
-      const String Text = VarToStr(SourceValue(Source));
+      const String Text = SourceText(Source);
       if (!TryYesNoText(Text, B))
         throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
                                  .arg(Text, Target->DisplayName()));
@@ -1316,7 +1328,9 @@ bool TvDBImportForm::CopyFieldValue(TField* Target, TField* Source) {
     Target->SetAsBoolean(B);
     return true;
   }
-  const Variant Value = SourceValue(Source);
+  Variant Value = SourceValue(Source);
+  // a blob's bytes go into a text field as the text they write
+  if (Value.IsBytes() && IsTextField(Target)) Value = Variant(SourceText(Source));
   if (Value.IsString() && ReadsNumbersOrDates(Target)) {
     // A text (a text file's value) is read by the field in the notation of its
     // whole column: a whole number exactly, a currency amount exactly, a date
@@ -1406,7 +1420,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
           IT->ImportSourceValue(TF, SourceValue(Src));
           continue;
         }
-        String Text = VarToStr(SourceValue(Src));
+        String Text = SourceText(Src);
         if (TF->FieldKind() == fkData) {
           if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearFieldLogged(TF);
           else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
