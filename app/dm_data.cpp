@@ -15,7 +15,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <sqlite3.h>
 
 #include "TDMDATA_dfm.inc"
 
@@ -128,6 +127,20 @@ bool TDMData::EnsureProjectTemplate() {
   }
 }
 
+namespace {
+
+// Closes a connection whose opening failed, so that nothing is written into
+// what the error calls not opened.
+void CloseAfterFailure(TADOConnection* Con) {
+  try {
+    Con->Close();
+  } catch (const Exception&) {
+    // The error being reported is the one that counts.
+  }
+}
+
+}  // namespace
+
 bool TDMData::OpenDic() {
   try {
     ConDic->Close();
@@ -136,29 +149,39 @@ bool TDMData::OpenDic() {
       Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
     ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
     ConDic->Open();
+    // Said once the dictionary is open.
+    String NotUpgraded;
     try {
       if (UpgradeDictionaryDatabase(ConDic))
         Host()->AddRes(QStringLiteral("Dictionary upgraded: its texts are looked up through an index from now on."));
     } catch (const EDatabaseError& E) {
-      // The upgrade changed nothing (one transaction). A dictionary that
-      // cannot be written is used as it is; another one is not opened.
-      if (!ConDic->ReadOnly() && sqlite3_db_readonly(ConDic->Handle(), "main") == 0)
-        throw EDatabaseError(QStringLiteral("The dictionary %1 cannot be upgraded, so it is not opened; nothing in it "
-                                            "was changed. %2")
-                                 .arg(File, E.Message()));
+      // The upgrade changed nothing (one transaction). The dictionary is used
+      // as it is, its texts' keys given by this connection's own view.
       ProvideDictionaryTextKeys(ConDic);
-      Host()->AddRes(QStringLiteral("The dictionary %1 cannot be upgraded: it cannot be written. It is open as it is; "
-                                    "its texts are looked up without an index until it is opened where it can be "
-                                    "written.")
-                         .arg(File));
+      NotUpgraded = ConDic->CanWrite()
+                        ? QStringLiteral("The dictionary %1 cannot be upgraded now; nothing in it was changed. It is "
+                                         "open as it is: its texts are looked up without an index until it is "
+                                         "upgraded when the program is started again. The cause: %2")
+                              .arg(File, E.Message())
+                        : QStringLiteral("The dictionary %1 cannot be upgraded: it cannot be written. It is open as it "
+                                         "is; its texts are looked up without an index until it is opened where it "
+                                         "can be written.")
+                              .arg(File);
     }
-    if (Host()->UsageProc() && Host()->ResetUsage()) ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount"));
+    if (Host()->UsageProc() && Host()->ResetUsage()) {
+      if (ConDic->CanWrite())
+        ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount"));
+      else
+        Host()->AddRes(QStringLiteral("The usage counts are not reset: the dictionary %1 cannot be written.").arg(File));
+    }
     qDicTbl->Close();
     qDicTbl->Open();
     eqExc->RequeryEx(true);
     eqDicProjects->RequeryEx(true);
     eqDicForms->RequeryEx(true);
+    if (!NotUpgraded.isEmpty()) Host()->AddRes(NotUpgraded);
   } catch (const Exception& E) {
+    CloseAfterFailure(ConDic);
     ShowExceptionMsg(QStringLiteral("Error"), E, true);
     return false;
   }
@@ -167,16 +190,33 @@ bool TDMData::OpenDic() {
 }
 
 bool TDMData::OpenPrj(const String& Path) {
+  FPrjFormsInSession = false;
   try {
     ConPrj->Close();
     ConPrj->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), Path));
     ConPrj->Open();
-    if (UpgradeProjectDatabase(ConPrj))
-      Host()->AddRes(QStringLiteral("Project database upgraded: its forms are known by their form files from now on."));
+    if (!ConPrj->CanWrite() && !ProjectDatabaseHasFormFiles(ConPrj)) {
+      // An older database that cannot be written keeps its forms as they are:
+      // they are matched to their form files in this connection's own copy.
+      ProvideProjectFormFiles(ConPrj);
+      FPrjFormsInSession = true;
+    } else {
+      try {
+        if (UpgradeProjectDatabase(ConPrj))
+          Host()->AddRes(
+              QStringLiteral("Project database upgraded: its forms are known by their form files from now on."));
+      } catch (const EDatabaseError& E) {
+        throw EDatabaseError(QStringLiteral("The project database %1 cannot be upgraded now, so it is not opened; "
+                                            "nothing in it was changed. %2")
+                                 .arg(Path, E.Message()));
+      }
+    }
     eqPrjForms->RequeryEx(true);
     eqPrjData->RequeryEx(true);
     Host()->ReloadDataList();
   } catch (const Exception& E) {
+    FPrjFormsInSession = false;
+    CloseAfterFailure(ConPrj);
     ShowExceptionMsg(QStringLiteral("Error"), E, false);
     return false;
   }
@@ -430,9 +470,7 @@ bool Holds(const std::vector<int>& List, int Value) { return std::find(List.begi
 
 }  // namespace
 
-bool TDMData::PrjWritable() const {
-  return ConPrj->Connected() && !ConPrj->ReadOnly() && sqlite3_db_readonly(ConPrj->Handle(), "main") == 0;
-}
+bool TDMData::PrjWritable() const { return ConPrj->CanWrite(); }
 
 std::vector<TDMData::TUnlistedForm> TDMData::UnlistedForms(const QStringList& Files) const {
   const QSet<QString> Listed(Files.begin(), Files.end());
@@ -566,8 +604,8 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     }
   }
   // A database that cannot be written keeps its forms as they are (the
-  // opening says so).
-  if ((!Matched.empty() || !Moved.empty()) && PrjWritable()) {
+  // opening says so); an older one is matched in the session's copy.
+  if ((!Matched.empty() || !Moved.empty()) && (PrjWritable() || FPrjFormsInSession)) {
     try {
       InTransaction(ConPrj, [&] {
         for (const auto* List : {&Matched, &Moved})

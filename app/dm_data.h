@@ -191,9 +191,14 @@ public:
   // logged and gives false.
   bool EnsureProjectTemplate();
   // Opens the dictionary (made from its script when missing) and its lists.
-  // A failure is shown and ends the application; false.
+  // One of an older version that cannot be upgraded (it cannot be written, or
+  // the upgrade fails) is used as it is, as the log says. A failure is shown,
+  // leaves the dictionary closed and ends the application; false.
   bool OpenDic();
-  // Opens the project database Path and its rows; a failure is shown; false.
+  // Opens the project database Path and its rows. One of an older version that
+  // cannot be written opens for reading, its forms matched to their form files
+  // for this opening only (PrjFormsInSession); one whose upgrade fails
+  // otherwise is not opened. A failure is shown and leaves it closed; false.
   bool OpenPrj(const String& Path);
   // The project file the project database DatabaseFile records as its own;
   // empty when it records none. Raises when the file cannot be read.
@@ -280,6 +285,9 @@ public:
   int TranslatedRows(const std::vector<int>& IDs) const;
   // Whether the open project database can be written.
   bool PrjWritable() const;
+  // Whether the open project database is an older one that cannot be written,
+  // whose forms are matched to their form files for this opening only.
+  bool PrjFormsInSession() const { return FPrjFormsInSession; }
 
   // ---- exceptions and translation (dm_data_trans.cpp) ----
   // The open rows: neither excepted, translated nor ignored.
@@ -364,6 +372,7 @@ private:
   TDMDataHost* FHost = nullptr;
   // The languages last reported as left out of the dictionary list.
   QStringList FSkippedLangs;
+  bool FPrjFormsInSession = false;
   // The original texts AddToDic has added in its run (letter case folded).
   QSet<QString> FAddedTexts;
 };

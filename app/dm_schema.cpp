@@ -37,8 +37,12 @@ bool HasDictionaryView(TADOConnection* Con) {
 String DictionaryScript() { return ReadResource(":/polyglade/db/dictionary.sql"); }
 String ProjectTemplateScript() { return ReadResource(":/polyglade/db/_empty.sql"); }
 
+bool ProjectDatabaseHasFormFiles(TADOConnection* Con) {
+  return Con->FieldNames(QStringLiteral("Forms")).contains(QStringLiteral("FormFile"), Qt::CaseInsensitive);
+}
+
 bool UpgradeProjectDatabase(TADOConnection* Con) {
-  if (Con->FieldNames(QStringLiteral("Forms")).contains(QStringLiteral("FormFile"), Qt::CaseInsensitive)) return false;
+  if (ProjectDatabaseHasFormFiles(Con)) return false;
   InTransaction(Con, [Con] {
     Con->Execute(QStringLiteral("ALTER TABLE Forms ADD COLUMN FormFile TEXT(255)"));
     Con->Execute(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS Forms_FormFile ON Forms (FormFile)"));
@@ -90,6 +94,18 @@ void ProvideDictionaryTextKeys(TADOConnection* Con) {
       if (S.startsWith(QLatin1String("CREATE VIEW "))) S.replace(0, 12, QStringLiteral("CREATE TEMP VIEW "));
       Con->Execute(S);
     }
+}
+
+void ProvideProjectFormFiles(TADOConnection* Con) {
+  const String Script = ProjectTemplateScript();
+  const QStringList Table = ScriptStatements(Script, QStringLiteral("CREATE TABLE Forms "));
+  const QStringList Index = ScriptStatements(Script, QStringLiteral("CREATE UNIQUE INDEX Forms_FormFile "));
+  if (Table.size() != 1 || Index.size() != 1)
+    throw EDatabaseError(QStringLiteral("The project template script does not make the table Forms."));
+  Con->Execute(QStringLiteral("DROP TABLE IF EXISTS temp.Forms"));
+  Con->Execute(String(Table[0]).replace(0, 13, QStringLiteral("CREATE TEMP TABLE ")));
+  Con->Execute(String(Index[0]).replace(QStringLiteral("INDEX Forms_FormFile"), QStringLiteral("INDEX temp.Forms_FormFile")));
+  Con->Execute(QStringLiteral("INSERT INTO temp.Forms (FormID, FormName) SELECT FormID, FormName FROM main.Forms"));
 }
 
 bool UpgradeDictionaryDatabase(TADOConnection* Con) {
@@ -236,10 +252,12 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
   try {
     Con->Execute(QStringLiteral("DROP VIEW IF EXISTS qDictionary"));
     Con->Execute(Sql);
-    Con->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = :ObjectName"),
+    // Into the stored table, also where a copy of it stands in the temporary
+    // schema (ProvideDictionaryTextKeys).
+    Con->Execute(QStringLiteral("DELETE FROM main._ColumnTypes WHERE ObjectName = :ObjectName"),
                  {Variant(QStringLiteral("qDictionary"))});
     for (const String& L : Used)
-      Con->Execute(QStringLiteral("INSERT INTO _ColumnTypes (ObjectName, ColumnName, TypeName) VALUES "
+      Con->Execute(QStringLiteral("INSERT INTO main._ColumnTypes (ObjectName, ColumnName, TypeName) VALUES "
                                   "(:ObjectName, :ColumnName, :TypeName)"),
                    {Variant(QStringLiteral("qDictionary")), Variant(L), Variant(QStringLiteral("LONGTEXT"))});
     Con->CommitTrans();

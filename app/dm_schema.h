@@ -23,6 +23,14 @@ String ProjectTemplateScript();
 // forms stored before; TDMData::MatchStoredForms fills it in). Nothing stored
 // changes; in one transaction. True when the database was upgraded.
 bool UpgradeProjectDatabase(TADOConnection* Con);
+// Whether the project database keeps its forms' files (Forms.FormFile).
+bool ProjectDatabaseHasFormFiles(TADOConnection* Con);
+// For an older project database that cannot be written (so not upgraded): a
+// copy of its table Forms with the column FormFile (empty), as the template's
+// script makes it, in the connection's temporary schema, where it stands for
+// the stored table until the connection closes; the forms are matched to
+// their files there. Nothing stored changes.
+void ProvideProjectFormFiles(TADOConnection* Con);
 
 // Gives a dictionary made by an older version what a new one holds: the index
 // of the texts' keys and the view qTexts with the column TextKey, both as the

@@ -622,9 +622,14 @@ void TMain::LoadProject(const String& FileName) {
   OpenProjectDB(ProjectDBFile(Own));
   if (DMData && DMData->ConPrj->Connected() && !DMData->PrjWritable()) {
     // Read only: what it holds is listed and saved, nothing is written into it.
-    AddRes(QStringLiteral("The project database %1 cannot be written: its forms cannot be matched to moved form "
-                          "files, and nothing can be loaded, translated or marked in it. It is open for reading; the "
-                          "localized DFM files can be saved from it.")
+    AddRes((DMData->PrjFormsInSession()
+                ? QStringLiteral("The project database %1 was made by an older version and cannot be written, so it "
+                                 "is not upgraded: its forms are matched to their form files for this opening only, "
+                                 "and nothing can be loaded, translated or marked in it. It is open for reading; the "
+                                 "localized DFM files can be saved from it.")
+                : QStringLiteral("The project database %1 cannot be written: its forms cannot be matched to moved form "
+                                 "files, and nothing can be loaded, translated or marked in it. It is open for "
+                                 "reading; the localized DFM files can be saved from it."))
                .arg(DMData->ConPrj->FileName()));
   } else if (DMData && DMData->ConPrj->Connected()) {
     try {
@@ -1135,9 +1140,17 @@ void TMain::btSaveDFMClick(TObject*) {
         // A file read in the legacy code page takes translations in it where they fit.
         if (tempS->Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
         ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
-        // Written in the source's encoding, byte-order mark and line breaks.
+        // Written in the source's encoding, byte-order mark and line breaks,
+        // ending as the source did (its last line may have no line break).
         tempS->SetText(L->Text());
-        tempS->SaveToFile(DestDir + FileName);
+        tempS->SetTrailingLineBreak(tempS->ReadWithFinalLineBreak());
+        try {
+          tempS->SaveToFile(DestDir + FileName);
+        } catch (...) {
+          tempS->SetTrailingLineBreak(true);
+          throw;
+        }
+        tempS->SetTrailingLineBreak(true);
       }
       if (!Folders.contains(DestDir)) Folders << DestDir;
     }

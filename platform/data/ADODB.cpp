@@ -234,6 +234,8 @@ void TADOConnection::SetConnected(bool Value) {
 
 void TADOConnection::Open() { SetConnected(true); }
 
+bool TADOConnection::CanWrite() const { return FDb && !FReadOnlyDb && sqlite3_db_readonly(FDb, "main") == 0; }
+
 void TADOConnection::Close() { SetConnected(false); }
 
 void TADOConnection::Loaded() {

@@ -87,6 +87,12 @@ public:
 
   bool Connected() const { return FDb != nullptr; }
   void SetConnected(bool Value);
+  // Whether statements may write the open database: it was not opened for
+  // reading (the mode, or Mode=Read in the connection string) and the engine
+  // could open its file for writing (a file the user may only read opens for
+  // reading). False when closed and for outside data. A database another
+  // program holds locked can still be written: a write waits for it.
+  bool CanWrite() const;
   void Open();
   // Closes every dataset of the connection first.
   void Close();

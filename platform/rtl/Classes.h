@@ -456,6 +456,10 @@ public:
   virtual void SetText(const String& Value);
   const String& LineBreak() const { return FLineBreak; }
   void SetLineBreak(const String& Value) { FLineBreak = Value; }
+  // Whether Text (and so a saved file) ends the last line with LineBreak too
+  // (default); when false the last line has none.
+  bool TrailingLineBreak() const { return FTrailingLineBreak; }
+  void SetTrailingLineBreak(bool Value) { FTrailingLineBreak = Value; }
 
   // The lines joined by Delimiter; lines holding blanks, the delimiter or the
   // quote character are quoted (not blanks with StrictDelimiter). Reading splits
@@ -482,6 +486,10 @@ public:
   void SaveToStream(TStream* Stream, TEncoding* AEncoding = nullptr) const;
   // The encoding read or last set (nullptr: none yet).
   TEncoding* Encoding() const { return FFormat.Encoding; }
+  // Whether the text last read ended its last line with a line break (true
+  // before anything is read and for an empty text); TrailingLineBreak set to
+  // it writes the text back ending as it was read.
+  bool ReadWithFinalLineBreak() const { return FFormat.FinalLineBreak; }
   // Whether an explicitly given encoding is written with its byte-order mark.
   bool WriteBOM() const { return FWriteBOM; }
   void SetWriteBOM(bool Value) { FWriteBOM = Value; }
@@ -506,6 +514,7 @@ private:
   QChar FQuoteChar = u'"';
   bool FStrictDelimiter = false;
   bool FWriteBOM = true;
+  bool FTrailingLineBreak = true;
   String FLineBreak = QStringLiteral("\r\n");
   TTextFormat FFormat;
 };

@@ -833,6 +833,7 @@ String DecodeText(const QByteArray& Bytes, TEncoding* Encoding, TTextFormat* For
     Format->Encoding = Found;
     Format->WithBOM = Skip > 0;
     Format->LineBreak.clear();
+    Format->FinalLineBreak = Text.isEmpty() || Text.endsWith(u'\n') || Text.endsWith(u'\r');
     for (qsizetype I = 0; I < Text.size(); ++I) {
       const QChar C = Text.at(I);
       if (C == u'\n') { Format->LineBreak = QStringLiteral("\n"); break; }

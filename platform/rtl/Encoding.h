@@ -160,6 +160,7 @@ struct TTextFormat {
   TEncoding* Encoding = nullptr;  // nullptr: nothing read yet
   bool WithBOM = false;
   String LineBreak;               // first line break found; empty when none
+  bool FinalLineBreak = true;     // false: the text ends in a line without a line break
 };
 
 // Decodes Bytes. With Encoding null the encoding is detected (mark, UTF-8,

@@ -162,6 +162,7 @@ void TStrings::Assign(TPersistent* Source) {
       FQuoteChar = Src->FQuoteChar;
       FStrictDelimiter = Src->FStrictDelimiter;
       FLineBreak = Src->FLineBreak;
+      FTrailingLineBreak = Src->FTrailingLineBreak;
       AddStrings(Src);
     } catch (...) {
       EndUpdate();
@@ -227,7 +228,7 @@ String TStrings::Text() const {
   Result.reserve(Total);
   for (int I = 0; I < N; ++I) {
     Result += Get(I);
-    Result += FLineBreak;
+    if (FTrailingLineBreak || I + 1 < N) Result += FLineBreak;
   }
   return Result;
 }
@@ -607,6 +608,7 @@ String TStringList::Text() const {
     Result += It.Str;
     Result += Break;
   }
+  if (!TrailingLineBreak() && !FList.isEmpty()) Result.chop(Break.size());
   return Result;
 }
 

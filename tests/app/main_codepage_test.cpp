@@ -108,6 +108,49 @@ TEST_F(MainCodePage, FormsInTheLegacyCodePageKeepTheirBytes) {
   EXPECT_EQ(Read("p/DFM_uk/Unit1.dfm"), Expected);
 }
 
+// A form file whose last line has no line break (as some editors leave it)
+// ends so when saved: untranslated it is the same file, translated only the
+// translated line changes; in each of its encodings and line breaks.
+TEST_F(MainCodePage, AFormWithoutAFinalLineBreakEndsAsItWasRead) {
+  struct TCase {
+    const char* Folder;
+    QByteArray Bytes;
+  };
+  const TCase Cases[] = {
+      {"crlf", "object Form1: TForm1\r\n  Caption = 'Open'\r\n  Hint = 'gr\xC3\xBC\xC3\x9F'\r\nend"},
+      {"lf", "object Form1: TForm1\n  Caption = 'Open'\n  Hint = 'gr\xC3\xBC\xC3\x9F'\nend"},
+      {"legacy", "object Form1: TForm1\r\n  Caption = 'Open'\r\n  Hint = 'gr\xFC\xDF'\r\nend"},
+      {"utf16", QByteArray("\xFF\xFE") + TEncoding::Unicode()->GetBytes("object Form1: TForm1\r\n  Caption = 'Open'\r\nend")},
+      {"blanks", "object Form1: TForm1\r\n  Caption = 'Open'\r\nend\r\n  "},
+  };
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Folder);
+    const String Dir = QString::fromLatin1(C.Folder);
+    Write(Dir + "/Unit1.dfm", C.Bytes);
+    Write(Dir + "/" + Dir + ".dpr", "uses Unit1 in 'Unit1.pas';");
+    W->OpenProject(Path(Dir + "/" + Dir + ".dpr"));
+    W->btLoadTransClick(W->btLoadTrans);
+    W->btSaveDFMClick(W->btSaveDFM);
+    EXPECT_EQ(Read(Dir + "/DFM_cs/Unit1.dfm"), C.Bytes);
+    EXPECT_EQ(Read(Dir + "/DFM_en/Unit1.dfm"), C.Bytes);
+
+    Execute("UPDATE Data SET ValueTranslated = 'Zavrit', Translated = true WHERE PropertyName = 'Caption'");
+    W->btSaveDFMClick(W->btSaveDFM);
+    QByteArray Expected = C.Bytes;
+    const bool Wide = Dir == "utf16";
+    const auto Bytes = [Wide](const char* Text) {
+      return Wide ? TEncoding::Unicode()->GetBytes(QString::fromLatin1(Text)) : QByteArray(Text);
+    };
+    Expected.replace(Bytes("Caption = 'Open'"), Bytes("Caption = 'Zavrit'"));
+    EXPECT_NE(Expected, C.Bytes);
+    EXPECT_EQ(Read(Dir + "/DFM_cs/Unit1.dfm"), Expected);
+    W->CloseProject();
+  }
+}
+
 // A Western form (Windows-1252) loaded with a double-byte code page chosen by
 // mistake: saved untranslated it is the same file, and a translation changes
 // only its own line; the file stays in the code page.

@@ -759,6 +759,81 @@ TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
             Before);
 }
 
+// A project database of the version that knew forms by their list places,
+// in a file that cannot be written, opens for reading too: its forms are
+// matched to their form files for this opening only, as the log says, the
+// localized files are saved from it, nothing is loaded into it, and the file
+// stays as it was, to be upgraded where it can be written. One whose upgrade
+// fails though it can be written (another program holds a write transaction
+// on it) is not opened, as the error and the log say, and is left as it was.
+TEST_F(MainForms, AnOlderProjectDatabaseThatCannotBeWrittenOpensForReading) {
+  Open();
+  LoadAll();
+  TranslateByHand();
+  W->CloseProject();
+  MakeOlder();
+  TADOConnection Con(nullptr);
+  Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("P.mdb")));
+  Con.Open();
+  auto Stored = [&Con] {
+    return QueryRows(&Con, "SELECT * FROM Forms ORDER BY FormID") + QueryRows(&Con, "SELECT * FROM Data ORDER BY ID");
+  };
+  const QStringList Before = Stored();
+  Con.Close();
+  TExpected E;
+  for (const String& Key : BaseListed) E.Prefix[Key] = "cs:";
+  {
+    TFailingFileCalls ReadOnly(Path("P.mdb"), fcOpenWrite);
+    W->mRes->Lines()->Clear();
+    Open();
+    EXPECT_TRUE(DMData->ConPrj->Connected());
+    EXPECT_FALSE(DMData->PrjWritable());
+    EXPECT_FALSE(Logged("Project database NOT opened, functions is limited.")) << Log().join('\n').toStdString();
+    EXPECT_TRUE(Logged("Project database opened: " + Path("P.mdb"))) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter("cannot be").join('\n'),
+              "The project database " + Path("P.mdb") +
+                  " was made by an older version and cannot be written, so it is not upgraded: its forms are "
+                  "matched to their form files for this opening only, and nothing can be loaded, translated or "
+                  "marked in it. It is open for reading; the localized DFM files can be saved from it.");
+    EXPECT_EQ(Unmatched(), QStringList()) << Log().join('\n').toStdString();
+    for (int I = 0; I < W->lbDFMFiles->Count(); ++I) EXPECT_TRUE(W->lbDFMFiles->Checked(I)) << I;
+    CheckSave(BaseListed, E, "saved from the older database read");
+    String Warning;
+    AnswerReading(Warning, mrOk);
+    LoadOne(2);
+    EXPECT_EQ(Warning, "The project database " + Path("P.mdb") +
+                           " is open for reading only: nothing can be loaded, translated or marked in it.");
+    W->CloseProject();
+    EXPECT_GT(ReadOnly.Refused(), 0);
+  }
+  Con.Open();
+  EXPECT_EQ(Stored(), Before);
+
+  // Held by another program: not opened, and not changed.
+  Con.BeginTrans();
+  Con.Execute("DELETE FROM Data WHERE 1 = 0");
+  String Error;
+  AnswerReading(Error, mrOk);
+  W->mRes->Lines()->Clear();
+  Open();
+  Con.RollbackTrans();
+  EXPECT_TRUE(Error.contains("The project database " + Path("P.mdb") +
+                             " cannot be upgraded now, so it is not opened; nothing in it was changed."))
+      << Error.toStdString();
+  EXPECT_TRUE(Logged("Project database NOT opened, functions is limited."));
+  EXPECT_FALSE(DMData->ConPrj->Connected());
+  EXPECT_TRUE(Log().filter("open for reading").isEmpty()) << Log().join('\n').toStdString();
+  EXPECT_EQ(Stored(), Before);
+  W->CloseProject();
+
+  // Where it can be written it is upgraded, its forms matched for good.
+  Open();
+  EXPECT_TRUE(Logged("Project database upgraded: its forms are known by their form files from now on."));
+  EXPECT_EQ(QueryRows(&Con, "SELECT FormFile FROM Forms ORDER BY FormID"),
+            (QStringList{"UA.dfm", "UB.dfm", "UMain.dfm", "sub2/UMain.dfm", "UOrder.dfm"}));
+  CheckSave(BaseListed, E, "saved after the upgrade");
+}
+
 // The page "Final" and the log tell what the last save wrote: a refused save
 // clears the lines of the one before and says why; one that stops part-way
 // lists the folders written before it stopped and the error.

@@ -373,6 +373,18 @@ protected:
   static QStringList StoredTexts() {
     return QueryRows(DMData->ConDic, "SELECT TextID, FormName, Lang, TextValue FROM qTexts ORDER BY TextID, Lang, ID");
   }
+  // The open dictionary as the version before text keys left it.
+  static void MakeDictionaryOlder() {
+    DMData->ConDic->Execute("DROP INDEX Texts_TextKey");
+    DMData->ConDic->Execute("DROP VIEW qTexts");
+    DMData->ConDic->Execute(
+        "CREATE VIEW qTexts AS SELECT Forms.ProjectID AS ProjectID, Projects.ProjectName AS ProjectName, "
+        "Texts.FormID AS FormID, Forms.FormName AS FormName, Texts.TextID AS TextID, Texts.Lang AS Lang, "
+        "Texts.TextValue AS TextValue, Texts.ComponentName AS ComponentName, Texts.PropertyName AS PropertyName, "
+        "Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID FROM Texts "
+        "LEFT JOIN Forms ON Forms.FormID = Texts.FormID LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID");
+    DMData->ConDic->Execute("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'");
+  }
   // The translation of the one text of a form Main holding FormText, loaded
   // and translated from Orig into Dest in a project of its own.
   String TranslateForm(const char* FormText, const char* Orig, const char* Dest) {
@@ -701,15 +713,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
   StartWindow();
   InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\nCompany", "2|Main|cs|Osoba\nFirma"}, 11);
-  DMData->ConDic->Execute("DROP INDEX Texts_TextKey");
-  DMData->ConDic->Execute("DROP VIEW qTexts");
-  DMData->ConDic->Execute(
-      "CREATE VIEW qTexts AS SELECT Forms.ProjectID AS ProjectID, Projects.ProjectName AS ProjectName, "
-      "Texts.FormID AS FormID, Forms.FormName AS FormName, Texts.TextID AS TextID, Texts.Lang AS Lang, "
-      "Texts.TextValue AS TextValue, Texts.ComponentName AS ComponentName, Texts.PropertyName AS PropertyName, "
-      "Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID FROM Texts "
-      "LEFT JOIN Forms ON Forms.FormID = Texts.FormID LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID");
-  DMData->ConDic->Execute("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'");
+  MakeDictionaryOlder();
   const QStringList Stored = StoredTexts();
   CloseWindow();
   const String Dic = Path("Dic/dictionary.mdb");
@@ -738,6 +742,86 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
       << Log().join('\n').toStdString();
   EXPECT_EQ(StoredTexts(), Stored);
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
+}
+
+// A dictionary that cannot be written opens though the usage counts are to be
+// reset at start: they are kept, as the log says.
+TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenKeepsItsUsageCounts) {
+  StartWindow();
+  DMData->ConDic->Execute("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')");
+  W->chUsageProc->SetChecked(true);
+  W->chResetUsage->SetChecked(true);
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  {
+    TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
+    StartWindow();
+    EXPECT_TRUE(W->chResetUsage->Checked());
+    EXPECT_TRUE(DMData->ConDic->Connected());
+    EXPECT_TRUE(Logged("The usage counts are not reset: the dictionary " + Dic + " cannot be written."))
+        << Log().join('\n').toStdString();
+    EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+    EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT COUNT(*) FROM Texts_UsageCount"), QStringList{"1"});
+    CloseWindow();
+  }
+  StartWindow();
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT COUNT(*) FROM Texts_UsageCount"), QStringList{"0"});
+}
+
+// An older dictionary whose upgrade fails though it can be written (another
+// program holds a write transaction on it at start) is used as it is for the
+// run, as the log says: nothing in it is changed by the upgrade, its texts
+// translate a form, what the run writes goes into it once the other program is
+// done, and the next start upgrades it.
+TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\nCompany", "2|Main|cs|Osoba\nFirma"}, 11);
+  W->RefreshDictionary(true);
+  MakeDictionaryOlder();
+  const QStringList Stored = StoredTexts();
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+  Other.Open();
+  auto Older = [&Other] {
+    return QueryRows(&Other, "SELECT name FROM sqlite_master WHERE name = 'Texts_TextKey'").isEmpty() &&
+           !Other.FieldNames("qTexts").contains("TextKey", Qt::CaseInsensitive);
+  };
+  Other.BeginTrans();
+  Other.Execute("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')");
+  StartWindow();
+  Other.RollbackTrans();
+  ASSERT_TRUE(DMData->ConDic->Connected());
+  EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+  EXPECT_FALSE(Log().join('\n').contains("Dictionary upgraded")) << Log().join('\n').toStdString();
+  const QStringList Said = Log().filter("cannot be upgraded");
+  ASSERT_EQ(Said.size(), 1) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Said[0].startsWith("The dictionary " + Dic + " cannot be upgraded now; nothing in it was changed. It is "
+                                 "open as it is: its texts are looked up without an index until it is upgraded when "
+                                 "the program is started again. The cause: "))
+      << Said[0].toStdString();
+  EXPECT_TRUE(Said[0].contains("locked")) << Said[0].toStdString();
+  EXPECT_TRUE(Older());
+  EXPECT_EQ(StoredTexts(), Stored);
+  // Opening a project files it in the dictionary; its texts translate.
+  EXPECT_EQ(TranslateForm("Hint = 'Person'#13#10'Company'", "en", "cs"), "Osoba\r\nFirma");
+  EXPECT_EQ(QueryRows(&Other, "SELECT ProjectName FROM Projects ORDER BY ProjectID"), (QStringList{"Shop", "P.dpr"}));
+  // A new language's column in the dictionary list has its kind stored.
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'de', 'Öffnen')");
+  W->RefreshDictionary(true);
+  EXPECT_EQ(QueryRows(&Other, "SELECT TypeName FROM _ColumnTypes WHERE ObjectName = 'qDictionary' AND ColumnName = 'de'"),
+            QStringList{"LONGTEXT"});
+  EXPECT_TRUE(Older());
+  W->CloseProject();
+  CloseWindow();
+
+  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
+  StartWindow();
+  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+      << Log().join('\n').toStdString();
+  EXPECT_FALSE(Older());
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
 }
 
 // A project and form the import adds are the ones the main window files texts

@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include "../FailingFileCalls.h"
 
 namespace {
 
@@ -153,6 +155,45 @@ TEST_F(AdoConnection, ReadOnlyModeRefusesWrites) {
   Con->SetMode(cmShareDenyNone);
   Con->Open();
   EXPECT_EQ(Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)")), 1);
+}
+
+// Whether the open connection can write, as a write finds it: not when it is
+// opened for reading by its mode or its connection string, or when its file
+// opens for reading only (it cannot be opened for writing); nor when closed.
+TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  EXPECT_TRUE(Con->CanWrite());
+  Con->Close();
+  EXPECT_FALSE(Con->CanWrite());
+  struct TCase {
+    const char* What;
+    TConnectMode Mode;
+    const char* Extra;
+    bool FileReadOnly;
+    bool Writes;
+  };
+  const TCase Cases[] = {
+      {"shared", cmShareDenyNone, "", false, true},
+      {"the mode Read", cmRead, "", false, false},
+      {"Mode=Read in the connection string", cmShareDenyNone, ";Mode=Read", false, false},
+      {"a file that opens for reading only", cmShareDenyNone, "", true, false},
+  };
+  for (const TCase& C : Cases) {
+    std::optional<TFailingFileCalls> ReadOnly;
+    if (C.FileReadOnly) ReadOnly.emplace(Path, fcOpenWrite);
+    Con->SetMode(C.Mode);
+    Con->SetConnectionString(JetString(Path) + QString::fromLatin1(C.Extra));
+    Con->Open();
+    EXPECT_EQ(Con->CanWrite(), C.Writes) << C.What;
+    bool Wrote = true;
+    try {
+      Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));
+    } catch (const EDatabaseError&) {
+      Wrote = false;
+    }
+    EXPECT_EQ(Wrote, C.Writes) << C.What;
+    Con->Close();
+  }
 }
 
 TEST_F(AdoConnection, BoundValuesAreStoredLiterally) {

@@ -530,6 +530,44 @@ TEST_F(TextFiles, StringListsWriteBackAsTheyRead) {
   EXPECT_EQ(L.Text(), QString::fromUtf8("grüß\r\nmore\r\n"));
 }
 
+// Without a trailing line break the last line ends the text; a list told
+// whether the text it read ended with one writes it back ending as it did.
+TEST_F(TextFiles, AListWritesTheFileEndAsItWasReadWhenAsked) {
+  struct Case {
+    const char* What;
+    QByteArray Bytes;
+    bool Final;
+  };
+  const std::vector<Case> Cases = {
+      {"CR LF", QByteArray("one\r\ntwo\r\n"), true},
+      {"CR LF, no final line break", QByteArray("one\r\ntwo"), false},
+      {"UTF-16 LE with LF, no final line break", QByteArray("\xFF\xFE") + Utf16Le(u"one\ntwo"), false},
+      {"CR, no final line break", QByteArray("one\rtwo"), false},
+      {"one legacy line without a line break", QByteArray("gr\xFC\xDF"), false},
+      {"a last line of blanks", QByteArray("one\r\n  "), false},
+      {"an empty file", QByteArray(), true},
+  };
+  for (const Case& C : Cases) {
+    const String F = Path("end.txt");
+    Put(F, C.Bytes);
+    TStringList L;
+    L.LoadFromFile(F);
+    EXPECT_EQ(L.ReadWithFinalLineBreak(), C.Final) << C.What;
+    L.SetTrailingLineBreak(L.ReadWithFinalLineBreak());
+    L.SaveToFile(F);
+    EXPECT_EQ(Get(F), C.Bytes) << C.What;
+  }
+  TStringList L;
+  L.SetText(QStringLiteral("a\r\nb\r\n"));
+  L.SetTrailingLineBreak(false);
+  EXPECT_EQ(L.Text(), "a\r\nb");
+  TStringList Copy;
+  Copy.Assign(&L);
+  EXPECT_EQ(Copy.Text(), "a\r\nb");
+  L.Clear();
+  EXPECT_EQ(L.Text(), "");
+}
+
 TEST_F(TextFiles, PathsDifferingInLetterCaseFindTheFile) {
   QDir(Dir.path()).mkdir(QStringLiteral("Forms"));
   const String Real = Dir.filePath(QStringLiteral("Forms/Main.dfm"));
