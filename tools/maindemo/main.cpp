@@ -4,8 +4,9 @@
 // (a page name followed by "+popup" opens the grid popup too; "dictionary+export"
 // clicks the dictionary's Export button; "dictionary+import" clicks its Import
 // button and opens the workbook named by POLY_DEMO_IMPORT in the wizard, which
-// goes on to the mapping page, or with POLY_DEMO_IMPORT_RUN set runs the import
-// of all records and shows its result; "+filter" opens the filter dialog of the
+// goes on to the mapping page, with POLY_DEMO_IMPORT_CHECK set to the check of the
+// import, or with POLY_DEMO_IMPORT_RUN set runs the import of all records and shows
+// its result; "+filter" opens the filter dialog of the
 // page's grid, "+edit" types into the grid's second column; "dictionary+fill" adds
 // the untranslated texts to the dictionary first; "translation+walk" opens the translation dialog,
 // moves on three rows and saves a translation typed on the fourth; "translation+ask"
@@ -103,9 +104,10 @@ int main(int argc, char** argv) {
         F->SetWindowState(wsMaximized);  // every mapping row in sight
         F->SelectSourceFile(qEnvironmentVariable("POLY_DEMO_IMPORT"));
         F->btNextClick(nullptr);
-        if (!qEnvironmentVariableIsSet("POLY_DEMO_IMPORT_RUN")) return;
-        F->btNextClick(nullptr);
-        F->btRunClick(nullptr);
+        const bool Check = qEnvironmentVariableIsSet("POLY_DEMO_IMPORT_CHECK");
+        if (!Check && !qEnvironmentVariableIsSet("POLY_DEMO_IMPORT_RUN")) return;
+        F->btNextClick(nullptr);  // the check of what the run would do
+        if (!Check) F->btRunClick(nullptr);
       });
       Main->btImport->Click();
     });
