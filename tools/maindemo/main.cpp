@@ -16,7 +16,8 @@
 // duplicates a rule, types into its second column and closes the window, which asks;
 // "final+save" saves the localized files (English to Czech); "final+refused" saves them, then saves again into a subfolder
 // outside the form files' folders, which is refused; "project+loadall" clicks "Load and
-// Translate all" (English to Czech), its question left open; "dictionary+editor" adds the
+// Translate all" (English to Czech), its question left open; "project+loadone" loads the
+// first form alone after a hand translation, its question left open; "dictionary+editor" adds the
 // untranslated texts to the dictionary and opens the dictionary editor)
 #include "Dialogs.h"
 #include "Forms.h"
@@ -188,6 +189,15 @@ int main(int argc, char** argv) {
       Main->cbLangOrig_nostore->SetText(QStringLiteral("en"));
       Main->cbLangDest_nostore->SetText(QStringLiteral("cs"));
       Main->btLoadTrans->Click();
+    });
+  }
+  if (Step == QLatin1String("loadone")) {
+    // The first form loaded alone, one of its texts translated by hand: its question is shown.
+    WhenShown(Main, [] {
+      DMData->ConPrj->Execute(QStringLiteral("UPDATE Data SET ValueTranslated = 'Ahoj' WHERE ID = "
+                                             "(SELECT MIN(ID) FROM Data)"));
+      Main->lbDFMFiles->SetItemIndex(0);
+      Main->lblShowDFMAnchorClick(nullptr, QStringLiteral("Load"));
     });
   }
   if (Step == QLatin1String("min")) {
