@@ -154,10 +154,11 @@ const TStoredRow* RowHolding(const std::vector<TStoredRow>& Rows, const String& 
   return nullptr;
 }
 
-// The first of Rows in Lang, else nullptr.
-const TStoredRow* FirstRowIn(const std::vector<TStoredRow>& Rows, const String& Lang) {
+// The first of Rows in Lang (of the form FormID unless AnyForm), else nullptr.
+const TStoredRow* FirstRowIn(const std::vector<TStoredRow>& Rows, const String& Lang, bool AnyForm = true,
+                             const Variant& FormID = Variant()) {
   for (const TStoredRow& R : Rows)
-    if (SameLang(R.Lang, Lang)) return &R;
+    if (SameLang(R.Lang, Lang) && (AnyForm || SameForm(R.FormID, FormID))) return &R;
   return nullptr;
 }
 
@@ -488,14 +489,7 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     if (!SameLang(RowLang, TextOf(OldValues[colLang])) || PlacedElsewhere(OldValues[colID])) {
       Redirected = true;
       const TStoredRow* Row = FirstRowIn(Stored, RowLang);
-      if (Row && PlacedElsewhere(Row->ID)) {
-        Row = nullptr;
-        for (const TStoredRow& R : Stored)
-          if (SameLang(R.Lang, RowLang) && SameForm(R.FormID, FormID)) {
-            Row = &R;
-            break;
-          }
-      }
+      if (Row && PlacedElsewhere(Row->ID)) Row = FirstRowIn(Stored, RowLang, false, FormID);
       if (Row) {
         OtherRow = ReadTextRow(Con, Row->ID);
         RowOld = OtherRow.data();
