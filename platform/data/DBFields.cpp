@@ -575,21 +575,27 @@ Variant TLargeintField::Coerce(const Variant& V, TTextNotation N) const {
   return IntegerOf(this, V, INT64_MIN, INT64_MAX, varInt64, N);
 }
 
-// A float value: text is read as the number and currency formats of the user's
-// locale write it (or in the C notation), from its digits to the nearest double,
-// and nothing else.
 bool TryTextToNumber(const String& Text, TTextNotation Notation, Extended& X) {
   return Notation == TTextNotation::C ? TryStrToFloat(Text, X, CNotationSettings())
                                       : TryDisplayTextToFloat(Text, X, FormatSettings);
 }
 
+// A number in a text V for field F: as TryTextToNumber reads it, else as the
+// field's display or edit format shows it (ReadShownNumber).
+static bool ReadFieldNumberText(const TField* F, const Variant& V, TTextNotation N, Extended& X) {
+  if (TryTextToNumber(V.AsString(), N, X)) return true;
+  String Shown;
+  return ReadShownNumber(F, V, N, Shown) && TryStrToFloat(Shown, X, CNotationSettings());
+}
+
+// A float value: text is read as the number and currency formats of the user's
+// locale write it (or in the C notation), from its digits to the nearest double,
+// and nothing else.
 static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
   Extended D = 0;
   bool Ok = false;
   if (V.IsString()) {
-    Ok = TryTextToNumber(V.AsString(), N, D);
-    String Shown;
-    if (!Ok && ReadShownNumber(F, V, N, Shown)) Ok = TryStrToFloat(Shown, D, CNotationSettings());
+    Ok = ReadFieldNumberText(F, V, N, D);
   } else {
     try {
       D = V.AsDouble();
@@ -858,9 +864,7 @@ bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notat
   }
   if (!dynamic_cast<const TNumericField*>(Field) || Notation == TTextNotation::Format) return false;
   Extended X = 0;
-  String Shown;
-  return TryTextToNumber(Text, Notation, X) ||
-         (ReadShownNumber(Field, Variant(Text), Notation, Shown) && TryStrToFloat(Shown, X, CNotationSettings()));
+  return ReadFieldNumberText(Field, Variant(Text), Notation, X);
 }
 
 Variant TDateTimeField::Coerce(const Variant& V, TTextNotation N) const {

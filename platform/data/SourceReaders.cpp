@@ -293,6 +293,27 @@ String EngineTextOfReal(double X) {
   return Text;
 }
 
+// Whether the engine gives back an own number text S with a fraction as S
+// itself (EngineTextOfReal), answered without asking it where that is sure:
+// the engine writes 15 significant digits, and an exponent only below 0.0001,
+// so a text of at most 15 significant digits from 0.0001 on is its own text.
+bool EngineKeepsOwnFraction(const String& S) {
+  int Digits = 0, LeadingZeros = 0;
+  bool Significant = false;
+  for (const QChar C : S) {
+    if (C.unicode() < '0' || C.unicode() > '9') continue;
+    if (!Significant && C == QLatin1Char('0')) {
+      ++LeadingZeros;
+      continue;
+    }
+    Significant = true;
+    ++Digits;
+  }
+  // leading zeros: the "0" before the point and up to three after it
+  if (Digits <= 15 && LeadingZeros <= 4) return true;
+  return EngineTextOfReal(S.toDouble()) == S;
+}
+
 bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
   // Only where "." groups thousands does the locale read such a text ("1.125")
   // as another number.
@@ -307,7 +328,7 @@ bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
     // A fraction whose text the engine gives otherwise (more than 15 digits,
     // an exponent) would show a statement that other text: the column stays
     // the file's texts.
-    if (!Whole && EngineTextOfReal(S.toDouble()) != S) return false;
+    if (!Whole && !EngineKeepsOwnFraction(S)) return false;
     Extended Local = 0;
     if (!Whole && PointGroups && TryDisplayTextToFloat(S, Local, FormatSettings) && Local != S.toDouble()) return false;
     Any = true;
