@@ -1186,6 +1186,14 @@ void PrepareTargetRun(TvDBImportForm* F, IvDBImportTarget* Target, int Typ) {
   }
 }
 
+// Logs E as the error of the current source record, naming it: the check
+// lists a record the run would refuse as the run lists it.
+void LogSourceRecordError(TvDBImportForm* F, const Exception& E) {
+  F->AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
+  F->AddLogLine(F->SourceRecordText(), 10);
+  F->AddLogLine(E.Message(), 10);
+}
+
 }  // namespace
 
 void TvDBImportForm::CheckImportData() {
@@ -1222,9 +1230,7 @@ void TvDBImportForm::CheckImportData() {
             else ++add;
           } catch (const Exception& E) {
             ++err;
-            AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
-            AddLogLine(SourceRecordText(), 10);
-            AddLogLine(E.Message(), 10);
+            LogSourceRecordError(this, E);
           }
         };
         ImpDS->DisableControls();
@@ -1572,9 +1578,7 @@ void TvDBImportForm::RunImport() {
               // This record's error; the run goes on.
               Located = false;
               ++err2;
-              AddLogLine(QStringLiteral("Error: Cannot import data."), 10);
-              AddLogLine(SourceRecordText(), 10);
-              AddLogLine(E.Message(), 10);
+              LogSourceRecordError(this, E);
             }
             if (Located) {
               if (Found && Typ == 3) ++skip2;

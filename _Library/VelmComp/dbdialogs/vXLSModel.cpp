@@ -540,13 +540,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         CellFormatOf(St, Format);
         S->SetRowVAlign(Row, Format.VAlign);
         Format.VAlign = TXLSVAlign::None;
-        if (!Format.NumberFormat.isEmpty() || Format.Bold || Format.Italic || Format.Underline || Format.Strike ||
-            Format.Script != 0 ||
-            !Format.FontName.isEmpty() || Format.FontSize != 0 || Format.FontColor != clNone ||
-            Format.FillColor != clNone || Format.HasBorders() || Format.WrapText || Format.ShrinkToFit ||
-            Format.HAlign != TXLSHAlign::None || Format.Indent != 0 || Format.Rotation != 0 ||
-            Format.ReadingOrder != 0)
-          Lose(QStringLiteral("row formats"));
+        if (!Format.NumberFormat.isEmpty() || !Format.PlainStyle()) Lose(QStringLiteral("row formats"));
       }
       S->SetFreezePanes(L.FreezeRow, L.FreezeCol);
       if (L.FilterRows > 0) S->SetAutoFilter(L.FilterRow, L.FilterCol, L.FilterRows, L.FilterCols);

@@ -120,6 +120,14 @@ struct TXLSCell {
   bool HasBorders() const {
     return std::any_of(Borders.begin(), Borders.end(), [](const TXLSBorder& B) { return B.Style != xbsNone; });
   }
+  // Whether the cell shows the plain style: no format of its own beyond its
+  // number format (which is not looked at), nor its value.
+  bool PlainStyle() const {
+    return !Bold && !Italic && !Underline && !Strike && Script == 0 && FontName.isEmpty() && FontSize == 0 &&
+           FontColor == clNone && FillColor == clNone && !HasBorders() && !WrapText && !ShrinkToFit &&
+           HAlign == TXLSHAlign::None && VAlign == TXLSVAlign::None && Indent == 0 && Rotation == 0 &&
+           ReadingOrder == 0;
+  }
 };
 
 // A row's own height in points (0: automatic) and alignment.

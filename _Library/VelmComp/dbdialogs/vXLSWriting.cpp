@@ -31,11 +31,7 @@ lxw_color_t LxwCellColor(TColor C) {
 }  // namespace
 
 lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) {
-  if (NumberFormat.isEmpty() && !C.Bold && !C.Italic && !C.Underline && C.FontName.isEmpty() && C.FontSize == 0 &&
-      C.FontColor == clNone && C.FillColor == clNone && !C.HasBorders() && !C.WrapText && !C.ShrinkToFit &&
-      C.HAlign == TXLSHAlign::None && C.VAlign == TXLSVAlign::None && C.Indent == 0 && C.Rotation == 0 &&
-      C.ReadingOrder == 0 && !C.Strike && C.Script == 0)
-    return nullptr;
+  if (NumberFormat.isEmpty() && C.PlainStyle()) return nullptr;
   const TKey Key{NumberFormat, C.Bold,        C.Italic,      C.Underline,       C.FontName,
                  C.FontSize,   int(C.FontColor), int(C.FillColor), C.Borders,   C.WrapText,
                  C.ShrinkToFit, int(C.HAlign), int(C.VAlign), C.Indent,         C.Rotation,
