@@ -81,7 +81,9 @@ void TDicImportQuery::PrepareImportSource(TDataSet* Source) {
 }
 
 bool TDicImportQuery::GetCanModify() {
-  return LockType() != ltReadOnly && Connection() && !Connection()->ReadOnly();
+  // Whether the dictionary can be written, not only whether it was opened for
+  // writing: a file the user may only read opens for reading.
+  return LockType() != ltReadOnly && Connection() && Connection()->CanWrite();
 }
 
 void TDicImportQuery::InternalEdit() {}
@@ -140,6 +142,10 @@ std::vector<TStoredRow> TextRows(TADOConnection* Con, const Variant& TextID) {
 }
 
 bool SameLang(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+
+// The language of a record's own row: the Lang it gives; an empty one is the
+// language of the row an update found (Found; none for a record appended).
+Variant RecordLang(const Variant& Given, const Variant& Found) { return TextOf(Given).isEmpty() ? Found : Given; }
 bool SameForm(const Variant& A, const Variant& B) {
   return A.IsClear() || B.IsClear() ? A.IsClear() && B.IsClear() : A.AsInteger() == B.AsInteger();
 }
@@ -336,9 +342,14 @@ void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Valu
 }
 
 bool TDicImportQuery::ImportHoldsValue(const TField* Field, const String& Text) {
-  // A text that differs from the stored one only in its line breaks.
   if (State() != dsEdit || Field->IsNull()) return false;
   const String Name = Field->FieldName();
+  // An empty Lang, which is the language of the row found.
+  if (Name.compare(QLatin1String(DicImportColumns[colLang]), Qt::CaseInsensitive) == 0)
+    return RecordLang(Variant(Text), Field->OldValue()) == Field->Value();
+  // An empty language value, which deletes nothing.
+  if (FLangs.contains(Name, Qt::CaseInsensitive) && Text.isEmpty()) return true;
+  // A text that differs from the stored one only in its line breaks.
   return (Name.compare(QLatin1String(DicImportColumns[colTextValue]), Qt::CaseInsensitive) == 0 ||
           FLangs.contains(Name, Qt::CaseInsensitive)) &&
          SameDictionaryText(Field->AsString(), Text);
@@ -358,6 +369,14 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   auto Changed = [&](int I) { return Inserting ? !Values[I].IsClear() : Values[I] != OldValues[I]; };
   const bool OwnRow = Inserting ? !Values[colLang].IsClear() || !Values[colTextValue].IsClear()
                                 : !OldValues[colID].IsClear();
+  // The record's own row is stored in its language: an update's empty Lang
+  // is the language of the row found; a record added finds no row to take
+  // one from.
+  if (!Inserting) Values[colLang] = RecordLang(Values[colLang], OldValues[colLang]);
+  else if (OwnRow && TextOf(RecordLang(Values[colLang], Variant())).isEmpty())
+    throw EDatabaseError(QStringLiteral("The text \"%1\" names no language: its Lang is empty, and only a record "
+                                        "that updates a row takes the language of the row it finds.")
+                             .arg(TextOf(Values[colTextValue])));
   const String FormName = TextOf(Values[colFormName]);
   const bool ByName = !FormName.isEmpty() && (Inserting || Changed(colProjectName) || Changed(colFormName));
   // The form the names give, as far as it is stored (an empty Variant when
@@ -479,9 +498,7 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     const bool NamesForm = FSetColumns.contains(QStringLiteral("formid")) ||
                            FSetColumns.contains(QStringLiteral("formname")) ||
                            FSetColumns.contains(QStringLiteral("projectname"));
-    RowLang = FSetColumns.contains(QStringLiteral("lang")) && !TextOf(Values[colLang]).isEmpty()
-                  ? TextOf(Values[colLang])
-                  : TextOf(OldValues[colLang]);
+    RowLang = TextOf(Values[colLang]);
     auto PlacedElsewhere = [&](const Variant& ID) {
       const auto It = FRowForms.constFind(ID.AsInteger());
       return NamesForm && It != FRowForms.constEnd() && ID.AsInteger() != FLocatedRow && !SameForm(*It, FormID);

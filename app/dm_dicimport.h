@@ -36,7 +36,9 @@
 //
 // An update's own row is the row found, unless the record names another
 // language (its Lang): then the first row of the TextID in that language, or
-// a row added for it; never a row of another language. A row that an earlier
+// a row added for it; never a row of another language. An empty Lang is the
+// language of the row found (the row keeps it); a record appended with a
+// TextValue and no Lang finds no row to take one from and is refused. A row that an earlier
 // record of the run found or wrote stays in the form that record left it in:
 // a record naming another form takes the first row of its language in that
 // form, or a row added there. The update log then names the rows written.
@@ -97,6 +99,7 @@ public:
   bool ImportLocate(const String& KeyFields, const std::vector<Variant>& Keys, bool& Found) override;
 
 protected:
+  // Whether the dictionary's connection can write (TADOConnection::CanWrite).
   bool GetCanModify() override;
   void InternalEdit() override;
   void InternalPostRow(bool Inserting, Variant* Values, const Variant* OldValues) override;

@@ -1264,13 +1264,18 @@ void TMain::btExportClick(TObject*) {
 }
 
 void TMain::btImportClick(TObject*) {
+  TDicImportQuery Q(this);
+  Q.SetConnection(DMData->ConDic);
+  if (!Q.CanModify()) {
+    DlgWarning(QStringLiteral("The dictionary %1 is open for reading only: nothing can be imported into it.")
+                   .arg(HTMLLabelEscape(DMData->ConDic->FileName())));
+    return;
+  }
   // The dictionary's texts with a column per language, so that an exported
   // dictionary comes back with its columns mapped by name.
   QStringList Langs = DictionaryLanguages(DMData->ConDic);
   for (const String& L : {LangOrig(), LangDest()})
     if (!L.isEmpty() && !Langs.contains(L, Qt::CaseInsensitive)) Langs << L;
-  TDicImportQuery Q(this);
-  Q.SetConnection(DMData->ConDic);
   Q.SetLanguages(Langs);
   Q.Open();
   const String Folder = GetAppDataDir() + QStringLiteral("udl_import");

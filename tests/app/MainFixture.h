@@ -167,10 +167,10 @@ protected:
   // Imports File with the wizard the Import button opens, as a user would: the
   // source file, the mapping page (Map may change it), the type of import with
   // the compare fields named, the check and the run. Look sees the wizard
-  // before it closes.
+  // before it closes. Open opens the wizard in place of the Import button.
   using TWizardStep = std::function<void(TvDBImportForm*)>;
   void ImportWithWizard(const String& File, int Type, const QStringList& CompareFields, const TWizardStep& Map,
-                        const TWizardStep& Look) {
+                        const TWizardStep& Look, const std::function<void()>& Open = nullptr) {
     DialogRunner().Answer([=](TComponent* D) {
       auto* F = dynamic_cast<TvDBImportForm*>(D);
       EXPECT_NE(F, nullptr);
@@ -190,7 +190,8 @@ protected:
       if (Look) Look(F);
       return int(mrCancel);
     });
-    W->btImport->Click();
+    if (Open) Open();
+    else W->btImport->Click();
   }
   // The value the wizard's final result shows for Param ("add", "same", "err"...).
   static int ShownResult(TvDBImportForm* F, const char* Param) {

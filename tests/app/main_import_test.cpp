@@ -7,6 +7,7 @@
 #include "ADODB.h"
 #include "MainFixture.h"
 #include "TXTExport.h"
+#include "dm_dicimport.h"
 #include "dm_schema.h"
 #include "../FailingFileCalls.h"
 #include "../UserLocale.h"
@@ -705,6 +706,65 @@ INSTANTIATE_TEST_SUITE_P(
                           0, 1, 1, "Record: TextID = 2", "cs", "Caption = 'Open'", "Otevřít", "en:"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
+// A record whose Lang is empty stores its text in the language of the row it
+// found, whatever finds it (TextID, TextValue or a language's text) and
+// whether the type of import only updates or also adds: the row keeps its
+// language, and a record that finds no row (it would be added) is refused,
+// named, as the check expects. A Lang given is the row's language as before.
+// An empty value of a language column empties no text of that language, and
+// the update log says so.
+TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
+  struct TCase {
+    const char* Name;
+    const char* Source;
+    int Type;
+    QStringList Compare;
+    QStringList Rows;
+    int Added, Edited, Same, Skipped, Errors;
+  };
+  const QStringList Kept = {"4|Main|cs|Zavřít", "4|Main|en|Close"};
+  const QStringList EnReplaced = {"4|Main|cs|Zavřít", "4|Main|en|Close window"};
+  const TCase Cases[] = {
+      {"LangGivenByTextID", "TextID,Lang,TextValue\r\n4,en,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0},
+      {"ByTextID", "TextID,Lang,TextValue\r\n4,,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0},
+      {"ByTextIDTheSameText", "TextID,Lang,TextValue\r\n4,,Close\r\n", 1, {"TextID"}, Kept, 0, 0, 1, 0, 0},
+      {"UpdateOrAddFound", "TextID,Lang,TextValue\r\n4,,Close window\r\n", 2, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0},
+      {"UpdateOrAddNotFound", "TextID,Lang,TextValue\r\n9,,Help\r\n", 2, {"TextID"}, Kept, 0, 0, 0, 0, 1},
+      {"OnlyAddNotFound", "TextID,Lang,TextValue\r\n4,,Close window\r\n9,,Help\r\n", 3, {"TextID"}, Kept, 0, 0, 0, 1, 1},
+      {"AddAll", "TextID,Lang,TextValue\r\n9,,Help\r\n", 0, {}, Kept, 0, 0, 0, 0, 1},
+      {"ByTextValue", "TextValue,Lang,AlwaysUse\r\nClose,,1\r\n", 1, {"TextValue"}, Kept, 0, 1, 0, 0, 0},
+      {"ByALanguagesText", "cs,Lang,TextValue\r\nZavřít,,Close window\r\n", 2, {"cs"}, EnReplaced, 0, 1, 0, 0, 0},
+      {"EmptyLanguageValue", "TextID,en,cs\r\n4,,Zavřít2\r\n", 1, {"TextID"}, {"4|Main|cs|Zavřít2", "4|Main|en|Close"}, 0, 1, 0, 0, 0},
+  };
+  StartWindow();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearDictionary();
+    InsertTexts({"4|Main|en|Close", "4|Main|cs|Zavřít"}, 11);
+    Write("other.csv", QString::fromUtf8(C.Source).toUtf8());
+    String Err, UpdateLog;
+    ImportWithWizard(Path("other.csv"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+      for (const char* P : {"add", "edit", "same", "skip", "err"})
+        EXPECT_EQ(ShownCheck(F, P), ShownResult(F, P)) << P;
+      EXPECT_EQ(ShownResult(F, "add"), C.Added);
+      EXPECT_EQ(ShownResult(F, "edit"), C.Edited);
+      EXPECT_EQ(ShownResult(F, "same"), C.Same);
+      EXPECT_EQ(ShownResult(F, "skip"), C.Skipped);
+      EXPECT_EQ(ShownResult(F, "err"), C.Errors);
+      Err = F->mErr->Lines()->Text();
+      UpdateLog = F->mLog->Lines()->Text();
+    });
+    EXPECT_EQ(StoredTexts(), C.Rows);
+    EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT COUNT(*) FROM Texts WHERE Lang IS NULL OR Lang = ''"), QStringList{"0"});
+    // Neither the language nor a language's text is emptied.
+    EXPECT_FALSE(UpdateLog.contains("Lang:") || UpdateLog.contains("(null)")) << UpdateLog.toStdString();
+    if (C.Errors > 0) {
+      EXPECT_TRUE(Err.contains("TextValue = Help") && Err.contains("The text \"Help\" names no language"))
+          << Err.toStdString();
+    }
+  }
+}
+
 // A dictionary of the version before text keys, opened by the program: one
 // that can be written is upgraded; one that cannot (a file the user may only
 // read) opens for reading as it is, the log says why it was not upgraded, and
@@ -766,6 +826,57 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenKeepsItsUsageCounts) {
   }
   StartWindow();
   EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT COUNT(*) FROM Texts_UsageCount"), QStringList{"0"});
+}
+
+// A dictionary that cannot be written (a file the user may only read) takes
+// no import: the Import button says so, naming the dictionary, and opens no
+// wizard. As the wizard's target it cannot be modified, so a check expects
+// every record that the run then refuses. One that another program holds
+// locked can be written: the wizard opens and its import is stored.
+TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenTakesNoImport) {
+  StartWindow();
+  InsertTexts({"4|Main|en|Close"}, 11);
+  CloseWindow();
+  Write("other.csv", "TextID,Lang,TextValue\r\n4,en,Close window\r\n5,en,Help\r\n");
+  const String Dic = Path("Dic/dictionary.mdb");
+  const QStringList Stored = {"4|Main|en|Close"};
+  {
+    TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
+    StartWindow();
+    String Message;
+    AnswerReading(Message, mrOk);
+    W->btImport->Click();
+    EXPECT_EQ(Message, "The dictionary " + Dic + " is open for reading only: nothing can be imported into it.");
+
+    TDicImportQuery Q(nullptr);
+    Q.SetConnection(DMData->ConDic);
+    Q.SetLanguages({"en"});
+    Q.Open();
+    EXPECT_FALSE(Q.CanModify());
+    InstallUDLFiles(Path("udl_import"));
+    ImportWithWizard(
+        Path("other.csv"), 2, {"TextID"}, nullptr,
+        [](TvDBImportForm* F) {
+          for (const char* P : {"add", "edit", "same", "err"}) EXPECT_EQ(ShownCheck(F, P), ShownResult(F, P)) << P;
+          EXPECT_EQ(ShownResult(F, "err"), 2);
+        },
+        [&] { ImportDataDialog(&Q, nullptr, Path("udl_import"), W->PSFile, nullptr); });
+    EXPECT_EQ(StoredTexts(), Stored);
+    CloseWindow();
+  }
+
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+  Other.Open();
+  Other.BeginTrans();
+  Other.Execute("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')");
+  StartWindow();
+  ImportWithWizard(Path("other.csv"), 2, {"TextID"}, [&](TvDBImportForm*) { Other.RollbackTrans(); },
+                   [](TvDBImportForm* F) {
+                     EXPECT_EQ(ShownResult(F, "add"), 1);
+                     EXPECT_EQ(ShownResult(F, "edit"), 1);
+                   });
+  EXPECT_EQ(StoredTexts(), (QStringList{"4|Main|en|Close window", "5||en|Help"}));
 }
 
 // An older dictionary whose upgrade fails though it can be written (another

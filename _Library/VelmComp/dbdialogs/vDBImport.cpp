@@ -1428,7 +1428,8 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         }
         String Text = SourceText(Src);
         if (TF->FieldKind() == fkData) {
-          if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearFieldLogged(TF);
+          if (Src->IsNull() || Text.isEmpty())
+            RowChanged = !(IT && IT->ImportHoldsValue(TF, String())) && ClearFieldLogged(TF);
           else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
           else RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && CopyFieldValue(TF, Src);
         } else if (TF->FieldKind() == fkLookup) {
