@@ -710,7 +710,8 @@ INSTANTIATE_TEST_SUITE_P(
 // found, whatever finds it (TextID, TextValue or a language's text) and
 // whether the type of import only updates or also adds: the row keeps its
 // language, and a record that finds no row (it would be added) is refused,
-// named, as the check expects. A Lang given is the row's language as before.
+// named, as the check expects. A Lang given is the row's language as before;
+// a fixed value "null" is an empty Lang.
 // An empty value of a language column empties no text of that language, and
 // the update log says so.
 TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
@@ -721,6 +722,7 @@ TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
     QStringList Compare;
     QStringList Rows;
     int Added, Edited, Same, Skipped, Errors;
+    const char* FixedValue = nullptr;  // a fixed value used for updates as well
   };
   const QStringList Kept = {"4|Main|cs|Zavřít", "4|Main|en|Close"};
   const QStringList EnReplaced = {"4|Main|cs|Zavřít", "4|Main|en|Close window"};
@@ -735,6 +737,7 @@ TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
       {"ByTextValue", "TextValue,Lang,AlwaysUse\r\nClose,,1\r\n", 1, {"TextValue"}, Kept, 0, 1, 0, 0, 0},
       {"ByALanguagesText", "cs,Lang,TextValue\r\nZavřít,,Close window\r\n", 2, {"cs"}, EnReplaced, 0, 1, 0, 0, 0},
       {"EmptyLanguageValue", "TextID,en,cs\r\n4,,Zavřít2\r\n", 1, {"TextID"}, {"4|Main|cs|Zavřít2", "4|Main|en|Close"}, 0, 1, 0, 0, 0},
+      {"FixedValueNull", "TextID,TextValue\r\n4,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0, "Lang=null"},
   };
   StartWindow();
   for (const TCase& C : Cases) {
@@ -743,7 +746,11 @@ TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
     InsertTexts({"4|Main|en|Close", "4|Main|cs|Zavřít"}, 11);
     Write("other.csv", QString::fromUtf8(C.Source).toUtf8());
     String Err, UpdateLog;
-    ImportWithWizard(Path("other.csv"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+    const TWizardStep Fixed = [&C](TvDBImportForm* F) {
+      F->mVal->Lines()->Add(QString::fromLatin1(C.FixedValue));
+      F->chUseValAddOnly->SetChecked(false);
+    };
+    ImportWithWizard(Path("other.csv"), C.Type, C.Compare, C.FixedValue ? Fixed : nullptr, [&](TvDBImportForm* F) {
       for (const char* P : {"add", "edit", "same", "skip", "err"})
         EXPECT_EQ(ShownCheck(F, P), ShownResult(F, P)) << P;
       EXPECT_EQ(ShownResult(F, "add"), C.Added);

@@ -1402,6 +1402,8 @@ void TvDBImportForm::WarnNotFound(TField* Src, const String& SourceName) {
 bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
   TDataSet* T = TargetDataSet();
   auto* IT = dynamic_cast<IvDBImportTarget*>(T);
+  // An empty value clears a field unless the target holds it already.
+  auto ClearUnlessHeld = [&](TField* F) { return !(IT && IT->ImportHoldsValue(F, String())) && ClearFieldLogged(F); };
   FChange.clear();
   try {
     if (IsNew) T->Append();
@@ -1417,7 +1419,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         TField* F = T->FindField(H);
         if (!F || V.isEmpty() || (!IsNew && chUseValAddOnly->Checked())) continue;
         if (IT && !IT->ImportSetsField(F, IsNew)) continue;
-        RowChanged = V.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ClearFieldLogged(F)
+        RowChanged = V.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ClearUnlessHeld(F)
                                                                                   : SetFieldTextLogged(F, V);
       } else if (CB->Tag() < 1000) {
         TField* Src = ImpDS->FieldByName(S);
@@ -1428,8 +1430,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         }
         String Text = SourceText(Src);
         if (TF->FieldKind() == fkData) {
-          if (Src->IsNull() || Text.isEmpty())
-            RowChanged = !(IT && IT->ImportHoldsValue(TF, String())) && ClearFieldLogged(TF);
+          if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearUnlessHeld(TF);
           else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
           else RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && CopyFieldValue(TF, Src);
         } else if (TF->FieldKind() == fkLookup) {

@@ -85,7 +85,8 @@ public:
   }
   // Whether Field of the record being updated holds Text already as far as
   // the target tells values apart: the run then neither sets nor logs it.
-  // An empty Text is an empty source value, which the run would clear.
+  // An empty Text is an empty source value or the fixed value "null", which
+  // the run would clear.
   virtual bool ImportHoldsValue(const TField* Field, const String& Text) {
     (void)Field;
     (void)Text;
