@@ -722,7 +722,16 @@ bool ReadCurrencyText(const String& T, const TFormatSettings& FS, QByteArray& Pl
   while (First < T.size() && !IsDigit(T[First])) ++First;
   if (First == T.size()) return false;
   while (!IsDigit(T[Last])) --Last;
-  const String Key = CurrencySymbolKey(FS.CurrencyString);
+  // A separator of the locale's numbers against the first digit belongs to
+  // the number, not to the symbol as its closing point ("$.50" is no fifty
+  // dollars, and no number as the formats write one), unless it closes the
+  // locale's own symbol written there ("Rs.50" where the symbol is "Rs.").
+  const QChar Touching = First > 0 ? T[First - 1] : QChar();
+  const bool Separator = !Touching.isNull() && (Touching == FS.DecimalSeparator ||
+                                                (Touching == FS.ThousandSeparator && !Touching.isSpace()));
+  const String& Symbol = FS.CurrencyString;
+  if (Separator && (Symbol.isEmpty() || !QStringView(T).left(First).endsWith(Symbol))) --First;
+  const String Key = CurrencySymbolKey(Symbol);
   TCurrencyAffix Before, After;
   if (!ReadCurrencyAffix(QStringView(T).left(First), Key, Before) ||
       !ReadCurrencyAffix(QStringView(T).mid(Last + 1), Key, After))

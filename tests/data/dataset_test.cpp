@@ -320,10 +320,12 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   DS.FieldDefs()->Add("Price", ftCurrency);
   DS.FieldDefs()->Add("Qty", ftInteger);
   DS.FieldDefs()->Add("Big", ftLargeint);
+  DS.FieldDefs()->Add("Cost", ftBCD);
   DS.CreateDataSet();
   DS.Append();
   struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; const char* Error; };
   const char* const NoFloat = "'%1' is not a valid floating point value for field '%2'";
+  const char* const NoInteger = "'%1' is not a valid integer value for field '%2'";
   const Case Cases[] = {
       {"cs_CZ", "Rate", "0,1", "0.1", nullptr},
       {"cs_CZ", "Rate", "-2,5", "-2.5", nullptr},
@@ -343,6 +345,23 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
        "%1 is not a valid value for field '%2'. The allowed range is -9223372036854775808 to 9223372036854775807"},
       {"en_US", "Qty", "2,147,483,648", nullptr,
        "%1 is not a valid value for field '%2'. The allowed range is -2147483648 to 2147483647"},
+      // amounts with the currency symbol, typed into each kind of number field
+      {"en_US", "Price", "$0.50", "0.5", nullptr},
+      {"en_US", "Cost", "-$1.25", "-1.25", nullptr},
+      {"en_US", "Rate", "($0.50)", "-0.5", nullptr},
+      {"en_US", "Qty", "$1,000.00", "1000", nullptr},
+      {"de_DE", "Cost", "2,50 €", "2.5", nullptr},
+      {"fr_FR", "Rate", "-2,50 €", "-2.5", nullptr},
+      {"ja_JP", "Price", "￥1,235", "1235", nullptr},
+      {"bg_BG", "Price", "1 234,50 лв.", "1234.5", nullptr},
+      {"bg_BG", "Cost", "-2,50 лв", "-2.5", nullptr},
+      // a decimal point against the symbol is no closing point of it: no fifty
+      {"C", "Price", "$.50", nullptr, NoFloat},
+      {"en_US", "Cost", "-$.50", nullptr, NoFloat},
+      {"en_US", "Rate", "($.50)", nullptr, NoFloat},
+      {"en_US", "Qty", "$.50", nullptr, NoInteger},
+      {"ja_JP", "Price", "￥.5", nullptr, NoFloat},
+      {"de_DE", "Price", "€.50", nullptr, NoFloat},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " " + C.Text);

@@ -118,6 +118,8 @@ TEST(FilterText, NumberConstantsCompareWithWholeNumberFieldsAsNumbers) {
       {"fr_FR", "< '1,5'", {0, 1}},
       {"C", "= 'abc'", {}, true},
       {"de_DE", "= '2,5x'", {}, true},
+      {"en_US", "< '$1.50'", {0, 1}},
+      {"en_US", "= '$.50'", {}, true},  // no fifty dollars
   };
   for (const char* Field : {"S", "I", "L", "W"}) {
     for (const Case& K : Cases) {
@@ -147,6 +149,61 @@ TEST(FilterText, NumberConstantsCompareWithWholeNumberFieldsAsNumbers) {
       for (DS.First(); !DS.Eof(); DS.Next()) Got.push_back(DS.FieldByName("I")->AsInteger());
       std::sort(Got.begin(), Got.end());
       EXPECT_EQ(Got, K.Rows);
+    }
+  }
+}
+
+// A text constant that writes an amount with the user's currency symbol is,
+// compared with a field of any fractional kind, the amount it writes, in every
+// locale; a decimal point against the symbol is no closing point of it ("$.50"
+// is no fifty dollars), and such a text is refused, naming it.
+TEST(FilterText, CurrencyTextConstantsCompareAsTheAmountTheyWrite) {
+  struct Case {
+    const char* Locale;
+    const char* Condition;      // after the field's name
+    std::vector<double> Kept;   // the values kept; none and Refused: the filter is refused
+    bool Refused = false;
+  };
+  const Case Cases[] = {
+      {"C", "= '$0.50'", {0.5}},
+      {"en_US", "= '-$1.25'", {-1.25}},
+      {"en_US", ">= '$1,235.00'", {1235}},
+      {"de_DE", "= '2,50 €'", {2.5}},
+      {"fr_FR", "= '2,50 €'", {2.5}},
+      {"ja_JP", "> '￥50'", {1235}},
+      {"bg_BG", "= '2,50 лв.'", {2.5}},
+      {"bg_BG", "< '0,00 лв'", {-1.25}},
+      {"C", "= '$.50'", {}, true},
+      {"en_US", "= '($.50)'", {}, true},
+      {"ja_JP", "= '￥.5'", {}, true},
+      {"de_DE", "= '€.50'", {}, true},
+  };
+  for (const char* Field : {"Price", "Rate", "Cost"}) {
+    for (const Case& K : Cases) {
+      const TUserLocale User(K.Locale);
+      ASSERT_TRUE(User.Set());
+      const String Filter = QString::fromLatin1(Field) + u' ' + QString::fromUtf8(K.Condition);
+      SCOPED_TRACE(std::string(K.Locale) + " " + Filter.toStdString());
+      TMemDataSet DS(nullptr);
+      DS.FieldDefs()->Add("Price", ftCurrency);
+      DS.FieldDefs()->Add("Rate", ftFloat);
+      DS.FieldDefs()->Add("Cost", ftBCD);
+      DS.CreateDataSet();
+      for (double V : {0.5, 50.0, -1.25, 2.5, 1235.0}) DS.AppendRecord({V, V, V});
+      DS.SetFilter(Filter);
+      if (K.Refused) {
+        try {
+          DS.SetFiltered(true);
+          ADD_FAILURE() << "taken";
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(E.Message().contains(QString::fromUtf8(K.Condition).section(u'\'', 1, 1))) << E.what();
+        }
+        continue;
+      }
+      DS.SetFiltered(true);
+      std::vector<double> Got;
+      for (DS.First(); !DS.Eof(); DS.Next()) Got.push_back(DS.FieldByName(QString::fromLatin1(Field))->AsFloat());
+      EXPECT_EQ(Got, K.Kept);
     }
   }
 }

@@ -488,6 +488,11 @@ TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
       {"cs_CZ", "1 234,5", "1234.5"},   {"cs_CZ", "1\u00a0234,5", "1234.5"},
       {"fr_FR", "1\u202f234,5", "1234.5"}, {"fr_FR", "1\u00a0234,5", "1234.5"}, {"fr_FR", "1 234,5", "1234.5"},
       {"nl_NL", "12.345", "12345"},     {"nl_NL", "12.34", nullptr},
+      // amounts with the user's currency symbol; a decimal point against it is
+      // no closing point of the symbol ("$.50" is no fifty dollars)
+      {"en_US", "$0.50", "0.5"},        {"en_US", "-$1.25", "-1.25"},   {"de_DE", "2,50 €", "2.5"},
+      {"ja_JP", "￥1,235", "1235"}, {"bg_BG", "2,50 лв.", "2.5"},
+      {"en_US", "$.50", nullptr},       {"de_DE", "€.50", nullptr},     {"ja_JP", "￥.5", nullptr},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);

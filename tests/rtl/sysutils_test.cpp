@@ -549,6 +549,31 @@ TEST(NumberReader, TextsPerLocale) {
       {"de_DE", "€ 2,50", "2.5"},
       {"de_DE", "2,50-", nullptr},  // a sign after the number only in a currency text
       {"de_DE", "(2,50)", nullptr},
+      // amounts typed with the symbol against the digits
+      {"C", "$0.50", "0.5"},
+      {"C", "-$1.25", "-1.25"},
+      {"en_US", "$0.50", "0.5"},
+      {"en_US", "($0.50)", "-0.5"},
+      {"en_US", "-$1.25", "-1.25"},
+      {"de_DE", "2,50 €", "2.5"},
+      {"de_DE", "€2,50", "2.5"},
+      {"fr_FR", "2,50\u00a0€", "2.5"},
+      {"ja_JP", "\u00a50.50", "0.5"},
+      {"bg_BG", "2,50 лв.", "2.5"},
+      {"bg_BG", "лв.50", "50"},  // the point is no separator of Bulgarian numbers
+      // a symbol of the locale's own that ends with a separator of its numbers
+      {"ta_LK", "Rs.0.50", "0.5"},
+      {"ta_LK", "Rs.50", "50"},
+      {"es_PY", "Gs.1.234,50", "1234.5"},
+      // a separator against the first digit is the number's, not a closing
+      // point of the symbol: no digit stands before it
+      {"C", "$.50", nullptr},
+      {"en_US", "($.50)", nullptr},
+      {"en_US", "-$.50", nullptr},
+      {"en_US", "$ .50", nullptr},
+      {"ja_JP", "\uffe5.5", nullptr},
+      {"de_DE", "€.50", nullptr},
+      {"ta_LK", "Rs .50", nullptr},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);
@@ -587,6 +612,7 @@ TEST(NumberReader, WholeNumbersExactly) {
       {"en_US", "1.5", false, 0, false},
       {"en_US", "0,001", false, 0, false},
       {"en_US", "$1,000.00", true, 1000, false},
+      {"en_US", "$.50", false, 0, false},  // no fifty dollars
       {"de_DE", "9.007.199.254.740.993", true, 9007199254740993, false},
       {"de_DE", "1,5", false, 0, false},
       {"cs_CZ", "-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", true, -9007199254740993, false},
