@@ -394,6 +394,65 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   FormatSettings = Saved;
 }
 
+// A number typed as its field shows it, in the field's display format with the
+// format's literal texts, is taken where the format writes that number so, in
+// a field of every number kind: a zero section's text is 0; a first or
+// negative section of literal text alone writes every value of its sign
+// alike and is no number, nor is a text the format writes otherwise for the
+// number it holds ("12.5 kg" where the format writes "12.50 kg").
+TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Rate", ftFloat);
+  DS.FieldDefs()->Add("Price", ftCurrency);
+  DS.FieldDefs()->Add("Cost", ftBCD);
+  DS.FieldDefs()->Add("Qty", ftInteger);
+  DS.CreateDataSet();
+  DS.Append();
+  const char* const Kg = "0.00 'kg';(0.00) 'kg';'none'";
+  for (const char* Locale : {"en_US", "de_DE"}) {
+    const TUserLocale User(Locale);
+    struct Case {
+      const char* Format;
+      String Text;
+      const char* Value;  // nullptr: refused
+    };
+    const Case Cases[] = {
+        {Kg, QStringLiteral("none"), "0"},
+        {Kg, FormatFloat(QString::fromLatin1(Kg), -3), "-3"},
+        {Kg, FormatFloat(QString::fromLatin1(Kg), 12), "12"},
+        {"#,##0 'pcs'", FormatFloat(QStringLiteral("#,##0 'pcs'"), 1234), "1234"},
+        {"0.00;'neg'", QStringLiteral("neg"), nullptr},
+        {"0.00;'neg';'zero'", QStringLiteral("neg"), nullptr},
+        {"'pos';0.00", QStringLiteral("pos"), nullptr},
+        {"'pos';0.00;'zero'", QStringLiteral("pos"), nullptr},
+        {"0.00;(0.00)", u'(' + FormatFloat(QStringLiteral("0.00"), 0) + u')', nullptr},
+        {"0.00 'kg'", FloatToStr(12.5) + QStringLiteral(" kg"), nullptr},
+        {"0.00 'kg'", QStringLiteral("12 kg"), nullptr},
+    };
+    for (const char* Name : {"Rate", "Price", "Cost", "Qty"}) {
+      auto* F = DS.FieldByName(QString::fromLatin1(Name))->As<TNumericField>();
+      for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(Locale) + " " + Name + " " + C.Format + " " + C.Text.toStdString());
+        F->SetDisplayFormat(QString::fromLatin1(C.Format));
+        F->Clear();
+        try {
+          F->SetText(C.Text);
+          EXPECT_TRUE(C.Value) << "taken as " << F->AsString().toStdString();
+        } catch (const EDatabaseError& E) {
+          EXPECT_FALSE(C.Value) << E.what();
+          EXPECT_TRUE(E.Message().startsWith(u'\'' + C.Text + QStringLiteral("' is not a valid"))) << E.what();
+        }
+        if (C.Value) EXPECT_EQ(F->AsFloat(), QString::fromLatin1(C.Value).toDouble());
+        else EXPECT_TRUE(F->IsNull());
+      }
+      F->SetDisplayFormat(String());
+    }
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
 // A float field holding one of the largest doubles shows a text that, typed
 // into it again, gives the same double, in the user's locale: shown in general
 // form, as an amount, and in a display format of fixed decimals.

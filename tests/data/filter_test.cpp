@@ -208,6 +208,51 @@ TEST(FilterText, CurrencyTextConstantsCompareAsTheAmountTheyWrite) {
   }
 }
 
+// A text constant written as a number field shows its values, in its display
+// format with the format's literal texts, is the number where the format
+// writes that number so; a section of literal text alone other than the zero
+// section, or a text the format writes otherwise, is refused, naming it.
+TEST(FilterText, ShownTextConstantsAreTheNumberTheFormatWritesSo) {
+  struct Case {
+    const char* Format;
+    const char* Condition;  // after the field's name
+    std::vector<double> Kept;
+    bool Refused = false;
+  };
+  const Case Cases[] = {
+      {"0.00 'kg';(0.00) 'kg';'none'", "= 'none'", {0}},
+      {"0.00 'kg';(0.00) 'kg';'none'", "< '(1.00) kg'", {-1.25}},
+      {"0.00 'kg';(0.00) 'kg';'none'", "= '12.50 kg'", {12.5}},
+      {"0.00;'neg'", "= 'neg'", {}, true},
+      {"'pos';0.00", "= 'pos'", {}, true},
+      {"0.00 'kg'", "= '12.5 kg'", {}, true},
+  };
+  const TUserLocale User("en_US");
+  ASSERT_TRUE(User.Set());
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(std::string(K.Format) + " " + K.Condition);
+    TMemDataSet DS(nullptr);
+    DS.FieldDefs()->Add("Weight", ftFloat);
+    DS.CreateDataSet();
+    for (double V : {12.5, 0.0, -1.25}) DS.AppendRecord({V});
+    DS.FieldByName("Weight")->As<TNumericField>()->SetDisplayFormat(QString::fromLatin1(K.Format));
+    DS.SetFilter(QStringLiteral("Weight ") + QString::fromLatin1(K.Condition));
+    if (K.Refused) {
+      try {
+        DS.SetFiltered(true);
+        ADD_FAILURE() << "taken";
+      } catch (const EDatabaseError& E) {
+        EXPECT_TRUE(E.Message().contains(QString::fromLatin1(K.Condition).section(u'\'', 1, 1))) << E.what();
+      }
+      continue;
+    }
+    DS.SetFiltered(true);
+    std::vector<double> Got;
+    for (DS.First(); !DS.Eof(); DS.Next()) Got.push_back(DS.FieldByName("Weight")->AsFloat());
+    EXPECT_EQ(Got, K.Kept);
+  }
+}
+
 TEST(FilterText, FieldNameWithBlankInBrackets) {
   FormatSettings = TFormatSettings();
   TMemDataSet DS(nullptr);

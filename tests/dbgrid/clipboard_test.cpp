@@ -471,6 +471,59 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
   }
 }
 
+// A number pasted as a field shows its values, in its display format with the
+// format's literal texts, is taken where the format writes that number so: a
+// zero section's text is 0; a section of literal text alone other than the
+// zero section, or a text the format writes otherwise, is refused and named.
+TEST_F(ClipLocales, PastedShownTextsAreTakenWhereTheFormatWritesThem) {
+  struct Case {
+    const char* Locale;
+    const char* Format;
+    const char* Text;
+    const char* Value;  // nullptr: refused
+  };
+  const Case Cases[] = {
+      {"en_US", "0.00 'kg';(0.00) 'kg';'none'", "none", "0"},
+      {"en_US", "0.00 'kg';(0.00) 'kg';'none'", "(1.25) kg", "-1.25"},
+      {"fr_FR", "#,##0.00 'kg'", "1\u00a0234,50 kg", "1234.5"},
+      {"en_US", "0.00;'neg'", "neg", nullptr},
+      {"en_US", "'pos';0.00", "pos", nullptr},
+      {"en_US", "0.00 'kg'", "12.5 kg", nullptr},
+      {"de_DE", "0.00;(0.00)", "(0,00)", nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Format + " " + C.Text);
+    const TUserLocale User(C.Locale);
+    Con->Execute(QStringLiteral("DELETE FROM Kinds"));
+    TDataSet* To = nullptr;
+    TvDBGrid* Target = GridOver("qTo", QStringLiteral("Kinds"), To);
+    TField* Weight = To->FieldByName(QStringLiteral("Weight"));
+    static_cast<TNumericField*>(Weight)->SetDisplayFormat(QString::fromUtf8(C.Format));
+    Target->SetSelectedField(Weight);
+    String Report;
+    DialogRunner().BeginScript();
+    DialogRunner().Answer([&Report](TComponent* D) -> int {
+      if (auto* F = dynamic_cast<TvDlgForm*>(D))
+        for (TvHTMLLabel* L : F->DlgLabels) Report += L->Caption() + u'\n';
+      return mrOk;
+    });
+    // two lines, each a record written
+    Clipboard()->SetAsText(QString::fromUtf8(C.Text) + QStringLiteral("\r\n3\r\n"));
+    Target->PasteData(true);
+    ASSERT_EQ(To->RecordCount(), 2) << Report.toStdString();
+    To->First();
+    if (C.Value) {
+      EXPECT_EQ(Report, String());
+      EXPECT_EQ(Weight->AsFloat(), QString::fromLatin1(C.Value).toDouble());
+    } else {
+      EXPECT_TRUE(Report.contains(QLatin1String("line 1, column \"Weight\": value refused"))) << Report.toStdString();
+      EXPECT_TRUE(Weight->IsNull()) << Weight->AsString().toStdString();
+    }
+    Target->Free();
+    To->Free();
+  }
+}
+
 // Numbers pasted from elsewhere: a text the locale reads as it is, or once its
 // blanks are gone, is that number; a point or comma out of its place where the
 // locale groups thousands with it ("1.5" under de_DE) is refused and named,

@@ -776,7 +776,31 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       EXPECT_EQ(Plain, QString::fromLatin1(C.Plain));
     }
   }
-  // Texts the format does not write.
+  // Texts such a format writes as programs of the locale write them: the
+  // other no-break blank between French groups, blanks around the text.
+  struct Taken {
+    const char* Locale;
+    const char* Fmt;
+    const char* Text;
+    const char* Plain;
+  };
+  const Taken Yes[] = {
+      {"fr_FR", "#,##0.00 'kg'", "1\u00a0234,50 kg", "1234.50"},
+      {"fr_FR", "#,##0.00 'kg'", "-1\u202f234,50 kg", "-1234.50"},
+      {"en_US", "0.00 'kg';(0.00) 'kg';'none'", " none ", "0"},
+      {"en_US", "0.00 'kg';(0.00) 'kg';'none'", "(3.00) kg", "-3.00"},
+  };
+  for (const Taken& T : Yes) {
+    String Plain;
+    EXPECT_TRUE(TryFormattedTextToNumberText(QString::fromUtf8(T.Text), QString::fromUtf8(T.Fmt),
+                                             TFormatSettings::Create(QString::fromLatin1(T.Locale)), Plain))
+        << T.Fmt << " " << T.Text;
+    EXPECT_EQ(Plain, QString::fromLatin1(T.Plain)) << T.Fmt << " " << T.Text;
+  }
+  // Texts the format does not write: a text is a number of it only where the
+  // format writes that number so. A section of literal text alone writes one
+  // number only as the zero section; as the first or the negative section it
+  // writes every value of its sign alike.
   const TFormatSettings US = TFormatSettings::Create(QStringLiteral("en_US"));
   struct Refused {
     const char* Fmt;
@@ -786,6 +810,11 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       {"0.00 'kg'", "12.50 lb"}, {"0.00 'kg'", "kg"},       {"0.00 'kg'", "12,50 kg"}, {"0.00 'kg'", "--1 kg"},
       {"0.00%", "+5%"},          {"0.00;(0.00)", "(-1.00)"}, {"000-000", "123-456"},    {"", "1"},
       {"0.00 'kg'", "1 2 kg"},
+      {"0.00;'neg'", "neg"},     {"0.00;'neg';'zero'", "neg"},   {"'pos';0.00", "pos"},
+      {"'pos';0.00;'zero'", "pos"},  {"'none'", "none"},
+      {"0.00;(0.00)", "(0.00)"},  // a negative that rounds to zero is written "0.00"
+      {"0.00 'kg'", "12.5 kg"},  {"0.00 'kg'", "12.345 kg"},  {"'$'#,##0.00", "$1234.50"},
+      {"0.00E+00 'Hz'", "1234.5 Hz"},
   };
   for (const Refused& R : No) {
     String Plain;
