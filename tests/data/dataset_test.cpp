@@ -351,16 +351,16 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
       {"en_US", "Rate", "($0.50)", "-0.5", nullptr},
       {"en_US", "Qty", "$1,000.00", "1000", nullptr},
       {"de_DE", "Cost", "2,50 €", "2.5", nullptr},
-      {"fr_FR", "Rate", "-2,50 €", "-2.5", nullptr},
-      {"ja_JP", "Price", "￥1,235", "1235", nullptr},
-      {"bg_BG", "Price", "1 234,50 лв.", "1234.5", nullptr},
+      {"fr_FR", "Rate", "-2,50\u00a0€", "-2.5", nullptr},
+      {"ja_JP", "Price", "\uffe51,235", "1235", nullptr},
+      {"bg_BG", "Price", "1\u00a0234,50 лв.", "1234.5", nullptr},
       {"bg_BG", "Cost", "-2,50 лв", "-2.5", nullptr},
       // a decimal point against the symbol is no closing point of it: no fifty
       {"C", "Price", "$.50", nullptr, NoFloat},
       {"en_US", "Cost", "-$.50", nullptr, NoFloat},
       {"en_US", "Rate", "($.50)", nullptr, NoFloat},
       {"en_US", "Qty", "$.50", nullptr, NoInteger},
-      {"ja_JP", "Price", "￥.5", nullptr, NoFloat},
+      {"ja_JP", "Price", "\uffe5.5", nullptr, NoFloat},
       {"de_DE", "Price", "€.50", nullptr, NoFloat},
   };
   for (const Case& C : Cases) {
