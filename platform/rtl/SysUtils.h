@@ -206,8 +206,11 @@ String FormatFloat(const String& Format, Extended Value, const TFormatSettings& 
 // ("12.50 kg" under "0.00 'kg'", "12.50%" under "0.00%": 12.5; "(3.00)" under
 // "0.00;(0.00)": -3), the digits as TryDisplayTextToFloat reads them. Plain
 // gets the number in the C notation ("12.50", "-3.00", "1.5e3"), to be read by
-// TryStrToFloat and its kin with the C notation's settings. A section with
-// literal text between its digits is not read.
+// TryStrToFloat and its kin with the C notation's settings. The text is taken
+// only where the format writes the number read so ("12.5 kg" under "0.00 'kg'"
+// is none: the format writes "12.50 kg"); a section with literal text between
+// its digits is not read, nor a first or negative section of literal text
+// alone (it writes every value of its sign alike); a zero section's text is 0.
 bool TryFormattedTextToNumberText(const String& S, const String& Format, const TFormatSettings& FS, String& Plain);
 // FormatFloat of the exact value a currency holds (see CurrToStrF).
 String FormatCurr(const String& Format, Currency Value);

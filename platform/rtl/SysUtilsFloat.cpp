@@ -722,7 +722,16 @@ bool ReadCurrencyText(const String& T, const TFormatSettings& FS, QByteArray& Pl
   while (First < T.size() && !IsDigit(T[First])) ++First;
   if (First == T.size()) return false;
   while (!IsDigit(T[Last])) --Last;
-  const String Key = CurrencySymbolKey(FS.CurrencyString);
+  // A separator of the locale's numbers against the first digit belongs to
+  // the number, not to the symbol as its closing point ("$.50" is no fifty
+  // dollars, and no number as the formats write one), unless it closes the
+  // locale's own symbol written there ("Rs.50" where the symbol is "Rs.").
+  const QChar Touching = First > 0 ? T[First - 1] : QChar();
+  const bool Separator = !Touching.isNull() && (Touching == FS.DecimalSeparator ||
+                                                (Touching == FS.ThousandSeparator && !Touching.isSpace()));
+  const String& Symbol = FS.CurrencyString;
+  if (Separator && (Symbol.isEmpty() || !QStringView(T).left(First).endsWith(Symbol))) --First;
+  const String Key = CurrencySymbolKey(Symbol);
   TCurrencyAffix Before, After;
   if (!ReadCurrencyAffix(QStringView(T).left(First), Key, Before) ||
       !ReadCurrencyAffix(QStringView(T).mid(Last + 1), Key, After))
@@ -1021,8 +1030,12 @@ String SectionLiterals(QStringView F) {
 // The number S writes as one section F of a format writes a value: the
 // section's literal texts before and after its digits, and between them the
 // number (with a leading minus where Signed). Plain gets it in the C
-// notation. A section with literal text between its placeholders is not read.
-bool ReadFormatSection(const String& S, const String& F, bool Signed, const TFormatSettings& FS, QByteArray& Plain) {
+// notation. A section with literal text between its placeholders is not read,
+// nor one of literal text alone unless it is the zero section (ZeroSection):
+// the first or the negative section writes such a text for every value of
+// its sign alike, the zero section for 0 only.
+bool ReadFormatSection(const String& S, const String& F, bool Signed, bool ZeroSection, const TFormatSettings& FS,
+                       QByteArray& Plain) {
   int First = -1, End = -1;  // the placeholders and the exponent: [First, End)
   bool Inner = false;        // literal text after the first placeholder
   bool Zero = false;         // a "0" placeholder: a digit is always written
@@ -1049,7 +1062,7 @@ bool ReadFormatSection(const String& S, const String& F, bool Signed, const TFor
   const String T = Trim(S);
   if (First < 0) {
     // no digits: the section writes only its literals (a zero section's "none")
-    if (T != Trim(SectionLiterals(F)) || T.isEmpty()) return false;
+    if (!ZeroSection || T != Trim(SectionLiterals(F)) || T.isEmpty()) return false;
     Plain = "0";
     return true;
   }
@@ -1076,29 +1089,46 @@ bool ReadFormatSection(const String& S, const String& F, bool Signed, const TFor
   return ReadGroupedNumber(Middle, FS, Plain);
 }
 
+String FormatExactDecimal(const String& Format, TDecimal D, const TFormatSettings& FS);
+
+// True when A and B are one text, the two no-break blanks a locale groups
+// with alike (LibreOffice writes French numbers with the one, Qt the other).
+bool SameShownText(QStringView A, QStringView B) {
+  if (A.size() != B.size()) return false;
+  for (qsizetype I = 0; I < A.size(); ++I)
+    if (!IsThousandSeparator(A[I], B[I])) return false;
+  return true;
+}
+
+// The number S writes in one section of Format (ReadFormatSection), in the C
+// notation in Plain: the first section, which writes a negative value with a
+// minus when there is no negative section of its own, the negative section,
+// the zero section.
+bool ReadFormatSections(const String& S, const String& Format, const TFormatSettings& FS, QByteArray& Plain) {
+  QStringList Sections = SplitSections(Format);
+  if (Sections.size() > 3) Sections = Sections.mid(0, 3);
+  const bool NegativeSection = Sections.size() >= 2 && !Sections[1].isEmpty();
+  if (ReadFormatSection(S, Sections[0], !NegativeSection, false, FS, Plain)) return true;
+  if (NegativeSection && ReadFormatSection(S, Sections[1], false, false, FS, Plain)) {
+    Plain.prepend('-');
+    return true;
+  }
+  return Sections.size() >= 3 && !Sections[2].isEmpty() && ReadFormatSection(S, Sections[2], false, true, FS, Plain);
+}
+
 }  // namespace
 
 bool TryFormattedTextToNumberText(const String& S, const String& Format, const TFormatSettings& FS, String& Plain) {
   if (Format.isEmpty()) return false;
-  QStringList Sections = SplitSections(Format);
-  if (Sections.size() > 3) Sections = Sections.mid(0, 3);
-  const bool NegativeSection = Sections.size() >= 2 && !Sections[1].isEmpty();
   QByteArray C;
-  // the first section, which writes a negative value with a minus when there
-  // is no negative section of its own
-  if (ReadFormatSection(S, Sections[0], !NegativeSection, FS, C)) {
-    Plain = QString::fromLatin1(C);
-    return true;
-  }
-  if (NegativeSection && ReadFormatSection(S, Sections[1], false, FS, C)) {
-    Plain = QLatin1Char('-') + QString::fromLatin1(C);
-    return true;
-  }
-  if (Sections.size() >= 3 && !Sections[2].isEmpty() && ReadFormatSection(S, Sections[2], false, FS, C)) {
-    Plain = QString::fromLatin1(C);
-    return true;
-  }
-  return false;
+  TDecimal D;
+  if (!ReadFormatSections(S, Format, FS, C) || !ReadCNotation(C, D)) return false;
+  // The text is the number only where the format writes that number so, not
+  // where it writes it otherwise ("12.5 kg" under "0.00 'kg'", "(0.00)" for a
+  // negative that rounds to zero: "0.00").
+  if (!SameShownText(Trim(S), Trim(FormatExactDecimal(Format, D, FS)))) return false;
+  Plain = QString::fromLatin1(C);
+  return true;
 }
 
 namespace {

@@ -320,10 +320,12 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   DS.FieldDefs()->Add("Price", ftCurrency);
   DS.FieldDefs()->Add("Qty", ftInteger);
   DS.FieldDefs()->Add("Big", ftLargeint);
+  DS.FieldDefs()->Add("Cost", ftBCD);
   DS.CreateDataSet();
   DS.Append();
   struct Case { const char* Locale; const char* Field; const char* Text; const char* Value; const char* Error; };
   const char* const NoFloat = "'%1' is not a valid floating point value for field '%2'";
+  const char* const NoInteger = "'%1' is not a valid integer value for field '%2'";
   const Case Cases[] = {
       {"cs_CZ", "Rate", "0,1", "0.1", nullptr},
       {"cs_CZ", "Rate", "-2,5", "-2.5", nullptr},
@@ -343,6 +345,23 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
        "%1 is not a valid value for field '%2'. The allowed range is -9223372036854775808 to 9223372036854775807"},
       {"en_US", "Qty", "2,147,483,648", nullptr,
        "%1 is not a valid value for field '%2'. The allowed range is -2147483648 to 2147483647"},
+      // amounts with the currency symbol, typed into each kind of number field
+      {"en_US", "Price", "$0.50", "0.5", nullptr},
+      {"en_US", "Cost", "-$1.25", "-1.25", nullptr},
+      {"en_US", "Rate", "($0.50)", "-0.5", nullptr},
+      {"en_US", "Qty", "$1,000.00", "1000", nullptr},
+      {"de_DE", "Cost", "2,50 €", "2.5", nullptr},
+      {"fr_FR", "Rate", "-2,50\u00a0€", "-2.5", nullptr},
+      {"ja_JP", "Price", "\uffe51,235", "1235", nullptr},
+      {"bg_BG", "Price", "1\u00a0234,50 лв.", "1234.5", nullptr},
+      {"bg_BG", "Cost", "-2,50 лв", "-2.5", nullptr},
+      // a decimal point against the symbol is no closing point of it: no fifty
+      {"C", "Price", "$.50", nullptr, NoFloat},
+      {"en_US", "Cost", "-$.50", nullptr, NoFloat},
+      {"en_US", "Rate", "($.50)", nullptr, NoFloat},
+      {"en_US", "Qty", "$.50", nullptr, NoInteger},
+      {"ja_JP", "Price", "\uffe5.5", nullptr, NoFloat},
+      {"de_DE", "Price", "€.50", nullptr, NoFloat},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " " + C.Text);
@@ -370,6 +389,65 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
   } catch (const EDatabaseError& E) {
     EXPECT_TRUE(E.Message().startsWith(QStringLiteral("922337203685477.6 is not a valid value for field 'Price'")))
         << E.Message().toStdString();
+  }
+  DS.Cancel();
+  FormatSettings = Saved;
+}
+
+// A number typed as its field shows it, in the field's display format with the
+// format's literal texts, is taken where the format writes that number so, in
+// a field of every number kind: a zero section's text is 0; a first or
+// negative section of literal text alone writes every value of its sign
+// alike and is no number, nor is a text the format writes otherwise for the
+// number it holds ("12.5 kg" where the format writes "12.50 kg").
+TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
+  const TFormatSettings Saved = FormatSettings;
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Rate", ftFloat);
+  DS.FieldDefs()->Add("Price", ftCurrency);
+  DS.FieldDefs()->Add("Cost", ftBCD);
+  DS.FieldDefs()->Add("Qty", ftInteger);
+  DS.CreateDataSet();
+  DS.Append();
+  const char* const Kg = "0.00 'kg';(0.00) 'kg';'none'";
+  for (const char* Locale : {"en_US", "de_DE"}) {
+    const TUserLocale User(Locale);
+    struct Case {
+      const char* Format;
+      String Text;
+      const char* Value;  // nullptr: refused
+    };
+    const Case Cases[] = {
+        {Kg, QStringLiteral("none"), "0"},
+        {Kg, FormatFloat(QString::fromLatin1(Kg), -3), "-3"},
+        {Kg, FormatFloat(QString::fromLatin1(Kg), 12), "12"},
+        {"#,##0 'pcs'", FormatFloat(QStringLiteral("#,##0 'pcs'"), 1234), "1234"},
+        {"0.00;'neg'", QStringLiteral("neg"), nullptr},
+        {"0.00;'neg';'zero'", QStringLiteral("neg"), nullptr},
+        {"'pos';0.00", QStringLiteral("pos"), nullptr},
+        {"'pos';0.00;'zero'", QStringLiteral("pos"), nullptr},
+        {"0.00;(0.00)", u'(' + FormatFloat(QStringLiteral("0.00"), 0) + u')', nullptr},
+        {"0.00 'kg'", FloatToStr(12.5) + QStringLiteral(" kg"), nullptr},
+        {"0.00 'kg'", QStringLiteral("12 kg"), nullptr},
+    };
+    for (const char* Name : {"Rate", "Price", "Cost", "Qty"}) {
+      auto* F = DS.FieldByName(QString::fromLatin1(Name))->As<TNumericField>();
+      for (const Case& C : Cases) {
+        SCOPED_TRACE(std::string(Locale) + " " + Name + " " + C.Format + " " + C.Text.toStdString());
+        F->SetDisplayFormat(QString::fromLatin1(C.Format));
+        F->Clear();
+        try {
+          F->SetText(C.Text);
+          EXPECT_TRUE(C.Value) << "taken as " << F->AsString().toStdString();
+        } catch (const EDatabaseError& E) {
+          EXPECT_FALSE(C.Value) << E.what();
+          EXPECT_TRUE(E.Message().startsWith(u'\'' + C.Text + QStringLiteral("' is not a valid"))) << E.what();
+        }
+        if (C.Value) EXPECT_EQ(F->AsFloat(), QString::fromLatin1(C.Value).toDouble());
+        else EXPECT_TRUE(F->IsNull());
+      }
+      F->SetDisplayFormat(String());
+    }
   }
   DS.Cancel();
   FormatSettings = Saved;

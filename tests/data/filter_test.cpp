@@ -118,6 +118,8 @@ TEST(FilterText, NumberConstantsCompareWithWholeNumberFieldsAsNumbers) {
       {"fr_FR", "< '1,5'", {0, 1}},
       {"C", "= 'abc'", {}, true},
       {"de_DE", "= '2,5x'", {}, true},
+      {"en_US", "< '$1.50'", {0, 1}},
+      {"en_US", "= '$.50'", {}, true},  // no fifty dollars
   };
   for (const char* Field : {"S", "I", "L", "W"}) {
     for (const Case& K : Cases) {
@@ -147,6 +149,75 @@ TEST(FilterText, NumberConstantsCompareWithWholeNumberFieldsAsNumbers) {
       for (DS.First(); !DS.Eof(); DS.Next()) Got.push_back(DS.FieldByName("I")->AsInteger());
       std::sort(Got.begin(), Got.end());
       EXPECT_EQ(Got, K.Rows);
+    }
+  }
+}
+
+// A text constant compared with a field of any fractional kind is the number
+// it writes, in every locale: an amount with the user's currency symbol, or a
+// number as the field shows its values, in its display format with the
+// format's literal texts, where the format writes that number so. A decimal
+// point against the symbol is no closing point of it ("$.50" is no fifty
+// dollars); a section of literal text alone other than the zero section, or a
+// text the format writes otherwise, is no number; such a text is refused,
+// naming it.
+TEST(FilterText, TextConstantsCompareAsTheNumberTheyWrite) {
+  struct Case {
+    const char* Locale;
+    const char* Format;         // the field's display format
+    const char* Condition;      // after the field's name
+    std::vector<double> Kept;   // the values kept
+    bool Refused = false;
+  };
+  const char* const Kg = "0.00 'kg';(0.00) 'kg';'none'";
+  const Case Cases[] = {
+      {"C", "", "= '$0.50'", {0.5}},
+      {"en_US", "", "= '-$1.25'", {-1.25}},
+      {"en_US", "", ">= '$1,235.00'", {1235}},
+      {"de_DE", "", "= '2,50 €'", {2.5}},
+      {"fr_FR", "", "= '2,50\u00a0€'", {2.5}},
+      {"ja_JP", "", "> '\uffe550'", {1235}},
+      {"bg_BG", "", "= '2,50 лв.'", {2.5}},
+      {"bg_BG", "", "< '0,00 лв'", {-1.25}},
+      {"C", "", "= '$.50'", {}, true},
+      {"en_US", "", "= '($.50)'", {}, true},
+      {"ja_JP", "", "= '\uffe5.5'", {}, true},
+      {"de_DE", "", "= '€.50'", {}, true},
+      {"en_US", Kg, "= 'none'", {0}},
+      {"en_US", Kg, "< '(1.00) kg'", {-1.25}},
+      {"de_DE", Kg, "= '12,50 kg'", {12.5}},
+      {"en_US", "0.00;'neg'", "= 'neg'", {}, true},
+      {"en_US", "'pos';0.00", "= 'pos'", {}, true},
+      {"en_US", "0.00 'kg'", "= '12.5 kg'", {}, true},
+  };
+  for (const char* Field : {"Price", "Rate", "Cost"}) {
+    for (const Case& K : Cases) {
+      const TUserLocale User(K.Locale);
+      ASSERT_TRUE(User.Set());
+      const String Filter = QString::fromLatin1(Field) + u' ' + QString::fromUtf8(K.Condition);
+      SCOPED_TRACE(std::string(K.Locale) + " " + K.Format + " " + Filter.toStdString());
+      TMemDataSet DS(nullptr);
+      DS.FieldDefs()->Add("Price", ftCurrency);
+      DS.FieldDefs()->Add("Rate", ftFloat);
+      DS.FieldDefs()->Add("Cost", ftBCD);
+      DS.CreateDataSet();
+      for (double V : {0.5, 50.0, -1.25, 2.5, 1235.0, 12.5, 0.0}) DS.AppendRecord({V, V, V});
+      TField* F = DS.FieldByName(QString::fromLatin1(Field));
+      F->As<TNumericField>()->SetDisplayFormat(QString::fromLatin1(K.Format));
+      DS.SetFilter(Filter);
+      if (K.Refused) {
+        try {
+          DS.SetFiltered(true);
+          ADD_FAILURE() << "taken";
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(E.Message().contains(QString::fromUtf8(K.Condition).section(u'\'', 1, 1))) << E.what();
+        }
+        continue;
+      }
+      DS.SetFiltered(true);
+      std::vector<double> Got;
+      for (DS.First(); !DS.Eof(); DS.Next()) Got.push_back(F->AsFloat());
+      EXPECT_EQ(Got, K.Kept);
     }
   }
 }

@@ -678,6 +678,10 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
       // a machine's file: C notation where the locale reads no such number
       {"de_DE", "DOUBLE", "", {"1.5", "0.25", "1.500"}, {"1.5", "0.25", "1.5"}},
       {"de_DE", "DOUBLE", "", {"0.025", "10.0"}, {"0.025", "10"}},
+      // as the field shows its values, where its format writes them so
+      {"de_DE", "DOUBLE", "0.00 'kg';'neg';'none'", {"12,50 kg", "none", "neg", "12,5 kg"},
+       {"12.5", "0", "!'neg' is not a valid floating point value", "!'12,5 kg' is not a valid floating point value"}},
+      {"de_DE", "LONG", "'pos';-0;'keine'", {"pos", "keine"}, {"!'pos' is not a valid integer value", "0"}},
       {"de_DE", "DOUBLE", "", {"0,025", "1e400", "NAN"},
        {"0.025", "!'1e400' is not a valid floating point value", "!'NAN' is not a valid floating point value"}},
       {"de_DE", "LONG", "#,##0", {"1.500", "2.147.483.648", "1,5"},
@@ -714,6 +718,12 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
       {"en_US", "BIGINT", "", {"9,007,199,254,740,993", "9,223,372,036,854,775,808"},
        {"9007199254740993", "!9,223,372,036,854,775,808 is not a valid value for field"}},
       {"en_US", "CURRENCY", "", {"$10.25", "($0.01)"}, {"10.25", "-0.01"}},
+      // a decimal point against the symbol is no closing point of it: no fifty dollars
+      {"en_US", "CURRENCY", "", {"$0.50", "-$1.25", "$.50"}, {"0.5", "-1.25", "!'$.50' is not a valid floating point value"}},
+      {"en_US", "DOUBLE", "", {"$0.50", "($.50)"}, {"0.5", "!'($.50)' is not a valid floating point value"}},
+      {"en_US", "LONG", "", {"$1,000.00", "$.50"}, {"1000", "!'$.50' is not a valid integer value"}},
+      {"de_DE", "CURRENCY", "", {"2,50 \u20ac", "\u20ac.50"}, {"2.5", "!'\u20ac.50' is not a valid floating point value"}},
+      {"ja_JP", "DOUBLE", "", {"\uffe50.50", "\uffe5.5"}, {"0.5", "!'\uffe5.5' is not a valid floating point value"}},
       {"en_US", "DATETIME", "", {"1/5/2020", "12/31/9999"}, {"2020-01-05 00:00:00", "9999-12-31 00:00:00"}},
       {"C", "DOUBLE", "", {"1.5", "0,025"}, {"1.5", "!'0,025' is not a valid floating point value"}},
       // French groups with either no-break blank: LibreOffice writes U+00A0, the program U+202F

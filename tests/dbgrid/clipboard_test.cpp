@@ -474,13 +474,19 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
 // Numbers pasted from elsewhere: a text the locale reads as it is, or once its
 // blanks are gone, is that number; a point or comma out of its place where the
 // locale groups thousands with it ("1.5" under de_DE) is refused and named,
-// never read as another number (15).
+// never read as another number (15). A number as the field shows its values,
+// in its display format with the format's literal texts, is taken where the
+// format writes that number so: a zero section's text is 0; a section of
+// literal text alone other than the zero section, or a text the format writes
+// otherwise, is refused and named.
 TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
   struct Case {
     const char* Locale;
     const char* Text;
-    const char* Value;  // nullptr: refused
+    const char* Value;             // nullptr: refused
+    const char* Format = nullptr;  // the field's display format, when not the grid's "#,##0.00"
   };
+  const char* const Kg = "0.00 'kg';(0.00) 'kg';'none'";
   const Case Cases[] = {
       {"de_DE", "1.234,5", "1234.5"},   {"de_DE", "1 234,5", "1234.5"}, {"de_DE", "-2,50", "-2.5"},
       {"de_DE", "1.5", nullptr},        {"de_DE", "2.50", nullptr},     {"de_DE", "1234.5", nullptr},
@@ -488,14 +494,25 @@ TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
       {"cs_CZ", "1 234,5", "1234.5"},   {"cs_CZ", "1\u00a0234,5", "1234.5"},
       {"fr_FR", "1\u202f234,5", "1234.5"}, {"fr_FR", "1\u00a0234,5", "1234.5"}, {"fr_FR", "1 234,5", "1234.5"},
       {"nl_NL", "12.345", "12345"},     {"nl_NL", "12.34", nullptr},
+      // amounts with the user's currency symbol; a decimal point against it is
+      // no closing point of the symbol ("$.50" is no fifty dollars)
+      {"en_US", "$0.50", "0.5"},        {"en_US", "-$1.25", "-1.25"},   {"de_DE", "2,50 €", "2.5"},
+      {"ja_JP", "\uffe51,235", "1235"}, {"bg_BG", "2,50 лв.", "2.5"},
+      {"en_US", "$.50", nullptr},       {"de_DE", "€.50", nullptr},     {"ja_JP", "\uffe5.5", nullptr},
+      {"en_US", "none", "0", Kg},       {"en_US", "(1.25) kg", "-1.25", Kg},
+      {"fr_FR", "1\u00a0234,50 kg", "1234.5", "#,##0.00 'kg'"},
+      {"en_US", "neg", nullptr, "0.00;'neg'"}, {"en_US", "pos", nullptr, "'pos';0.00"},
+      {"en_US", "12.5 kg", nullptr, "0.00 'kg'"}, {"de_DE", "(0,00)", nullptr, "0.00;(0.00)"},
   };
   for (const Case& C : Cases) {
-    SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Text + " " + (C.Format ? C.Format : ""));
     const TUserLocale User(C.Locale);
     Con->Execute(QStringLiteral("DELETE FROM Kinds"));
     TDataSet* To = nullptr;
     TvDBGrid* Target = GridOver("qTo", QStringLiteral("Kinds"), To);
     Target->SetSelectedField(To->FieldByName(QStringLiteral("Amount")));
+    if (C.Format)
+      static_cast<TNumericField*>(To->FieldByName(QStringLiteral("Amount")))->SetDisplayFormat(QString::fromUtf8(C.Format));
     String Report;
     DialogRunner().BeginScript();
     DialogRunner().Answer([&Report](TComponent* D) -> int {

@@ -200,6 +200,8 @@ TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
         {"Amount", "0.00 'kg'", FormatFloat(QStringLiteral("0.00"), 12.5) + QStringLiteral(" kg"), FloatToStr(12.5)},
         {"Created", "", DateTimeToStr(Stamp), DateTimeToStr(Stamp)},
         {"Amount", "", QStringLiteral("abc"), String()},
+        {"Amount", "", CurrToStrF(-0.5, ffCurrency, 2), FloatToStr(-0.5)},
+        {"Amount", "", QStringLiteral("$.50"), String()},  // no fifty dollars
         {"Created", "", QStringLiteral("31.31.2023 25:00"), String()},
     };
     for (const Case& C : Cases)

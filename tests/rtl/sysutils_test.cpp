@@ -549,6 +549,31 @@ TEST(NumberReader, TextsPerLocale) {
       {"de_DE", "€ 2,50", "2.5"},
       {"de_DE", "2,50-", nullptr},  // a sign after the number only in a currency text
       {"de_DE", "(2,50)", nullptr},
+      // amounts typed with the symbol against the digits
+      {"C", "$0.50", "0.5"},
+      {"C", "-$1.25", "-1.25"},
+      {"en_US", "$0.50", "0.5"},
+      {"en_US", "($0.50)", "-0.5"},
+      {"en_US", "-$1.25", "-1.25"},
+      {"de_DE", "2,50 €", "2.5"},
+      {"de_DE", "€2,50", "2.5"},
+      {"fr_FR", "2,50\u00a0€", "2.5"},
+      {"ja_JP", "\u00a50.50", "0.5"},
+      {"bg_BG", "2,50 лв.", "2.5"},
+      {"bg_BG", "лв.50", "50"},  // the point is no separator of Bulgarian numbers
+      // a symbol of the locale's own that ends with a separator of its numbers
+      {"ta_LK", "Rs.0.50", "0.5"},
+      {"ta_LK", "Rs.50", "50"},
+      {"es_PY", "Gs.1.234,50", "1234.5"},
+      // a separator against the first digit is the number's, not a closing
+      // point of the symbol: no digit stands before it
+      {"C", "$.50", nullptr},
+      {"en_US", "($.50)", nullptr},
+      {"en_US", "-$.50", nullptr},
+      {"en_US", "$ .50", nullptr},
+      {"ja_JP", "\uffe5.5", nullptr},
+      {"de_DE", "€.50", nullptr},
+      {"ta_LK", "Rs .50", nullptr},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Text);
@@ -587,6 +612,7 @@ TEST(NumberReader, WholeNumbersExactly) {
       {"en_US", "1.5", false, 0, false},
       {"en_US", "0,001", false, 0, false},
       {"en_US", "$1,000.00", true, 1000, false},
+      {"en_US", "$.50", false, 0, false},  // no fifty dollars
       {"de_DE", "9.007.199.254.740.993", true, 9007199254740993, false},
       {"de_DE", "1,5", false, 0, false},
       {"cs_CZ", "-9\u00a0007\u00a0199\u00a0254\u00a0740\u00a0993", true, -9007199254740993, false},
@@ -750,7 +776,31 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       EXPECT_EQ(Plain, QString::fromLatin1(C.Plain));
     }
   }
-  // Texts the format does not write.
+  // Texts such a format writes as programs of the locale write them: the
+  // other no-break blank between French groups, blanks around the text.
+  struct Taken {
+    const char* Locale;
+    const char* Fmt;
+    const char* Text;
+    const char* Plain;
+  };
+  const Taken Yes[] = {
+      {"fr_FR", "#,##0.00 'kg'", "1\u00a0234,50 kg", "1234.50"},
+      {"fr_FR", "#,##0.00 'kg'", "-1\u202f234,50 kg", "-1234.50"},
+      {"en_US", "0.00 'kg';(0.00) 'kg';'none'", " none ", "0"},
+      {"en_US", "0.00 'kg';(0.00) 'kg';'none'", "(3.00) kg", "-3.00"},
+  };
+  for (const Taken& T : Yes) {
+    String Plain;
+    EXPECT_TRUE(TryFormattedTextToNumberText(QString::fromUtf8(T.Text), QString::fromUtf8(T.Fmt),
+                                             TFormatSettings::Create(QString::fromLatin1(T.Locale)), Plain))
+        << T.Fmt << " " << T.Text;
+    EXPECT_EQ(Plain, QString::fromLatin1(T.Plain)) << T.Fmt << " " << T.Text;
+  }
+  // Texts the format does not write: a text is a number of it only where the
+  // format writes that number so. A section of literal text alone writes one
+  // number only as the zero section; as the first or the negative section it
+  // writes every value of its sign alike.
   const TFormatSettings US = TFormatSettings::Create(QStringLiteral("en_US"));
   struct Refused {
     const char* Fmt;
@@ -760,6 +810,11 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       {"0.00 'kg'", "12.50 lb"}, {"0.00 'kg'", "kg"},       {"0.00 'kg'", "12,50 kg"}, {"0.00 'kg'", "--1 kg"},
       {"0.00%", "+5%"},          {"0.00;(0.00)", "(-1.00)"}, {"000-000", "123-456"},    {"", "1"},
       {"0.00 'kg'", "1 2 kg"},
+      {"0.00;'neg'", "neg"},     {"0.00;'neg';'zero'", "neg"},   {"'pos';0.00", "pos"},
+      {"'pos';0.00;'zero'", "pos"},  {"'none'", "none"},
+      {"0.00;(0.00)", "(0.00)"},  // a negative that rounds to zero is written "0.00"
+      {"0.00 'kg'", "12.5 kg"},  {"0.00 'kg'", "12.345 kg"},  {"'$'#,##0.00", "$1234.50"},
+      {"0.00E+00 'Hz'", "1234.5 Hz"},
   };
   for (const Refused& R : No) {
     String Plain;
