@@ -437,17 +437,6 @@ std::vector<int> TDMData::StoredFormIDs(const QStringList& Files) const {
   return IDs;
 }
 
-int TDMData::FormIDToLoad(const String& File, int Place) const {
-  if (const int Stored = StoredFormIDs({File}).front(); Stored >= 0) return Stored;
-  int Largest = -1;
-  bool PlaceTaken = false;
-  for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
-    Largest = std::max(Largest, F.ID);
-    PlaceTaken = PlaceTaken || F.ID == Place;
-  }
-  return Place >= 0 && !PlaceTaken ? Place : Largest + 1;
-}
-
 namespace {
 
 // The texts of the stored form FormID, in their order.
@@ -594,8 +583,14 @@ TDMData::TFormsOfFile TDMData::StoredFormsOf(const QStringList& Files, const QSt
                                              int Index) const {
   const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
   TFormsOfFile Result;
-  for (const TStoredForm& F : Stored)
+  int Largest = -1;
+  bool PlaceTaken = false;
+  for (const TStoredForm& F : Stored) {
     if (!F.File.isEmpty() && F.File == Files.value(Index)) Result.Own.push_back(F.ID);
+    Largest = std::max(Largest, F.ID);
+    PlaceTaken = PlaceTaken || F.ID == Index;
+  }
+  Result.FormID = !Result.Own.empty() ? Result.Own.front() : !PlaceTaken ? Index : Largest + 1;
   std::vector<const TStoredForm*> Undecided;
   for (const TFormOwner& O : StoredFormOwners(Stored, Files, Names, Folder, &Undecided))
     if (O.Listed == Index) Result.Own.push_back(O.Form->ID);

@@ -240,9 +240,6 @@ public:
   // joins a form's rows to it.
   // The stored form (its FormID) of each of Files; -1 for a file that has none.
   std::vector<int> StoredFormIDs(const QStringList& Files) const;
-  // The FormID the form file File is loaded under: its stored form's, else
-  // Place when no stored form has that FormID, else one past the largest.
-  int FormIDToLoad(const String& File, int Place) const;
   // Gives the stored forms that no listed form file takes the file they
   // belong to, where that is certain, and logs the others. A form stored
   // before forms were known by their files takes the one form of its name the
@@ -285,6 +282,10 @@ public:
     // the matching gives no file: they may be this form's or another's, so
     // they stay.
     std::vector<int> Undecided;
+    // The FormID the file is loaded under: that of the form stored under it,
+    // else Index when no stored form has that FormID, else one past the
+    // largest.
+    int FormID = 0;
   };
   TFormsOfFile StoredFormsOf(const QStringList& Files, const QStringList& Names, const String& Folder, int Index) const;
   // The hand work held by the rows of the stored forms IDs: rows with a

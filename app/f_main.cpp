@@ -867,7 +867,9 @@ QStringList TMain::LoadDFMIntoProject(int Index, TTreeNodes* Tree) {
   const QStringList Files = FormKeys();
   const TDMData::TFormsOfFile Stored = DMData->StoredFormsOf(Files, FormName->ToStringList(), FProjectFolder, Index);
   QStringList Said;
-  for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(Files)) {
+  // Older forms replaced or left are named as the opening names them.
+  const bool Replaces = !Stored.Own.empty() || !Stored.Undecided.empty();
+  for (const TDMData::TUnlistedForm& F : Replaces ? DMData->UnlistedForms(Files) : std::vector<TDMData::TUnlistedForm>()) {
     if (std::ranges::find(Stored.Own, F.ID) != Stored.Own.end())
       Said << QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.")
                   .arg(TDMData::DescribeForm(F), File);
@@ -876,9 +878,8 @@ QStringList TMain::LoadDFMIntoProject(int Index, TTreeNodes* Tree) {
                              "of another form of its name.")
                   .arg(TDMData::DescribeForm(F), File);
   }
-  const int ID = DMData->FormIDToLoad(File, Index);
   for (const int Gone : Stored.Own) DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Gone)});
-  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), ID, Tree, File);
+  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Stored.FormID, Tree, File);
   return Said;
 }
 

@@ -251,7 +251,7 @@ public:
   // ---- loading, translating and saving form files ----
   // The one way a listed form is loaded into the project: Tree, the parsed
   // form file Index (ParseFormFile), replaces the stored texts certainly its
-  // own (TDMData::StoredFormsOf), stored under the FormID FormIDToLoad gives.
+  // own (TDMData::StoredFormsOf), stored under the FormID that gives.
   // The caller asks first and runs it in a transaction on the project
   // database. Returns what the log says of it once that is committed: the
   // older forms replaced, and those of its name left because they cannot be

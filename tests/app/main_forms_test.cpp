@@ -109,6 +109,13 @@ protected:
   void TranslateByHand() {
     DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = 'cs:' || ValueOriginal, Translated = true");
   }
+  // The project of Units opened, loaded and translated by hand.
+  void LoadTranslatedByHand(const QStringList& Units) {
+    WriteProject(Units);
+    Open();
+    LoadAll();
+    TranslateByHand();
+  }
   // Saves; the warning at its end (empty: none) answered when Warned.
   String Save(bool Warned) {
     String Warning;
@@ -576,10 +583,7 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    WriteProject(Base);
-    Open();
-    LoadAll();
-    TranslateByHand();
+    LoadTranslatedByHand(Base);
     const QStringList Rows = QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID");
     W->CloseProject();
     MakeOlder();
@@ -710,10 +714,7 @@ TEST_F(MainForms, LoadingOneFormReplacesOnlyTheStoredTextsTheOpeningGivesItsFile
   Write("p/sub2/UMain.dfm", Read("p/UMain.dfm"));
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    WriteProject(Base);
-    Open();
-    LoadAll();
-    TranslateByHand();
+    LoadTranslatedByHand(Base);
     for (const char* Hand : {"UMain.dfm|one:", "sub2/UMain.dfm|two:"})
       DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = ? || ValueOriginal WHERE FormID = "
                               "(SELECT FormID FROM Forms WHERE FormFile = ?)",
