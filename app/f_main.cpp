@@ -862,9 +862,8 @@ void TMain::ParseFormFile(int Index, TTreeNodes* Tree) {
   ProcessDFM(lbDFMFiles->Items()->Strings(Index), Tree, tempS, nullptr, Context);
 }
 
-QStringList TMain::LoadDFMIntoProject(int Index, TTreeNodes* Tree) {
-  const String File = FormKey(Index);
-  const QStringList Files = FormKeys();
+QStringList TMain::LoadDFMIntoProject(int Index, TTreeNodes* Tree, const QStringList& Files) {
+  const String File = Files[Index];
   const TDMData::TFormsOfFile Stored = DMData->StoredFormsOf(Files, FormName->ToStringList(), FProjectFolder, Index);
   QStringList Said;
   // Older forms replaced or left are named as the opening names them.
@@ -952,12 +951,13 @@ void TMain::btLoadTransClick(TObject*) {
       DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms"));
       DMData->eqPrjForms->RequeryEx(true);
       Data->RequeryEx(true);
+      const QStringList Files = FormKeys();
       for (size_t K = 0; K < Checked.size(); ++K) {
         const int I = Checked[K];
         Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
         lbDFMFiles->SetItemIndex(I);
         // Nothing is stored any more but the forms loaded before it here.
-        LoadDFMIntoProject(I, Trees[K].get());
+        LoadDFMIntoProject(I, Trees[K].get(), Files);
         ++Loaded;
       }
     });
@@ -985,8 +985,9 @@ void TMain::LoadAndTranslateSelected() {
   // Only the rows certainly this form's own go: those stored under its file,
   // or by an older version where the opening's matching gives them its file.
   // Rows of another form of its name stay, whatever their texts.
+  const QStringList Files = FormKeys();
   const TDMData::THandWork Work =
-      DMData->HandWork(DMData->StoredFormsOf(FormKeys(), FormName->ToStringList(), FProjectFolder, I).Own);
+      DMData->HandWork(DMData->StoredFormsOf(Files, FormName->ToStringList(), FProjectFolder, I).Own);
   // Translations and ignore marks made by hand are not in the dictionary:
   // their loss is confirmed as "Load and Translate all" confirms it, with the
   // same "No confirmation next time".
@@ -1004,7 +1005,7 @@ void TMain::LoadAndTranslateSelected() {
     }
     if (ShowConfirmDlg(QStringLiteral("Loading %1 again deletes the texts stored for the form %2, %3: %4.<BR><BR>"
                                       "Continue?")
-                           .arg(HTMLLabelEscape(FormKey(I)), HTMLLabelEscape(Name), Held, Lost),
+                           .arg(HTMLLabelEscape(Files[I]), HTMLLabelEscape(Name), Held, Lost),
                        QStringLiteral("ReloadProject"), PSFile) != mrOk)
       return;
   }
@@ -1012,7 +1013,7 @@ void TMain::LoadAndTranslateSelected() {
   {
     TRowLoopGuard Guard(DMData->eqPrjData);
     QStringList Said;
-    InTransaction(DMData->ConPrj, [&] { Said = LoadDFMIntoProject(I, &Tree); });
+    InTransaction(DMData->ConPrj, [&] { Said = LoadDFMIntoProject(I, &Tree, Files); });
     for (const String& Line : Said) AddRes(Line);
   }
   Info(QStringLiteral("Done."));
