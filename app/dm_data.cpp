@@ -390,10 +390,6 @@ void TDMData::AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* P
   // A collection item takes the type of the component that owns it.
   if (ComponentType.isEmpty() && ObjectNode && ObjectNode->Parent())
     ComponentType = SplitAt(QStringLiteral(" : "), ObjectNode->Parent()->Text(), true);
-  if (Walk.Texts) {
-    *Walk.Texts << Value;
-    return;
-  }
   eqPrjData->Append();
   eqPrjDataFormID->SetAsInteger(Walk.FormID);
   eqPrjDataComponentName->SetAsString(ComponentName);
@@ -441,17 +437,6 @@ std::vector<int> TDMData::StoredFormIDs(const QStringList& Files) const {
   return IDs;
 }
 
-int TDMData::FormIDToLoad(const String& File, int Place) const {
-  if (const int Stored = StoredFormIDs({File}).front(); Stored >= 0) return Stored;
-  int Largest = -1;
-  bool PlaceTaken = false;
-  for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
-    Largest = std::max(Largest, F.ID);
-    PlaceTaken = PlaceTaken || F.ID == Place;
-  }
-  return Place >= 0 && !PlaceTaken ? Place : Largest + 1;
-}
-
 namespace {
 
 // The texts of the stored form FormID, in their order.
@@ -493,39 +478,27 @@ String TDMData::DescribeForm(const TUnlistedForm& Form) {
                         : QStringLiteral("%1 (%2; its first text \"%3\")").arg(Form.Name, Where, Text);
 }
 
-std::vector<int> TDMData::OwnStoredForms(const String& File, int Place, const String& FormName, TTreeNodes* Tree) {
-  std::vector<int> Own;
-  for (const TStoredForm& F : ReadStoredForms(ConPrj)) {
-    if (F.File == File) {
-      Own.push_back(F.ID);
-    } else if (F.File.isEmpty() && F.ID == Place && F.Name.toCaseFolded() == FormName.toCaseFolded()) {
-      // Its place may hold another form of the name since: its texts tell.
-      QStringList Texts;
-      TTreeWalk Walk;
-      Walk.Texts = &Texts;
-      if (TTreeNode* Root = Tree->GetFirstNode()) WalkNode(Walk, Root);
-      if (StoredTexts(ConPrj, F.ID) == Texts) Own.push_back(F.ID);
-    }
-  }
-  return Own;
-}
+namespace {
 
-int TDMData::TranslatedRows(const std::vector<int>& IDs) const {
-  int Rows = 0;
-  for (const int ID : IDs) {
-    TADOQuery Q(nullptr);
-    Q.SetConnection(ConPrj);
-    Q.SQL()->SetText(QStringLiteral("SELECT COUNT(*) FROM Data WHERE FormID = :FormID AND "
-                                    "(Translated <> 0 OR COALESCE(ValueTranslated, '') <> '')"));
-    Q.Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(Variant(ID));
-    Q.Open();
-    Rows += Q.Fields()->Fields(0)->AsInteger();
-  }
-  return Rows;
-}
+// How a stored form that no listed form file takes belongs to a listed file.
+enum class TOwnerKind {
+  AtPlace,      // stored before forms were known by their files; the file has no stored texts
+  LoadedAgain,  // the same, but the file was loaded again since: its older texts
+  Moved,        // its form file moved there
+};
 
-void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Names, const String& Folder) {
-  const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
+struct TFormOwner {
+  const TStoredForm* Form;
+  int Listed;  // the index of its file in the list
+  TOwnerKind Kind;
+};
+
+// The listed form file each stored form that no listed file takes belongs to,
+// where that is certain (TDMData::MatchStoredForms tells the rule). Undecided
+// gets the older forms that may belong to several listed files.
+std::vector<TFormOwner> StoredFormOwners(const std::vector<TStoredForm>& Stored, const QStringList& Files,
+                                         const QStringList& Names, const String& Folder,
+                                         std::vector<const TStoredForm*>* Undecided = nullptr) {
   const QSet<QString> ListedFiles(Files.begin(), Files.end());
   QSet<QString> Taken;
   for (const TStoredForm& F : Stored)
@@ -541,9 +514,7 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     if (!Older.contains(Key) && !Gone.contains(Key)) Order << Key;
     (F.File.isEmpty() ? Older : Gone)[Key].push_back(&F);
   }
-  if (Order.isEmpty()) return;
-  std::vector<std::pair<const TStoredForm*, String>> Matched, Moved;  // form, its listed file
-  QSet<int> LoadedAgain;  // older forms whose place's file was loaded again since
+  std::vector<TFormOwner> Owners;
   for (const QString& Key : Order) {
     const std::vector<const TStoredForm*> Old = Older.value(Key);
     std::vector<int> Places;  // list places of the name
@@ -557,7 +528,7 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     // The one form of the name the project lists; not when another form of
     // the name is stored with its file: the stored one may be that form's.
     if (Old.size() == 1 && Places.size() == 1 && Free.size() == 1) {
-      Matched.emplace_back(Old[0], Files[Free[0]]);
+      Owners.push_back({Old[0], Free[0], TOwnerKind::AtPlace});
       Free.clear();
     } else if (!Old.empty()) {
       // Each older form listed at its place under its name, and each place of
@@ -568,12 +539,12 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
           std::all_of(OldPlaces.begin(), OldPlaces.end(), [&Places](int I) { return Holds(Places, I); }) &&
           std::all_of(Free.begin(), Free.end(), [&OldPlaces](int I) { return Holds(OldPlaces, I); });
       for (const TStoredForm* F : Old) {
-        if (!AtTheirPlaces)
+        if (!AtTheirPlaces) {
           OldLeft = true;
-        else if (Holds(Free, F->ID))
-          Matched.emplace_back(F, Files[F->ID]);
-        else
-          LoadedAgain.insert(F->ID);
+          if (Undecided) Undecided->push_back(F);
+        } else {
+          Owners.push_back({F, F->ID, Holds(Free, F->ID) ? TOwnerKind::AtPlace : TOwnerKind::LoadedAgain});
+        }
       }
       if (AtTheirPlaces) Free.clear();
     }
@@ -584,10 +555,10 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
     // replaced, or a form renamed in it). A former file still there holds a
     // form of its own (the project now lists another file of the name, which
     // may differ from it only in letter case); two gone files of one name
-    // cannot be told apart. Each stays, named below. A stored file is the
-    // name the disk gave when it was listed, so it is looked for as written:
-    // a folder renamed only in letter case is a move, a file differing from
-    // it only in letter case is another file.
+    // cannot be told apart. Each stays, named by the opening. A stored file is
+    // the name the disk gave when it was listed, so it is looked for as
+    // written: a folder renamed only in letter case is a move, a file
+    // differing from it only in letter case is another file.
     if (!OldLeft) {
       std::vector<const TStoredForm*> Left;
       for (const TStoredForm* F : Gone.value(Key))
@@ -599,23 +570,77 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
           if (ExtractFileName(Files[I]) == Name) Same.push_back(I);
         const auto Namesakes = std::count_if(Left.begin(), Left.end(),
                                              [&](const TStoredForm* G) { return ExtractFileName(G->File) == Name; });
-        if (Same.size() == 1 && Namesakes == 1) Moved.emplace_back(F, Files[Same[0]]);
+        if (Same.size() == 1 && Namesakes == 1) Owners.push_back({F, Same[0], TOwnerKind::Moved});
       }
     }
   }
+  return Owners;
+}
+
+}  // namespace
+
+TDMData::TFormsOfFile TDMData::StoredFormsOf(const QStringList& Files, const QStringList& Names, const String& Folder,
+                                             int Index) const {
+  const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
+  TFormsOfFile Result;
+  int Largest = -1;
+  bool PlaceTaken = false;
+  for (const TStoredForm& F : Stored) {
+    if (!F.File.isEmpty() && F.File == Files.value(Index)) Result.Own.push_back(F.ID);
+    Largest = std::max(Largest, F.ID);
+    PlaceTaken = PlaceTaken || F.ID == Index;
+  }
+  Result.FormID = !Result.Own.empty() ? Result.Own.front() : !PlaceTaken ? Index : Largest + 1;
+  std::vector<const TStoredForm*> Undecided;
+  for (const TFormOwner& O : StoredFormOwners(Stored, Files, Names, Folder, &Undecided))
+    if (O.Listed == Index) Result.Own.push_back(O.Form->ID);
+  for (const TStoredForm* F : Undecided)
+    if (F->Name.toCaseFolded() == Names.value(Index).toCaseFolded()) Result.Undecided.push_back(F->ID);
+  return Result;
+}
+
+TDMData::THandWork TDMData::HandWork(const std::vector<int>& IDs) const {
+  THandWork Work;
+  for (const int ID : IDs) {
+    TADOQuery Q(nullptr);
+    Q.SetConnection(ConPrj);
+    Q.SQL()->SetText(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN Translated <> 0 OR COALESCE(ValueTranslated, '') <> '' "
+                                    "THEN 1 ELSE 0 END), 0), COALESCE(SUM(CASE WHEN [Ignore] <> 0 THEN 1 ELSE 0 END), 0) "
+                                    "FROM Data WHERE FormID = :FormID"));
+    Q.Parameters()->ParamByName(QStringLiteral("FormID"))->SetValue(Variant(ID));
+    Q.Open();
+    Work.Translated += Q.Fields()->Fields(0)->AsInteger();
+    Work.Ignored += Q.Fields()->Fields(1)->AsInteger();
+  }
+  return Work;
+}
+
+void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Names, const String& Folder) {
+  const std::vector<TStoredForm> Stored = ReadStoredForms(ConPrj);
+  const std::vector<TFormOwner> Owners = StoredFormOwners(Stored, Files, Names, Folder);
+  // Older forms whose place's file was loaded again since: kept, not named.
+  QSet<int> LoadedAgain;
+  bool ToWrite = false;
+  for (const TFormOwner& O : Owners) {
+    if (O.Kind == TOwnerKind::LoadedAgain)
+      LoadedAgain.insert(O.Form->ID);
+    else
+      ToWrite = true;
+  }
   // A database that cannot be written keeps its forms as they are (the
   // opening says so); an older one is matched in the session's copy.
-  if ((!Matched.empty() || !Moved.empty()) && (PrjWritable() || FPrjFormsInSession)) {
+  if (ToWrite && (PrjWritable() || FPrjFormsInSession)) {
     try {
       InTransaction(ConPrj, [&] {
-        for (const auto* List : {&Matched, &Moved})
-          for (const auto& [F, File] : *List)
+        for (const TFormOwner& O : Owners)
+          if (O.Kind != TOwnerKind::LoadedAgain)
             ConPrj->Execute(QStringLiteral("UPDATE Forms SET FormFile = ? WHERE FormID = ?"),
-                            {Variant(File), Variant(F->ID)});
+                            {Variant(Files[O.Listed]), Variant(O.Form->ID)});
       });
-      for (const auto& [F, File] : Moved)
-        Host()->AddRes(QStringLiteral("The form file of the form %1 moved from %2 to %3: its stored texts follow it.")
-                           .arg(F->Name, F->File, File));
+      for (const TFormOwner& O : Owners)
+        if (O.Kind == TOwnerKind::Moved)
+          Host()->AddRes(QStringLiteral("The form file of the form %1 moved from %2 to %3: its stored texts follow it.")
+                             .arg(O.Form->Name, O.Form->File, Files[O.Listed]));
     } catch (const EDatabaseError& E) {
       Host()->AddRes(QStringLiteral("The stored forms cannot be matched to the form files: %1").arg(E.Message()));
     }

@@ -240,9 +240,6 @@ public:
   // joins a form's rows to it.
   // The stored form (its FormID) of each of Files; -1 for a file that has none.
   std::vector<int> StoredFormIDs(const QStringList& Files) const;
-  // The FormID the form file File is loaded under: its stored form's, else
-  // Place when no stored form has that FormID, else one past the largest.
-  int FormIDToLoad(const String& File, int Place) const;
   // Gives the stored forms that no listed form file takes the file they
   // belong to, where that is certain, and logs the others. A form stored
   // before forms were known by their files takes the one form of its name the
@@ -273,16 +270,31 @@ public:
   // How the log names an unlisted form: its name with its former form file,
   // or its former place in the list, and its first text.
   static String DescribeForm(const TUnlistedForm& Form);
-  // The stored forms (FormIDs) that a load of the form file File, of the form
-  // FormName at Place in the list, replaces: those certainly its own. That is
-  // the form stored under File, and a form stored by the version that knew
-  // forms by their list places at Place under FormName that holds the texts
-  // Tree gives, in their order. A form of the name stored under another file,
-  // or at another place, may be another form (two files of one form and the
-  // same texts): it stays.
-  std::vector<int> OwnStoredForms(const String& File, int Place, const String& FormName, TTreeNodes* Tree);
-  // The rows of the stored forms IDs that hold a translation.
-  int TranslatedRows(const std::vector<int>& IDs) const;
+  // Whose stored texts are those of the listed form file Files[Index], for a
+  // load of that file alone (Files, Names and Folder as MatchStoredForms takes
+  // them). It decides as the opening's matching does, through the same rule.
+  struct TFormsOfFile {
+    // The stored forms the load replaces: the one stored under the file, and
+    // those the matching gives the file (an older form, also one whose file
+    // was loaded again since, or a form whose file moved there).
+    std::vector<int> Own;
+    // Forms of its name stored before forms were known by their files that
+    // the matching gives no file: they may be this form's or another's, so
+    // they stay.
+    std::vector<int> Undecided;
+    // The FormID the file is loaded under: that of the form stored under it,
+    // else Index when no stored form has that FormID, else one past the
+    // largest.
+    int FormID = 0;
+  };
+  TFormsOfFile StoredFormsOf(const QStringList& Files, const QStringList& Names, const String& Folder, int Index) const;
+  // The hand work held by the rows of the stored forms IDs: rows with a
+  // translation, and rows marked as ignored.
+  struct THandWork {
+    int Translated = 0;
+    int Ignored = 0;
+  };
+  THandWork HandWork(const std::vector<int>& IDs) const;
   // Whether the open project database can be written.
   bool PrjWritable() const;
   // Whether the open project database is an older one that cannot be written,
@@ -334,7 +346,6 @@ private:
   // AddToData's walk of the tree: the pending lines of a string list.
   struct TTreeWalk {
     int FormID = 0;
-    QStringList* Texts = nullptr;  // set: the texts are gathered here, nothing is stored
     TTreeNode* ListNode = nullptr;
     String ListText;
   };

@@ -862,9 +862,24 @@ void TMain::ParseFormFile(int Index, TTreeNodes* Tree) {
   ProcessDFM(lbDFMFiles->Items()->Strings(Index), Tree, tempS, nullptr, Context);
 }
 
-void TMain::LoadDFMIntoProject(int Index) {
-  ParseFormFile(Index, tv->Items());
-  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), DMData->FormIDToLoad(FormKey(Index), Index), tv, FormKey(Index));
+QStringList TMain::LoadDFMIntoProject(int Index, TTreeNodes* Tree, const QStringList& Files) {
+  const String File = Files[Index];
+  const TDMData::TFormsOfFile Stored = DMData->StoredFormsOf(Files, FormName->ToStringList(), FProjectFolder, Index);
+  QStringList Said;
+  // Older forms replaced or left are named as the opening names them.
+  const bool Replaces = !Stored.Own.empty() || !Stored.Undecided.empty();
+  for (const TDMData::TUnlistedForm& F : Replaces ? DMData->UnlistedForms(Files) : std::vector<TDMData::TUnlistedForm>()) {
+    if (std::ranges::find(Stored.Own, F.ID) != Stored.Own.end())
+      Said << QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.")
+                  .arg(TDMData::DescribeForm(F), File);
+    else if (std::ranges::find(Stored.Undecided, F.ID) != Stored.Undecided.end())
+      Said << QStringLiteral("The stored texts of the form %1 stay: it cannot be told whether they are those of %2 or "
+                             "of another form of its name.")
+                  .arg(TDMData::DescribeForm(F), File);
+  }
+  for (const int Gone : Stored.Own) DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Gone)});
+  DMData->AddToData(lbDFMFiles->Items()->Strings(Index), Stored.FormID, Tree, File);
+  return Said;
 }
 
 // A project is open when its database is: a database that could not be made or
@@ -936,11 +951,13 @@ void TMain::btLoadTransClick(TObject*) {
       DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms"));
       DMData->eqPrjForms->RequeryEx(true);
       Data->RequeryEx(true);
+      const QStringList Files = FormKeys();
       for (size_t K = 0; K < Checked.size(); ++K) {
         const int I = Checked[K];
         Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(I + 1).arg(lbDFMFiles->Count()));
         lbDFMFiles->SetItemIndex(I);
-        DMData->AddToData(lbDFMFiles->Items()->Strings(I), I, Trees[K].get(), FormKey(I));
+        // Nothing is stored any more but the forms loaded before it here.
+        LoadDFMIntoProject(I, Trees[K].get(), Files);
         ++Loaded;
       }
     });
@@ -966,33 +983,38 @@ void TMain::LoadAndTranslateSelected() {
   ParseFormFile(I, &Tree);
   const String Name = lbDFMFiles->Items()->Strings(I);
   // Only the rows certainly this form's own go: those stored under its file,
-  // or at its list place by an older version. Rows of another form of its
-  // name (under another file, maybe with the same texts) stay.
-  const std::vector<int> Own = DMData->OwnStoredForms(FormKey(I), I, Name, &Tree);
-  // Translations made by hand are not in the dictionary: their loss is
-  // confirmed as "Load and Translate all" confirms it, with the same "No
-  // confirmation next time".
-  if (const int Translated = DMData->TranslatedRows(Own); Translated > 0 &&
-      ShowConfirmDlg(QStringLiteral("Loading %1 again deletes the texts stored for the form %2, %3 of them "
-                                    "translated: translations that the dictionary does not hold are lost.<BR><BR>"
-                                    "Continue?")
-                         .arg(HTMLLabelEscape(FormKey(I)), HTMLLabelEscape(Name))
-                         .arg(Translated),
-                     QStringLiteral("ReloadProject"), PSFile) != mrOk)
-    return;
+  // or by an older version where the opening's matching gives them its file.
+  // Rows of another form of its name stay, whatever their texts.
+  const QStringList Files = FormKeys();
+  const TDMData::THandWork Work =
+      DMData->HandWork(DMData->StoredFormsOf(Files, FormName->ToStringList(), FProjectFolder, I).Own);
+  // Translations and ignore marks made by hand are not in the dictionary:
+  // their loss is confirmed as "Load and Translate all" confirms it, with the
+  // same "No confirmation next time".
+  if (Work.Translated > 0 || Work.Ignored > 0) {
+    String Held, Lost;
+    if (Work.Translated > 0 && Work.Ignored > 0) {
+      Held = QStringLiteral("%1 of them translated and %2 marked as ignored").arg(Work.Translated).arg(Work.Ignored);
+      Lost = QStringLiteral("translations that the dictionary does not hold and the marks are lost");
+    } else if (Work.Translated > 0) {
+      Held = QStringLiteral("%1 of them translated").arg(Work.Translated);
+      Lost = QStringLiteral("translations that the dictionary does not hold are lost");
+    } else {
+      Held = QStringLiteral("%1 of them marked as ignored").arg(Work.Ignored);
+      Lost = QStringLiteral("the marks are lost");
+    }
+    if (ShowConfirmDlg(QStringLiteral("Loading %1 again deletes the texts stored for the form %2, %3: %4.<BR><BR>"
+                                      "Continue?")
+                           .arg(HTMLLabelEscape(Files[I]), HTMLLabelEscape(Name), Held, Lost),
+                       QStringLiteral("ReloadProject"), PSFile) != mrOk)
+      return;
+  }
   Info(QStringLiteral("Loading objects from DFM...%1 of %2").arg(1).arg(1));
   {
     TRowLoopGuard Guard(DMData->eqPrjData);
-    QStringList Replaced;  // the older forms whose texts go with the form's own
-    for (const TDMData::TUnlistedForm& F : DMData->UnlistedForms(FormKeys()))
-      if (std::find(Own.begin(), Own.end(), F.ID) != Own.end()) Replaced << TDMData::DescribeForm(F);
-    InTransaction(DMData->ConPrj, [&] {
-      const int ID = DMData->FormIDToLoad(FormKey(I), I);
-      for (const int Gone : Own) DMData->ConPrj->Execute(QStringLiteral("DELETE From Forms WHERE FormID=?"), {Variant(Gone)});
-      DMData->AddToData(Name, ID, &Tree, FormKey(I));
-    });
-    for (const String& Form : Replaced)
-      AddRes(QStringLiteral("The stored texts of the form %1 are replaced by those loaded from %2.").arg(Form, FormKey(I)));
+    QStringList Said;
+    InTransaction(DMData->ConPrj, [&] { Said = LoadDFMIntoProject(I, &Tree, Files); });
+    for (const String& Line : Said) AddRes(Line);
   }
   Info(QStringLiteral("Done."));
   ShowLoadedForms();

@@ -249,8 +249,15 @@ public:
   void cbLangOrig_nostoreChange(TObject* Sender);
 
   // ---- loading, translating and saving form files ----
-  // Parses form file Index into tv and stores its rows (its form row must be gone).
-  void LoadDFMIntoProject(int Index);
+  // The one way a listed form is loaded into the project: Tree, the parsed
+  // form file Index (ParseFormFile), replaces the stored texts certainly its
+  // own (TDMData::StoredFormsOf), stored under the FormID that gives. Files
+  // is FormKeys(), which a caller loading many forms reads once. The caller
+  // asks first and runs it in a transaction on the project database. Returns
+  // what the log says of it once that is committed: the older forms
+  // replaced, and those of its name left because they cannot be told to be
+  // its own.
+  QStringList LoadDFMIntoProject(int Index, TTreeNodes* Tree, const QStringList& Files);
   // Deletes the selected form's rows and loads and translates it again.
   void LoadAndTranslateSelected();
   // True while a long operation runs (a second one does not start).

@@ -109,6 +109,13 @@ protected:
   void TranslateByHand() {
     DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = 'cs:' || ValueOriginal, Translated = true");
   }
+  // The project of Units opened, loaded and translated by hand.
+  void LoadTranslatedByHand(const QStringList& Units) {
+    WriteProject(Units);
+    Open();
+    LoadAll();
+    TranslateByHand();
+  }
   // Saves; the warning at its end (empty: none) answered when Warned.
   String Save(bool Warned) {
     String Warning;
@@ -576,10 +583,7 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    WriteProject(Base);
-    Open();
-    LoadAll();
-    TranslateByHand();
+    LoadTranslatedByHand(Base);
     const QStringList Rows = QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID");
     W->CloseProject();
     MakeOlder();
@@ -639,9 +643,10 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
 }
 
 // A form an older version stored that could not be told from another form of
-// its name never takes the file of the other form of its name; loaded again
-// from its own file, listed at the place it was stored at (its texts tell
-// it), it is no longer named.
+// its name never takes the file of the other form of its name. Nor does a load
+// of one of them alone replace it, though it is listed at the place the form
+// was stored at and its texts are the same: it stays, named, and the file
+// loaded has its own texts.
 TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   const QStringList Units(std::begin(BaseUnits), std::end(BaseUnits));
   WriteProject({Units[0], Units[1], Units[2], Units[4]});
@@ -656,33 +661,110 @@ TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   WriteProject(Units);
   Open();
   ASSERT_EQ(W->FormKeys(), BaseListed);
-  EXPECT_EQ(Unmatched(), QStringList{"Stored texts of the form MainForm (form file 3 of the list when its texts were "
-                                     "loaded; its first text \"First window\") match no form file of the project. They "
-                                     "are kept; with the units listed as when they were loaded, they come back at the "
-                                     "next opening."});
-  // The first is loaded again, at the place it was stored at, over its
-  // translations (confirmed), and the project opened again.
-  String Question;
-  AnswerConfirmation(mrOk, false, &Question);
+  const QStringList Left{"Stored texts of the form MainForm (form file 3 of the list when its texts were loaded; its "
+                         "first text \"First window\") match no form file of the project. They are kept; with the "
+                         "units listed as when they were loaded, they come back at the next opening."};
+  EXPECT_EQ(Unmatched(), Left);
+  // The first is loaded again, at the place it was stored at: nothing of its
+  // own holds translations, so nothing is asked, and the older texts stay.
   W->mRes->Lines()->Clear();
   LoadOne(2);
-  EXPECT_TRUE(Question.startsWith("Loading UMain.dfm again deletes the texts stored for the form MainForm, 2 of them "
-                                  "translated"))
-      << Question.toStdString();
-  EXPECT_EQ(Log().filter("are replaced by those loaded from"),
-            QStringList{"The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; its "
-                        "first text \"First window\") are replaced by those loaded from UMain.dfm."});
+  EXPECT_EQ(DialogRunner().Log().size(), 0u);
+  EXPECT_EQ(Log().filter("are replaced by those loaded from"), QStringList());
+  EXPECT_EQ(Log().filter("stay: it cannot be told"),
+            QStringList{"The stored texts of the form MainForm (form file 3 of the list when its texts were loaded; "
+                        "its first text \"First window\") stay: it cannot be told whether they are those of "
+                        "UMain.dfm or of another form of its name."});
   W->CloseProject();
   W->mRes->Lines()->Clear();
   Open();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms WHERE FormFile = 'sub2/UMain.dfm'"), 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 4);
-  EXPECT_EQ(Unmatched(), QStringList());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM Forms"), 5);
+  EXPECT_EQ(Unmatched(), Left);
   EXPECT_FALSE(W->lbDFMFiles->Checked(3));
   TExpected E;
   for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
   E.Prefix["UMain.dfm"] = "dic:";
   CheckSave(BaseListed, E, "saved");
+}
+
+// Two forms of one name and the same texts, translated differently by hand,
+// and UMain.dfm loaded alone. Its stored texts are those the opening gives its
+// file: stored under it, or stored by the version that knew forms by their list
+// places where the opening matches them. Where the opening cannot tell the two
+// older forms apart (a unit added before them), the load deletes neither, as
+// the log says; the other form's translations come back with the list.
+TEST_F(MainForms, LoadingOneFormReplacesOnlyTheStoredTextsTheOpeningGivesItsFile) {
+  struct Case {
+    const char* Name;
+    bool Older;          // the database made older before the list changes
+    bool Shifted;        // a unit added before the forms
+    QStringList After;   // FormFile|translation of the MainForm rows after the load
+    bool Asked;          // the load asks before UMain.dfm's translations go
+  };
+  const QStringList Base(std::begin(BaseUnits), std::end(BaseUnits));
+  const QStringList Mine{"UMain.dfm|dic:First window", "UMain.dfm|dic:OK"};
+  const QStringList Other{"sub2/UMain.dfm|two:First window", "sub2/UMain.dfm|two:OK"};
+  const Case Cases[] = {
+      {"current database, a unit added before", false, true, Other + Mine, true},
+      {"older database, the list as loaded", true, false, Other + Mine, true},
+      {"older database, a unit added before", true, true,
+       QStringList{"|one:First window", "|one:OK", "|two:First window", "|two:OK"} + Mine, false},
+  };
+  Write("p/sub2/UMain.dfm", Read("p/UMain.dfm"));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LoadTranslatedByHand(Base);
+    for (const char* Hand : {"UMain.dfm|one:", "sub2/UMain.dfm|two:"})
+      DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = ? || ValueOriginal WHERE FormID = "
+                              "(SELECT FormID FROM Forms WHERE FormFile = ?)",
+                              {String(Hand).section('|', 1), String(Hand).section('|', 0, 0)});
+    W->CloseProject();
+    if (C.Older) MakeOlder();
+    WriteProject(C.Shifted ? QStringList{"U0 in 'U0.pas' {Form0}"} + Base : Base);
+    Open();
+    const int Index = int(W->FormKeys().indexOf("UMain.dfm"));
+    const QStringList Others = OtherRows({"UMain.dfm", "sub2/UMain.dfm"});
+
+    // Confirmed when asked.
+    String Question;
+    AnswerConfirmation(mrOk, false, &Question);
+    W->mRes->Lines()->Clear();
+    LoadOne(Index);
+    if (DialogRunner().PendingAnswers() > 0) {
+      DialogRunner().EndScript();
+      DialogRunner().BeginScript();
+    }
+    EXPECT_EQ(Question.startsWith("Loading UMain.dfm again deletes the texts stored for the form MainForm, 2 of them "
+                                  "translated"),
+              C.Asked)
+        << Question.toStdString();
+    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT COALESCE(F.FormFile, ''), D.ValueTranslated FROM Data D JOIN Forms F "
+                                        "ON F.FormID = D.FormID WHERE F.FormName = 'MainForm' ORDER BY D.ID"),
+              C.After);
+    EXPECT_EQ(OtherRows({"UMain.dfm", "sub2/UMain.dfm"}), Others);
+    EXPECT_EQ(Log().filter("are replaced by those loaded from"), QStringList());
+    // The older forms left are named as staying, each by its place and first text.
+    QStringList Kept;
+    if (!C.Asked)
+      for (const int Place : {3, 4})
+        Kept << QStringLiteral("The stored texts of the form MainForm (form file %1 of the list when its texts were "
+                               "loaded; its first text \"First window\") stay: it cannot be told whether they are those "
+                               "of UMain.dfm or of another form of its name.")
+                    .arg(Place);
+    EXPECT_EQ(Log().filter("stay: it cannot be told"), Kept) << Log().join('\n').toStdString();
+
+    // The list as loaded: the other form has its own translations again.
+    WriteProject(Base);
+    Open();
+    TExpected E;
+    for (const String& Key : BaseListed) E.Prefix[Key] = "cs:";
+    E.Prefix["UMain.dfm"] = "dic:";
+    E.Prefix["sub2/UMain.dfm"] = "two:";
+    CheckSave(BaseListed, E, "saved with the list as loaded");
+    W->CloseProject();
+    QFile::remove(Path("P.mdb"));
+  }
 }
 
 // A project database file that cannot be written opens for reading: what the

@@ -192,6 +192,39 @@ TEST_F(MainTranslate, LoadingOneFormAsksBeforeItsTranslationsGo) {
   EXPECT_EQ(DialogRunner().Log().size(), 0u);
 }
 
+// Texts marked as ignored are hand work too: loading their form again counts
+// the marks in its question; Cancel keeps them, Ok loads the form unmarked.
+TEST_F(MainTranslate, LoadingOneFormAsksBeforeItsIgnoreMarksGo) {
+  LoadAll();
+  struct Case {
+    const char* Name;
+    const char* Set;  // the hand work on the form's rows
+    const char* Question;
+  };
+  const Case Cases[] = {
+      {"marked", "Ignore = (ComponentName = 'btOK')",
+       "Loading fOrder.dfm again deletes the texts stored for the form OrderForm, 1 of them marked as ignored: the "
+       "marks are lost.<BR><BR>Continue?"},
+      {"translated and marked", "ValueTranslated = 'hand', Translated = true, Ignore = (ComponentName <> 'btOK')",
+       "Loading fOrder.dfm again deletes the texts stored for the form OrderForm, 3 of them translated and 2 marked "
+       "as ignored: translations that the dictionary does not hold and the marks are lost.<BR><BR>Continue?"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    for (const int Answer : {int(mrCancel), int(mrOk)}) {
+      DMData->ConPrj->Execute("UPDATE Data SET " + String(C.Set) + " WHERE FormID=2");
+      const QStringList Marked = QueryRows(DMData->ConPrj, "SELECT ComponentName FROM Data WHERE Ignore=true ORDER BY ID");
+      String Question;
+      AnswerConfirmation(Answer, false, &Question);
+      W->lbDFMFiles->SetItemIndex(2);
+      W->lblShowDFMAnchorClick(W->lblShowDFM, "Load");
+      EXPECT_EQ(Question, String(C.Question));
+      EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ComponentName FROM Data WHERE Ignore=true ORDER BY ID"),
+                Answer == mrOk ? QStringList() : Marked);
+    }
+  }
+}
+
 TEST_F(MainTranslate, AFormFileThatCannotBeParsedLeavesTheProjectAsItWas) {
   LoadAll();
   const int Rows = Count("SELECT COUNT(*) FROM Data");

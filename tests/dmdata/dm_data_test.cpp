@@ -220,7 +220,9 @@ TEST_F(DMDataTest, AFormThatCannotBeStoredStoresNoRows) {
 
 // Forms stored before forms were known by their files get the file of the
 // listed form they were loaded from only where that is certain; so do forms
-// whose files moved to another folder.
+// whose files moved to another folder. A form file loaded alone replaces the
+// stored forms the matching gives it, the same before and after the matching
+// is written, and no other.
 TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
   struct Case {
     const char* Name;
@@ -228,6 +230,11 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
     QStringList Files, Names;  // the listed forms
     QStringList After;   // FormID|FormFile
     QStringList OnDisk = {};  // form files on the disk besides the listed ones
+    // "File|FormIDs" a load of File alone replaces, where that is more than
+    // the form the matching gives it (empty: that form).
+    QStringList Replaced = {};
+    // Older forms at their places whose files were loaded again since: kept, not named.
+    int LoadedAgain = 0;
   };
   const Case Cases[] = {
       {"one form of its name, moved", {"0|FormA|", "1|FormB|"}, {"N.dfm", "A.dfm", "B.dfm"}, {"FormN", "FormA", "FormB"},
@@ -240,6 +247,8 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
       {"one stored, two listed of its name", {"0|Main|"}, {"M.dfm", "s/M.dfm"}, {"Main", "Main"}, {"0|"}},
       {"its file taken by a form stored with it", {"0|Main|M.dfm", "1|Main|"}, {"M.dfm"}, {"Main"},
        {"0|M.dfm", "1|"}},
+      {"two of one name at their places, one file loaded again since", {"0|Main|", "1|Main|", "2|Main|M.dfm"},
+       {"M.dfm", "s/M.dfm"}, {"Main", "Main"}, {"0|", "1|s/M.dfm", "2|M.dfm"}, {}, {"M.dfm|0,2", "s/M.dfm|1"}, 1},
       {"the other form of its name stored with its file", {"0|Main|", "5|Main|M.dfm"}, {"M.dfm", "s/M.dfm"},
        {"Main", "Main"}, {"0|", "5|M.dfm"}},
       {"no longer listed", {"0|Gone|"}, {"A.dfm"}, {"FormA"}, {"0|"}},
@@ -279,6 +288,20 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
                           {Variant(V[0].toInt()), Variant(V[1]), V[2].isEmpty() ? Variant::Null() : Variant(V[2])});
     }
     Host.ResLines.clear();
+    // What a load of each listed file alone replaces, decided before the
+    // matching is written and after.
+    auto Replaced = [&] {
+      QStringList R;
+      for (int I = 0; I < C.Files.size(); ++I) {
+        std::vector<int> Own = DM->StoredFormsOf(C.Files, C.Names, Folder, I).Own;
+        std::sort(Own.begin(), Own.end());
+        QStringList IDs;
+        for (const int ID : Own) IDs << QString::number(ID);
+        if (!IDs.isEmpty()) R << C.Files[I] + u'|' + IDs.join(u',');
+      }
+      return R;
+    };
+    const QStringList ReplacedBefore = Replaced();
     DM->MatchStoredForms(C.Files, C.Names, Folder);
     QStringList After;
     TADOQuery Q(nullptr);
@@ -294,7 +317,7 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
       const String Before = C.Stored.value(I).section(u'|', 2);
       Lines += int(File.isEmpty() || !C.Files.contains(File)) + int(!Before.isEmpty() && Before != File);
     }
-    EXPECT_EQ(Host.ResLines.size(), Lines) << C.Name << "\n" << Host.ResLines.join(u'\n').toStdString();
+    EXPECT_EQ(Host.ResLines.size(), Lines - C.LoadedAgain) << C.Name << "\n" << Host.ResLines.join(u'\n').toStdString();
     // Each form file's stored form, as every path finds it.
     std::vector<int> Want;
     for (const String& File : C.Files) {
@@ -302,6 +325,13 @@ TEST_F(DMDataTest, StoredFormsGetTheirFormFilesWhereCertain) {
       Want.push_back(Hit.isEmpty() ? -1 : Hit[0].section(u'|', 0, 0).toInt());
     }
     EXPECT_EQ(DM->StoredFormIDs(C.Files), Want) << C.Name;
+    // A load alone replaces what the matching gives its file, and no more.
+    QStringList WantReplaced = C.Replaced;
+    if (WantReplaced.isEmpty())
+      for (size_t I = 0; I < Want.size(); ++I)
+        if (Want[I] >= 0) WantReplaced << C.Files[int(I)] + u'|' + QString::number(Want[I]);
+    EXPECT_EQ(ReplacedBefore, WantReplaced) << C.Name;
+    EXPECT_EQ(Replaced(), WantReplaced) << C.Name;
   }
 }
 

@@ -17,7 +17,7 @@
 // "final+save" saves the localized files (English to Czech); "final+refused" saves them, then saves again into a subfolder
 // outside the form files' folders, which is refused; "project+loadall" clicks "Load and
 // Translate all" (English to Czech), its question left open; "project+loadone" loads the
-// first form alone after a hand translation, its question left open; "dictionary+editor" adds the
+// first form alone after a hand translation and an ignore mark, its question left open; "dictionary+editor" adds the
 // untranslated texts to the dictionary and opens the dictionary editor)
 #include "Dialogs.h"
 #include "Forms.h"
@@ -192,10 +192,13 @@ int main(int argc, char** argv) {
     });
   }
   if (Step == QLatin1String("loadone")) {
-    // The first form loaded alone, one of its texts translated by hand: its question is shown.
+    // The first form loaded alone, its first text translated by hand and its
+    // last one marked as ignored: its question is shown.
     WhenShown(Main, [] {
       DMData->ConPrj->Execute(QStringLiteral("UPDATE Data SET ValueTranslated = 'Ahoj' WHERE ID = "
                                              "(SELECT MIN(ID) FROM Data)"));
+      DMData->ConPrj->Execute(QStringLiteral("UPDATE Data SET [Ignore] = true WHERE ID = (SELECT MAX(ID) FROM Data "
+                                             "WHERE FormID = (SELECT FormID FROM Data WHERE ID = (SELECT MIN(ID) FROM Data)))"));
       Main->lbDFMFiles->SetItemIndex(0);
       Main->lblShowDFMAnchorClick(nullptr, QStringLiteral("Load"));
     });
