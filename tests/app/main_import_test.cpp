@@ -9,6 +9,7 @@
 #include "TXTExport.h"
 #include "dm_schema.h"
 #include "../FailingFileCalls.h"
+#include "../FullDisk.h"
 #include "../UserLocale.h"
 
 #include <QHash>
@@ -822,6 +823,55 @@ TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
       << Log().join('\n').toStdString();
   EXPECT_FALSE(Older());
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
+}
+
+// An older dictionary on a full disk: its upgrade cannot be committed, so it is
+// used as it is, as the log says with the cause and the file; once there is
+// space the run's texts go into it (a project filed by opening it, a text saved
+// to the dictionary as the translation dialog saves it, a stored row edited),
+// and the next start upgrades it.
+TEST_F(MainImportSources, AnOlderDictionaryOnAFullDiskIsUsedAsItIsAndTakesTextsOnceThereIsSpace) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít"}, 11);
+  MakeDictionaryOlder();
+  const QStringList Stored = StoredTexts();
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  {
+    TFullDisk Full(Dic);
+    StartWindow();
+    EXPECT_GT(TFullDisk::Refused(), 0);
+  }
+  ASSERT_TRUE(DMData->ConDic->Connected());
+  EXPECT_FALSE(DMData->ConDic->InTransaction());
+  const QStringList Said = Log().filter("cannot be upgraded");
+  ASSERT_EQ(Said.size(), 1) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Said[0].contains("It is open as it is")) << Said[0].toStdString();
+  EXPECT_TRUE(Said[0].contains("disk is full")) << Said[0].toStdString();
+  EXPECT_EQ(Said[0].count(Dic), 2) << Said[0].toStdString();
+  EXPECT_EQ(StoredTexts(), Stored);
+
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT ProjectName FROM Projects ORDER BY ProjectID"), (QStringList{"Shop", "P.dpr"}));
+  DMData->FindDicForm("Main");
+  const int TextID = DMData->AddDicRecord(true, 0, "Close", "btClose", "Caption");
+  EXPECT_EQ(TextID, 2);
+  EXPECT_EQ(DMData->AddDicRecord(false, TextID, "Zavřít", "btClose", "Caption"), TextID);
+  DMData->eqDicTexts->SetSQLWhere("Lang = 'cs' AND TextValue = 'Otevřít'");
+  DMData->eqDicTexts->RequeryEx(true);
+  DMData->eqDicTexts->Edit();
+  DMData->eqDicTextsTextValue->SetAsString("Otevři");
+  EXPECT_NO_THROW(DMData->eqDicTexts->Post());
+  EXPECT_EQ(Dialogs().filter("rror").size(), 0) << Dialogs().join('\n').toStdString();
+  W->CloseProject();
+  CloseWindow();
+
+  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
+  StartWindow();
+  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+      << Log().join('\n').toStdString();
+  EXPECT_EQ(StoredTexts(), (QStringList{"1|Main|cs|Otevři", "1|Main|en|Open", "2|Main|cs|Zavřít", "2|Main|en|Close"}));
+  EXPECT_EQ(TranslateForm("Caption = 'Close'", "en", "cs"), "Zavřít");
 }
 
 // A project and form the import adds are the ones the main window files texts
