@@ -554,8 +554,7 @@ void TADOConnection::ClearStatementCache() {
 
 [[noreturn]] void TADOConnection::RaiseEngineError(const String& Context) const {
   String Msg = FDb ? String::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("The connection is closed.");
-  // The error with which the engine gave up the transaction is its cause.
-  if (TransactionLost() && FLostCause.isEmpty()) FLostCause = Msg;
+  NoteLostCause();
   if (FSource && sqlite3_errcode(FDb) == SQLITE_AUTH)
     Msg = QStringLiteral("\"%1\" is read here as a read-only source: a statement may only read it (%2).")
               .arg(FFileName, Msg);
@@ -598,7 +597,15 @@ qint64 MonotonicMs() {
 
 bool TADOConnection::TransactionLost() const { return FTransLevel > 0 && FDb && sqlite3_get_autocommit(FDb); }
 
+void TADOConnection::NoteLostCause() const {
+  // The engine's error when it gave up the transaction is the cause; a later
+  // call that succeeded leaves no error to tell ("not an error").
+  if (TransactionLost() && FLostCause.isEmpty() && sqlite3_errcode(FDb) != SQLITE_OK)
+    FLostCause = String::fromUtf8(sqlite3_errmsg(FDb));
+}
+
 String TADOConnection::LostTransaction() const {
+  NoteLostCause();
   return QStringLiteral("The engine gave up the transaction on \"%1\"%2")
       .arg(FFileName, FLostCause.isEmpty() ? String() : QStringLiteral(" (%1)").arg(FLostCause));
 }

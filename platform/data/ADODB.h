@@ -197,6 +197,8 @@ private:
   // Runs a statement without parameters or rows, kept prepared (CachedStatement).
   void ExecCached(const QByteArray& Sql);
   void CheckTransactionKept() const;
+  // Keeps the engine's error as the cause of the transaction it gave up.
+  void NoteLostCause() const;
   // "The engine gave up the transaction on <file> (<cause>)".
   String LostTransaction() const;
   // COMMIT of the engine's transaction; when it fails, the transaction ends
