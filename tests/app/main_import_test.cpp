@@ -7,6 +7,8 @@
 #include "ADODB.h"
 #include "MainFixture.h"
 #include "TXTExport.h"
+#include "EventGuard.h"
+#include "Forms.h"
 #include "dm_schema.h"
 #include "../FailingFileCalls.h"
 #include "../FullDisk.h"
@@ -822,6 +824,74 @@ TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
   EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
       << Log().join('\n').toStdString();
   EXPECT_FALSE(Older());
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
+}
+
+// An older dictionary that another program writes to at the start, whose list
+// must be made again for a language added meanwhile: the start cannot open it
+// ("database is locked"), says so and leaves it closed, and the program is told
+// to end. Nothing connects it afterwards without that opening: once the other
+// program is done, loading and translating a form says the dictionary is not
+// open, and the dictionary is neither connected nor changed. The next start
+// opens and upgrades it.
+TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít"}, 11);
+  MakeDictionaryOlder();
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'de', 'Öffnen')");
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+  Other.Open();
+  auto Dictionary = [&Other] {
+    return QueryRows(&Other, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
+           QueryRows(&Other, "SELECT * FROM Texts ORDER BY ID") + QueryRows(&Other, "SELECT * FROM Projects ORDER BY ProjectID");
+  };
+  const QStringList Stored = Dictionary();
+  {
+    // The program is told to end: this test's own application object hears
+    // it, not the one of the tests after it.
+    struct TOwnApplication {
+      TApplication* Real = Application;
+      TUiExceptionHook Hook = UiExceptionHook();
+      TApplication Own{nullptr};
+      TOwnApplication() { Application = &Own; }
+      ~TOwnApplication() {
+        Application = Real;
+        UiExceptionHook() = Hook;
+      }
+    } Ended;
+    Other.BeginTrans();
+    Other.Execute("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')");
+    String Error;
+    AnswerReading(Error, mrOk);
+    StartWindow();
+    Other.RollbackTrans();
+    EXPECT_TRUE(Error.contains("locked")) << Error.toStdString();
+    EXPECT_TRUE(Ended.Own.Terminated());
+  }
+  ASSERT_FALSE(DMData->ConDic->Connected());
+
+  String Said;
+  try {
+    TranslateForm("Caption = 'Open'", "en", "cs");
+    ADD_FAILURE() << "translated without the dictionary";
+  } catch (const Exception& E) {
+    Said = E.Message();
+  }
+  EXPECT_EQ(Said, "The dictionary " + Dic + " is not open: it opens when the program starts. Nothing was read from it "
+                                             "or written to it.");
+  EXPECT_FALSE(DMData->ConDic->Connected());
+  EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ValueOriginal, ValueTranslated FROM Data"), QStringList{"Open|"});
+  W->CloseProject();
+  CloseWindow();
+  EXPECT_EQ(Dictionary(), Stored);
+
+  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
+  StartWindow();
+  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+      << Log().join('\n').toStdString();
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
 }
 
