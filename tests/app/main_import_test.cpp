@@ -388,6 +388,14 @@ protected:
         "LEFT JOIN Forms ON Forms.FormID = Texts.FormID LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID");
     DMData->ConDic->Execute("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'");
   }
+  // The window started again, the form to be loaded afresh: the older
+  // dictionary is upgraded, as the log says.
+  void StartAgainUpgraded() {
+    ASSERT_TRUE(QFile::remove(Path("P.mdb")));
+    StartWindow();
+    EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+        << Log().join('\n').toStdString();
+  }
   // The translation of the one text of a form Main holding FormText, loaded
   // and translated from Orig into Dest in a project of its own.
   String TranslateForm(const char* FormText, const char* Orig, const char* Dest) {
@@ -739,10 +747,7 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
     CloseWindow();
     EXPECT_GT(ReadOnly.Refused(), 0);
   }
-  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
-  StartWindow();
-  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
-      << Log().join('\n').toStdString();
+  StartAgainUpgraded();
   EXPECT_EQ(StoredTexts(), Stored);
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
 }
@@ -819,10 +824,7 @@ TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
   W->CloseProject();
   CloseWindow();
 
-  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
-  StartWindow();
-  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
-      << Log().join('\n').toStdString();
+  StartAgainUpgraded();
   EXPECT_FALSE(Older());
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
 }
@@ -888,10 +890,7 @@ TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
   CloseWindow();
   EXPECT_EQ(Dictionary(), Stored);
 
-  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
-  StartWindow();
-  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
-      << Log().join('\n').toStdString();
+  StartAgainUpgraded();
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
 }
 
@@ -936,10 +935,7 @@ TEST_F(MainImportSources, AnOlderDictionaryOnAFullDiskIsUsedAsItIsAndTakesTextsO
   W->CloseProject();
   CloseWindow();
 
-  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
-  StartWindow();
-  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
-      << Log().join('\n').toStdString();
+  StartAgainUpgraded();
   EXPECT_EQ(StoredTexts(), (QStringList{"1|Main|cs|Otevři", "1|Main|en|Open", "2|Main|cs|Zavřít", "2|Main|en|Close"}));
   EXPECT_EQ(TranslateForm("Caption = 'Close'", "en", "cs"), "Zavřít");
 }
