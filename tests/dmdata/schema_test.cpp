@@ -453,7 +453,9 @@ TEST_F(SchemaTest, SchemaChangesOnAFullDiskChangeNothingAndAreMadeLater) {
     EXPECT_TRUE(Error.contains(QStringLiteral("disk is full"))) << Error.toStdString();
     EXPECT_TRUE(Error.contains(C.File)) << Error.toStdString();
     EXPECT_EQ(State(), Before);
-    if (C.Con) EXPECT_FALSE(C.Con->InTransaction());
+    if (C.Con) {
+      EXPECT_FALSE(C.Con->InTransaction());
+    }
     C.Make();
     EXPECT_NE(State(), Before);
   }
