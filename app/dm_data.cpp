@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -74,7 +75,18 @@ TRowLoopGuard::~TRowLoopGuard() {
 
 const char* const TDMData::OpenRowsFilter = "(Exception=false) AND (Translated=false) AND (Ignore=false)";
 
-TDMData::TDMData(TComponent* AOwner) : TDataModule(AOwner) { InitComponents(); }
+TDMData::TDMData(TComponent* AOwner) : TDataModule(AOwner) {
+  InitComponents();
+  // A query or statement on the closed dictionary would connect it as it is,
+  // without the upgrade or this connection's view of its texts' keys that its
+  // opening gives it.
+  ConDic->BeforeConnect = [this](TObject*) {
+    if (!FOpeningDic)
+      throw EDatabaseError(QStringLiteral("The dictionary %1 is not open: it opens when the program starts. Nothing "
+                                          "was read from it or written to it.")
+                               .arg(DictionaryFileName()));
+  };
+}
 
 TDMData::~TDMData() {
   if (DMData == this) DMData = nullptr;
@@ -148,7 +160,10 @@ bool TDMData::OpenDic() {
     if (EnsureDatabaseFile(File, DictionaryScript()))
       Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
     ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
-    ConDic->Open();
+    {
+      const QScopedValueRollback<bool> Opening(FOpeningDic, true);
+      ConDic->Open();
+    }
     // Said once the dictionary is open.
     String NotUpgraded;
     try {

@@ -193,7 +193,9 @@ public:
   // Opens the dictionary (made from its script when missing) and its lists.
   // One of an older version that cannot be upgraded (it cannot be written, or
   // the upgrade fails) is used as it is, as the log says. A failure is shown,
-  // leaves the dictionary closed and ends the application; false.
+  // leaves the dictionary closed and ends the application; false. The
+  // dictionary is connected only here: any other use of it while it is closed
+  // raises EDatabaseError saying it is not open.
   bool OpenDic();
   // Opens the project database Path and its rows. One of an older version that
   // cannot be written opens for reading, its forms matched to their form files
@@ -384,6 +386,8 @@ private:
   // The languages last reported as left out of the dictionary list.
   QStringList FSkippedLangs;
   bool FPrjFormsInSession = false;
+  // Set while OpenDic connects the dictionary.
+  bool FOpeningDic = false;
   // The original texts AddToDic has added in its run (letter case folded).
   QSet<QString> FAddedTexts;
 };

@@ -155,14 +155,7 @@ void CreateDatabaseFromScript(const String& FileName, const String& Script) {
     Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Temp));
     Con.SetLoginPrompt(false);
     Con.Open();
-    Con.BeginTrans();
-    try {
-      Con.Execute(Script);
-      Con.CommitTrans();
-    } catch (...) {
-      Con.RollbackTrans();
-      throw;
-    }
+    InTransaction(&Con, [&] { Con.Execute(Script); });
     // One file, no journal beside it, before it takes its name.
     Con.Execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
     Con.Close();
@@ -248,8 +241,7 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
       "    LEFT JOIN Projects P ON P.ProjectID = F.ProjectID\n"
       "  WHERE T.ID = (SELECT MIN(M.ID) FROM Texts M WHERE M.TextID = T.TextID)");
 
-  Con->BeginTrans();
-  try {
+  InTransaction(Con, [&] {
     Con->Execute(QStringLiteral("DROP VIEW IF EXISTS qDictionary"));
     Con->Execute(Sql);
     // Into the stored table, also where a copy of it stands in the temporary
@@ -260,11 +252,7 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
       Con->Execute(QStringLiteral("INSERT INTO main._ColumnTypes (ObjectName, ColumnName, TypeName) VALUES "
                                   "(:ObjectName, :ColumnName, :TypeName)"),
                    {Variant(QStringLiteral("qDictionary")), Variant(L), Variant(QStringLiteral("LONGTEXT"))});
-    Con->CommitTrans();
-  } catch (...) {
-    Con->RollbackTrans();
-    throw;
-  }
+  });
 }
 
 bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped) {

@@ -83,7 +83,9 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
 // that get no column.
 bool UpdateDictionaryView(TADOConnection* Con, QStringList* Skipped = nullptr);
 
-// Runs Work in a transaction of Con: committed when Work ends, rolled back when it raises.
+// Runs Work in a transaction of Con: committed when Work ends, rolled back when
+// it raises. A commit that fails has ended the transaction itself (the
+// connection's rule) and raises its own error.
 template <class F> void InTransaction(TADOConnection* Con, F Work) {
   Con->BeginTrans();
   try {

@@ -554,6 +554,7 @@ void TADOConnection::ClearStatementCache() {
 
 [[noreturn]] void TADOConnection::RaiseEngineError(const String& Context) const {
   String Msg = FDb ? String::fromUtf8(sqlite3_errmsg(FDb)) : QStringLiteral("The connection is closed.");
+  NoteLostCause();
   if (FSource && sqlite3_errcode(FDb) == SQLITE_AUTH)
     Msg = QStringLiteral("\"%1\" is read here as a read-only source: a statement may only read it (%2).")
               .arg(FFileName, Msg);
@@ -596,11 +597,23 @@ qint64 MonotonicMs() {
 
 bool TADOConnection::TransactionLost() const { return FTransLevel > 0 && FDb && sqlite3_get_autocommit(FDb); }
 
+void TADOConnection::NoteLostCause() const {
+  // The engine's error when it gave up the transaction is the cause; a later
+  // call that succeeded leaves no error to tell ("not an error").
+  if (TransactionLost() && FLostCause.isEmpty() && sqlite3_errcode(FDb) != SQLITE_OK)
+    FLostCause = String::fromUtf8(sqlite3_errmsg(FDb));
+}
+
+String TADOConnection::LostTransaction() const {
+  NoteLostCause();
+  return QStringLiteral("The engine gave up the transaction on \"%1\"%2")
+      .arg(FFileName, FLostCause.isEmpty() ? String() : QStringLiteral(" (%1)").arg(FLostCause));
+}
+
 void TADOConnection::CheckTransactionKept() const {
   if (TransactionLost())
-    throw EDatabaseError(QStringLiteral("%1 The engine gave up the transaction: the changes made since it began "
-                                        "were not saved, and nothing more is posted until it is ended.")
-                             .arg(String::fromUtf8(sqlite3_errmsg(FDb))));
+    throw EDatabaseError(LostTransaction() + QStringLiteral(": the changes made since it began were not saved, "
+                                                            "and nothing more is posted until it is ended."));
 }
 
 void TADOConnection::BeginPost() {
@@ -643,11 +656,19 @@ void TADOConnection::CommitPostGroup() {
   if (!FPostGroup) return;
   FPostGroup = false;
   if (sqlite3_get_autocommit(FDb)) return;
-  if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const String Msg = String::fromUtf8(sqlite3_errmsg(FDb));
-    sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw EDatabaseError(QStringLiteral("The posted changes could not be saved: %1").arg(Msg));
-  }
+  CommitEngineTransaction(QStringLiteral("The posted changes"));
+}
+
+void TADOConnection::CommitEngineTransaction(const String& What) {
+  if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  // A commit that fails ends the transaction: the engine has given it up
+  // already (a full disk, an input or output error), or it is rolled back
+  // here, so that the connection and the engine agree that none is open.
+  const String Cause = String::fromUtf8(sqlite3_errmsg(FDb));
+  if (!sqlite3_get_autocommit(FDb)) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  FTransLevel = 0;
+  throw EDatabaseError(
+      QStringLiteral("%1 could not be saved in \"%2\": %3. Nothing of them was saved.").arg(What, FFileName, Cause));
 }
 
 int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Params) {
@@ -695,9 +716,10 @@ void TADOConnection::ExecCached(const QByteArray& Sql) {
 int TADOConnection::BeginTrans() {
   if (!FDb) Open();
   CommitPostGroup();
-  if (FTransLevel == 0)
+  if (FTransLevel == 0) {
     ExecSimple(FDb, "BEGIN IMMEDIATE");
-  else
+    FLostCause.clear();
+  } else
     ExecCached("SAVEPOINT trans" + QByteArray::number(FTransLevel + 1));
   return ++FTransLevel;
 }
@@ -705,11 +727,12 @@ int TADOConnection::BeginTrans() {
 void TADOConnection::CommitTrans() {
   if (FTransLevel <= 0) throw EDatabaseError(QStringLiteral("No transaction is active."));
   if (sqlite3_get_autocommit(FDb)) {
+    const String Msg = LostTransaction() + QStringLiteral("; nothing of it was saved.");
     FTransLevel = 0;
-    throw EDatabaseError(QStringLiteral("The engine gave up the transaction; nothing of it was saved."));
+    throw EDatabaseError(Msg);
   }
   if (FTransLevel == 1)
-    ExecSimple(FDb, "COMMIT");
+    CommitEngineTransaction(QStringLiteral("The changes of the transaction"));
   else
     ExecCached("RELEASE trans" + QByteArray::number(FTransLevel));
   --FTransLevel;

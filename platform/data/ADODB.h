@@ -127,7 +127,9 @@ public:
 
   // Transactions nest (savepoints inside); BeginTrans returns the new level.
   // RollbackTrans of an inner level undoes only what was done since its
-  // BeginTrans.
+  // BeginTrans. A commit of the outer level that fails (a full disk) ends the
+  // transaction, as the engine does: nothing of it is saved, none is open
+  // afterwards, and the error names the cause and the file.
   int BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -195,6 +197,14 @@ private:
   // Runs a statement without parameters or rows, kept prepared (CachedStatement).
   void ExecCached(const QByteArray& Sql);
   void CheckTransactionKept() const;
+  // Keeps the engine's error as the cause of the transaction it gave up.
+  void NoteLostCause() const;
+  // "The engine gave up the transaction on <file> (<cause>)".
+  String LostTransaction() const;
+  // COMMIT of the engine's transaction; when it fails, the transaction ends
+  // (rolled back unless the engine gave it up already) and EDatabaseError
+  // names What, the file and the cause.
+  void CommitEngineTransaction(const String& What);
   void OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source);
   // Reads the outside table that the engine's last error says is missing;
   // false when it names none (or one already read).
@@ -228,6 +238,8 @@ private:
   sqlite3* FDb = nullptr;
   String FFileName;
   int FTransLevel = 0;
+  // The engine's error with which it gave up the open transaction.
+  mutable String FLostCause;
   bool FPostGroup = false;
   qint64 FPostGroupStart = 0;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

@@ -10,6 +10,7 @@
 #include "dm_schema.h"
 #include "u_procdfm.h"
 #include "../FailingFileCalls.h"
+#include "../FullDisk.h"
 
 #include <QDirIterator>
 #include <QMap>
@@ -914,6 +915,51 @@ TEST_F(MainForms, AnOlderProjectDatabaseThatCannotBeWrittenOpensForReading) {
   EXPECT_EQ(QueryRows(&Con, "SELECT FormFile FROM Forms ORDER BY FormID"),
             (QStringList{"UA.dfm", "UB.dfm", "UMain.dfm", "sub2/UMain.dfm", "UOrder.dfm"}));
   CheckSave(BaseListed, E, "saved after the upgrade");
+}
+
+// A form file moved to another folder whose texts cannot follow it when the
+// project opens, on a full disk (the change cannot be committed): the log says
+// so with the cause and the file, and the texts stay where they were. Once
+// there is space, hand translations are stored, and the next opening moves the
+// texts along.
+TEST_F(MainForms, TextsThatCannotFollowTheirMovedFileOnAFullDiskFollowItOnceThereIsSpace) {
+  Open();
+  LoadAll();
+  W->CloseProject();
+  ASSERT_TRUE(QDir().mkpath(Path("p/sub")));
+  ASSERT_TRUE(QFile::rename(Path("p/UB.dfm"), Path("p/sub/UB.dfm")));
+  QStringList Units(std::begin(BaseUnits), std::end(BaseUnits));
+  Units[1] = "UB in 'sub\\UB.pas' {FormB}";
+  WriteProject(Units);
+  W->mRes->Lines()->Clear();
+  {
+    TFullDisk Full(Path("P.mdb"));
+    Open();
+    EXPECT_GT(TFullDisk::Refused(), 0);
+  }
+  ASSERT_TRUE(DMData->ConPrj->Connected());
+  EXPECT_FALSE(DMData->ConPrj->InTransaction());
+  const QStringList Said = Log().filter("cannot be matched");
+  ASSERT_EQ(Said.size(), 1) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Said[0].contains("disk is full")) << Said[0].toStdString();
+  EXPECT_TRUE(Said[0].contains(Path("P.mdb"))) << Said[0].toStdString();
+  EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT FormFile FROM Forms WHERE FormName = 'FormB'"), QStringList{"UB.dfm"});
+
+  // A translation by hand, as the translation list posts it.
+  DMData->eqPrjData->RequeryEx(true);
+  ASSERT_TRUE(DMData->eqPrjData->Locate("ValueOriginal", Variant(QStringLiteral("Form A")), {}));
+  DMData->eqPrjData->Edit();
+  DMData->eqPrjDataValueTranslated->SetAsString("Formulář A");
+  EXPECT_NO_THROW(DMData->eqPrjData->Post());
+  EXPECT_TRUE(Dialogs().filter("rror").isEmpty()) << Dialogs().join('\n').toStdString();
+  W->CloseProject();
+
+  W->mRes->Lines()->Clear();
+  Open();
+  EXPECT_TRUE(Logged("The form file of the form FormB moved from UB.dfm to sub/UB.dfm: its stored texts follow it."))
+      << Log().join('\n').toStdString();
+  EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ValueTranslated FROM Data WHERE ValueOriginal = 'Form A'"),
+            QStringList{"Formulář A"});
 }
 
 // The page "Final" and the log tell what the last save wrote: a refused save

@@ -7,9 +7,12 @@
 #include "ADODB.h"
 #include "MainFixture.h"
 #include "TXTExport.h"
+#include "EventGuard.h"
+#include "Forms.h"
 #include "dm_dicimport.h"
 #include "dm_schema.h"
 #include "../FailingFileCalls.h"
+#include "../FullDisk.h"
 #include "../UserLocale.h"
 
 #include <QHash>
@@ -385,6 +388,14 @@ protected:
         "Texts.AlwaysUse AS AlwaysUse, Texts.NotUse AS NotUse, Texts.ID AS ID FROM Texts "
         "LEFT JOIN Forms ON Forms.FormID = Texts.FormID LEFT JOIN Projects ON Projects.ProjectID = Forms.ProjectID");
     DMData->ConDic->Execute("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'");
+  }
+  // The window started again, the form to be loaded afresh: the older
+  // dictionary is upgraded, as the log says.
+  void StartAgainUpgraded() {
+    ASSERT_TRUE(QFile::remove(Path("P.mdb")));
+    StartWindow();
+    EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
+        << Log().join('\n').toStdString();
   }
   // The translation of the one text of a form Main holding FormText, loaded
   // and translated from Orig into Dest in a project of its own.
@@ -803,10 +814,7 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
     CloseWindow();
     EXPECT_GT(ReadOnly.Refused(), 0);
   }
-  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
-  StartWindow();
-  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
-      << Log().join('\n').toStdString();
+  StartAgainUpgraded();
   EXPECT_EQ(StoredTexts(), Stored);
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
 }
@@ -934,12 +942,120 @@ TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
   W->CloseProject();
   CloseWindow();
 
-  ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
-  StartWindow();
-  EXPECT_TRUE(Logged("Dictionary upgraded: its texts are looked up through an index from now on."))
-      << Log().join('\n').toStdString();
+  StartAgainUpgraded();
   EXPECT_FALSE(Older());
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
+}
+
+// An older dictionary that another program writes to at the start, whose list
+// must be made again for a language added meanwhile: the start cannot open it
+// ("database is locked"), says so and leaves it closed, and the program is told
+// to end. Nothing connects it afterwards without that opening: once the other
+// program is done, loading and translating a form says the dictionary is not
+// open, and the dictionary is neither connected nor changed. The next start
+// opens and upgrades it.
+TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít"}, 11);
+  MakeDictionaryOlder();
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue) VALUES (1, 'de', 'Öffnen')");
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+  Other.Open();
+  auto Dictionary = [&Other] {
+    return QueryRows(&Other, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
+           QueryRows(&Other, "SELECT * FROM Texts ORDER BY ID") + QueryRows(&Other, "SELECT * FROM Projects ORDER BY ProjectID");
+  };
+  const QStringList Stored = Dictionary();
+  {
+    // The program is told to end: this test's own application object hears
+    // it, not the one of the tests after it.
+    struct TOwnApplication {
+      TApplication* Real = Application;
+      TUiExceptionHook Hook = UiExceptionHook();
+      TApplication Own{nullptr};
+      TOwnApplication() { Application = &Own; }
+      ~TOwnApplication() {
+        Application = Real;
+        UiExceptionHook() = Hook;
+      }
+    } Ended;
+    Other.BeginTrans();
+    Other.Execute("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (1, 'en')");
+    String Error;
+    AnswerReading(Error, mrOk);
+    StartWindow();
+    Other.RollbackTrans();
+    EXPECT_TRUE(Error.contains("locked")) << Error.toStdString();
+    EXPECT_TRUE(Ended.Own.Terminated());
+  }
+  ASSERT_FALSE(DMData->ConDic->Connected());
+
+  String Said;
+  try {
+    TranslateForm("Caption = 'Open'", "en", "cs");
+    ADD_FAILURE() << "translated without the dictionary";
+  } catch (const Exception& E) {
+    Said = E.Message();
+  }
+  EXPECT_EQ(Said, "The dictionary " + Dic + " is not open: it opens when the program starts. Nothing was read from it "
+                                             "or written to it.");
+  EXPECT_FALSE(DMData->ConDic->Connected());
+  EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ValueOriginal, ValueTranslated FROM Data"), QStringList{"Open|"});
+  W->CloseProject();
+  CloseWindow();
+  EXPECT_EQ(Dictionary(), Stored);
+
+  StartAgainUpgraded();
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
+}
+
+// An older dictionary on a full disk: its upgrade cannot be committed, so it is
+// used as it is, as the log says with the cause and the file; once there is
+// space the run's texts go into it (a project filed by opening it, a text saved
+// to the dictionary as the translation dialog saves it, a stored row edited),
+// and the next start upgrades it.
+TEST_F(MainImportSources, AnOlderDictionaryOnAFullDiskIsUsedAsItIsAndTakesTextsOnceThereIsSpace) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít"}, 11);
+  MakeDictionaryOlder();
+  const QStringList Stored = StoredTexts();
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  {
+    TFullDisk Full(Dic);
+    StartWindow();
+    EXPECT_GT(TFullDisk::Refused(), 0);
+  }
+  ASSERT_TRUE(DMData->ConDic->Connected());
+  EXPECT_FALSE(DMData->ConDic->InTransaction());
+  const QStringList Said = Log().filter("cannot be upgraded");
+  ASSERT_EQ(Said.size(), 1) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Said[0].contains("It is open as it is")) << Said[0].toStdString();
+  EXPECT_TRUE(Said[0].contains("disk is full")) << Said[0].toStdString();
+  EXPECT_EQ(Said[0].count(Dic), 2) << Said[0].toStdString();
+  EXPECT_EQ(StoredTexts(), Stored);
+
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
+  EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT ProjectName FROM Projects ORDER BY ProjectID"), (QStringList{"Shop", "P.dpr"}));
+  DMData->FindDicForm("Main");
+  const int TextID = DMData->AddDicRecord(true, 0, "Close", "btClose", "Caption");
+  EXPECT_EQ(TextID, 2);
+  EXPECT_EQ(DMData->AddDicRecord(false, TextID, "Zavřít", "btClose", "Caption"), TextID);
+  DMData->eqDicTexts->SetSQLWhere("Lang = 'cs' AND TextValue = 'Otevřít'");
+  DMData->eqDicTexts->RequeryEx(true);
+  DMData->eqDicTexts->Edit();
+  DMData->eqDicTextsTextValue->SetAsString("Otevři");
+  EXPECT_NO_THROW(DMData->eqDicTexts->Post());
+  EXPECT_EQ(Dialogs().filter("rror").size(), 0) << Dialogs().join('\n').toStdString();
+  W->CloseProject();
+  CloseWindow();
+
+  StartAgainUpgraded();
+  EXPECT_EQ(StoredTexts(), (QStringList{"1|Main|cs|Otevři", "1|Main|en|Open", "2|Main|cs|Zavřít", "2|Main|en|Close"}));
+  EXPECT_EQ(TranslateForm("Caption = 'Close'", "en", "cs"), "Zavřít");
 }
 
 // A project and form the import adds are the ones the main window files texts

@@ -4,12 +4,17 @@
 #include "ADOSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "../FailingFileCalls.h"
+#include "../FileSizeLimit.h"
+#include "../FullDisk.h"
 
 namespace {
 
@@ -304,6 +309,75 @@ TEST_F(AdoConnection, NestedTransactions) {
   EXPECT_FALSE(Con->InTransaction());
   EXPECT_FALSE(Con->TransactionLost());
   EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), QStringLiteral("1,10,12,14"));
+}
+
+// A commit that cannot be stored (a full disk, a file grown to the size limit
+// of the process) ends the transaction in the connection as the engine ended
+// it: nothing of it stays, the error names the cause and the file, and once the
+// cause is gone transactions, statements and posts are saved again, outside any
+// transaction that no longer exists. A commit that succeeds keeps everything.
+TEST_F(AdoConnection, AFailedCommitEndsTheTransactionAndNamesItsCause) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER PRIMARY KEY, B LONGTEXT)"));
+  Con->BeginTrans();
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES(1, 'kept')"));
+  Con->CommitTrans();
+  EXPECT_FALSE(Con->InTransaction());
+  EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), QStringLiteral("1"));
+
+  struct TCase {
+    const char* What;
+    std::function<std::shared_ptr<void>()> Cause;
+    String Said;
+  };
+  const TCase Cases[] = {
+      {"a full disk", [this] { return std::make_shared<TFullDisk>(Path); }, QStringLiteral("disk is full")},
+      {"a file size limit",
+       [this] {
+         // The log of the changes starts empty; the commit writes past the limit.
+         QueryValue(*Con, "PRAGMA wal_checkpoint(TRUNCATE)");
+         return std::make_shared<TFileSizeLimit>(QFileInfo(Path + QStringLiteral("-wal")).size() + 1024);
+       },
+       QStringLiteral("disk I/O error")},
+  };
+  int Next = 10;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const String Before = QueryValue(*Con, "SELECT group_concat(A) FROM T").toString();
+    for (const int Levels : {1, 2}) {
+      for (int L = 1; L <= Levels; ++L) Con->BeginTrans();
+      Con->Execute(QStringLiteral("INSERT INTO T VALUES(?, zeroblob(20000))"), {++Next});
+      if (Levels == 2) Con->CommitTrans();
+      String Error;
+      {
+        const std::shared_ptr<void> Cause = C.Cause();
+        try {
+          Con->CommitTrans();
+          ADD_FAILURE() << "committed";
+        } catch (const EDatabaseError& E) {
+          Error = E.Message();
+        }
+      }
+      EXPECT_TRUE(Error.contains(Path)) << Error.toStdString();
+      EXPECT_TRUE(Error.contains(C.Said)) << Error.toStdString();
+      EXPECT_FALSE(Error.contains(QStringLiteral("not an error"))) << Error.toStdString();
+      EXPECT_FALSE(Con->InTransaction());
+      EXPECT_FALSE(Con->TransactionLost());
+      EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(A) FROM T").toString(), Before);
+    }
+    // The cause gone: a transaction, a statement and a post are saved.
+    Con->BeginTrans();
+    Con->Execute(QStringLiteral("INSERT INTO T VALUES(?, 'transaction')"), {++Next});
+    Con->CommitTrans();
+    Con->Execute(QStringLiteral("INSERT INTO T VALUES(?, 'statement')"), {++Next});
+    TADOQuery Q(nullptr);
+    Q.SetConnection(Con);
+    Q.SQL()->SetText(QStringLiteral("SELECT * FROM T"));
+    Q.Open();
+    Q.AppendRecord({++Next, QStringLiteral("post")});
+    Q.Close();
+    EXPECT_EQ(QueryValue(*Con, "SELECT group_concat(B, '/') FROM (SELECT B FROM T ORDER BY A DESC LIMIT 3)").toString(),
+              QStringLiteral("post/statement/transaction"));
+  }
 }
 
 TEST_F(AdoConnection, CascadingDeletes) {

@@ -458,12 +458,18 @@ TEST_F(AdoQuery, PostsInATransactionTheEngineGaveUpRaiseAndWriteNothing) {
   Q->AppendRecord({Variant(), 0, QStringLiteral("first")});
   EXPECT_THROW(Q->AppendRecord({Variant(), 0, QStringLiteral("bad")}), EDatabaseError);
   Q->Cancel();
-  // Without the check this row would be saved on its own, outside any transaction.
+  // Reading goes on; without the check this row would be saved on its own,
+  // outside any transaction. The error names the cause and the file.
+  auto* Read = NewQuery("SELECT count(*) AS N FROM Forms");
+  Read->Open();
   try {
     Q->AppendRecord({Variant(), 0, QStringLiteral("after")});
     ADD_FAILURE() << "posted after the transaction was given up";
   } catch (const EDatabaseError& E) {
     EXPECT_TRUE(E.Message().contains(QStringLiteral("gave up the transaction"))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(QStringLiteral("bad row"))) << E.Message().toStdString();
+    EXPECT_TRUE(E.Message().contains(Con->FileName())) << E.Message().toStdString();
+    EXPECT_FALSE(E.Message().contains(QStringLiteral("not an error"))) << E.Message().toStdString();
   }
   Q->Cancel();
   EXPECT_NO_THROW(Con->RollbackTrans());

@@ -16,6 +16,7 @@
 #include "vXLSExport.h"
 #include "vdlg.h"
 #include "WaitWindowClick.h"
+#include "../FullDisk.h"
 #include "../PrintQString.h"
 #include "../UserLocale.h"
 
@@ -1298,6 +1299,28 @@ TEST_F(ImportTest, RollbackMidRunLeavesTheFileAndReportsResults) {
   EXPECT_EQ(Target->RecordCount(), 2);  // read again
   EXPECT_FALSE(TCon->InTransaction());
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("whole import refused")));
+}
+
+// A run whose transaction cannot be committed (a full disk) keeps nothing, says
+// why with the cause and the file, and leaves no transaction open: once there
+// is space the same run stores its records.
+TEST_F(ImportTest, RunOnAFullDiskKeepsNothingAndRunsOnceThereIsSpace) {
+  const auto Before = Rows();
+  Wizard(Source({{"N1", "first", nullptr, "1", "1", nullptr}, {"N2", "second", nullptr, "2", "0", nullptr}}));
+  {
+    TFullDisk Full(Dir.filePath(QStringLiteral("target.mdb")));
+    ASSERT_TRUE(Run());
+  }
+  EXPECT_EQ(Rows(), Before);
+  EXPECT_TRUE(Wiz->RunFailed);
+  EXPECT_FALSE(TCon->InTransaction());
+  const String Err = Wiz->mErr->Lines()->Text();
+  EXPECT_TRUE(Err.contains(QLatin1String("disk is full"))) << Err.toStdString();
+  EXPECT_TRUE(Err.contains(Dir.filePath(QStringLiteral("target.mdb")))) << Err.toStdString();
+  Log.clear();
+  Wiz->btRunClick(nullptr);
+  EXPECT_EQ(Result(), QStringLiteral("Total=2;Add=2;Edit=0;Same=0;Skip=0;Error=0;Warning=0;")) << Wiz->mErr->Lines()->Text().toStdString();
+  EXPECT_EQ(Rows().size(), Before.size() + 2);
 }
 
 // A run without the fields it needs stops before its first record and says

@@ -4,11 +4,13 @@
 #include "ADODB.h"
 #include "dm_schema.h"
 #include "../FailingFileCalls.h"
+#include "../FullDisk.h"
 #include "../PrintQString.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -394,4 +396,70 @@ TEST_F(SchemaTest, AFailingDictionaryUpgradeChangesNothing) {
   EXPECT_THROW(UpgradeDictionaryDatabase(Dic), EDatabaseError);
   EXPECT_EQ(Rows(Schema) + Rows(QStringLiteral("SELECT * FROM _ColumnTypes ORDER BY 1, 2")), Before);
   EXPECT_EQ(Rows(QStringLiteral("SELECT TextID, TextValue FROM qTexts")), QStringList{"1|Open"});
+}
+
+// The schema changes made in one transaction, on a full disk (their commit
+// cannot be stored): each raises naming the cause and the file, changes
+// nothing, leaves no transaction open on its connection, and is made once
+// there is space again.
+TEST_F(SchemaTest, SchemaChangesOnAFullDiskChangeNothingAndAreMadeLater) {
+  // The dictionary and the project database as the versions before text keys
+  // and form files left them; a new language in the dictionary.
+  Dic->Execute(QStringLiteral("DROP INDEX Texts_TextKey"));
+  Dic->Execute(QStringLiteral("DROP VIEW qTexts"));
+  Dic->Execute(QStringLiteral("CREATE VIEW qTexts AS SELECT Texts.TextID AS TextID, Texts.TextValue AS TextValue FROM Texts"));
+  Dic->Execute(QStringLiteral("DELETE FROM _ColumnTypes WHERE ObjectName = 'qTexts'"));
+  AddText(1, 1, QStringLiteral("de"), QStringLiteral("Öffnen"));
+  Prj->Execute(QStringLiteral("DROP INDEX Forms_FormFile"));
+  Prj->Execute(QStringLiteral("ALTER TABLE Forms DROP COLUMN FormFile"));
+  const String NewFolder = Dir.filePath(QStringLiteral("new"));
+  ASSERT_TRUE(QDir().mkpath(NewFolder));
+  const String NewPath = NewFolder + QStringLiteral("/new.mdb");
+
+  auto Schema = [this](TADOConnection* Con) {
+    QStringList R;
+    for (auto Q = Query(Con, QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name")); !Q->Eof(); Q->Next())
+      R << Q->Fields()->Fields(0)->AsString() + QLatin1Char('|') + Q->Fields()->Fields(1)->AsString();
+    for (auto Q = Query(Con, QStringLiteral("SELECT * FROM _ColumnTypes ORDER BY 1, 2")); !Q->Eof(); Q->Next())
+      R << Q->Fields()->Fields(0)->AsString() + QLatin1Char('|') + Q->Fields()->Fields(1)->AsString();
+    return R;
+  };
+  struct TCase {
+    const char* What;
+    TADOConnection* Con;  // none: a new file
+    String File;
+    std::function<void()> Make;
+  };
+  const TCase Cases[] = {
+      {"dictionary upgrade", Dic, DicPath, [this] { UpgradeDictionaryDatabase(Dic); }},
+      {"project database upgrade", Prj, PrjPath, [this] { UpgradeProjectDatabase(Prj); }},
+      {"dictionary view", Dic, DicPath, [this] { UpdateDictionaryView(Dic); }},
+      {"new database", nullptr, NewFolder, [&] { CreateDatabaseFromScript(NewPath, ProjectTemplateScript()); }},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.What);
+    auto State = [&] { return C.Con ? Schema(C.Con) : QDir(NewFolder).entryList(QDir::Files | QDir::Hidden); };
+    const QStringList Before = State();
+    String Error;
+    {
+      TFullDisk Full(C.File);
+      try {
+        C.Make();
+        ADD_FAILURE() << "made on a full disk";
+      } catch (const EDatabaseError& E) {
+        Error = E.Message();
+      }
+    }
+    EXPECT_TRUE(Error.contains(QStringLiteral("disk is full"))) << Error.toStdString();
+    EXPECT_TRUE(Error.contains(C.File)) << Error.toStdString();
+    EXPECT_EQ(State(), Before);
+    if (C.Con) {
+      EXPECT_FALSE(C.Con->InTransaction());
+    }
+    C.Make();
+    EXPECT_NE(State(), Before);
+  }
+  EXPECT_TRUE(Dic->FieldNames(QStringLiteral("qTexts")).contains(QStringLiteral("TextKey")));
+  EXPECT_TRUE(ProjectDatabaseHasFormFiles(Prj));
+  EXPECT_TRUE(DictionaryViewLanguages(Dic).contains(QStringLiteral("de")));
 }
