@@ -211,7 +211,7 @@ TSourceTable TableFromSheetCells(std::vector<std::vector<Variant>> Rows, bool He
     if ((HasHeader && Row == 0) || Col >= T.Columns.size()) continue;
     const String& Name = T.Columns[Col].Name;
     T.Notes.push_back({Name, E.Value.AsString() + QStringLiteral("; column \"%1\" takes it as empty.").arg(Name),
-                       int(Row) - (HasHeader ? 1 : 0)});
+                       int(Row) - (HasHeader ? 1 : 0), String()});
   }
   DecideSourceColumnKinds(T);
   return T;

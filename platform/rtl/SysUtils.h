@@ -326,7 +326,9 @@ String DateTimeToStr(TDateTime DateTime);
 String DateTimeToStr(TDateTime DateTime, const TFormatSettings& FS);
 // Dates are read in the order of ShortDateFormat (day-month-year, month-day-year
 // or year-month-day), separated by the date separator; a missing year is this
-// year; two-digit years follow TwoDigitYearCenturyWindow.
+// year; two-digit years follow TwoDigitYearCenturyWindow. The seconds of a time
+// may have up to 18 decimals after the decimal separator: up to three are
+// milliseconds, more are kept as far as the double holds them.
 TDateTime StrToDate(const String& S);
 TDateTime StrToDate(const String& S, const TFormatSettings& FS);
 bool TryStrToDate(const String& S, TDateTime& Value);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -611,7 +612,30 @@ TTimeSep ScanTimeSeparator(TScanner& Sc, const TFormatSettings& FS, const QStrin
   return Found;
 }
 
-bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
+// The decimals of a second at the scanner's place, up to 18 digits: the first
+// three as milliseconds (".5" is half a second), and all of them as the whole
+// number Fine of FineDigits digits.
+bool ScanSecondDecimals(TScanner& Sc, int& MS, std::uint64_t& Fine, int& FineDigits) {
+  MS = 0;
+  Fine = 0;
+  FineDigits = 0;
+  for (QChar C = Sc.Peek(); C.unicode() >= '0' && C.unicode() <= '9'; C = Sc.Peek()) {
+    if (FineDigits == 18) return false;
+    const int D = C.unicode() - '0';
+    if (FineDigits < 3) MS = MS * 10 + D;
+    Fine = Fine * 10 + std::uint64_t(D);
+    ++FineDigits;
+    ++Sc.Pos;
+  }
+  for (int Dg = FineDigits; Dg < 3; ++Dg) MS *= 10;
+  return FineDigits > 0;
+}
+
+// A time of day; Exact (with Fine set) when its seconds have decimals beyond
+// the thousandth: the time with all of them, which the caller composes with a
+// date before rounding to a double.
+bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS, long double& Exact, bool& Fine) {
+  Fine = false;
   const QStringList Literals = TimeLiterals(FS);
   // before the hour, in the locale's order: the am/pm marker and words ("kl.", "ga")
   int AmPm = 0;
@@ -621,6 +645,8 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
     for (int I = 0; !More && I < Literals.size(); ++I) More = !Literals[I][0].isDigit() && Sc.Text(Literals[I]);
   }
   int H, N = 0, S = 0, MS = 0, Dg;
+  std::uint64_t Decimals = 0;
+  int DecimalDigits = 0;
   if (!Sc.Number(H, Dg)) return false;
   bool HasMin = false;
   if (ScanTimeSeparator(Sc, FS, Literals) != tsNone) {
@@ -628,10 +654,7 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
     HasMin = true;
     if (TTimeSep Sep = ScanTimeSeparator(Sc, FS, Literals); Sep != tsNone) {
       if (Sc.Number(S, Dg)) {
-        if (Sc.Char(FS.DecimalSeparator)) {
-          if (!Sc.Number(MS, Dg) || Dg > 3) return false;
-          for (; Dg < 3; ++Dg) MS *= 10;  // ".5" is half a second
-        }
+        if (Sc.Char(FS.DecimalSeparator) && !ScanSecondDecimals(Sc, MS, Decimals, DecimalDigits)) return false;
         ScanTimeSeparator(Sc, FS, Literals);  // a closing literal ("秒")
       } else if (Sep == tsSeparator) {
         return false;  // "10:30:" lacks its seconds; a literal may close the minutes ("4분")
@@ -646,7 +669,14 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
     if (AmPm == 2) H += 12;
   }
   if (H > 23 || N > 59 || S > 59) return false;
-  return TryEncodeTime(Word(H), Word(N), Word(S), Word(MS), Value);
+  if (!TryEncodeTime(Word(H), Word(N), Word(S), Word(MS), Value)) return false;
+  if (DecimalDigits > 3) {
+    long double Scale = 1;
+    for (int I = 0; I < DecimalDigits; ++I) Scale *= 10;
+    Exact = ((H * 60.0L + N) * 60.0L + S + (long double)Decimals / Scale) / SecsPerDay;
+    Fine = true;
+  }
+  return true;
 }
 
 bool AtBlankEnd(TScanner& Sc) {
@@ -667,8 +697,10 @@ bool TryStrToDate(const String& S, TDateTime& Value, const TFormatSettings& FS) 
 bool TryStrToTime(const String& S, TDateTime& Value, const TFormatSettings& FS) {
   TScanner Sc(S);
   TDateTime T;
-  if (!ScanTime(Sc, T, FS) || !AtBlankEnd(Sc)) return false;
-  Value = T;
+  long double Exact = 0;
+  bool Fine = false;
+  if (!ScanTime(Sc, T, FS, Exact, Fine) || !AtBlankEnd(Sc)) return false;
+  Value = Fine ? TDateTime(Exact) : T;
   return true;
 }
 
@@ -680,8 +712,12 @@ bool TryStrToDateTime(const String& S, TDateTime& Value, const TFormatSettings& 
       Value = D;
       return true;
     }
-    if (!ScanTime(Sc, T, FS) || !AtBlankEnd(Sc)) return false;
-    Value = ComposeDateTime(D, T);
+    long double Exact = 0;
+    bool Fine = false;
+    if (!ScanTime(Sc, T, FS, Exact, Fine) || !AtBlankEnd(Sc)) return false;
+    // Decimals beyond the millisecond are added to the day before rounding
+    // once, so that every double of a day has a text that reads as it.
+    Value = Fine ? TDateTime(D < 0 ? D - Exact : D + Exact) : ComposeDateTime(D, T);
     return true;
   }
   return TryStrToTime(S, Value, FS);

@@ -139,6 +139,8 @@ TEST_F(MainFixture, EveryKindOfFileIsSavedWhereFileSystemsDiffer) {
       EXPECT_TRUE(F.readAll().contains(Wr.Holds));
     }
     EXPECT_EQ(HiddenFiles(Folder), QStringList());
-    if (P.Calls) EXPECT_GT(Refuse.Refused(), 0);
+    if (P.Calls) {
+      EXPECT_GT(Refuse.Refused(), 0);
+    }
   }
 }

@@ -191,9 +191,12 @@ protected:
     EXPECT_EQ(Mismatches.size(), E.Untranslated.size()) << Info.join('\n').toStdString();
     for (const String& Line : Mismatches) EXPECT_TRUE(Logged(Line)) << Line.toStdString();
     EXPECT_EQ(W->MismatchNum, E.Untranslated.size()) << Log().join('\n').toStdString();
-    if (!E.Untranslated.isEmpty()) EXPECT_TRUE(Warning.contains("There were some mismatch in properties, see result."));
-    if (!NotLoaded.isEmpty())
+    if (!E.Untranslated.isEmpty()) {
+      EXPECT_TRUE(Warning.contains("There were some mismatch in properties, see result."));
+    }
+    if (!NotLoaded.isEmpty()) {
       EXPECT_TRUE(Warning.contains("Some DFM files were not saved because their texts are not loaded")) << Warning.toStdString();
+    }
     for (const String& Key : Listed) {
       const String Out = Path("p/" + Localized(Key));
       if (NotLoaded.contains(Key)) {
@@ -367,9 +370,10 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
     };
     CheckMarks();
     CheckSave(C.Listed, E, "saved after reopening");
-    if (C.Renamed[0])
+    if (C.Renamed[0]) {
       EXPECT_TRUE(Logged(Path("p/sub2/UMain.dfm") + ": MainWindow - Property mismatch: MainWindow.Caption <> MainForm.Caption"))
           << Log().join('\n').toStdString();
+    }
 
     // One form loaded alone: the others keep their rows and translations, also
     // another form's of its name and texts; its own translations go once
@@ -630,13 +634,16 @@ TEST_F(MainForms, AnOlderProjectDatabaseIsUpgradedWithoutLoss) {
     for (const String& Key : BaseListed)
       if (!E.Prefix.contains(Key)) E.Prefix[Key] = "cs:";
     CheckSave(BaseListed, E, "saved with the list put back");
-    if (!C.LoadOne[0]) EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    if (!C.LoadOne[0]) {
+      EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM qData ORDER BY ID"), Rows);
+    }
     // The older texts of the form loaded again are kept, and asked about before they go.
     const std::vector<TDMData::TUnlistedForm> Kept = DMData->UnlistedForms(W->FormKeys());
     EXPECT_EQ(Kept.size(), C.LoadOne[0] ? 1u : 0u);
-    if (C.LoadOne[0])
+    if (C.LoadOne[0]) {
       EXPECT_EQ(TDMData::DescribeForm(Kept.front()),
                 "MainForm (form file 3 of the list when its texts were loaded; its first text \"First window\")");
+    }
     Write("p/UMain.dfm", Original);
     W->CloseProject();
     QFile::remove(Path("P.mdb"));
@@ -684,7 +691,7 @@ TEST_F(MainForms, AnOlderFormIsNotGivenTheFileOfAnotherFormOfItsName) {
   EXPECT_EQ(Unmatched(), Left);
   EXPECT_FALSE(W->lbDFMFiles->Checked(3));
   TExpected E;
-  for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
+  for (const char* Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
   E.Prefix["UMain.dfm"] = "dic:";
   CheckSave(BaseListed, E, "saved");
 }
@@ -801,7 +808,7 @@ TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
                 "translated or marked in it. It is open for reading; the localized DFM files can be saved from it.");
   EXPECT_EQ(Unmatched().size(), 2) << Log().join('\n').toStdString();
   TExpected E;
-  for (const String& Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
+  for (const char* Key : {"UA.dfm", "UB.dfm", "UOrder.dfm"}) E.Prefix[Key] = "cs:";
   CheckSave(BaseListed, E, "saved from the database read");
   for (const auto& Load : std::initializer_list<std::function<void()>>{[this] { W->btLoadTransClick(W->btLoadTrans); },
                                                                        [this] { LoadOne(2); }}) {

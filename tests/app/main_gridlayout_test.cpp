@@ -120,7 +120,7 @@ TEST_F(MainFixture, AtItsMinimumSizeNoControlOverlaps) {
     // The group boxes place their children after a pause, which a loaded
     // machine stretches: wait for the placing, at most a few seconds.
     QStringList Faults;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {  // the faults left after the wait are checked below
       Faults.clear();
       CollectOverlaps(W, Faults);
       return Faults.isEmpty();

@@ -483,8 +483,12 @@ TEST_P(MainImportSources, FileEachTextWithTheTextItIs) {
   EXPECT_EQ(Edited, C.Edited);
   EXPECT_EQ(Same, C.Same);
   EXPECT_EQ(Errors, 0);
-  if (C.UpdateLog) EXPECT_TRUE(UpdateLog.contains(QString::fromUtf8(C.UpdateLog))) << UpdateLog.toStdString();
-  if (C.Edited == 0) EXPECT_EQ(UpdateLog.trimmed(), String());
+  if (C.UpdateLog) {
+    EXPECT_TRUE(UpdateLog.contains(QString::fromUtf8(C.UpdateLog))) << UpdateLog.toStdString();
+  }
+  if (C.Edited == 0) {
+    EXPECT_EQ(UpdateLog.trimmed(), String());
+  }
   // Only a run compared by TextID takes the source's numbers.
   if (!C.Compare.contains("TextID")) {
     EXPECT_FALSE(UpdateLog.contains("TextID:")) << UpdateLog.toStdString();

@@ -710,7 +710,9 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
       OpenQuery(QString::fromUtf8(K.Sql));
       FormatSettings = TFormatSettings();  // the rows shown in the runtime's own notation
       EXPECT_EQ(Rows(), K.Rows);
-      if (K.Second != ftUnknown) EXPECT_EQ(Query->Fields()->Fields(1)->DataType(), K.Second);
+      if (K.Second != ftUnknown) {
+        EXPECT_EQ(Query->Fields()->Fields(1)->DataType(), K.Second);
+      }
       ASSERT_TRUE(User.Set());
     }
   }

@@ -2,6 +2,8 @@
 // state, rights), the rights refusing the operations themselves, the handlers
 // on a SQLite-backed grid, the drop-downs and the toolbar frame.
 #include "DBDlgFixture.h"
+#include "../DateTimeSamples.h"
+#include "../UserLocale.h"
 #include "Clipbrd.h"
 #include "vDBFilterSaver.h"
 #include "vDBSort2.h"
@@ -342,6 +344,36 @@ TEST_F(DBActionTest, FilterSwitchNotifiesTheGrid) {
   VelmCompConfig().Global_PropSaveFile = nullptr;
   M->RefreshAction();
   EXPECT_FALSE(M->acfFilterLoad->Enabled());
+}
+
+// Filter by selection keeps the selected record's date-time alone in every
+// locale: noon beside midnight of its day, with milliseconds and between them;
+// the AND of the action joins it to the filter in force.
+TEST_F(DBActionTest, FilterBySelectionKeepsTheSelectedDateTime) {
+  std::vector<int> Dated = {1, 2, 3, 5};
+  for (const Variant& V : DateTimeSamples()) {
+    const int Id = 11 + int(Dated.size());
+    Con->Execute(QStringLiteral("INSERT INTO Goods(ID, Name, \"Ship Date\") VALUES (?, 's', ?)"), {Id, V});
+    Dated.push_back(Id);
+  }
+  for (const char* Locale : DateTimeSampleLocales) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    Reset();
+    Grid->SetSelectedField(Q->FieldByName(QStringLiteral("Ship Date")));
+    M->RefreshAction();
+    for (int Id : Dated) {
+      ASSERT_TRUE(ApplyDataSetFilter(Q, String(), false));
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id));
+      M->acfFilterSel->Execute();
+      EXPECT_EQ(Ids(Q), std::set<int>{Id}) << Q->Filter().toStdString();
+    }
+    ASSERT_TRUE(ApplyDataSetFilter(Q, QStringLiteral("ID <= 2"), false));
+    ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), 2));
+    M->acfFilterSelAnd->Execute();
+    EXPECT_EQ(Ids(Q), std::set<int>{2}) << Q->Filter().toStdString();
+  }
 }
 
 TEST_F(DBActionTest, DropDownsListSavedItemsAsTypedAndActOnlyWhileEnabled) {

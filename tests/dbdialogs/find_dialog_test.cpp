@@ -5,6 +5,8 @@
 #include "DBDlgFixture.h"
 
 #include "vDBFind.h"
+#include "../DateTimeSamples.h"
+#include "../UserLocale.h"
 
 class FindDialogTest : public DBDlgTest {
 protected:
@@ -238,4 +240,48 @@ TEST_F(FindDetailTest, DetailGridFindsAcrossMastersAndPlacesTheMasterOnClose) {
   EXPECT_EQ(Id(Q), 2);
   EXPECT_EQ(Orders->FieldByName(QStringLiteral("Remark"))->AsString(), QStringLiteral("urgent"));
   EXPECT_EQ(Orders->RecordCount(), 1);
+}
+
+// A detail keyed by the master's date-time finds the master of each record in
+// every locale: noon beside midnight of its day, with milliseconds and between
+// them.
+TEST_F(FindDialogTest, DetailKeyedByADateTimeFindsItsOwnMaster) {
+  QList<int> Dated = {1, 2, 3, 5};
+  for (const Variant& V : DateTimeSamples()) {
+    const int Id = 11 + int(Dated.size());
+    Con->Execute(QStringLiteral("INSERT INTO Goods(ID, Name, \"Ship Date\") VALUES (?, 's', ?)"), {Id, V});
+    Dated << Id;
+  }
+  Con->Execute(QStringLiteral("CREATE TABLE Shipments(ShipmentID INTEGER PRIMARY KEY, ShippedAt DATETIME, Remark TEXT(20));"
+                              "INSERT INTO Shipments(ShippedAt, Remark) "
+                              "SELECT \"Ship Date\", 'r' || ID FROM Goods WHERE \"Ship Date\" IS NOT NULL"));
+  auto* Shipments = new TADOQuery(Form);
+  Shipments->SetConnection(Con);
+  Shipments->SQL()->SetText(QStringLiteral("SELECT * FROM Shipments ORDER BY ShipmentID"));
+  TFindDefDetailRec Def;
+  Def.MasterKeyFieldName = QStringLiteral("Ship Date");
+  Def.DetailDataset = Shipments;
+  Def.DetailKeyFieldName = QStringLiteral("ShippedAt");
+  Def.DetailListFieldNames = QStringLiteral("Remark");
+  for (const char* Locale : DateTimeSampleLocales) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    Q->Close();
+    Q->Open();
+    Shipments->Close();
+    Shipments->Open();
+    Run(
+        [&](TvDBFindForm* F) {
+          SelectOnly(F, {QStringLiteral("Remark")});
+          F->rgOpt->SetItemIndex(0);
+          for (int Id : Dated) {
+            F->eText->SetText(QStringLiteral("r%1").arg(Id));
+            F->btFind->Click();
+            EXPECT_EQ(F->lblResult->Caption(), QStringLiteral("Found. Remark:")) << Id;
+            EXPECT_EQ(this->Id(Q), Id);
+          }
+        },
+        {Def});
+  }
 }

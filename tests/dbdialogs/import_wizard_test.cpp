@@ -590,7 +590,9 @@ TEST_P(ImportRoundTrip, DisplayFormatsTextsAndSeparatorsReadBackEqual) {
     TADOQuery* Back = nullptr;
     String Exported;
     ASSERT_NO_FATAL_FAILURE(ExportAndImport(Columns, Rows, Back, Exported, W, Shape));
-    if (!W.Titles) EXPECT_TRUE(Exported.startsWith(W.Quoted ? QStringLiteral("\"A\"") : QStringLiteral("A"))) << Exported.toStdString();
+    if (!W.Titles) {
+      EXPECT_TRUE(Exported.startsWith(W.Quoted ? QStringLiteral("\"A\"") : QStringLiteral("A"))) << Exported.toStdString();
+    }
     ExpectRowsBack(Back, Rows, Exported);
   }
 }
@@ -646,7 +648,9 @@ TEST_F(ImportTest, TextsExportedInALegacyCodePageReadBackAsTheyWere) {
     String Exported;
     const TWay Way = C.AtStart ? TWay{";", true, false, false} : TWay{";", true, true, true};
     ASSERT_NO_FATAL_FAILURE(ExportAndImport("(Code TEXT(10), Name TEXT(50))", Rows, Back, Exported, Way));
-    if (C.AtStart) EXPECT_TRUE(Exported.startsWith(C.Texts[0])) << Exported.toStdString();
+    if (C.AtStart) {
+      EXPECT_TRUE(Exported.startsWith(C.Texts[0])) << Exported.toStdString();
+    }
     QFile F(ExportedFile);
     ASSERT_TRUE(F.open(QIODevice::ReadOnly));
     EXPECT_EQ(F.readAll().startsWith("\xEF\xBB\xBF"), C.Utf8);

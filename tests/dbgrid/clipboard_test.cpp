@@ -461,8 +461,9 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
         EXPECT_EQ(Got->IsNull(), Was->IsNull()) << Name << " " << Was->DisplayText().toStdString();
         EXPECT_EQ(Got->DisplayText(), Was->DisplayText()) << Name;
         // the value itself, where the text shows all of it (ja_JP shows whole yen)
-        if (std::strcmp(Name, "Price") != 0 || FormatSettings.CurrencyDecimals >= 2)
+        if (std::strcmp(Name, "Price") != 0 || FormatSettings.CurrencyDecimals >= 2) {
           EXPECT_EQ(Got->AsString(), Was->AsString()) << Name << " shown as " << Was->DisplayText().toStdString();
+        }
       }
     Source->Free();
     Target->Free();

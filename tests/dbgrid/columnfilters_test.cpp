@@ -13,6 +13,8 @@
 #include "vdbtool.h"
 #include "vdlg.h"
 #include "vHTMLLabel.h"
+#include "../DateTimeSamples.h"
+#include "../UserLocale.h"
 
 namespace columnfilters_test {
 using namespace vdbgridfilter;
@@ -308,6 +310,79 @@ TEST_F(ColumnFilters, StoredFiltersReadBack) {
   Q->SetFilter(QStringLiteral("Amount >= 4"));
   Grid->ReapplyFilter();
   EXPECT_EQ(Ids(Q), (QList<int>{4}));
+}
+
+// Date-times of one day and the next, with milliseconds and between them, in
+// every locale: each value of the column's drop-down, checked alone, keeps
+// exactly its record, and so does the search filter (Ctrl+Right) on the
+// record that the typed text found.
+TEST_F(ColumnFilters, EveryDateTimeValueKeepsExactlyItsRecord) {
+  Q->Close();
+  const std::vector<Variant> Samples = DateTimeSamples();
+  QList<int> SampleIds;
+  for (const Variant& V : Samples) {
+    Con->Execute(QStringLiteral("INSERT INTO Texts(Name, Created) VALUES ('s', ?)"), {V});
+    SampleIds << 5 + int(SampleIds.size());  // after the four records without a date
+  }
+  Grid->SetOptions(Grid->Options() - dgEditing);  // typing searches
+  Grid->SetLookupCondition(lcBrowseFilter);
+  Grid->OptionsEx2()->Filters()->SetFunnelBtn(true);
+  Form->Show();
+  for (const char* Locale : DateTimeSampleLocales) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    Q->Open();
+    TColumn* Column = nullptr;
+    for (int I = 0; I < Grid->Columns()->Count(); ++I)
+      if (Grid->Columns()->Items(I)->FieldName() == QLatin1String("Created")) Column = Grid->Columns()->Items(I);
+    ASSERT_NE(Column, nullptr);
+    QList<int> Kept;
+    for (int Item = 1;; ++Item) {
+      ASSERT_TRUE(Grid->SetFilterForField(nullptr, String(), false, true, false));
+      Grid->ShowFunnelFilter(Column);
+      auto* Drop = dynamic_cast<TvDBGridFilterForm*>(Grid->FilterDropDown());
+      ASSERT_NE(Drop, nullptr);
+      TvCheckListBox* List = Drop->CheckBoxList;
+      if (Item >= List->Items()->Count()) {
+        Drop->btCancelClick(nullptr);
+        break;
+      }
+      for (int I = 0; I < List->Items()->Count(); ++I) List->SetChecked(I, I == Item);
+      const String Shown = List->Items()->Strings(Item);
+      Drop->btOkClick(nullptr);
+      SCOPED_TRACE(Q->Filter().toStdString());
+      if (Shown == EmptyText) {
+        EXPECT_EQ(Ids(Q), (QList<int>{1, 2, 3, 4}));
+      } else {
+        EXPECT_EQ(Ids(Q).size(), 1) << Shown.toStdString();
+        Kept << Ids(Q);
+      }
+    }
+    std::sort(Kept.begin(), Kept.end());
+    EXPECT_EQ(Kept, SampleIds);
+    ASSERT_TRUE(Grid->SetFilterForField(nullptr, String(), false, true, false));
+
+    Grid->SetSelectedField(Fld("Created"));
+    for (int K = 0; K < int(Samples.size()); ++K) {
+      Grid->ClearSearch();
+      QChar Digit = u'0';  // in the text of every sample
+      Grid->KeyPress(Digit);
+      for (int Step = 0; Step < K; ++Step) {
+        Word Key = VK_DOWN;
+        Grid->KeyDown(Key, TShiftState());
+      }
+      ASSERT_EQ(CurrentId(Q), SampleIds[K]);
+      Word Key = VK_RIGHT;
+      Grid->KeyDown(Key, TShiftState{ssCtrl});
+      EXPECT_EQ(Ids(Q), QList<int>{SampleIds[K]}) << Q->Filter().toStdString();
+      Key = VK_LEFT;
+      Grid->KeyDown(Key, TShiftState{ssCtrl});
+      EXPECT_FALSE(Q->Filtered());
+    }
+    Grid->ClearSearch();
+    Q->Close();
+  }
 }
 
 }  // namespace columnfilters_test

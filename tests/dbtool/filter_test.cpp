@@ -5,6 +5,7 @@
 
 #include "DBGrids.h"
 #include "DbToolFixture.h"
+#include "../DateTimeSamples.h"
 #include "../UserLocale.h"
 #include "Dialogs.h"
 #include "Forms.h"
@@ -263,6 +264,81 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDouble) {
     Q->First();
     EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("Ratio"), 0));
     EXPECT_EQ(Q->Filter(), QStringLiteral("(Ratio = 2.5)"));
+  }
+}
+
+// Filtering by a record's date-time keeps that record alone, in every locale:
+// the time of day goes into the filter with its milliseconds, and with more
+// decimals when it lies between them; midnight is written as the date alone.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDateTime) {
+  const std::vector<Variant> Samples = DateTimeSamples();
+  const char* const GermanTexts[] = {"(Created = '05.03.2024')", "(Created = '05.03.2024 12:00:00')",
+                                     "(Created = '06.03.2024 12:00:00')", "(Created = '05.03.2024 12:00:00,123')"};
+  for (const char* Locale : DateTimeSampleLocales) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    SqliteDb Db;
+    for (const Variant& V : Samples) Db.Add("v", 1.0, V);
+    TADOQuery* Q = Db.Query({"SELECT * FROM Texts ORDER BY TextID"});
+    Q->Open();
+    for (int I = 1; I <= int(Samples.size()); ++I) {
+      SCOPED_TRACE(std::string(Locale) + " " + std::to_string(I));
+      ASSERT_TRUE(ClearDataSetFilter(Q));
+      ASSERT_TRUE(Q->Locate("TextID", I));
+      EXPECT_TRUE(FilterByFieldValue(Q->FieldByName("Created"), 0));
+      EXPECT_EQ(Q->RecordCount(), 1) << Q->Filter().toStdString();
+      EXPECT_EQ(Q->FieldByName("TextID")->AsInteger(), I);
+      if (std::string(Locale) == "de_DE" && I <= int(std::size(GermanTexts))) {
+        EXPECT_EQ(Q->Filter(), QString::fromUtf8(GermanTexts[I - 1]));
+      }
+    }
+  }
+}
+
+// Every kind of field: the value goes into the filter as the field holds it,
+// not as its display format shows it, and keeps its record alone.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryKind) {
+  for (const char* Locale : DateTimeSampleLocales) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TMemDataSet DS(nullptr);
+    const struct {
+      const char* Name;
+      TFieldType Type;
+      int Size;
+    } Fields[] = {{"Id", ftInteger, 0},     {"Count", ftInteger, 0},    {"Price", ftCurrency, 0},
+                  {"Ratio", ftFloat, 0},    {"Weight", ftSingle, 0},    {"Share", ftBCD, 6},
+                  {"Big", ftLargeint, 0},   {"Flag", ftBoolean, 0},     {"At", ftTime, 0},
+                  {"Born", ftDate, 0},      {"Stamp", ftDateTime, 0},   {"Name", ftWideString, 20},
+                  {"Key", ftGuid, 38}};
+    for (const auto& F : Fields) DS.FieldDefs()->Add(QString::fromLatin1(F.Name), F.Type, F.Size);
+    DS.CreateDataSet();
+    static_cast<TNumericField*>(DS.FieldByName("Count"))->SetDisplayFormat(QStringLiteral("#,##0"));
+    static_cast<TNumericField*>(DS.FieldByName("Price"))->SetDisplayFormat(QStringLiteral("0.00"));
+    static_cast<TNumericField*>(DS.FieldByName("Ratio"))->SetDisplayFormat(QStringLiteral("0.00"));
+    static_cast<TDateTimeField*>(DS.FieldByName("Stamp"))->SetDisplayFormat(QStringLiteral("yyyy-mm-dd hh:nn"));
+    static_cast<TBooleanField*>(DS.FieldByName("Flag"))->SetDisplayValues(QStringLiteral("Ano;Ne"));
+    const TDateTime Day = EncodeDate(2024, 3, 5), Noon = Day + 0.5;
+    const Variant Null = Variant::Null();
+    DS.AppendRecord({1, 1234, Variant::FromCurrencyUnits(12345), 0.3, 1.1f, 1.234568, Int64(1) << 40, true,
+                     Variant::FromDateTime(0.5), Variant::FromDateTime(Day), Variant::FromDateTime(Day), "O'Brien",
+                     "{00000000-0000-0000-0000-000000000001}"});
+    DS.AppendRecord({2, 1235, Variant::FromCurrencyUnits(12346), 0.1 + 0.2, 1.2f, 1.234567 + 1e-6,
+                     (Int64(1) << 40) + 1, false, Variant::FromDateTime(0.5 + EncodeTime(0, 0, 0, 1)),
+                     Variant::FromDateTime(Day + 1), Variant::FromDateTime(Noon), "x' OR 'a'='a",
+                     "{00000000-0000-0000-0000-000000000002}"});
+    DS.AppendRecord({3, 12345, Variant::FromCurrencyUnits(12300), 0.31, 1.3f, 1.5, -(Int64(1) << 40), Null,
+                     Variant::FromDateTime(1.0 / 3), Variant::FromDateTime(Day - 1),
+                     Variant::FromDateTime(Noon + EncodeTime(0, 0, 0, 1)), "a*", "{00000000-0000-0000-0000-000000000003}"});
+    for (const auto& F : Fields)
+      for (int Id = 1; Id <= 3; ++Id) {
+        SCOPED_TRACE(std::string(Locale) + " " + F.Name + " " + std::to_string(Id));
+        ASSERT_TRUE(ClearDataSetFilter(&DS));
+        ASSERT_TRUE(DS.Locate("Id", Id));
+        EXPECT_TRUE(FilterByFieldValue(DS.FieldByName(QString::fromLatin1(F.Name)), 0));
+        EXPECT_EQ(DS.RecordCount(), 1) << DS.Filter().toStdString();
+        EXPECT_EQ(DS.FieldByName("Id")->AsInteger(), Id);
+      }
   }
 }
 

@@ -308,6 +308,38 @@ TEST(TimeParsing, TimesAndDateTimes) {
   EXPECT_THROW(StrToTime(QStringLiteral("x"), FS), EConvertError);
 }
 
+// Seconds with more decimals than milliseconds read as far as the double holds
+// them: a double stored between milliseconds has a text that reads as itself.
+// Up to three decimals read as before.
+TEST(TimeParsing, SecondsWithMoreDecimalsThanMilliseconds) {
+  TFormatSettings FS = Settings("dd.mm.yyyy", '.');
+  FS.DecimalSeparator = u',';
+  const TDateTime Day = EncodeDate(2024, 3, 5);
+  struct Case {
+    const char* Text;
+    TDateTime Want;
+  };
+  const Case Cases[] = {
+      {"10:30:15,123", EncodeTime(10, 30, 15, 123)},
+      {"05.03.2024 10:30:15,5", Day + EncodeTime(10, 30, 15, 500)},
+      {"05.03.2024 08:00:00,0000863336", Day + 1.0 / 3 + 1e-9},
+      {"29.12.1899 06:00:00,00864", -1.25 - 1e-7},
+  };
+  for (const Case& C : Cases) {
+    TDateTime V = 0;
+    EXPECT_TRUE(TryStrToDateTime(QString::fromUtf8(C.Text), V, FS)) << C.Text;
+    EXPECT_EQ(V, C.Want) << C.Text;
+  }
+  TDateTime V = 0;
+  ASSERT_TRUE(TryStrToTime(QStringLiteral("10:30:15,1235"), V, FS));
+  EXPECT_NEAR(double((long double)V * SecsPerDay), 37815.1235, 1e-9);
+  EXPECT_GT(V, EncodeTime(10, 30, 15, 123));
+  EXPECT_LT(V, EncodeTime(10, 30, 15, 124));
+  EXPECT_TRUE(TryStrToTime(QStringLiteral("10:30:15,123456789012345678"), V, FS));
+  EXPECT_FALSE(TryStrToTime(QStringLiteral("10:30:15,1234567890123456789"), V, FS));
+  EXPECT_FALSE(TryStrToTime(QStringLiteral("10:30:15,"), V, FS));
+}
+
 // What FormatDateTime writes with a format reads back with that format as the
 // same value, in each locale's names and separators; a text that does not say
 // the whole date (two-digit years, no day) or does not fit the format is no date.

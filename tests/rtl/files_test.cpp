@@ -259,7 +259,9 @@ TEST(ReplacingFiles, FileSystemsWithoutModesOrLinks) {
     }
     EXPECT_EQ(ReadFile(New), "new");
     EXPECT_EQ(Entries(Dir.path()), (QStringList{"new.db", "old.txt"}));
-    if (S.Calls) EXPECT_GT(Refuse.Refused(), 0);
+    if (S.Calls) {
+      EXPECT_GT(Refuse.Refused(), 0);
+    }
   }
 }
 
@@ -361,6 +363,8 @@ TEST(Folders, RunsSideBySideShareNoFile) {
     auto P = std::make_unique<QProcess>();
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("POLY_SIDE_BY_SIDE_CHILD"), QString::fromLatin1(Name));
+    // Each run removes its folder at its end, also when this run keeps its own.
+    Env.remove(QStringLiteral("POLY_KEEP_RUN_FOLDER"));
     P->setProcessEnvironment(Env);
     P->start(QCoreApplication::applicationFilePath(),
              {QStringLiteral("--gtest_filter=Folders.RunsSideBySideShareNoFile")});

@@ -201,7 +201,9 @@ TEST(Floats, TheLargestDoublesAreWrittenAsTextThatReadsBack) {
       EXPECT_EQ(FloatToStr(C.V, FS), Want);
       Extended Back = 0;
       EXPECT_TRUE(TryStrToFloat(Want, Back, FS)) << Want.toStdString();
-      if (C.Same) EXPECT_EQ(Back, C.V) << Want.toStdString();
+      if (C.Same) {
+        EXPECT_EQ(Back, C.V) << Want.toStdString();
+      }
       // fewer digits asked for, or the exponent and fixed forms: still a number
       for (const String& Text : {FloatToStrF(C.V, ffGeneral, 7, 0, FS), FloatToStrF(C.V, ffExponent, 15, 2, FS),
                                  FloatToStrF(C.V, ffFixed, 15, 2, FS), FormatFloat("0.00", C.V, FS)})
@@ -731,7 +733,9 @@ TEST(FormatFloatTest, ExponentFormatsWriteTheLargestDoublesSoThatTheyReadBack) {
       Number.remove(u'(').remove(u')');
       Extended Back = 0;
       EXPECT_TRUE(TryStrToFloat(Number, Back, FS)) << Got.toStdString();
-      if (std::fabs(C.V) == Max) EXPECT_EQ(std::fabs(Back), Max) << Got.toStdString();
+      if (std::fabs(C.V) == Max) {
+        EXPECT_EQ(std::fabs(Back), Max) << Got.toStdString();
+      }
     }
     // an exact decimal of the same digits, as a decimal field's value is written
     EXPECT_EQ(FormatDecimal(QStringLiteral("0.00E+00"), QStringLiteral("1.7976931348623157E308"), FS),

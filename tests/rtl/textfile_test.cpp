@@ -734,8 +734,9 @@ TEST_F(TextFiles, AFullDiskKeepsTheOldFile) {
         ADD_FAILURE() << "written";
       } catch (const EFCreateError& E) {
         EXPECT_TRUE(E.Message().contains(F)) << E.Message().toStdString();
-        if (C.NamesCause)
+        if (C.NamesCause) {
           EXPECT_TRUE(E.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << E.Message().toStdString();
+        }
       }
     }
     EXPECT_EQ(Get(F), Old);

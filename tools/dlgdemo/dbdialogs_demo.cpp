@@ -321,5 +321,8 @@ bool ShowDBDialogDemo(const QString& What) {
     ShowStoredFilters(Grid);
   }
   VelmCompConfig().Global_PropSaveFile = nullptr;
+  // The window and its store go while their folder is there: the store writes
+  // state.ini into it when it is freed.
+  F->Free();
   return true;
 }

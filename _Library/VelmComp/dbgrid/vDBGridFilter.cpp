@@ -39,13 +39,6 @@ String QuotedFilterValue(const String& Value) {
   return V;
 }
 
-String DateTimeToFilterText(TDateTime Value, bool WithTime) {
-  String S = DateToFilterText(Value);
-  const double Frac = Value - std::floor(Value);
-  if (WithTime && std::fabs(Frac) > 1e-9) S += u' ' + FormatDateTime(QStringLiteral("hh:nn:ss"), Value);
-  return S;
-}
-
 String BuildCondFilter(TField* Field, const TCondInput& In, QChar LikeChar, const String& LikeOperator) {
   if (!Field) return String();
   const String N = FilterFieldName(Field->FieldName());
@@ -88,16 +81,16 @@ String BuildCondFilter(TField* Field, const TCondInput& In, QChar LikeChar, cons
       if (In.Sign == dsPeriod) {
         // The whole last day belongs to the period.
         if (WithTime)
-          return u'(' + N + QStringLiteral(">=") + Q + DateTimeToFilterText(std::floor(In.Date1), false) + Q +
+          return u'(' + N + QStringLiteral(">=") + Q + DateToFilterText(std::floor(In.Date1)) + Q +
                  QStringLiteral(") AND (") + N + QStringLiteral("<") + Q +
-                 DateTimeToFilterText(std::floor(In.Date2) + 1, false) + Q + u')';
+                 DateToFilterText(std::floor(In.Date2) + 1) + Q + u')';
         return BuildBetweenCondition(N, DateToFilterText(In.Date1), DateToFilterText(In.Date2), Q);
       }
       if (In.Sign < 0 || In.Sign > dsAfter) return String();
       if (WithTime && In.Sign == dsEqual)
-        return u'(' + N + QStringLiteral(">=") + Q + DateTimeToFilterText(std::floor(In.Date1), false) + Q +
+        return u'(' + N + QStringLiteral(">=") + Q + DateToFilterText(std::floor(In.Date1)) + Q +
                QStringLiteral(") AND (") + N + QStringLiteral("<") + Q +
-               DateTimeToFilterText(std::floor(In.Date1) + 1, false) + Q + u')';
+               DateToFilterText(std::floor(In.Date1) + 1) + Q + u')';
       if (WithTime && In.Sign == dsAfter)
         return BuildCondition(N, QStringLiteral(">="), DateToFilterText(std::floor(In.Date1) + 1), Q);
       return BuildCondition(N, QString::fromLatin1(Ops[In.Sign]), DateToFilterText(In.Date1), Q);
@@ -263,23 +256,11 @@ bool TFilterValueList::Scan(TDataSet* DS, TField* DisplayField, TField* ValueFie
 
 String BuildCheckedFilter(TField* ValueField, const TFilterValueList& Values, const std::vector<int>& Checked) {
   if (!ValueField) return String();
-  const bool Dates = IsDateTimeField(ValueField);
   QStringList Conds;
   for (int I : Checked) {
     if (I < 0 || I >= Values.Count()) continue;
     const TFilterValueList::TItem& It = Values.Item(I);
-    String Cond;
-    if (It.Null) {
-      Cond = BuildFieldFilterBasic(ValueField, String(), true, QStringLiteral("="));
-    } else if (Dates) {
-      TDateTime D = 0;
-      if (!TryStrToDateTime(It.Value, D)) continue;
-      Cond = BuildCondition(FilterFieldName(ValueField->FieldName()), QStringLiteral("="),
-                            DateTimeToFilterText(D, !IsDateField(ValueField) || !dynamic_cast<TDateField*>(ValueField)),
-                            QStringLiteral("'"));
-    } else {
-      Cond = BuildFieldFilterBasic(ValueField, It.Value, false, QStringLiteral("="));
-    }
+    const String Cond = BuildFieldFilterBasic(ValueField, It.Null ? String() : It.Value, It.Null, QStringLiteral("="));
     if (!Cond.isEmpty()) Conds << Cond;
   }
   return Conds.join(QStringLiteral(" OR "));

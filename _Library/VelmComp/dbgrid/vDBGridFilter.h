@@ -28,9 +28,6 @@ String FilterFieldName(const String& Name);
 // Text between apostrophes with its apostrophes doubled.
 String QuotedFilterValue(const String& Value);
 
-// A date or date-time value as the filter's date text; a time of day is kept.
-String DateTimeToFilterText(TDateTime Value, bool WithTime);
-
 // The condition dialog's pages and their comparison types, in list order.
 enum class TCondPage { Num, Text, Date };
 enum TNumSign { nsEqual, nsNotEqual, nsGreater, nsGreaterEqual, nsSmaller, nsSmallerEqual, nsBetween };
@@ -92,8 +89,9 @@ private:
 };
 
 // The filter text of the checked items ("" when all are checked or none is
-// given). Values of a date-time field are written as filter dates, keeping their
-// time of day.
+// given): each value's condition on ValueField, joined by OR. The values are
+// filter texts (FieldValueFilterText, as Scan lists them, or as the grid's
+// OnLoadFunnelFilter gives them).
 String BuildCheckedFilter(TField* ValueField, const TFilterValueList& Values, const std::vector<int>& Checked);
 
 }  // namespace vdbgridfilter

@@ -446,9 +446,7 @@ bool TvDBGrid::SwitchLookupFilter(bool Off) {
 bool TvDBGrid::ApplySearchFilter(TDataSet* DS, TField* F, bool ForGrid) {
   if (!DS || !F) return false;
   String Value, Op;
-  if (dynamic_cast<TBooleanField*>(F)) {
-    Value = F->AsString();
-  } else if (dynamic_cast<TNumericField*>(F) || dynamic_cast<TDateTimeField*>(F)) {
+  if (dynamic_cast<TBooleanField*>(F) || dynamic_cast<TNumericField*>(F) || dynamic_cast<TDateTimeField*>(F)) {
     Value = FieldValueFilterText(F);
   } else if (dynamic_cast<TStringField*>(F) || IsMemoField(F)) {
     const QChar Like = FOptionsEx2->Filters()->GetTextFilterLikeChar();

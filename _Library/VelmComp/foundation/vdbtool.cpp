@@ -10,6 +10,7 @@
 #include "vtool.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -440,17 +441,73 @@ String FloatToFilterText(Extended Value) {
   return S;
 }
 
-String FieldValueFilterText(TField* Field) {
-  if (!Field || Field->IsNull()) return String();
-  // A double with every digit it holds: its 15-digit text ("0.3" for
-  // 0.30000000000000004) would filter another number.
-  if (Field->DataType() == ftFloat) return ExactFloatToStr(Field->AsFloat(), FormatSettings);
-  return Field->AsString();
-}
-
 String DateToFilterText(TDateTime Value) {
   const String& F = FilterCfg().DateFormat;
   return F.isEmpty() ? DateToStr(Value) : FormatDateTime(F, Value);
+}
+
+namespace {
+
+// The time of day of Value (its fraction's magnitude): hh:nn:ss with the
+// locale's time separator and, for Decimals above 0, that many decimals of
+// the second after its decimal separator. Empty when the seconds round up to
+// the next day.
+String TimeOfDayFilterText(TDateTime Value, int Decimals) {
+  long long Scale = 1;
+  for (int I = 0; I < Decimals; ++I) Scale *= 10;
+  // A double's fraction times 86400 is exact in a long double.
+  const long double Secs = (long double)std::fabs(Value - std::trunc(Value)) * SecsPerDay;
+  const long long Units = std::llround(Secs * Scale);
+  const long long Whole = Units / Scale;
+  if (Whole >= SecsPerDay) return String();
+  const QChar Sep = FormatSettings.TimeSeparator, Zero = QLatin1Char('0');
+  String S = QStringLiteral("%1%2%3%4%5")
+                 .arg(Whole / 3600, 2, 10, Zero)
+                 .arg(Sep)
+                 .arg(Whole / 60 % 60, 2, 10, Zero)
+                 .arg(Sep)
+                 .arg(Whole % 60, 2, 10, Zero);
+  if (Decimals > 0) S += FormatSettings.DecimalSeparator + QStringLiteral("%1").arg(Units % Scale, Decimals, 10, Zero);
+  return S;
+}
+
+// A date (Kind ftDate), a time of day (ftTime) or a date and time as the
+// filter reads it back as Value itself: the date in the filter's date format
+// (alone at midnight), the time to the second, with milliseconds when it has
+// them, with as many decimals as it needs when it lies between them (a double
+// stored by another program).
+String DateTimeFilterText(TDateTime Value, TFieldType Kind) {
+  const String Day = Kind == ftTime ? String() : DateToFilterText(Value);
+  if (Kind == ftDate || (Kind != ftTime && Value == std::trunc(Value))) return Day;
+  const String Before = Day.isEmpty() ? String() : Day + u' ';
+  Word H = 0, N = 0, S = 0, MS = 0;
+  DecodeTime(Value, H, N, S, MS);
+  const TDateTime Whole = std::trunc(Value), Time = EncodeTime(H, N, S, MS);
+  const String ToTheMillisecond = Before + TimeOfDayFilterText(Value, MS == 0 ? 0 : 3);
+  if ((Whole < 0 ? Whole - Time : Whole + Time) == Value) return ToTheMillisecond;
+  for (int Decimals = 4; Decimals <= 12; ++Decimals) {
+    const String Text = TimeOfDayFilterText(Value, Decimals);
+    TDateTime Back = 0;
+    if (!Text.isEmpty() && TryStrToDateTime(Before + Text, Back, FormatSettings) && Back == Value) return Before + Text;
+  }
+  return ToTheMillisecond;
+}
+
+}  // namespace
+
+String FieldValueFilterText(TField* Field) {
+  if (!Field || Field->IsNull()) return String();
+  if (Field->DataType() == ftBoolean) return FilterCfg().BooleanString[Field->AsBoolean() ? 1 : 0];
+  if (dynamic_cast<TDateTimeField*>(Field)) return DateTimeFilterText(Field->AsDateTime(), Field->DataType());
+  if (dynamic_cast<TNumericField*>(Field)) {
+    // The value itself, not the text of the field's format. A double with
+    // every digit it holds: its 15-digit text ("0.3" for 0.30000000000000004)
+    // would filter another number. Currency amounts with all four decimals.
+    const Variant V = Field->AsVariant();
+    if (V.Type() == varDouble || V.Type() == varSingle) return ExactFloatToStr(V.AsDouble(), FormatSettings);
+    return V.AsString();
+  }
+  return Field->AsString();
 }
 
 String BuildCondition(const String& Name, const String& Op, const String& Value, const String& Quote) {
@@ -578,11 +635,7 @@ bool FilterByFieldValue(TField* Field, Byte Combine) {
   try {
     TField* F = KeyFieldOf(Field);
     if (!F || !F->DataSet()) return false;
-    String Text;
-    if (F->DataType() == ftBoolean) Text = FilterCfg().BooleanString[F->AsBoolean() ? 1 : 0];
-    else if (IsDateField(F)) Text = DateToFilterText(F->AsDateTime());
-    else Text = FieldValueFilterText(F);
-    const String Cond = BuildFieldFilterBasic(F, Text, F->IsNull(), String());
+    const String Cond = BuildFieldFilterBasic(F, FieldValueFilterText(F), F->IsNull(), String());
     if (Cond.isEmpty()) return false;
     TDataSet* DS = F->DataSet();
     // Only a filter in force is combined: a text left behind by switching

@@ -143,9 +143,12 @@ String SelectCommandForTable(const String& TableName);
 // The number with the user's settings and "." as the decimal point, with every
 // digit the double needs to read back as itself.
 String FloatToFilterText(Extended Value);
-// The text of the field's value for BuildFieldFilter (in the user's locale):
-// the value a filter built of it compares equal with, a double with every
-// digit it holds; empty for null.
+// The text of the field's value for BuildFieldFilter, for every field kind: the
+// text a filter built of it reads back as the value itself. Numbers in the
+// user's locale with every digit they hold (not in the field's format);
+// booleans as the configured BooleanString; dates by DateToFilterText, with
+// the time of a date-time (to the second, with its milliseconds, or with
+// more decimals when it lies between them); empty for null.
 String FieldValueFilterText(TField* Field);
 // The date in the configured filter date format, else the short date format.
 String DateToFilterText(TDateTime Value);
