@@ -255,19 +255,11 @@ private:
 
 // ---- delimited text ---------------------------------------------------------------
 
-// A column whose every value is a number written as its own text
-// (IsOwnNumberText) that the user's locale does not read as another number
-// ("1.125", grouped thousands where "." groups them) and that the database
-// engine gives back as the same text (EngineTextOfReal: not
-// "0.30000000000000004", not "0.0000000000000000000001"): its values become
-// those numbers, so that statements and filters compare them as numbers while
-// every path that reads one as text gets the file's text; the texts stay what
-// OwnNumberText gives back. False (nothing changed) for any other.
 // The text the database engine gives a double of a column as (CAST(x AS TEXT),
 // "||", LIKE, substr, the text a query reads): 15 significant digits, an
 // exponent for the very large and small ("0.3" for 0.30000000000000004,
-// "1.0e-22"). Asked of the engine itself, so that it agrees with every path
-// a statement has to the text.
+// "1.0e-22"), a whole number with ".0". Asked of the engine itself, so that it
+// agrees with every path a statement has to the text.
 String EngineTextOfReal(double X) {
   struct TEngine {
     sqlite3* Db = nullptr;
@@ -293,11 +285,13 @@ String EngineTextOfReal(double X) {
   return Text;
 }
 
-// Whether the engine gives back an own number text S with a fraction as S
-// itself (EngineTextOfReal), answered without asking it where that is sure:
-// the engine writes 15 significant digits, and an exponent only below 0.0001,
-// so a text of at most 15 significant digits from 0.0001 on is its own text.
-bool EngineKeepsOwnFraction(const String& S) {
+// Whether the engine, holding the number an own number text S writes as a
+// real, gives it back as S (EngineTextOfReal, as a source's real reads:
+// SourceTextOfEngineReal), answered without asking it where that is sure: the
+// engine writes 15 significant digits, and an exponent only from 1e15 on and
+// below 0.0001, so a text of at most 15 significant digits from 0.0001 on is
+// given back.
+bool EngineGivesBackAsWritten(const String& S) {
   int Digits = 0, LeadingZeros = 0;
   bool Significant = false;
   for (const QChar C : S) {
@@ -311,9 +305,19 @@ bool EngineKeepsOwnFraction(const String& S) {
   }
   // leading zeros: the "0" before the point and up to three after it
   if (Digits <= 15 && LeadingZeros <= 4) return true;
-  return EngineTextOfReal(S.toDouble()) == S;
+  return SourceTextOfEngineReal(EngineTextOfReal(S.toDouble()).toLatin1()) == S.toLatin1();
 }
 
+// A column whose every value is a number written as its own text
+// (IsOwnNumberText) that the user's locale does not read as another number
+// ("1.125", grouped thousands where "." groups them): its values become those
+// numbers, so that statements and filters compare them as numbers while
+// every path that reads one as text gets the file's text; the texts stay what
+// OwnNumberText gives back. A column of whole numbers holds them whole; one
+// with any fraction holds every value as a real (3 / 2 is 1.5), and only
+// where the engine gives each back as written (EngineGivesBackAsWritten: not
+// "0.30000000000000004", "0.0000000000000000000001" or a whole number of 16
+// digits and more). False (nothing changed) for any other.
 bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
   // Only where "." groups thousands does the locale read such a text ("1.125")
   // as another number.
@@ -325,22 +329,17 @@ bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
     const String S = V.AsString();
     bool Whole = false;
     if (!IsOwnNumberText(S, &Whole)) return false;
-    // A fraction whose text the engine gives otherwise (more than 15 digits,
-    // an exponent) would show a statement that other text: the column stays
-    // the file's texts.
-    if (!Whole && !EngineKeepsOwnFraction(S)) return false;
     Extended Local = 0;
     if (!Whole && PointGroups && TryDisplayTextToFloat(S, Local, FormatSettings) && Local != S.toDouble()) return false;
     Any = true;
     AllWhole = AllWhole && Whole;
   }
   if (!Any) return false;
-  // A whole number among fractions is held by a double: only where it keeps every digit.
+  // Reals: a text the engine would give otherwise would show a statement that
+  // other text, so the column stays the file's texts.
   if (!AllWhole)
     for (const auto& Row : T.Rows)
-      if (const Variant& V = Row[C]; !V.IsNull() && !V.AsString().contains(QLatin1Char('.')) &&
-                                     OwnNumberText(Variant(V.AsString().toDouble())) != V.AsString())
-        return false;
+      if (const Variant& V = Row[C]; !V.IsNull() && !EngineGivesBackAsWritten(V.AsString())) return false;
   for (auto& Row : T.Rows) {
     Variant& V = Row[C];
     if (V.IsNull()) continue;

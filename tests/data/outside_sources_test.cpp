@@ -672,13 +672,22 @@ TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
 }
 
 // A statement sees a text file's values as the file wrote them wherever it
-// treats them as text (||, LIKE, length, substr, CAST), while comparisons and
-// ORDER BY of a number column stay numeric: a column is a number column only
-// where the engine gives each of its numbers back as the file's text, else
-// it is the file's texts.
+// treats them as text (||, LIKE, length, substr, CAST), while comparisons,
+// ORDER BY and arithmetic of a number column stay numeric: a column of whole
+// numbers holds them whole (10 / 3 is 3), one with any fraction holds every
+// value as a real (3 / 2 is 1.5), whose text the engine writes with a point
+// where it writes it itself (CAST, ||: "3.0"), while LIKE and the program's
+// fields read it as the file wrote it ("3"). A column is a number column only
+// where the engine gives each of its numbers back as the file's text, else it
+// is the file's texts.
 TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
   WriteBytes(Dir.filePath(QStringLiteral("t.csv")), "Name;V\r\nA;0.30000000000000004\r\nB;0.0000000000000000000001\r\n");
   WriteBytes(Dir.filePath(QStringLiteral("goods.csv")), "Name;Price;Qty\r\nA;2.5;10\r\nB;10.25;9\r\nC;3;100\r\nD;;\r\n");
+  // the smallest 64-bit whole number: exact alone, not given back as a real
+  // among fractions; nor is a whole number of 16 digits
+  WriteBytes(Dir.filePath(QStringLiteral("big.csv")),
+             "Name;Mixed;Whole;Wide\r\nA;-9223372036854775808;-9223372036854775808;1000000000000000\r\n"
+             "B;2.5;1;0.5\r\n");
   const struct {
     const char* Sql;
     QStringList Rows;
@@ -688,16 +697,31 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
       {"SELECT Name, Price FROM [goods.csv] WHERE Price > 2.6 ORDER BY Price", {"C|3", "B|10.25"}, ftFloat},
       {"SELECT Name, Qty FROM [goods.csv] WHERE Qty < 50 ORDER BY Qty DESC", {"A|10", "B|9"}, ftInteger},
       {"SELECT Name FROM [goods.csv] WHERE Price = '2.5' OR Qty = 100 ORDER BY Name", {"A", "C"}},
-      // the texts of a number column are the file's, a whole number among fractions too
+      // arithmetic: whole numbers as whole numbers, a column with fractions as reals
+      {"SELECT Name, Qty / 3, typeof(Qty) FROM [goods.csv] WHERE Qty IS NOT NULL ORDER BY Name",
+       {"A|3|integer", "B|3|integer", "C|33|integer"}},
+      {"SELECT Name, Price / 2, Price * 10 / Qty, typeof(Price) FROM [goods.csv] WHERE Name IN ('A', 'C') ORDER BY Name",
+       {"A|1.25|2.5|real", "C|1.5|0.3|real"}},
+      {"SELECT Name FROM [goods.csv] WHERE Price / 2 = 1.5 OR Price / Qty = 0.03", {"C"}},
+      {"SELECT sum(Price), sum(Qty) FROM [goods.csv]", {"15.75|119"}},
+      // the texts of a number column are the file's; a whole real's where the
+      // program reads it (LIKE, the field), with the engine's point where the
+      // engine writes it
       {"SELECT Name, Price || '' FROM [goods.csv] WHERE Price IS NOT NULL ORDER BY Price",
-       {"A|2.5", "C|3", "B|10.25"}},
+       {"A|2.5", "C|3.0", "B|10.25"}},
       {"SELECT Name FROM [goods.csv] WHERE Price LIKE '3' OR Price LIKE '10.2%'", {"B", "C"}},
-      {"SELECT Name, CAST(Price AS TEXT) FROM [goods.csv] WHERE Name = 'C'", {"C|3"}},
+      {"SELECT Name, Price, CAST(Price AS TEXT) FROM [goods.csv] WHERE Name = 'C'", {"C|3|3.0"}, ftFloat},
+      {"SELECT Name, Qty || '' FROM [goods.csv] WHERE Qty LIKE '10_'", {"C|100"}},
       // digits the engine does not give back: the column is the file's texts
       {"SELECT Name, V || '' FROM [t.csv]", {"A|0.30000000000000004", "B|0.0000000000000000000001"}, ftWideMemo},
       {"SELECT Name, V FROM [t.csv] WHERE V LIKE '0.3000%'", {"A|0.30000000000000004"}, ftWideString},
       {"SELECT length(V), substr(V, 1, 5) FROM [t.csv]", {"19|0.300", "24|0.000"}},
       {"SELECT Name FROM [t.csv] WHERE V = '0.30000000000000004'", {"A"}},
+      {"SELECT Name, Mixed, Mixed || '' FROM [big.csv] ORDER BY Name",
+       {"A|-9223372036854775808|-9223372036854775808", "B|2.5|2.5"}, ftWideString},
+      {"SELECT Name, Wide FROM [big.csv] WHERE Wide LIKE '1000%'", {"A|1000000000000000"}, ftWideString},
+      {"SELECT Name, Whole, Whole || '' FROM [big.csv] ORDER BY Whole",
+       {"A|-9223372036854775808|-9223372036854775808", "B|1|1"}, ftLargeint},
   };
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
                          "FMT=Delimited(;)'")
@@ -747,6 +771,10 @@ TEST_F(OutsideSource, DelimitedTextUnionsKeepEachFilesTexts) {
       {"SELECT Code, N FROM [u.csv] UNION ALL SELECT Code, N FROM [t.csv]", ftWideString, "Code = '10'", {"10|a"}},
       {"SELECT Code, N FROM [t.csv] UNION ALL SELECT 'n/a', 'x'", ftWideMemo, "Code <> '10'", {"20|b", "n/a|x"}},
       {"SELECT Code FROM [t.csv] EXCEPT SELECT Code FROM [u.csv] ORDER BY Code", ftWideString, "", {"10", "20"}},
+      // reals with texts: each as its file wrote it, a whole real too
+      {"SELECT Code, N FROM [v.csv] UNION ALL SELECT Code, N FROM [u.csv]", ftWideString, "",
+       {"3|e", "2.5|f", "007|c", "0815|d"}},
+      {"SELECT Code, N FROM [v.csv] UNION ALL SELECT Code, N FROM [u.csv]", ftWideString, "Code = '3'", {"3|e"}},
   };
   for (const auto& K : Cases) {
     SCOPED_TRACE(std::string(K.Sql) + " / " + K.Filter);
