@@ -383,7 +383,7 @@ public:
     } catch (const Exception& E) {
       throw EDatabaseError(E.Message());
     }
-    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text, FormatSettings.DecimalSeparator) : FDelimiter;
+    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text, FormatSettings) : FDelimiter;
     std::vector<std::vector<String>> Lines = ParseDelimitedText(Text, Delimiter, File);
     Text.clear();
     size_t Width = 0;
@@ -567,9 +567,13 @@ namespace {
 // without content are no records.
 class TDelimitedTokenizer {
 public:
-  // MaxFields: the fields of all records read at most.
-  TDelimitedTokenizer(const String& Text, QChar Delimiter, qint64 MaxFields = std::numeric_limits<qint64>::max())
-      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter), FMaxFields(MaxFields) {}
+  // MaxFields: the fields of all records read at most. Numbers: the user's
+  // settings, where the separator is their decimal separator, to tell the
+  // records that read as one number (see SeparatorsBetweenDigits).
+  TDelimitedTokenizer(const String& Text, QChar Delimiter, qint64 MaxFields = std::numeric_limits<qint64>::max(),
+                      const TFormatSettings* Numbers = nullptr)
+      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter), FMaxFields(MaxFields),
+        FNumbers(Numbers) {}
 
   // The next record into Fields (only counted in FieldCount when Fields is
   // null); false at the end of the text, at a quote that is not closed
@@ -586,7 +590,8 @@ public:
       ++Length;
       Last = C;
     };
-    int RecordSeparators = 0, RecordBetweenDigits = 0;
+    int RecordBetweenDigits = 0;
+    const QChar* RecordStart = nullptr;
     auto EndField = [&] {
       ++FieldCount;
       if (++TotalFields > FMaxFields) TooMany = true;
@@ -601,6 +606,7 @@ public:
         return false;
       }
       if (FP == FEnd || *FP == QLatin1Char('\r') || *FP == QLatin1Char('\n')) {
+        const QChar* RecordEnd = FP;
         if (FP < FEnd) {
           if (*FP == QLatin1Char('\r') && FP + 1 < FEnd && FP[1] == QLatin1Char('\n')) ++FP;
           ++FP;
@@ -608,13 +614,16 @@ public:
         }
         if (HasContent || FieldCount > 0) {
           EndField();
-          // Only a record that could be one number ("4136,5268") may hold a
-          // decimal comma in place of a separator; "1,2,3" cannot.
-          if (RecordSeparators == 1) SeparatorsBetweenDigits += RecordBetweenDigits;
+          // Only a record that reads as one number ("4136,5268") may hold a
+          // decimal comma in place of a separator; "1,2,3", "1,2.5" or
+          // "2024-01-05,12" cannot.
+          if (RecordBetweenDigits > 0 && FNumbers && ReadsAsOneNumber(RecordStart, RecordEnd))
+            SeparatorsBetweenDigits += RecordBetweenDigits;
           return true;
         }
         continue;
       }
+      if (!RecordStart) RecordStart = FP;
       const QChar C = *FP;
       if (C == QLatin1Char('"') && Length == 0) {
         // A quoted field: up to the closing quote; "" stands for one quote.
@@ -650,9 +659,10 @@ public:
       }
       if (C == FDelimiter) {
         ++Separators;
-        ++RecordSeparators;
-        if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1]))
+        if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1])) {
           ++RecordBetweenDigits;
+          ++BetweenDigits;
+        }
         EndField();
         ++FP;
         continue;
@@ -673,37 +683,44 @@ public:
   int UnclosedLine = 0;
   // Every closing quote so far stood before a separator or a line end.
   bool WellFormed = true;
-  // Separators outside quotes, and those of them between two digits ("5,50")
-  // in records of one separator (that could be one number with a decimal comma).
-  int Separators = 0, SeparatorsBetweenDigits = 0;
+  // Separators outside quotes; those of them between two digits ("5,50");
+  // and those of these in records that read as one number in the settings
+  // Numbers (a decimal comma in place of a separator, as far as one can tell).
+  int Separators = 0, BetweenDigits = 0, SeparatorsBetweenDigits = 0;
   // Quotes within fields that are not quoted, after their start.
   int StrayQuotes = 0;
 
 private:
   static bool IsDigit(QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; }
+  bool ReadsAsOneNumber(const QChar* Begin, const QChar* End) const {
+    Extended X = 0;
+    return Begin && TryDisplayTextToFloat(String(Begin, End - Begin), X, *FNumbers);
+  }
   const QChar* FP;
   const QChar* FEnd;
   QChar FDelimiter;
   qint64 FMaxFields;
+  const TFormatSettings* FNumbers;
   int FLine = 1;
   bool FQuoted = false;  // the field being read was quoted
 };
 
 }  // namespace
 
-QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
+QChar DetectTextDelimiter(const String& Text, const TFormatSettings& Numbers) {
   // The records looked at.
   constexpr int Sample = 50;
   struct TScore {
     QChar Delimiter;
-    bool Valid = true, Same = true, Unclosed = false;
+    bool Valid = true, Same = true, Unclosed = false, CutsNumbers = false;
     int Fields = -1, Fewest = INT_MAX, Evidence = 0, StrayQuotes = 0;
   };
   // In order of preference: tab and ";" hardly occur in values, "," does (in
   // texts, and as the decimal comma of many locales).
   TScore Scores[] = {{QLatin1Char('\t')}, {QLatin1Char(';')}, {QLatin1Char(',')}};
   for (TScore& S : Scores) {
-    TDelimitedTokenizer T(Text, S.Delimiter);
+    const bool Decimal = S.Delimiter == Numbers.DecimalSeparator;
+    TDelimitedTokenizer T(Text, S.Delimiter, std::numeric_limits<qint64>::max(), Decimal ? &Numbers : nullptr);
     for (int N = 0; N < Sample && T.Next(nullptr); ++N) {
       if (S.Fields >= 0 && T.FieldCount != S.Fields) S.Same = false;
       S.Fields = std::max(S.Fields, T.FieldCount);
@@ -712,23 +729,36 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
     S.Unclosed = T.Unclosed;
     S.Valid = !T.Unclosed && T.WellFormed;
     S.StrayQuotes = T.StrayQuotes;
-    // A comma between two digits is a decimal comma where the locale writes
-    // one: no sign of a separator.
-    S.Evidence = T.Separators - (S.Delimiter == DecimalSeparator ? T.SeparatorsBetweenDigits : 0);
+    // A comma between two digits, in a record that reads as one number where
+    // the locale writes decimal commas, is a decimal comma: no sign of a
+    // separator.
+    S.Evidence = T.Separators - T.SeparatorsBetweenDigits;
+    // Each of its commas between two digits: it would cut the locale's numbers apart.
+    S.CutsNumbers = Decimal && T.Separators > 0 && T.BetweenDigits == T.Separators;
   }
+  // A separator that splits every record (the records' quotes well formed).
+  auto Splits = [](const TScore& S) { return S.Valid && S.Fewest >= 2 && S.Evidence > 0; };
+  // One that cuts numbers is not the file's where another splits every record
+  // without doing so ("1,5;2,5;3,5" / "4,5;5,5" at ";").
+  auto Taken = [&](const TScore& S) {
+    return !S.CutsNumbers || std::none_of(std::begin(Scores), std::end(Scores), [&](const TScore& O) {
+      return &O != &S && !O.CutsNumbers && Splits(O);
+    });
+  };
   // The separator that gives every record the same number of fields, its
   // quotes well formed; of two such, the one that leaves fewer quotes inside
   // fields (12,"a;a" split at ";" gives 12,"a and a": the same count of
   // fields, but quotes out of place).
   const TScore* Same = nullptr;
   for (const TScore& S : Scores)
-    if (S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0 && (!Same || S.StrayQuotes < Same->StrayQuotes))
+    if (Taken(S) && S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0 &&
+        (!Same || S.StrayQuotes < Same->StrayQuotes))
       Same = &S;
   if (Same) return Same->Delimiter;
   // Records of different lengths that it splits each: the one seen most.
   const TScore* Best = nullptr;
   for (const TScore& S : Scores)
-    if (S.Valid && S.Fewest >= 2 && S.Evidence > 0 && (!Best || S.Evidence > Best->Evidence)) Best = &S;
+    if (Taken(S) && Splits(S) && (!Best || S.Evidence > Best->Evidence)) Best = &S;
   if (Best) return Best->Delimiter;
   // A file of one column, unless a quote left open at a separator says the
   // file is one of that separator with its quotes broken.

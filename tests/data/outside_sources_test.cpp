@@ -530,12 +530,14 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
 // A text link that names no separator (no FMT, or plain "Delimited", as the
 // data link files give it) takes each file's own: read as the parser reads it,
 // the one of tab, ";" and "," that gives the first records the same number of
-// fields with well-formed quotes, whatever the titles hold; a comma between
-// digits is no sign of "," where the user's locale writes decimal commas. A
-// separator named stays.
+// fields with well-formed quotes, whatever the titles hold. Where the user's
+// locale writes decimal commas, a comma between digits is no sign of "," in a
+// record that reads as one number ("4136,5268"), and "," is not taken where
+// each of its commas stands between digits and another separator splits
+// every record ("1,5;2,5"). A separator named stays.
 TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
   struct Case {
-    const char* Locale;
+    const char* Locale;  // each of them, separated by blanks
     const char* File;
     QByteArray Bytes;
     const char* Props;  // after "Text;"
@@ -586,20 +588,38 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
        {"Name", "Size"}, {"A|12\" pizza, thin", "B|9\" pizza, thick"}},
       {"C", "named.csv", "A;B\r\n1;2\r\n", "FMT=Delimited(,)", {"A;B"}, {"1;2"}},
       {"C", "csv.csv", "A;B\r\n1;2\r\n", "FMT=CSVDelimited", {"A;B"}, {"1;2"}},
+      // title-less files of decimal commas: read at ";" or tab, never between the digits
+      {"de_DE fr_FR cs_CZ", "decimals.csv", "1,5;2,5;3,5\r\n4,5;5,5\r\n", "HDR=No", {"F1", "F2", "F3"},
+       {"1,5|2,5|3,5", "4,5|5,5|<null>"}},
+      {"de_DE fr_FR cs_CZ", "decimals.txt", "1,5\t2,5\t3,5\r\n4,5\t5,5\r\n", "HDR=No", {"F1", "F2", "F3"},
+       {"1,5|2,5|3,5", "4,5|5,5|<null>"}},
+      {"de_DE fr_FR cs_CZ", "evencommas.csv", "1,5;2,5\r\n3;4,5;5,5\r\n", "HDR=No", {"F1", "F2", "F3"},
+       {"1,5|2,5|<null>", "3|4,5|5,5"}},
+      // records no locale reads as one number are read at their commas
+      {"de_DE fr_FR cs_CZ", "points.csv", "1,2.5\r\n2,3.75\r\n", "HDR=No", {"F1", "F2"}, {"1|2,5", "2|3,75"}},
+      {"de_DE fr_FR cs_CZ", "dates.csv", "2024-01-05,12\r\n2024-01-06,13\r\n", "HDR=No", {"F1", "F2"},
+       {"2024-01-05|12", "2024-01-06|13"}},
+      {"de_DE fr_FR cs_CZ", "codes.csv", "a1,2b\r\nc3,4d\r\n", "HDR=No", {"F1", "F2"}, {"a1|2b", "c3|4d"}},
+      // whole-number pairs read as one number each where the decimal is a comma:
+      // one column, unless titles tell
+      {"de_DE fr_FR cs_CZ", "pairs.txt", "1,2\r\n3,4\r\n", "HDR=No", {"F1"}, {"1,2", "3,4"}},
+      {"de_DE fr_FR cs_CZ", "titled.csv", "A,B\r\n1,2\r\n3,4\r\n", "", {"A", "B"}, {"1|2", "3|4"}},
+      {"C en_US", "pairs.txt", "1,2\r\n3,4\r\n", "HDR=No", {"F1", "F2"}, {"1|2", "3|4"}},
   };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(std::string(C.Locale) + " " + C.File);
-    const TUserLocale User(C.Locale);
-    ASSERT_TRUE(User.Set());
-    const String Sub = Dir.filePath(QString::fromLatin1(C.File) + QStringLiteral(".d"));
-    QDir().mkpath(Sub);
-    WriteBytes(Sub + u'/' + QString::fromLatin1(C.File), C.Bytes);
-    Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Text;%2\"")
-                .arg(Sub, QLatin1String(C.Props)));
-    OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
-    EXPECT_EQ(FieldNamesOf(), C.Fields);
-    EXPECT_EQ(Rows(), C.Rows);
-  }
+  for (const Case& C : Cases)
+    for (const String& Locale : QString::fromLatin1(C.Locale).split(u' ')) {
+      SCOPED_TRACE(Locale.toStdString() + " " + C.File);
+      const TUserLocale User(Locale.toLatin1().constData());
+      ASSERT_TRUE(User.Set());
+      const String Sub = Dir.filePath(Locale + QLatin1Char('.') + QString::fromLatin1(C.File) + QStringLiteral(".d"));
+      QDir().mkpath(Sub);
+      WriteBytes(Sub + u'/' + QString::fromLatin1(C.File), C.Bytes);
+      Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Text;%2\"")
+                  .arg(Sub, QLatin1String(C.Props)));
+      OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
+      EXPECT_EQ(FieldNamesOf(), C.Fields);
+      EXPECT_EQ(Rows(), C.Rows);
+    }
 }
 
 // A number's own text: the digits of a whole number of 64 bits, or the
@@ -1301,7 +1321,8 @@ TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
     randominput::Dump(C);
     try {
       const String Text = DecodeText(C);
-      ParseDelimitedText(Text, DetectTextDelimiter(Text, QLatin1Char(',')), QStringLiteral("people.csv"));
+      ParseDelimitedText(Text, DetectTextDelimiter(Text, TFormatSettings::Create(QStringLiteral("de_DE"))),
+                         QStringLiteral("people.csv"));
     } catch (const EDatabaseError&) {
     }
   }
