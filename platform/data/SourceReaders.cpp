@@ -692,9 +692,29 @@ public:
 
 private:
   static bool IsDigit(QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; }
+  // Whether the record reads as one number in the settings Numbers: as the
+  // program reads a number shown there (TryDisplayTextToFloat), or so beside
+  // a word or a currency sign that holds no digit ("2,00 €" where the
+  // locale's currency is another, "12,5 kg", "EUR 2,00").
   bool ReadsAsOneNumber(const QChar* Begin, const QChar* End) const {
+    if (!Begin) return false;
     Extended X = 0;
-    return Begin && TryDisplayTextToFloat(String(Begin, End - Begin), X, *FNumbers);
+    String Record = String(Begin, End - Begin).trimmed();
+    if (TryDisplayTextToFloat(Record, X, *FNumbers)) return true;
+    auto NoDigit = [](QStringView W) { return std::none_of(W.begin(), W.end(), IsDigit); };
+    auto IsBlank = [](QChar C) { return C.isSpace(); };
+    if (const auto Last = std::find_if(Record.rbegin(), Record.rend(), IsBlank); Last != Record.rend()) {
+      const qsizetype At = Record.rend() - Last - 1;
+      if (NoDigit(QStringView(Record).mid(At + 1))) Record = Record.left(At).trimmed();
+    }
+    if (const auto First = std::find_if(Record.begin(), Record.end(), IsBlank); First != Record.end()) {
+      const qsizetype At = First - Record.begin();
+      if (NoDigit(QStringView(Record).left(At))) Record = Record.mid(At + 1).trimmed();
+    }
+    auto IsSign = [](QChar C) { return C.category() == QChar::Symbol_Currency; };
+    while (!Record.isEmpty() && IsSign(Record.back())) Record.chop(1);
+    while (!Record.isEmpty() && IsSign(Record.front())) Record.remove(0, 1);
+    return !Record.isEmpty() && TryDisplayTextToFloat(Record, X, *FNumbers);
   }
   const QChar* FP;
   const QChar* FEnd;

@@ -272,6 +272,10 @@ TEST_F(OutsideSource, XlsxSheetsTypesHeaderAndUsedRange) {
   Query->SetSort(String());
   OpenQuery(QStringLiteral("SELECT Name FROM [Data$] WHERE Amount > 0 ORDER BY Name"));
   EXPECT_EQ(Rows(), QStringList({"Adam"}));
+  // A whole number among fractions as the sheet shows it, where LIKE or a
+  // column of texts reads it.
+  OpenQuery(QStringLiteral("SELECT Amount FROM [Data$] WHERE Amount LIKE '-3' UNION ALL SELECT 'x'"));
+  EXPECT_EQ(Rows(), QStringList({"-3", "x"}));
 
   // The used range starts at B3; a repeated header takes its column's F name.
   OpenQuery(QStringLiteral("SELECT * FROM \"Second$\""));
@@ -600,6 +604,9 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       {"de_DE fr_FR cs_CZ", "dates.csv", "2024-01-05,12\r\n2024-01-06,13\r\n", "HDR=No", {"F1", "F2"},
        {"2024-01-05|12", "2024-01-06|13"}},
       {"de_DE fr_FR cs_CZ", "codes.csv", "a1,2b\r\nc3,4d\r\n", "HDR=No", {"F1", "F2"}, {"a1|2b", "c3|4d"}},
+      // one number beside a currency or a unit, the locale's or another
+      {"de_DE fr_FR cs_CZ", "units.csv", "2,00 \xe2\x82\xac\r\n12,5 kg\r\n\xe2\x82\xac" "3,50\r\n", "HDR=No", {"F1"},
+       {QString::fromUtf8("2,00 €"), "12,5 kg", QString::fromUtf8("€3,50")}},
       // whole-number pairs read as one number each where the decimal is a comma:
       // one column, unless titles tell
       {"de_DE fr_FR cs_CZ", "pairs.txt", "1,2\r\n3,4\r\n", "HDR=No", {"F1"}, {"1,2", "3,4"}},
@@ -724,6 +731,9 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
        {"A|1.25|2.5|real", "C|1.5|0.3|real"}},
       {"SELECT Name FROM [goods.csv] WHERE Price / 2 = 1.5 OR Price / Qty = 0.03", {"C"}},
       {"SELECT sum(Price), sum(Qty) FROM [goods.csv]", {"15.75|119"}},
+      // an expression takes the kind of its first value: a whole one first keeps the fractions after it
+      {"SELECT Name, Price * 1 FROM [goods.csv] WHERE Price IS NOT NULL ORDER BY Qty DESC", {"C|3", "A|2.5", "B|10.25"},
+       ftFloat},
       // the texts of a number column are the file's; a whole real's where the
       // program reads it (LIKE, the field), with the engine's point where the
       // engine writes it
