@@ -604,6 +604,9 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       {"de_DE fr_FR cs_CZ", "dates.csv", "2024-01-05,12\r\n2024-01-06,13\r\n", "HDR=No", {"F1", "F2"},
        {"2024-01-05|12", "2024-01-06|13"}},
       {"de_DE fr_FR cs_CZ", "codes.csv", "a1,2b\r\nc3,4d\r\n", "HDR=No", {"F1", "F2"}, {"a1|2b", "c3|4d"}},
+      // grouped with blanks where the locale groups with a blank
+      {"fr_FR cs_CZ", "blanks.csv", "1 234,5\r\n12\xc2\xa0" "345,25\r\n", "HDR=No", {"F1"},
+       {"1 234,5", QString::fromUtf8("12\u00a0345,25")}},
       // one number beside a currency or a unit, the locale's or another
       {"de_DE fr_FR cs_CZ", "units.csv", "2,00 \xe2\x82\xac\r\n12,5 kg\r\n\xe2\x82\xac" "3,50\r\n", "HDR=No", {"F1"},
        {QString::fromUtf8("2,00 €"), "12,5 kg", QString::fromUtf8("€3,50")}},
