@@ -336,9 +336,8 @@ String DeclaredTypeOf(const TSourceColumn& C) {
     case K::Integer: return QStringLiteral("LONG");
     case K::Smallint: return QStringLiteral("SHORT");
     case K::Largeint: return QStringLiteral("BIGINT");
-    // A text file's numbers: whole ones stay whole (numeric affinity), so the
-    // engine's text of each is the file's ("3", not "3.0").
-    case K::Float: return C.WrittenNumbers ? QStringLiteral("NUMBER") : QStringLiteral("DOUBLE");
+    // Every value a real, a whole one among fractions too: 3 / 2 is 1.5.
+    case K::Float: return QStringLiteral("DOUBLE");
     case K::Currency: return QStringLiteral("CURRENCY");
     case K::BCD: return QStringLiteral("DECIMAL");
     case K::DateTime: return QStringLiteral("DATETIME");
@@ -358,7 +357,7 @@ void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source
     throw EDatabaseError(QStringLiteral("Cannot open a working database for \"%1\".").arg(Source->SourceName()));
   }
   sqlite3_extended_result_codes(Db, 1);
-  RegisterAccessTextRules(Db);
+  RegisterAccessTextRules(Db, true);
   sqlite3_exec(Db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);  // large sorts make no files either
   // Statements only read: no other database can be attached (VACUUM INTO
   // attaches its target too), and the authorizer refuses every change.
@@ -1340,6 +1339,14 @@ void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
         if (Type == SQLITE_BLOB) {
           const void* B = sqlite3_column_blob(Stmt, I);
           V = Variant(QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(Stmt, I)));
+          break;
+        }
+        // an outside source's number in a column of texts (a UNION with a
+        // text column): as its source wrote it
+        if (Type == SQLITE_FLOAT && FConnection->IsOutsideSource()) {
+          const QByteArrayView T = SourceTextOfEngineReal(QByteArrayView(
+              reinterpret_cast<const char*>(sqlite3_column_text(Stmt, I)), sqlite3_column_bytes(Stmt, I)));
+          V = Variant(String::fromLatin1(T));
           break;
         }
         V = Variant(ColumnText(Stmt, I));

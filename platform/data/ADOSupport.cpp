@@ -194,20 +194,30 @@ void LikeFunction(sqlite3_context* Ctx, int Argc, sqlite3_value** Argv) {
       return;
     }
   }
-  const char* Pattern = reinterpret_cast<const char*>(sqlite3_value_text(Argv[0]));
-  const int PatternLen = sqlite3_value_bytes(Argv[0]);
-  const char* Text = reinterpret_cast<const char*>(sqlite3_value_text(Argv[1]));
-  const int TextLen = sqlite3_value_bytes(Argv[1]);
-  sqlite3_result_int(Ctx, MatchLikePattern(Pattern, PatternLen, Text, TextLen, Escape) ? 1 : 0);
+  // the text of an argument; an outside source's real as its source wrote it
+  auto TextOf = [Ctx](sqlite3_value* V) {
+    const QByteArrayView T(reinterpret_cast<const char*>(sqlite3_value_text(V)), sqlite3_value_bytes(V));
+    return sqlite3_user_data(Ctx) && sqlite3_value_type(V) == SQLITE_FLOAT ? SourceTextOfEngineReal(T) : T;
+  };
+  const QByteArrayView Pattern = TextOf(Argv[0]), Text = TextOf(Argv[1]);
+  sqlite3_result_int(Ctx, MatchLikePattern(Pattern.data(), int(Pattern.size()), Text.data(), int(Text.size()), Escape)
+                              ? 1
+                              : 0);
 }
 
 }  // namespace
 
-void RegisterAccessTextRules(sqlite3* Db) {
+void RegisterAccessTextRules(sqlite3* Db, bool SourceReals) {
   sqlite3_create_collation_v2(Db, "NOCASE", SQLITE_UTF8, nullptr, NoCaseCollation, nullptr);
   const int Flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  sqlite3_create_function_v2(Db, "like", 2, Flags, nullptr, LikeFunction, nullptr, nullptr, nullptr);
-  sqlite3_create_function_v2(Db, "like", 3, Flags, nullptr, LikeFunction, nullptr, nullptr, nullptr);
+  static char SourceRealsMark;  // like()'s data: reals read as their source wrote them
+  void* Reals = SourceReals ? &SourceRealsMark : nullptr;
+  sqlite3_create_function_v2(Db, "like", 2, Flags, Reals, LikeFunction, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(Db, "like", 3, Flags, Reals, LikeFunction, nullptr, nullptr, nullptr);
+}
+
+QByteArrayView SourceTextOfEngineReal(QByteArrayView EngineText) {
+  return EngineText.endsWith(".0") ? EngineText.chopped(2) : EngineText;
 }
 
 // ---- SQL scanning ----------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "SysExcept.h"
 #include "System.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 #include <utility>
 #include <vector>
@@ -43,8 +44,16 @@ int CompareTextNoCase(const char* A, int LenA, const char* B, int LenB);
 bool MatchLikePattern(const char* Pattern, int PatternLen, const char* Text, int TextLen, char32_t Escape = 0);
 
 // Registers on Db the collation NOCASE (replacing SQLite's ASCII-only one) and
-// the functions like(pattern, text[, escape]) with the rules above.
-void RegisterAccessTextRules(sqlite3* Db);
+// the functions like(pattern, text[, escape]) with the rules above. With
+// SourceReals (an outside source's tables), like() reads a real as the source
+// wrote it (SourceTextOfEngineReal).
+void RegisterAccessTextRules(sqlite3* Db, bool SourceReals = false);
+
+// A real of an outside source's table as text, from the text the engine gives
+// it (CAST(x AS TEXT): "3.0", "2.5", "1.0e+15"): a whole number without the
+// ".0" the engine writes after it ("3", as a file writes it); any other as the
+// engine writes it.
+QByteArrayView SourceTextOfEngineReal(QByteArrayView EngineText);
 
 // ---- Parameters in SQL text --------------------------------------------------
 

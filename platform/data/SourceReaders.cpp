@@ -255,19 +255,11 @@ private:
 
 // ---- delimited text ---------------------------------------------------------------
 
-// A column whose every value is a number written as its own text
-// (IsOwnNumberText) that the user's locale does not read as another number
-// ("1.125", grouped thousands where "." groups them) and that the database
-// engine gives back as the same text (EngineTextOfReal: not
-// "0.30000000000000004", not "0.0000000000000000000001"): its values become
-// those numbers, so that statements and filters compare them as numbers while
-// every path that reads one as text gets the file's text; the texts stay what
-// OwnNumberText gives back. False (nothing changed) for any other.
 // The text the database engine gives a double of a column as (CAST(x AS TEXT),
 // "||", LIKE, substr, the text a query reads): 15 significant digits, an
 // exponent for the very large and small ("0.3" for 0.30000000000000004,
-// "1.0e-22"). Asked of the engine itself, so that it agrees with every path
-// a statement has to the text.
+// "1.0e-22"), a whole number with ".0". Asked of the engine itself, so that it
+// agrees with every path a statement has to the text.
 String EngineTextOfReal(double X) {
   struct TEngine {
     sqlite3* Db = nullptr;
@@ -293,11 +285,13 @@ String EngineTextOfReal(double X) {
   return Text;
 }
 
-// Whether the engine gives back an own number text S with a fraction as S
-// itself (EngineTextOfReal), answered without asking it where that is sure:
-// the engine writes 15 significant digits, and an exponent only below 0.0001,
-// so a text of at most 15 significant digits from 0.0001 on is its own text.
-bool EngineKeepsOwnFraction(const String& S) {
+// Whether the engine, holding the number an own number text S writes as a
+// real, gives it back as S (EngineTextOfReal, as a source's real reads:
+// SourceTextOfEngineReal), answered without asking it where that is sure: the
+// engine writes 15 significant digits, and an exponent only from 1e15 on and
+// below 0.0001, so a text of at most 15 significant digits from 0.0001 on is
+// given back.
+bool EngineGivesBackAsWritten(const String& S) {
   int Digits = 0, LeadingZeros = 0;
   bool Significant = false;
   for (const QChar C : S) {
@@ -311,9 +305,19 @@ bool EngineKeepsOwnFraction(const String& S) {
   }
   // leading zeros: the "0" before the point and up to three after it
   if (Digits <= 15 && LeadingZeros <= 4) return true;
-  return EngineTextOfReal(S.toDouble()) == S;
+  return SourceTextOfEngineReal(EngineTextOfReal(S.toDouble()).toLatin1()) == S.toLatin1();
 }
 
+// A column whose every value is a number written as its own text
+// (IsOwnNumberText) that the user's locale does not read as another number
+// ("1.125", grouped thousands where "." groups them): its values become those
+// numbers, so that statements and filters compare them as numbers while
+// every path that reads one as text gets the file's text; the texts stay what
+// OwnNumberText gives back. A column of whole numbers holds them whole; one
+// with any fraction holds every value as a real (3 / 2 is 1.5), and only
+// where the engine gives each back as written (EngineGivesBackAsWritten: not
+// "0.30000000000000004", "0.0000000000000000000001" or a whole number of 16
+// digits and more). False (nothing changed) for any other.
 bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
   // Only where "." groups thousands does the locale read such a text ("1.125")
   // as another number.
@@ -325,22 +329,17 @@ bool TakeWrittenNumbers(TSourceTable& T, size_t C) {
     const String S = V.AsString();
     bool Whole = false;
     if (!IsOwnNumberText(S, &Whole)) return false;
-    // A fraction whose text the engine gives otherwise (more than 15 digits,
-    // an exponent) would show a statement that other text: the column stays
-    // the file's texts.
-    if (!Whole && !EngineKeepsOwnFraction(S)) return false;
     Extended Local = 0;
     if (!Whole && PointGroups && TryDisplayTextToFloat(S, Local, FormatSettings) && Local != S.toDouble()) return false;
     Any = true;
     AllWhole = AllWhole && Whole;
   }
   if (!Any) return false;
-  // A whole number among fractions is held by a double: only where it keeps every digit.
+  // Reals: a text the engine would give otherwise would show a statement that
+  // other text, so the column stays the file's texts.
   if (!AllWhole)
     for (const auto& Row : T.Rows)
-      if (const Variant& V = Row[C]; !V.IsNull() && !V.AsString().contains(QLatin1Char('.')) &&
-                                     OwnNumberText(Variant(V.AsString().toDouble())) != V.AsString())
-        return false;
+      if (const Variant& V = Row[C]; !V.IsNull() && !EngineGivesBackAsWritten(V.AsString())) return false;
   for (auto& Row : T.Rows) {
     Variant& V = Row[C];
     if (V.IsNull()) continue;
@@ -384,7 +383,7 @@ public:
     } catch (const Exception& E) {
       throw EDatabaseError(E.Message());
     }
-    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text, FormatSettings.DecimalSeparator) : FDelimiter;
+    const QChar Delimiter = FDelimiter.isNull() ? DetectTextDelimiter(Text, FormatSettings) : FDelimiter;
     std::vector<std::vector<String>> Lines = ParseDelimitedText(Text, Delimiter, File);
     Text.clear();
     size_t Width = 0;
@@ -568,9 +567,13 @@ namespace {
 // without content are no records.
 class TDelimitedTokenizer {
 public:
-  // MaxFields: the fields of all records read at most.
-  TDelimitedTokenizer(const String& Text, QChar Delimiter, qint64 MaxFields = std::numeric_limits<qint64>::max())
-      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter), FMaxFields(MaxFields) {}
+  // MaxFields: the fields of all records read at most. Numbers: the user's
+  // settings, where the separator is their decimal separator, to tell the
+  // records that read as one number (see SeparatorsBetweenDigits).
+  TDelimitedTokenizer(const String& Text, QChar Delimiter, qint64 MaxFields = std::numeric_limits<qint64>::max(),
+                      const TFormatSettings* Numbers = nullptr)
+      : FP(Text.constData()), FEnd(Text.constData() + Text.size()), FDelimiter(Delimiter), FMaxFields(MaxFields),
+        FNumbers(Numbers) {}
 
   // The next record into Fields (only counted in FieldCount when Fields is
   // null); false at the end of the text, at a quote that is not closed
@@ -587,7 +590,8 @@ public:
       ++Length;
       Last = C;
     };
-    int RecordSeparators = 0, RecordBetweenDigits = 0;
+    int RecordBetweenDigits = 0;
+    const QChar* RecordStart = nullptr;
     auto EndField = [&] {
       ++FieldCount;
       if (++TotalFields > FMaxFields) TooMany = true;
@@ -602,6 +606,7 @@ public:
         return false;
       }
       if (FP == FEnd || *FP == QLatin1Char('\r') || *FP == QLatin1Char('\n')) {
+        const QChar* RecordEnd = FP;
         if (FP < FEnd) {
           if (*FP == QLatin1Char('\r') && FP + 1 < FEnd && FP[1] == QLatin1Char('\n')) ++FP;
           ++FP;
@@ -609,13 +614,16 @@ public:
         }
         if (HasContent || FieldCount > 0) {
           EndField();
-          // Only a record that could be one number ("4136,5268") may hold a
-          // decimal comma in place of a separator; "1,2,3" cannot.
-          if (RecordSeparators == 1) SeparatorsBetweenDigits += RecordBetweenDigits;
+          // Only a record that reads as one number ("4136,5268") may hold a
+          // decimal comma in place of a separator; "1,2,3", "1,2.5" or
+          // "2024-01-05,12" cannot.
+          if (RecordBetweenDigits > 0 && FNumbers && ReadsAsOneNumber(RecordStart, RecordEnd))
+            SeparatorsBetweenDigits += RecordBetweenDigits;
           return true;
         }
         continue;
       }
+      if (!RecordStart) RecordStart = FP;
       const QChar C = *FP;
       if (C == QLatin1Char('"') && Length == 0) {
         // A quoted field: up to the closing quote; "" stands for one quote.
@@ -651,9 +659,10 @@ public:
       }
       if (C == FDelimiter) {
         ++Separators;
-        ++RecordSeparators;
-        if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1]))
+        if (!FQuoted && Length > 0 && IsDigit(Last) && FP + 1 < FEnd && IsDigit(FP[1])) {
           ++RecordBetweenDigits;
+          ++BetweenDigits;
+        }
         EndField();
         ++FP;
         continue;
@@ -674,37 +683,72 @@ public:
   int UnclosedLine = 0;
   // Every closing quote so far stood before a separator or a line end.
   bool WellFormed = true;
-  // Separators outside quotes, and those of them between two digits ("5,50")
-  // in records of one separator (that could be one number with a decimal comma).
-  int Separators = 0, SeparatorsBetweenDigits = 0;
+  // Separators outside quotes; those of them between two digits ("5,50");
+  // and those of these in records that read as one number in the settings
+  // Numbers (a decimal comma in place of a separator, as far as one can tell).
+  int Separators = 0, BetweenDigits = 0, SeparatorsBetweenDigits = 0;
   // Quotes within fields that are not quoted, after their start.
   int StrayQuotes = 0;
 
 private:
   static bool IsDigit(QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; }
+  // Whether the record reads as one number in the settings Numbers: as the
+  // program reads a number shown there (TryDisplayTextToFloat; where the
+  // locale groups digits with a blank, with any blank: "1 234,5"), or so
+  // beside a word or a currency sign that holds no digit ("2,00 €" where the
+  // locale's currency is another, "12,5 kg", "EUR 2,00").
+  bool ReadsAsOneNumber(const QChar* Begin, const QChar* End) const {
+    if (!Begin) return false;
+    const bool BlankGroups = FNumbers->ThousandSeparator.isSpace();
+    auto Reads = [&](String T) {
+      Extended X = 0;
+      if (BlankGroups)
+        for (QChar& C : T)
+          if (C.isSpace()) C = FNumbers->ThousandSeparator;
+      return TryDisplayTextToFloat(T, X, *FNumbers);
+    };
+    String Record = String(Begin, End - Begin).trimmed();
+    if (Reads(Record)) return true;
+    auto NoDigit = [](QStringView W) { return std::none_of(W.begin(), W.end(), IsDigit); };
+    auto IsBlank = [](QChar C) { return C.isSpace(); };
+    if (const auto Last = std::find_if(Record.rbegin(), Record.rend(), IsBlank); Last != Record.rend()) {
+      const qsizetype At = Record.rend() - Last - 1;
+      if (NoDigit(QStringView(Record).mid(At + 1))) Record = Record.left(At).trimmed();
+    }
+    if (const auto First = std::find_if(Record.begin(), Record.end(), IsBlank); First != Record.end()) {
+      const qsizetype At = First - Record.begin();
+      if (NoDigit(QStringView(Record).left(At))) Record = Record.mid(At + 1).trimmed();
+    }
+    auto IsSign = [](QChar C) { return C.category() == QChar::Symbol_Currency; };
+    while (!Record.isEmpty() && IsSign(Record.back())) Record.chop(1);
+    while (!Record.isEmpty() && IsSign(Record.front())) Record.remove(0, 1);
+    return !Record.isEmpty() && Reads(Record);
+  }
   const QChar* FP;
   const QChar* FEnd;
   QChar FDelimiter;
   qint64 FMaxFields;
+  const TFormatSettings* FNumbers;
   int FLine = 1;
   bool FQuoted = false;  // the field being read was quoted
 };
 
 }  // namespace
 
-QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
+QChar DetectTextDelimiter(const String& Text, const TFormatSettings& Numbers) {
   // The records looked at.
   constexpr int Sample = 50;
   struct TScore {
     QChar Delimiter;
-    bool Valid = true, Same = true, Unclosed = false;
+    bool Valid = true, Same = true, Unclosed = false, CutsNumbers = false;
     int Fields = -1, Fewest = INT_MAX, Evidence = 0, StrayQuotes = 0;
   };
   // In order of preference: tab and ";" hardly occur in values, "," does (in
   // texts, and as the decimal comma of many locales).
   TScore Scores[] = {{QLatin1Char('\t')}, {QLatin1Char(';')}, {QLatin1Char(',')}};
   for (TScore& S : Scores) {
-    TDelimitedTokenizer T(Text, S.Delimiter);
+    const bool Decimal = S.Delimiter == Numbers.DecimalSeparator;
+    TDelimitedTokenizer T(Text, S.Delimiter, std::numeric_limits<qint64>::max(), Decimal ? &Numbers : nullptr);
     for (int N = 0; N < Sample && T.Next(nullptr); ++N) {
       if (S.Fields >= 0 && T.FieldCount != S.Fields) S.Same = false;
       S.Fields = std::max(S.Fields, T.FieldCount);
@@ -713,23 +757,36 @@ QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator) {
     S.Unclosed = T.Unclosed;
     S.Valid = !T.Unclosed && T.WellFormed;
     S.StrayQuotes = T.StrayQuotes;
-    // A comma between two digits is a decimal comma where the locale writes
-    // one: no sign of a separator.
-    S.Evidence = T.Separators - (S.Delimiter == DecimalSeparator ? T.SeparatorsBetweenDigits : 0);
+    // A comma between two digits, in a record that reads as one number where
+    // the locale writes decimal commas, is a decimal comma: no sign of a
+    // separator.
+    S.Evidence = T.Separators - T.SeparatorsBetweenDigits;
+    // Each of its commas between two digits: it would cut the locale's numbers apart.
+    S.CutsNumbers = Decimal && T.Separators > 0 && T.BetweenDigits == T.Separators;
   }
+  // A separator that splits every record (the records' quotes well formed).
+  auto Splits = [](const TScore& S) { return S.Valid && S.Fewest >= 2 && S.Evidence > 0; };
+  // One that cuts numbers is not the file's where another splits every record
+  // without doing so ("1,5;2,5;3,5" / "4,5;5,5" at ";").
+  auto Taken = [&](const TScore& S) {
+    return !S.CutsNumbers || std::none_of(std::begin(Scores), std::end(Scores), [&](const TScore& O) {
+      return &O != &S && !O.CutsNumbers && Splits(O);
+    });
+  };
   // The separator that gives every record the same number of fields, its
   // quotes well formed; of two such, the one that leaves fewer quotes inside
   // fields (12,"a;a" split at ";" gives 12,"a and a": the same count of
   // fields, but quotes out of place).
   const TScore* Same = nullptr;
   for (const TScore& S : Scores)
-    if (S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0 && (!Same || S.StrayQuotes < Same->StrayQuotes))
+    if (Taken(S) && S.Valid && S.Same && S.Fields >= 2 && S.Evidence > 0 &&
+        (!Same || S.StrayQuotes < Same->StrayQuotes))
       Same = &S;
   if (Same) return Same->Delimiter;
   // Records of different lengths that it splits each: the one seen most.
   const TScore* Best = nullptr;
   for (const TScore& S : Scores)
-    if (S.Valid && S.Fewest >= 2 && S.Evidence > 0 && (!Best || S.Evidence > Best->Evidence)) Best = &S;
+    if (Taken(S) && Splits(S) && (!Best || S.Evidence > Best->Evidence)) Best = &S;
   if (Best) return Best->Delimiter;
   // A file of one column, unless a quote left open at a separator says the
   // file is one of that separator with its quotes broken.

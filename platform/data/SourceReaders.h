@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+struct TFormatSettings;
+
 struct TSourceColumn {
   String Name;
   TAccessColumnKind Kind = TAccessColumnKind::WideString;
@@ -132,14 +134,17 @@ std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, 
 // reads it (ParseDelimitedText), the one that gives each of the first records
 // the same number of fields, at least two, with its quotes well formed (a
 // quoted field ends before a separator or the line end), tab before ";"
-// before ","; a comma between two digits, in a record of one comma (that
-// could be one number: "4136,5268"), counts for nothing where
-// DecimalSeparator is the comma. Failing that, the one found most often that
-// splits every record (records of different lengths); else one that keeps
-// every record one field (a file of one column), unless a quote opened after
-// a separator is never closed; else the one found most often, one with
-// well-formed quotes first; else ",".
-QChar DetectTextDelimiter(const String& Text, QChar DecimalSeparator);
+// before ","; failing that, the one found most often that splits every record
+// (records of different lengths); else one that keeps every record one field
+// (a file of one column), unless a quote opened after a separator is never
+// closed; else the one found most often, one with well-formed quotes first;
+// else ",". Where Numbers (the user's settings) write decimal commas, a comma
+// between two digits in a record that reads as one number there
+// (TryDisplayTextToFloat: "4136,5268"; also beside a word or a currency sign
+// holding no digit: "2,00 €", "12,5 kg") counts for nothing, and ","
+// is not taken when each of its commas stands between digits while another
+// separator splits every record ("1,5;2,5;3,5" / "4,5;5,5" is read at ";").
+QChar DetectTextDelimiter(const String& Text, const TFormatSettings& Numbers);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);
 std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TConnectionStringItem>& Items);
 

@@ -272,6 +272,10 @@ TEST_F(OutsideSource, XlsxSheetsTypesHeaderAndUsedRange) {
   Query->SetSort(String());
   OpenQuery(QStringLiteral("SELECT Name FROM [Data$] WHERE Amount > 0 ORDER BY Name"));
   EXPECT_EQ(Rows(), QStringList({"Adam"}));
+  // A whole number among fractions as the sheet shows it, where LIKE or a
+  // column of texts reads it.
+  OpenQuery(QStringLiteral("SELECT Amount FROM [Data$] WHERE Amount LIKE '-3' UNION ALL SELECT 'x'"));
+  EXPECT_EQ(Rows(), QStringList({"-3", "x"}));
 
   // The used range starts at B3; a repeated header takes its column's F name.
   OpenQuery(QStringLiteral("SELECT * FROM \"Second$\""));
@@ -530,12 +534,14 @@ TEST_F(OutsideSource, DelimitedTextFolder) {
 // A text link that names no separator (no FMT, or plain "Delimited", as the
 // data link files give it) takes each file's own: read as the parser reads it,
 // the one of tab, ";" and "," that gives the first records the same number of
-// fields with well-formed quotes, whatever the titles hold; a comma between
-// digits is no sign of "," where the user's locale writes decimal commas. A
-// separator named stays.
+// fields with well-formed quotes, whatever the titles hold. Where the user's
+// locale writes decimal commas, a comma between digits is no sign of "," in a
+// record that reads as one number ("4136,5268"), and "," is not taken where
+// each of its commas stands between digits and another separator splits
+// every record ("1,5;2,5"). A separator named stays.
 TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
   struct Case {
-    const char* Locale;
+    const char* Locale;  // each of them, separated by blanks
     const char* File;
     QByteArray Bytes;
     const char* Props;  // after "Text;"
@@ -586,20 +592,44 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
        {"Name", "Size"}, {"A|12\" pizza, thin", "B|9\" pizza, thick"}},
       {"C", "named.csv", "A;B\r\n1;2\r\n", "FMT=Delimited(,)", {"A;B"}, {"1;2"}},
       {"C", "csv.csv", "A;B\r\n1;2\r\n", "FMT=CSVDelimited", {"A;B"}, {"1;2"}},
+      // title-less files of decimal commas: read at ";" or tab, never between the digits
+      {"de_DE fr_FR cs_CZ", "decimals.csv", "1,5;2,5;3,5\r\n4,5;5,5\r\n", "HDR=No", {"F1", "F2", "F3"},
+       {"1,5|2,5|3,5", "4,5|5,5|<null>"}},
+      {"de_DE fr_FR cs_CZ", "decimals.txt", "1,5\t2,5\t3,5\r\n4,5\t5,5\r\n", "HDR=No", {"F1", "F2", "F3"},
+       {"1,5|2,5|3,5", "4,5|5,5|<null>"}},
+      {"de_DE fr_FR cs_CZ", "evencommas.csv", "1,5;2,5\r\n3;4,5;5,5\r\n", "HDR=No", {"F1", "F2", "F3"},
+       {"1,5|2,5|<null>", "3|4,5|5,5"}},
+      // records no locale reads as one number are read at their commas
+      {"de_DE fr_FR cs_CZ", "points.csv", "1,2.5\r\n2,3.75\r\n", "HDR=No", {"F1", "F2"}, {"1|2,5", "2|3,75"}},
+      {"de_DE fr_FR cs_CZ", "dates.csv", "2024-01-05,12\r\n2024-01-06,13\r\n", "HDR=No", {"F1", "F2"},
+       {"2024-01-05|12", "2024-01-06|13"}},
+      {"de_DE fr_FR cs_CZ", "codes.csv", "a1,2b\r\nc3,4d\r\n", "HDR=No", {"F1", "F2"}, {"a1|2b", "c3|4d"}},
+      // grouped with blanks where the locale groups with a blank
+      {"fr_FR cs_CZ", "blanks.csv", "1 234,5\r\n12\xc2\xa0" "345,25\r\n", "HDR=No", {"F1"},
+       {"1 234,5", QString::fromUtf8("12\u00a0345,25")}},
+      // one number beside a currency or a unit, the locale's or another
+      {"de_DE fr_FR cs_CZ", "units.csv", "2,00 \xe2\x82\xac\r\n12,5 kg\r\n\xe2\x82\xac" "3,50\r\n", "HDR=No", {"F1"},
+       {QString::fromUtf8("2,00 €"), "12,5 kg", QString::fromUtf8("€3,50")}},
+      // whole-number pairs read as one number each where the decimal is a comma:
+      // one column, unless titles tell
+      {"de_DE fr_FR cs_CZ", "pairs.txt", "1,2\r\n3,4\r\n", "HDR=No", {"F1"}, {"1,2", "3,4"}},
+      {"de_DE fr_FR cs_CZ", "titled.csv", "A,B\r\n1,2\r\n3,4\r\n", "", {"A", "B"}, {"1|2", "3|4"}},
+      {"C en_US", "pairs.txt", "1,2\r\n3,4\r\n", "HDR=No", {"F1", "F2"}, {"1|2", "3|4"}},
   };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(std::string(C.Locale) + " " + C.File);
-    const TUserLocale User(C.Locale);
-    ASSERT_TRUE(User.Set());
-    const String Sub = Dir.filePath(QString::fromLatin1(C.File) + QStringLiteral(".d"));
-    QDir().mkpath(Sub);
-    WriteBytes(Sub + u'/' + QString::fromLatin1(C.File), C.Bytes);
-    Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Text;%2\"")
-                .arg(Sub, QLatin1String(C.Props)));
-    OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
-    EXPECT_EQ(FieldNamesOf(), C.Fields);
-    EXPECT_EQ(Rows(), C.Rows);
-  }
+  for (const Case& C : Cases)
+    for (const String& Locale : QString::fromLatin1(C.Locale).split(u' ')) {
+      SCOPED_TRACE(Locale.toStdString() + " " + C.File);
+      const TUserLocale User(Locale.toLatin1().constData());
+      ASSERT_TRUE(User.Set());
+      const String Sub = Dir.filePath(Locale + QLatin1Char('.') + QString::fromLatin1(C.File) + QStringLiteral(".d"));
+      QDir().mkpath(Sub);
+      WriteBytes(Sub + u'/' + QString::fromLatin1(C.File), C.Bytes);
+      Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties=\"Text;%2\"")
+                  .arg(Sub, QLatin1String(C.Props)));
+      OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
+      EXPECT_EQ(FieldNamesOf(), C.Fields);
+      EXPECT_EQ(Rows(), C.Rows);
+    }
 }
 
 // A number's own text: the digits of a whole number of 64 bits, or the
@@ -672,13 +702,22 @@ TEST_F(OutsideSource, DelimitedTextValuesKeepTheirText) {
 }
 
 // A statement sees a text file's values as the file wrote them wherever it
-// treats them as text (||, LIKE, length, substr, CAST), while comparisons and
-// ORDER BY of a number column stay numeric: a column is a number column only
-// where the engine gives each of its numbers back as the file's text, else
-// it is the file's texts.
+// treats them as text (||, LIKE, length, substr, CAST), while comparisons,
+// ORDER BY and arithmetic of a number column stay numeric: a column of whole
+// numbers holds them whole (10 / 3 is 3), one with any fraction holds every
+// value as a real (3 / 2 is 1.5), whose text the engine writes with a point
+// where it writes it itself (CAST, ||: "3.0"), while LIKE and the program's
+// fields read it as the file wrote it ("3"). A column is a number column only
+// where the engine gives each of its numbers back as the file's text, else it
+// is the file's texts.
 TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
   WriteBytes(Dir.filePath(QStringLiteral("t.csv")), "Name;V\r\nA;0.30000000000000004\r\nB;0.0000000000000000000001\r\n");
   WriteBytes(Dir.filePath(QStringLiteral("goods.csv")), "Name;Price;Qty\r\nA;2.5;10\r\nB;10.25;9\r\nC;3;100\r\nD;;\r\n");
+  // the smallest 64-bit whole number: exact alone, not given back as a real
+  // among fractions; nor is a whole number of 16 digits
+  WriteBytes(Dir.filePath(QStringLiteral("big.csv")),
+             "Name;Mixed;Whole;Wide\r\nA;-9223372036854775808;-9223372036854775808;1000000000000000\r\n"
+             "B;2.5;1;0.5\r\n");
   const struct {
     const char* Sql;
     QStringList Rows;
@@ -688,16 +727,34 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
       {"SELECT Name, Price FROM [goods.csv] WHERE Price > 2.6 ORDER BY Price", {"C|3", "B|10.25"}, ftFloat},
       {"SELECT Name, Qty FROM [goods.csv] WHERE Qty < 50 ORDER BY Qty DESC", {"A|10", "B|9"}, ftInteger},
       {"SELECT Name FROM [goods.csv] WHERE Price = '2.5' OR Qty = 100 ORDER BY Name", {"A", "C"}},
-      // the texts of a number column are the file's, a whole number among fractions too
+      // arithmetic: whole numbers as whole numbers, a column with fractions as reals
+      {"SELECT Name, Qty / 3, typeof(Qty) FROM [goods.csv] WHERE Qty IS NOT NULL ORDER BY Name",
+       {"A|3|integer", "B|3|integer", "C|33|integer"}},
+      {"SELECT Name, Price / 2, Price * 10 / Qty, typeof(Price) FROM [goods.csv] WHERE Name IN ('A', 'C') ORDER BY Name",
+       {"A|1.25|2.5|real", "C|1.5|0.3|real"}},
+      {"SELECT Name FROM [goods.csv] WHERE Price / 2 = 1.5 OR Price / Qty = 0.03", {"C"}},
+      {"SELECT sum(Price), sum(Qty) FROM [goods.csv]", {"15.75|119"}},
+      // an expression takes the kind of its first value: a whole one first keeps the fractions after it
+      {"SELECT Name, Price * 1 FROM [goods.csv] WHERE Price IS NOT NULL ORDER BY Qty DESC", {"C|3", "A|2.5", "B|10.25"},
+       ftFloat},
+      // the texts of a number column are the file's; a whole real's where the
+      // program reads it (LIKE, the field), with the engine's point where the
+      // engine writes it
       {"SELECT Name, Price || '' FROM [goods.csv] WHERE Price IS NOT NULL ORDER BY Price",
-       {"A|2.5", "C|3", "B|10.25"}},
+       {"A|2.5", "C|3.0", "B|10.25"}},
       {"SELECT Name FROM [goods.csv] WHERE Price LIKE '3' OR Price LIKE '10.2%'", {"B", "C"}},
-      {"SELECT Name, CAST(Price AS TEXT) FROM [goods.csv] WHERE Name = 'C'", {"C|3"}},
+      {"SELECT Name, Price, CAST(Price AS TEXT) FROM [goods.csv] WHERE Name = 'C'", {"C|3|3.0"}, ftFloat},
+      {"SELECT Name, Qty || '' FROM [goods.csv] WHERE Qty LIKE '10_'", {"C|100"}},
       // digits the engine does not give back: the column is the file's texts
       {"SELECT Name, V || '' FROM [t.csv]", {"A|0.30000000000000004", "B|0.0000000000000000000001"}, ftWideMemo},
       {"SELECT Name, V FROM [t.csv] WHERE V LIKE '0.3000%'", {"A|0.30000000000000004"}, ftWideString},
       {"SELECT length(V), substr(V, 1, 5) FROM [t.csv]", {"19|0.300", "24|0.000"}},
       {"SELECT Name FROM [t.csv] WHERE V = '0.30000000000000004'", {"A"}},
+      {"SELECT Name, Mixed, Mixed || '' FROM [big.csv] ORDER BY Name",
+       {"A|-9223372036854775808|-9223372036854775808", "B|2.5|2.5"}, ftWideString},
+      {"SELECT Name, Wide FROM [big.csv] WHERE Wide LIKE '1000%'", {"A|1000000000000000"}, ftWideString},
+      {"SELECT Name, Whole, Whole || '' FROM [big.csv] ORDER BY Whole",
+       {"A|-9223372036854775808|-9223372036854775808", "B|1|1"}, ftLargeint},
   };
   Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
                          "FMT=Delimited(;)'")
@@ -749,6 +806,10 @@ TEST_F(OutsideSource, DelimitedTextUnionsKeepEachFilesTexts) {
       {"SELECT Code, N FROM [u.csv] UNION ALL SELECT Code, N FROM [t.csv]", ftWideString, "Code = '10'", {"10|a"}},
       {"SELECT Code, N FROM [t.csv] UNION ALL SELECT 'n/a', 'x'", ftWideMemo, "Code <> '10'", {"20|b", "n/a|x"}},
       {"SELECT Code FROM [t.csv] EXCEPT SELECT Code FROM [u.csv] ORDER BY Code", ftWideString, "", {"10", "20"}},
+      // reals with texts: each as its file wrote it, a whole real too
+      {"SELECT Code, N FROM [v.csv] UNION ALL SELECT Code, N FROM [u.csv]", ftWideString, "",
+       {"3|e", "2.5|f", "007|c", "0815|d"}},
+      {"SELECT Code, N FROM [v.csv] UNION ALL SELECT Code, N FROM [u.csv]", ftWideString, "Code = '3'", {"3|e"}},
   };
   for (const auto& K : Cases) {
     SCOPED_TRACE(std::string(K.Sql) + " / " + K.Filter);
@@ -1275,7 +1336,8 @@ TEST(OutsideSourceRandomInput, DamagedFilesEndInAResultOrAnError) {
     randominput::Dump(C);
     try {
       const String Text = DecodeText(C);
-      ParseDelimitedText(Text, DetectTextDelimiter(Text, QLatin1Char(',')), QStringLiteral("people.csv"));
+      ParseDelimitedText(Text, DetectTextDelimiter(Text, TFormatSettings::Create(QStringLiteral("de_DE"))),
+                         QStringLiteral("people.csv"));
     } catch (const EDatabaseError&) {
     }
   }

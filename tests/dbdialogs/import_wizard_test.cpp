@@ -597,6 +597,29 @@ TEST_P(ImportRoundTrip, DisplayFormatsTextsAndSeparatorsReadBackEqual) {
   }
 }
 
+// The program's own export of numbers without titles reads back as it was
+// written, at every separator the import finds by itself, whatever the
+// locale writes as its decimal separator: two whole numbers joined by a
+// decimal comma are never read as one number.
+TEST_P(ImportRoundTrip, NumbersWithoutTitlesReadBackAtTheirSeparator) {
+  struct Table {
+    const char* Columns;
+    std::vector<std::vector<Variant>> Rows;
+  };
+  const Table Tables[] = {
+      {"(Code LONG, Qty LONG)", {{1, 2}, {3, 4}, {10, 20}}},
+      {"(Code LONG, Rate DOUBLE, Qty LONG)", {{1, 2.5, 7}, {3, 4.0, 8}, {5, -0.125, 9}}},
+  };
+  for (const Table& T : Tables)
+    for (const char* Separator : {",", ";", "\t"}) {
+      SCOPED_TRACE(std::string(T.Columns) + " separator " + (*Separator == '\t' ? "tab" : Separator));
+      TADOQuery* Back = nullptr;
+      String Exported;
+      ASSERT_NO_FATAL_FAILURE(ExportAndImport(T.Columns, T.Rows, Back, Exported, {Separator, false, true, false}));
+      ExpectRowsBack(Back, T.Rows, Exported);
+    }
+}
+
 // The largest doubles in an exponent display format ("0.00E+00" would round
 // them to 1.80E+308, no number) come back as the same doubles.
 TEST_P(ImportRoundTrip, ExponentFormatOfTheLargestDoublesReadsBackEqual) {
@@ -1227,6 +1250,40 @@ TEST_F(ImportTest, TextSourcesFilterSortAndFillEachFieldKind) {
       Got << QStringList{Text("Code"), Text("Label"), Text("Qty"), Text("Day"), Text("Active")}.join(u'|');
     }
     EXPECT_EQ(Got, K.Rows) << Err.toStdString();
+  }
+}
+
+// A file of decimal commas without titles, chosen as the user chooses it
+// (through the data link file the program ships for text files), is read at
+// its own separator by users whose locale writes decimal commas: the first
+// record gives the titles, every number stays whole.
+TEST_F(ImportTest, ShippedTextLinkReadsDecimalCommasAtTheFilesSeparator) {
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("POLY_SOURCE_DIR") + QStringLiteral("/resources/udl_import/Text_csv.udl"),
+                          Dir.filePath(QStringLiteral("Text_csv.udl"))));
+  for (const char* Locale : {"de_DE", "fr_FR", "cs_CZ"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    const String Sub = QStringLiteral("amounts_%1").arg(QLatin1String(Locale));
+    QDir().mkpath(Dir.filePath(Sub));
+    {
+      QFile F(Dir.filePath(Sub + QStringLiteral("/amounts.csv")));
+      ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+      F.write("1,5;2,5;3,5\r\n4,5;5,5;6,5\r\n7,5;8,5\r\n");
+    }
+    if (Wiz) Wiz->Free();
+    SourceFileWizard(Sub + QStringLiteral("/amounts.csv"));
+    TDataSet* Src = Wiz->ImpDS;
+    ASSERT_TRUE(Src->Active()) << Wiz->mConInfo->Lines()->Text().toStdString();
+    QStringList Names, Rows;
+    for (int I = 0; I < Src->FieldCount(); ++I) Names << Src->Fields()->Fields(I)->FieldName();
+    for (Src->First(); !Src->Eof(); Src->Next()) {
+      QStringList Cells;
+      for (int I = 0; I < Src->FieldCount(); ++I) Cells << Src->Fields()->Fields(I)->AsString();
+      Rows << Cells.join(u'|');
+    }
+    EXPECT_EQ(Names, QStringList({"1,5", "2,5", "3,5"}));
+    EXPECT_EQ(Rows, QStringList({"4,5|5,5|6,5", "7,5|8,5|"}));
   }
 }
 

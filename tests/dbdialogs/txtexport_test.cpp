@@ -350,6 +350,41 @@ TEST_F(TxtExport, CurrencyInTheGridsExactTextAndTheLocalesForm) {
   FormatSettings = Saved;
 }
 
+// Where the separator is the user's decimal separator, a reader of that
+// locale takes it for the decimal comma of one number when digits stand on
+// both sides ("1,2"): a value beginning or ending with a digit is quoted
+// there, titles too. Any other separator, or a locale of decimal points,
+// leaves numbers bare.
+TEST_F(TxtExport, ValuesBesideASeparatorThatIsTheDecimalSeparatorAreQuoted) {
+  const TFormatSettings Saved = FormatSettings;
+  struct Case {
+    const char* Locale;
+    const char* Separator;
+    const char* Lines;
+  };
+  const Case Cases[] = {
+      {"de_DE", ",", "\"Q1\",Name,Note|\"1\",\"x\",\"2,5\"|\"-3\",\"a1\",\"4\"|,\"y\","},
+      {"cs_CZ", ",", "\"Q1\",Name,Note|\"1\",\"x\",\"2,5\"|\"-3\",\"a1\",\"4\"|,\"y\","},
+      {"de_DE", ";", "Q1;Name;Note|1;\"x\";2,5|-3;\"a1\";4|;\"y\";"},
+      {"en_US", ",", "Q1,Name,Note|1,\"x\",2.5|-3,\"a1\",4|,\"y\","},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Separator);
+    FormatSettings = TFormatSettings::Create(QString::fromLatin1(C.Locale));
+    auto D = MakeTable({{"ID", ftInteger}, {"Name", ftWideString, 10}, {"Amount", ftFloat}},
+                       {{1, QStringLiteral("x"), 2.5}, {-3, QStringLiteral("a1"), 4.0}, {Variant::Null(), QStringLiteral("y"), Variant::Null()}});
+    D->FieldByName("ID")->SetDisplayLabel(QStringLiteral("Q1"));
+    D->FieldByName("Amount")->SetDisplayLabel(QStringLiteral("Note"));
+    Exp->SetFillChar(QChar());
+    Exp->SetFieldSeparator(QString::fromLatin1(C.Separator));
+    Exp->SetTextApostrophe(QStringLiteral("\""));
+    ASSERT_TRUE(Exp->Execute(D.get()));
+    EXPECT_EQ(Exp->ExportResult()->Text().trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("|")),
+              QString::fromUtf8(C.Lines));
+  }
+  FormatSettings = Saved;
+}
+
 // A value that is no number is written as what it is, never as an infinity.
 TEST_F(TxtExport, NotANumberIsWrittenAsNan) {
   const double Inf = std::numeric_limits<double>::infinity();

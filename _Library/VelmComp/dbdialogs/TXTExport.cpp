@@ -58,9 +58,16 @@ void TTXTExport::AppendValue(String& Line, const String& Value, bool TypeQuoted)
     M = ScanValue(V);
   }
   // A reader splits a value at the separator and ends it at a line break or
-  // an apostrophe: such a value is quoted, whatever its type.
+  // an apostrophe: such a value is quoted, whatever its type. A reader of the
+  // user's locale takes a separator that is its decimal separator, between
+  // two digits, for the decimal comma of one number ("1,2"): there a value
+  // beginning or ending with a digit is quoted too.
   const bool CanQuote = !FTextApostrophe.isEmpty() && !FixedWidth();
-  const bool Quoted = !FTextApostrophe.isEmpty() && (TypeQuoted || (CanQuote && (M.Separator || M.Apostrophe || M.Breaks)));
+  auto Digit = [](QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; };
+  const bool BesideDecimal = FFieldSeparator.size() == 1 && FFieldSeparator[0] == FormatSettings.DecimalSeparator &&
+                             !V.isEmpty() && (Digit(V.front()) || Digit(V.back()));
+  const bool Quoted = !FTextApostrophe.isEmpty() &&
+                      (TypeQuoted || (CanQuote && (M.Separator || M.Apostrophe || M.Breaks || BesideDecimal)));
   if (M.Breaks && !(Quoted && CanQuote)) {
     V = ReplaceLineBreaks(V, FMemoEOLString);
     M.Apostrophe = V.contains(FTextApostrophe);

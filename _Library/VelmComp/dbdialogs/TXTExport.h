@@ -5,7 +5,9 @@
 //
 // With an apostrophe set, delimited lines can be read back by a CSV reader: an
 // apostrophe inside a quoted value is doubled, and a value holding the
-// separator, the apostrophe or a line break is quoted whatever its type. A line
+// separator, the apostrophe or a line break is quoted whatever its type, as is
+// one beginning or ending with a digit where the separator is the user's
+// decimal separator (a reader of that locale reads "1,2" as one number). A line
 // break outside quotes becomes MemoEOLString, so a record never spans two lines;
 // with ExportMemoFields every line break does (CR LF, a lone CR, a lone LF).
 // The file is written in the legacy code page, or as UTF-8 with its mark when a
