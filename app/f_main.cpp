@@ -838,6 +838,7 @@ public:
   bool Eof() const override { return FDM->eqPrjData->Eof(); }
   String ComponentName() const override { return FDM->eqPrjDataComponentName->AsString(); }
   String PropertyName() const override { return FDM->eqPrjDataPropertyName->AsString(); }
+  String ValueOriginal() const override { return FDM->eqPrjDataValueOriginal->AsString(); }
   String ValueTranslated() const override { return FDM->eqPrjDataValueTranslated->AsString(); }
   void Next() override { FDM->eqPrjData->Next(); }
 

@@ -1,6 +1,7 @@
 #include "u_procdfm.h"
 
 #include "Encoding.h"
+#include "dm_schema.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -304,6 +305,11 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
       Msg = QStringLiteral("%1 - Property mismatch: %2.%3 <> %4.%5").arg(FFormName, FComponent, Prop, RowComp, RowProp);
     else if (RowProp != Prop)
       Msg = QStringLiteral("%1 - Property mismatch: %2 <> %3").arg(FFormName, Prop, RowProp);
+    else if (const String Original = Rows->ValueOriginal(); !SameDictionaryText(Original, Text))
+      // The file's text changed since the row was loaded: the row's translation is not its.
+      Msg = QStringLiteral("%1 - Text mismatch: %2.%3 = %4 <> %5")
+                .arg(FFormName, FComponent, Prop, QuoteString(Text, TLiteralForm::Raw),
+                     QuoteString(Original, TLiteralForm::Raw));
     else {
       const String Translated = Rows->ValueTranslated();
       if (!Translated.isEmpty()) Text = Translated;

@@ -895,3 +895,88 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
   EXPECT_EQ(Items(W->mSaveInfo->Lines()), QStringList{"Nothing saved: Open a project first."});
 }
 
+
+// A form translated by hand and saved, its file then edited or replaced by
+// another of its form and file name: a stored translation goes only over the
+// text its row was loaded with (CR LF and LF alike). A text changed since
+// keeps its own bytes, and is counted with the mismatches and named, with both
+// texts, on the page "Final" and in the log.
+TEST_F(MainForms, ATranslationIsWrittenOnlyOverTheTextItTranslates) {
+  const QByteArray Form =
+      "object UForm: TUForm\r\n"
+      "  Caption = 'Welcome'\r\n"
+      "  object btServer: TButton\r\n"
+      "    Caption = 'Server'\r\n"
+      "    Hint = 'First line'#13#10'second line'\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto Edited = [&Form](std::initializer_list<std::pair<const char*, const char*>> Edits) {
+    QByteArray Text = Form;
+    for (const auto& [From, To] : Edits) Text.replace(From, To);
+    return Text;
+  };
+  const QByteArray Translated = Edited({{"'Welcome'", "'Willkommen'"},
+                                        {"'Server'", "'Dienst-H'"},
+                                        {"'First line'#13#10'second line'", "'Erste Zeile'#13#10'zweite Zeile'"}});
+  struct TCase {
+    const char* Name;
+    const char* File;        // the form file afterwards: U.dfm edited in place, or the unit's new file
+    QByteArray Text;         // its text afterwards
+    QByteArray Localized;    // the localized file then written
+    QStringList Mismatches;  // what the page "Final" and the log name after the form file
+  };
+  const TCase Cases[] = {
+      {"unchanged", "U.dfm", Form, Translated, {}},
+      {"a hint's line breaks LF in the file", "U.dfm", Edited({{"'First line'#13#10", "'First line'#10"}}), Translated, {}},
+      {"a caption edited", "U.dfm", Edited({{"'Welcome'", "'Welcome to the tool'"}}),
+       Edited({{"'Welcome'", "'Welcome to the tool'"},
+               {"'Server'", "'Dienst-H'"},
+               {"'First line'#13#10'second line'", "'Erste Zeile'#13#10'zweite Zeile'"}}),
+       {"UForm - Text mismatch: UForm.Caption = 'Welcome to the tool' <> 'Welcome'"}},
+      {"the unit replaced by another of the form's name in a file of its name", "ui/U.dfm",
+       Edited({{"'Server'", "'Backend'"}, {"'First line'#13#10'second line'", "'Other'#13#10'hint'"}}),
+       Edited({{"'Welcome'", "'Willkommen'"}, {"'First line'#13#10'second line'", "'Other'#13#10'hint'"},
+               {"'Server'", "'Backend'"}}),
+       {"UForm - Text mismatch: btServer.Caption = 'Backend' <> 'Server'",
+        "UForm - Text mismatch: btServer.Hint = 'Other'#13#10'hint' <> 'First line'#13#10'second line'"}},
+  };
+  const std::pair<const char*, const char*> ByHand[] = {
+      {"UForm|Caption", "Willkommen"}, {"btServer|Caption", "Dienst-H"}, {"btServer|Hint", "Erste Zeile\r\nzweite Zeile"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("q/U.dfm", Form);
+    Write("q/Q.dpr", "program Q;\r\nuses\r\n  Forms,\r\n  U in 'U.pas' {UForm};\r\nbegin\r\nend.\r\n");
+    W->OpenProject(Path("q/Q.dpr"));
+    LoadAll();
+    for (const auto& [Key, Text] : ByHand)
+      DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = ?, Translated = true WHERE ComponentName = ? AND PropertyName = ?",
+                              {String(Text), String(Key).section('|', 0, 0), String(Key).section('|', 1)});
+    Save(false);
+    ASSERT_EQ(String(Read("q/DFM_cs/U.dfm")), String(Translated));
+
+    const String File = C.File;
+    if (File != "U.dfm") {
+      QFile::remove(Path("q/U.dfm"));
+      Write("q/Q.dpr", ("program Q;\r\nuses\r\n  Forms,\r\n  U in '" + String(File).replace("/", "\\").replace(".dfm", ".pas") +
+                        "' {UForm};\r\nbegin\r\nend.\r\n").toUtf8());
+    }
+    Write("q/" + File, C.Text);
+    W->OpenProject(Path("q/Q.dpr"));
+    ASSERT_EQ(W->FormKeys(), QStringList{File});
+    W->mRes->Lines()->Clear();
+    const String Warning = Save(!C.Mismatches.isEmpty());
+    EXPECT_EQ(String(Read("q/" + Localized(File))), String(C.Localized));
+    EXPECT_EQ(W->MismatchNum, C.Mismatches.size());
+    EXPECT_EQ(Warning.contains("There were some mismatch in properties, see result."), !C.Mismatches.isEmpty());
+    QStringList Named;
+    for (const String& M : C.Mismatches) Named << Path("q/" + File) + ": " + M;
+    const QStringList Info = Items(W->mSaveInfo->Lines());
+    EXPECT_EQ(Info.mid(Info.size() - Named.size()), Named) << Info.join('\n').toStdString();
+    for (const String& Line : Named) EXPECT_TRUE(Logged(Line)) << Log().join('\n').toStdString();
+
+    W->CloseProject();
+    RemoveOutputs();
+    QFile::remove(Path("q/" + File));
+    QFile::remove(Path("Q.mdb"));
+  }
+}
