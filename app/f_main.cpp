@@ -226,7 +226,6 @@ TMain::~TMain() {
 }
 
 void TMain::FormCreate(TObject*) {
-  L = new TStringList();
   PASFile = new TStringList();
   FormName = new TStringList();
   FormFile = new TStringList();
@@ -291,7 +290,7 @@ void TMain::FormActivate(TObject*) {
 void TMain::FormDestroy(TObject*) {
   FRecCountLink.reset();
   if (DMData && DMData->qDicTbl->Active()) PSDic->SaveProperties();
-  for (TStrings** List : {&L, &PASFile, &FormName, &FormFile, &tempS}) {
+  for (TStrings** List : {&PASFile, &FormName, &FormFile, &tempS}) {
     delete *List;
     *List = nullptr;
   }
@@ -1104,7 +1103,8 @@ void TMain::btSaveDFMClick(TObject*) {
     for (int I = 0; I < lbDFMFiles->Count(); ++I) {
       lbDFMFiles->SetItemIndex(I);
       const String Source = FormFile->Strings(I);
-      tempS->LoadFromFile(Source);
+      TTextFormat Format;
+      const String SourceText = ReadTextFile(Source, nullptr, &Format);
       const String FileName = ExtractFileName(Source);
       Data->SetFiltered(false);
       Data->SetFilter(QStringLiteral("FormID=%1").arg(StoredID[size_t(I)]));
@@ -1129,7 +1129,6 @@ void TMain::btSaveDFMClick(TObject*) {
       if (Copy) {
         CopyFormFile(Source, DestDir + FileName);
       } else {
-        L->Clear();
         TDFMContext Context;
         Context.Rows = &Rows;
         Context.MismatchNum = &MismatchNum;
@@ -1139,19 +1138,14 @@ void TMain::btSaveDFMClick(TObject*) {
         };
         Context.FileName = Source;
         // A file read in the legacy code page takes translations in it where they fit.
-        if (tempS->Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
-        ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
-        // Written in the source's encoding, byte-order mark and line breaks,
-        // ending as the source did (its last line may have no line break).
-        tempS->SetText(L->Text());
-        tempS->SetTrailingLineBreak(tempS->ReadWithFinalLineBreak());
-        try {
-          tempS->SaveToFile(DestDir + FileName);
-        } catch (...) {
-          tempS->SetTrailingLineBreak(true);
-          throw;
-        }
-        tempS->SetTrailingLineBreak(true);
+        if (Format.Encoding == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
+        // Written in the source's encoding and byte-order mark, each line
+        // ending as it did in the source.
+        const String Text = LocalizedFormText(lbDFMFiles->Items()->Strings(I), tv->Items(), SourceText, Context);
+        TEncoding* Encoding = nullptr;
+        bool WithBOM = false;
+        ChooseSaveEncoding(Text, Format, Encoding, WithBOM);
+        WriteTextFile(DestDir + FileName, Text, Encoding, WithBOM);
       }
       if (!Folders.contains(DestDir)) Folders << DestDir;
     }

@@ -159,8 +159,6 @@ public:
   TCustomDBGrid* ActiveGr = nullptr;
   // Binary form files may be converted without asking (the first Yes).
   bool CanConvert = false;
-  // Output lines of the localized writer.
-  TStrings* L = nullptr;
   // Full paths of the project's unit sources, without duplicates.
   TStrings* PASFile = nullptr;
   // Form names of the project's text form files, parallel to FormFile and to

@@ -81,6 +81,14 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStr
 // The same on plain string lists.
 void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
                 const TDFMContext& Context = {});
+// The localized text of a whole form file (writer mode on its lines): every
+// line ends as it ended in Source, with CR LF, LF or a lone CR, the last one
+// without a line break when Source's had none, so that a form saved without
+// translations is its source again. The lines written for a translated text
+// end as the source line that closes the text did (the file's first line
+// break where that is the last line, without one, and more lines follow).
+String LocalizedFormText(const String& FormName, TTreeNodes* Tree, const String& Source,
+                         const TDFMContext& Context = {});
 
 // The text before (After false) or after (After true) the first Sep in S; when
 // Sep does not occur, S itself (before) or empty (after).

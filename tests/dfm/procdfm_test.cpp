@@ -344,6 +344,44 @@ TEST(ProcessDFM, ListItemsHoldingLineBreaks) {
   }
 }
 
+// A whole form file written: every line ends as it was read (CR LF, LF or a
+// lone CR, the last one with no line break when it had none); the lines of a
+// translated text end as the source line that ends the text did.
+TEST(ProcessDFM, LocalizedTextEndsEveryLineAsItWasRead) {
+  const QString Long = X(81, 'y');
+  struct TTextCase {
+    const char* Name;
+    QString Source;
+    QString Caption;  // the Caption's translation (empty: none)
+    QString Written;
+  };
+  const std::vector<TTextCase> TextCases = {
+      {"mixed line breaks, a lone CR last, untranslated", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'x'\rend\r",
+       "", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'x'\rend\r"},
+      {"no final line break, untranslated", "object Form1: TForm1\n  Caption = 'Open'\nend", "",
+       "object Form1: TForm1\n  Caption = 'Open'\nend"},
+      {"a translated line keeps its own line break", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'x'\rend\r",
+       "Zavrit", "object Form1: TForm1\r\n  Caption = 'Zavrit'\n  Hint = 'x'\rend\r"},
+      {"a text continued over lines ends as its last line", "object Form1: TForm1\r\n  Caption = 'Op' +\r\n    'en'\rend\r\n",
+       Long, "object Form1: TForm1\r\n  Caption = \r    '" + X(80, 'y') + "' +\r    'y' \rend\r\n"},
+      {"a wrapped text on a last line without a line break", "object Form1: TForm1\n  Caption = 'Open'", Long,
+       "object Form1: TForm1\n  Caption = \n    '" + X(80, 'y') + "' +\n    'y' "},
+      {"an empty text", "", "", ""},
+  };
+  for (const TTextCase& C : TextCases) {
+    SCOPED_TRACE(C.Name);
+    TTreeNodes Tree;
+    TListRows Rows;
+    ProcessDFM("Form1", &Tree, SplitTextLines(C.Source), nullptr);
+    Rows.Rows = RowsOfTree(Tree);
+    for (TRow& R : Rows.Rows)
+      if (R.Property == "Caption") R.Translated = C.Caption;
+    int Mismatches = 0;
+    EXPECT_EQ(LocalizedFormText("Form1", &Tree, C.Source, {&Rows, {}, &Mismatches, {}}), C.Written);
+    EXPECT_EQ(Mismatches, 0);
+  }
+}
+
 TEST(ProcessDFM, RowsAreTakenOnlyWhereTheLoaderMadeThem) {
   // Properties outside the first top-level object have no rows.
   const QStringList Source = {"Caption = 'stray'", "object Form1: TForm1", "  Caption = 'a'", "end",
