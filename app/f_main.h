@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+struct THintInfo;
+
 // The unit entries of a project file's text: for ".dpr" the "uses" clause, for
 // ".dpk" the "contains" clause (letter case of the extension and the keyword
 // ignored), cut at the keyword's first occurrence as a whole word outside
@@ -241,6 +243,11 @@ public:
   void lblHelpClick(TObject* Sender);
   void lblShowDFMAnchorClick(TObject* Sender, const String& LinkName);
   void lbDFMFilesDblClick(TObject* Sender);
+  // An entry of the form list: its form name, and its form file beside it
+  // when another entry has the same name, so that the two can be told apart.
+  void lbDFMFilesDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  // The hint of the entry under the mouse: its form file.
+  void lbDFMFilesShowHint(THintInfo& Info, bool& CanShow);
   void chUsageProcClick(TObject* Sender);
   void cbCodePageChange(TObject* Sender);
   // A language whose code page is known makes it the chosen one.

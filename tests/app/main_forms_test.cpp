@@ -6,12 +6,14 @@
 // "Final" and the log tell what a save wrote.
 #include "MainFixture.h"
 
+#include "Hints.h"
 #include "TreeNodes.h"
 #include "dm_schema.h"
 #include "u_procdfm.h"
 #include "../FailingFileCalls.h"
 
 #include <QDirIterator>
+#include <QListWidget>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -181,7 +183,8 @@ protected:
     EXPECT_EQ(Info.mid(0, Want.size()), Want);
     const QStringList Mismatches = Info.mid(Want.size());
     EXPECT_EQ(Mismatches.size(), E.Untranslated.size()) << Info.join('\n').toStdString();
-    for (const String& Line : Mismatches) EXPECT_TRUE(Logged(Line)) << Line.toStdString();
+    // The log ends with what the page lists.
+    EXPECT_EQ(Log().mid(Log().size() - Info.size()), Info);
     EXPECT_EQ(W->MismatchNum, E.Untranslated.size()) << Log().join('\n').toStdString();
     if (!E.Untranslated.isEmpty()) EXPECT_TRUE(Warning.contains("There were some mismatch in properties, see result."));
     if (!NotLoaded.isEmpty())
@@ -845,8 +848,10 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
   EXPECT_EQ(Dialogs().filter("Some DFM files were not saved").size(), 0);
   LoadAll();
   const QStringList Written{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), Path("p/sub2/DFM_cs/")};
+  W->mRes->Lines()->Clear();
   Save(false);
   ASSERT_EQ(Items(W->mSaveInfo->Lines()), Written);
+  EXPECT_EQ(Log(), Written);  // the log tells what the page lists, nothing more
 
   struct Case {
     const char* Name;
@@ -883,9 +888,9 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
     Error = E.Message();
   }
   EXPECT_TRUE(Error.startsWith(Path("p/sub2/UMain.dfm") + ", line 2: ")) << Error.toStdString();
-  EXPECT_EQ(Items(W->mSaveInfo->Lines()),
-            (QStringList{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), "Saving stopped: " + Error}));
-  EXPECT_EQ(Log().last(), "Saving stopped: " + Error);
+  const QStringList Stopped{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), "Saving stopped: " + Error};
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()), Stopped);
+  EXPECT_EQ(Log().mid(Log().size() - Stopped.size()), Stopped);
   EXPECT_TRUE(QFile::exists(Path("p/DFM_cs/UMain.dfm")));
   EXPECT_FALSE(QFile::exists(Path("p/DFM_cs/UOrder.dfm")));
 
@@ -979,4 +984,42 @@ TEST_F(MainForms, ATranslationIsWrittenOnlyOverTheTextItTranslates) {
     QFile::remove(Path("q/" + File));
     QFile::remove(Path("Q.mdb"));
   }
+}
+
+// Two forms of one name in the form list: the entries stay the form names; each
+// of the two draws its form file beside the name, a form whose name no other
+// has draws none, and every entry's hint is its form file.
+TEST_F(MainForms, FormsOfOneNameAreToldApartInTheFormList) {
+  Open();
+  ASSERT_EQ(Items(W->lbDFMFiles->Items()), (QStringList{"FormA", "FormB", "MainForm", "MainForm", "OrderForm"}));
+  W->Show();
+  W->lbDFMFiles->SetItemIndex(-1);
+  QListWidget* List = W->lbDFMFiles->ListWidget();
+  const QImage Img = List->viewport()->grab().toImage();
+  auto Row = [&](int I) {
+    const TRect R = W->lbDFMFiles->ItemRect(I);
+    return Img.copy(QRect(R.Left, R.Top, R.Width(), R.Height()));
+  };
+  // The rightmost column of a row drawn in another colour than its background.
+  auto InkEnd = [&](int I) {
+    const QImage R = Row(I);
+    const QRgb Background = R.pixel(R.width() - 1, R.height() / 2);
+    int End = -1;
+    for (int Y = 0; Y < R.height(); ++Y)
+      for (int X = 0; X < R.width(); ++X)
+        if (R.pixel(X, Y) != Background) End = std::max(End, X);
+    return End;
+  };
+  EXPECT_NE(Row(2), Row(3));
+  EXPECT_GT(InkEnd(2), InkEnd(4) + 30) << "MainForm and UMain.dfm reach past OrderForm";
+  EXPECT_GT(InkEnd(3), InkEnd(2)) << "sub2/UMain.dfm is longer than UMain.dfm";
+
+  const QStringList Files{"UA.dfm", "UB.dfm", "UMain.dfm", "sub2/UMain.dfm", "UOrder.dfm"};
+  for (int I = 0; I < Files.size(); ++I) {
+    const TRect R = W->lbDFMFiles->ItemRect(I);
+    EXPECT_TRUE(ShowControlHint(W->lbDFMFiles, TPoint(R.Left + 40, (R.Top + R.Bottom) / 2)));
+    EXPECT_EQ(HintWindow()->Text(), Files[I]);
+  }
+  const TRect Last = W->lbDFMFiles->ItemRect(Files.size() - 1);
+  EXPECT_FALSE(ShowControlHint(W->lbDFMFiles, TPoint(Last.Left + 40, Last.Bottom + 20))) << "below the entries";
 }
