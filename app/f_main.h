@@ -169,7 +169,8 @@ public:
   TStrings* FormFile = nullptr;
   // Lines of the form file being read.
   TStrings* tempS = nullptr;
-  // Property mismatches counted by the writer during one save.
+  // Mismatches (rows of another property or of another text) counted by the
+  // writer during one save.
   int MismatchNum = 0;
   // The form converter run on binary form files (empty: the one beside the program).
   String ConverterProgram;
