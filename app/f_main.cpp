@@ -5,6 +5,7 @@
 #include "dm_schema.h"
 #include "f_dicedit.h"
 #include "f_trans.h"
+#include "Hints.h"
 #include "SysUtils.h"
 #include "TreeNodes.h"
 #include "VelmCompGlobalCfg.h"
@@ -226,7 +227,6 @@ TMain::~TMain() {
 }
 
 void TMain::FormCreate(TObject*) {
-  L = new TStringList();
   PASFile = new TStringList();
   FormName = new TStringList();
   FormFile = new TStringList();
@@ -250,6 +250,13 @@ void TMain::FormCreate(TObject*) {
   FFitTranslation.Init(grTranslation, PSGrid);
   FFitExceptions.Init(grExceptions, PSGrid);
   FFitUsage.Init(grUsage, PSGrid);
+  // Forms of one name in the form list are told apart by their form files.
+  if (lbDFMFiles->Style() == lbStandard) lbDFMFiles->SetStyle(lbOwnerDrawFixed);
+  lbDFMFiles->OnDrawItem = [this](TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State) {
+    lbDFMFilesDrawItem(Control, Index, Rect, State);
+  };
+  lbDFMFiles->SetShowHint(true);
+  SetHintShowHook(lbDFMFiles, [this](THintInfo& Info, bool& CanShow) { lbDFMFilesShowHint(Info, CanShow); });
   for (const TCodePageInfo& Page : WindowsCodePages()) cbCodePage->Items()->Add(QLatin1String(Page.Caption));
   // The stored code page, else the one of the original language.
   String Page = PSFile->ReadString(CodePageSection, CodePageKey, String());
@@ -291,7 +298,7 @@ void TMain::FormActivate(TObject*) {
 void TMain::FormDestroy(TObject*) {
   FRecCountLink.reset();
   if (DMData && DMData->qDicTbl->Active()) PSDic->SaveProperties();
-  for (TStrings** List : {&L, &PASFile, &FormName, &FormFile, &tempS}) {
+  for (TStrings** List : {&PASFile, &FormName, &FormFile, &tempS}) {
     delete *List;
     *List = nullptr;
   }
@@ -764,6 +771,26 @@ void TMain::AddDFMFile(const String& Path) {
   lbDFMFiles->Items()->Assign(FormName);
 }
 
+void TMain::lbDFMFilesDrawItem(TWinControl*, int Index, const TRect& Rect, TOwnerDrawState State) {
+  TCanvas* C = lbDFMFiles->Canvas();
+  C->FillRect(Rect);
+  if (Index < 0 || Index >= lbDFMFiles->Count()) return;
+  const String Name = lbDFMFiles->Items()->Strings(Index);
+  C->TextOut(Rect.Left + 2, Rect.Top, Name);
+  if (Index >= FormFile->Count() || lbDFMFiles->Items()->ToStringList().count(Name) < 2) return;
+  if (!State.Contains(odSelected)) C->Font()->SetColor(clGrayText);
+  C->TextOut(Rect.Left + 2 + C->TextWidth(Name + QStringLiteral("  ")), Rect.Top, FormKey(Index));
+}
+
+void TMain::lbDFMFilesShowHint(THintInfo& Info, bool& CanShow) {
+  const int I = lbDFMFiles->ItemAtPos(Info.CursorPos, true);
+  CanShow = I >= 0 && I < FormFile->Count();
+  if (!CanShow) return;
+  Info.HintStr = FormKey(I);
+  // Another entry under the mouse asks again.
+  Info.CursorRect = lbDFMFiles->ItemRect(I);
+}
+
 // ---- the form-content page ------------------------------------------------------------
 
 void TMain::lbDFMFilesDblClick(TObject*) {
@@ -838,6 +865,7 @@ public:
   bool Eof() const override { return FDM->eqPrjData->Eof(); }
   String ComponentName() const override { return FDM->eqPrjDataComponentName->AsString(); }
   String PropertyName() const override { return FDM->eqPrjDataPropertyName->AsString(); }
+  String ValueOriginal() const override { return FDM->eqPrjDataValueOriginal->AsString(); }
   String ValueTranslated() const override { return FDM->eqPrjDataValueTranslated->AsString(); }
   void Next() override { FDM->eqPrjData->Next(); }
 
@@ -1111,13 +1139,13 @@ void TMain::btSaveDFMClick(TObject*) {
   MismatchNum = 0;
   const int Selected = lbDFMFiles->ItemIndex();
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
-  // The report: the folders written, then the forms not saved and the
-  // mismatches, each naming its form file.
+  // The report, on the page "Final" and in the log: the folders written,
+  // then the forms not saved and the mismatches, each naming its form file.
   QStringList Folders, NotSaved, Mismatches;
   auto Report = [&] {
-    mSaveInfo->Lines()->Add(QStringLiteral("Localized DFM files is saved to: "));
+    AddSaveInfo(QStringLiteral("Localized DFM files is saved to: "));
     for (const QStringList* Lines : {&Folders, &NotSaved, &Mismatches})
-      for (const String& Line : *Lines) mSaveInfo->Lines()->Add(Line);
+      for (const String& Line : *Lines) AddSaveInfo(Line);
   };
   try {
     TRowLoopGuard Guard(Data);
@@ -1125,7 +1153,8 @@ void TMain::btSaveDFMClick(TObject*) {
     for (int I = 0; I < lbDFMFiles->Count(); ++I) {
       lbDFMFiles->SetItemIndex(I);
       const String Source = FormFile->Strings(I);
-      tempS->LoadFromFile(Source);
+      TTextFormat Format;
+      const String SourceText = ReadTextFile(Source, nullptr, &Format);
       const String FileName = ExtractFileName(Source);
       Data->SetFiltered(false);
       Data->SetFilter(QStringLiteral("FormID=%1").arg(StoredID[size_t(I)]));
@@ -1137,7 +1166,6 @@ void TMain::btSaveDFMClick(TObject*) {
       const bool Copy = Data->Eof();
       if (Copy && !HoldsNoText(I)) {
         NotSaved << QStringLiteral("Not saved, its texts are not loaded: %1").arg(Source);
-        AddRes(NotSaved.last());
         continue;
       }
       const String Base = AddBackslash(ExtractFilePath(Source) + Sub);
@@ -1150,29 +1178,22 @@ void TMain::btSaveDFMClick(TObject*) {
       if (Copy) {
         CopyFormFile(Source, DestDir + FileName);
       } else {
-        L->Clear();
         TDFMContext Context;
         Context.Rows = &Rows;
         Context.MismatchNum = &MismatchNum;
-        Context.AddRes = [this, &Mismatches, &Source](const String& Line) {
+        Context.AddRes = [&Mismatches, &Source](const String& Line) {
           Mismatches << QStringLiteral("%1: %2").arg(Source, Line);
-          AddRes(Mismatches.last());
         };
         Context.FileName = Source;
         // A file read in the legacy code page takes translations in it where they fit.
-        if (tempS->Encoding() == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
-        ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, L, Context);
-        // Written in the source's encoding, byte-order mark and line breaks,
-        // ending as the source did (its last line may have no line break).
-        tempS->SetText(L->Text());
-        tempS->SetTrailingLineBreak(tempS->ReadWithFinalLineBreak());
-        try {
-          tempS->SaveToFile(DestDir + FileName);
-        } catch (...) {
-          tempS->SetTrailingLineBreak(true);
-          throw;
-        }
-        tempS->SetTrailingLineBreak(true);
+        if (Format.Encoding == TEncoding::ANSI()) Context.TextEncoding = TEncoding::ANSI();
+        // Written in the source's encoding and byte-order mark, each line
+        // ending as it did in the source.
+        const String Text = LocalizedFormText(lbDFMFiles->Items()->Strings(I), tv->Items(), SourceText, Context);
+        TEncoding* Encoding = nullptr;
+        bool WithBOM = false;
+        ChooseSaveEncoding(Text, Format, Encoding, WithBOM);
+        WriteTextFile(DestDir + FileName, Text, Encoding, WithBOM);
       }
       if (!Folders.contains(DestDir)) Folders << DestDir;
     }

@@ -35,6 +35,8 @@
 #include <memory>
 #include <vector>
 
+struct THintInfo;
+
 // The unit entries of a project file's text: for ".dpr" the "uses" clause, for
 // ".dpk" the "contains" clause (letter case of the extension and the keyword
 // ignored), cut at the keyword's first occurrence as a whole word outside
@@ -159,8 +161,6 @@ public:
   TCustomDBGrid* ActiveGr = nullptr;
   // Binary form files may be converted without asking (the first Yes).
   bool CanConvert = false;
-  // Output lines of the localized writer.
-  TStrings* L = nullptr;
   // Full paths of the project's unit sources, without duplicates.
   TStrings* PASFile = nullptr;
   // Form names of the project's text form files, parallel to FormFile and to
@@ -169,7 +169,8 @@ public:
   TStrings* FormFile = nullptr;
   // Lines of the form file being read.
   TStrings* tempS = nullptr;
-  // Property mismatches counted by the writer during one save.
+  // Mismatches (rows of another property or of another text) counted by the
+  // writer during one save.
   int MismatchNum = 0;
   // The form converter run on binary form files (empty: the one beside the program).
   String ConverterProgram;
@@ -243,6 +244,11 @@ public:
   void lblHelpClick(TObject* Sender);
   void lblShowDFMAnchorClick(TObject* Sender, const String& LinkName);
   void lbDFMFilesDblClick(TObject* Sender);
+  // An entry of the form list: its form name, and its form file beside it
+  // when another entry has the same name, so that the two can be told apart.
+  void lbDFMFilesDrawItem(TWinControl* Control, int Index, const TRect& Rect, TOwnerDrawState State);
+  // The hint of the entry under the mouse: its form file.
+  void lbDFMFilesShowHint(THintInfo& Info, bool& CanShow);
   void chUsageProcClick(TObject* Sender);
   void cbCodePageChange(TObject* Sender);
   // A language whose code page is known makes it the chosen one.

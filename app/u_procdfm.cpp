@@ -1,6 +1,7 @@
 #include "u_procdfm.h"
 
 #include "Encoding.h"
+#include "dm_schema.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -165,11 +166,14 @@ class TDFMProcessor {
 public:
   // Taken: the texts the rows gave, one per property the rows are asked for;
   // filled when Replay is false, else read in place of the rows.
+  // From (optional): receives, for each written line, the source line it
+  // stands for (the line echoed, or the last line of the text written anew).
   TDFMProcessor(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
-                const TDFMContext& Context, TUnmistakable Unmistakable, std::vector<QString>& Taken, bool Replay)
+                const TDFMContext& Context, TUnmistakable Unmistakable, std::vector<QString>& Taken, bool Replay,
+                std::vector<int>* From)
       : FFormName(FormName), FTree(Tree), FSrc(Source), FOut(Output), FCtx(Context),
         FFileName(Context.FileName.isEmpty() ? FormName : Context.FileName), FUnmistakable(Unmistakable),
-        FTaken(Taken), FReplay(Replay) {}
+        FTaken(Taken), FReplay(Replay), FFrom(Output ? From : nullptr) {}
 
   void Run();
 
@@ -182,7 +186,11 @@ private:
   void CloseObject();
   void SetCurrent(TTreeNode* Node);
   void AddPropertyNode(const QString& Name, const QString& Value, bool IsListLine);
-  void Echo(int Line) { if (FOut) FOut->append(FSrc.at(Line)); }
+  void Echo(int Line) {
+    if (!FOut) return;
+    FOut->append(FSrc.at(Line));
+    if (FFrom) FFrom->push_back(Line);
+  }
   void EchoLines(int From, int To) {
     for (int L = From; L <= To; ++L) Echo(L);
   }
@@ -226,6 +234,7 @@ private:
   TUnmistakable FUnmistakable;
   std::vector<QString>& FTaken;
   bool FReplay;
+  std::vector<int>* FFrom;
   size_t FTakenAt = 0;
   int FIndex = 0;
   int FIndent = 0;
@@ -271,6 +280,7 @@ void TDFMProcessor::EmitLine(const QString& S) {
   Line.fill(u' ', FIndent);
   Line += S;
   FOut->append(std::move(Line));
+  if (FFrom) FFrom->push_back(FIndex);
 }
 
 void TDFMProcessor::ReadStringValue(QStringView S, int StartLine, QString& Rest, QString& Value) {
@@ -304,6 +314,11 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
       Msg = QStringLiteral("%1 - Property mismatch: %2.%3 <> %4.%5").arg(FFormName, FComponent, Prop, RowComp, RowProp);
     else if (RowProp != Prop)
       Msg = QStringLiteral("%1 - Property mismatch: %2 <> %3").arg(FFormName, Prop, RowProp);
+    else if (const String Original = Rows->ValueOriginal(); !SameDictionaryText(Original, Text))
+      // The file's text changed since the row was loaded: the row's translation is not its.
+      Msg = QStringLiteral("%1 - Text mismatch: %2.%3 = %4 <> %5")
+                .arg(FFormName, FComponent, Prop, QuoteString(Text, TLiteralForm::Raw),
+                     QuoteString(Original, TLiteralForm::Raw));
     else {
       const String Translated = Rows->ValueTranslated();
       if (!Translated.isEmpty()) Text = Translated;
@@ -590,8 +605,12 @@ String QuoteString(const String& S, TLiteralForm Form) {
   return R;
 }
 
-void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
-                const TDFMContext& Context) {
+namespace {
+
+// ProcessDFM on lines; From (writer mode) receives, for each line appended to
+// Output, the source line it stands for.
+void ProcessLines(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
+                  const TDFMContext& Context, std::vector<int>* From) {
   std::unique_ptr<TTreeNodes> OwnTree;
   if (!Tree) {
     OwnTree = std::make_unique<TTreeNodes>();
@@ -599,22 +618,58 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Sou
   }
   Tree->Clear();
   QStringList Result;
+  std::vector<int> ResultFrom;
   if (Output) Result.reserve(Source.size() + Source.size() / 8);
   std::vector<QString> Taken;
-  TDFMProcessor(FormName, Tree, Source, Output ? &Result : nullptr, Context, umNone, Taken, false).Run();
+  TDFMProcessor(FormName, Tree, Source, Output ? &Result : nullptr, Context, umNone, Taken, false, &ResultFrom).Run();
   if (!Output) return;
   // A file written in a code page whose bytes would read as UTF-8 is written
   // again with fewer bytes above 7 bits, the texts taken from the first run.
   for (const TUnmistakable Level : {umTranslated, umAllTexts}) {
     if (!Context.TextEncoding || !TakenForUtf8(Result, Context.TextEncoding)) break;
     Result.clear();
+    ResultFrom.clear();
     Tree->Clear();
-    TDFMProcessor(FormName, Tree, Source, &Result, Context, Level, Taken, true).Run();
+    TDFMProcessor(FormName, Tree, Source, &Result, Context, Level, Taken, true, &ResultFrom).Run();
   }
+  if (From) From->insert(From->end(), ResultFrom.begin(), ResultFrom.end());
   if (Output->isEmpty())
     *Output = std::move(Result);
   else
     *Output += Result;
+}
+
+}  // namespace
+
+void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
+                const TDFMContext& Context) {
+  ProcessLines(FormName, Tree, Source, Output, Context, nullptr);
+}
+
+String LocalizedFormText(const String& FormName, TTreeNodes* Tree, const String& Source, const TDFMContext& Context) {
+  QStringList Breaks;
+  const QStringList Lines = SplitTextLines(Source, &Breaks);
+  QStringList Written;
+  std::vector<int> From;
+  ProcessLines(FormName, Tree, Lines, &Written, Context, &From);
+  // A line written anew after the last source line, which has no break of its
+  // own there, ends with the file's first line break.
+  String FileBreak = QStringLiteral("\r\n");
+  for (const String& B : Breaks)
+    if (!B.isEmpty()) {
+      FileBreak = B;
+      break;
+    }
+  String Text;
+  qsizetype Size = 0;
+  for (const String& Line : Written) Size += Line.size() + 2;
+  Text.reserve(Size);
+  for (qsizetype I = 0; I < Written.size(); ++I) {
+    Text += Written[I];
+    const String& Break = Breaks.at(From[size_t(I)]);
+    Text += Break.isEmpty() && I + 1 < Written.size() ? FileBreak : Break;
+  }
+  return Text;
 }
 
 void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStrings* Output,

@@ -5,7 +5,8 @@
 // string list replaced by its translation from the project rows of the form
 // (writer mode). Lines it does not need (numbers, identifiers, sets, brackets of
 // collections, binary data) pass through unchanged, and so do the lines of a
-// text that keeps its value (not translated, or its row not of its property).
+// text that keeps its value (not translated, its row not of its property, or
+// its row loaded from another text than the file now holds).
 // A string list's row holds its items each followed by CR LF; a translated list
 // is written one item per line of its text, but an item that holds line breaks
 // stays one item while the translation has as many lines as the source list.
@@ -33,6 +34,9 @@ public:
   virtual bool Eof() const = 0;
   virtual String ComponentName() const = 0;
   virtual String PropertyName() const = 0;
+  // The text the row was loaded with: its translation is written only where
+  // the file still holds that text.
+  virtual String ValueOriginal() const = 0;
   virtual String ValueTranslated() const = 0;
   // Moves to the next row; after the last row Eof() becomes true.
   virtual void Next() = 0;
@@ -42,9 +46,12 @@ public:
 struct TDFMContext {
   // The rows of the form (writer mode). Without rows the source texts are written.
   TDFMRowCursor* Rows = nullptr;
-  // Receives one message-log line per mismatch (writer mode).
+  // Receives one message-log line per mismatch (writer mode): a row of another
+  // component or property ("Property mismatch"), or of the property but loaded
+  // from another text than the file holds ("Text mismatch", naming both texts
+  // as literals). The file's own text is written in both cases.
   std::function<void(const String& Line)> AddRes;
-  // Increased by one per mismatch (writer mode).
+  // Increased by one per mismatch of either kind (writer mode).
   int* MismatchNum = nullptr;
   // The form file, named in error messages (the form name when empty).
   String FileName;
@@ -74,6 +81,14 @@ void ProcessDFM(const String& FormName, TTreeNodes* Tree, TStrings* Source, TStr
 // The same on plain string lists.
 void ProcessDFM(const String& FormName, TTreeNodes* Tree, const QStringList& Source, QStringList* Output,
                 const TDFMContext& Context = {});
+// The localized text of a whole form file (writer mode on its lines): every
+// line ends as it ended in Source, with CR LF, LF or a lone CR, the last one
+// without a line break when Source's had none, so that a form saved without
+// translations is its source again. The lines written for a translated text
+// end as the source line that closes the text did (the file's first line
+// break where that is the last line, without one, and more lines follow).
+String LocalizedFormText(const String& FormName, TTreeNodes* Tree, const String& Source,
+                         const TDFMContext& Context = {});
 
 // The text before (After false) or after (After true) the first Sep in S; when
 // Sep does not occur, S itself (before) or empty (after).

@@ -55,13 +55,14 @@ qint64 SizeOf(const QStringList& Lines) {
 class TBenchRows : public TDFMRowCursor {
 public:
   struct TRow {
-    String Component, Property, Translated;
+    String Component, Property, Original, Translated;
   };
   std::vector<TRow> Rows;
   size_t Pos = 0;
   bool Eof() const override { return Pos >= Rows.size(); }
   String ComponentName() const override { return Rows[std::min(Pos, Rows.size() - 1)].Component; }
   String PropertyName() const override { return Rows[std::min(Pos, Rows.size() - 1)].Property; }
+  String ValueOriginal() const override { return Rows[std::min(Pos, Rows.size() - 1)].Original; }
   String ValueTranslated() const override { return Rows[std::min(Pos, Rows.size() - 1)].Translated; }
   void Next() override {
     if (Pos < Rows.size()) ++Pos;
@@ -75,12 +76,16 @@ std::vector<TBenchRows::TRow> RowsOf(const TTreeNodes& Tree) {
     if (N->HasChildren() || !N->Parent()) continue;
     const String Comp = SplitAt(" : ", N->Parent()->Text(), false);
     String Prop = SplitAt(" = ", N->Text(), false);
+    const String Value = SplitAt(" = ", N->Text(), true);
     if (N->Data() == DFMListLineMark) {
       Prop = SplitAt("[", Prop, false);
-      if (!Rows.empty() && Rows.back().Component == Comp && Rows.back().Property == Prop) continue;
-      Rows.push_back({Comp, Prop, "Erste Zeile\r\nZweite Zeile\r\nDritte Zeile"});
-    } else if (!SplitAt(" = ", N->Text(), true).isEmpty()) {
-      Rows.push_back({Comp, Prop, "\u00dcbersetzt: " + SplitAt(" = ", N->Text(), true)});
+      if (!Rows.empty() && Rows.back().Component == Comp && Rows.back().Property == Prop) {
+        Rows.back().Original += Value + "\r\n";
+        continue;
+      }
+      Rows.push_back({Comp, Prop, Value + "\r\n", "Erste Zeile\r\nZweite Zeile\r\nDritte Zeile"});
+    } else if (!Value.isEmpty()) {
+      Rows.push_back({Comp, Prop, Value, "\u00dcbersetzt: " + Value});
     }
   }
   return Rows;

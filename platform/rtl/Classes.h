@@ -398,7 +398,10 @@ using TStringListSortCompare = std::function<int(TStringList* List, int Index1, 
 // The lines of a text as a string list takes them (TStrings::SetText): split
 // at CR LF, LF and CR, where a final line break ends the last line and adds
 // none; "a\r\nb\r\n" and "a\r\nb" both give a and b, an empty text no line.
-QStringList SplitTextLines(const String& Value);
+// Breaks (optional) receives the line break that ends each line as it stands
+// in the text ("\r\n", "\n" or "\r"; empty for a last line without one), so
+// that the lines joined each with its break give the text again.
+QStringList SplitTextLines(const String& Value, QStringList* Breaks = nullptr);
 // The parts of a text between its line breaks (CR LF, LF or CR): the lines it
 // shows, so "a\r\n" gives a and an empty last line, an empty text one empty line.
 QStringList SplitAtLineBreaks(const String& Value);

@@ -21,10 +21,11 @@ int CompareTextCase(const String& A, const String& B) {
   return -A.compare(B, Qt::CaseSensitive);
 }
 
-// Calls Emit with each part of Value between line breaks (CR LF, LF or CR).
-// A final part after the last break is emitted when it is not empty, or always
-// with KeepEmptyLast.
-template <class F> void ForEachLine(const String& Value, bool KeepEmptyLast, F&& Emit) {
+// Calls Emit with each part of Value between line breaks (CR LF, LF or CR)
+// and, with Breaks, appends the break that ends it there (empty after the
+// last). A final part after the last break is emitted when it is not empty,
+// or always with KeepEmptyLast.
+template <class F> void ForEachLine(const String& Value, bool KeepEmptyLast, F&& Emit, QStringList* Breaks = nullptr) {
   const QChar* P = Value.constData();
   const qsizetype N = Value.size();
   qsizetype Start = 0;
@@ -32,18 +33,24 @@ template <class F> void ForEachLine(const String& Value, bool KeepEmptyLast, F&&
     const char16_t C = P[I].unicode();
     if (C == u'\n' || C == u'\r') {
       Emit(Value.mid(Start, I - Start));
+      const qsizetype BreakAt = I;
       if (C == u'\r' && I + 1 < N && P[I + 1] == u'\n') ++I;
+      if (Breaks) Breaks->append(Value.mid(BreakAt, I + 1 - BreakAt));
       Start = I + 1;
     }
   }
-  if (Start < N || KeepEmptyLast) Emit(Value.mid(Start));
+  if (Start < N || KeepEmptyLast) {
+    Emit(Value.mid(Start));
+    if (Breaks) Breaks->append(String());
+  }
 }
 
 }  // namespace
 
-QStringList SplitTextLines(const String& Value) {
+QStringList SplitTextLines(const String& Value, QStringList* Breaks) {
   QStringList Lines;
-  ForEachLine(Value, false, [&](String&& S) { Lines.append(std::move(S)); });
+  if (Breaks) Breaks->clear();
+  ForEachLine(Value, false, [&](String&& S) { Lines.append(std::move(S)); }, Breaks);
   return Lines;
 }
 

@@ -108,10 +108,11 @@ TEST_F(MainCodePage, FormsInTheLegacyCodePageKeepTheirBytes) {
   EXPECT_EQ(Read("p/DFM_uk/Unit1.dfm"), Expected);
 }
 
-// A form file whose last line has no line break (as some editors leave it)
-// ends so when saved: untranslated it is the same file, translated only the
+// A form file whose last line has no line break (as some editors leave it),
+// or ends in a lone CR, or whose lines end in CR LF and LF mixed, ends every
+// line so when saved: untranslated it is the same file, translated only the
 // translated line changes; in each of its encodings and line breaks.
-TEST_F(MainCodePage, AFormWithoutAFinalLineBreakEndsAsItWasRead) {
+TEST_F(MainCodePage, AFormsLinesEndAsTheyWereRead) {
   struct TCase {
     const char* Folder;
     QByteArray Bytes;
@@ -122,6 +123,11 @@ TEST_F(MainCodePage, AFormWithoutAFinalLineBreakEndsAsItWasRead) {
       {"legacy", "object Form1: TForm1\r\n  Caption = 'Open'\r\n  Hint = 'gr\xFC\xDF'\r\nend"},
       {"utf16", QByteArray("\xFF\xFE") + TEncoding::Unicode()->GetBytes("object Form1: TForm1\r\n  Caption = 'Open'\r\nend")},
       {"blanks", "object Form1: TForm1\r\n  Caption = 'Open'\r\nend\r\n  "},
+      {"crlf-cr", "object Form1: TForm1\r\n  Caption = 'Open'\r\n  Hint = 'gr\xC3\xBC\xC3\x9F'\r\nend\r"},
+      {"lf-cr", "object Form1: TForm1\n  Caption = 'Open'\n  Hint = 'gr\xC3\xBC\xC3\x9F'\nend\r"},
+      {"legacy-cr", "object Form1: TForm1\r\n  Caption = 'Open'\r\n  Hint = 'gr\xFC\xDF'\r\nend\r"},
+      {"utf16-cr", QByteArray("\xFF\xFE") + TEncoding::Unicode()->GetBytes("object Form1: TForm1\n  Caption = 'Open'\nend\r")},
+      {"mixed", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'gr\xC3\xBC\xC3\x9F'\r\nend\n"},
   };
   StartWindow();
   W->cbLangOrig_nostore->SetText("en");
@@ -140,7 +146,7 @@ TEST_F(MainCodePage, AFormWithoutAFinalLineBreakEndsAsItWasRead) {
     Execute("UPDATE Data SET ValueTranslated = 'Zavrit', Translated = true WHERE PropertyName = 'Caption'");
     W->btSaveDFMClick(W->btSaveDFM);
     QByteArray Expected = C.Bytes;
-    const bool Wide = Dir == "utf16";
+    const bool Wide = Dir.startsWith("utf16");
     const auto Bytes = [Wide](const char* Text) {
       return Wide ? TEncoding::Unicode()->GetBytes(QString::fromLatin1(Text)) : QByteArray(Text);
     };

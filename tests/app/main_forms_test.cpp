@@ -6,6 +6,7 @@
 // "Final" and the log tell what a save wrote.
 #include "MainFixture.h"
 
+#include "Hints.h"
 #include "TreeNodes.h"
 #include "dm_schema.h"
 #include "u_procdfm.h"
@@ -13,6 +14,7 @@
 #include "../FullDisk.h"
 
 #include <QDirIterator>
+#include <QListWidget>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -189,7 +191,8 @@ protected:
     EXPECT_EQ(Info.mid(0, Want.size()), Want);
     const QStringList Mismatches = Info.mid(Want.size());
     EXPECT_EQ(Mismatches.size(), E.Untranslated.size()) << Info.join('\n').toStdString();
-    for (const String& Line : Mismatches) EXPECT_TRUE(Logged(Line)) << Line.toStdString();
+    // The log ends with what the page lists.
+    EXPECT_EQ(Log().mid(Log().size() - Info.size()), Info);
     EXPECT_EQ(W->MismatchNum, E.Untranslated.size()) << Log().join('\n').toStdString();
     if (!E.Untranslated.isEmpty()) {
       EXPECT_TRUE(Warning.contains("There were some mismatch in properties, see result."));
@@ -980,8 +983,10 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
   EXPECT_EQ(Dialogs().filter("Some DFM files were not saved").size(), 0);
   LoadAll();
   const QStringList Written{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), Path("p/sub2/DFM_cs/")};
+  W->mRes->Lines()->Clear();
   Save(false);
   ASSERT_EQ(Items(W->mSaveInfo->Lines()), Written);
+  EXPECT_EQ(Log(), Written);  // the log tells what the page lists, nothing more
 
   struct Case {
     const char* Name;
@@ -1018,9 +1023,9 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
     Error = E.Message();
   }
   EXPECT_TRUE(Error.startsWith(Path("p/sub2/UMain.dfm") + ", line 2: ")) << Error.toStdString();
-  EXPECT_EQ(Items(W->mSaveInfo->Lines()),
-            (QStringList{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), "Saving stopped: " + Error}));
-  EXPECT_EQ(Log().last(), "Saving stopped: " + Error);
+  const QStringList Stopped{"Localized DFM files is saved to: ", Path("p/DFM_cs/"), "Saving stopped: " + Error};
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()), Stopped);
+  EXPECT_EQ(Log().mid(Log().size() - Stopped.size()), Stopped);
   EXPECT_TRUE(QFile::exists(Path("p/DFM_cs/UMain.dfm")));
   EXPECT_FALSE(QFile::exists(Path("p/DFM_cs/UOrder.dfm")));
 
@@ -1030,3 +1035,126 @@ TEST_F(MainForms, TheFinalPageAndTheLogTellWhatThisSaveWrote) {
   EXPECT_EQ(Items(W->mSaveInfo->Lines()), QStringList{"Nothing saved: Open a project first."});
 }
 
+
+// A form translated by hand and saved, its file then edited or replaced by
+// another of its form and file name: a stored translation goes only over the
+// text its row was loaded with (CR LF and LF alike). A text changed since
+// keeps its own bytes, and is counted with the mismatches and named, with both
+// texts, on the page "Final" and in the log.
+TEST_F(MainForms, ATranslationIsWrittenOnlyOverTheTextItTranslates) {
+  const QByteArray Form =
+      "object UForm: TUForm\r\n"
+      "  Caption = 'Welcome'\r\n"
+      "  object btServer: TButton\r\n"
+      "    Caption = 'Server'\r\n"
+      "    Hint = 'First line'#13#10'second line'\r\n"
+      "  end\r\n"
+      "end\r\n";
+  auto Edited = [&Form](std::initializer_list<std::pair<const char*, const char*>> Edits) {
+    QByteArray Text = Form;
+    for (const auto& [From, To] : Edits) Text.replace(From, To);
+    return Text;
+  };
+  const QByteArray Translated = Edited({{"'Welcome'", "'Willkommen'"},
+                                        {"'Server'", "'Dienst-H'"},
+                                        {"'First line'#13#10'second line'", "'Erste Zeile'#13#10'zweite Zeile'"}});
+  struct TCase {
+    const char* Name;
+    const char* File;        // the form file afterwards: U.dfm edited in place, or the unit's new file
+    QByteArray Text;         // its text afterwards
+    QByteArray Localized;    // the localized file then written
+    QStringList Mismatches;  // what the page "Final" and the log name after the form file
+  };
+  const TCase Cases[] = {
+      {"unchanged", "U.dfm", Form, Translated, {}},
+      {"a hint's line breaks LF in the file", "U.dfm", Edited({{"'First line'#13#10", "'First line'#10"}}), Translated, {}},
+      {"a caption edited", "U.dfm", Edited({{"'Welcome'", "'Welcome to the tool'"}}),
+       Edited({{"'Welcome'", "'Welcome to the tool'"},
+               {"'Server'", "'Dienst-H'"},
+               {"'First line'#13#10'second line'", "'Erste Zeile'#13#10'zweite Zeile'"}}),
+       {"UForm - Text mismatch: UForm.Caption = 'Welcome to the tool' <> 'Welcome'"}},
+      {"the unit replaced by another of the form's name in a file of its name", "ui/U.dfm",
+       Edited({{"'Server'", "'Backend'"}, {"'First line'#13#10'second line'", "'Other'#13#10'hint'"}}),
+       Edited({{"'Welcome'", "'Willkommen'"}, {"'First line'#13#10'second line'", "'Other'#13#10'hint'"},
+               {"'Server'", "'Backend'"}}),
+       {"UForm - Text mismatch: btServer.Caption = 'Backend' <> 'Server'",
+        "UForm - Text mismatch: btServer.Hint = 'Other'#13#10'hint' <> 'First line'#13#10'second line'"}},
+  };
+  const std::pair<const char*, const char*> ByHand[] = {
+      {"UForm|Caption", "Willkommen"}, {"btServer|Caption", "Dienst-H"}, {"btServer|Hint", "Erste Zeile\r\nzweite Zeile"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("q/U.dfm", Form);
+    Write("q/Q.dpr", "program Q;\r\nuses\r\n  Forms,\r\n  U in 'U.pas' {UForm};\r\nbegin\r\nend.\r\n");
+    W->OpenProject(Path("q/Q.dpr"));
+    LoadAll();
+    for (const auto& [Key, Text] : ByHand)
+      DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = ?, Translated = true WHERE ComponentName = ? AND PropertyName = ?",
+                              {String(Text), String(Key).section('|', 0, 0), String(Key).section('|', 1)});
+    Save(false);
+    ASSERT_EQ(String(Read("q/DFM_cs/U.dfm")), String(Translated));
+
+    const String File = C.File;
+    if (File != "U.dfm") {
+      QFile::remove(Path("q/U.dfm"));
+      Write("q/Q.dpr", ("program Q;\r\nuses\r\n  Forms,\r\n  U in '" + String(File).replace("/", "\\").replace(".dfm", ".pas") +
+                        "' {UForm};\r\nbegin\r\nend.\r\n").toUtf8());
+    }
+    Write("q/" + File, C.Text);
+    W->OpenProject(Path("q/Q.dpr"));
+    ASSERT_EQ(W->FormKeys(), QStringList{File});
+    W->mRes->Lines()->Clear();
+    const String Warning = Save(!C.Mismatches.isEmpty());
+    EXPECT_EQ(String(Read("q/" + Localized(File))), String(C.Localized));
+    EXPECT_EQ(W->MismatchNum, C.Mismatches.size());
+    EXPECT_EQ(Warning.contains("There were some mismatch in properties, see result."), !C.Mismatches.isEmpty());
+    QStringList Named;
+    for (const String& M : C.Mismatches) Named << Path("q/" + File) + ": " + M;
+    const QStringList Info = Items(W->mSaveInfo->Lines());
+    EXPECT_EQ(Info.mid(Info.size() - Named.size()), Named) << Info.join('\n').toStdString();
+    for (const String& Line : Named) EXPECT_TRUE(Logged(Line)) << Log().join('\n').toStdString();
+
+    W->CloseProject();
+    RemoveOutputs();
+    QFile::remove(Path("q/" + File));
+    QFile::remove(Path("Q.mdb"));
+  }
+}
+
+// Two forms of one name in the form list: the entries stay the form names; each
+// of the two draws its form file beside the name, a form whose name no other
+// has draws none, and every entry's hint is its form file.
+TEST_F(MainForms, FormsOfOneNameAreToldApartInTheFormList) {
+  Open();
+  ASSERT_EQ(Items(W->lbDFMFiles->Items()), (QStringList{"FormA", "FormB", "MainForm", "MainForm", "OrderForm"}));
+  W->Show();
+  W->lbDFMFiles->SetItemIndex(-1);
+  QListWidget* List = W->lbDFMFiles->ListWidget();
+  const QImage Img = List->viewport()->grab().toImage();
+  auto Row = [&](int I) {
+    const TRect R = W->lbDFMFiles->ItemRect(I);
+    return Img.copy(QRect(R.Left, R.Top, R.Width(), R.Height()));
+  };
+  // The rightmost column of a row drawn in another colour than its background.
+  auto InkEnd = [&](int I) {
+    const QImage R = Row(I);
+    const QRgb Background = R.pixel(R.width() - 1, R.height() / 2);
+    int End = -1;
+    for (int Y = 0; Y < R.height(); ++Y)
+      for (int X = 0; X < R.width(); ++X)
+        if (R.pixel(X, Y) != Background) End = std::max(End, X);
+    return End;
+  };
+  EXPECT_NE(Row(2), Row(3));
+  EXPECT_GT(InkEnd(2), InkEnd(4) + 30) << "MainForm and UMain.dfm reach past OrderForm";
+  EXPECT_GT(InkEnd(3), InkEnd(2)) << "sub2/UMain.dfm is longer than UMain.dfm";
+
+  const QStringList Files{"UA.dfm", "UB.dfm", "UMain.dfm", "sub2/UMain.dfm", "UOrder.dfm"};
+  for (int I = 0; I < Files.size(); ++I) {
+    const TRect R = W->lbDFMFiles->ItemRect(I);
+    EXPECT_TRUE(ShowControlHint(W->lbDFMFiles, TPoint(R.Left + 40, (R.Top + R.Bottom) / 2)));
+    EXPECT_EQ(HintWindow()->Text(), Files[I]);
+  }
+  const TRect Last = W->lbDFMFiles->ItemRect(Files.size() - 1);
+  EXPECT_FALSE(ShowControlHint(W->lbDFMFiles, TPoint(Last.Left + 40, Last.Bottom + 20))) << "below the entries";
+}

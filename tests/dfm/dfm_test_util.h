@@ -23,6 +23,7 @@ public:
   bool Eof() const override { return Pos >= int(Rows.size()); }
   String ComponentName() const override { return Current().Component; }
   String PropertyName() const override { return Current().Property; }
+  String ValueOriginal() const override { return Current().Original; }
   String ValueTranslated() const override { return Current().Translated; }
   void Next() override {
     if (Pos < int(Rows.size())) ++Pos;

@@ -210,6 +210,8 @@ TEST(ProcessDFM, ParseModeWritesNothingAndConsumesNoRow) {
 }
 
 // Translations and mismatches: the rows of Form1 with one Caption and one list.
+// A row's translation goes only over the property it was loaded from, and only
+// while the file holds the text the row was loaded with (CR LF and LF alike).
 TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
   const QStringList Source = {
       "object Form1: TForm1",
@@ -225,6 +227,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
       "  end",
       "end",
   };
+  const String Lines = "one\r\ntwo\r\n";
   struct TRowCase {
     const char* Name;
     std::vector<TRow> Rows;
@@ -233,37 +236,51 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
   };
   const std::vector<TRowCase> RowCases = {
       {"all translated, case differences written",
-       {{"Form1", "Caption", "", "MAIN"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", ""},
-        {"Memo1", "Lines.Strings", "", "eins\r\nzwei\r\ndrei"}},
+       {{"Form1", "Caption", "Main", "MAIN"}, {"Button1", "Caption", "Go", "Los"}, {"Button1", "Hint", "Go on", ""},
+        {"Memo1", "Lines.Strings", Lines, "eins\r\nzwei\r\ndrei"}},
        {"1:  Caption = 'MAIN'", "3:    Caption = 'Los'", "8:      'eins'", "9:      'zwei'", "10:      'drei')", "11:  end", "12:end"},
        {}},
       {"property name differing in case is a mismatch",
-       {{"Form1", "caption", "", "x"}, {"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
-        {"Memo1", "Lines.Strings", "", ""}},
+       {{"Form1", "caption", "Main", "x"}, {"Button1", "Caption", "Go", "Los"}, {"Button1", "Hint", "Go on", "Weiter"},
+        {"Memo1", "Lines.Strings", Lines, ""}},
        {"3:    Caption = 'Los'", "4:    Hint = 'Weiter'"},
        {"F - Property mismatch: Caption <> caption"}},
       {"a row of another component is a mismatch",
-       {{"Form1", "Caption", "", "Haupt"}, {"Button2", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"},
-        {"Memo1", "Lines.Strings", "", ""}},
+       {{"Form1", "Caption", "Main", "Haupt"}, {"Button2", "Caption", "Go", "Los"}, {"Button1", "Hint", "Go on", "Weiter"},
+        {"Memo1", "Lines.Strings", Lines, ""}},
        {"1:  Caption = 'Haupt'", "4:    Hint = 'Weiter'"},
        {"F - Property mismatch: Button1.Caption <> Button2.Caption"}},
       {"rows running out are mismatches, the last row is not used again",
-       {{"Form1", "Caption", "", "Haupt"}, {"Button1", "Caption", "", "Los"}},
+       {{"Form1", "Caption", "Main", "Haupt"}, {"Button1", "Caption", "Go", "Los"}},
        {"1:  Caption = 'Haupt'", "3:    Caption = 'Los'"},
        {"F - Property mismatch: Hint <> (no more rows)", "F - Property mismatch: Lines.Strings <> (no more rows)"}},
       // A form whose file gained a text since it was loaded: its rows are one
       // behind, and no translation goes into a property of another name.
       {"rows shifted by one write no text into another property",
-       {{"Button1", "Caption", "", "Los"}, {"Button1", "Hint", "", "Weiter"}, {"Memo1", "Lines.Strings", "", "eins"}},
+       {{"Button1", "Caption", "Go", "Los"}, {"Button1", "Hint", "Go on", "Weiter"}, {"Memo1", "Lines.Strings", Lines, "eins"}},
        {},
        {"F - Property mismatch: Form1.Caption <> Button1.Caption", "F - Property mismatch: Caption <> Hint",
         "F - Property mismatch: Button1.Hint <> Memo1.Lines.Strings",
         "F - Property mismatch: Lines.Strings <> (no more rows)"}},
       {"swapped rows of one component",
-       {{"Form1", "Caption", "", "Haupt"}, {"Button1", "Hint", "", "Weiter"}, {"Button1", "Caption", "", "Los"},
-        {"Memo1", "Lines.Strings", "", "eins"}},
+       {{"Form1", "Caption", "Main", "Haupt"}, {"Button1", "Hint", "Go on", "Weiter"}, {"Button1", "Caption", "Go", "Los"},
+        {"Memo1", "Lines.Strings", Lines, "eins"}},
        {"1:  Caption = 'Haupt'", "8:      'eins')", "9:  end", "10:end"},
        {"F - Property mismatch: Caption <> Hint", "F - Property mismatch: Hint <> Caption"}},
+      // Texts edited in the file since they were loaded: each keeps the file's
+      // own text, translated or not, and is named with both texts.
+      {"texts changed in the file keep their own text",
+       {{"Form1", "Caption", "Main menu", "Hauptmen\u00fc"}, {"Button1", "Caption", "Go", "Los"},
+        {"Button1", "Hint", "Go\r\non", ""}, {"Memo1", "Lines.Strings", "one\r\n", "eins\r\n"}},
+       {"3:    Caption = 'Los'"},
+       {"F - Text mismatch: Form1.Caption = 'Main' <> 'Main menu'",
+        "F - Text mismatch: Button1.Hint = 'Go on' <> 'Go'#13#10'on'",
+        "F - Text mismatch: Memo1.Lines.Strings = 'one'#13#10'two'#13#10 <> 'one'#13#10"}},
+      {"letter case counts, line breaks CR LF and LF are one",
+       {{"Form1", "Caption", "main", "Haupt"}, {"Button1", "Caption", "Go", "Los"}, {"Button1", "Hint", "Go on", ""},
+        {"Memo1", "Lines.Strings", "one\ntwo\n", "eins\r\nzwei\r\n"}},
+       {"3:    Caption = 'Los'", "8:      'eins'", "9:      'zwei')"},
+       {"F - Text mismatch: Form1.Caption = 'Main' <> 'main'"}},
   };
   for (const TRowCase& C : RowCases) {
     SCOPED_TRACE(C.Name);
@@ -327,6 +344,44 @@ TEST(ProcessDFM, ListItemsHoldingLineBreaks) {
   }
 }
 
+// A whole form file written: every line ends as it was read (CR LF, LF or a
+// lone CR, the last one with no line break when it had none); the lines of a
+// translated text end as the source line that ends the text did.
+TEST(ProcessDFM, LocalizedTextEndsEveryLineAsItWasRead) {
+  const QString Long = X(81, 'y');
+  struct TTextCase {
+    const char* Name;
+    QString Source;
+    QString Caption;  // the Caption's translation (empty: none)
+    QString Written;
+  };
+  const std::vector<TTextCase> TextCases = {
+      {"mixed line breaks, a lone CR last, untranslated", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'x'\rend\r",
+       "", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'x'\rend\r"},
+      {"no final line break, untranslated", "object Form1: TForm1\n  Caption = 'Open'\nend", "",
+       "object Form1: TForm1\n  Caption = 'Open'\nend"},
+      {"a translated line keeps its own line break", "object Form1: TForm1\r\n  Caption = 'Open'\n  Hint = 'x'\rend\r",
+       "Zavrit", "object Form1: TForm1\r\n  Caption = 'Zavrit'\n  Hint = 'x'\rend\r"},
+      {"a text continued over lines ends as its last line", "object Form1: TForm1\r\n  Caption = 'Op' +\r\n    'en'\rend\r\n",
+       Long, "object Form1: TForm1\r\n  Caption = \r    '" + X(80, 'y') + "' +\r    'y' \rend\r\n"},
+      {"a wrapped text on a last line without a line break", "object Form1: TForm1\n  Caption = 'Open'", Long,
+       "object Form1: TForm1\n  Caption = \n    '" + X(80, 'y') + "' +\n    'y' "},
+      {"an empty text", "", "", ""},
+  };
+  for (const TTextCase& C : TextCases) {
+    SCOPED_TRACE(C.Name);
+    TTreeNodes Tree;
+    TListRows Rows;
+    ProcessDFM("Form1", &Tree, SplitTextLines(C.Source), nullptr);
+    Rows.Rows = RowsOfTree(Tree);
+    for (TRow& R : Rows.Rows)
+      if (R.Property == "Caption") R.Translated = C.Caption;
+    int Mismatches = 0;
+    EXPECT_EQ(LocalizedFormText("Form1", &Tree, C.Source, {&Rows, {}, &Mismatches, {}}), C.Written);
+    EXPECT_EQ(Mismatches, 0);
+  }
+}
+
 TEST(ProcessDFM, RowsAreTakenOnlyWhereTheLoaderMadeThem) {
   // Properties outside the first top-level object have no rows.
   const QStringList Source = {"Caption = 'stray'", "object Form1: TForm1", "  Caption = 'a'", "end",
@@ -336,7 +391,7 @@ TEST(ProcessDFM, RowsAreTakenOnlyWhereTheLoaderMadeThem) {
   const auto Loaded = RowsOfTree(Tree);
   EXPECT_TRUE(Loaded.empty());  // the first top-level node is the stray property
   TListRows Rows;
-  Rows.Rows = {{"Form1", "Caption", "", "A"}};
+  Rows.Rows = {{"Form1", "Caption", "a", "A"}};
   int Mismatches = 0;
   QStringList Out;
   ProcessDFM("F", &Tree, Source, &Out, {&Rows, {}, &Mismatches, {}});

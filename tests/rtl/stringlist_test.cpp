@@ -12,6 +12,7 @@ QStringList Lines(const TStrings& L) { return L.ToStringList(); }
 
 // A list's lines (SetText, SplitTextLines): a final break adds none. The parts
 // between the breaks (SplitAtLineBreaks): a final break is followed by an empty line.
+// The lines, each followed by the break that ended it, give the text again.
 TEST(StringList, TextSplitsAtEveryBreakAndWritesCrLf) {
   struct Case {
     const char* Text;
@@ -34,6 +35,12 @@ TEST(StringList, TextSplitsAtEveryBreakAndWritesCrLf) {
     EXPECT_EQ(Lines(L), C.Expected) << C.Text;
     EXPECT_EQ(SplitTextLines(QString::fromLatin1(C.Text)), C.Expected) << C.Text;
     EXPECT_EQ(SplitAtLineBreaks(QString::fromLatin1(C.Text)), C.Parts) << C.Text;
+    QStringList Breaks{"stale"};
+    const QStringList Split = SplitTextLines(QString::fromLatin1(C.Text), &Breaks);
+    ASSERT_EQ(Breaks.size(), Split.size()) << C.Text;
+    QString Joined;
+    for (int I = 0; I < Split.size(); ++I) Joined += Split[I] + Breaks[I];
+    EXPECT_EQ(Joined, QString::fromLatin1(C.Text));
   }
   TStringList L;
   L.SetText(QStringLiteral("x\ny\rz"));
