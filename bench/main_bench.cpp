@@ -6,6 +6,7 @@
 #include "dm_data.h"
 #include "dm_schema.h"
 #include "f_main.h"
+#include "vDBAction.h"
 #include "vtool.h"
 
 #include <QDir>
@@ -74,6 +75,8 @@ TProject& Project() {
 struct TWindow {
   TWindow() {
     Project();
+    // The shared grid actions first: the window's grids and toolbars take them.
+    vDBAction = new TvDBAction(nullptr);
     DMData = new TDMData(nullptr);
     Main = new TMain(nullptr);
     Main->FormActivate(Main);
@@ -83,6 +86,7 @@ struct TWindow {
   ~TWindow() {
     Main->Free();
     DMData->Free();
+    vDBAction->Free();
   }
 };
 
