@@ -204,21 +204,39 @@ String BuiltInFormatCode(int Id) {
   return It == BuiltInFormats().end() ? String() : String::fromLatin1(It->second);
 }
 
-// 0xRRGGBB of a colour element; -1 for the automatic colour; -2 for one
-// given otherwise (a theme or palette colour).
+// 0xRRGGBB of a colour element, XlsxAutoColor, XlsxThemeTextColor or XlsxOtherColor.
 qint64 ReadColor(const pugi::xml_node& C) {
-  if (!C) return -1;
+  if (!C) return XlsxAutoColor;
   if (pugi::xml_attribute Rgb = C.attribute("rgb")) {
     bool Ok = false;
     const qint64 V = String::fromUtf8(Rgb.value()).toLongLong(&Ok, 16);
-    return Ok ? (V & 0xFFFFFF) : -2;
+    return Ok ? (V & 0xFFFFFF) : XlsxOtherColor;
   }
-  if (C.attribute("auto").as_bool()) return -1;
-  if (pugi::xml_attribute I = C.attribute("indexed")) return I.as_int() == 64 ? -1 : -2;
+  if (C.attribute("auto").as_bool()) return XlsxAutoColor;
+  if (pugi::xml_attribute I = C.attribute("indexed")) return I.as_int() == 64 ? XlsxAutoColor : XlsxOtherColor;
   // Theme colour 1 without a tint is the text colour, which default fonts name.
   if (pugi::xml_attribute T = C.attribute("theme"))
-    return T.as_int() == 1 && C.attribute("tint").as_double() == 0 ? -1 : -2;
-  return -1;
+    return T.as_int() == 1 && C.attribute("tint").as_double() == 0 ? XlsxThemeTextColor : XlsxOtherColor;
+  return XlsxAutoColor;
+}
+
+// A colour of a cell format: the theme's text colour is taken for the automatic one.
+qint64 ReadCellColor(const pugi::xml_node& C) {
+  const qint64 V = ReadColor(C);
+  return V == XlsxThemeTextColor ? XlsxAutoColor : V;
+}
+
+// The default font: the workbook's first font (the one its plain style names).
+TXlsxFont ReadDefaultFont(const std::vector<pugi::xml_node>& Fonts) {
+  TXlsxFont F;
+  if (Fonts.empty()) return F;
+  F.Color = XlsxAutoColor;  // a font without a colour element shows the automatic one
+  for (pugi::xml_node E = Fonts[0].first_child(); E; E = E.next_sibling()) {
+    if (Is(E, "name")) F.Name = String::fromUtf8(E.attribute("val").value());
+    else if (Is(E, "sz")) F.Size = E.attribute("val").as_double(F.Size);
+    else if (Is(E, "color")) F.Color = ReadColor(E);
+  }
+  return F;
 }
 
 // The number of a border line style in the file's numbering; -1 for a name
@@ -234,7 +252,8 @@ int BorderStyleOf(const char* Name) {
 }
 
 TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const std::vector<pugi::xml_node>& Fonts,
-                             const std::vector<pugi::xml_node>& Fills, const std::vector<pugi::xml_node>& Borders) {
+                             const std::vector<pugi::xml_node>& Fills, const std::vector<pugi::xml_node>& Borders,
+                             const TXlsxFont& Default) {
   TXlsxCellStyle S;
   auto Other = [&S](const String& What) {
     if (!S.Other.contains(What)) S.Other << What;
@@ -259,13 +278,13 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
           Other(QStringLiteral("a %1 underline").arg(String::fromUtf8(Val.value())));
       } else if (Is(E, "sz")) {
         const double Sz = Val.as_double();
-        if (Sz != 11) S.FontSize = Sz;
+        if (Sz != Default.Size) S.FontSize = Sz;
       } else if (Is(E, "name")) {
         const String Name = String::fromUtf8(Val.value());
-        if (Name != QLatin1String("Calibri")) S.FontName = Name;
+        if (Name != Default.Name) S.FontName = Name;
       } else if (Is(E, "color")) {
-        S.FontColor = ReadColor(E);
-        if (S.FontColor == -2) Other(QStringLiteral("a font colour of the theme or palette"));
+        S.FontColor = ReadCellColor(E);
+        if (S.FontColor == XlsxOtherColor) Other(QStringLiteral("a font colour of the theme or palette"));
       } else if (Is(E, "family") || Is(E, "scheme") || Is(E, "charset")) {
         // the font's kind, which its name gives
       } else if (Is(E, "vertAlign")) {
@@ -284,7 +303,7 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
     const String Type = String::fromUtf8(P.attribute("patternType").value());
     if (Child(Fills[FillId], "gradientFill")) Other(QStringLiteral("a gradient fill"));
     else if (Type == QLatin1String("solid")) {
-      S.FillColor = ReadColor(Child(P, "fgColor"));
+      S.FillColor = ReadCellColor(Child(P, "fgColor"));
       if (S.FillColor < 0) Other(QStringLiteral("a fill colour of the theme or palette"));
     } else if (!Type.isEmpty() && Type != QLatin1String("none") && Type != QLatin1String("gray125")) {
       Other(QStringLiteral("a patterned fill"));
@@ -309,10 +328,12 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
         continue;
       }
       S.Borders[size_t(K)].Style = Style;
-      S.Borders[size_t(K)].Color = ReadColor(Child(E, "color"));
-      if (S.Borders[size_t(K)].Color == -2) Other(QStringLiteral("a border colour of the theme or palette"));
+      S.Borders[size_t(K)].Color = ReadCellColor(Child(E, "color"));
+      if (S.Borders[size_t(K)].Color == XlsxOtherColor) Other(QStringLiteral("a border colour of the theme or palette"));
     }
   }
+  static const char* const HNames[] = {"general", "left",   "center",           "right",
+                                       "fill",    "justify", "centerContinuous", "distributed"};
   const pugi::xml_node A = Child(X, "alignment");
   for (pugi::xml_attribute At = A.first_attribute(); At; At = At.next_attribute()) {
     const char* N = At.name();
@@ -325,10 +346,8 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       if (It != std::end(Names)) S.VAlign = int(It - std::begin(Names)) + 1;
       else Other(QStringLiteral("the vertical alignment \"%1\"").arg(V));
     } else if (std::strcmp(N, "horizontal") == 0) {
-      static const char* const Names[] = {"general", "left",   "center",           "right",
-                                          "fill",    "justify", "centerContinuous", "distributed"};
-      const auto It = std::find(std::begin(Names), std::end(Names), V.toStdString());
-      if (It != std::end(Names)) S.HAlign = int(It - std::begin(Names));
+      const auto It = std::find(std::begin(HNames), std::end(HNames), V.toStdString());
+      if (It != std::end(HNames)) S.HAlign = int(It - std::begin(HNames));
       else Other(QStringLiteral("the horizontal alignment \"%1\"").arg(V));
     } else if (std::strcmp(N, "indent") == 0) {
       S.Indent = At.as_int();
@@ -344,6 +363,15 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       Other(QStringLiteral("the alignment setting \"%1\"").arg(String::fromUtf8(N)));  // justifyLastLine...
     }
   }
+  // Settings the workbook writer keeps only in some ways together: an indent
+  // with a text aligned left, right or distributed (it aligns any other left),
+  // shrinking with a text neither wrapped, filled, justified nor distributed
+  // (it drops the shrinking of those).
+  if (S.Indent > 0 && S.HAlign != 1 && S.HAlign != 3 && S.HAlign != 7)
+    Other(QStringLiteral("an indent with the horizontal alignment \"%1\"").arg(QLatin1String(HNames[S.HAlign])));
+  if (S.Shrink && S.Wrap) Other(QStringLiteral("a shrunk text that is also wrapped"));
+  else if (S.Shrink && (S.HAlign == 4 || S.HAlign == 5 || S.HAlign == 7))
+    Other(QStringLiteral("a shrunk text with the horizontal alignment \"%1\"").arg(QLatin1String(HNames[S.HAlign])));
   if (const pugi::xml_node P = Child(X, "protection"))
     if ((P.attribute("locked") && !P.attribute("locked").as_bool()) || P.attribute("hidden").as_bool())
       Other(QStringLiteral("cell protection"));
@@ -363,6 +391,7 @@ struct TXlsxWorkbook::TData {
   std::vector<bool> DateStyles;  // by cellXfs index
   double DateOffset = 0;         // 1462 for the 1904 base
   std::vector<TXlsxCellStyle> Styles;  // by cellXfs index
+  TXlsxFont DefaultFont;
   int Active = 0;
   QStringList WorkbookOther;
   String CodeName;
@@ -539,12 +568,14 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     for (pugi::xml_node F = Child(Child(Root, "fonts"), "font"); F; F = F.next_sibling()) Fonts.push_back(F);
     for (pugi::xml_node F = Child(Child(Root, "fills"), "fill"); F; F = F.next_sibling()) Fills.push_back(F);
     for (pugi::xml_node F = Child(Child(Root, "borders"), "border"); F; F = F.next_sibling()) Borders.push_back(F);
+    D->DefaultFont = ReadDefaultFont(Fonts);
     for (pugi::xml_node X = Child(Child(Root, "cellXfs"), "xf"); X; X = X.next_sibling()) {
       if (!Is(X, "xf")) continue;
       const int Id = X.attribute("numFmtId").as_int();
       const bool Custom = Codes.contains(Id);
       D->DateStyles.push_back(Custom ? FormatCodeIsDate(Codes.value(Id)) : BuiltInFormatIsDate(Id));
-      D->Styles.push_back(ReadCellStyle(X, Custom ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills, Borders));
+      D->Styles.push_back(ReadCellStyle(X, Custom ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills, Borders,
+                                        D->DefaultFont));
     }
   }
 }
@@ -877,6 +908,8 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
 
 const std::vector<TXlsxCellStyle>& TXlsxWorkbook::CellStyles() const { return D->Styles; }
 
+const TXlsxFont& TXlsxWorkbook::DefaultFont() const { return D->DefaultFont; }
+
 int TXlsxWorkbook::ActiveSheet() const { return D->Active >= 0 && D->Active < SheetCount() ? D->Active : 0; }
 
 const QStringList& TXlsxWorkbook::WorkbookOther() const { return D->WorkbookOther; }
@@ -920,8 +953,9 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
             L.Cells.push_back({Row + 1, Col + 1, std::move(Value), Formula, Style});
           },
           [&](int Row, const pugi::xml_node& R) {
-            if (R.attribute("customHeight").as_bool() && R.attribute("ht"))
-              L.RowHeights[Row + 1] = R.attribute("ht").as_double();
+            if (R.attribute("ht"))
+              (R.attribute("customHeight").as_bool() ? L.RowHeights : L.FittedRowHeights)[Row + 1] =
+                  R.attribute("ht").as_double();
             if (R.attribute("customFormat").as_bool()) L.RowStyles[Row + 1] = StyleOf(R.attribute("s"), [&] { return QStringLiteral("row %1").arg(Row + 1); });
             if (R.attribute("hidden").as_bool() || R.attribute("outlineLevel").as_int() > 0)
               Add("hidden or grouped rows");
@@ -949,9 +983,14 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       for (pugi::xml_node V = Child(E, "sheetView"); V; V = V.next_sibling()) {
         if (!Is(V, "sheetView")) continue;
         L.Zoom = V.attribute("zoomScale").as_int(0);
-        if ((V.attribute("showGridLines") && !V.attribute("showGridLines").as_bool()) ||
-            V.attribute("rightToLeft").as_bool() ||
-            (V.attribute("view") && String::fromUtf8(V.attribute("view").value()) != QLatin1String("normal")))
+        // what the sheet shows at the values a sheet has without them (the
+        // selected sheet, the place scrolled to and the zooms are no part of its look)
+        if (!AllAtDefault(V, {{"showGridLines", "true"}, {"showZeros", "true"}, {"showFormulas", "false"},
+                              {"showRowColHeaders", "true"}, {"showOutlineSymbols", "true"}, {"rightToLeft", "false"},
+                              {"defaultGridColor", "true"}, {"colorId", "64"}, {"view", "normal"},
+                              {"windowProtection", "false"}, {"showRuler", "true"}, {"showWhiteSpace", "true"}},
+                          {"tabSelected", "topLeftCell", "zoomScale", "zoomScaleNormal", "zoomScalePageLayoutView",
+                           "zoomScaleSheetLayoutView", "workbookViewId"}))
           Add("sheet view settings");
         if (const pugi::xml_node P = Child(V, "pane")) {
           const String State = String::fromUtf8(P.attribute("state").value());
@@ -1019,7 +1058,15 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       Add("pictures and drawings");
     } else if (Is(E, "tableParts")) {
       if (Child(E, "tablePart")) Add("tables");
-    } else if (Is(E, "dimension") || Is(E, "sheetFormatPr") || Is(E, "phoneticPr") ||
+    } else if (Is(E, "sheetFormatPr")) {
+      L.BaseColWidth = E.attribute("baseColWidth").as_double(0);
+      L.DefaultColWidth = E.attribute("defaultColWidth").as_double(0);
+      L.DefaultRowHeight = E.attribute("defaultRowHeight").as_double(0);
+      L.CustomRowHeight = E.attribute("customHeight").as_bool();
+      // rows hidden, or of thick borders, unless they have a height or format of their own
+      if (E.attribute("zeroHeight").as_bool()) Add("hidden or grouped rows");
+      if (E.attribute("thickTop").as_bool() || E.attribute("thickBottom").as_bool()) Add("row formats");
+    } else if (Is(E, "dimension") || Is(E, "phoneticPr") ||
                Is(E, "ignoredErrors") || Is(E, "sheetCalcPr")) {
       // rebuilt on writing, or no part of the look
     } else if (Is(E, "extLst")) {

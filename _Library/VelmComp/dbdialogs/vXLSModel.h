@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
-// The row height the sheet shows without a height of its own, in points.
+// The row height and column width a sheet shows without a height or width
+// of its own (and without defaults of its own), in points and characters.
 constexpr double XLSDefaultRowHeight = 15.0;
+constexpr double XLSDefaultColumnWidth = 8.43;
 
 enum class TXLSVAlign { None, Top, Center, Bottom, Justify, Distributed };
 // Horizontal alignment; None: the general one (texts left, numbers right).
@@ -94,6 +96,29 @@ struct TXLSPageSetup {
   String Header, Footer;  // of every page, in the file's codes ("&C&A"); empty for none
 };
 
+// A workbook's default font: the font of its plain cells, and of the cells
+// whose format leaves the name, size or colour of their font to it; column
+// widths are counted in its digits. Color: a colour, clNone for the automatic
+// colour, clWindowText for the theme's text colour (the spreadsheet program's
+// own default, which other programs show as a fixed black).
+struct TXLSFont {
+  String Name = QStringLiteral("Calibri");
+  double Size = 11;  // points
+  TColor Color = clWindowText;
+  bool operator==(const TXLSFont&) const = default;
+};
+
+// What a sheet gives columns and rows without a width or height of their own
+// (0: the spreadsheet's default): the column width in characters, or the base
+// width it derives from (characters of the default font's digits without the
+// padding), and the row height in points, set by hand when RowHeightSet.
+struct TXLSSheetDefaults {
+  double ColumnWidth = 0;
+  double BaseColumnWidth = 0;
+  double RowHeight = 0;
+  bool RowHeightSet = false;
+};
+
 struct TXLSCell {
   Variant Value;          // null/empty: no value
   String Formula;         // "=..." when the cell holds a formula (Value: its result)
@@ -103,9 +128,9 @@ struct TXLSCell {
   bool Underline = false;
   bool Strike = false;    // struck through
   int Script = 0;         // 0 on the line, 1 superscript, 2 subscript
-  String FontName;
-  double FontSize = 0;    // points; 0: the default size
-  TColor FontColor = clNone;
+  String FontName;        // empty: the workbook's default font
+  double FontSize = 0;    // points; 0: the default font's size
+  TColor FontColor = clNone;  // clNone: the automatic colour (the default font's when that is the theme's text colour)
   TColor FillColor = clNone;
   std::array<TXLSBorder, 4> Borders;  // left, right, top, bottom
   bool WrapText = false;
@@ -130,10 +155,13 @@ struct TXLSCell {
   }
 };
 
-// A row's own height in points (0: automatic) and alignment.
+// A row's own height in points (0: automatic) and alignment; a Fitted height
+// is the one a workbook read gives a row fitted to its cells, which stays
+// fitted to them.
 struct TXLSRowInfo {
   double Height = 0;
   TXLSVAlign VAlign = TXLSVAlign::None;
+  bool Fitted = false;
 };
 
 class TXLSWorksheet {
@@ -163,6 +191,10 @@ public:
   // The column goes back to the default width.
   void ResetColumnWidth(int Col) { FColWidths.erase(Col); }
   double ColumnWidth(int Col) const;  // 0: the default width
+  TXLSSheetDefaults& Defaults() { return FDefaults; }
+  const TXLSSheetDefaults& Defaults() const { return FDefaults; }
+  // The width of a column without one of its own, in characters.
+  double DefaultColumnWidth() const;
   // The format of a whole column (its cells without a format of their own
   // show it; the value of Format is not looked at).
   void SetColumnFormat(int Col, const TXLSCell& Format) { FColFormats[Col] = Format; }
@@ -174,8 +206,8 @@ public:
   bool HasAutoFilter() const { return FFilterRows > 0; }
 
   // Row heights in points (0: the sheet's automatic height) and alignments.
-  void SetRowHeight(int Row, double Height);
-  double RowHeight(int Row) const;  // XLSDefaultRowHeight without a height of its own
+  void SetRowHeight(int Row, double Height, bool Fitted = false);
+  double RowHeight(int Row) const;  // the sheet's default without a height of its own
   // The height a row's texts need (their lines, wrapped texts by their column's width, and font sizes).
   double FitRowHeight(int Row) const;
   void SetRowVAlign(int Row, TXLSVAlign Value);
@@ -207,6 +239,7 @@ private:
   String FName;
   std::map<std::pair<int, int>, TXLSCell> FCells;  // (row, column)
   std::map<int, double> FColWidths;
+  TXLSSheetDefaults FDefaults;
   std::map<int, TXLSCell> FColFormats;
   std::map<int, TXLSRowInfo> FRows;
   std::vector<TXLSCondFormat> FCondFormats;
@@ -241,8 +274,8 @@ public:
 
   // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
   // values, formulas, cell formats, column widths and formats, row heights and alignments,
-  // frozen panes, auto filters, zooms and page settings; an .xls its sheets'
-  // values. Raises EXLSModelError naming the file when it cannot be read. What
+  // the default font, column width and row height, frozen panes, auto
+  // filters, zooms and page settings; an .xls its sheets' values. Raises EXLSModelError naming the file when it cannot be read. What
   // the file holds beyond that is named in Losses. A workbook read from an
   // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
@@ -253,6 +286,9 @@ public:
   // The macro project read from an .xlsm; it is written again when the
   // workbook is saved under an .xlsm name (dropped under any other).
   bool HasMacros() const { return !FMacroProject.isEmpty(); }
+  // The default font (a new workbook's is the spreadsheet program's own).
+  TXLSFont& DefaultFont() { return FDefaultFont; }
+  const TXLSFont& DefaultFont() const { return FDefaultFont; }
 
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
@@ -263,6 +299,7 @@ private:
   bool FFromBinary = false;
   QByteArray FMacroProject;
   String FCodeName;
+  TXLSFont FDefaultFont;
 };
 
 // The file's sizes of a picture's pixels (96 to the inch): a row height in
