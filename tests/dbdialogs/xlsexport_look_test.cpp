@@ -355,6 +355,17 @@ protected:
     ASSERT_TRUE(P.waitForFinished(30000));
     ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
   }
+  // Each cell of a sheet read before (Was, its cells by reference) is as it
+  // was in the sheet read afterwards (Is).
+  static void ExpectCellsAsTheyWere(const QJsonObject& Was, const QJsonObject& Is) {
+    const QJsonObject WasCells = Was[QStringLiteral("cells")].toObject();
+    const QJsonObject IsCells = Is[QStringLiteral("cells")].toObject();
+    for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
+      EXPECT_EQ(IsCells[It.key()], It.value())
+          << Is[QStringLiteral("name")].toString().toStdString() << " " << It.key().toStdString() << ": "
+          << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
+          << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+  }
   // A copy of a fixture workbook in the test folder.
   String Copy(const char* Name) {
     const String To = Path(QString::fromLatin1(Name));
@@ -932,15 +943,7 @@ TEST_F(XlsExisting, LibreOfficeCellFormatsAreKeptWhenRowsAreAdded) {
   // Every cell of every sheet as it was, but for the rows added.
   const QJsonArray Was = Before[QStringLiteral("sheets")].toArray(), Is = After[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(Is.size(), 2);
-  for (qsizetype I = 0; I < Was.size(); ++I) {
-    const QJsonObject WasCells = Was[I].toObject()[QStringLiteral("cells")].toObject();
-    const QJsonObject IsCells = Is[I].toObject()[QStringLiteral("cells")].toObject();
-    for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
-      EXPECT_EQ(IsCells[It.key()], It.value())
-          << Is[I].toObject()[QStringLiteral("name")].toString().toStdString() << " " << It.key().toStdString() << ": "
-          << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
-          << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
-  }
+  for (qsizetype I = 0; I < Was.size(); ++I) ExpectCellsAsTheyWere(Was[I].toObject(), Is[I].toObject());
   EXPECT_EQ(SheetV(Is[1].toObject(), "A1", "halign"), QJsonValue(QStringLiteral("justify")));
   EXPECT_EQ(SheetV(Is[1].toObject(), "A2", "halign"), QJsonValue(QStringLiteral("distributed")));
   // a column formatted as a whole stays so
@@ -998,13 +1001,7 @@ TEST_F(XlsExisting, LibreOfficeDefaultsAreKeptWhenRowsAreAdded) {
       ASSERT_EQ(Is[QStringLiteral("widths")].toObject().keys(), WasWidths.keys());
       for (auto It = WasWidths.begin(); It != WasWidths.end(); ++It)
         EXPECT_NEAR(Is[QStringLiteral("widths")][It.key()].toDouble(), It.value().toDouble(), 1.0 / 7) << It.key().toStdString();
-      const QJsonObject WasCells = Was[QStringLiteral("cells")].toObject();
-      const QJsonObject IsCells = Is[QStringLiteral("cells")].toObject();
-      for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
-        EXPECT_EQ(IsCells[It.key()], It.value())
-            << It.key().toStdString() << ": "
-            << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
-            << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+      ExpectCellsAsTheyWere(Was, Is);
     }
     // what the fixture holds
     const QJsonObject S = Sheet0(After);
@@ -1023,6 +1020,24 @@ TEST_F(XlsExisting, LibreOfficeDefaultsAreKeptWhenRowsAreAdded) {
       EXPECT_EQ(SheetV(S, Ref, "size"), C.Font[1]);
       EXPECT_EQ(SheetV(S, Ref, "colorkind"), C.Font[2]);
     }
+  }
+
+  // Written over, a sheet keeps its defaults, and its rows lose the heights
+  // fitted to the cells that were there (12.8, and 15 for a 12 point font).
+  {
+    const String File = Path(QStringLiteral("over.xlsx"));
+    QFile::remove(File);
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("was_de.xlsx")), File));
+    EXPECT_EQ(Sheet0(ReadWithOpenpyxl(File))[QStringLiteral("heights")],
+              QJsonObject({{QStringLiteral("1"), 12.8}, {QStringLiteral("2"), 12.8}, {QStringLiteral("3"), 15}}));
+    X->SetExportFile(File);
+    X->SetStartRow(1);
+    X->SetOptions({xleExportTitles});
+    ASSERT_TRUE(X->ExportDBTable(D.get()));
+    const QJsonObject S = Sheet0(ReadWithOpenpyxl(File));
+    EXPECT_EQ(SheetV(S, "A2"), QJsonValue(QStringLiteral("nib")));
+    EXPECT_EQ(S[QStringLiteral("defaults")].toArray(), Cases[0].Defaults);
+    EXPECT_EQ(S[QStringLiteral("heights")], QJsonObject());
   }
 
   // As LibreOffice shows them: the cells, columns and rows that were there,
@@ -1052,13 +1067,7 @@ TEST_F(XlsExisting, LibreOfficeDefaultsAreKeptWhenRowsAreAdded) {
       for (const char* Row : {"1", "2", "3", "20"})
         if (WasRows.contains(QLatin1String(Row)))  // (LibreOffice lists no rows after a sheet's last one)
           Near(IsRows[QLatin1String(Row)], WasRows[QLatin1String(Row)], "row", QLatin1String(Row));
-      const QJsonObject WasCells = W[QStringLiteral("cells")].toObject();
-      const QJsonObject IsCells = S[QStringLiteral("cells")].toObject();
-      for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
-        EXPECT_EQ(IsCells[It.key()], It.value())
-            << It.key().toStdString() << ": "
-            << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
-            << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+      ExpectCellsAsTheyWere(W, S);
     }
     const QJsonObject Cells = Is[0].toObject()[QStringLiteral("cells")].toObject();
     for (const char* Ref : {"A4", "A5", "B5"}) {

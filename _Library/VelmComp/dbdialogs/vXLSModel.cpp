@@ -84,6 +84,15 @@ double TXLSWorksheet::FormulaResult(const String& Formula) const {
   return Total;
 }
 
+void TXLSWorksheet::Clear() {
+  FCells.clear();
+  FCondFormats.clear();
+  for (auto It = FRows.begin(); It != FRows.end();) {
+    if (It->second.Fitted) It->second.Height = 0, It->second.Fitted = false;
+    It = It->second.Height == 0 && It->second.VAlign == TXLSVAlign::None ? FRows.erase(It) : std::next(It);
+  }
+}
+
 void TXLSWorksheet::UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const {
   Row = Col = RowCount = ColCount = 0;
   if (FCells.empty()) return;

@@ -108,10 +108,11 @@ struct TXLSFont {
   bool operator==(const TXLSFont&) const = default;
 };
 
-// What a sheet gives columns and rows without a width or height of their own
-// (0: the spreadsheet's default): the column width in characters, or the base
-// width it derives from (characters of the default font's digits without the
-// padding), and the row height in points, set by hand when RowHeightSet.
+// What a sheet gives columns and rows without a width or height of their
+// own, as the file stores it (0: the spreadsheet's default): the column
+// width (characters with the column's padding, as the file counts a column's
+// width), or the base width it derives from (characters of the default font's
+// digits alone), and the row height in points, set by hand when RowHeightSet.
 struct TXLSSheetDefaults {
   double ColumnWidth = 0;
   double BaseColumnWidth = 0;
@@ -130,7 +131,9 @@ struct TXLSCell {
   int Script = 0;         // 0 on the line, 1 superscript, 2 subscript
   String FontName;        // empty: the workbook's default font
   double FontSize = 0;    // points; 0: the default font's size
-  TColor FontColor = clNone;  // clNone: the automatic colour (the default font's when that is the theme's text colour)
+  // clNone: the automatic colour, written as the theme's text colour in a
+  // workbook whose default font takes that colour
+  TColor FontColor = clNone;
   TColor FillColor = clNone;
   std::array<TXLSBorder, 4> Borders;  // left, right, top, bottom
   bool WrapText = false;
@@ -181,11 +184,9 @@ public:
   Variant Value(int Row, int Col) const;
   // The used range: first row and column, row and column counts (0 when empty).
   void UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const;
-  // Clears the cells' values and formats, conditional formats included.
-  void Clear() {
-    FCells.clear();
-    FCondFormats.clear();
-  }
+  // Clears the cells' values and formats, conditional formats included, and
+  // the heights fitted to them.
+  void Clear();
 
   void SetColumnWidth(int Col, double Width) { FColWidths[Col] = Width; }
   // The column goes back to the default width.
@@ -275,8 +276,9 @@ public:
   // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
   // values, formulas, cell formats, column widths and formats, row heights and alignments,
   // the default font, column width and row height, frozen panes, auto
-  // filters, zooms and page settings; an .xls its sheets' values. Raises EXLSModelError naming the file when it cannot be read. What
-  // the file holds beyond that is named in Losses. A workbook read from an
+  // filters, zooms and page settings; an .xls its sheets' values. Raises
+  // EXLSModelError naming the file when it cannot be read. What the file
+  // holds beyond that is named in Losses. A workbook read from an
   // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
   // What saving over the file read would lose ("charts", "merged cells", a
