@@ -82,6 +82,11 @@ struct TXlsxCellStyle {
   QStringList Other;
 };
 
+// What a workbook or sheet holds beyond what is read, each with the first
+// place holding it: "cell B3", "cells A1:B2", "row 4", "column C" or a sheet
+// ("sheet \"Data\""); empty for the sheet or workbook as a whole.
+using TXlsxOther = std::vector<std::pair<String, String>>;
+
 // A sheet's cells with their formulas and formats, and its layout.
 struct TXlsxSheetLook {
   struct TCell {
@@ -135,11 +140,10 @@ struct TXlsxSheetLook {
   };
   std::vector<TPicture> Pictures;
   String CodeName;                     // the sheet's name for macros; empty when unset
-  QStringList Other;                   // what the sheet holds beyond this
+  TXlsxOther Other;                    // what the sheet holds beyond this ("merged cells", "comments"...)
   // What the formats of its cells, rows and columns hold beyond what is read
-  // (the styles' Other), each with the first place holding it ("cell B3",
-  // "row 4", "column C").
-  std::vector<std::pair<String, String>> FormatsOther;
+  // (the styles' Other).
+  TXlsxOther FormatsOther;
 };
 
 // The number of the built-in number format with that code (the codes this
@@ -186,8 +190,11 @@ public:
   // The sheet selected when the workbook was saved (from 0).
   int ActiveSheet() const;
   // What the workbook holds beyond its sheets (defined names, hidden sheets,
-  // charts, comments, pivot tables, tables, links to other workbooks...).
-  const QStringList& WorkbookOther() const;
+  // charts, comments, pivot tables, tables, links to other workbooks...),
+  // with the name or sheet of the first where the workbook gives one. Charts,
+  // comments, pivot tables and tables are named here whether or not the
+  // sheet holding them names them with their cells too.
+  const TXlsxOther& WorkbookOther() const;
   // The macro project of an .xlsm (its bytes as stored), empty when none, and
   // the workbook's name for macros.
   QByteArray MacroProject() const;

@@ -411,7 +411,9 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     const char* Name;
     const char* Named;  // in the message
   };
-  const Case Cases[] = {{"chart.xlsx", "charts"}, {"comment.xlsx", "comments"}, {"merged.xlsx", "merged cells"}};
+  const Case Cases[] = {{"chart.xlsx", "charts (cell E2 of sheet \"Data\")"},
+                        {"comment.xlsx", "comments (cell A2 of sheet \"Data\")"},
+                        {"merged.xlsx", "merged cells (cells A1:B1 of sheet \"Data\")"}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Named);
     const String File = Copy(C.Name);
@@ -1156,8 +1158,8 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
       {"ws['A2'].font = Font(u='double')", "cell formats (a double underline in cell A2"},
       {"from openpyxl.styles import Protection\nws['A1'].protection = Protection(locked=False)",
        "cell formats (cell protection in cell A1"},
-      {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},
-      {"ws.sheet_view.showGridLines = False", "sheet view settings"},
+      {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows (row 2 of sheet \"Sheet\")"},
+      {"ws.sheet_view.showGridLines = False", "sheet view settings (sheet \"Sheet\")"},
       {"ws.sheet_view.showZeros = False", "sheet view settings"},
       {"ws.sheet_view.showRowColHeaders = False", "sheet view settings"},
       {"ws.sheet_view.showFormulas = True", "sheet view settings"},
@@ -1168,13 +1170,26 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
        "ws.sheet_format.defaultRowHeight = 18; ws.sheet_format.customHeight = True",
        ""},
       {"ws.sheet_format.zeroHeight = True", "hidden or grouped rows"},
-      {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks"},
+      {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks (cell A1 of sheet \"Sheet\")"},
       {"ws.conditional_formatting.add('B1:B3', CellIsRule(operator='equal', formula=['1'], font=Font(bold=True)))",
-       "conditional formats"},
-      {"ws.sheet_properties.tabColor = 'FF0000'", "tab colours"},
+       "conditional formats (cells B1:B3 of sheet \"Sheet\")"},
+      {"ws.sheet_properties.tabColor = 'FF0000'", "tab colours (sheet \"Sheet\")"},
       {"ws['C1'] = '=B1*2'", ""},
-      {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}", "shared or array formulas"},
-      {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets"},
+      {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}",
+       "shared or array formulas (cell C1 of sheet \"Sheet\")"},
+      {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets (sheet \"Hidden\")"},
+      // each with the first place holding it, on whichever sheet
+      {"from openpyxl.comments import Comment\nws['B3'].comment = Comment('a note', 'someone')",
+       "comments (cell B3 of sheet \"Sheet\")"},
+      {"from openpyxl.worksheet.datavalidation import DataValidation\n"
+       "o = wb.create_sheet('Other'); v = DataValidation(type='whole'); o.add_data_validation(v); v.add('B2:B3')",
+       "data validation (cells B2:B3 of sheet \"Other\")"},
+      {"from openpyxl.worksheet.table import Table\nws.add_table(Table(displayName='Items', ref='A1:B3'))",
+       "tables (cells A1:B3 of sheet \"Sheet\")"},
+      {"from openpyxl.workbook.defined_name import DefinedName\n"
+       "wb.defined_names.append(DefinedName('Total', attr_text='Sheet!$B$1:$B$3'))",
+       "named ranges (\"Total\")"},
+      {"ws.print_area = 'A1:B2'", "print areas and titles (sheet \"Sheet\")"},
       // page settings: margins, the first page's number, a header and a footer
       // of every page are kept; values a sheet has without them are no settings
       {"ws.page_margins = PageMargins(left=1.25, top=1); ws.page_setup.firstPageNumber = 3; "

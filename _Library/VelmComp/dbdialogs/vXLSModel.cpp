@@ -601,12 +601,19 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
     throw EXLSModelError(
         QStringLiteral("Cannot open \"%1\": only .xlsx, .xlsm and .xls workbooks can be read.").arg(FileName));
   std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
-  auto Lose = [&W](const String& What) {
-    if (!W->FLosses.contains(What)) W->FLosses << What;
+  // What would be lost, each kind once with the first place holding it: a
+  // sheet's own (a place of it, or the sheet), then the workbook's.
+  QStringList Named;
+  auto Lose = [&W, &Named](const String& What, const String& Where = String()) {
+    if (Named.contains(What)) return;
+    Named << What;
+    W->FLosses << (Where.isEmpty() ? What : QStringLiteral("%1 (%2)").arg(What, Where));
+  };
+  auto InSheet = [](const String& Place, const String& Sheet) {
+    return Place.isEmpty() ? QStringLiteral("sheet \"%1\"").arg(Sheet) : QStringLiteral("%1 of sheet \"%2\"").arg(Place, Sheet);
   };
   try {
     const TXlsxWorkbook X(FileName);
-    W->FLosses = X.WorkbookOther();
     const std::vector<TXlsxCellStyle>& Styles = X.CellStyles();
     const TXlsxFont& Font = X.DefaultFont();
     W->FDefaultFont.Name = Font.Name;
@@ -623,12 +630,12 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       TXLSWorksheet* S = W->FSheets.back().get();
       const TXlsxSheetLook L = X.ReadSheetLook(I, 20'000'000);
       S->SetCodeName(L.CodeName);
-      for (const String& What : L.Other) Lose(What);
+      for (const auto& [What, Where] : L.Other) Lose(What, InSheet(Where, Names[I]));
       // A format is named once, with the first place holding it.
       for (const auto& [What, Where] : L.FormatsOther)
         if (!FormatsNamed.contains(What)) {
           FormatsNamed << What;
-          Lose(QStringLiteral("cell formats (%1 in %2 of sheet \"%3\")").arg(What, Where, Names[I]));
+          W->FLosses << QStringLiteral("cell formats (%1 in %2)").arg(What, InSheet(Where, Names[I]));
         }
       for (const TXlsxSheetLook::TCell& In : L.Cells) {
         TXLSCell& C = S->Cell(In.Row, In.Col);
@@ -646,7 +653,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       }
       for (const auto* Heights : {&L.RowHeights, &L.FittedRowHeights})
         for (const auto& [Row, Height] : *Heights) {
-          if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"));
+          if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"), InSheet(QStringLiteral("row %1").arg(Row), Names[I]));
           else S->SetRowHeight(Row, Height, Heights == &L.FittedRowHeights);
         }
       for (const auto& [Row, Style] : L.RowStyles) {
@@ -656,7 +663,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         CellFormatOf(St, Format);
         S->SetRowVAlign(Row, Format.VAlign);
         Format.VAlign = TXLSVAlign::None;
-        if (!Format.NumberFormat.isEmpty() || !Format.PlainStyle()) Lose(QStringLiteral("row formats"));
+        if (!Format.NumberFormat.isEmpty() || !Format.PlainStyle())
+          Lose(QStringLiteral("row formats"), InSheet(QStringLiteral("row %1").arg(Row), Names[I]));
       }
       S->SetFreezePanes(L.FreezeRow, L.FreezeCol);
       if (L.FilterRows > 0) S->SetAutoFilter(L.FilterRow, L.FilterCol, L.FilterRows, L.FilterCols);
@@ -674,7 +682,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       P.Margins = L.Margins;
       P.Header = L.Header, P.Footer = L.Footer;
       // a header or footer at the page's very edge is beyond what the writer sets
-      if (L.Margins[4] == 0 || L.Margins[5] == 0) Lose(QStringLiteral("page settings"));
+      if (L.Margins[4] == 0 || L.Margins[5] == 0) Lose(QStringLiteral("page settings"), InSheet(String(), Names[I]));
       for (const TXlsxSheetLook::TPicture& In : L.Pictures) {
         // Pictures the writer can place again: PNG, JPEG, BMP and GIF files.
         QBuffer Data;
@@ -682,7 +690,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         Data.open(QIODevice::ReadOnly);
         const QByteArray Format = QImageReader::imageFormat(&Data);
         if (Format != "png" && Format != "jpeg" && Format != "bmp" && Format != "gif") {
-          Lose(QStringLiteral("pictures and drawings"));
+          Lose(QStringLiteral("pictures and drawings"),
+               InSheet(QStringLiteral("cell %1%2").arg(XLSColumnName(In.Col)).arg(In.Row), Names[I]));
           continue;
         }
         TXLSPicture P;
@@ -694,10 +703,17 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       }
       for (const TXlsxSheetLook::TCondFormat& F : L.CondFormats) {
         TXLSCondFormat M;
-        if (!CondFormatOf(F, M)) Lose(QStringLiteral("conditional formats"));
+        if (!CondFormatOf(F, M))
+          Lose(QStringLiteral("conditional formats"), InSheet(QStringLiteral("cells %1%2:%3%4")
+                                                                 .arg(XLSColumnName(F.Col))
+                                                                 .arg(F.Row)
+                                                                 .arg(XLSColumnName(F.Col + F.ColCount - 1))
+                                                                 .arg(F.Row + F.RowCount - 1),
+                                                             Names[I]));
         else S->AddCondFormat(M);
       }
     }
+    for (const auto& [What, Where] : X.WorkbookOther()) Lose(What, Where);
     if (W->FSheets.empty()) W->Add();
     W->FActive = X.ActiveSheet() + 1;
     W->FMacroProject = X.MacroProject();

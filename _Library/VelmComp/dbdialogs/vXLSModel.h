@@ -281,9 +281,11 @@ public:
   // holds beyond that is named in Losses. A workbook read from an
   // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
-  // What saving over the file read would lose ("charts", "merged cells", a
-  // cell format with the first place holding it: "cell formats (a diagonal
-  // border in cell B3 of sheet "Data")"...); empty for a new workbook.
+  // What saving over the file read would lose, each kind with the first
+  // place holding it ("merged cells (cells A1:B1 of sheet "Data")", "sheet
+  // view settings (sheet "Data")", "named ranges ("Total")", a cell format:
+  // "cell formats (a diagonal border in cell B3 of sheet "Data")"...); empty
+  // for a new workbook.
   const QStringList& Losses() const { return FLosses; }
   // The macro project read from an .xlsm; it is written again when the
   // workbook is saved under an .xlsm name (dropped under any other).
