@@ -950,12 +950,17 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
   std::string RelsBuf;  // Buf holds the sheet's parsed text
   std::map<String, String> Linked;  // the parts the sheet links to (by name) and their kinds
   const QHash<String, String> Rels = ReadRels(D->Zip, FFileName, D->Sheets[size_t(Index)].Part, RelsBuf, &Linked);
-  // The root element of a part the sheet links to (empty when there is none).
+  // The root element of a part the sheet links to, read to name the place of
+  // what it holds (empty when it is missing or cannot be read).
   std::string PartBuf;
   pugi::xml_document PartDoc;
   auto LinkedRoot = [&](const String& Part) {
-    if (Part.isEmpty() || !ReadPart(D->Zip, FFileName, Part, PartBuf, false)) return pugi::xml_node();
-    ParseXml(PartDoc, PartBuf, FFileName, Part);
+    try {
+      if (Part.isEmpty() || !ReadPart(D->Zip, FFileName, Part, PartBuf, false)) return pugi::xml_node();
+      ParseXml(PartDoc, PartBuf, FFileName, Part);
+    } catch (const EXlsxError&) {
+      return pugi::xml_node();
+    }
     return PartDoc.document_element();
   };
   auto StyleOf = [&](const pugi::xml_attribute& A, const std::function<String()>& Place) {
