@@ -204,21 +204,39 @@ String BuiltInFormatCode(int Id) {
   return It == BuiltInFormats().end() ? String() : String::fromLatin1(It->second);
 }
 
-// 0xRRGGBB of a colour element; -1 for the automatic colour; -2 for one
-// given otherwise (a theme or palette colour).
+// 0xRRGGBB of a colour element, XlsxAutoColor, XlsxThemeTextColor or XlsxOtherColor.
 qint64 ReadColor(const pugi::xml_node& C) {
-  if (!C) return -1;
+  if (!C) return XlsxAutoColor;
   if (pugi::xml_attribute Rgb = C.attribute("rgb")) {
     bool Ok = false;
     const qint64 V = String::fromUtf8(Rgb.value()).toLongLong(&Ok, 16);
-    return Ok ? (V & 0xFFFFFF) : -2;
+    return Ok ? (V & 0xFFFFFF) : XlsxOtherColor;
   }
-  if (C.attribute("auto").as_bool()) return -1;
-  if (pugi::xml_attribute I = C.attribute("indexed")) return I.as_int() == 64 ? -1 : -2;
+  if (C.attribute("auto").as_bool()) return XlsxAutoColor;
+  if (pugi::xml_attribute I = C.attribute("indexed")) return I.as_int() == 64 ? XlsxAutoColor : XlsxOtherColor;
   // Theme colour 1 without a tint is the text colour, which default fonts name.
   if (pugi::xml_attribute T = C.attribute("theme"))
-    return T.as_int() == 1 && C.attribute("tint").as_double() == 0 ? -1 : -2;
-  return -1;
+    return T.as_int() == 1 && C.attribute("tint").as_double() == 0 ? XlsxThemeTextColor : XlsxOtherColor;
+  return XlsxAutoColor;
+}
+
+// A colour of a cell format: the theme's text colour is taken for the automatic one.
+qint64 ReadCellColor(const pugi::xml_node& C) {
+  const qint64 V = ReadColor(C);
+  return V == XlsxThemeTextColor ? XlsxAutoColor : V;
+}
+
+// The default font: the workbook's first font (the one its plain style names).
+TXlsxFont ReadDefaultFont(const std::vector<pugi::xml_node>& Fonts) {
+  TXlsxFont F;
+  if (Fonts.empty()) return F;
+  F.Color = XlsxAutoColor;  // a font without a colour element shows the automatic one
+  for (pugi::xml_node E = Fonts[0].first_child(); E; E = E.next_sibling()) {
+    if (Is(E, "name")) F.Name = String::fromUtf8(E.attribute("val").value());
+    else if (Is(E, "sz")) F.Size = E.attribute("val").as_double(F.Size);
+    else if (Is(E, "color")) F.Color = ReadColor(E);
+  }
+  return F;
 }
 
 // The number of a border line style in the file's numbering; -1 for a name
@@ -234,7 +252,8 @@ int BorderStyleOf(const char* Name) {
 }
 
 TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const std::vector<pugi::xml_node>& Fonts,
-                             const std::vector<pugi::xml_node>& Fills, const std::vector<pugi::xml_node>& Borders) {
+                             const std::vector<pugi::xml_node>& Fills, const std::vector<pugi::xml_node>& Borders,
+                             const TXlsxFont& Default) {
   TXlsxCellStyle S;
   auto Other = [&S](const String& What) {
     if (!S.Other.contains(What)) S.Other << What;
@@ -259,13 +278,13 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
           Other(QStringLiteral("a %1 underline").arg(String::fromUtf8(Val.value())));
       } else if (Is(E, "sz")) {
         const double Sz = Val.as_double();
-        if (Sz != 11) S.FontSize = Sz;
+        if (Sz != Default.Size) S.FontSize = Sz;
       } else if (Is(E, "name")) {
         const String Name = String::fromUtf8(Val.value());
-        if (Name != QLatin1String("Calibri")) S.FontName = Name;
+        if (Name != Default.Name) S.FontName = Name;
       } else if (Is(E, "color")) {
-        S.FontColor = ReadColor(E);
-        if (S.FontColor == -2) Other(QStringLiteral("a font colour of the theme or palette"));
+        S.FontColor = ReadCellColor(E);
+        if (S.FontColor == XlsxOtherColor) Other(QStringLiteral("a font colour of the theme or palette"));
       } else if (Is(E, "family") || Is(E, "scheme") || Is(E, "charset")) {
         // the font's kind, which its name gives
       } else if (Is(E, "vertAlign")) {
@@ -284,7 +303,7 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
     const String Type = String::fromUtf8(P.attribute("patternType").value());
     if (Child(Fills[FillId], "gradientFill")) Other(QStringLiteral("a gradient fill"));
     else if (Type == QLatin1String("solid")) {
-      S.FillColor = ReadColor(Child(P, "fgColor"));
+      S.FillColor = ReadCellColor(Child(P, "fgColor"));
       if (S.FillColor < 0) Other(QStringLiteral("a fill colour of the theme or palette"));
     } else if (!Type.isEmpty() && Type != QLatin1String("none") && Type != QLatin1String("gray125")) {
       Other(QStringLiteral("a patterned fill"));
@@ -309,10 +328,12 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
         continue;
       }
       S.Borders[size_t(K)].Style = Style;
-      S.Borders[size_t(K)].Color = ReadColor(Child(E, "color"));
-      if (S.Borders[size_t(K)].Color == -2) Other(QStringLiteral("a border colour of the theme or palette"));
+      S.Borders[size_t(K)].Color = ReadCellColor(Child(E, "color"));
+      if (S.Borders[size_t(K)].Color == XlsxOtherColor) Other(QStringLiteral("a border colour of the theme or palette"));
     }
   }
+  static const char* const HNames[] = {"general", "left",   "center",           "right",
+                                       "fill",    "justify", "centerContinuous", "distributed"};
   const pugi::xml_node A = Child(X, "alignment");
   for (pugi::xml_attribute At = A.first_attribute(); At; At = At.next_attribute()) {
     const char* N = At.name();
@@ -325,10 +346,8 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       if (It != std::end(Names)) S.VAlign = int(It - std::begin(Names)) + 1;
       else Other(QStringLiteral("the vertical alignment \"%1\"").arg(V));
     } else if (std::strcmp(N, "horizontal") == 0) {
-      static const char* const Names[] = {"general", "left",   "center",           "right",
-                                          "fill",    "justify", "centerContinuous", "distributed"};
-      const auto It = std::find(std::begin(Names), std::end(Names), V.toStdString());
-      if (It != std::end(Names)) S.HAlign = int(It - std::begin(Names));
+      const auto It = std::find(std::begin(HNames), std::end(HNames), V.toStdString());
+      if (It != std::end(HNames)) S.HAlign = int(It - std::begin(HNames));
       else Other(QStringLiteral("the horizontal alignment \"%1\"").arg(V));
     } else if (std::strcmp(N, "indent") == 0) {
       S.Indent = At.as_int();
@@ -344,6 +363,15 @@ TXlsxCellStyle ReadCellStyle(const pugi::xml_node& X, const String& Code, const 
       Other(QStringLiteral("the alignment setting \"%1\"").arg(String::fromUtf8(N)));  // justifyLastLine...
     }
   }
+  // Settings the workbook writer keeps only in some ways together: an indent
+  // with a text aligned left, right or distributed (it aligns any other left),
+  // shrinking with a text neither wrapped, filled, justified nor distributed
+  // (it drops the shrinking of those).
+  if (S.Indent > 0 && S.HAlign != 1 && S.HAlign != 3 && S.HAlign != 7)
+    Other(QStringLiteral("an indent with the horizontal alignment \"%1\"").arg(QLatin1String(HNames[S.HAlign])));
+  if (S.Shrink && S.Wrap) Other(QStringLiteral("a shrunk text that is also wrapped"));
+  else if (S.Shrink && (S.HAlign == 4 || S.HAlign == 5 || S.HAlign == 7))
+    Other(QStringLiteral("a shrunk text with the horizontal alignment \"%1\"").arg(QLatin1String(HNames[S.HAlign])));
   if (const pugi::xml_node P = Child(X, "protection"))
     if ((P.attribute("locked") && !P.attribute("locked").as_bool()) || P.attribute("hidden").as_bool())
       Other(QStringLiteral("cell protection"));
@@ -363,8 +391,9 @@ struct TXlsxWorkbook::TData {
   std::vector<bool> DateStyles;  // by cellXfs index
   double DateOffset = 0;         // 1462 for the 1904 base
   std::vector<TXlsxCellStyle> Styles;  // by cellXfs index
+  TXlsxFont DefaultFont;
   int Active = 0;
-  QStringList WorkbookOther;
+  TXlsxOther WorkbookOther;
   String CodeName;
   String MacroPart;
   ~TData() {
@@ -419,17 +448,21 @@ void ParseXml(pugi::xml_document& Doc, std::string& Text, const String& File, co
                    .arg(String::fromUtf8(R.description())));
 }
 
-// Relationship id -> target part, for the part Part.
-QHash<String, String> ReadRels(zip_t* Zip, const String& File, const String& Part, std::string& Buf) {
+// Relationship id -> target part, for the part Part; Kinds, when given, gets
+// each target's kind of relationship (the end of its type: "comments", "pivotTable"...).
+QHash<String, String> ReadRels(zip_t* Zip, const String& File, const String& Part, std::string& Buf,
+                               std::map<String, String>* Kinds = nullptr) {
   QHash<String, String> Map;
   if (!ReadPart(Zip, File, RelsOf(Part), Buf, false)) return Map;
   pugi::xml_document Doc;
   ParseXml(Doc, Buf, File, RelsOf(Part));
   const pugi::xml_node Root = Doc.document_element();
   for (pugi::xml_node R = Root.first_child(); R; R = R.next_sibling())
-    if (Is(R, "Relationship"))
-      Map.insert(String::fromUtf8(R.attribute("Id").value()),
-                 ResolveTarget(FolderOf(Part), String::fromUtf8(R.attribute("Target").value())));
+    if (Is(R, "Relationship")) {
+      const String Target = ResolveTarget(FolderOf(Part), String::fromUtf8(R.attribute("Target").value()));
+      Map.insert(String::fromUtf8(R.attribute("Id").value()), Target);
+      if (Kinds) (*Kinds)[Target] = String::fromUtf8(R.attribute("Type").value()).section(QLatin1Char('/'), -1);
+    }
   return Map;
 }
 
@@ -447,8 +480,9 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     if (!QFile::exists(FileName)) throw EXlsxError(QStringLiteral("Workbook \"%1\" does not exist.").arg(FileName));
     Fail(FileName, Msg);
   }
-  auto Note = [this](const String& What) {
-    if (!D->WorkbookOther.contains(What)) D->WorkbookOther << What;
+  auto Note = [this](const String& What, const String& Where = String()) {
+    if (std::none_of(D->WorkbookOther.begin(), D->WorkbookOther.end(), [&What](const auto& O) { return O.first == What; }))
+      D->WorkbookOther.emplace_back(What, Where);
   };
   // Parts the sheets do not name, known by their folders.
   static const struct {
@@ -489,19 +523,26 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     if (Base1904 == QLatin1String("1") || Base1904.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
       D->DateOffset = 1462;
     D->Active = Child(Child(Root, "bookViews"), "workbookView").attribute("activeTab").as_int(0);
+    QStringList SheetNames;  // of every sheet, for the names that belong to one
+    for (pugi::xml_node S = Child(Child(Root, "sheets"), "sheet"); S; S = S.next_sibling())
+      if (Is(S, "sheet")) SheetNames << String::fromUtf8(S.attribute("name").value());
     for (pugi::xml_node N = Child(Child(Root, "definedNames"), "definedName"); N; N = N.next_sibling()) {
       // The auto filter's own name is written again with the filter.
       const String Name = String::fromUtf8(N.attribute("name").value());
       if (Is(N, "definedName") && Name != QLatin1String("_xlnm._FilterDatabase")) {
-        const String What = Name.startsWith(QLatin1String("_xlnm.")) ? QStringLiteral("print areas and titles")
-                                                                      : QStringLiteral("named ranges");
-        Note(What);
+        const pugi::xml_attribute Local = N.attribute("localSheetId");
+        const String Sheet = Local ? SheetNames.value(Local.as_int(-1)) : String();
+        if (Name.startsWith(QLatin1String("_xlnm.")))
+          Note(QStringLiteral("print areas and titles"), Sheet.isEmpty() ? String() : QStringLiteral("sheet \"%1\"").arg(Sheet));
+        else
+          Note(QStringLiteral("named ranges"), QStringLiteral("\"%1\"").arg(Name));
       }
     }
     for (pugi::xml_node S = Child(Child(Root, "sheets"), "sheet"); S; S = S.next_sibling()) {
       if (!Is(S, "sheet")) continue;
       const String State = String::fromUtf8(S.attribute("state").value());
-      if (!State.isEmpty() && State != QLatin1String("visible")) Note(QStringLiteral("hidden sheets"));
+      if (!State.isEmpty() && State != QLatin1String("visible"))
+        Note(QStringLiteral("hidden sheets"), QStringLiteral("sheet \"%1\"").arg(String::fromUtf8(S.attribute("name").value())));
       const String Id = String::fromUtf8(Attr(S, "id").value());
       const String Part = Rels.value(Id);
       if (Part.isEmpty()) continue;  // a chart sheet or a broken link: no cells
@@ -539,12 +580,14 @@ TXlsxWorkbook::TXlsxWorkbook(const String& FileName) : D(std::make_unique<TData>
     for (pugi::xml_node F = Child(Child(Root, "fonts"), "font"); F; F = F.next_sibling()) Fonts.push_back(F);
     for (pugi::xml_node F = Child(Child(Root, "fills"), "fill"); F; F = F.next_sibling()) Fills.push_back(F);
     for (pugi::xml_node F = Child(Child(Root, "borders"), "border"); F; F = F.next_sibling()) Borders.push_back(F);
+    D->DefaultFont = ReadDefaultFont(Fonts);
     for (pugi::xml_node X = Child(Child(Root, "cellXfs"), "xf"); X; X = X.next_sibling()) {
       if (!Is(X, "xf")) continue;
       const int Id = X.attribute("numFmtId").as_int();
       const bool Custom = Codes.contains(Id);
       D->DateStyles.push_back(Custom ? FormatCodeIsDate(Codes.value(Id)) : BuiltInFormatIsDate(Id));
-      D->Styles.push_back(ReadCellStyle(X, Custom ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills, Borders));
+      D->Styles.push_back(ReadCellStyle(X, Custom ? Codes.value(Id) : BuiltInFormatCode(Id), Fonts, Fills, Borders,
+                                        D->DefaultFont));
     }
   }
 }
@@ -656,8 +699,16 @@ bool ParseRange(const String& Ref, std::array<int, 4>& Out) {
   return true;
 }
 
-void AddOther(TXlsxSheetLook& L, const char* What) {
-  if (!L.Other.contains(QLatin1String(What))) L.Other << QString::fromLatin1(What);
+// Names what the sheet holds beyond what is read, once, with the first place holding it.
+void AddOther(TXlsxSheetLook& L, const char* What, const String& Where = String()) {
+  if (std::none_of(L.Other.begin(), L.Other.end(), [What](const auto& O) { return O.first == QLatin1String(What); }))
+    L.Other.emplace_back(QString::fromLatin1(What), Where);
+}
+
+// The place a reference or list of them names first: "cell B3", "cells A1:B2".
+String PlaceOf(const char* Refs) {
+  const String First = String::fromUtf8(Refs).section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+  return First.isEmpty() ? String() : (First.contains(QLatin1Char(':')) ? QStringLiteral("cells ") : QStringLiteral("cell ")) + First;
 }
 
 // Whether the attribute A holds the value the file format gives it when it is
@@ -712,8 +763,8 @@ void ReadHeaderFooter(const pugi::xml_node& E, TXlsxSheetLook& L) {
   }
 }
 
-// The pictures of a drawing part; anything else on it (shapes, charts,
-// links, turned pictures) is named in Other.
+// The pictures of a drawing part; anything else on it (charts, shapes,
+// links, turned pictures) is named in Other with the cell it is placed at.
 void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetLook& L) {
   std::string Buf;
   if (Part.isEmpty() || !ReadPart(Zip, File, Part, Buf, false)) {
@@ -728,6 +779,11 @@ void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetL
   for (pugi::xml_node A = Doc.document_element().first_child(); A; A = A.next_sibling()) {
     if (A.type() != pugi::node_element) continue;
     const pugi::xml_node Pic = Child(A, "pic"), From = Child(A, "from");
+    const String Where = From ? QStringLiteral("cell ") + CellRefOf(int(Int(From, "row")), int(Int(From, "col"))) : String();
+    const pugi::xml_node Frame = Child(Child(Child(A, "graphicFrame"), "graphic"), "graphicData");
+    const char* Kind = String::fromUtf8(Frame.attribute("uri").value()).endsWith(QLatin1String("/chart"))
+                           ? "charts"
+                           : "pictures and drawings";
     int Shapes = 0;
     for (pugi::xml_node C = A.first_child(); C; C = C.next_sibling())
       if (C.type() == pugi::node_element && !Is(C, "from") && !Is(C, "to") && !Is(C, "ext") && !Is(C, "clientData"))
@@ -739,7 +795,7 @@ void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetL
     if (!Pic || !From || Shapes != 1 || Xfrm.attribute("rot").as_int() != 0 || Xfrm.attribute("flipH").as_bool() ||
         Xfrm.attribute("flipV").as_bool() || Child(NvPr, "hlinkClick") || Embed.isEmpty() ||
         !ReadPart(Zip, File, Rels.value(Embed), Media, false)) {
-      AddOther(L, "pictures and drawings");
+      AddOther(L, Kind, Where);
       continue;
     }
     TXlsxSheetLook::TPicture P;
@@ -748,7 +804,7 @@ void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetL
     const pugi::xml_node Ext = Child(Xfrm, "ext");
     P.Cx = Ext.attribute("cx").as_llong(), P.Cy = Ext.attribute("cy").as_llong();
     if (P.Col < 1 || P.Col > MaxColumn || P.Row < 1 || P.Row > MaxRow || P.Cx <= 0 || P.Cy <= 0) {
-      AddOther(L, "pictures and drawings");
+      AddOther(L, "pictures and drawings", Where);
       continue;
     }
     P.Data = QByteArray(Media.data(), qsizetype(Media.size()));
@@ -761,6 +817,7 @@ void ReadDrawing(zip_t* Zip, const String& File, const String& Part, TXlsxSheetL
 void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::string, std::vector<size_t>>& Ids,
                      const TSheetFail& SheetFail) {
   std::vector<std::array<int, 4>> Ranges;
+  const String Where = PlaceOf(Attr(E, "sqref").value());
   for (const String& Ref : String::fromUtf8(Attr(E, "sqref").value()).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
     std::array<int, 4> Range;
     if (!ParseRange(Ref, Range)) SheetFail(QStringLiteral("the conditional format's range \"%1\" is not valid").arg(Ref));
@@ -775,7 +832,7 @@ void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::s
     else if (Type == QLatin1String("colorScale")) F.Kind = 2, Body = Child(R, "colorScale");
     else if (Type == QLatin1String("iconSet")) F.Kind = 3, Body = Child(R, "iconSet");
     if (!Body || R.attribute("stopIfTrue").as_bool()) {
-      AddOther(L, "conditional formats");
+      AddOther(L, "conditional formats", Where);
       continue;
     }
     F.ShowValue = !Body.attribute("showValue") || Body.attribute("showValue").as_bool();
@@ -786,7 +843,7 @@ void ReadCondFormats(const pugi::xml_node& E, TXlsxSheetLook& L, std::map<std::s
         F.Points.push_back({String::fromUtf8(C.attribute("type").value()), C.attribute("val").as_double()});
       } else if (Is(C, "color")) {
         const qint64 Rgb = ReadColor(C);
-        if (Rgb < 0) AddOther(L, "conditional formats");
+        if (Rgb < 0) AddOther(L, "conditional formats", Where);
         F.Colors.push_back(Rgb);
       }
     }
@@ -818,7 +875,7 @@ void ReadSheetExtensions(const pugi::xml_node& E, TXlsxSheetLook& L,
         if (!Is(R, "cfRule")) continue;
         const auto It = Ids.find(R.attribute("id").value());
         if (It == Ids.end() || std::strcmp(R.attribute("type").value(), "dataBar") != 0) {
-          AddOther(L, "conditional formats");
+          AddOther(L, "conditional formats", PlaceOf(Child(CF, "sqref").child_value()));
           continue;
         }
         const pugi::xml_node Bar = Child(R, "dataBar");
@@ -877,9 +934,11 @@ std::vector<std::vector<Variant>> TXlsxWorkbook::ReadSheet(int Index, qint64 Max
 
 const std::vector<TXlsxCellStyle>& TXlsxWorkbook::CellStyles() const { return D->Styles; }
 
+const TXlsxFont& TXlsxWorkbook::DefaultFont() const { return D->DefaultFont; }
+
 int TXlsxWorkbook::ActiveSheet() const { return D->Active >= 0 && D->Active < SheetCount() ? D->Active : 0; }
 
-const QStringList& TXlsxWorkbook::WorkbookOther() const { return D->WorkbookOther; }
+const TXlsxOther& TXlsxWorkbook::WorkbookOther() const { return D->WorkbookOther; }
 
 TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
   const TCNumberLocale CNumbers;  // strtod and pugixml's as_double read the file's decimal points
@@ -887,7 +946,23 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
   pugi::xml_document Doc;
   const TSheetFail SheetFail = LoadSheet(Index, Buf, Doc);
   TXlsxSheetLook L;
-  auto Add = [&L](const char* What) { AddOther(L, What); };
+  auto Add = [&L](const char* What, const String& Where = String()) { AddOther(L, What, Where); };
+  std::string RelsBuf;  // Buf holds the sheet's parsed text
+  std::map<String, String> Linked;  // the parts the sheet links to (by name) and their kinds
+  const QHash<String, String> Rels = ReadRels(D->Zip, FFileName, D->Sheets[size_t(Index)].Part, RelsBuf, &Linked);
+  // The root element of a part the sheet links to, read to name the place of
+  // what it holds (empty when it is missing or cannot be read).
+  std::string PartBuf;
+  pugi::xml_document PartDoc;
+  auto LinkedRoot = [&](const String& Part) {
+    try {
+      if (Part.isEmpty() || !ReadPart(D->Zip, FFileName, Part, PartBuf, false)) return pugi::xml_node();
+      ParseXml(PartDoc, PartBuf, FFileName, Part);
+    } catch (const EXlsxError&) {
+      return pugi::xml_node();
+    }
+    return PartDoc.document_element();
+  };
   auto StyleOf = [&](const pugi::xml_attribute& A, const std::function<String()>& Place) {
     const int S = A.as_int(0);
     if (S < 0 || size_t(S) >= D->Styles.size()) return 0;
@@ -908,7 +983,8 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
             String Formula;
             if (const pugi::xml_node F = Child(C, "f")) {
               const String Kind = String::fromUtf8(F.attribute("t").value());
-              if (!Kind.isEmpty() && Kind != QLatin1String("normal")) Add("shared or array formulas");
+              if (!Kind.isEmpty() && Kind != QLatin1String("normal"))
+                Add("shared or array formulas", QStringLiteral("cell ") + CellRefOf(Row, Col));
               else if (*F.child_value()) Formula = QLatin1Char('=') + String::fromUtf8(F.child_value());
             }
             const int Style = StyleOf(C.attribute("s"), [&] { return QStringLiteral("cell ") + CellRefOf(Row, Col); });
@@ -920,11 +996,12 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
             L.Cells.push_back({Row + 1, Col + 1, std::move(Value), Formula, Style});
           },
           [&](int Row, const pugi::xml_node& R) {
-            if (R.attribute("customHeight").as_bool() && R.attribute("ht"))
-              L.RowHeights[Row + 1] = R.attribute("ht").as_double();
+            if (R.attribute("ht"))
+              (R.attribute("customHeight").as_bool() ? L.RowHeights : L.FittedRowHeights)[Row + 1] =
+                  R.attribute("ht").as_double();
             if (R.attribute("customFormat").as_bool()) L.RowStyles[Row + 1] = StyleOf(R.attribute("s"), [&] { return QStringLiteral("row %1").arg(Row + 1); });
             if (R.attribute("hidden").as_bool() || R.attribute("outlineLevel").as_int() > 0)
-              Add("hidden or grouped rows");
+              Add("hidden or grouped rows", QStringLiteral("row %1").arg(Row + 1));
           });
     } else if (Is(E, "cols")) {
       for (pugi::xml_node C = Child(E, "col"); C; C = C.next_sibling()) {
@@ -932,7 +1009,8 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
         const int Min = C.attribute("min").as_int(), Max = C.attribute("max").as_int();
         if (Min < 1 || Max < Min || Max > MaxColumn)
           SheetFail(QStringLiteral("column range %1 to %2 is not valid").arg(Min).arg(Max));
-        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0) Add("column formats");
+        if (C.attribute("hidden").as_bool() || C.attribute("outlineLevel").as_int() > 0)
+          Add("column formats", QStringLiteral("column ") + CellRefOf(0, Min - 1).chopped(1));
         if (C.attribute("style").as_int() > 0) {
           const int Style = StyleOf(C.attribute("style"),
                                     [&] { return QStringLiteral("column ") + CellRefOf(0, Min - 1).chopped(1); });
@@ -949,9 +1027,14 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       for (pugi::xml_node V = Child(E, "sheetView"); V; V = V.next_sibling()) {
         if (!Is(V, "sheetView")) continue;
         L.Zoom = V.attribute("zoomScale").as_int(0);
-        if ((V.attribute("showGridLines") && !V.attribute("showGridLines").as_bool()) ||
-            V.attribute("rightToLeft").as_bool() ||
-            (V.attribute("view") && String::fromUtf8(V.attribute("view").value()) != QLatin1String("normal")))
+        // what the sheet shows at the values a sheet has without them (the
+        // selected sheet, the place scrolled to and the zooms are no part of its look)
+        if (!AllAtDefault(V, {{"showGridLines", "true"}, {"showZeros", "true"}, {"showFormulas", "false"},
+                              {"showRowColHeaders", "true"}, {"showOutlineSymbols", "true"}, {"rightToLeft", "false"},
+                              {"defaultGridColor", "true"}, {"colorId", "64"}, {"view", "normal"},
+                              {"windowProtection", "false"}, {"showRuler", "true"}, {"showWhiteSpace", "true"}},
+                          {"tabSelected", "topLeftCell", "zoomScale", "zoomScaleNormal", "zoomScalePageLayoutView",
+                           "zoomScaleSheetLayoutView", "workbookViewId"}))
           Add("sheet view settings");
         if (const pugi::xml_node P = Child(V, "pane")) {
           const String State = String::fromUtf8(P.attribute("state").value());
@@ -968,7 +1051,7 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       std::array<int, 4> Range;
       if (!ParseRange(Ref, Range)) SheetFail(QStringLiteral("the auto filter's range \"%1\" is not valid").arg(Ref));
       L.FilterRow = Range[0], L.FilterCol = Range[1], L.FilterRows = Range[2], L.FilterCols = Range[3];
-      if (E.first_child()) Add("filter settings");
+      if (E.first_child()) Add("filter settings", PlaceOf(E.attribute("ref").value()));
     } else if (Is(E, "sheetPr")) {
       L.CodeName = String::fromUtf8(E.attribute("codeName").value());
       for (pugi::xml_node C = E.first_child(); C; C = C.next_sibling()) {
@@ -994,13 +1077,13 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
                          "firstPageNumber", "horizontalDpi", "verticalDpi", Attr(E, "id").name()}))
         Add("page settings");
     } else if (Is(E, "mergeCells")) {
-      Add("merged cells");
+      Add("merged cells", PlaceOf(Child(E, "mergeCell").attribute("ref").value()));
     } else if (Is(E, "conditionalFormatting")) {
       ReadCondFormats(E, L, Ids, SheetFail);
     } else if (Is(E, "dataValidations")) {
-      Add("data validation");
+      Add("data validation", PlaceOf(Child(E, "dataValidation").attribute("sqref").value()));
     } else if (Is(E, "hyperlinks")) {
-      Add("hyperlinks");
+      Add("hyperlinks", PlaceOf(Child(E, "hyperlink").attribute("ref").value()));
     } else if (Is(E, "headerFooter")) {
       ReadHeaderFooter(E, L);
     } else if (Is(E, "printOptions")) {
@@ -1010,16 +1093,29 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
     } else if (Is(E, "pageMargins")) {
       ReadPageMargins(E, L);
     } else if (Is(E, "legacyDrawing")) {
-      Add("comments");
+      // the shapes of notes (or of controls): the notes' first cell
+      const auto Notes = std::find_if(Linked.begin(), Linked.end(),
+                                      [](const auto& P) { return P.second == QLatin1String("comments"); });
+      Add("comments", Notes == Linked.end() ? String()
+                                            : PlaceOf(Child(Child(LinkedRoot(Notes->first), "commentList"), "comment")
+                                                          .attribute("ref")
+                                                          .value()));
     } else if (Is(E, "drawing")) {
-      std::string RelsBuf;  // Buf holds the sheet's parsed text
-      ReadDrawing(D->Zip, FFileName, ReadRels(D->Zip, FFileName, D->Sheets[size_t(Index)].Part, RelsBuf)
-                                         .value(String::fromUtf8(Attr(E, "id").value())), L);
+      ReadDrawing(D->Zip, FFileName, Rels.value(String::fromUtf8(Attr(E, "id").value())), L);
     } else if (Is(E, "picture")) {
       Add("pictures and drawings");
     } else if (Is(E, "tableParts")) {
-      if (Child(E, "tablePart")) Add("tables");
-    } else if (Is(E, "dimension") || Is(E, "sheetFormatPr") || Is(E, "phoneticPr") ||
+      if (const pugi::xml_node T = Child(E, "tablePart"))
+        Add("tables", PlaceOf(LinkedRoot(Rels.value(String::fromUtf8(Attr(T, "id").value()))).attribute("ref").value()));
+    } else if (Is(E, "sheetFormatPr")) {
+      L.BaseColWidth = E.attribute("baseColWidth").as_double(0);
+      L.DefaultColWidth = E.attribute("defaultColWidth").as_double(0);
+      L.DefaultRowHeight = E.attribute("defaultRowHeight").as_double(0);
+      L.CustomRowHeight = E.attribute("customHeight").as_bool();
+      // rows hidden, or of thick borders, unless they have a height or format of their own
+      if (E.attribute("zeroHeight").as_bool()) Add("hidden or grouped rows");
+      if (E.attribute("thickTop").as_bool() || E.attribute("thickBottom").as_bool()) Add("row formats");
+    } else if (Is(E, "dimension") || Is(E, "phoneticPr") ||
                Is(E, "ignoredErrors") || Is(E, "sheetCalcPr")) {
       // rebuilt on writing, or no part of the look
     } else if (Is(E, "extLst")) {
@@ -1028,6 +1124,10 @@ TXlsxSheetLook TXlsxWorkbook::ReadSheetLook(int Index, qint64 MaxCells) const {
       Add("other sheet settings");
     }
   }
+  // Pivot tables are linked to the sheet without an element of its own.
+  for (const auto& [Part, Kind] : Linked)
+    if (Kind == QLatin1String("pivotTable"))
+      Add("pivot tables", PlaceOf(Child(LinkedRoot(Part), "location").attribute("ref").value()));
   return L;
 }
 

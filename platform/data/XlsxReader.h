@@ -36,19 +36,38 @@ struct TXlsxBorder {
   bool operator==(const TXlsxBorder&) const = default;
 };
 
+// Colours read are 0xRRGGBB, or one of these: the automatic colour (none
+// given, "auto", the palette's system text colour), the theme's text colour
+// (the spreadsheet program's default font colour, which readers show as a
+// fixed black), or one given otherwise (another colour of the theme or palette).
+constexpr qint64 XlsxAutoColor = -1;
+constexpr qint64 XlsxOtherColor = -2;
+constexpr qint64 XlsxThemeTextColor = -3;
+
+// The workbook's default font: the font of its plain cells and of the cells
+// whose format names no font of its own, in which column widths are counted.
+struct TXlsxFont {
+  String Name = QStringLiteral("Calibri");
+  double Size = 11;  // points
+  qint64 Color = XlsxThemeTextColor;  // 0xRRGGBB, XlsxAutoColor or XlsxThemeTextColor
+  bool operator==(const TXlsxFont&) const = default;
+};
+
 // What a cell format shows, as far as it is read: number format, font (with
 // strike-through, super- and subscript), solid
 // fill, the border line of each side, wrapping, shrinking, alignments, indent,
 // text rotation and reading order. Other names what the format holds beyond that ("a
-// diagonal border", "a patterned fill"...), each once.
+// diagonal border", "a patterned fill"...), each once, and the settings a
+// writer of the format cannot keep together (an indent with a centred text,
+// shrinking with wrapping).
 struct TXlsxCellStyle {
   String NumberFormat;  // the format code; empty for General
   bool Bold = false, Italic = false, Underline = false;
   bool Strike = false;  // struck through
   int Script = 0;       // 0 on the line, 1 superscript, 2 subscript
-  String FontName;      // empty: the default font (Calibri)
-  double FontSize = 0;  // 0: the default size (11)
-  qint64 FontColor = -1;  // 0xRRGGBB; -1 automatic
+  String FontName;      // empty: the workbook's default font
+  double FontSize = 0;  // 0: the default font's size
+  qint64 FontColor = XlsxAutoColor;  // 0xRRGGBB; automatic or the theme's text colour: XlsxAutoColor
   qint64 FillColor = -1;  // 0xRRGGBB of a solid fill; -1 none
   std::array<TXlsxBorder, 4> Borders;  // left, right, top, bottom
   bool Wrap = false;
@@ -63,6 +82,11 @@ struct TXlsxCellStyle {
   QStringList Other;
 };
 
+// What a workbook or sheet holds beyond what is read, each with the first
+// place holding it: "cell B3", "cells A1:B2", "row 4", "column C" or a sheet
+// ("sheet \"Data\""); empty for the sheet or workbook as a whole.
+using TXlsxOther = std::vector<std::pair<String, String>>;
+
 // A sheet's cells with their formulas and formats, and its layout.
 struct TXlsxSheetLook {
   struct TCell {
@@ -73,7 +97,14 @@ struct TXlsxSheetLook {
   };
   std::vector<TCell> Cells;
   std::map<int, double> ColumnWidths;  // column from 1 -> width as stored
+  // The sheet's defaults as stored (0: not given): the width of columns
+  // without one of their own, the base width it derives from when it is not
+  // given (characters of the default font), and the height of rows without
+  // one of their own, set by hand when CustomRowHeight.
+  double DefaultColWidth = 0, BaseColWidth = 0, DefaultRowHeight = 0;
+  bool CustomRowHeight = false;
   std::map<int, double> RowHeights;    // row from 1 -> points, rows of their own height
+  std::map<int, double> FittedRowHeights;  // row from 1 -> points, the height the file gives a row fitted to its cells
   std::map<int, int> RowStyles;        // row from 1 -> style of a formatted row
   std::map<int, int> ColumnStyles;     // column from 1 -> style of a formatted column
   int FreezeRow = 0, FreezeCol = 0;    // rows and columns frozen
@@ -109,11 +140,10 @@ struct TXlsxSheetLook {
   };
   std::vector<TPicture> Pictures;
   String CodeName;                     // the sheet's name for macros; empty when unset
-  QStringList Other;                   // what the sheet holds beyond this
+  TXlsxOther Other;                    // what the sheet holds beyond this ("merged cells", "comments"...)
   // What the formats of its cells, rows and columns hold beyond what is read
-  // (the styles' Other), each with the first place holding it ("cell B3",
-  // "row 4", "column C").
-  std::vector<std::pair<String, String>> FormatsOther;
+  // (the styles' Other).
+  TXlsxOther FormatsOther;
 };
 
 // The number of the built-in number format with that code (the codes this
@@ -155,11 +185,16 @@ public:
   TXlsxSheetLook ReadSheetLook(int Index, qint64 MaxCells) const;
   // The workbook's cell formats, by index.
   const std::vector<TXlsxCellStyle>& CellStyles() const;
+  // The workbook's default font.
+  const TXlsxFont& DefaultFont() const;
   // The sheet selected when the workbook was saved (from 0).
   int ActiveSheet() const;
   // What the workbook holds beyond its sheets (defined names, hidden sheets,
-  // charts, comments, pivot tables, tables, links to other workbooks...).
-  const QStringList& WorkbookOther() const;
+  // charts, comments, pivot tables, tables, links to other workbooks...),
+  // with the name or sheet of the first where the workbook gives one. Charts,
+  // comments, pivot tables and tables are named here whether or not the
+  // sheet holding them names them with their cells too.
+  const TXlsxOther& WorkbookOther() const;
   // The macro project of an .xlsm (its bytes as stored), empty when none, and
   // the workbook's name for macros.
   QByteArray MacroProject() const;

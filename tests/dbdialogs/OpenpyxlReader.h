@@ -9,10 +9,13 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-// The workbook as openpyxl reads it: per sheet its cells (value, type, number
-// format, bold, font colour and size, fill, alignments (None at the default),
+// The workbook as openpyxl reads it: its default font (name, size and how
+// its colour is given: "auto" (also when it names none), "theme" or the
+// colour); per sheet its cells (value, type, number format, bold, font name,
+// colour, how the colour is given and size, fill, alignments (None at the default),
 // indent, text rotation, shrinking, the border of each side as style and
-// colour), column widths, the horizontal alignments of formatted columns, row
+// colour), column widths, the defaults of columns and rows (base and default
+// column width, default row height), the horizontal alignments of formatted columns, row
 // heights, panes, auto filter, conditional formats, zoom and page setup
 // (margins, headers and footers included; a value left out as its default);
 // formulas as written and, read again with data_only, their stored results;
@@ -33,6 +36,11 @@ def nondefault(v, d):  # None for a value at the default
     return None if v == d else v
 def dflt(v, d):  # a value the file leaves out at its default
     return d if v is None else v
+def kind(c):  # how a font's colour is given (none given: the automatic one)
+    return "auto" if c is None else c.rgb if c.type == "rgb" else "theme" if c.type == "theme" else \
+        "auto" if c.auto or (c.type == "indexed" and c.indexed == 64) else c.type
+f0 = wb._fonts[0]
+out["font"] = [f0.name, f0.sz, kind(f0.color)]
 for ws in wb.worksheets:
     cells = {}
     for row in ws.iter_rows():
@@ -43,7 +51,8 @@ for ws in wb.worksheets:
             if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
                 v = v.isoformat()
             cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "b": bool(c.font.b),
-                                   "color": rgb(c.font.color),
+                                   "color": rgb(c.font.color), "font": c.font.name,
+                                   "colorkind": kind(c.font.color),
                                    "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
                                    "border": c.border.left.style, "wrap": bool(c.alignment.wrap_text),
                                    "valign": nondefault(c.alignment.vertical, "bottom"),
@@ -70,6 +79,8 @@ for ws in wb.worksheets:
     pm = ws.page_margins
     out["sheets"].append({"name": ws.title, "cells": cells, "widthA": ws.column_dimensions["A"].width,
                           "widths": {k: d.width for k, d in ws.column_dimensions.items() if d.customWidth},
+                          "defaults": [ws.sheet_format.baseColWidth, ws.sheet_format.defaultColWidth,
+                                       ws.sheet_format.defaultRowHeight],
                           "colalign": {k: d.alignment.horizontal for k, d in ws.column_dimensions.items() if d.has_style},
                           "heights": {str(k): d.height for k, d in ws.row_dimensions.items() if d.height},
                           "panes": ws.freeze_panes, "filter": ws.auto_filter.ref, "cf": cf,

@@ -5,6 +5,7 @@
 
 #include "DBGrids.h"
 #include "ExportFixture.h"
+#include "LibreOfficeLook.h"
 #include "OpenpyxlReader.h"
 #include "../reports/ReportTestImages.h"
 #include "vDBGrid.h"
@@ -354,6 +355,17 @@ protected:
     ASSERT_TRUE(P.waitForFinished(30000));
     ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
   }
+  // Each cell of a sheet read before (Was, its cells by reference) is as it
+  // was in the sheet read afterwards (Is).
+  static void ExpectCellsAsTheyWere(const QJsonObject& Was, const QJsonObject& Is) {
+    const QJsonObject WasCells = Was[QStringLiteral("cells")].toObject();
+    const QJsonObject IsCells = Is[QStringLiteral("cells")].toObject();
+    for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
+      EXPECT_EQ(IsCells[It.key()], It.value())
+          << Is[QStringLiteral("name")].toString().toStdString() << " " << It.key().toStdString() << ": "
+          << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
+          << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
+  }
   // A copy of a fixture workbook in the test folder.
   String Copy(const char* Name) {
     const String To = Path(QString::fromLatin1(Name));
@@ -399,7 +411,9 @@ TEST_F(XlsExisting, AWorkbookHoldingMoreIsNotSavedOverAndStaysAsItWas) {
     const char* Name;
     const char* Named;  // in the message
   };
-  const Case Cases[] = {{"chart.xlsx", "charts"}, {"comment.xlsx", "comments"}, {"merged.xlsx", "merged cells"}};
+  const Case Cases[] = {{"chart.xlsx", "charts (cell E2 of sheet \"Data\")"},
+                        {"comment.xlsx", "comments (cell A2 of sheet \"Data\")"},
+                        {"merged.xlsx", "merged cells (cells A1:B1 of sheet \"Data\")"}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Named);
     const String File = Copy(C.Name);
@@ -753,6 +767,95 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
   EXPECT_EQ(Last[3].toArray(), QJsonArray({QStringLiteral("double"), QStringLiteral("FF00FF00")}));
 }
 
+// A workbook's default font and its sheets' default column widths and row
+// heights come back as written, for default fonts of each kind of colour
+// (the automatic one, a colour of its own, the theme's text colour) and the
+// spreadsheet program's own; so do the fonts of cells that leave their font
+// to the default, name another (the program's own among them) or a colour,
+// a column formatted as a whole without a width of its own (as wide as the
+// sheet's other columns), and a row of the program's default height in a
+// sheet of another.
+TEST(XlsModelRoundTrip, DefaultFontsWidthsAndHeightsComeBackAsWritten) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  struct Case {
+    TXLSFont Font;
+    const char* ColorKind;  // as openpyxl reads the default font's colour and an automatic cell's
+  };
+  const Case Cases[] = {
+      {{QStringLiteral("Arial"), 10, clNone}, "auto"},
+      {{QStringLiteral("DejaVu Sans"), 10.5, TColor(0x996633)}, "auto"},
+      {{QStringLiteral("Times New Roman"), 12, clWindowText}, "theme"},
+      {TXLSFont(), "theme"},
+  };
+  const TXLSSheetDefaults Defaults[] = {{11.53515625, 0, 12.8, false}, {0, 10, 18, true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Font.Name.toStdString());
+    TXLSWorkbook W;
+    W.DefaultFont() = K.Font;
+    W.Add(QStringLiteral("Second"));
+    for (int N = 1; N <= 2; ++N) {
+      TXLSWorksheet* S = W.Sheet(N);
+      S->Defaults() = Defaults[N - 1];
+      for (int R = 1; R <= 6; ++R) S->SetValue(R, 1, Variant(QStringLiteral("x")));
+      S->Cell(2, 1).Bold = true;
+      S->Cell(3, 1).FontName = QStringLiteral("Calibri"), S->Cell(3, 1).FontSize = 11;  // the program's own font
+      S->Cell(3, 1).FillColor = TColor(0x00FFFF);
+      S->Cell(4, 1).FontColor = TColor(0x0000FF);
+      S->Cell(5, 1).FillColor = TColor(0x800000);  // dark, and the automatic colour on it
+      S->Cell(6, 1).FontName = QStringLiteral("Courier New");
+      TXLSCell Centred;
+      Centred.HAlign = TXLSHAlign::Center;
+      S->SetColumnFormat(3, Centred);
+      S->SetRowHeight(7, XLSDefaultRowHeight);
+    }
+    const String File = Dir.filePath(QStringLiteral("defaults.xlsx"));
+    W.SaveAs(File);
+    const auto R = TXLSWorkbook::Open(File);
+    EXPECT_TRUE(R->Losses().isEmpty()) << R->Losses().join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(R->DefaultFont(), K.Font);
+    const QJsonObject Book = ReadWithOpenpyxl(File);
+    EXPECT_EQ(Book[QStringLiteral("font")].toArray(),
+              QJsonArray({K.Font.Name, K.Font.Size,
+                          K.Font.Color == clNone || K.Font.Color == clWindowText
+                              ? QJsonValue(QLatin1String(K.ColorKind))
+                              : QJsonValue(QStringLiteral("FF336699"))}));
+    for (int N = 1; N <= 2; ++N) {
+      SCOPED_TRACE(N);
+      const TXLSWorksheet* S = R->Sheet(N);
+      const TXLSSheetDefaults& D = S->Defaults();
+      EXPECT_EQ(std::tie(D.ColumnWidth, D.BaseColumnWidth, D.RowHeight, D.RowHeightSet),
+                std::tie(Defaults[N - 1].ColumnWidth, Defaults[N - 1].BaseColumnWidth, Defaults[N - 1].RowHeight,
+                         Defaults[N - 1].RowHeightSet));
+      EXPECT_NEAR(S->ColumnWidth(3), S->DefaultColumnWidth(), 1.0 / 7);
+      EXPECT_EQ(S->RowHeight(7), XLSDefaultRowHeight);
+      EXPECT_EQ(S->RowHeight(8), Defaults[N - 1].RowHeight);
+      // (a plain cell takes a default font's colour of its own as its own)
+      const TXLSCell* Plain = S->FindCell(1, 1);
+      EXPECT_TRUE(Plain->FontName.isEmpty() && Plain->FontSize == 0 && !Plain->Bold);
+      EXPECT_TRUE(S->FindCell(2, 1)->Bold);
+      EXPECT_EQ(S->FindCell(2, 1)->FontName, String());
+      const TXLSCell* Own = S->FindCell(3, 1);
+      EXPECT_EQ(Own->FontName.isEmpty() ? K.Font.Name : Own->FontName, QStringLiteral("Calibri"));
+      EXPECT_EQ(Own->FontSize > 0 ? Own->FontSize : K.Font.Size, 11);
+      EXPECT_EQ(S->FindCell(4, 1)->FontColor, TColor(0x0000FF));
+      EXPECT_EQ(S->FindCell(5, 1)->FontColor, clNone);
+      EXPECT_EQ(S->FindCell(6, 1)->FontName, QStringLiteral("Courier New"));
+      EXPECT_EQ(S->FindCell(6, 1)->FontSize, 0);
+      const QJsonObject Sheet = Book[QStringLiteral("sheets")].toArray()[N - 1].toObject();
+      for (const char* Ref : {"A1", "A2", "A5"}) {
+        SCOPED_TRACE(Ref);
+        EXPECT_EQ(SheetV(Sheet, Ref, "font"), QJsonValue(K.Font.Name));
+        EXPECT_EQ(SheetV(Sheet, Ref, "size"), QJsonValue(K.Font.Size));
+      }
+      EXPECT_EQ(SheetV(Sheet, "A5", "colorkind"), QJsonValue(QLatin1String(K.ColorKind)));
+      EXPECT_EQ(SheetV(Sheet, "A3", "font"), QJsonValue(QStringLiteral("Calibri")));
+      EXPECT_EQ(SheetV(Sheet, "A3", "size"), QJsonValue(11));
+      EXPECT_EQ(SheetV(Sheet, "A6", "size"), QJsonValue(K.Font.Size));
+    }
+  }
+}
+
 // Workbooks other programs wrote take rows and keep their page settings as
 // they were, on every sheet: one LibreOffice saved (margins, paper, the first
 // page's number, a header and a footer, and the page settings LibreOffice
@@ -842,15 +945,7 @@ TEST_F(XlsExisting, LibreOfficeCellFormatsAreKeptWhenRowsAreAdded) {
   // Every cell of every sheet as it was, but for the rows added.
   const QJsonArray Was = Before[QStringLiteral("sheets")].toArray(), Is = After[QStringLiteral("sheets")].toArray();
   ASSERT_EQ(Is.size(), 2);
-  for (qsizetype I = 0; I < Was.size(); ++I) {
-    const QJsonObject WasCells = Was[I].toObject()[QStringLiteral("cells")].toObject();
-    const QJsonObject IsCells = Is[I].toObject()[QStringLiteral("cells")].toObject();
-    for (auto It = WasCells.begin(); It != WasCells.end(); ++It)
-      EXPECT_EQ(IsCells[It.key()], It.value())
-          << Is[I].toObject()[QStringLiteral("name")].toString().toStdString() << " " << It.key().toStdString() << ": "
-          << QJsonDocument(IsCells[It.key()].toObject()).toJson(QJsonDocument::Compact).toStdString() << " was "
-          << QJsonDocument(It.value().toObject()).toJson(QJsonDocument::Compact).toStdString();
-  }
+  for (qsizetype I = 0; I < Was.size(); ++I) ExpectCellsAsTheyWere(Was[I].toObject(), Is[I].toObject());
   EXPECT_EQ(SheetV(Is[1].toObject(), "A1", "halign"), QJsonValue(QStringLiteral("justify")));
   EXPECT_EQ(SheetV(Is[1].toObject(), "A2", "halign"), QJsonValue(QStringLiteral("distributed")));
   // a column formatted as a whole stays so
@@ -859,24 +954,168 @@ TEST_F(XlsExisting, LibreOfficeCellFormatsAreKeptWhenRowsAreAdded) {
   EXPECT_EQ(Is[1].toObject()[QStringLiteral("colalign")].toObject(), Centred);
 }
 
+// Workbooks LibreOffice saved in three locales, with their default fonts
+// (Arial, or DejaVu Sans in Japanese, at 10 points in the automatic colour),
+// default column widths (11.5 or 10.1 characters) and row heights (12.8
+// points), take a bold title row and a record, and keep their defaults on
+// every sheet as openpyxl and LibreOffice read them: the cells they held
+// look as they did (the automatic colour of a text on a dark fill too), the
+// columns without a width of their own keep the default width, and the
+// rows added show the default font.
+TEST_F(XlsExisting, LibreOfficeDefaultsAreKeptWhenRowsAreAdded) {
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}}, {{"nib", 0.75}});
+  struct Case {
+    const char* Name;  // of the fixture libreoffice_defaults_<Name>.xlsx
+    QJsonArray Font, Defaults;
+  };
+  const Case Cases[] = {
+      {"de", {QStringLiteral("Arial"), 10, QStringLiteral("auto")}, {8, 11.53515625, 12.8}},
+      {"fr", {QStringLiteral("Arial"), 10, QStringLiteral("auto")}, {8, 11.53515625, 12.8}},
+      {"ja", {QStringLiteral("DejaVu Sans"), 10, QStringLiteral("auto")}, {8, 10.08203125, 12.8}},
+  };
+  QStringList Files;  // each fixture as it was and with the rows added, for LibreOffice
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String Name = QStringLiteral("libreoffice_defaults_%1.xlsx").arg(QLatin1String(C.Name));
+    const String File = Copy(Name.toLatin1().constData());
+    const String Was = Path(QStringLiteral("was_%1.xlsx").arg(QLatin1String(C.Name)));
+    QFile::remove(Was);
+    ASSERT_TRUE(QFile::copy(File, Was));
+    Files << Was << File;
+    const QJsonObject Before = ReadWithOpenpyxl(File);
+    X->SetExportFile(File);
+    X->SetStartRow(1);
+    X->SetOptions({xleAddToExistingRows, xleExportTitles, xleBoldTitles});
+    ASSERT_TRUE(X->ExportDBTable(D.get()));
+    const QJsonObject After = ReadWithOpenpyxl(File);
+    EXPECT_EQ(Before[QStringLiteral("font")].toArray(), C.Font);
+    EXPECT_EQ(After[QStringLiteral("font")].toArray(), C.Font);
+    const QJsonArray WasSheets = Before[QStringLiteral("sheets")].toArray();
+    const QJsonArray IsSheets = After[QStringLiteral("sheets")].toArray();
+    ASSERT_EQ(IsSheets.size(), 2);
+    for (qsizetype I = 0; I < WasSheets.size(); ++I) {
+      const QJsonObject Was = WasSheets[I].toObject(), Is = IsSheets[I].toObject();
+      SCOPED_TRACE(Is[QStringLiteral("name")].toString().toStdString());
+      EXPECT_EQ(Was[QStringLiteral("defaults")].toArray(), C.Defaults);
+      EXPECT_EQ(Is[QStringLiteral("defaults")].toArray(), C.Defaults);
+      // the file keeps whole pixels of the columns' own widths
+      const QJsonObject WasWidths = Was[QStringLiteral("widths")].toObject();
+      ASSERT_EQ(Is[QStringLiteral("widths")].toObject().keys(), WasWidths.keys());
+      for (auto It = WasWidths.begin(); It != WasWidths.end(); ++It)
+        EXPECT_NEAR(Is[QStringLiteral("widths")][It.key()].toDouble(), It.value().toDouble(), 1.0 / 7) << It.key().toStdString();
+      ExpectCellsAsTheyWere(Was, Is);
+    }
+    // what the fixture holds
+    const QJsonObject S = Sheet0(After);
+    EXPECT_EQ(SheetV(S, "C2", "fill"), QJsonValue(QStringLiteral("FF000080")));
+    EXPECT_EQ(SheetV(S, "C2", "colorkind"), QJsonValue(QStringLiteral("auto")));
+    EXPECT_EQ(SheetV(S, "B3", "color"), QJsonValue(QStringLiteral("FFFF0000")));
+    EXPECT_EQ(SheetV(S, "A2", "halign"), QJsonValue(QStringLiteral("right")));
+    EXPECT_GT(SheetV(S, "A2", "indent").toDouble(), 0);
+    // the rows added: a bold title in the default font, a record in it
+    EXPECT_EQ(SheetV(S, "A4"), QJsonValue(QStringLiteral("Item")));
+    EXPECT_TRUE(SheetV(S, "A4", "b").toBool());
+    EXPECT_EQ(SheetV(S, "B5"), QJsonValue(0.75));
+    for (const char* Ref : {"A4", "A5", "B5"}) {
+      SCOPED_TRACE(Ref);
+      EXPECT_EQ(SheetV(S, Ref, "font"), C.Font[0]);
+      EXPECT_EQ(SheetV(S, Ref, "size"), C.Font[1]);
+      EXPECT_EQ(SheetV(S, Ref, "colorkind"), C.Font[2]);
+    }
+  }
+
+  // Written over, a sheet keeps its defaults, and its rows lose the heights
+  // fitted to the cells that were there (12.8, and 15 for a 12 point font).
+  {
+    const String File = Path(QStringLiteral("over.xlsx"));
+    QFile::remove(File);
+    ASSERT_TRUE(QFile::copy(Path(QStringLiteral("was_de.xlsx")), File));
+    EXPECT_EQ(Sheet0(ReadWithOpenpyxl(File))[QStringLiteral("heights")],
+              QJsonObject({{QStringLiteral("1"), 12.8}, {QStringLiteral("2"), 12.8}, {QStringLiteral("3"), 15}}));
+    X->SetExportFile(File);
+    X->SetStartRow(1);
+    X->SetOptions({xleExportTitles});
+    ASSERT_TRUE(X->ExportDBTable(D.get()));
+    const QJsonObject S = Sheet0(ReadWithOpenpyxl(File));
+    EXPECT_EQ(SheetV(S, "A2"), QJsonValue(QStringLiteral("nib")));
+    EXPECT_EQ(S[QStringLiteral("defaults")].toArray(), Cases[0].Defaults);
+    EXPECT_EQ(S[QStringLiteral("heights")], QJsonObject());
+  }
+
+  // As LibreOffice shows them: the cells, columns and rows that were there,
+  // as they were; the rows added in the default font.
+  const QJsonObject Looks = ReadWithLibreOffice(Files, Path(QStringLiteral("lo")));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QJsonArray Was = Looks[QStringLiteral("was_%1").arg(QLatin1String(C.Name))].toArray();
+    const QJsonArray Is = Looks[QStringLiteral("libreoffice_defaults_%1").arg(QLatin1String(C.Name))].toArray();
+    ASSERT_EQ(Was.size(), 2);
+    ASSERT_EQ(Is.size(), 2);
+    for (qsizetype I = 0; I < Was.size(); ++I) {
+      const QJsonObject W = Was[I].toObject(), S = Is[I].toObject();
+      SCOPED_TRACE(W[QStringLiteral("name")].toString().toStdString());
+      // widths and heights in inches, to a pixel at 96 to the inch (the file
+      // keeps whole pixels of widths; LibreOffice shows the heights of a
+      // workbook it did not write in whole pixels)
+      auto Near = [](const QJsonValue& Is, const QJsonValue& Was, const char* What, const String& Which) {
+        EXPECT_NEAR(Is.toString().chopped(2).toDouble(), Was.toString().chopped(2).toDouble(), 1.0 / 96)
+            << What << " " << Which.toStdString() << ": " << Is.toString().toStdString() << " was "
+            << Was.toString().toStdString();
+      };
+      const QJsonArray WasCols = W[QStringLiteral("cols")].toArray(), IsCols = S[QStringLiteral("cols")].toArray();
+      ASSERT_EQ(IsCols.size(), WasCols.size());
+      for (qsizetype K = 0; K < WasCols.size(); ++K) Near(IsCols[K], WasCols[K], "column", QString::number(K + 1));
+      const QJsonObject WasRows = W[QStringLiteral("rows")].toObject(), IsRows = S[QStringLiteral("rows")].toObject();
+      for (const char* Row : {"1", "2", "3", "20"})
+        if (WasRows.contains(QLatin1String(Row)))  // (LibreOffice lists no rows after a sheet's last one)
+          Near(IsRows[QLatin1String(Row)], WasRows[QLatin1String(Row)], "row", QLatin1String(Row));
+      ExpectCellsAsTheyWere(W, S);
+    }
+    const QJsonObject Cells = Is[0].toObject()[QStringLiteral("cells")].toObject();
+    for (const char* Ref : {"A4", "A5", "B5"}) {
+      const QJsonObject Added = Cells[QLatin1String(Ref)].toObject();
+      SCOPED_TRACE(Ref);
+      EXPECT_EQ(Added[QStringLiteral("style:font-name")].toString(), C.Font[0].toString());
+      EXPECT_EQ(Added[QStringLiteral("fo:font-size")].toString(), QStringLiteral("%1pt").arg(C.Font[1].toInt()));
+      EXPECT_EQ(Added[QStringLiteral("color")].toString(), QStringLiteral("auto"));
+    }
+    EXPECT_EQ(Cells[QStringLiteral("A4")].toObject()[QStringLiteral("fo:font-weight")].toString(), QStringLiteral("bold"));
+  }
+}
+
 // A format the workbook cannot keep still stops the export, naming the format,
-// the cell and the sheet, and the file stays as it was.
+// the cell and the sheet, and the file stays as it was: a diagonal border in
+// a workbook openpyxl wrote; in one LibreOffice saved, a centred text with an
+// indent (which would be aligned left) and a wrapped text that is also shrunk
+// (which would no longer be shrunk).
 TEST_F(XlsExisting, AFormatThatCannotBeKeptIsNamedWithItsCell) {
   auto D = MakeTable({{"Item", ftWideString, 10}}, {{"ink"}});
-  const String File = Path(QStringLiteral("diagonal.xlsx"));
+  const String Diagonal = Path(QStringLiteral("diagonal.xlsx"));
   ASSERT_NO_FATAL_FAILURE(WriteWithOpenpyxl(
-      File, "ws['B1'].alignment = Alignment(horizontal='right')\n"
-            "o = wb.create_sheet('Notes'); o['D7'] = 'x'; o['D7'].border = Border(diagonal=Side(style='thin'), diagonalUp=True)"));
-  const QByteArray Before = Bytes(File);
-  X->SetExportFile(File);
-  X->SetOptions({xleAddToExistingRows});
-  QStringList Texts;
-  ExpectErrorDialog(&Texts);
-  EXPECT_FALSE(X->ExportDBTable(D.get()));
-  ASSERT_EQ(Texts.size(), 2);
-  EXPECT_TRUE(Texts[1].contains(QStringLiteral("cell formats (a diagonal border in cell D7 of sheet \"Notes\")")))
-      << Texts[1].toStdString();
-  EXPECT_EQ(Bytes(File), Before);
+      Diagonal, "ws['B1'].alignment = Alignment(horizontal='right')\n"
+                "o = wb.create_sheet('Notes'); o['D7'] = 'x'; o['D7'].border = Border(diagonal=Side(style='thin'), diagonalUp=True)"));
+  struct Case {
+    String File;
+    QStringList Named;
+  };
+  const Case Cases[] = {
+      {Diagonal, {QStringLiteral("cell formats (a diagonal border in cell D7 of sheet \"Notes\")")}},
+      {Copy("libreoffice_unkept.xlsx"),
+       {QStringLiteral("cell formats (an indent with the horizontal alignment \"center\" in cell B2 of sheet \"Notes\")"),
+        QStringLiteral("cell formats (a shrunk text that is also wrapped in cell C3 of sheet \"Notes\")")}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.File.toStdString());
+    const QByteArray Before = Bytes(C.File);
+    X->SetExportFile(C.File);
+    X->SetOptions({xleAddToExistingRows});
+    QStringList Texts;
+    ExpectErrorDialog(&Texts);
+    EXPECT_FALSE(X->ExportDBTable(D.get()));
+    ASSERT_EQ(Texts.size(), 2);
+    for (const String& Named : C.Named) EXPECT_TRUE(Texts[1].contains(Named)) << Texts[1].toStdString();
+    EXPECT_EQ(Bytes(C.File), Before);
+  }
 }
 
 // What a workbook holds beyond what the model keeps is named, so that saving
@@ -890,7 +1129,17 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
       {"ws.freeze_panes = 'B2'; ws.column_dimensions['A'].width = 20; ws['A1'].font = Font(bold=True, color='FF0000')",
        ""},
       // alignments, indents, turned texts, borders of some sides, fractional font sizes are kept
-      {"ws['A1'].alignment = Alignment(horizontal='center', vertical='justify', indent=1, textRotation=135)", ""},
+      {"ws['A1'].alignment = Alignment(horizontal='center', vertical='justify', textRotation=135); "
+       "ws['A2'].alignment = Alignment(horizontal='distributed', indent=2)",
+       ""},
+      // but for indents of texts neither left, right nor distributed, and shrunk texts wrapped or filled
+      {"ws['A2'].alignment = Alignment(horizontal='center', vertical='top', indent=1)",
+       "cell formats (an indent with the horizontal alignment \"center\" in cell A2 of sheet \"Sheet\")"},
+      {"ws['B1'].alignment = Alignment(indent=1)", "cell formats (an indent with the horizontal alignment \"general\" in cell B1"},
+      {"ws['A3'].alignment = Alignment(wrap_text=True, shrink_to_fit=True)",
+       "cell formats (a shrunk text that is also wrapped in cell A3"},
+      {"ws['A3'].alignment = Alignment(horizontal='fill', shrink_to_fit=True)",
+       "cell formats (a shrunk text with the horizontal alignment \"fill\" in cell A3"},
       {"ws['A1'].border = Border(left=Side(style='thick'), bottom=Side(style='mediumDashDot', color='00FF00'))", ""},
       {"ws['B2'].font = Font(size=10.5, name='Arial'); ws['B3'].alignment = Alignment(shrink_to_fit=True)", ""},
       // a format beyond them is named with the first cell holding it
@@ -909,15 +1158,38 @@ TEST_F(XlsExisting, WhatIsNotKeptIsNamed) {
       {"ws['A2'].font = Font(u='double')", "cell formats (a double underline in cell A2"},
       {"from openpyxl.styles import Protection\nws['A1'].protection = Protection(locked=False)",
        "cell formats (cell protection in cell A1"},
-      {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows"},
-      {"ws.sheet_view.showGridLines = False", "sheet view settings"},
-      {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks"},
+      {"ws.row_dimensions[2].hidden = True", "hidden or grouped rows (row 2 of sheet \"Sheet\")"},
+      {"ws.sheet_view.showGridLines = False", "sheet view settings (sheet \"Sheet\")"},
+      {"ws.sheet_view.showZeros = False", "sheet view settings"},
+      {"ws.sheet_view.showRowColHeaders = False", "sheet view settings"},
+      {"ws.sheet_view.showFormulas = True", "sheet view settings"},
+      // where the sheet is scrolled to and its other zooms are no part of its look
+      {"ws.sheet_view.topLeftCell = 'B3'; ws.sheet_view.zoomScaleNormal = 120", ""},
+      // the default column width and row height are kept; rows hidden by default are named
+      {"ws.sheet_format.defaultColWidth = 12.5; ws.sheet_format.baseColWidth = 10; "
+       "ws.sheet_format.defaultRowHeight = 18; ws.sheet_format.customHeight = True",
+       ""},
+      {"ws.sheet_format.zeroHeight = True", "hidden or grouped rows"},
+      {"ws['A1'].hyperlink = 'https://example.org'", "hyperlinks (cell A1 of sheet \"Sheet\")"},
       {"ws.conditional_formatting.add('B1:B3', CellIsRule(operator='equal', formula=['1'], font=Font(bold=True)))",
-       "conditional formats"},
-      {"ws.sheet_properties.tabColor = 'FF0000'", "tab colours"},
+       "conditional formats (cells B1:B3 of sheet \"Sheet\")"},
+      {"ws.sheet_properties.tabColor = 'FF0000'", "tab colours (sheet \"Sheet\")"},
       {"ws['C1'] = '=B1*2'", ""},
-      {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}", "shared or array formulas"},
-      {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets"},
+      {"ws['C1'] = '=B1*2'; ws.formula_attributes['C1'] = {'t': 'array', 'ref': 'C1'}",
+       "shared or array formulas (cell C1 of sheet \"Sheet\")"},
+      {"wb.create_sheet('Hidden').sheet_state = 'hidden'", "hidden sheets (sheet \"Hidden\")"},
+      // each with the first place holding it, on whichever sheet
+      {"from openpyxl.comments import Comment\nws['B3'].comment = Comment('a note', 'someone')",
+       "comments (cell B3 of sheet \"Sheet\")"},
+      {"from openpyxl.worksheet.datavalidation import DataValidation\n"
+       "o = wb.create_sheet('Other'); v = DataValidation(type='whole'); o.add_data_validation(v); v.add('B2:B3')",
+       "data validation (cells B2:B3 of sheet \"Other\")"},
+      {"from openpyxl.worksheet.table import Table\nws.add_table(Table(displayName='Items', ref='A1:B3'))",
+       "tables (cells A1:B3 of sheet \"Sheet\")"},
+      {"from openpyxl.workbook.defined_name import DefinedName\n"
+       "wb.defined_names.append(DefinedName('Total', attr_text='Sheet!$B$1:$B$3'))",
+       "named ranges (\"Total\")"},
+      {"ws.print_area = 'A1:B2'", "print areas and titles (sheet \"Sheet\")"},
       // page settings: margins, the first page's number, a header and a footer
       // of every page are kept; values a sheet has without them are no settings
       {"ws.page_margins = PageMargins(left=1.25, top=1); ws.page_setup.firstPageNumber = 3; "

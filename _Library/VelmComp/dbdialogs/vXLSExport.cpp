@@ -411,11 +411,11 @@ void TvXLSExport::PrintOut() {
     const int Margin = P->Resolution() / 2;
     const int CharW = Cv->TextWidth(QStringLiteral("0"));
     const int LineH = Cv->TextHeight(QStringLiteral("Ag")) * 14 / 10;
-    // Column edges from the widths (in characters), the default width 8.43.
+    // Column edges from the widths (in characters), the sheet's default for a column without one.
     std::vector<int> X(size_t(std::max(0, Cols)) + 1, Margin);
     for (int C = 0; C < Cols; ++C) {
       const double W = S->ColumnWidth(Col0 + C);
-      X[size_t(C) + 1] = X[size_t(C)] + int((W > 0 ? W : 8.43) * CharW) + CharW;
+      X[size_t(C) + 1] = X[size_t(C)] + int((W > 0 ? W : S->DefaultColumnWidth()) * CharW) + CharW;
     }
     int Y = Margin;
     for (int R = 0; R < Rows; ++R) {
@@ -1226,7 +1226,7 @@ String TvXLSExport::PictureExport(TField* Field, int Row, int Col) {
     // row only grows. Both in the file's own units, so that the picture and its
     // margins lie within its cell (ColWidthPixelRatio and RowHeightPixelRatio
     // are another program's screen measures, smaller than the file's).
-    const double ColW = S->ColumnWidth(Col) > 0 ? S->ColumnWidth(Col) : 8.43;
+    const double ColW = S->ColumnWidth(Col) > 0 ? S->ColumnWidth(Col) : S->DefaultColumnWidth();
     if (FPicExported == 0 || ColW < XLSColumnWidthOfPixels(W)) S->SetColumnWidth(Col, XLSColumnWidthOfPixels(W));
     if (S->RowHeight(Row) < XLSRowHeightOfPixels(H)) S->SetRowHeight(Row, std::min(409.0, XLSRowHeightOfPixels(H)));
     QImage Image = FPic->Graphic()->ToImage();

@@ -30,6 +30,18 @@ double XLSColumnWidthOfPixels(int Pixels) {
   return Pixels < 12 ? Pixels / 12.0 : (Pixels - 5) / 7.0;
 }
 
+namespace {
+
+// The column width (in characters) whose stored width the file holds: the
+// writer stores a width W as whole pixels (W * 7 + 5 from one character on,
+// W * 12 below) over 7, so this is the width that writes the same again.
+double ColumnWidthOfStored(double Stored) {
+  const double Pixels = std::round(Stored * 7);
+  return Pixels < 12 ? Pixels / 12 : (Pixels - 5) / 7;
+}
+
+}  // namespace
+
 // ---- sheet ----
 
 TXLSCell& TXLSWorksheet::Cell(int Row, int Col) {
@@ -72,6 +84,15 @@ double TXLSWorksheet::FormulaResult(const String& Formula) const {
   return Total;
 }
 
+void TXLSWorksheet::Clear() {
+  FCells.clear();
+  FCondFormats.clear();
+  for (auto It = FRows.begin(); It != FRows.end();) {
+    if (It->second.Fitted) It->second.Height = 0, It->second.Fitted = false;
+    It = It->second.Height == 0 && It->second.VAlign == TXLSVAlign::None ? FRows.erase(It) : std::next(It);
+  }
+}
+
 void TXLSWorksheet::UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const {
   Row = Col = RowCount = ColCount = 0;
   if (FCells.empty()) return;
@@ -90,16 +111,26 @@ double TXLSWorksheet::ColumnWidth(int Col) const {
   return It == FColWidths.end() ? 0 : It->second;
 }
 
-void TXLSWorksheet::SetRowHeight(int Row, double Height) {
+double TXLSWorksheet::DefaultColumnWidth() const {
+  if (FDefaults.ColumnWidth > 0) return ColumnWidthOfStored(FDefaults.ColumnWidth);
+  if (FDefaults.BaseColumnWidth <= 0) return XLSDefaultColumnWidth;
+  // The base width's digits (7 pixels each) and 5 pixels of padding, taken up
+  // to whole 8 pixels (8 characters are the usual 8.43).
+  return XLSColumnWidthOfPixels(int(std::ceil((FDefaults.BaseColumnWidth * 7 + 5) / 8) * 8));
+}
+
+void TXLSWorksheet::SetRowHeight(int Row, double Height, bool Fitted) {
   XLSCheckCellPlace(Row, 1);
   if (Height < 0 || Height > 409)
     throw EXLSModelError(QStringLiteral("The row height %1 is outside 0 to 409 points.").arg(Height));
   FRows[Row].Height = Height;
+  FRows[Row].Fitted = Fitted && Height > 0;
 }
 
 double TXLSWorksheet::RowHeight(int Row) const {
   const auto It = FRows.find(Row);
-  return It == FRows.end() || It->second.Height <= 0 ? XLSDefaultRowHeight : It->second.Height;
+  if (It != FRows.end() && It->second.Height > 0) return It->second.Height;
+  return FDefaults.RowHeight > 0 ? FDefaults.RowHeight : XLSDefaultRowHeight;
 }
 
 double TXLSWorksheet::FitRowHeight(int Row) const {
@@ -110,7 +141,7 @@ double TXLSWorksheet::FitRowHeight(int Row) const {
     if (C.WrapText && C.Value.IsString()) {
       // Each paragraph takes as many lines as the column's width in characters divides it into.
       const double W = ColumnWidth(It->first.second);
-      const int PerLine = std::max(1, int((W > 0 ? W : 8.43) - 1));
+      const int PerLine = std::max(1, int((W > 0 ? W : DefaultColumnWidth()) - 1));
       Lines = 0;
       for (const QStringView P : QStringView(C.Value.StringView()).split(u'\n'))
         Lines += std::max<int>(1, int((P.size() + PerLine - 1) / PerLine));
@@ -175,11 +206,13 @@ void TXLSWorkbook::Delete(int Index) {
 
 namespace {
 
-// Row heights and row alignments.
+// Row heights and row alignments (a row without a height of its own is
+// given the library's default, which it writes as none).
 void WriteRows(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& Formats, const String& FileName) {
   for (const auto& [R, Info] : S.Rows())
-    XLSCheckWrite(worksheet_set_row(WS, lxw_row_t(R - 1), S.RowHeight(R), Formats.Row(Info.VAlign)), FileName,
-                  QStringLiteral("row %1").arg(R));
+    XLSCheckWrite(worksheet_set_row(WS, lxw_row_t(R - 1), Info.Height > 0 ? Info.Height : LXW_DEF_ROW_HEIGHT,
+                                    Formats.Row(Info.VAlign)),
+                  FileName, QStringLiteral("row %1").arg(R));
 }
 
 void WritePictures(lxw_worksheet* WS, const TXLSWorksheet& S, const String& FileName) {
@@ -272,19 +305,101 @@ std::string FixNumberTexts(const std::string& In, const TNumberTexts& Texts, con
   return Out;
 }
 
-void FixNumberTextsInPackage(const String& Package, const std::vector<TNumberTexts>& Sheets, const String& FileName) {
-  std::vector<std::string> Names;
-  std::vector<const TNumberTexts*> Noted;
-  for (size_t I = 0; I < Sheets.size(); ++I)
-    if (!Sheets[I].empty()) {
-      Names.push_back("xl/worksheets/sheet" + std::to_string(I + 1) + ".xml");
-      Noted.push_back(&Sheets[I]);
+// A number as the package's markup writes it.
+std::string MarkupNumber(double Value) {
+  char Text[32];
+  return std::string(Text, size_t(FloatToShortestText(Value, Text)));
+}
+
+// Whether the sheet's defaults differ from the library's, which writes none
+// but a row height of XLSDefaultRowHeight.
+bool OwnDefaults(const TXLSSheetDefaults& D) {
+  return D.ColumnWidth > 0 || D.BaseColumnWidth > 0 || (D.RowHeight > 0 && D.RowHeight != XLSDefaultRowHeight) ||
+         D.RowHeightSet;
+}
+
+// What the library writes of a row's height that its sheet part has put
+// right: a height of the library's default (which it writes as none) in a
+// sheet of another default, and a fitted height (which it writes as the
+// row's own).
+bool RowToFix(const TXLSWorksheet& S, const TXLSRowInfo& Info) {
+  return Info.Height > 0 && (Info.Height == LXW_DEF_ROW_HEIGHT ? S.Defaults().RowHeight > 0 &&
+                                                                     S.Defaults().RowHeight != LXW_DEF_ROW_HEIGHT
+                                                               : Info.Fitted);
+}
+
+bool LayoutToFix(const TXLSWorksheet& S) {
+  return OwnDefaults(S.Defaults()) ||
+         std::any_of(S.Rows().begin(), S.Rows().end(), [&S](const auto& R) { return RowToFix(S, R.second); });
+}
+
+// The sheet part with the sheet's defaults in place of the library's, and
+// the heights of the rows RowToFix names put right.
+std::string FixSheetLayout(const std::string& In, const TXLSWorksheet& S, const String& FileName) {
+  auto Fail = [&FileName, &S] {
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the row heights of sheet \"%2\" are not where they were written.")
+                             .arg(FileName, S.Name()));
+  };
+  const TXLSSheetDefaults& D = S.Defaults();
+  const size_t Start = In.find("<sheetFormatPr ");
+  const size_t End = Start == std::string::npos ? Start : In.find("/>", Start);
+  if (End == std::string::npos) Fail();
+  std::string Out = In.substr(0, Start) + "<sheetFormatPr";
+  if (D.BaseColumnWidth > 0) Out += " baseColWidth=\"" + MarkupNumber(D.BaseColumnWidth) + "\"";
+  if (D.ColumnWidth > 0) Out += " defaultColWidth=\"" + MarkupNumber(D.ColumnWidth) + "\"";
+  Out += " defaultRowHeight=\"" + MarkupNumber(D.RowHeight > 0 ? D.RowHeight : XLSDefaultRowHeight) + "\"";
+  if (D.RowHeightSet) Out += " customHeight=\"1\"";
+  Out += "/>";
+  size_t Pos = End + 2;
+  static const std::string Custom = " customHeight=\"1\"";
+  for (const auto& [R, Info] : S.Rows()) {
+    if (!RowToFix(S, Info)) continue;
+    const std::string Tag = "<row r=\"" + std::to_string(R) + "\"";
+    const size_t Row = In.find(Tag, Pos);
+    const size_t TagEnd = Row == std::string::npos ? Row : In.find('>', Row);
+    if (TagEnd == std::string::npos) Fail();
+    if (Info.Height == LXW_DEF_ROW_HEIGHT) {
+      Out.append(In, Pos, Row + Tag.size() - Pos);
+      Out += " ht=\"" + MarkupNumber(LXW_DEF_ROW_HEIGHT) + "\"" + (Info.Fitted ? "" : Custom);
+      Pos = Row + Tag.size();
+    } else {
+      const size_t C = In.find(Custom, Row);
+      if (C > TagEnd) Fail();
+      Out.append(In, Pos, C - Pos);
+      Pos = C + Custom.size();
     }
+  }
+  Out.append(In, Pos, std::string::npos);
+  return Out;
+}
+
+// Puts in the written package what the library cannot write: the noted
+// number texts, the defaults and row heights of each sheet, the workbook's default font.
+void FixPackage(const String& Package, const std::vector<TNumberTexts>& Numbers,
+                const std::vector<std::unique_ptr<TXLSWorksheet>>& Sheets, const TXLSFont& DefaultFont,
+                const String& FileName) {
+  std::vector<std::string> Names;
+  std::vector<size_t> SheetOf;  // by part; Sheets.size() for the style part
+  for (size_t I = 0; I < Sheets.size(); ++I)
+    if (!Numbers[I].empty() || LayoutToFix(*Sheets[I])) {
+      Names.push_back("xl/worksheets/sheet" + std::to_string(I + 1) + ".xml");
+      SheetOf.push_back(I);
+    }
+  if (XLSOwnDefaultFont(DefaultFont)) {
+    Names.push_back("xl/styles.xml");
+    SheetOf.push_back(Sheets.size());
+  }
   if (Names.empty()) return;
   std::vector<std::string> Parts(Names.size());  // alive until the package is closed
   // Compressed a second time: quickly.
   XLSRewritePackageParts(Package, Names, 1, [&](size_t I, const std::string& Text) {
-    Parts[I] = FixNumberTexts(Text, *Noted[I], FileName);
+    const size_t K = SheetOf[I];
+    if (K == Sheets.size()) {
+      Parts[I] = XLSPutDefaultFont(Text, DefaultFont, FileName);
+    } else {
+      Parts[I] = Numbers[K].empty() ? Text : FixNumberTexts(Text, Numbers[K], FileName);
+      if (LayoutToFix(*Sheets[K])) Parts[I] = FixSheetLayout(Parts[I], *Sheets[K], FileName);
+    }
     return TXLSPartPieces{{reinterpret_cast<zip_uint8_t*>(Parts[I].data()), Parts[I].size()}};
   }, FileName);
 }
@@ -323,7 +438,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
       if (!FCodeName.isEmpty())
         XLSCheckWrite(workbook_set_vba_name(W, FCodeName.toUtf8().constData()), FileName, QStringLiteral("macro project"));
     }
-    TXLSFormatCache Formats(W);
+    TXLSFormatCache Formats(W, FDefaultFont);
     for (size_t SheetNo = 0; SheetNo < FSheets.size(); ++SheetNo) {
       const TXLSWorksheet* S = FSheets[SheetNo].get();
       TNumberTexts& Numbers = NumberTexts[SheetNo];
@@ -372,7 +487,7 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
     throw;
   }
   XLSCloseWorkbookChecked(W, FileName);
-  FixNumberTextsInPackage(Temp.Name, NumberTexts, FileName);
+  FixPackage(Temp.Name, NumberTexts, FSheets, FDefaultFont, FileName);
   XLSReplaceWith(Temp.Name, FileName);
   Temp.Name.clear();
   FFileName = FileName;
@@ -385,14 +500,6 @@ void TXLSWorkbook::SaveAs(const String& FileName) {
 namespace {
 
 TColor ColorOfRgb(qint64 Rgb) { return RGB(int(Rgb >> 16), int(Rgb >> 8), int(Rgb)); }
-
-// The column width (in characters) whose stored width the file holds: the
-// writer stores a width W as whole pixels (W * 7 + 5 from one character on,
-// W * 12 below) over 7, so this is the width that writes the same again.
-double ColumnWidthOfStored(double Stored) {
-  const double Pixels = std::round(Stored * 7);
-  return Pixels < 12 ? Pixels / 12 : (Pixels - 5) / 7;
-}
 
 // The model's cell format of a format read (as far as the reader read it).
 void CellFormatOf(const TXlsxCellStyle& St, TXLSCell& C) {
@@ -494,13 +601,27 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
     throw EXLSModelError(
         QStringLiteral("Cannot open \"%1\": only .xlsx, .xlsm and .xls workbooks can be read.").arg(FileName));
   std::unique_ptr<TXLSWorkbook> W(new TXLSWorkbook());
-  auto Lose = [&W](const String& What) {
-    if (!W->FLosses.contains(What)) W->FLosses << What;
+  // What would be lost, each kind once with the first place holding it: a
+  // sheet's own (a place of it, or the sheet), then the workbook's.
+  QStringList Named;
+  auto Lose = [&W, &Named](const String& What, const String& Where = String()) {
+    if (Named.contains(What)) return;
+    Named << What;
+    W->FLosses << (Where.isEmpty() ? What : QStringLiteral("%1 (%2)").arg(What, Where));
+  };
+  auto InSheet = [](const String& Place, const String& Sheet) {
+    return Place.isEmpty() ? QStringLiteral("sheet \"%1\"").arg(Sheet) : QStringLiteral("%1 of sheet \"%2\"").arg(Place, Sheet);
   };
   try {
     const TXlsxWorkbook X(FileName);
-    W->FLosses = X.WorkbookOther();
     const std::vector<TXlsxCellStyle>& Styles = X.CellStyles();
+    const TXlsxFont& Font = X.DefaultFont();
+    W->FDefaultFont.Name = Font.Name;
+    W->FDefaultFont.Size = Font.Size;
+    W->FDefaultFont.Color = Font.Color >= 0                     ? ColorOfRgb(Font.Color)
+                            : Font.Color == XlsxThemeTextColor ? clWindowText
+                                                               : clNone;
+    if (Font.Color == XlsxOtherColor) Lose(QStringLiteral("a default font colour of the theme or palette"));
     const QStringList Names = X.SheetNames();
     QStringList FormatsNamed;
     W->FSheets.clear();
@@ -509,12 +630,12 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       TXLSWorksheet* S = W->FSheets.back().get();
       const TXlsxSheetLook L = X.ReadSheetLook(I, 20'000'000);
       S->SetCodeName(L.CodeName);
-      for (const String& What : L.Other) Lose(What);
+      for (const auto& [What, Where] : L.Other) Lose(What, InSheet(Where, Names[I]));
       // A format is named once, with the first place holding it.
       for (const auto& [What, Where] : L.FormatsOther)
         if (!FormatsNamed.contains(What)) {
           FormatsNamed << What;
-          Lose(QStringLiteral("cell formats (%1 in %2 of sheet \"%3\")").arg(What, Where, Names[I]));
+          W->FLosses << QStringLiteral("cell formats (%1 in %2)").arg(What, InSheet(Where, Names[I]));
         }
       for (const TXlsxSheetLook::TCell& In : L.Cells) {
         TXLSCell& C = S->Cell(In.Row, In.Col);
@@ -524,15 +645,17 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         CellFormatOf(Styles[size_t(In.Style)], C);
       }
       for (const auto& [Col, Stored] : L.ColumnWidths) S->SetColumnWidth(Col, ColumnWidthOfStored(Stored));
+      S->Defaults() = {L.DefaultColWidth, L.BaseColWidth, L.DefaultRowHeight, L.CustomRowHeight};
       for (const auto& [Col, Style] : L.ColumnStyles) {
         TXLSCell Format;
         CellFormatOf(size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle(), Format);
         S->SetColumnFormat(Col, Format);
       }
-      for (const auto& [Row, Height] : L.RowHeights) {
-        if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"));
-        else S->SetRowHeight(Row, Height);
-      }
+      for (const auto* Heights : {&L.RowHeights, &L.FittedRowHeights})
+        for (const auto& [Row, Height] : *Heights) {
+          if (Height < 0 || Height > 409) Lose(QStringLiteral("row heights"), InSheet(QStringLiteral("row %1").arg(Row), Names[I]));
+          else S->SetRowHeight(Row, Height, Heights == &L.FittedRowHeights);
+        }
       for (const auto& [Row, Style] : L.RowStyles) {
         // A row's own format: the model keeps its vertical alignment only.
         const TXlsxCellStyle St = size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle();
@@ -540,7 +663,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         CellFormatOf(St, Format);
         S->SetRowVAlign(Row, Format.VAlign);
         Format.VAlign = TXLSVAlign::None;
-        if (!Format.NumberFormat.isEmpty() || !Format.PlainStyle()) Lose(QStringLiteral("row formats"));
+        if (!Format.NumberFormat.isEmpty() || !Format.PlainStyle())
+          Lose(QStringLiteral("row formats"), InSheet(QStringLiteral("row %1").arg(Row), Names[I]));
       }
       S->SetFreezePanes(L.FreezeRow, L.FreezeCol);
       if (L.FilterRows > 0) S->SetAutoFilter(L.FilterRow, L.FilterCol, L.FilterRows, L.FilterCols);
@@ -558,7 +682,7 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       P.Margins = L.Margins;
       P.Header = L.Header, P.Footer = L.Footer;
       // a header or footer at the page's very edge is beyond what the writer sets
-      if (L.Margins[4] == 0 || L.Margins[5] == 0) Lose(QStringLiteral("page settings"));
+      if (L.Margins[4] == 0 || L.Margins[5] == 0) Lose(QStringLiteral("page settings"), InSheet(String(), Names[I]));
       for (const TXlsxSheetLook::TPicture& In : L.Pictures) {
         // Pictures the writer can place again: PNG, JPEG, BMP and GIF files.
         QBuffer Data;
@@ -566,7 +690,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         Data.open(QIODevice::ReadOnly);
         const QByteArray Format = QImageReader::imageFormat(&Data);
         if (Format != "png" && Format != "jpeg" && Format != "bmp" && Format != "gif") {
-          Lose(QStringLiteral("pictures and drawings"));
+          Lose(QStringLiteral("pictures and drawings"),
+               InSheet(QStringLiteral("cell %1%2").arg(XLSColumnName(In.Col)).arg(In.Row), Names[I]));
           continue;
         }
         TXLSPicture P;
@@ -578,10 +703,17 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
       }
       for (const TXlsxSheetLook::TCondFormat& F : L.CondFormats) {
         TXLSCondFormat M;
-        if (!CondFormatOf(F, M)) Lose(QStringLiteral("conditional formats"));
+        if (!CondFormatOf(F, M))
+          Lose(QStringLiteral("conditional formats"), InSheet(QStringLiteral("cells %1%2:%3%4")
+                                                                 .arg(XLSColumnName(F.Col))
+                                                                 .arg(F.Row)
+                                                                 .arg(XLSColumnName(F.Col + F.ColCount - 1))
+                                                                 .arg(F.Row + F.RowCount - 1),
+                                                             Names[I]));
         else S->AddCondFormat(M);
       }
     }
+    for (const auto& [What, Where] : X.WorkbookOther()) Lose(What, Where);
     if (W->FSheets.empty()) W->Add();
     W->FActive = X.ActiveSheet() + 1;
     W->FMacroProject = X.MacroProject();

@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
-// The row height the sheet shows without a height of its own, in points.
+// The row height and column width a sheet shows without a height or width
+// of its own (and without defaults of its own), in points and characters.
 constexpr double XLSDefaultRowHeight = 15.0;
+constexpr double XLSDefaultColumnWidth = 8.43;
 
 enum class TXLSVAlign { None, Top, Center, Bottom, Justify, Distributed };
 // Horizontal alignment; None: the general one (texts left, numbers right).
@@ -94,6 +96,30 @@ struct TXLSPageSetup {
   String Header, Footer;  // of every page, in the file's codes ("&C&A"); empty for none
 };
 
+// A workbook's default font: the font of its plain cells, and of the cells
+// whose format leaves the name, size or colour of their font to it; column
+// widths are counted in its digits. Color: a colour, clNone for the automatic
+// colour, clWindowText for the theme's text colour (the spreadsheet program's
+// own default, which other programs show as a fixed black).
+struct TXLSFont {
+  String Name = QStringLiteral("Calibri");
+  double Size = 11;  // points
+  TColor Color = clWindowText;
+  bool operator==(const TXLSFont&) const = default;
+};
+
+// What a sheet gives columns and rows without a width or height of their
+// own, as the file stores it (0: the spreadsheet's default): the column
+// width (characters with the column's padding, as the file counts a column's
+// width), or the base width it derives from (characters of the default font's
+// digits alone), and the row height in points, set by hand when RowHeightSet.
+struct TXLSSheetDefaults {
+  double ColumnWidth = 0;
+  double BaseColumnWidth = 0;
+  double RowHeight = 0;
+  bool RowHeightSet = false;
+};
+
 struct TXLSCell {
   Variant Value;          // null/empty: no value
   String Formula;         // "=..." when the cell holds a formula (Value: its result)
@@ -103,8 +129,10 @@ struct TXLSCell {
   bool Underline = false;
   bool Strike = false;    // struck through
   int Script = 0;         // 0 on the line, 1 superscript, 2 subscript
-  String FontName;
-  double FontSize = 0;    // points; 0: the default size
+  String FontName;        // empty: the workbook's default font
+  double FontSize = 0;    // points; 0: the default font's size
+  // clNone: the automatic colour, written as the theme's text colour in a
+  // workbook whose default font takes that colour
   TColor FontColor = clNone;
   TColor FillColor = clNone;
   std::array<TXLSBorder, 4> Borders;  // left, right, top, bottom
@@ -130,10 +158,13 @@ struct TXLSCell {
   }
 };
 
-// A row's own height in points (0: automatic) and alignment.
+// A row's own height in points (0: automatic) and alignment; a Fitted height
+// is the one a workbook read gives a row fitted to its cells, which stays
+// fitted to them.
 struct TXLSRowInfo {
   double Height = 0;
   TXLSVAlign VAlign = TXLSVAlign::None;
+  bool Fitted = false;
 };
 
 class TXLSWorksheet {
@@ -153,16 +184,18 @@ public:
   Variant Value(int Row, int Col) const;
   // The used range: first row and column, row and column counts (0 when empty).
   void UsedRange(int& Row, int& Col, int& RowCount, int& ColCount) const;
-  // Clears the cells' values and formats, conditional formats included.
-  void Clear() {
-    FCells.clear();
-    FCondFormats.clear();
-  }
+  // Clears the cells' values and formats, conditional formats included, and
+  // the heights fitted to them.
+  void Clear();
 
   void SetColumnWidth(int Col, double Width) { FColWidths[Col] = Width; }
   // The column goes back to the default width.
   void ResetColumnWidth(int Col) { FColWidths.erase(Col); }
   double ColumnWidth(int Col) const;  // 0: the default width
+  TXLSSheetDefaults& Defaults() { return FDefaults; }
+  const TXLSSheetDefaults& Defaults() const { return FDefaults; }
+  // The width of a column without one of its own, in characters.
+  double DefaultColumnWidth() const;
   // The format of a whole column (its cells without a format of their own
   // show it; the value of Format is not looked at).
   void SetColumnFormat(int Col, const TXLSCell& Format) { FColFormats[Col] = Format; }
@@ -174,8 +207,8 @@ public:
   bool HasAutoFilter() const { return FFilterRows > 0; }
 
   // Row heights in points (0: the sheet's automatic height) and alignments.
-  void SetRowHeight(int Row, double Height);
-  double RowHeight(int Row) const;  // XLSDefaultRowHeight without a height of its own
+  void SetRowHeight(int Row, double Height, bool Fitted = false);
+  double RowHeight(int Row) const;  // the sheet's default without a height of its own
   // The height a row's texts need (their lines, wrapped texts by their column's width, and font sizes).
   double FitRowHeight(int Row) const;
   void SetRowVAlign(int Row, TXLSVAlign Value);
@@ -207,6 +240,7 @@ private:
   String FName;
   std::map<std::pair<int, int>, TXLSCell> FCells;  // (row, column)
   std::map<int, double> FColWidths;
+  TXLSSheetDefaults FDefaults;
   std::map<int, TXLSCell> FColFormats;
   std::map<int, TXLSRowInfo> FRows;
   std::vector<TXLSCondFormat> FCondFormats;
@@ -241,18 +275,24 @@ public:
 
   // Reads an existing workbook. An .xlsx or .xlsm gives its sheets with their
   // values, formulas, cell formats, column widths and formats, row heights and alignments,
-  // frozen panes, auto filters, zooms and page settings; an .xls its sheets'
-  // values. Raises EXLSModelError naming the file when it cannot be read. What
-  // the file holds beyond that is named in Losses. A workbook read from an
+  // the default font, column width and row height, frozen panes, auto
+  // filters, zooms and page settings; an .xls its sheets' values. Raises
+  // EXLSModelError naming the file when it cannot be read. What the file
+  // holds beyond that is named in Losses. A workbook read from an
   // .xls is never saved over an existing file other than its own.
   static std::unique_ptr<TXLSWorkbook> Open(const String& FileName);
-  // What saving over the file read would lose ("charts", "merged cells", a
-  // cell format with the first place holding it: "cell formats (a diagonal
-  // border in cell B3 of sheet "Data")"...); empty for a new workbook.
+  // What saving over the file read would lose, each kind with the first
+  // place holding it ("merged cells (cells A1:B1 of sheet "Data")", "sheet
+  // view settings (sheet "Data")", "named ranges ("Total")", a cell format:
+  // "cell formats (a diagonal border in cell B3 of sheet "Data")"...); empty
+  // for a new workbook.
   const QStringList& Losses() const { return FLosses; }
   // The macro project read from an .xlsm; it is written again when the
   // workbook is saved under an .xlsm name (dropped under any other).
   bool HasMacros() const { return !FMacroProject.isEmpty(); }
+  // The default font (a new workbook's is the spreadsheet program's own).
+  TXLSFont& DefaultFont() { return FDefaultFont; }
+  const TXLSFont& DefaultFont() const { return FDefaultFont; }
 
 private:
   std::vector<std::unique_ptr<TXLSWorksheet>> FSheets;
@@ -263,6 +303,7 @@ private:
   bool FFromBinary = false;
   QByteArray FMacroProject;
   String FCodeName;
+  TXLSFont FDefaultFont;
 };
 
 // The file's sizes of a picture's pixels (96 to the inch): a row height in

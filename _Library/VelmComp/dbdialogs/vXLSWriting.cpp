@@ -50,9 +50,7 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   if (C.Strike) format_set_font_strikeout(F);
   if (C.Script == 1) format_set_font_script(F, LXW_FONT_SUPERSCRIPT);
   else if (C.Script == 2) format_set_font_script(F, LXW_FONT_SUBSCRIPT);
-  if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
-  if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
-  if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
+  SetFont(F, C);
   if (C.FillColor != clNone) {
     format_set_pattern(F, LXW_PATTERN_SOLID);
     format_set_bg_color(F, LxwCellColor(C.FillColor));
@@ -89,10 +87,70 @@ lxw_format* TXLSFormatCache::Get(const TXLSCell& C, const String& NumberFormat) 
   return F;
 }
 
+// The colour the library writes for an automatic font colour that is to be
+// the automatic colour in the package: the palette's system text colour, which
+// no format of the model otherwise names (and some readers show as a fixed black).
+constexpr uint8_t AutoColorMark = 64;
+
+void TXLSFormatCache::SetFont(lxw_format* F, const TXLSCell& C) const {
+  if (!XLSOwnDefaultFont(FDefault)) {
+    // the library's default font stands for the workbook's
+    if (!C.FontName.isEmpty()) format_set_font_name(F, C.FontName.toUtf8().constData());
+    if (C.FontSize > 0) format_set_font_size(F, C.FontSize);
+    if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
+    return;
+  }
+  const String Name = C.FontName.isEmpty() ? FDefault.Name : C.FontName;
+  const double Size = C.FontSize > 0 ? C.FontSize : FDefault.Size;
+  format_set_font_name(F, Name.toUtf8().constData());
+  format_set_font_size(F, Size);
+  if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
+  else if (FDefault.Color != clWindowText) format_set_color_indexed(F, AutoColorMark);
+  // The library's default font, which the package's default font replaces,
+  // stands for every font equal to it: a font of its name and size is told
+  // apart by the default character set, which the font shows the same with.
+  if (Name == TXLSFont().Name && Size == TXLSFont().Size) format_set_font_charset(F, 1);
+}
+
 lxw_format* TXLSFormatCache::Plain() {
-  if (!FPlain) FPlain = workbook_add_format(FWorkbook);
-  if (!FPlain) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
+  if (!FPlain) {
+    FPlain = workbook_add_format(FWorkbook);
+    if (!FPlain) throw EXLSModelError(QStringLiteral("No memory for a cell format."));
+    if (XLSOwnDefaultFont(FDefault)) SetFont(FPlain, TXLSCell());
+  }
   return FPlain;
+}
+
+std::string XLSPutDefaultFont(const std::string& Styles, const TXLSFont& Default, const String& FileName) {
+  const size_t Fonts = Styles.find("<fonts");
+  const size_t First = Fonts == std::string::npos ? Fonts : Styles.find("<font>", Fonts);
+  const size_t FirstEnd = First == std::string::npos ? First : Styles.find("</font>", First);
+  const size_t FontsEnd = FirstEnd == std::string::npos ? FirstEnd : Styles.find("</fonts>", FirstEnd);
+  if (FontsEnd == std::string::npos)
+    throw EXLSModelError(QStringLiteral("Cannot write \"%1\": the default font is not where it was written.").arg(FileName));
+  char Size[32];
+  char Rgb[16];
+  std::snprintf(Rgb, sizeof Rgb, "FF%06X", unsigned(LxwColor(Default.Color)));
+  const std::string Color = Default.Color == clNone         ? "auto=\"1\""
+                            : Default.Color == clWindowText ? "theme=\"1\""
+                                                            : "rgb=\"" + std::string(Rgb) + "\"";
+  const std::string Font = "<font><sz val=\"" + std::string(Size, size_t(FloatToShortestText(Default.Size, Size))) +
+                           "\"/><color " + Color + "/><name val=\"" + Default.Name.toHtmlEscaped().toStdString() +
+                           "\"/></font>";
+  std::string Out = Styles.substr(0, First) + Font;
+  // the fonts after it, with the automatic colour in place of its mark
+  const std::string Mark = "<color indexed=\"" + std::to_string(AutoColorMark) + "\"/>";
+  for (size_t Pos = FirstEnd + 7;;) {
+    const size_t M = Styles.find(Mark, Pos);
+    if (M == std::string::npos || M > FontsEnd) {
+      Out.append(Styles, Pos, std::string::npos);
+      break;
+    }
+    Out.append(Styles, Pos, M - Pos);
+    Out += "<color auto=\"1\"/>";
+    Pos = M + Mark.size();
+  }
+  return Out;
 }
 
 lxw_format* TXLSFormatCache::Row(TXLSVAlign VAlign) {
@@ -193,7 +251,7 @@ void XLSWriteLayout(lxw_worksheet* WS, const TXLSWorksheet& S, TXLSFormatCache& 
   for (const auto& [Col, Format] : S.ColumnFormats()) Columns.insert(Col);
   for (const int Col : Columns) {
     const auto Own = S.ColumnWidths().find(Col);
-    const double Width = Own == S.ColumnWidths().end() ? LXW_DEF_COL_WIDTH : Own->second;
+    const double Width = Own == S.ColumnWidths().end() ? S.DefaultColumnWidth() : Own->second;
     const auto Format = S.ColumnFormats().find(Col);
     lxw_format* F = Format == S.ColumnFormats().end() ? nullptr : Formats.Get(Format->second, Format->second.NumberFormat);
     XLSCheckWrite(worksheet_set_column(WS, lxw_col_t(Col - 1), lxw_col_t(Col - 1), Width, F),

@@ -18,10 +18,16 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
-// The file formats of cell styles, shared by equal styles.
+// The file formats of cell styles, shared by equal styles. Cells take the
+// name, size and colour of their font from the workbook's default font
+// (Default) unless they have their own. The library writes its own default
+// font, and the theme's text colour for the automatic one: a workbook of
+// another default font is written with the fonts of its formats named in
+// full, and then has its default font and automatic colours put in its
+// package (XLSPutDefaultFont).
 class TXLSFormatCache {
 public:
-  explicit TXLSFormatCache(lxw_workbook* W) : FWorkbook(W) {}
+  explicit TXLSFormatCache(lxw_workbook* W, const TXLSFont& Default = TXLSFont()) : FWorkbook(W), FDefault(Default) {}
   // The format of a cell's style with the number format given (the cell's
   // own is not looked at); nullptr for the plain style.
   lxw_format* Get(const TXLSCell& C, const String& NumberFormat);
@@ -31,12 +37,21 @@ public:
   lxw_format* Row(TXLSVAlign VAlign);
 
 private:
+  // Sets the font of a format for the cell's style.
+  void SetFont(lxw_format* F, const TXLSCell& C) const;
   using TKey = std::tuple<String, bool, bool, bool, String, double, int, int, std::array<TXLSBorder, 4>, bool, bool,
                           int, int, int, int, int, bool, int>;
   lxw_workbook* FWorkbook;
+  TXLSFont FDefault;
   std::map<TKey, lxw_format*> FFormats;
   lxw_format* FPlain = nullptr;
 };
+
+// Whether a workbook of that default font needs it put in its written package.
+inline bool XLSOwnDefaultFont(const TXLSFont& Default) { return Default != TXLSFont(); }
+// The package's style part with the default font Default in place of the
+// library's, and the automatic colour in place of the mark the formats gave it.
+std::string XLSPutDefaultFont(const std::string& Styles, const TXLSFont& Default, const String& FileName);
 
 // Raises EXLSModelError naming the file and the step when E is an error.
 void XLSCheckWrite(lxw_error E, const String& FileName, const String& Step);
