@@ -377,6 +377,13 @@ protected:
   static QStringList StoredTexts() {
     return QueryRows(DMData->ConDic, "SELECT TextID, FormName, Lang, TextValue FROM qTexts ORDER BY TextID, Lang, ID");
   }
+  // What the dictionary file holds, read through Con (another program's
+  // connection): its schema, its views' column kinds, texts and projects.
+  static QStringList DictionaryFile(TADOConnection* Con) {
+    return QueryRows(Con, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
+           QueryRows(Con, "SELECT * FROM _ColumnTypes ORDER BY ObjectName, ColumnName") +
+           QueryRows(Con, "SELECT * FROM Texts ORDER BY ID") + QueryRows(Con, "SELECT * FROM Projects ORDER BY ProjectID");
+  }
   // The open dictionary as the version before text keys left it.
   static void MakeDictionaryOlder() {
     DMData->ConDic->Execute("DROP INDEX Texts_TextKey");
@@ -840,11 +847,6 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
   TADOConnection Other(nullptr);
   Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
   Other.Open();
-  auto Stored = [&Other] {
-    return QueryRows(&Other, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
-           QueryRows(&Other, "SELECT * FROM _ColumnTypes ORDER BY ObjectName, ColumnName") +
-           QueryRows(&Other, "SELECT * FROM Texts ORDER BY ID") + QueryRows(&Other, "SELECT * FROM Projects ORDER BY ProjectID");
-  };
   auto Kinds = [](TADOConnection* Con) {
     return QueryRows(Con, "SELECT ColumnName, TypeName FROM _ColumnTypes WHERE ObjectName = 'qDictionary' ORDER BY ColumnName");
   };
@@ -870,7 +872,7 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     if (C.Change) Other.Execute(QString::fromUtf8(C.Change));
-    const QStringList Before = Stored();
+    const QStringList Before = DictionaryFile(&Other);
     ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
     {
       TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
@@ -900,7 +902,7 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
       CloseWindow();
       EXPECT_GT(ReadOnly.Refused(), 0);
     }
-    EXPECT_EQ(Stored(), Before);
+    EXPECT_EQ(DictionaryFile(&Other), Before);
   }
 
   StartWindow();
@@ -1053,11 +1055,7 @@ TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
   TADOConnection Other(nullptr);
   Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
   Other.Open();
-  auto Dictionary = [&Other] {
-    return QueryRows(&Other, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
-           QueryRows(&Other, "SELECT * FROM Texts ORDER BY ID") + QueryRows(&Other, "SELECT * FROM Projects ORDER BY ProjectID");
-  };
-  const QStringList Stored = Dictionary();
+  const QStringList Stored = DictionaryFile(&Other);
   {
     // The program is told to end: this test's own application object hears
     // it, not the one of the tests after it.
@@ -1095,7 +1093,7 @@ TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
   EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ValueOriginal, ValueTranslated FROM Data"), QStringList{"Open|"});
   W->CloseProject();
   CloseWindow();
-  EXPECT_EQ(Dictionary(), Stored);
+  EXPECT_EQ(DictionaryFile(&Other), Stored);
 
   StartAgainUpgraded();
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");
