@@ -676,7 +676,10 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
 void TDMData::qDicTblBeforeOpen(TDataSet* DataSet) {
   // The view has one column per language: made again when they changed.
   QStringList Skipped;
-  UpdateDictionaryView(ConDic, &Skipped);
+  if (UpdateDictionaryView(ConDic, &Skipped) && !ConDic->CanWrite())
+    Host()->AddRes(QStringLiteral("The dictionary %1 cannot be written: it is open for reading. Its list, with a column "
+                                  "for each language of its texts, is made for this run only; the file is not changed.")
+                       .arg(DictionaryFileName()));
   if (Skipped != FSkippedLangs && !Skipped.isEmpty())
     Host()->AddRes(QStringLiteral("Language codes left out of the dictionary list (not plain codes): %1")
                        .arg(Skipped.join(QStringLiteral(", "))));

@@ -28,8 +28,11 @@ void RemoveDatabaseFiles(const String& FileName) {
 // "[name]" for an SQL name (the codes put here are plain codes).
 String Bracketed(const String& Name) { return QLatin1Char('[') + Name + QLatin1Char(']'); }
 
+// The stored view or the one made for the connection's session.
 bool HasDictionaryView(TADOConnection* Con) {
-  return Con->TableNames().contains(QStringLiteral("qDictionary"), Qt::CaseInsensitive);
+  return FirstValue(Con, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info(?)"),
+                    {Variant(QStringLiteral("qDictionary"))})
+             .AsInteger() > 0;
 }
 
 }  // namespace
@@ -241,16 +244,29 @@ void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringL
       "    LEFT JOIN Projects P ON P.ProjectID = F.ProjectID\n"
       "  WHERE T.ID = (SELECT MIN(M.ID) FROM Texts M WHERE M.TextID = T.TextID)");
 
+  // A dictionary that cannot be written keeps its file as it is: the view and
+  // its columns' kinds are made in the connection's temporary schema, where
+  // they stand for the stored ones until the connection closes.
+  const bool Stored = Con->CanWrite();
+  String Kinds = QStringLiteral("main._ColumnTypes");
+  if (!Stored) {
+    Sql.replace(0, 12, QStringLiteral("CREATE TEMP VIEW "));
+    Kinds = QStringLiteral("temp._ColumnTypes");
+  }
   InTransaction(Con, [&] {
-    Con->Execute(QStringLiteral("DROP VIEW IF EXISTS qDictionary"));
+    Con->Execute(Stored ? QStringLiteral("DROP VIEW IF EXISTS qDictionary")
+                        : QStringLiteral("DROP VIEW IF EXISTS temp.qDictionary"));
     Con->Execute(Sql);
     // Into the stored table, also where a copy of it stands in the temporary
-    // schema (ProvideDictionaryTextKeys).
-    Con->Execute(QStringLiteral("DELETE FROM main._ColumnTypes WHERE ObjectName = :ObjectName"),
+    // schema (ProvideDictionaryTextKeys); for the session into that copy.
+    if (!Stored)
+      Con->Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS _ColumnTypes AS SELECT * FROM main._ColumnTypes"));
+    Con->Execute(QStringLiteral("DELETE FROM %1 WHERE ObjectName = :ObjectName").arg(Kinds),
                  {Variant(QStringLiteral("qDictionary"))});
     for (const String& L : Used)
-      Con->Execute(QStringLiteral("INSERT INTO main._ColumnTypes (ObjectName, ColumnName, TypeName) VALUES "
-                                  "(:ObjectName, :ColumnName, :TypeName)"),
+      Con->Execute(QStringLiteral("INSERT INTO %1 (ObjectName, ColumnName, TypeName) VALUES "
+                                  "(:ObjectName, :ColumnName, :TypeName)")
+                       .arg(Kinds),
                    {Variant(QStringLiteral("qDictionary")), Variant(L), Variant(QStringLiteral("LONGTEXT"))});
   });
 }

@@ -76,7 +76,9 @@ QStringList DictionaryLanguages(TADOConnection* Con);
 // The language columns of the current view; empty when there is none.
 QStringList DictionaryViewLanguages(TADOConnection* Con);
 // Makes the view again with a column for each of Langs that is a plain code
-// (others are left out and listed in Skipped). In one transaction.
+// (others are left out and listed in Skipped). In one transaction. For a
+// dictionary that cannot be written, the view and its columns' kinds are made
+// for the connection's session only; the file is not changed.
 void BuildDictionaryView(TADOConnection* Con, const QStringList& Langs, QStringList* Skipped = nullptr);
 // Makes the view again when the languages present differ from its columns (or
 // it is missing); true when it was made. Skipped receives the languages present

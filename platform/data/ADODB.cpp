@@ -3,6 +3,7 @@
 #include "ADOSupport.h"
 #include "DBImpl.h"
 #include "Encoding.h"
+#include "EventGuard.h"
 #include "SourceReaders.h"
 #include "SysUtilsDecimal.h"
 
@@ -172,12 +173,11 @@ TADOConnection::TADOConnection(TComponent* AOwner) : TComponent(AOwner) {}
 TADOConnection::~TADOConnection() {
   *FAlive = false;
   Destroying();
-  try {
-    Close();
-  } catch (const Exception& E) {
-    qWarning("%s: %s", qPrintable(Name()), E.what());
-  } catch (...) {
-  }
+  // Posts not committed yet are committed here, where no caller hears a
+  // failure: it goes to the application's exception handler. A failed commit
+  // has ended its group, so closing again lets the file go.
+  RunGuardedEvent([this] { Close(); });
+  if (Connected()) RunGuardedEvent([this] { Close(); });
 }
 
 void TADOConnection::CheckInactive(const char* What) const {
@@ -626,13 +626,9 @@ void TADOConnection::BeginPost() {
   FPostGroupStart = MonotonicMs();
   if (QCoreApplication::instance()) {
     std::weak_ptr<bool> Alive = FAlive;
+    // No caller hears this commit fail: the application's exception handler does.
     QTimer::singleShot(0, QCoreApplication::instance(), [this, Alive] {
-      if (Alive.lock()) {
-        try {
-          CommitPostGroup();
-        } catch (...) {
-        }
-      }
+      if (Alive.lock()) RunGuardedEvent([this] { CommitPostGroup(); });
     });
   }
 }

@@ -177,7 +177,10 @@ public:
   // are grouped into one implicit transaction so that they run at the engine's
   // bulk speed. The group is committed at the next turn of the event loop,
   // after PostGroupMs, before any other use of the connection (Execute,
-  // opening a query, a transaction, Close) and when the connection goes.
+  // opening a query, a transaction, Close) and when the connection goes. A
+  // commit that fails at the turn of the loop or when the connection goes has
+  // no caller to hear it: its error goes to the application's exception
+  // handler (RunGuardedEvent).
   static constexpr int PostGroupMs = 100;
   // Inside an explicit transaction that the engine gave up (a trigger's
   // ROLLBACK, a full disk) both raise EDatabaseError: the post would be saved

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr unsigned BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
-constexpr qint64 MaxPixels = MaxGraphicPixels;
 
 [[noreturn]] void Bad(const QString& Why) { throw EInvalidGraphic(QStringLiteral("Bitmap image is not valid: %1").arg(Why)); }
 
@@ -68,7 +67,7 @@ THeader ReadHeader(const uchar* Data, qsizetype Size) {
     Bad(QStringLiteral("unknown header size %1").arg(H.HeaderSize));
   }
   if (H.Width <= 0 || H.Height <= 0) Bad(QStringLiteral("size %1 x %2").arg(H.Width).arg(H.Height));
-  if (qint64(H.Width) * H.Height > MaxPixels) Bad(QStringLiteral("size %1 x %2 is too large").arg(H.Width).arg(H.Height));
+  if (qint64(H.Width) * H.Height > MaxGraphicPixels) Bad(QStringLiteral("size %1 x %2 is too large").arg(H.Width).arg(H.Height));
   switch (H.BitCount) {
     case 1: case 4: case 8: case 16: case 24: case 32: break;
     default: Bad(QStringLiteral("%1 bits per pixel").arg(H.BitCount));

@@ -21,9 +21,9 @@ struct TTextLine {
   int Width = 0;
 };
 
-class TTextLayout {
+class TLineMeasure {
 public:
-  TTextLayout(const QFontMetrics& FM, bool ExpandTabs) : FM(FM), Expand(ExpandTabs), TabWidth(8 * std::max(1, FM.averageCharWidth())) {}
+  TLineMeasure(const QFontMetrics& FM, bool ExpandTabs) : FM(FM), Expand(ExpandTabs), TabWidth(8 * std::max(1, FM.averageCharWidth())) {}
 
   // Advance of Text, tabs going to the next multiple of eight average characters.
   int Width(const QString& Text) const {
@@ -92,7 +92,7 @@ bool IsBreakSpace(QChar C) { return C == QLatin1Char(' ') || C == QLatin1Char('\
 
 // Breaks one paragraph (starting at Offset in the display text) into lines no wider
 // than MaxWidth, at blanks; a word wider than the line keeps a line of its own.
-void WrapParagraph(const TTextLayout& L, const QString& Para, int Offset, int MaxWidth, std::vector<TTextLine>& Lines) {
+void WrapParagraph(const TLineMeasure& L, const QString& Para, int Offset, int MaxWidth, std::vector<TTextLine>& Lines) {
   int Pos = 0;
   const int N = int(Para.size());
   if (N == 0) {
@@ -168,7 +168,7 @@ TSize TCanvas::TextExtent(const String& Text) {
 int TCanvas::DrawText(const String& Source, TRect& R, unsigned Flags) {
   const QFont QF = FFont.ToQFont();
   const QFontMetrics FM = Metrics(QF, FDevice);
-  const TTextLayout L(FM, Flags & DT_EXPANDTABS);
+  const TLineMeasure L(FM, Flags & DT_EXPANDTABS);
   const bool Single = Flags & DT_SINGLELINE;
 
   std::vector<int> Underlined;

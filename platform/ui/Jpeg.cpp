@@ -11,12 +11,8 @@
 
 namespace {
 
-// Decoded pictures above this many pixels (134 million) are refused: a small
-// file must not make us allocate gigabytes.
-constexpr qint64 MaxPixels = MaxGraphicPixels;
-
 // The most the library may allocate for one picture: enough for the
-// whole-picture coefficients of a progressive file of MaxPixels in 4:2:0.
+// whole-picture coefficients of a progressive file of MaxGraphicPixels in 4:2:0.
 constexpr long MaxLibraryMemory = 512L * 1024 * 1024;
 
 // libjpeg reports fatal errors through error_exit; we jump back and raise.
@@ -64,7 +60,7 @@ bool Decompress(const QByteArray& Data, bool Grayscale, TDecoded& Out, char* Mes
   jpeg_mem_src(&Info, reinterpret_cast<const unsigned char*>(Data.constData()), (unsigned long)Data.size());
   jpeg_read_header(&Info, TRUE);
   // The claimed size is refused before the library allocates anything for it.
-  if (qint64(Info.image_width) * Info.image_height > MaxPixels) {
+  if (qint64(Info.image_width) * Info.image_height > MaxGraphicPixels) {
     std::snprintf(Message, JMSG_LENGTH_MAX, "size %u x %u is too large", Info.image_width, Info.image_height);
     jpeg_destroy_decompress(&Info);
     return false;
@@ -76,7 +72,7 @@ bool Decompress(const QByteArray& Data, bool Grayscale, TDecoded& Out, char* Mes
     Info.out_color_space = Grayscale || Info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_EXT_BGR;
   Out.Inverted = Cmyk && Info.saw_Adobe_marker;
   jpeg_start_decompress(&Info);
-  if (qint64(Info.output_width) * Info.output_height > MaxPixels) {
+  if (qint64(Info.output_width) * Info.output_height > MaxGraphicPixels) {
     std::snprintf(Message, JMSG_LENGTH_MAX, "size %u x %u is too large", Info.output_width, Info.output_height);
     jpeg_destroy_decompress(&Info);
     return false;

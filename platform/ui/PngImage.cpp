@@ -9,10 +9,6 @@
 
 namespace {
 
-// Decoded pictures above this many pixels (134 million) are refused: a small
-// file must not make us allocate gigabytes.
-constexpr qint64 MaxPixels = MaxGraphicPixels;
-
 struct TPngState {
   const QByteArray* Input = nullptr;
   qsizetype Pos = 0;
@@ -67,7 +63,7 @@ bool ReadPng(const QByteArray& Data, QImage& Out, TPngState& S) {
   png_set_read_fn(Png, &S, ReadBytes);
   png_read_info(Png, Info);
   const png_uint_32 W = png_get_image_width(Png, Info), H = png_get_image_height(Png, Info);
-  if (W == 0 || H == 0 || qint64(W) * H > MaxPixels) png_error(Png, "the image size is out of range");
+  if (W == 0 || H == 0 || qint64(W) * H > MaxGraphicPixels) png_error(Png, "the image size is out of range");
   const int ColorType = png_get_color_type(Png, Info);
   const bool Alpha = (ColorType & PNG_COLOR_MASK_ALPHA) || png_get_valid(Png, Info, PNG_INFO_tRNS);
   // Always 8-bit B, G, R, A in memory: the layout of a 32-bit image.

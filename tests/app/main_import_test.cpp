@@ -377,6 +377,13 @@ protected:
   static QStringList StoredTexts() {
     return QueryRows(DMData->ConDic, "SELECT TextID, FormName, Lang, TextValue FROM qTexts ORDER BY TextID, Lang, ID");
   }
+  // What the dictionary file holds, read through Con (another program's
+  // connection): its schema, its views' column kinds, texts and projects.
+  static QStringList DictionaryFile(TADOConnection* Con) {
+    return QueryRows(Con, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
+           QueryRows(Con, "SELECT * FROM _ColumnTypes ORDER BY ObjectName, ColumnName") +
+           QueryRows(Con, "SELECT * FROM Texts ORDER BY ID") + QueryRows(Con, "SELECT * FROM Projects ORDER BY ProjectID");
+  }
   // The open dictionary as the version before text keys left it.
   static void MakeDictionaryOlder() {
     DMData->ConDic->Execute("DROP INDEX Texts_TextKey");
@@ -823,6 +830,86 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
 }
 
+// A dictionary that cannot be written (a file the user may only read) opens
+// for reading, its list with a column for each language of its texts. Where
+// another program added texts of a language the stored list lacks, the list
+// and its columns' kinds are made for the run only, as the log says, and the
+// file is not changed. Its texts translate a form either way; the next start
+// where it can be written stores the list.
+TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColumnPerLanguage) {
+  StartWindow();
+  InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít"}, 11);
+  // The project is filed in the dictionary while it can be written.
+  EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "cs"), "Otevřít");
+  W->CloseProject();
+  CloseWindow();
+  const String Dic = Path("Dic/dictionary.mdb");
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+  Other.Open();
+  auto Kinds = [](TADOConnection* Con) {
+    return QueryRows(Con, "SELECT ColumnName, TypeName FROM _ColumnTypes WHERE ObjectName = 'qDictionary' ORDER BY ColumnName");
+  };
+  EXPECT_EQ(Kinds(&Other), (QStringList{"cs|LONGTEXT", "en|LONGTEXT"}));
+  const struct {
+    const char* Name;
+    const char* Change;  // what another program changes in the dictionary first, if anything
+    QStringList Langs;
+    const char* Dest;
+    const char* Translation;
+    bool ForTheRun;  // the list is made for this run
+  } Cases[] = {
+      {"its list has its languages", nullptr, {"cs", "en"}, "cs", "Otevřít", false},
+      {"another program added a language",
+       "INSERT INTO Texts (FormID, TextID, Lang, TextValue) VALUES (11, 1, 'de', 'Öffnen')",
+       {"cs", "de", "en"},
+       "de",
+       "Öffnen",
+       true},
+      {"no list was ever made", "DROP VIEW qDictionary; DELETE FROM _ColumnTypes WHERE ObjectName = 'qDictionary'",
+       {"cs", "de", "en"}, "de", "Öffnen", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (C.Change) Other.Execute(QString::fromUtf8(C.Change));
+    const QStringList Before = DictionaryFile(&Other);
+    ASSERT_TRUE(QFile::remove(Path("P.mdb")));  // the form is loaded afresh
+    {
+      TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
+      StartWindow();
+      ASSERT_TRUE(DMData->ConDic->Connected()) << Log().join('\n').toStdString();
+      EXPECT_FALSE(DMData->ConDic->CanWrite());
+      EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+      EXPECT_EQ(Log().filter("cannot be written"),
+                C.ForTheRun ? QStringList{"The dictionary " + Dic + " cannot be written: it is open for reading. Its "
+                                          "list, with a column for each language of its texts, is made for this run "
+                                          "only; the file is not changed."}
+                            : QStringList{})
+          << Log().join('\n').toStdString();
+      EXPECT_EQ(DMData->qDicTbl->GetFieldNames().mid(DictionaryViewFixedColumns.size()), C.Langs);
+      EXPECT_EQ(DMData->qDicTbl->RecordCount(), 1);
+      for (const String& L : C.Langs) EXPECT_EQ(DMData->qDicTbl->FieldByName(L)->DataType(), ftWideMemo) << L.toStdString();
+      EXPECT_EQ(Items(W->cbLangDest_nostore->Items()), C.Langs);
+      QStringList SessionKinds;
+      for (const String& L : C.Langs) SessionKinds << L + "|LONGTEXT";
+      EXPECT_EQ(Kinds(DMData->ConDic), SessionKinds);
+      // Made once: the list shown again is the run's.
+      W->RefreshDictionary(true);
+      EXPECT_EQ(Log().filter("cannot be written").size(), C.ForTheRun ? 1 : 0) << Log().join('\n').toStdString();
+      EXPECT_EQ(DMData->qDicTbl->GetFieldNames().mid(DictionaryViewFixedColumns.size()), C.Langs);
+      EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", C.Dest), QString::fromUtf8(C.Translation));
+      W->CloseProject();
+      CloseWindow();
+      EXPECT_GT(ReadOnly.Refused(), 0);
+    }
+    EXPECT_EQ(DictionaryFile(&Other), Before);
+  }
+
+  StartWindow();
+  EXPECT_TRUE(Log().filter("cannot be written").isEmpty()) << Log().join('\n').toStdString();
+  EXPECT_EQ(Kinds(&Other), (QStringList{"cs|LONGTEXT", "de|LONGTEXT", "en|LONGTEXT"}));
+}
+
 // A dictionary that cannot be written opens though the usage counts are to be
 // reset at start: they are kept, as the log says.
 TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenKeepsItsUsageCounts) {
@@ -968,11 +1055,7 @@ TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
   TADOConnection Other(nullptr);
   Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
   Other.Open();
-  auto Dictionary = [&Other] {
-    return QueryRows(&Other, "SELECT type, name, sql FROM sqlite_master ORDER BY name") +
-           QueryRows(&Other, "SELECT * FROM Texts ORDER BY ID") + QueryRows(&Other, "SELECT * FROM Projects ORDER BY ProjectID");
-  };
-  const QStringList Stored = Dictionary();
+  const QStringList Stored = DictionaryFile(&Other);
   {
     // The program is told to end: this test's own application object hears
     // it, not the one of the tests after it.
@@ -1010,7 +1093,7 @@ TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
   EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ValueOriginal, ValueTranslated FROM Data"), QStringList{"Open|"});
   W->CloseProject();
   CloseWindow();
-  EXPECT_EQ(Dictionary(), Stored);
+  EXPECT_EQ(DictionaryFile(&Other), Stored);
 
   StartAgainUpgraded();
   EXPECT_EQ(TranslateForm("Caption = 'Open'", "en", "de"), "Öffnen");

@@ -2,7 +2,10 @@
 // key, parameters, sort, requery, cascades and engine errors reaching the
 // dataset's error events.
 #include "ADODB.h"
+#include "EventGuard.h"
 #include "SysUtils.h"
+#include "../FullDisk.h"
+#include "../PrintQString.h"
 #include "../UserLocale.h"
 
 #include <QCoreApplication>
@@ -406,6 +409,90 @@ TEST_F(AdoQuery, PostsReachOtherConnectionsAtTheNextTurnOfTheEventLoop) {
   Count.Open();
   EXPECT_EQ(Count.FieldByName(QStringLiteral("N"))->AsInteger(), 1);
   Count.Close();
+}
+
+// A post outside a transaction is committed later, where no caller hears a
+// failure: at the next turn of the event loop, or when the connection goes
+// before that. A commit that fails there (a full disk) reaches the
+// application's exception handler, naming the cause and the file; nothing of
+// the post is saved. Once there is space, a post is saved, and the file is
+// let go when the connection closes.
+TEST_F(AdoQuery, AGroupedPostWhoseCommitFailsReachesTheExceptionHandler) {
+  QStringList Heard;
+  struct THeard {
+    TUiExceptionHook Saved = UiExceptionHook();
+    explicit THeard(QStringList& Into) {
+      UiExceptionHook() = [&Into](std::exception_ptr E) {
+        try {
+          std::rethrow_exception(E);
+        } catch (const Exception& X) {
+          Into << X.Message();
+        } catch (...) {
+          Into << QStringLiteral("an unknown error");
+        }
+      };
+    }
+    ~THeard() { UiExceptionHook() = Saved; }
+  } Handler(Heard);
+  const String Path = Con->FileName();
+  const String ConnectionString = Con->ConnectionString();
+  // The values of ComponentName stored, read by a connection of their own.
+  auto Stored = [&Path] {
+    sqlite3* Db = nullptr;
+    QStringList Names;
+    if (sqlite3_open_v2(Path.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* S = nullptr;
+      sqlite3_prepare_v2(Db, "SELECT ComponentName FROM Data ORDER BY ID", -1, &S, nullptr);
+      while (S && sqlite3_step(S) == SQLITE_ROW) Names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S, 0)));
+      sqlite3_finalize(S);
+    }
+    sqlite3_close(Db);
+    return Names;
+  };
+  const struct {
+    const char* When;
+    std::function<void()> Commit;
+  } Cases[] = {
+      {"at the next turn of the event loop", [] { QCoreApplication::processEvents(); }},
+      {"when the connection goes",
+       [&] {
+         Con->Free();  // with its queries
+         Con = new TADOConnection(nullptr);
+         Con->SetConnectionString(ConnectionString);
+         Con->Open();
+         Q = NewQuery("SELECT * FROM Data ORDER BY ID");
+       }},
+  };
+  QStringList Kept;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.When);
+    Heard.clear();
+    Q->Open();
+    {
+      TFullDisk Full(Path);
+      Q->AppendRecord({Variant(), 0, QStringLiteral("lost")});
+      C.Commit();
+      EXPECT_GT(TFullDisk::Refused(), 0);
+    }
+    EXPECT_EQ(Heard, QStringList{QStringLiteral("The posted changes could not be saved in \"%1\": database or disk is "
+                                                "full. Nothing of them was saved.")
+                                     .arg(Path)});
+    EXPECT_FALSE(Con->InTransaction());
+    EXPECT_EQ(Stored(), Kept);
+    Q->Close();
+    Q->Open();
+    Q->AppendRecord({Variant(), 0, QStringLiteral("kept")});
+    QCoreApplication::processEvents();
+    Kept << QStringLiteral("kept");
+    EXPECT_EQ(Stored(), Kept);
+    Q->Close();
+  }
+  Heard.clear();
+  Con->Close();
+  EXPECT_TRUE(Heard.isEmpty()) << Heard.join(u'\n').toStdString();
+  // No handle of the failed connection keeps the file: the last one to close
+  // takes the changes' log into the file.
+  EXPECT_FALSE(QFile::exists(Path + QStringLiteral("-wal")));
 }
 
 TEST_F(AdoQuery, CommandsReportTheRowsTheyChanged) {

@@ -4,12 +4,16 @@
 #include "DMDataFixture.h"
 
 #include "Controls.h"
+#include "Forms.h"
 #include "MemDataSet.h"
 #include "TreeNodes.h"
 #include "u_procdfm.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include "../FullDisk.h"
+#include "../PrintQString.h"
 
 namespace {
 
@@ -363,6 +367,33 @@ TEST_F(DMDataTest, AddDicRecordIds) {
     EXPECT_FALSE(Q.FieldByName(QStringLiteral("AlwaysUse"))->AsBoolean());
     Q.Next();
   }
+}
+
+// A text added to the dictionary is saved at the next turn of the event loop.
+// On a full disk that fails: the application's exception handler shows it,
+// naming the cause and the dictionary, and nothing of the text is saved. Once
+// there is space, a text added is saved.
+TEST_F(DMDataTest, ATextAddedOnAFullDiskIsNotSavedAndTheUserIsTold) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  struct TShown {
+    QStringList Messages;
+    TShown() { ShowExceptionHook = [this](const String&, const String& Message) { Messages << Message; }; }
+    ~TShown() { ShowExceptionHook = nullptr; }
+  } Shown;
+  {
+    TFullDisk Full(DicPath);
+    EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Open"), QStringLiteral("btOpen"), QStringLiteral("Caption")), 1);
+    QCoreApplication::processEvents();
+    EXPECT_GT(TFullDisk::Refused(), 0);
+  }
+  EXPECT_EQ(Shown.Messages, QStringList{"The posted changes could not be saved in \"" + DicPath +
+                                        "\": database or disk is full. Nothing of them was saved."});
+  EXPECT_EQ(DicTexts(), QStringList{});
+  EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Close"), QStringLiteral("btClose"), QStringLiteral("Caption")), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(DicTexts(), QStringList{"Close"});
+  EXPECT_EQ(Shown.Messages.size(), 1);
 }
 
 TEST_F(DMDataTest, LanguageCodesThatAreNotPlainAreRefused) {
