@@ -1291,9 +1291,25 @@ struct TCustomADODataSet::TReadAhead {
   struct TFreeValue {
     void operator()(sqlite3_value* V) const { sqlite3_value_free(V); }
   };
+  // Rows in blocks, each twice the size of the one before up to a limit: few
+  // rows take little room, many are not moved as they come.
+  struct TBlock {
+    std::unique_ptr<Variant[]> Values;
+    size_t Rows = 0;
+    size_t Capacity = 0;
+  };
+  explicit TReadAhead(size_t Columns) : N(Columns) {}
+  Variant* AddRow() {
+    if (Blocks.empty() || Blocks.back().Rows == Blocks.back().Capacity) {
+      const size_t Capacity = Blocks.empty() ? 16 : std::min<size_t>(Blocks.back().Capacity * 2, 4096);
+      Blocks.push_back({std::unique_ptr<Variant[]>(new Variant[Capacity * N]), 0, Capacity});
+    }
+    TBlock& B = Blocks.back();
+    return B.Values.get() + B.Rows++ * N;
+  }
+  const size_t N;         // columns
   std::vector<int> Open;  // the columns of no declared kind
-  size_t Rows = 0;
-  std::vector<Variant> Values;                                 // row after row, every column
+  std::vector<TBlock> Blocks;                                     // the rows, every column
   std::vector<std::unique_ptr<sqlite3_value, TFreeValue>> Cells;  // row after row, the Open columns
 };
 
@@ -1327,12 +1343,11 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 void TCustomADODataSet::ReadAheadForKinds(std::vector<int> Open) {
   sqlite3_stmt* Stmt = FPending.Get();
   const size_t N = FColumns.size();
-  auto Ahead = std::make_unique<TReadAhead>();
+  auto Ahead = std::make_unique<TReadAhead>(N);
   std::vector<TKindOfValues> Kinds(Open.size());
   int Rc;
   while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
-    Ahead->Values.resize(Ahead->Values.size() + N);
-    Variant* Row = Ahead->Values.data() + Ahead->Rows * N;
+    Variant* Row = Ahead->AddRow();
     for (size_t I = 0, K = 0; I < N; ++I) {
       sqlite3_value* Cell = sqlite3_column_value(Stmt, int(I));
       if (K < Open.size() && size_t(Open[K]) == I) {
@@ -1344,7 +1359,6 @@ void TCustomADODataSet::ReadAheadForKinds(std::vector<int> Open) {
         Row[I] = ReadValue(Cell, int(I));
       }
     }
-    ++Ahead->Rows;
   }
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
   for (size_t K = 0; K < Open.size(); ++K) FColumns[size_t(Open[K])].Kind = Kinds[K].Kind();
@@ -1423,13 +1437,16 @@ void TCustomADODataSet::InternalOpenRows() {
     if (N != size_t(FieldDefs()->Count()))
       DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     auto Cell = Ahead->Cells.begin();
-    for (size_t R = 0; R < Ahead->Rows; ++R) {
-      Variant* Row = Ahead->Values.data() + R * N;
-      for (int I : Ahead->Open) {
-        Row[I] = ReadValue(Cell->get(), I);
-        (Cell++)->reset();
+    for (TReadAhead::TBlock& B : Ahead->Blocks) {
+      for (size_t R = 0; R < B.Rows; ++R) {
+        Variant* Row = B.Values.get() + R * N;
+        for (int I : Ahead->Open) {
+          Row[I] = ReadValue(Cell->get(), I);
+          (Cell++)->reset();
+        }
+        AddLoadedRow(Row);
       }
-      AddLoadedRow(Row);
+      B.Values.reset();
     }
     return;
   }

@@ -2,6 +2,7 @@
 // key, parameters, sort, requery, cascades and engine errors reaching the
 // dataset's error events.
 #include "ADODB.h"
+#include "DataTestFixture.h"
 #include "SysUtils.h"
 #include "../UserLocale.h"
 
@@ -638,13 +639,7 @@ CREATE VIEW qGoods AS SELECT Name, Qty, Price, coalesce(Price, Qty) AS Amount FR
 QStringList RowsOf(TDataSet* D) {
   const TFormatSettings Saved = FormatSettings;
   FormatSettings = TFormatSettings();
-  QStringList L;
-  for (D->First(); !D->Eof(); D->Next()) {
-    QStringList Cells;
-    for (int I = 0; I < D->FieldCount(); ++I)
-      Cells << (D->Fields()->Fields(I)->IsNull() ? QStringLiteral("<null>") : D->Fields()->Fields(I)->AsString());
-    L << Cells.join(QLatin1Char('|'));
-  }
+  const QStringList L = RowTexts(D);
   FormatSettings = Saved;
   return L;
 }
@@ -724,6 +719,19 @@ TEST_F(AdoQuery, ComputedColumnsKeepTheirKindAndValuesWhenReadAgain) {
   G->Open();
   EXPECT_EQ(Calls, 6);
   EXPECT_EQ(RowsOf(G), QStringList({"A|10", "B|10.25", "C|3"}));
+
+  // Many rows, the real last: each in its place.
+  TADOQuery* Many = NewQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)\n"
+                             "SELECT i AS N, 'row ' || i AS Name, counted(CASE WHEN i < 5000 THEN i * 2 ELSE 0.5 END)"
+                             " AS Twice FROM n");
+  Calls = 0;
+  Many->Open();
+  EXPECT_EQ(Calls, 5000);
+  ASSERT_EQ(Many->FieldByName(QStringLiteral("Twice"))->DataType(), ftFloat);
+  QStringList Expected;
+  for (int I = 1; I < 5000; ++I) Expected << QStringLiteral("%1|row %1|%2").arg(I).arg(I * 2);
+  Expected << QStringLiteral("5000|row 5000|0.5");
+  EXPECT_EQ(RowsOf(Many), Expected);
 
   // Whole numbers at the open: an integer column, whose later real is not cut.
   TADOQuery* V = NewQuery("SELECT Name, Amount FROM qGoods WHERE Name = 'A' OR Price IS NULL ORDER BY Name");

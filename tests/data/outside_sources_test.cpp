@@ -3,6 +3,7 @@
 // as read-only tables of a private database.
 #include "ADODB.h"
 #include "CNumberLocale.h"
+#include "DataTestFixture.h"
 #include "Encoding.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
@@ -205,16 +206,7 @@ protected:
     Query->Open();
   }
   // Every row of the open query as texts joined by "|", in view order.
-  QStringList Rows() {
-    QStringList L;
-    for (Query->First(); !Query->Eof(); Query->Next()) {
-      QStringList Cells;
-      for (int I = 0; I < Query->FieldCount(); ++I)
-        Cells << (Query->Fields()->Fields(I)->IsNull() ? QStringLiteral("<null>") : Query->Fields()->Fields(I)->AsString());
-      L << Cells.join(QLatin1Char('|'));
-    }
-    return L;
-  }
+  QStringList Rows() { return RowTexts(Query); }
   QStringList FieldNamesOf() {
     QStringList L;
     for (int I = 0; I < Query->FieldCount(); ++I) L << Query->Fields()->Fields(I)->FieldName();
