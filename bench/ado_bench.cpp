@@ -122,7 +122,7 @@ void BM_BareStepLoop(benchmark::State& State) {
 }
 BENCHMARK(BM_BareStepLoop)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_OpenQuery(benchmark::State& State) {
+void OpenQueryOf(benchmark::State& State, const char* Sql) {
   const String File = DatabaseOf(int(State.range(0)));
   TADOConnection* Con = NewConnection(File, false);
   size_t Memory = 0;
@@ -130,7 +130,7 @@ void BM_OpenQuery(benchmark::State& State) {
     const size_t Before = HeapInUse();
     auto* Q = new TADOQuery(nullptr);
     Q->SetConnection(Con);
-    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data ORDER BY ID"));
+    Q->SQL()->SetText(QString::fromUtf8(Sql));
     Q->Open();
     Memory = HeapInUse() - Before;
     benchmark::DoNotOptimize(Q->RecordCount());
@@ -142,7 +142,15 @@ void BM_OpenQuery(benchmark::State& State) {
   State.counters["heap_MB"] = double(Memory) / 1e6;
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
+
+void BM_OpenQuery(benchmark::State& State) { OpenQueryOf(State, "SELECT * FROM Data ORDER BY ID"); }
 BENCHMARK(BM_OpenQuery)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows with a computed column, whose kind the rows' values decide.
+void BM_OpenQueryWithExpression(benchmark::State& State) {
+  OpenQueryOf(State, "SELECT *, ID % 7 AS Seventh FROM Data ORDER BY ID");
+}
+BENCHMARK(BM_OpenQueryWithExpression)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- Locate and filter ------------------------------------------------------------
 

@@ -151,11 +151,13 @@ String QuoteName(const String& Name) {
   return QLatin1Char('"') + Q + QLatin1Char('"');
 }
 
-// A text column as stored (UTF-8), a U+FEFF at its start kept.
-String ColumnText(sqlite3_stmt* Stmt, int Col) {
-  const char* T = reinterpret_cast<const char*>(sqlite3_column_text(Stmt, Col));
-  return T ? TextOfUtf8(T, sqlite3_column_bytes(Stmt, Col)) : String();
+// A text value as stored (UTF-8), a U+FEFF at its start kept.
+String CellText(sqlite3_value* Cell) {
+  const char* T = reinterpret_cast<const char*>(sqlite3_value_text(Cell));
+  return T ? TextOfUtf8(T, sqlite3_value_bytes(Cell)) : String();
 }
+
+String ColumnText(sqlite3_stmt* Stmt, int Col) { return CellText(sqlite3_column_value(Stmt, Col)); }
 
 // A currency column holds a REAL: the currency it stands for, rounded to four
 // decimals; a number beyond the currency's range stays the double it is.
@@ -987,6 +989,7 @@ void TCustomADODataSet::Notification(TComponent* AComponent, TOperation Operatio
   if (Operation == opRemove && AComponent == FConnection) {
     FConnection = nullptr;
     FPending = TSqliteStatement();
+    FReadAhead.reset();
   }
 }
 
@@ -1000,6 +1003,7 @@ void TCustomADODataSet::CommandChanged() {
   if (Active()) Close();
   FColumns.clear();
   FPending = TSqliteStatement();
+  FReadAhead.reset();
   FieldDefs()->Clear();
   if (FParamCheck) FParameters->ParseSQL(CommandSQL());
 }
@@ -1229,32 +1233,90 @@ bool TCustomADODataSet::FieldHoldsWrittenNumbers(const TField* Field) const {
          std::all_of(O.begin(), O.end(), [&](const auto& P) { return Written(P.first, P.second); });
 }
 
-void TCustomADODataSet::InternalInitFieldDefs() {
-  FPending = PrepareCommand();
-  sqlite3_stmt* Stmt = FPending.Get();
-  DescribeColumns(Stmt);
-  FPendingStep = 0;
-  bool Unknown = false;
-  for (const TColumn& C : FColumns) Unknown = Unknown || C.Kind == TAccessColumnKind::Unknown;
-  if (Unknown) {
-    // Expressions without a declared kind take the kind of their first value.
-    FPendingStep = sqlite3_step(Stmt);
-    if (FPendingStep != SQLITE_ROW && FPendingStep != SQLITE_DONE) FConnection->RaiseEngineError();
-    for (int I = 0; I < int(FColumns.size()); ++I) {
-      TColumn& C = FColumns[size_t(I)];
-      if (C.Kind != TAccessColumnKind::Unknown || FPendingStep != SQLITE_ROW) continue;
-      switch (sqlite3_column_type(Stmt, I)) {
-        case SQLITE_INTEGER: {
-          const sqlite3_int64 X = sqlite3_column_int64(Stmt, I);
-          C.Kind = X == sqlite3_int64(int(X)) ? TAccessColumnKind::Integer : TAccessColumnKind::Largeint;
-          break;
-        }
-        case SQLITE_FLOAT: C.Kind = TAccessColumnKind::Float; break;
-        case SQLITE_BLOB: C.Kind = TAccessColumnKind::Blob; break;
-        default: break;  // text or null: a long text
-      }
+namespace {
+
+Variant WholeValue(sqlite3_int64 X) {
+  return X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
+}
+
+// A whole number that a double holds exactly.
+bool DoubleHolds(sqlite3_int64 X) {
+  const double D = double(X);
+  return D >= -0x1p63 && D < 0x1p63 && sqlite3_int64(D) == X;
+}
+
+// The kind of a column of no declared kind, from every value the statement
+// gives in it: the kind of the first value (none for a text or a null: a long
+// text), widened so that each later number keeps its value: a real anywhere
+// makes whole numbers Float, a whole number beyond 32 bits makes them Largeint.
+class TKindOfValues {
+public:
+  void See(sqlite3_value* Cell) {
+    const int Type = sqlite3_value_type(Cell);
+    if (!FSeen) FFirst = Type;
+    FSeen = true;
+    if (Type == SQLITE_FLOAT) FAnyReal = true;
+    if (Type == SQLITE_INTEGER) {
+      const sqlite3_int64 X = sqlite3_value_int64(Cell);
+      FAnyLarge = FAnyLarge || X != sqlite3_int64(int(X));
     }
   }
+  TAccessColumnKind Kind() const {
+    using enum TAccessColumnKind;
+    switch (FFirst) {
+      case SQLITE_INTEGER: return FAnyReal ? Float : FAnyLarge ? Largeint : Integer;
+      case SQLITE_FLOAT: return Float;
+      case SQLITE_BLOB: return Blob;
+      default: return Unknown;
+    }
+  }
+
+private:
+  bool FSeen = false;
+  int FFirst = SQLITE_NULL;
+  bool FAnyReal = false;
+  bool FAnyLarge = false;
+};
+
+}  // namespace
+
+// The rows of a statement read whole before the kinds of its columns of no
+// declared kind are known: the other columns read already, the engine's
+// values of those columns waiting for their kinds.
+struct TCustomADODataSet::TReadAhead {
+  struct TFreeValue {
+    void operator()(sqlite3_value* V) const { sqlite3_value_free(V); }
+  };
+  // Rows in blocks, each twice the size of the one before up to a limit: few
+  // rows take little room, many are not moved as they come.
+  struct TBlock {
+    std::unique_ptr<Variant[]> Values;
+    size_t Rows = 0;
+    size_t Capacity = 0;
+  };
+  explicit TReadAhead(size_t Columns) : N(Columns) {}
+  Variant* AddRow() {
+    if (Blocks.empty() || Blocks.back().Rows == Blocks.back().Capacity) {
+      const size_t Capacity = Blocks.empty() ? 16 : std::min<size_t>(Blocks.back().Capacity * 2, 4096);
+      Blocks.push_back({std::unique_ptr<Variant[]>(new Variant[Capacity * N]), 0, Capacity});
+    }
+    TBlock& B = Blocks.back();
+    return B.Values.get() + B.Rows++ * N;
+  }
+  const size_t N;         // columns
+  std::vector<int> Open;  // the columns of no declared kind
+  std::vector<TBlock> Blocks;                                     // the rows, every column
+  std::vector<std::unique_ptr<sqlite3_value, TFreeValue>> Cells;  // row after row, the Open columns
+};
+
+void TCustomADODataSet::InternalInitFieldDefs() {
+  FReadAhead.reset();
+  FPending = PrepareCommand();
+  DescribeColumns(FPending.Get());
+  std::vector<int> Open;
+  for (int I = 0; I < int(FColumns.size()); ++I)
+    if (FColumns[size_t(I)].Kind == TAccessColumnKind::Unknown) Open.push_back(I);
+  if (!Open.empty()) ReadAheadForKinds(std::move(Open));
   TFieldDefs* Defs = FieldDefs();
   Defs->Clear();
   QStringList Names;
@@ -1270,97 +1332,127 @@ void TCustomADODataSet::InternalInitFieldDefs() {
   }
 }
 
-void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
-  using K = TAccessColumnKind;
-  const int N = int(FColumns.size());
-  for (int I = 0; I < N; ++I) {
-    Variant& V = Values[I];
-    const int Type = sqlite3_column_type(Stmt, I);
-    if (Type == SQLITE_NULL) {
-      V = Variant::Null();
-      continue;
-    }
-    switch (FColumns[size_t(I)].Kind) {
-      case K::Boolean:
-        V = Variant(Type == SQLITE_TEXT ? TextIsTrue(ColumnText(Stmt, I)) : sqlite3_column_double(Stmt, I) != 0);
-        break;
-      case K::AutoInc:
-      case K::Integer:
-      case K::Smallint:
-        if (Type == SQLITE_TEXT) {
-          V = Variant(ColumnText(Stmt, I));
-        } else {
-          const sqlite3_int64 X = sqlite3_column_int64(Stmt, I);
-          V = X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
-        }
-        break;
-      case K::Largeint:
-        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I))
-                                : Variant(static_cast<long long>(sqlite3_column_int64(Stmt, I)));
-        break;
-      case K::Float:
-      case K::BCD:
-        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : Variant(sqlite3_column_double(Stmt, I));
-        break;
-      case K::Currency:
-        V = Type == SQLITE_TEXT ? Variant(ColumnText(Stmt, I)) : CurrencyColumnValue(sqlite3_column_double(Stmt, I));
-        break;
-      case K::DateTime:
-        if (Type == SQLITE_TEXT) {
-          bool Ok = false;
-          const String T = ColumnText(Stmt, I);
-          const TDateTime D = DateTimeFromIso(T, &Ok);
-          V = Ok ? Variant::FromDateTime(D) : Variant(T);
-        } else {
-          V = Variant::FromDateTime(sqlite3_column_double(Stmt, I));
-        }
-        break;
-      case K::Blob: {
-        const void* B = sqlite3_column_blob(Stmt, I);
-        V = Variant(QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(Stmt, I)));
-        break;
-      }
-      case K::Unknown:
-        if (Type == SQLITE_INTEGER) {
-          const sqlite3_int64 X = sqlite3_column_int64(Stmt, I);
-          V = X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
-          break;
-        }
-        if (Type == SQLITE_FLOAT) {
-          V = Variant(sqlite3_column_double(Stmt, I));
-          break;
-        }
-        [[fallthrough]];
-      default: {
-        if (Type == SQLITE_BLOB) {
-          const void* B = sqlite3_column_blob(Stmt, I);
-          V = Variant(QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(Stmt, I)));
-          break;
-        }
-        // an outside source's number in a column of texts (a UNION with a
-        // text column): as its source wrote it
-        if (Type == SQLITE_FLOAT && FConnection->IsOutsideSource()) {
-          const QByteArrayView T = SourceTextOfEngineReal(QByteArrayView(
-              reinterpret_cast<const char*>(sqlite3_column_text(Stmt, I)), sqlite3_column_bytes(Stmt, I)));
-          V = Variant(String::fromLatin1(T));
-          break;
-        }
-        V = Variant(ColumnText(Stmt, I));
-        break;
+// Runs the pending statement to its end, so that each column of no declared
+// kind (Open) takes the kind that holds all its values (TKindOfValues); the
+// rows wait in FReadAhead for InternalOpenRows, which does not run the
+// statement again.
+void TCustomADODataSet::ReadAheadForKinds(std::vector<int> Open) {
+  sqlite3_stmt* Stmt = FPending.Get();
+  const size_t N = FColumns.size();
+  auto Ahead = std::make_unique<TReadAhead>(N);
+  std::vector<TKindOfValues> Kinds(Open.size());
+  int Rc;
+  while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
+    Variant* Row = Ahead->AddRow();
+    for (size_t I = 0, K = 0; I < N; ++I) {
+      sqlite3_value* Cell = sqlite3_column_value(Stmt, int(I));
+      if (K < Open.size() && size_t(Open[K]) == I) {
+        Kinds[K++].See(Cell);
+        sqlite3_value* Copy = sqlite3_value_dup(Cell);
+        if (!Copy) throw std::bad_alloc();
+        Ahead->Cells.emplace_back(Copy);
+      } else {
+        Row[I] = ReadValue(Cell, int(I));
       }
     }
   }
+  if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+  for (size_t K = 0; K < Open.size(); ++K) FColumns[size_t(Open[K])].Kind = Kinds[K].Kind();
+  Ahead->Open = std::move(Open);
+  FPending = TSqliteStatement();
+  FReadAhead = std::move(Ahead);
+}
+
+// A value the engine gives in column I, read as the column's kind reads it. A
+// value that kind cannot hold stays what it is: a text in a number or date
+// column its text, a fraction in a whole-number column its real, a whole
+// number beyond a double's digits in a real column that whole number.
+Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
+  using K = TAccessColumnKind;
+  const int Type = sqlite3_value_type(Cell);
+  if (Type == SQLITE_NULL) return Variant::Null();
+  auto Bytes = [Cell] {
+    const void* B = sqlite3_value_blob(Cell);
+    return QByteArray(static_cast<const char*>(B), sqlite3_value_bytes(Cell));
+  };
+  switch (FColumns[size_t(I)].Kind) {
+    case K::Boolean:
+      return Variant(Type == SQLITE_TEXT ? TextIsTrue(CellText(Cell)) : sqlite3_value_double(Cell) != 0);
+    case K::AutoInc:
+    case K::Integer:
+    case K::Smallint:
+    case K::Largeint: {
+      if (Type == SQLITE_TEXT) return Variant(CellText(Cell));
+      if (Type == SQLITE_FLOAT) return Variant(sqlite3_value_double(Cell));
+      const sqlite3_int64 X = sqlite3_value_int64(Cell);
+      return FColumns[size_t(I)].Kind == K::Largeint ? Variant(static_cast<long long>(X)) : WholeValue(X);
+    }
+    case K::Float:
+    case K::BCD:
+      if (Type == SQLITE_TEXT) return Variant(CellText(Cell));
+      if (Type == SQLITE_INTEGER && !DoubleHolds(sqlite3_value_int64(Cell)))
+        return Variant(static_cast<long long>(sqlite3_value_int64(Cell)));
+      return Variant(sqlite3_value_double(Cell));
+    case K::Currency:
+      return Type == SQLITE_TEXT ? Variant(CellText(Cell)) : CurrencyColumnValue(sqlite3_value_double(Cell));
+    case K::DateTime:
+      if (Type == SQLITE_TEXT) {
+        bool Ok = false;
+        const String T = CellText(Cell);
+        const TDateTime D = DateTimeFromIso(T, &Ok);
+        return Ok ? Variant::FromDateTime(D) : Variant(T);
+      }
+      return Variant::FromDateTime(sqlite3_value_double(Cell));
+    case K::Blob: return Variant(Bytes());
+    case K::Unknown:
+      if (Type == SQLITE_INTEGER) return WholeValue(sqlite3_value_int64(Cell));
+      if (Type == SQLITE_FLOAT) return Variant(sqlite3_value_double(Cell));
+      break;
+    default: break;
+  }
+  if (Type == SQLITE_BLOB) return Variant(Bytes());
+  // an outside source's number in a column of texts (a UNION with a text
+  // column): as its source wrote it
+  if (Type == SQLITE_FLOAT && FConnection->IsOutsideSource()) {
+    const QByteArrayView T = SourceTextOfEngineReal(
+        QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(Cell)), sqlite3_value_bytes(Cell)));
+    return Variant(String::fromLatin1(T));
+  }
+  return Variant(CellText(Cell));
+}
+
+void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
+  for (int I = 0; I < int(FColumns.size()); ++I) Values[I] = ReadValue(sqlite3_column_value(Stmt, I), I);
 }
 
 void TCustomADODataSet::InternalOpenRows() {
+  if (FReadAhead) {
+    // the rows read while the kinds were decided, their open columns now read
+    const std::unique_ptr<TReadAhead> Ahead = std::move(FReadAhead);
+    const size_t N = FColumns.size();
+    if (N != size_t(FieldDefs()->Count()))
+      DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
+    auto Cell = Ahead->Cells.begin();
+    for (TReadAhead::TBlock& B : Ahead->Blocks) {
+      for (size_t R = 0; R < B.Rows; ++R) {
+        Variant* Row = B.Values.get() + R * N;
+        for (int I : Ahead->Open) {
+          Row[I] = ReadValue(Cell->get(), I);
+          (Cell++)->reset();
+        }
+        AddLoadedRow(Row);
+      }
+      B.Values.reset();
+    }
+    return;
+  }
   TSqliteStatement Stmt = FPending ? std::move(FPending) : PrepareCommand();
   FPending = TSqliteStatement();
   if (int(FColumns.size()) != sqlite3_column_count(Stmt.Get()) || FColumns.size() != size_t(FieldDefs()->Count()))
     DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
   std::vector<Variant> Row(FColumns.size());
-  int Rc = FPendingStep ? FPendingStep : sqlite3_step(Stmt.Get());
-  FPendingStep = 0;
-  for (; Rc == SQLITE_ROW; Rc = sqlite3_step(Stmt.Get())) {
+  int Rc;
+  while ((Rc = sqlite3_step(Stmt.Get())) == SQLITE_ROW) {
     ReadRow(Stmt.Get(), Row.data());
     AddLoadedRow(Row.data());
   }
@@ -1369,7 +1461,7 @@ void TCustomADODataSet::InternalOpenRows() {
 
 void TCustomADODataSet::InternalCloseRows() {
   FPending = TSqliteStatement();
-  FPendingStep = 0;
+  FReadAhead.reset();
 }
 
 void TCustomADODataSet::CheckKey(const char* Action) const {
@@ -1479,7 +1571,7 @@ void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<i
       Cols.push_back(I);
   if (Cols.empty()) return;
   if (Cols.size() == 1 && Cols[0] == FRowIdColumn) {
-    Values[FRowIdColumn] = RowId == qint64(int(RowId)) ? Variant(int(RowId)) : Variant(static_cast<long long>(RowId));
+    Values[FRowIdColumn] = WholeValue(RowId);
     return;
   }
   String Names;
@@ -1494,35 +1586,8 @@ void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<i
   sqlite3_bind_int64(Stmt, 1, RowId);
   if (sqlite3_step(Stmt) == SQLITE_ROW) {
     for (size_t K = 0; K < Cols.size(); ++K) {
-      const int C = Cols[K];
-      const int Type = sqlite3_column_type(Stmt, int(K));
-      if (Type == SQLITE_NULL) continue;
-      switch (FColumns[size_t(C)].Kind) {
-        case TAccessColumnKind::Boolean: Values[C] = Variant(sqlite3_column_int64(Stmt, int(K)) != 0); break;
-        case TAccessColumnKind::AutoInc:
-        case TAccessColumnKind::Integer:
-        case TAccessColumnKind::Smallint: Values[C] = Variant(sqlite3_column_int(Stmt, int(K))); break;
-        case TAccessColumnKind::Largeint:
-          Values[C] = Variant(static_cast<long long>(sqlite3_column_int64(Stmt, int(K))));
-          break;
-        case TAccessColumnKind::Float:
-        case TAccessColumnKind::BCD: Values[C] = Variant(sqlite3_column_double(Stmt, int(K))); break;
-        case TAccessColumnKind::Currency: Values[C] = CurrencyColumnValue(sqlite3_column_double(Stmt, int(K))); break;
-        case TAccessColumnKind::DateTime: {
-          bool Ok = false;
-          const String T = ColumnText(Stmt, int(K));
-          const TDateTime D = DateTimeFromIso(T, &Ok);
-          Values[C] = Type != SQLITE_TEXT ? Variant::FromDateTime(sqlite3_column_double(Stmt, int(K)))
-                      : Ok               ? Variant::FromDateTime(D)
-                                         : Variant(T);
-          break;
-        }
-        case TAccessColumnKind::Blob:
-          Values[C] = Variant(QByteArray(static_cast<const char*>(sqlite3_column_blob(Stmt, int(K))),
-                                         sqlite3_column_bytes(Stmt, int(K))));
-          break;
-        default: Values[C] = Variant(ColumnText(Stmt, int(K))); break;
-      }
+      sqlite3_value* Cell = sqlite3_column_value(Stmt, int(K));
+      if (sqlite3_value_type(Cell) != SQLITE_NULL) Values[Cols[K]] = ReadValue(Cell, Cols[K]);
     }
   }
   sqlite3_reset(Stmt);

@@ -15,7 +15,8 @@
 // - a view column computed by an expression declares its kind in the table
 //   _ColumnTypes(ObjectName, ColumnName, TypeName), e.g. ('qData',
 //   'ValueOriginal', 'TEXT(255)'); without it, it takes the kind of its first
-//   value (a long text when that is text or null).
+//   value (a long text when that is text or null), widened to hold every
+//   number of the column (a real anywhere makes it a real column).
 #pragma once
 
 #include "ADOSupport.h"
@@ -32,6 +33,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 class TCustomADODataSet;
 class TDataSourceReader;
@@ -396,6 +398,9 @@ private:
   TSqliteStatement PrepareCommand();
   void DescribeColumns(sqlite3_stmt* Stmt);
   void DescribeCompoundColumns(const QStringList& Arms);
+  struct TReadAhead;
+  void ReadAheadForKinds(std::vector<int> Open);
+  Variant ReadValue(sqlite3_value* Cell, int Column) const;
   void ReadRow(sqlite3_stmt* Stmt, Variant* Values) const;
   void BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const;
   void CheckKey(const char* Action) const;
@@ -414,7 +419,7 @@ private:
   int FRowIdColumn = -1;         // the column that is the table's rowid, or -1
   bool FHasRowId = false;        // the update table has a rowid (not WITHOUT ROWID)
   TSqliteStatement FPending;     // prepared by InternalInitFieldDefs for InternalOpenRows
-  int FPendingStep = 0;          // SQLITE_ROW / SQLITE_DONE when FPending was stepped once
+  std::unique_ptr<TReadAhead> FReadAhead;  // or its rows, when they decided kinds
 };
 
 // A query: SQL text with `:Name` parameters.

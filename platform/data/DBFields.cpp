@@ -967,7 +967,8 @@ Variant TMemoField::Coerce(const Variant& V, TTextNotation) const {
 
 String TMemoField::FormatText(const Variant& V, bool DisplayText) const {
   if (DisplayText) return DataType() == ftWideMemo ? QStringLiteral("(WIDEMEMO)") : QStringLiteral("(MEMO)");
-  return V.IsString() ? V.AsString() : String::fromUtf8(V.AsBytes());
+  // a number in a column of computed long texts: its text, as Coerce stores one
+  return V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString();
 }
 
 TWideMemoField::TWideMemoField(TComponent* AOwner) : TMemoField(AOwner) { SetDataType(ftWideMemo); }

@@ -5,6 +5,7 @@
 #include "SysUtils.h"
 
 #include <QDate>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -49,4 +50,17 @@ inline std::vector<int> ViewIds(TDataSet* DS) {
   if (DS->BookmarkValid(B)) DS->GotoBookmark(B);
   DS->EnableControls();
   return Ids;
+}
+
+// Every row of the dataset from the first, its fields' texts joined by "|"
+// ("<null>" for a null).
+inline QStringList RowTexts(TDataSet* DS) {
+  QStringList L;
+  for (DS->First(); !DS->Eof(); DS->Next()) {
+    QStringList Cells;
+    for (int I = 0; I < DS->FieldCount(); ++I)
+      Cells << (DS->Fields()->Fields(I)->IsNull() ? QStringLiteral("<null>") : DS->Fields()->Fields(I)->AsString());
+    L << Cells.join(QLatin1Char('|'));
+  }
+  return L;
 }

@@ -2,6 +2,7 @@
 // key, parameters, sort, requery, cascades and engine errors reaching the
 // dataset's error events.
 #include "ADODB.h"
+#include "DataTestFixture.h"
 #include "EventGuard.h"
 #include "SysUtils.h"
 #include "../FullDisk.h"
@@ -709,4 +710,152 @@ TEST_F(AdoQuery, StoredYesNoTextsReadTheSameForEveryUser) {
       EXPECT_EQ(Q->FieldByName(QStringLiteral("AsMemo"))->AsBoolean(), Value) << Text;
     }
   }
+}
+
+namespace {
+
+// Goods whose amount is the price where one is known, else the quantity: a
+// whole number on one row, a real on the next.
+const char* const kGoods = R"(
+CREATE TABLE Goods(Name TEXT(10) PRIMARY KEY, Qty LONG, Price DOUBLE);
+INSERT INTO Goods VALUES ('A', 10, NULL), ('B', 9, 10.25), ('C', 100, 3), ('D', NULL, NULL);
+CREATE VIEW qGoods AS SELECT Name, Qty, Price, coalesce(Price, Qty) AS Amount FROM Goods;
+)";
+
+// Every row of the open query, its fields' texts in the C notation.
+QStringList RowsOf(TDataSet* D) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
+  const QStringList L = RowTexts(D);
+  FormatSettings = Saved;
+  return L;
+}
+
+}  // namespace
+
+// A column the statement computes, declaring no kind, is of a kind that holds
+// every value the engine gives in it, whatever its first row: a real anywhere
+// makes it a real column, a whole number beyond 32 bits a large one; whole
+// numbers alone stay an integer column, and a text or a null first makes it a
+// long text. Declared columns keep their declared kinds.
+TEST_F(AdoQuery, ComputedColumnsHoldEveryValueTheEngineGives) {
+  Con->Execute(QString::fromUtf8(kGoods));
+  const struct {
+    const char* Sql;
+    QStringList Rows;
+    std::vector<TFieldType> Kinds;  // of the fields after Name
+  } Cases[] = {
+      {"SELECT Name, Qty / 3 FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"A|3", "B|3", "C|33"}, {ftInteger}},
+      {"SELECT Name, Qty, Price FROM Goods WHERE Qty > 9 ORDER BY Name", {"A|10|<null>", "C|100|3"},
+       {ftInteger, ftFloat}},
+      {"SELECT Name, CASE WHEN Qty < 50 THEN 'few' ELSE Qty END FROM Goods WHERE Qty IS NOT NULL ORDER BY Name",
+       {"A|few", "B|few", "C|100"}, {ftWideMemo}},
+      {"SELECT Name, Price * 2 FROM Goods ORDER BY Name", {"A|<null>", "B|20.5", "C|6", "D|<null>"}, {ftWideMemo}},
+      // the first value whole, a real after it; and the same rows the other way round
+      {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"A|10", "B|10.25", "C|3"},
+       {ftFloat}},
+      {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name DESC",
+       {"C|3", "B|10.25", "A|10"}, {ftFloat}},
+      {"SELECT Name, Amount / 4 FROM qGoods WHERE Qty IS NOT NULL ORDER BY Qty DESC", {"C|0.75", "A|2", "B|2.5625"},
+       {ftFloat}},
+      {"SELECT Name, Qty * Qty * Qty * 10000 FROM Goods WHERE Qty IS NOT NULL ORDER BY Qty",
+       {"B|7290000", "A|10000000", "C|10000000000"}, {ftLargeint}},
+      // a real column's whole number beyond a double's digits keeps them
+      {"SELECT Name, CASE Name WHEN 'A' THEN 1 WHEN 'B' THEN Price ELSE 9007199254740993 END FROM Goods "
+       "WHERE Qty IS NOT NULL ORDER BY Name",
+       {"A|1", "B|10.25", "C|9007199254740993"}, {ftFloat}},
+  };
+  for (const char* Locale : {"C", "de_DE"}) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    for (const auto& K : Cases) {
+      SCOPED_TRACE(std::string(Locale) + " " + K.Sql);
+      TADOQuery* G = NewQuery(K.Sql);
+      G->Open();
+      EXPECT_EQ(RowsOf(G), K.Rows);
+      for (size_t I = 0; I < K.Kinds.size(); ++I) EXPECT_EQ(G->Fields()->Fields(int(I) + 1)->DataType(), K.Kinds[I]);
+      G->Free();
+    }
+  }
+}
+
+// The rows that decide a computed column's kind are read once: the statement
+// runs once per open, also when the fields were asked for before; a requery
+// and a row read again keep the kind, and a value it cannot hold stays the
+// value it is.
+TEST_F(AdoQuery, ComputedColumnsKeepTheirKindAndValuesWhenReadAgain) {
+  Con->Execute(QString::fromUtf8(kGoods));
+  int Calls = 0;
+  ASSERT_EQ(sqlite3_create_function(
+                Con->Handle(), "counted", 1, SQLITE_UTF8, &Calls,
+                [](sqlite3_context* Ctx, int, sqlite3_value** Argv) {
+                  ++*static_cast<int*>(sqlite3_user_data(Ctx));
+                  sqlite3_result_value(Ctx, Argv[0]);
+                },
+                nullptr, nullptr),
+            SQLITE_OK);
+  TADOQuery* G = NewQuery("SELECT Name, counted(coalesce(Price, Qty)) AS Amount FROM Goods\n"
+                          "WHERE Qty IS NOT NULL ORDER BY Name");
+  G->FieldDefs()->Update();
+  EXPECT_EQ(Calls, 3);
+  G->Open();
+  EXPECT_EQ(Calls, 3);
+  EXPECT_EQ(RowsOf(G), QStringList({"A|10", "B|10.25", "C|3"}));
+  EXPECT_EQ(G->FieldByName(QStringLiteral("Amount"))->DataType(), ftFloat);
+  G->Close();
+  G->Open();
+  EXPECT_EQ(Calls, 6);
+  EXPECT_EQ(RowsOf(G), QStringList({"A|10", "B|10.25", "C|3"}));
+
+  // Many rows, the real last: each in its place.
+  TADOQuery* Many = NewQuery("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)\n"
+                             "SELECT i AS N, 'row ' || i AS Name, counted(CASE WHEN i < 5000 THEN i * 2 ELSE 0.5 END)"
+                             " AS Twice FROM n");
+  Calls = 0;
+  Many->Open();
+  EXPECT_EQ(Calls, 5000);
+  ASSERT_EQ(Many->FieldByName(QStringLiteral("Twice"))->DataType(), ftFloat);
+  QStringList Expected;
+  for (int I = 1; I < 5000; ++I) Expected << QStringLiteral("%1|row %1|%2").arg(I).arg(I * 2);
+  Expected << QStringLiteral("5000|row 5000|0.5");
+  EXPECT_EQ(RowsOf(Many), Expected);
+
+  // Whole numbers at the open: an integer column, whose later real is not cut.
+  TADOQuery* V = NewQuery("SELECT Name, Amount FROM qGoods WHERE Name = 'A' OR Price IS NULL ORDER BY Name");
+  V->Open();
+  EXPECT_EQ(RowsOf(V), QStringList({"A|10", "D|<null>"}));
+  TField* Amount = V->FieldByName(QStringLiteral("Amount"));
+  ASSERT_EQ(Amount->DataType(), ftInteger);
+  Con->Execute(QStringLiteral("UPDATE Goods SET Price = 2.5 WHERE Name = 'A'"));
+  V->First();
+  EXPECT_TRUE(V->RefreshRecord(QStringLiteral("Name")));
+  EXPECT_EQ(Amount->AsFloat(), 2.5);
+  V->Requery();
+  EXPECT_EQ(Amount->DataType(), ftInteger);
+  EXPECT_EQ(RowsOf(V), QStringList({"A|2.5", "D|<null>"}));
+
+  // A real column read again: a whole number in it is that number.
+  TADOQuery* R = NewQuery("SELECT Name, Amount FROM qGoods WHERE Qty IS NOT NULL ORDER BY Name");
+  R->Open();
+  ASSERT_EQ(R->FieldByName(QStringLiteral("Amount"))->DataType(), ftFloat);
+  Con->Execute(QStringLiteral("UPDATE Goods SET Price = NULL, Qty = 7 WHERE Name = 'B'"));
+  ASSERT_TRUE(R->Locate(QStringLiteral("Name"), QStringLiteral("B"), {}));
+  EXPECT_TRUE(R->RefreshRecord(QStringLiteral("Name")));
+  EXPECT_EQ(RowsOf(R), QStringList({"A|2.5", "B|7", "C|3"}));
+}
+
+// What the engine fills in for a posted row (the autonumber, the defaults) is
+// read back whole, beyond 32 bits too.
+TEST_F(AdoQuery, GeneratedValuesBeyond32BitsAreReadBackWhole) {
+  Con->Execute(QStringLiteral("CREATE TABLE Big(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(10), "
+                              "Amount LONG DEFAULT 5000000000, Ratio DOUBLE DEFAULT 0.5);"
+                              "INSERT INTO Big(ID, Name) VALUES (4294967296, 'first')"));
+  TADOQuery* B = NewQuery("SELECT * FROM Big ORDER BY ID");
+  B->Open();
+  B->Append();
+  B->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("second"));
+  B->Post();
+  EXPECT_EQ(B->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 4294967297LL);
+  EXPECT_EQ(B->FieldByName(QStringLiteral("Amount"))->AsLargeInt(), 5000000000LL);
+  EXPECT_EQ(B->FieldByName(QStringLiteral("Ratio"))->AsFloat(), 0.5);
 }

@@ -3,6 +3,7 @@
 // as read-only tables of a private database.
 #include "ADODB.h"
 #include "CNumberLocale.h"
+#include "DataTestFixture.h"
 #include "Encoding.h"
 #include "SourceReaders.h"
 #include "XlsxReader.h"
@@ -205,16 +206,7 @@ protected:
     Query->Open();
   }
   // Every row of the open query as texts joined by "|", in view order.
-  QStringList Rows() {
-    QStringList L;
-    for (Query->First(); !Query->Eof(); Query->Next()) {
-      QStringList Cells;
-      for (int I = 0; I < Query->FieldCount(); ++I)
-        Cells << (Query->Fields()->Fields(I)->IsNull() ? QStringLiteral("<null>") : Query->Fields()->Fields(I)->AsString());
-      L << Cells.join(QLatin1Char('|'));
-    }
-    return L;
-  }
+  QStringList Rows() { return RowTexts(Query); }
   QStringList FieldNamesOf() {
     QStringList L;
     for (int I = 0; I < Query->FieldCount(); ++I) L << Query->Fields()->Fields(I)->FieldName();
@@ -718,6 +710,7 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
   WriteBytes(Dir.filePath(QStringLiteral("big.csv")),
              "Name;Mixed;Whole;Wide\r\nA;-9223372036854775808;-9223372036854775808;1000000000000000\r\n"
              "B;2.5;1;0.5\r\n");
+  WriteBytes(Dir.filePath(QStringLiteral("mixed.csv")), "Name;Mixed\r\nA;2\r\nB;1.25\r\nC;none\r\n");
   const struct {
     const char* Sql;
     QStringList Rows;
@@ -729,7 +722,7 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
       {"SELECT Name FROM [goods.csv] WHERE Price = '2.5' OR Qty = 100 ORDER BY Name", {"A", "C"}},
       // arithmetic: whole numbers as whole numbers, a column with fractions as reals
       {"SELECT Name, Qty / 3, typeof(Qty) FROM [goods.csv] WHERE Qty IS NOT NULL ORDER BY Name",
-       {"A|3|integer", "B|3|integer", "C|33|integer"}},
+       {"A|3|integer", "B|3|integer", "C|33|integer"}, ftInteger},
       {"SELECT Name, Price / 2, Price * 10 / Qty, typeof(Price) FROM [goods.csv] WHERE Name IN ('A', 'C') ORDER BY Name",
        {"A|1.25|2.5|real", "C|1.5|0.3|real"}},
       {"SELECT Name FROM [goods.csv] WHERE Price / 2 = 1.5 OR Price / Qty = 0.03", {"C"}},
@@ -737,6 +730,13 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
       // an expression takes the kind of its first value: a whole one first keeps the fractions after it
       {"SELECT Name, Price * 1 FROM [goods.csv] WHERE Price IS NOT NULL ORDER BY Qty DESC", {"C|3", "A|2.5", "B|10.25"},
        ftFloat},
+      // an expression holds every value it gives, a whole one first or not
+      {"SELECT Name, CASE WHEN Qty > 50 THEN Qty ELSE Price END FROM [goods.csv] WHERE Qty IS NOT NULL ORDER BY Qty DESC",
+       {"C|100", "A|2.5", "B|10.25"}, ftFloat},
+      {"SELECT Name, Mixed / 2 FROM [mixed.csv] ORDER BY Name", {"A|1", "B|0.625", "C|0"}, ftFloat},
+      {"SELECT Name, Mixed / 2 FROM [mixed.csv] ORDER BY Name DESC", {"C|0", "B|0.625", "A|1"}, ftFloat},
+      {"SELECT Name, Qty * 100000000 FROM [goods.csv] WHERE Qty IS NOT NULL ORDER BY Qty",
+       {"B|900000000", "A|1000000000", "C|10000000000"}, ftLargeint},
       // the texts of a number column are the file's; a whole real's where the
       // program reads it (LIKE, the field), with the engine's point where the
       // engine writes it
