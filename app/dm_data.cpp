@@ -154,9 +154,10 @@ void CloseAfterFailure(TADOConnection* Con) {
 }  // namespace
 
 bool TDMData::OpenDic() {
+  String File;
   try {
     ConDic->Close();
-    const String File = DictionaryFileName();
+    File = DictionaryFileName();
     if (EnsureDatabaseFile(File, DictionaryScript()))
       Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
     ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
@@ -197,7 +198,12 @@ bool TDMData::OpenDic() {
     if (!NotUpgraded.isEmpty()) Host()->AddRes(NotUpgraded);
   } catch (const Exception& E) {
     CloseAfterFailure(ConDic);
-    ShowExceptionMsg(QStringLiteral("Error"), E, true);
+    // The program does not run without its dictionary: the user learns which
+    // file stopped it, and that it closes.
+    ShowExceptionMsg(QStringLiteral("Error"),
+                     Exception(QStringLiteral("The dictionary %1 cannot be opened, so the program closes. The cause: %2")
+                                   .arg(File, E.Message())),
+                     true);
     return false;
   }
   EnsureProjectTemplate();

@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -195,6 +196,29 @@ String TextFormName(const String& FirstLine) {
 
 namespace {
 
+// An operation that reports its steps in the status line: when it ends by an
+// error, the status line says Failed in place of the step it stopped at.
+class TFailureStatus {
+public:
+  TFailureStatus(TMain* Main, String Failed)
+      : FMain(Main), FFailed(std::move(Failed)), FUncaught(std::uncaught_exceptions()) {}
+  ~TFailureStatus() {
+    if (std::uncaught_exceptions() <= FUncaught) return;
+    try {
+      FMain->Info(FFailed);
+    } catch (...) {
+      // The error under way is the one to report.
+    }
+  }
+  TFailureStatus(const TFailureStatus&) = delete;
+  TFailureStatus& operator=(const TFailureStatus&) = delete;
+
+private:
+  TMain* FMain;
+  String FFailed;
+  int FUncaught;
+};
+
 const String CodePageSection = QStringLiteral("Main");
 const String CodePageKey = QStringLiteral("CodePage");
 
@@ -284,6 +308,9 @@ void TMain::FormActivate(TObject*) {
   if (!DMData || !DMData->OpenDic()) return;
   RefreshDictionary(false);
   AddRes(QStringLiteral("Dictionary opened: ") + DMData->ConDic->HostName());
+  if (!DMData->ConDic->CanWrite())
+    AddRes(QStringLiteral("The dictionary %1 is open for reading only: nothing can be added to it or changed in it.")
+               .arg(DMData->ConDic->HostName()));
   LoadLangList();
   const String Last = PSFile->ReadString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
   if (Last.isEmpty()) return;
@@ -608,13 +635,13 @@ void TMain::OpenProject(const String& FileName) {
   lbProjects->SetItemIndex(Index);
 
   Info(QStringLiteral("Loading project..."));
+  TFailureStatus Failure(this, QStringLiteral("Loading project failed."));
   try {
     LoadProject(FileName);
   } catch (...) {
     // Without its form list the project's rows are not worked on: the file
     // is not left as the open project.
     ForgetProject();
-    Info(QStringLiteral("Loading project failed."));
     throw;
   }
   Info(QStringLiteral("Done."));
@@ -745,29 +772,39 @@ void TMain::AddPASFile(const String& Path) {
   lbPASFiles->Items()->Add(ExtractFileName(Path));
 }
 
-bool TMain::CheckTextDFM(const String& Path) {
-  tempS->LoadFromFile(Path);
-  const String Name = tempS->Count() > 0 ? TextFormName(tempS->Strings(0)) : String();
-  if (Name.isEmpty()) return false;
-  FormName->Add(Name);
-  FormFile->Add(Path);
-  return true;
+TMain::TFormRead TMain::ReadTextForm(const String& Path, String& Name, String& Why) {
+  auto Read = [&] {
+    tempS->LoadFromFile(Path);
+    Name = tempS->Count() > 0 ? TextFormName(tempS->Strings(0)) : String();
+    return !Name.isEmpty();
+  };
+  Why.clear();
+  if (Read()) return TFormRead::Text;
+  if (!CanConvert && DlgYesNo(QStringLiteral("Convert DFM files to text format?")) != mrYes)
+    return TFormRead::NotConverted;
+  CanConvert = true;
+  if (RunFormConverter(Path, Why, 30000, ConverterProgram) && Read()) return TFormRead::Text;
+  return TFormRead::NotText;
+}
+
+String TMain::NotTextDetail(TFormRead Result, const String& Why) {
+  if (Result == TFormRead::NotConverted) return QStringLiteral("it was not converted to text");
+  return Why.isEmpty() ? QStringLiteral("the form converter cannot read it either") : Why;
 }
 
 void TMain::AddDFMFile(const String& Path) {
   if (FormFile->IndexOf(Path) >= 0) return;
-  if (!CheckTextDFM(Path)) {
-    if (!CanConvert && DlgYesNo(QStringLiteral("Convert DFM files to text format?")) != mrYes) return;
-    CanConvert = true;
-    String Error;
-    const bool Converted = RunFormConverter(Path, Error, 30000, ConverterProgram);
-    if (!Converted || !CheckTextDFM(Path)) {
-      if (!Error.isEmpty()) AddRes(Error);
-      DlgWarning(QStringLiteral("Invalid format of file: %1").arg(HTMLLabelEscape(Path)) +
-                 (Error.isEmpty() ? String() : QStringLiteral("<BR>") + HTMLLabelEscape(Error)));
-      return;
-    }
+  String Name, Error;
+  const TFormRead Read = ReadTextForm(Path, Name, Error);
+  if (Read == TFormRead::NotConverted) return;
+  if (Read == TFormRead::NotText) {
+    if (!Error.isEmpty()) AddRes(Error);
+    DlgWarning(QStringLiteral("Invalid format of file: %1").arg(HTMLLabelEscape(Path)) +
+               (Error.isEmpty() ? String() : QStringLiteral("<BR>") + HTMLLabelEscape(Error)));
+    return;
   }
+  FormName->Add(Name);
+  FormFile->Add(Path);
   lbDFMFiles->Items()->Assign(FormName);
 }
 
@@ -799,10 +836,7 @@ void TMain::lbDFMFilesDblClick(TObject*) {
   tv->Items()->BeginUpdate();
   try {
     lDFM->SetCaption(FormFile->Strings(I));
-    tempS->LoadFromFile(FormFile->Strings(I));
-    TDFMContext Context;
-    Context.FileName = FormFile->Strings(I);
-    ProcessDFM(lbDFMFiles->Items()->Strings(I), tv->Items(), tempS, nullptr, Context);
+    ParseFormFile(I, tv->Items());
     tv->FullExpand();
     if (tv->Items()->Count() > 0) tv->SetSelected(tv->Items()->GetFirstNode());
   } catch (...) {
@@ -884,9 +918,14 @@ bool IsPlainFolderName(const String& Name) {
 }  // namespace
 
 void TMain::ParseFormFile(int Index, TTreeNodes* Tree) {
-  tempS->LoadFromFile(FormFile->Strings(Index));
+  const String File = FormFile->Strings(Index);
+  // The file may have been saved as binary since the project was opened.
+  String Name, Why;
+  const TFormRead Read = ReadTextForm(File, Name, Why);
+  if (Read != TFormRead::Text)
+    throw EDFMError(QStringLiteral("%1 is not a text DFM file: %2").arg(File, NotTextDetail(Read, Why)));
   TDFMContext Context;
-  Context.FileName = FormFile->Strings(Index);
+  Context.FileName = File;
   ProcessDFM(lbDFMFiles->Items()->Strings(Index), Tree, tempS, nullptr, Context);
 }
 
@@ -961,6 +1000,7 @@ void TMain::btLoadTransClick(TObject*) {
                             QStringLiteral("ReloadProject"), PSFile) != mrOk) {
     return;
   }
+  TFailureStatus Failure(this, QStringLiteral("Load and Translate all failed."));
   // Every checked form file is read before a row goes: one that cannot be read
   // leaves the project as it was.
   std::vector<int> Checked;
@@ -1004,6 +1044,7 @@ void TMain::LoadAndTranslateSelected() {
   if (!Busy.Entered()) return;
   const int I = lbDFMFiles->ItemIndex();
   if (I < 0 || !CheckProjectWritable()) return;
+  TFailureStatus Failure(this, QStringLiteral("Load and translate failed."));
   DMData->eqPrjForms->RequeryEx(true);
   DMData->eqPrjData->RequeryEx(true);
   // The file is read before its rows go.
@@ -1141,10 +1182,10 @@ void TMain::btSaveDFMClick(TObject*) {
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
   // The report, on the page "Final" and in the log: the folders written,
   // then the forms not saved and the mismatches, each naming its form file.
-  QStringList Folders, NotSaved, Mismatches;
+  QStringList Folders, NotSaved, NotText, Mismatches;
   auto Report = [&] {
     AddSaveInfo(QStringLiteral("Localized DFM files is saved to: "));
-    for (const QStringList* Lines : {&Folders, &NotSaved, &Mismatches})
+    for (const QStringList* Lines : {&Folders, &NotSaved, &NotText, &Mismatches})
       for (const String& Line : *Lines) AddSaveInfo(Line);
   };
   try {
@@ -1153,6 +1194,14 @@ void TMain::btSaveDFMClick(TObject*) {
     for (int I = 0; I < lbDFMFiles->Count(); ++I) {
       lbDFMFiles->SetItemIndex(I);
       const String Source = FormFile->Strings(I);
+      // A form saved as binary since the project was opened is converted as
+      // the opening converts it; one that stays binary is not written.
+      String Name, Why;
+      const TFormRead Read = ReadTextForm(Source, Name, Why);
+      if (Read != TFormRead::Text) {
+        NotText << QStringLiteral("Not saved, it is not a text DFM file: %1 (%2)").arg(Source, NotTextDetail(Read, Why));
+        continue;
+      }
       TTextFormat Format;
       const String SourceText = ReadTextFile(Source, nullptr, &Format);
       const String FileName = ExtractFileName(Source);
@@ -1210,6 +1259,8 @@ void TMain::btSaveDFMClick(TObject*) {
   if (MismatchNum > 0) Warnings << QStringLiteral("There were some mismatch in properties, see result.");
   if (!NotSaved.isEmpty())
     Warnings << QStringLiteral("Some DFM files were not saved because their texts are not loaded, see result.");
+  if (!NotText.isEmpty())
+    Warnings << QStringLiteral("Some DFM files were not saved because they are not text DFM files, see result.");
   if (!Warnings.isEmpty()) {
     DlgWarning(Warnings.join(QStringLiteral("<BR>")));
     ShowPage(TabSheet4);

@@ -309,14 +309,26 @@ public:
   void ReportTranslationState();
 
 private:
-  // Reads a form file's lines into tempS and, for a text form file, lists it;
-  // true when listed.
-  bool CheckTextDFM(const String& Path);
+  // How a form file was read by ReadTextForm.
+  enum class TFormRead { Text, NotConverted, NotText };
+  // Reads the form file Path into tempS as a text form file, its form name
+  // into Name. One that is not (a binary form file, as the IDE may save a form
+  // at any time) is converted to text in place by the form converter, after
+  // the question "Convert DFM files to text format?" unless it was answered Yes
+  // before in this run, and read again. NotConverted: the question was answered
+  // No; NotText: the file stays no text form file, Why the converter's error
+  // (empty when the converter ran and left it as it was). The opening and every
+  // later reading of a listed form decide so.
+  TFormRead ReadTextForm(const String& Path, String& Name, String& Why);
+  // What keeps a form file from being read as a text form file, for a result
+  // of ReadTextForm other than Text and its Why.
+  static String NotTextDetail(TFormRead Result, const String& Why);
   // Shows a page and fires the page change.
   void ShowPage(TTabSheet* Page);
 
-  // Reads form file Index into tempS and parses it into Tree (names the file
-  // and line of a fault).
+  // Reads form file Index into tempS as ReadTextForm does and parses it into
+  // Tree. Raises EDFMError naming the file (and the line of a fault), also
+  // for a file that is no text form file and is not converted.
   void ParseFormFile(int Index, TTreeNodes* Tree);
   // True when form file Index holds no text the loader stores (a file that
   // cannot be read is logged and gives false).

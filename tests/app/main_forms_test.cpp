@@ -1158,3 +1158,236 @@ TEST_F(MainForms, FormsOfOneNameAreToldApartInTheFormList) {
   const TRect Last = W->lbDFMFiles->ItemRect(Files.size() - 1);
   EXPECT_FALSE(ShowControlHint(W->lbDFMFiles, TPoint(Last.Left + 40, Last.Bottom + 20))) << "below the entries";
 }
+
+namespace {
+
+// A form of a caption and a button with a caption and a hint of two lines, in
+// the text form the form converter writes.
+const QByteArray TwoLevelForm =
+    "object UForm: TUForm\r\n"
+    "  Caption = 'Welcome'\r\n"
+    "  object btOk: TButton\r\n"
+    "    Caption = 'OK'\r\n"
+    "    Hint = 'First'#13#10'second'\r\n"
+    "  end\r\n"
+    "end\r\n";
+
+// The same form as the IDE stores it in binary, its caption Caption; with the
+// resource header the IDE writes before the form data when Header.
+QByteArray BinaryTwoLevelForm(const QByteArray& Caption = "Welcome", bool Header = false) {
+  auto Short = [](const QByteArray& S) { return char(S.size()) + S; };
+  auto Text = [&Short](const QByteArray& S) { return char(6) + Short(S); };
+  QByteArray B = "TPF0" + Short("TUForm") + Short("UForm") + Short("Caption") + Text(Caption) + '\0';
+  B += Short("TButton") + Short("btOk") + Short("Caption") + Text("OK") + Short("Hint") + Text("First\r\nsecond");
+  B += QByteArray(3, '\0');  // the button's properties, its children, the form's children end
+  if (!Header) return B;
+  QByteArray H = QByteArray("\xFF\x0A\x00", 3) + "UFORM" + '\0' + QByteArray("\x30\x10", 2);
+  for (int Shift = 0; Shift < 32; Shift += 8) H += char((B.size() >> Shift) & 0xFF);
+  return H + B;
+}
+
+}  // namespace
+
+// A form file the IDE saved again after the project was opened: Save reads it
+// as the opening reads form files. A text form file is saved with its
+// translations; a binary one is converted in place, after the opening's
+// question unless it was answered Yes before in the run, and saved with its
+// translations (an edited text keeps its own and is a mismatch). One left
+// binary (the question answered No, a damaged file, a converter that cannot
+// run, bytes that are no form at all) is left out, named with the cause on the
+// page "Final" and in the log, and announced at the end; the other form is
+// saved all the same. A form file gone from the disk stops the save, naming it.
+TEST_F(MainFixture, AFormSavedAsBinaryAfterTheOpeningIsSavedAsTheOpeningReadsIt) {
+  const QByteArray Translated = QByteArray(TwoLevelForm)
+                                    .replace("'Welcome'", "'cs:Welcome'")
+                                    .replace("'OK'", "'cs:OK'")
+                                    .replace("'First'#13#10'second'", "'cs:First'#13#10'second'");
+  const QByteArray Edited = QByteArray(TwoLevelForm).replace("'Welcome'", "'Hello'");
+  struct TCase {
+    const char* Name;
+    QByteArray AtOpening;
+    QByteArray AtSave;         // empty: the file is gone
+    int Answer;                // to the conversion question at Save; 0: none is asked
+    const char* Converter;     // the converter at Save; null: the one of the build
+    QByteArray Saved;          // the localized file; empty: none written
+    const char* Cause;         // in the line naming the form not saved
+    const char* Mismatch;      // the mismatch named
+  };
+  const TCase Cases[] = {
+      {"text at opening and at Save", TwoLevelForm, TwoLevelForm, 0, nullptr, Translated, nullptr, nullptr},
+      {"text edited", TwoLevelForm, Edited, 0, nullptr, QByteArray(Translated).replace("'cs:Welcome'", "'Hello'"),
+       nullptr, "UForm - Text mismatch: UForm.Caption = 'Hello' <> 'Welcome'"},
+      {"binary at Save, converted", TwoLevelForm, BinaryTwoLevelForm(), mrYes, nullptr, Translated, nullptr, nullptr},
+      {"binary with a resource header at opening and at Save", BinaryTwoLevelForm("Welcome", true),
+       BinaryTwoLevelForm("Welcome", true), 0, nullptr, Translated, nullptr, nullptr},
+      {"binary at Save with its caption edited", TwoLevelForm, BinaryTwoLevelForm("Hello"), mrYes, nullptr,
+       QByteArray(Translated).replace("'cs:Welcome'", "'Hello'"), nullptr,
+       "UForm - Text mismatch: UForm.Caption = 'Hello' <> 'Welcome'"},
+      {"binary at Save, not converted", TwoLevelForm, BinaryTwoLevelForm(), mrNo, nullptr, {},
+       "it was not converted to text", nullptr},
+      {"damaged binary at Save", TwoLevelForm, BinaryTwoLevelForm().left(20), mrYes, nullptr, {}, "byte offset",
+       nullptr},
+      {"a converter that cannot run", TwoLevelForm, BinaryTwoLevelForm(), mrYes, "no-such-converter", {},
+       "Cannot run the form converter", nullptr},
+      {"bytes that are no form", TwoLevelForm, QByteArray("\x01\x02 Caption = 'x'\r\n\xFF\xFE", 20), mrYes, nullptr, {},
+       "the form converter cannot read it either", nullptr},
+      {"gone", TwoLevelForm, {}, 0, nullptr, {}, nullptr, nullptr},
+  };
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  const String Source = Path("p/U.dfm");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("p/U.dfm", C.AtOpening);
+    WriteTextForm("p/V.dfm", "VForm");
+    Write("p/P.dpr", "program P;\r\nuses\r\n  U in 'U.pas' {UForm},\r\n  V in 'V.pas' {VForm};\r\nbegin\r\nend.\r\n");
+    W->CanConvert = false;
+    W->ConverterProgram = ConverterPath();
+    if (C.AtOpening != TwoLevelForm) DialogRunner().Answer(mrYes);
+    W->OpenProject(Path("p/P.dpr"));
+    ASSERT_EQ(Read("p/U.dfm"), TwoLevelForm);
+    W->btLoadTransClick(W->btLoadTrans);
+    DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = 'cs:' || ValueOriginal, Translated = true");
+
+    if (C.AtSave.isEmpty())
+      QFile::remove(Source);
+    else
+      Write("p/U.dfm", C.AtSave);
+    if (C.Converter) W->ConverterProgram = Path(C.Converter);
+    DialogRunner().ClearLog();
+    String Question, Warning, Error;
+    if (C.Answer) AnswerReading(Question, C.Answer);
+    if (C.Cause || C.Mismatch) AnswerReading(Warning, mrOk);
+    try {
+      W->btSaveDFMClick(W->btSaveDFM);
+    } catch (const Exception& E) {
+      Error = E.Message();
+    }
+    EXPECT_EQ(Question, C.Answer ? "Convert DFM files to text format?" : "");
+    EXPECT_EQ(Read("p/DFM_cs/U.dfm"), C.Saved);
+    EXPECT_EQ(QFile::exists(Path("p/DFM_en/U.dfm")), !C.Saved.isEmpty());
+    const QStringList Info = Items(W->mSaveInfo->Lines());
+    if (C.AtSave.isEmpty()) {
+      // U.dfm comes first: the save stops before anything is written.
+      EXPECT_TRUE(Error.contains(Source)) << Error.toStdString();
+      EXPECT_EQ(Info, (QStringList{"Localized DFM files is saved to: ", "Saving stopped: " + Error}));
+    } else {
+      EXPECT_EQ(Error, "");
+      EXPECT_EQ(Read("p/DFM_cs/V.dfm"), "object VForm: TVForm\r\n  Caption = 'cs:Caption of VForm'\r\nend\r\n");
+      EXPECT_EQ(Info.mid(0, 2), (QStringList{"Localized DFM files is saved to: ", Path("p/DFM_cs/")}));
+      // A binary form file saved is converted in place, as the opening converts
+      // it; any other is left as it is.
+      const bool Converted = !C.Saved.isEmpty() && !C.AtSave.startsWith("object");
+      EXPECT_EQ(Read("p/U.dfm"), !Converted ? C.AtSave : C.Mismatch ? Edited : TwoLevelForm);
+      const QStringList Named = Info.mid(2);
+      ASSERT_EQ(Named.size(), (C.Cause || C.Mismatch) ? 1 : 0) << Info.join('\n').toStdString();
+      if (C.Cause) {
+        EXPECT_TRUE(Named[0].startsWith("Not saved, it is not a text DFM file: " + Source + " (")) << Named[0].toStdString();
+        EXPECT_TRUE(Named[0].contains(C.Cause)) << Named[0].toStdString();
+        EXPECT_EQ(Warning, "Some DFM files were not saved because they are not text DFM files, see result.");
+      }
+      if (C.Mismatch) {
+        EXPECT_EQ(Named[0], Source + ": " + C.Mismatch);
+        EXPECT_EQ(Warning, "There were some mismatch in properties, see result.");
+      }
+      EXPECT_EQ(W->MismatchNum, C.Mismatch ? 1 : 0);
+      EXPECT_EQ(Log().mid(Log().size() - Info.size()), Info);
+    }
+    W->CloseProject();
+    QDir(Path("p")).removeRecursively();
+    QFile::remove(Path("P.mdb"));
+  }
+}
+
+// A form file the IDE saved as binary after the project was opened, its caption
+// edited: "Load and Translate all", "Load and translate" of the form and its
+// structure read it as the opening reads form files, converted after the same
+// question. Not converted, it stops the load before a text is deleted, naming
+// the file; the status line then says the load failed, as after a form file
+// that cannot be parsed.
+TEST_F(MainFixture, AFormSavedAsBinaryAfterTheOpeningIsLoadedAsTheOpeningReadsIt) {
+  Write("p/U.dfm", TwoLevelForm);
+  WriteTextForm("p/V.dfm", "VForm");
+  Write("p/P.dpr", "program P;\r\nuses\r\n  U in 'U.pas' {UForm},\r\n  V in 'V.pas' {VForm};\r\nbegin\r\nend.\r\n");
+  StartWindow();
+  W->cbLangOrig_nostore->SetText("en");
+  W->cbLangDest_nostore->SetText("cs");
+  W->OpenProject(Path("p/P.dpr"));
+  W->btLoadTransClick(W->btLoadTrans);
+  AnswerConfirmation(mrOk, true);  // no question at the loads below
+  W->btLoadTransClick(W->btLoadTrans);
+  const String Source = Path("p/U.dfm");
+  auto Caption = [this] {
+    return QueryRows(DMData->ConPrj, "SELECT D.ValueOriginal FROM Data D JOIN Forms F ON F.FormID = D.FormID "
+                                     "WHERE F.FormFile = 'U.dfm' AND D.ComponentName = 'UForm'");
+  };
+  enum TAction { Reload, LoadOne, Structure };
+  struct TCase {
+    const char* Name;
+    TAction Action;
+    QByteArray File;    // U.dfm before the action
+    int Answer;         // to the conversion question; 0: none is asked
+    const char* Error;  // what the error says after the file's name; null: none
+    const char* Status;
+  };
+  const QByteArray Faulty = "object UForm: TUForm\r\n  Caption = 'a' +\r\n";
+  const TCase Cases[] = {
+      {"all, text", Reload, QByteArray(TwoLevelForm).replace("'Welcome'", "'Hello'"), 0, nullptr, "Done."},
+      {"all, converted", Reload, BinaryTwoLevelForm("Hello"), mrYes, nullptr, "Done."},
+      {"all, not converted", Reload, BinaryTwoLevelForm("Hello"), mrNo, " is not a text DFM file: it was not converted to text",
+       "Load and Translate all failed."},
+      {"all, a fault", Reload, Faulty, 0, ", line 2: ", "Load and Translate all failed."},
+      {"one, converted", LoadOne, BinaryTwoLevelForm("Hello"), mrYes, nullptr, "Done."},
+      {"one, not converted", LoadOne, BinaryTwoLevelForm("Hello"), mrNo,
+       " is not a text DFM file: it was not converted to text", "Load and translate failed."},
+      {"one, a fault", LoadOne, Faulty, 0, ", line 2: ", "Load and translate failed."},
+      {"structure, converted", Structure, BinaryTwoLevelForm("Hello"), mrYes, nullptr, nullptr},
+      {"structure, not converted", Structure, BinaryTwoLevelForm("Hello"), mrNo,
+       " is not a text DFM file: it was not converted to text", nullptr},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Write("p/U.dfm", TwoLevelForm);
+    W->btLoadTransClick(W->btLoadTrans);
+    ASSERT_EQ(Caption(), QStringList{"Welcome"});
+    Write("p/U.dfm", C.File);
+    W->CanConvert = false;
+    W->Info(String());
+    DialogRunner().ClearLog();
+    String Question, Error;
+    if (C.Answer) AnswerReading(Question, C.Answer);
+    try {
+      if (C.Action == Reload) {
+        W->btLoadTransClick(W->btLoadTrans);
+      } else {
+        W->lbDFMFiles->SetItemIndex(0);
+        if (C.Action == LoadOne)
+          W->lblShowDFMAnchorClick(W->lblShowDFM, "Load");
+        else
+          W->lbDFMFilesDblClick(W->lbDFMFiles);
+      }
+    } catch (const Exception& E) {
+      Error = E.Message();
+    }
+    EXPECT_EQ(Question, C.Answer ? "Convert DFM files to text format?" : "");
+    if (C.Error) {
+      EXPECT_TRUE(Error.startsWith(Source + C.Error)) << Error.toStdString();
+    } else {
+      EXPECT_EQ(Error, "");
+    }
+    const bool Converted = C.Answer == mrYes;
+    EXPECT_EQ(Read("p/U.dfm"), Converted ? QByteArray(TwoLevelForm).replace("'Welcome'", "'Hello'") : C.File);
+    const bool Loaded = C.Action != Structure && !C.Error;
+    EXPECT_EQ(Caption(), QStringList{Loaded ? "Hello" : "Welcome"});
+    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT COUNT(*) FROM Data"), QStringList{"4"});
+    if (C.Status) {
+      EXPECT_EQ(W->gbStatus->Caption(), C.Status);
+    }
+    if (C.Action == Structure && Converted) {
+      ASSERT_GT(W->tv->Items()->Count(), 1);
+      EXPECT_EQ(W->tv->Items()->Item(1)->Text(), "Caption = Hello");
+    }
+    EXPECT_FALSE(W->Busy());
+  }
+}

@@ -831,7 +831,8 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
 }
 
 // A dictionary that cannot be written (a file the user may only read) opens
-// for reading, its list with a column for each language of its texts. Where
+// for reading, as the log says at every start, its list with a column for
+// each language of its texts. Where
 // another program added texts of a language the stored list lacks, the list
 // and its columns' kinds are made for the run only, as the log says, and the
 // file is not changed. Its texts translate a form either way; the next start
@@ -844,6 +845,9 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
   W->CloseProject();
   CloseWindow();
   const String Dic = Path("Dic/dictionary.mdb");
+  // Said at every start where it cannot be written.
+  const String ReadOnlyLine =
+      "The dictionary " + Dic + " is open for reading only: nothing can be added to it or changed in it.";
   TADOConnection Other(nullptr);
   Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
   Other.Open();
@@ -880,6 +884,7 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
       ASSERT_TRUE(DMData->ConDic->Connected()) << Log().join('\n').toStdString();
       EXPECT_FALSE(DMData->ConDic->CanWrite());
       EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+      EXPECT_TRUE(Logged(ReadOnlyLine)) << Log().join('\n').toStdString();
       EXPECT_EQ(Log().filter("cannot be written"),
                 C.ForTheRun ? QStringList{"The dictionary " + Dic + " cannot be written: it is open for reading. Its "
                                           "list, with a column for each language of its texts, is made for this run "
@@ -907,6 +912,7 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
 
   StartWindow();
   EXPECT_TRUE(Log().filter("cannot be written").isEmpty()) << Log().join('\n').toStdString();
+  EXPECT_FALSE(Logged(ReadOnlyLine)) << Log().join('\n').toStdString();
   EXPECT_EQ(Kinds(&Other), (QStringList{"cs|LONGTEXT", "de|LONGTEXT", "en|LONGTEXT"}));
 }
 
@@ -1040,8 +1046,8 @@ TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
 
 // An older dictionary that another program writes to at the start, whose list
 // must be made again for a language added meanwhile: the start cannot open it
-// ("database is locked"), says so and leaves it closed, and the program is told
-// to end. Nothing connects it afterwards without that opening: once the other
+// ("database is locked"), says so, naming the file and that the program
+// closes, leaves it closed, and the program is told to end. Nothing connects it afterwards without that opening: once the other
 // program is done, loading and translating a form says the dictionary is not
 // open, and the dictionary is neither connected nor changed. The next start
 // opens and upgrades it.
@@ -1075,6 +1081,9 @@ TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
     AnswerReading(Error, mrOk);
     StartWindow();
     Other.RollbackTrans();
+    // The error names the file and says that the program closes.
+    EXPECT_TRUE(Error.contains("The dictionary " + Dic + " cannot be opened, so the program closes. The cause: "))
+        << Error.toStdString();
     EXPECT_TRUE(Error.contains("locked")) << Error.toStdString();
     EXPECT_TRUE(Ended.Own.Terminated());
   }
