@@ -395,6 +395,83 @@ TEST_F(XmlReportTest, InsertedFilesEscapedOrByteForByte) {
   EXPECT_EQ(Got.toStdString(), (QString::fromLatin1(Utf8) + "\r\n|a &amp; b<text:line-break/>c<text:line-break/>").toStdString());
 }
 
+// ---- amounts in words ---------------------------------------------------------------
+
+// "numtotext" through both engines: the DOCX engine's part and the RTF
+// engine's text template, over one record whose Name and Price the case sets.
+class XmlReportWords : public XmlReportTest {
+protected:
+  void SetUp() override {
+    XmlReportTest::SetUp();
+    Rtf = new RTFReport2::TRTFReport2(&Owner);
+    Rtf->ActionAfter = aaNone;
+    Rtf->TemplateFormat = RTFReport2::tfText;
+    Rtf->OutputFile = Path("words.txt");
+  }
+
+  void Hold(const String& Name, double Price) {
+    A->First();
+    A->Edit();
+    A->FieldByName("Name")->SetAsString(Name);
+    A->FieldByName("Price")->SetAsFloat(Price);
+    A->Post();
+    A->First();
+  }
+
+  // The tag's value from each engine, given the default numeric format of both.
+  std::pair<String, String> Words(const String& Tag, const String& NumericFormat = String()) {
+    R->DefaultNumericFormat = NumericFormat;
+    Rtf->DefaultNumericFormat = NumericFormat;
+    // the DOCX part holds its text as UTF-8 bytes
+    const String Docx = QString::fromUtf8(Part(tfDOCX, "<<" + Tag + ">>").toLatin1());
+    String Text;
+    Rtf->OnGetTemplateStr = [&](TObject*, String& T) { T = "\\\\" + Tag + "\\\\"; };
+    Rtf->OnModifyBeforeSave = [&](TObject*, String& Content) {
+      Text = Content;
+      Content.clear();
+    };
+    Rtf->Execute({A});
+    return {Docx, Text};
+  }
+
+  RTFReport2::TRTFReport2* Rtf = nullptr;
+};
+
+// A number field's value is worded as the amount it holds by both engines,
+// in locales of either decimal separator.
+TEST_F(XmlReportWords, AFieldsValueIsWordedByBothEngines) {
+  const struct {
+    const char* Locale;
+    double Price;
+    const char* NumericFormat;
+    const char* Expected;
+  } Cases[] = {
+      {"en_US", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"de_DE", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"cs_CZ", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"fr_FR", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"de_DE", -12.5, "0.00", "minus Twelve EUR Fifty Cent"},
+      {"cs_CZ", 0.1, "0.00", "Zero EUR Ten Cent"},
+      {"fr_FR", 2000000, "0", "Two Million EUR"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + std::to_string(C.Price));
+    TUserLocale Locale(C.Locale);
+    ASSERT_TRUE(Locale.Set()) << "the locale " << C.Locale << " is not installed";
+    Hold("x", C.Price);
+    const auto [Docx, Rtf_] = Words("numtotext(A.Price):EUR;Cent;EN", QString::fromLatin1(C.NumericFormat));
+    EXPECT_EQ(Docx, QString::fromLatin1(C.Expected));
+    EXPECT_EQ(Rtf_, QString::fromLatin1(C.Expected));
+  }
+  // Czech words, the language of an empty third part
+  TUserLocale Czech("cs_CZ");
+  Hold("x", 2001201);
+  const String Czk = QString::fromUtf8("dva milióny jeden tisíc dvě stě jedna korun českých");
+  const auto [Docx, Rtf_] = Words("numtotext(A.Price):long");
+  EXPECT_EQ(Docx.toStdString(), Czk.toStdString());
+  EXPECT_EQ(Rtf_.toStdString(), Czk.toStdString());
+}
+
 // ---- failures leave the output as it was -----------------------------------------------------
 
 TEST_F(XmlReportTest, DamagedTemplatesAndUnwritableOutputsLeaveTheOldOutput) {
