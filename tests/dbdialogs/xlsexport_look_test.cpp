@@ -1083,6 +1083,42 @@ TEST_F(XlsExisting, LibreOfficeDefaultsAreKeptWhenRowsAreAdded) {
   }
 }
 
+// A workbook openpyxl wrote with a default font of a colour of its own,
+// holding a cell of the automatic colour and one of another colour, takes a
+// bold title row and a record: the cells added show the default font, in its
+// colour, and the cells that were there keep theirs.
+TEST_F(XlsExisting, AddedCellsShowTheDefaultFontsOwnColour) {
+  const String File = Path(QStringLiteral("coloured.xlsx"));
+  WriteWithOpenpyxl(File,
+                    "from openpyxl.styles.colors import Color\n"
+                    "from openpyxl.utils.indexed_list import IndexedList\n"
+                    "wb._fonts = IndexedList([Font(name='Arial', sz=10, color='FF336699')])\n"
+                    "ws['C1'] = 'auto'; ws['C1'].font = Font(name='Arial', sz=10, color=Color(auto=True))\n"
+                    "ws['C2'] = 'own'; ws['C2'].font = Font(name='Arial', sz=10, color='FFFF0000')");
+  const QJsonObject Before = Sheet0(ReadWithOpenpyxl(File));
+  ASSERT_EQ(SheetV(Before, "C1", "colorkind"), QJsonValue(QStringLiteral("auto")));
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}, {"Day", ftDate}},
+                     {{"nib", 0.75, Variant::FromDateTime(ExportDay(2024, 5, 17))}});
+  static_cast<TNumericField*>(D->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.00"));
+  X->SetExportFile(File);
+  X->SetStartRow(1);
+  X->SetOptions({xleAddToExistingRows, xleExportTitles, xleBoldTitles, xleSetCellFormat});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject Book = ReadWithOpenpyxl(File);
+  EXPECT_EQ(Book[QStringLiteral("font")].toArray(),
+            QJsonArray({QStringLiteral("Arial"), 10, QStringLiteral("FF336699")}));
+  const QJsonObject S = Sheet0(Book);
+  for (const char* Ref : {"A1", "B1", "A2", "B2", "C2", "A3", "B3"})
+    EXPECT_EQ(S[QStringLiteral("cells")][QLatin1String(Ref)], Before[QStringLiteral("cells")][QLatin1String(Ref)]) << Ref;
+  EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("nib")));
+  for (const char* Ref : {"A5"}) {
+    SCOPED_TRACE(Ref);
+    EXPECT_EQ(SheetV(S, Ref, "font"), QJsonValue(QStringLiteral("Arial")));
+    EXPECT_EQ(SheetV(S, Ref, "size"), QJsonValue(10));
+    EXPECT_EQ(SheetV(S, Ref, "colorkind"), QJsonValue(QStringLiteral("FF336699")));
+  }
+}
+
 // A format the workbook cannot keep still stops the export, naming the format,
 // the cell and the sheet, and the file stays as it was: a diagonal border in
 // a workbook openpyxl wrote; in one LibreOffice saved, a centred text with an
