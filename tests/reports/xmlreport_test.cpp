@@ -422,8 +422,8 @@ protected:
   std::pair<String, String> Words(const String& Tag, const String& NumericFormat = String()) {
     R->DefaultNumericFormat = NumericFormat;
     Rtf->DefaultNumericFormat = NumericFormat;
-    // the DOCX part holds its text as UTF-8 bytes
-    const String Docx = QString::fromUtf8(Part(tfDOCX, "<<" + Tag + ">>").toLatin1());
+    // the DOCX part holds its text as UTF-8 bytes, one a character
+    const String Docx = QString::fromUtf8(Part(tfDOCX, QString::fromLatin1(("<<" + Tag + ">>").toUtf8())).toLatin1());
     String Text;
     Rtf->OnGetTemplateStr = [&](TObject*, String& T) { T = "\\\\" + Tag + "\\\\"; };
     Rtf->OnModifyBeforeSave = [&](TObject*, String& Content) {
@@ -453,6 +453,11 @@ TEST_F(XmlReportWords, AFieldsValueIsWordedByBothEngines) {
       {"de_DE", -12.5, "0.00", "minus Twelve EUR Fifty Cent"},
       {"cs_CZ", 0.1, "0.00", "Zero EUR Ten Cent"},
       {"fr_FR", 2000000, "0", "Two Million EUR"},
+      // grouped as the format writes it
+      {"en_US", 1234.5, "#,##0.00", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"de_DE", -1234.5, "#,##0.00", "minus One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"cs_CZ", 1234567.5, "#,##0.00", "One Million Two Hundred Thirty Four Thousand Five Hundred Sixty Seven EUR Fifty Cent"},
+      {"fr_FR", 1234.5, "#,##0.00", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + std::to_string(C.Price));
@@ -470,6 +475,76 @@ TEST_F(XmlReportWords, AFieldsValueIsWordedByBothEngines) {
   const auto [Docx, Rtf_] = Words("numtotext(A.Price):long");
   EXPECT_EQ(Docx.toStdString(), Czk.toStdString());
   EXPECT_EQ(Rtf_.toStdString(), Czk.toStdString());
+}
+
+// A number text is read as the locale writes numbers, by one reader for both
+// engines: grouped in threes by the locale's thousand separator (or a blank),
+// with the locale's currency symbol; a text in another notation is marked as
+// no number, never worded as another amount ("12.50" under de_DE is no 1250).
+TEST_F(XmlReportWords, NumberTextsAreReadAsTheLocaleWritesThem) {
+  const char* const Amount = "One Thousand Two Hundred Thirty Four EUR Fifty Cent";
+  const char* const Twelve = "Twelve EUR Fifty Cent";
+  const struct {
+    const char* Locale;
+    const char* Text;
+    const char* Expected;  // nullptr: marked as no number, "?" + text + "?"
+  } Cases[] = {
+      {"en_US", "12.50", Twelve},
+      {"en_US", "1,234.50", Amount},
+      {"en_US", "1 234.50", Amount},
+      {"en_US", "-1,234.50", "minus One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"en_US", "$1,234.50", Amount},
+      {"en_US", "1,500", "One Thousand Five Hundred EUR"},
+      {"en_US", "1,5", nullptr},
+      {"en_US", "12,50", nullptr},
+      {"en_US", "12 50", nullptr},
+      {"en_US", "1,2345.5", nullptr},
+      {"de_DE", "12,50", Twelve},
+      {"de_DE", "1.234,50", Amount},
+      {"de_DE", "1 234,50", Amount},
+      {"de_DE", "1.234,50 \u20AC", Amount},
+      {"de_DE", " -12,50 ", "minus Twelve EUR Fifty Cent"},
+      {"de_DE", "12.50", nullptr},
+      {"de_DE", "1.10", nullptr},
+      {"de_DE", "1.5", nullptr},
+      {"de_DE", "0.025", nullptr},
+      {"de_DE", "$12.50", nullptr},
+      {"cs_CZ", "12,50", Twelve},
+      {"cs_CZ", "1 234,50", Amount},
+      {"cs_CZ", "1\u00A0234,50", Amount},
+      {"cs_CZ", "1 234,50 K\u010D", Amount},
+      {"cs_CZ", "12 50", nullptr},
+      {"cs_CZ", "1.234,50", nullptr},
+      {"cs_CZ", "12.50", nullptr},
+      {"fr_FR", "1\u202F234,50", Amount},
+      {"fr_FR", "1 234,50", Amount},
+      {"fr_FR", "12,50", Twelve},
+      {"fr_FR", "12.50", nullptr},
+      {"fr_FR", "1 2345,5", nullptr},
+      // beyond the words' range
+      {"en_US", "1e16", nullptr},
+      {"de_DE", "1.000.000.000.000.000", nullptr},
+  };
+  for (const auto& C : Cases) {
+    const String Text = QString::fromUtf8(C.Text);
+    SCOPED_TRACE(std::string(C.Locale) + " [" + C.Text + "]");
+    TUserLocale Locale(C.Locale);
+    ASSERT_TRUE(Locale.Set()) << "the locale " << C.Locale << " is not installed";
+    const String Expected = C.Expected ? QString::fromUtf8(C.Expected) : "?" + Text + "?";
+    Hold(Text, 0);
+    const auto [Docx, Rtf_] = Words("numtotext(A.Name):EUR;Cent;EN");
+    EXPECT_EQ(Docx.toStdString(), Expected.toStdString());
+    EXPECT_EQ(Rtf_.toStdString(), Expected.toStdString());
+    // the same text written in the template
+    const auto [DocxQuoted, RtfQuoted] = Words("numtotext(\"" + Text + "\"):EUR;Cent;EN");
+    EXPECT_EQ(DocxQuoted.toStdString(), Expected.toStdString());
+    EXPECT_EQ(RtfQuoted.toStdString(), Expected.toStdString());
+  }
+  // No text, or blanks alone, give no words in either engine.
+  for (const char* Blank : {"", "   "}) {
+    Hold(QString::fromLatin1(Blank), 0);
+    EXPECT_EQ(Words("numtotext(A.Name):EUR;Cent;EN"), std::make_pair(String(), String())) << "[" << Blank << "]";
+  }
 }
 
 // ---- failures leave the output as it was -----------------------------------------------------
