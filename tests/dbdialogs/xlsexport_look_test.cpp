@@ -771,7 +771,8 @@ TEST(XlsModelRoundTrip, AlignmentsBordersAndFontSizesComeBackAsWritten) {
 // heights come back as written, for default fonts of each kind of colour
 // (the automatic one, a colour of its own, the theme's text colour) and the
 // spreadsheet program's own; so do the fonts of cells that leave their font
-// to the default, name another (the program's own among them) or a colour,
+// to the default, name another (the program's own among them) or a colour
+// (the automatic one beside a default font of a colour of its own),
 // a column formatted as a whole without a width of its own (as wide as the
 // sheet's other columns), and a row of the program's default height in a
 // sheet of another.
@@ -780,11 +781,11 @@ TEST(XlsModelRoundTrip, DefaultFontsWidthsAndHeightsComeBackAsWritten) {
   ASSERT_TRUE(Dir.isValid());
   struct Case {
     TXLSFont Font;
-    const char* ColorKind;  // as openpyxl reads the default font's colour and an automatic cell's
+    const char* ColorKind;  // as openpyxl reads a cell's that leaves its colour to the default font
   };
   const Case Cases[] = {
       {{QStringLiteral("Arial"), 10, clNone}, "auto"},
-      {{QStringLiteral("DejaVu Sans"), 10.5, TColor(0x996633)}, "auto"},
+      {{QStringLiteral("DejaVu Sans"), 10.5, TColor(0x996633)}, "FF336699"},
       {{QStringLiteral("Times New Roman"), 12, clWindowText}, "theme"},
       {TXLSFont(), "theme"},
   };
@@ -802,8 +803,10 @@ TEST(XlsModelRoundTrip, DefaultFontsWidthsAndHeightsComeBackAsWritten) {
       S->Cell(3, 1).FontName = QStringLiteral("Calibri"), S->Cell(3, 1).FontSize = 11;  // the program's own font
       S->Cell(3, 1).FillColor = TColor(0x00FFFF);
       S->Cell(4, 1).FontColor = TColor(0x0000FF);
-      S->Cell(5, 1).FillColor = TColor(0x800000);  // dark, and the automatic colour on it
+      S->Cell(5, 1).FillColor = TColor(0x800000);  // dark, and the default font's colour on it
       S->Cell(6, 1).FontName = QStringLiteral("Courier New");
+      S->SetValue(5, 2, Variant(QStringLiteral("x")));
+      S->Cell(5, 2).FontColor = clWindowText;  // the automatic colour, where the default has its own
       TXLSCell Centred;
       Centred.HAlign = TXLSHAlign::Center;
       S->SetColumnFormat(3, Centred);
@@ -839,7 +842,8 @@ TEST(XlsModelRoundTrip, DefaultFontsWidthsAndHeightsComeBackAsWritten) {
       EXPECT_EQ(Own->FontName.isEmpty() ? K.Font.Name : Own->FontName, QStringLiteral("Calibri"));
       EXPECT_EQ(Own->FontSize > 0 ? Own->FontSize : K.Font.Size, 11);
       EXPECT_EQ(S->FindCell(4, 1)->FontColor, TColor(0x0000FF));
-      EXPECT_EQ(S->FindCell(5, 1)->FontColor, clNone);
+      // (as a plain cell, it takes a default font's colour of its own as its own)
+      EXPECT_EQ(S->FindCell(5, 1)->FontColor, K.Font.OwnColor() ? K.Font.Color : clNone);
       EXPECT_EQ(S->FindCell(6, 1)->FontName, QStringLiteral("Courier New"));
       EXPECT_EQ(S->FindCell(6, 1)->FontSize, 0);
       const QJsonObject Sheet = Book[QStringLiteral("sheets")].toArray()[N - 1].toObject();
@@ -849,6 +853,10 @@ TEST(XlsModelRoundTrip, DefaultFontsWidthsAndHeightsComeBackAsWritten) {
         EXPECT_EQ(SheetV(Sheet, Ref, "size"), QJsonValue(K.Font.Size));
       }
       EXPECT_EQ(SheetV(Sheet, "A5", "colorkind"), QJsonValue(QLatin1String(K.ColorKind)));
+      if (K.Font.OwnColor()) {
+        EXPECT_EQ(S->FindCell(5, 2)->FontColor, clWindowText);
+        EXPECT_EQ(SheetV(Sheet, "B5", "colorkind"), QJsonValue(QStringLiteral("auto")));
+      }
       EXPECT_EQ(SheetV(Sheet, "A3", "font"), QJsonValue(QStringLiteral("Calibri")));
       EXPECT_EQ(SheetV(Sheet, "A3", "size"), QJsonValue(11));
       EXPECT_EQ(SheetV(Sheet, "A6", "size"), QJsonValue(K.Font.Size));
@@ -1080,6 +1088,48 @@ TEST_F(XlsExisting, LibreOfficeDefaultsAreKeptWhenRowsAreAdded) {
       EXPECT_EQ(Added[QStringLiteral("color")].toString(), QStringLiteral("auto"));
     }
     EXPECT_EQ(Cells[QStringLiteral("A4")].toObject()[QStringLiteral("fo:font-weight")].toString(), QStringLiteral("bold"));
+  }
+}
+
+// A workbook openpyxl wrote with a default font of a colour of its own,
+// holding a cell of the automatic colour and one of another colour, takes a
+// bold title row and a record: the cells added show the default font in its
+// colour, those with a number format as well as the plain ones, and the cells
+// that were there keep theirs, the automatic colour too.
+TEST_F(XlsExisting, AddedCellsShowTheDefaultFontsOwnColour) {
+  const String File = Path(QStringLiteral("coloured.xlsx"));
+  WriteWithOpenpyxl(File,
+                    "from openpyxl.styles.colors import Color\n"
+                    "from openpyxl.utils.indexed_list import IndexedList\n"
+                    "wb._fonts = IndexedList([Font(name='Arial', sz=10, color='FF336699')])\n"
+                    "ws['C1'] = 'auto'; ws['C1'].font = Font(name='Arial', sz=10, color=Color(auto=True))\n"
+                    "ws['C2'] = 'own'; ws['C2'].font = Font(name='Arial', sz=10, color='FFFF0000')");
+  const QJsonObject Before = Sheet0(ReadWithOpenpyxl(File));
+  ASSERT_EQ(SheetV(Before, "C1", "colorkind"), QJsonValue(QStringLiteral("auto")));
+  auto D = MakeTable({{"Item", ftWideString, 10}, {"Price", ftFloat}, {"Day", ftDate}},
+                     {{"nib", 0.75, Variant::FromDateTime(ExportDay(2024, 5, 17))}});
+  static_cast<TNumericField*>(D->FieldByName(QStringLiteral("Price")))->SetDisplayFormat(QStringLiteral("0.00"));
+  X->SetExportFile(File);
+  X->SetStartRow(1);
+  X->SetOptions({xleAddToExistingRows, xleExportTitles, xleBoldTitles, xleSetCellFormat});
+  ASSERT_TRUE(X->ExportDBTable(D.get()));
+  const QJsonObject Book = ReadWithOpenpyxl(File);
+  EXPECT_EQ(Book[QStringLiteral("font")].toArray(),
+            QJsonArray({QStringLiteral("Arial"), 10, QStringLiteral("FF336699")}));
+  const QJsonObject S = Sheet0(Book);
+  ExpectCellsAsTheyWere(Before, S);
+  EXPECT_EQ(SheetV(S, "C1", "colorkind"), QJsonValue(QStringLiteral("auto")));
+  EXPECT_EQ(SheetV(S, "C2", "colorkind"), QJsonValue(QStringLiteral("FFFF0000")));
+  EXPECT_EQ(SheetV(S, "A5"), QJsonValue(QStringLiteral("nib")));
+  EXPECT_TRUE(SheetV(S, "A4", "b").toBool());
+  EXPECT_EQ(SheetV(S, "B5", "f"), QJsonValue(QStringLiteral("0.00")));
+  EXPECT_TRUE(SheetV(S, "C5", "f").toString().contains(QStringLiteral("yy")));
+  // the bold titles, the plain text, the price and the day with their number formats
+  for (const char* Ref : {"A4", "B4", "C4", "A5", "B5", "C5"}) {
+    SCOPED_TRACE(Ref);
+    EXPECT_EQ(SheetV(S, Ref, "font"), QJsonValue(QStringLiteral("Arial")));
+    EXPECT_EQ(SheetV(S, Ref, "size"), QJsonValue(10));
+    EXPECT_EQ(SheetV(S, Ref, "colorkind"), QJsonValue(QStringLiteral("FF336699")));
   }
 }
 

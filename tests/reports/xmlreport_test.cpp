@@ -395,6 +395,158 @@ TEST_F(XmlReportTest, InsertedFilesEscapedOrByteForByte) {
   EXPECT_EQ(Got.toStdString(), (QString::fromLatin1(Utf8) + "\r\n|a &amp; b<text:line-break/>c<text:line-break/>").toStdString());
 }
 
+// ---- amounts in words ---------------------------------------------------------------
+
+// "numtotext" through both engines: the DOCX engine's part and the RTF
+// engine's text template, over one record whose Name and Price the case sets.
+class XmlReportWords : public XmlReportTest {
+protected:
+  void SetUp() override {
+    XmlReportTest::SetUp();
+    Rtf = new RTFReport2::TRTFReport2(&Owner);
+    Rtf->ActionAfter = aaNone;
+    Rtf->TemplateFormat = RTFReport2::tfText;
+    Rtf->OutputFile = Path("words.txt");
+  }
+
+  void Hold(const String& Name, double Price) {
+    A->First();
+    A->Edit();
+    A->FieldByName("Name")->SetAsString(Name);
+    A->FieldByName("Price")->SetAsFloat(Price);
+    A->Post();
+    A->First();
+  }
+
+  // The tag's value from each engine, given the default numeric format of both.
+  std::pair<String, String> Words(const String& Tag, const String& NumericFormat = String()) {
+    R->DefaultNumericFormat = NumericFormat;
+    Rtf->DefaultNumericFormat = NumericFormat;
+    // the DOCX part holds its text as UTF-8 bytes, one a character
+    const String Docx = QString::fromUtf8(Part(tfDOCX, QString::fromLatin1(("<<" + Tag + ">>").toUtf8())).toLatin1());
+    String Text;
+    Rtf->OnGetTemplateStr = [&](TObject*, String& T) { T = "\\\\" + Tag + "\\\\"; };
+    Rtf->OnModifyBeforeSave = [&](TObject*, String& Content) {
+      Text = Content;
+      Content.clear();
+    };
+    Rtf->Execute({A});
+    return {Docx, Text};
+  }
+
+  RTFReport2::TRTFReport2* Rtf = nullptr;
+};
+
+// A number field's value is worded as the amount it holds by both engines,
+// in locales of either decimal separator.
+TEST_F(XmlReportWords, AFieldsValueIsWordedByBothEngines) {
+  const struct {
+    const char* Locale;
+    double Price;
+    const char* NumericFormat;
+    const char* Expected;
+  } Cases[] = {
+      {"en_US", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"de_DE", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"cs_CZ", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"fr_FR", 1234.5, "", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"de_DE", -12.5, "0.00", "minus Twelve EUR Fifty Cent"},
+      {"cs_CZ", 0.1, "0.00", "Zero EUR Ten Cent"},
+      {"fr_FR", 2000000, "0", "Two Million EUR"},
+      // grouped as the format writes it
+      {"en_US", 1234.5, "#,##0.00", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"de_DE", -1234.5, "#,##0.00", "minus One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"cs_CZ", 1234567.5, "#,##0.00", "One Million Two Hundred Thirty Four Thousand Five Hundred Sixty Seven EUR Fifty Cent"},
+      {"fr_FR", 1234.5, "#,##0.00", "One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + std::to_string(C.Price));
+    TUserLocale Locale(C.Locale);
+    ASSERT_TRUE(Locale.Set()) << "the locale " << C.Locale << " is not installed";
+    Hold("x", C.Price);
+    const auto [Docx, Rtf_] = Words("numtotext(A.Price):EUR;Cent;EN", QString::fromLatin1(C.NumericFormat));
+    EXPECT_EQ(Docx, QString::fromLatin1(C.Expected));
+    EXPECT_EQ(Rtf_, QString::fromLatin1(C.Expected));
+  }
+  // Czech words, the language of an empty third part
+  TUserLocale Czech("cs_CZ");
+  Hold("x", 2001201);
+  const String Czk = QString::fromUtf8("dva milióny jeden tisíc dvě stě jedna korun českých");
+  const auto [Docx, Rtf_] = Words("numtotext(A.Price):long");
+  EXPECT_EQ(Docx.toStdString(), Czk.toStdString());
+  EXPECT_EQ(Rtf_.toStdString(), Czk.toStdString());
+}
+
+// A number text is read as the locale writes numbers, by one reader for both
+// engines: grouped in threes by the locale's thousand separator (or a blank),
+// with the locale's currency symbol; a text in another notation is marked as
+// no number, never worded as another amount ("12.50" under de_DE is no 1250).
+TEST_F(XmlReportWords, NumberTextsAreReadAsTheLocaleWritesThem) {
+  const char* const Amount = "One Thousand Two Hundred Thirty Four EUR Fifty Cent";
+  const char* const Twelve = "Twelve EUR Fifty Cent";
+  const struct {
+    const char* Locale;
+    const char* Text;
+    const char* Expected;  // nullptr: marked as no number, "?" + text + "?"
+  } Cases[] = {
+      {"en_US", "12.50", Twelve},
+      {"en_US", "1,234.50", Amount},
+      {"en_US", "1 234.50", Amount},
+      {"en_US", "-1,234.50", "minus One Thousand Two Hundred Thirty Four EUR Fifty Cent"},
+      {"en_US", "$1,234.50", Amount},
+      {"en_US", "1,500", "One Thousand Five Hundred EUR"},
+      {"en_US", "1,5", nullptr},
+      {"en_US", "12,50", nullptr},
+      {"en_US", "12 50", nullptr},
+      {"en_US", "1,2345.5", nullptr},
+      {"de_DE", "12,50", Twelve},
+      {"de_DE", "1.234,50", Amount},
+      {"de_DE", "1 234,50", Amount},
+      {"de_DE", "1.234,50 \u20AC", Amount},
+      {"de_DE", " -12,50 ", "minus Twelve EUR Fifty Cent"},
+      {"de_DE", "12.50", nullptr},
+      {"de_DE", "1.10", nullptr},
+      {"de_DE", "1.5", nullptr},
+      {"de_DE", "0.025", nullptr},
+      {"de_DE", "$12.50", nullptr},
+      {"cs_CZ", "12,50", Twelve},
+      {"cs_CZ", "1 234,50", Amount},
+      {"cs_CZ", "1\u00A0234,50", Amount},
+      {"cs_CZ", "1 234,50 K\u010D", Amount},
+      {"cs_CZ", "12 50", nullptr},
+      {"cs_CZ", "1.234,50", nullptr},
+      {"cs_CZ", "12.50", nullptr},
+      {"fr_FR", "1\u202F234,50", Amount},
+      {"fr_FR", "1 234,50", Amount},
+      {"fr_FR", "12,50", Twelve},
+      {"fr_FR", "12.50", nullptr},
+      {"fr_FR", "1 2345,5", nullptr},
+      // beyond the words' range
+      {"en_US", "1e16", nullptr},
+      {"de_DE", "1.000.000.000.000.000", nullptr},
+  };
+  for (const auto& C : Cases) {
+    const String Text = QString::fromUtf8(C.Text);
+    SCOPED_TRACE(std::string(C.Locale) + " [" + C.Text + "]");
+    TUserLocale Locale(C.Locale);
+    ASSERT_TRUE(Locale.Set()) << "the locale " << C.Locale << " is not installed";
+    const String Expected = C.Expected ? QString::fromUtf8(C.Expected) : "?" + Text + "?";
+    Hold(Text, 0);
+    const auto [Docx, Rtf_] = Words("numtotext(A.Name):EUR;Cent;EN");
+    EXPECT_EQ(Docx.toStdString(), Expected.toStdString());
+    EXPECT_EQ(Rtf_.toStdString(), Expected.toStdString());
+    // the same text written in the template
+    const auto [DocxQuoted, RtfQuoted] = Words("numtotext(\"" + Text + "\"):EUR;Cent;EN");
+    EXPECT_EQ(DocxQuoted.toStdString(), Expected.toStdString());
+    EXPECT_EQ(RtfQuoted.toStdString(), Expected.toStdString());
+  }
+  // No text, or blanks alone, give no words in either engine.
+  for (const char* Blank : {"", "   "}) {
+    Hold(QString::fromLatin1(Blank), 0);
+    EXPECT_EQ(Words("numtotext(A.Name):EUR;Cent;EN"), std::make_pair(String(), String())) << "[" << Blank << "]";
+  }
+}
+
 // ---- failures leave the output as it was -----------------------------------------------------
 
 TEST_F(XmlReportTest, DamagedTemplatesAndUnwritableOutputsLeaveTheOldOutput) {

@@ -502,13 +502,16 @@ namespace {
 TColor ColorOfRgb(qint64 Rgb) { return RGB(int(Rgb >> 16), int(Rgb >> 8), int(Rgb)); }
 
 // The model's cell format of a format read (as far as the reader read it).
-void CellFormatOf(const TXlsxCellStyle& St, TXLSCell& C) {
+// Automatic: the model's colour of a font of the automatic colour (clNone, or
+// clWindowText where the default font has a colour of its own).
+void CellFormatOf(const TXlsxCellStyle& St, TXLSCell& C, TColor Automatic = clNone) {
   C.NumberFormat = St.NumberFormat;
   C.Bold = St.Bold, C.Italic = St.Italic, C.Underline = St.Underline;
   C.Strike = St.Strike, C.Script = St.Script;
   C.FontName = St.FontName;
   C.FontSize = St.FontSize;
   if (St.FontColor >= 0) C.FontColor = ColorOfRgb(St.FontColor);
+  else if (St.FontColor == XlsxAutoColor) C.FontColor = Automatic;
   if (St.FillColor >= 0) C.FillColor = ColorOfRgb(St.FillColor);
   for (size_t K = 0; K < 4; ++K) {
     C.Borders[K].Style = St.Borders[K].Style;
@@ -622,6 +625,8 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
                             : Font.Color == XlsxThemeTextColor ? clWindowText
                                                                : clNone;
     if (Font.Color == XlsxOtherColor) Lose(QStringLiteral("a default font colour of the theme or palette"));
+    // A cell of the automatic colour keeps it beside a default font of a colour of its own.
+    const TColor Automatic = W->FDefaultFont.OwnColor() ? clWindowText : clNone;
     const QStringList Names = X.SheetNames();
     QStringList FormatsNamed;
     W->FSheets.clear();
@@ -642,13 +647,13 @@ std::unique_ptr<TXLSWorkbook> TXLSWorkbook::Open(const String& FileName) {
         C.Value = In.Value;  // as read: no value rules
         C.Formula = In.Formula;
         if (size_t(In.Style) >= Styles.size()) continue;
-        CellFormatOf(Styles[size_t(In.Style)], C);
+        CellFormatOf(Styles[size_t(In.Style)], C, Automatic);
       }
       for (const auto& [Col, Stored] : L.ColumnWidths) S->SetColumnWidth(Col, ColumnWidthOfStored(Stored));
       S->Defaults() = {L.DefaultColWidth, L.BaseColWidth, L.DefaultRowHeight, L.CustomRowHeight};
       for (const auto& [Col, Style] : L.ColumnStyles) {
         TXLSCell Format;
-        CellFormatOf(size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle(), Format);
+        CellFormatOf(size_t(Style) < Styles.size() ? Styles[size_t(Style)] : TXlsxCellStyle(), Format, Automatic);
         S->SetColumnFormat(Col, Format);
       }
       for (const auto* Heights : {&L.RowHeights, &L.FittedRowHeights})

@@ -106,6 +106,8 @@ struct TXLSFont {
   double Size = 11;  // points
   TColor Color = clWindowText;
   bool operator==(const TXLSFont&) const = default;
+  // Whether the colour is one of its own, neither the automatic one nor the theme's.
+  bool OwnColor() const { return Color != clNone && Color != clWindowText; }
 };
 
 // What a sheet gives columns and rows without a width or height of their
@@ -131,8 +133,9 @@ struct TXLSCell {
   int Script = 0;         // 0 on the line, 1 superscript, 2 subscript
   String FontName;        // empty: the workbook's default font
   double FontSize = 0;    // points; 0: the default font's size
-  // clNone: the automatic colour, written as the theme's text colour in a
-  // workbook whose default font takes that colour
+  // clNone: the default font's colour (the automatic one, the theme's text
+  // colour or one of its own); clWindowText: the automatic colour (the
+  // system's text colour), where the default font has another
   TColor FontColor = clNone;
   TColor FillColor = clNone;
   std::array<TXLSBorder, 4> Borders;  // left, right, top, bottom

@@ -104,8 +104,11 @@ void TXLSFormatCache::SetFont(lxw_format* F, const TXLSCell& C) const {
   const double Size = C.FontSize > 0 ? C.FontSize : FDefault.Size;
   format_set_font_name(F, Name.toUtf8().constData());
   format_set_font_size(F, Size);
-  if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
-  else if (FDefault.Color != clWindowText) format_set_color_indexed(F, AutoColorMark);
+  if (C.FontColor == clWindowText || (C.FontColor == clNone && FDefault.Color == clNone))
+    format_set_color_indexed(F, AutoColorMark);
+  else if (C.FontColor != clNone) format_set_font_color(F, LxwCellColor(C.FontColor));
+  else if (FDefault.OwnColor()) format_set_font_color(F, LxwCellColor(FDefault.Color));
+  // (else the theme's text colour, which the library writes)
   // The library's default font, which the package's default font replaces,
   // stands for every font equal to it: a font of its name and size is told
   // apart by the default character set, which the font shows the same with.

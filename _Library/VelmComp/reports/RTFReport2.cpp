@@ -517,14 +517,6 @@ bool TRTFReport2::ExtraCompare(const String& Op, const String& Left, const Strin
   return false;
 }
 
-String TRTFReport2::WordsNumberText(const String& Value) const {
-  String S = Value;
-  S.remove(FormatSettings.ThousandSeparator);
-  S.remove(' ');
-  S.remove(QChar(0xA0));
-  return S;
-}
-
 void TRTFReport2::ErrorText(int Code, const String& Text, String& Header, String& Detail) const {
   TvReportLang::ErrorText(Code, String(Text).remove('\\'), Header, Detail);
 }

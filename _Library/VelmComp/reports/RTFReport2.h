@@ -139,7 +139,6 @@ protected:
   String SepListBreak() const override { return "\\"; }
   String ListBreak() const override { return ParMark(); }
   bool AbsTakesExpression() const override { return true; }
-  String WordsNumberText(const String& Value) const override;
   String MainPass(const String& Text) override;
   void ScanRecordDone(String& Output) override;
 

@@ -237,8 +237,6 @@ protected:
   virtual String ListBreak() const { return "\r\n"; }
   // "abs[X]": X is a calculation (true) or a tag.
   virtual bool AbsTakesExpression() const { return false; }
-  // The number text of "numtotext" before it is read.
-  virtual String WordsNumberText(const String& Value) const { return Value; }
   // A tag the dialect handles itself, asked before any other meaning: true when handled.
   virtual bool DialectTag(const String& Tag, bool& Found, String& Value) { return false; }
   // Where the table markup What (a row start, a row end, a table end) next occurs in

@@ -150,18 +150,41 @@ bool TvReportLang::ArgumentValue(const String& Arg, String& Value) {
   return Found;
 }
 
+namespace {
+
+// The amount a number text writes, read as the locale's programs write
+// numbers (TryDisplayTextToFloat: the decimal separator, the thousand
+// separator between every three digits of the whole part, the currency
+// symbol), and with a blank between two digits grouping as the locale's
+// thousand separator does ("1 234,50" typed with plain blanks). A text in
+// another notation is no number ("12.50" under de_DE, "1,5" under en_US):
+// a separator is never dropped to read another amount.
+bool ReadAmountText(const String& Text, Extended& Value) {
+  String T = Text.trimmed();
+  const QChar Sep = FormatSettings.ThousandSeparator;
+  if (!Sep.isNull() && Sep != FormatSettings.DecimalSeparator) {
+    auto IsDigit = [&T](qsizetype K) { return T[K].unicode() >= '0' && T[K].unicode() <= '9'; };
+    // a plain blank or either no-break blank a locale groups with
+    auto IsBlank = [&T](qsizetype K) { return T[K] == u' ' || T[K] == QChar(0x00A0) || T[K] == QChar(0x202F); };
+    for (qsizetype I = 1; I + 1 < T.size(); ++I)
+      if (IsBlank(I) && IsDigit(I - 1) && IsDigit(I + 1)) T[I] = Sep;
+  }
+  return TryDisplayTextToFloat(T, Value, FormatSettings);
+}
+
+}  // namespace
+
 String TvReportLang::NumToTextValue(const String& Args, const String& Format) {
   String Value;
   if (!ArgumentValue(Args, Value)) return Value;
-  if (Value.isEmpty()) return String();
+  // blanks alone are no amount, as an empty text
+  if (Value.trimmed().isEmpty()) return String();
   const QStringList Parts = Format.split(';');
   const String Currency = Parts.value(0).trimmed();
   const String SubCurrency = Parts.value(1).trimmed();
   const String Lang = Parts.value(2).trimmed();
-  const String Number = WordsNumberText(Value);
-  if (Number.isEmpty()) return String();
   Extended D;
-  if (!TryStrToFloat(Number, D)) return "?" + Value + "?";
+  if (!ReadAmountText(Value, D)) return "?" + Value + "?";
   try {
     return Lang.isEmpty() || SameText(Lang, "CZ") ? NumToWordsCZ(" ", Currency, SubCurrency, D)
                                                   : NumToWordsEN(" ", Currency, SubCurrency, D);
