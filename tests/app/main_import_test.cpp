@@ -794,6 +794,61 @@ TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
   }
 }
 
+// An update writes the texts its cells give, into the rows of their
+// languages, whatever finds the text (its TextID, its TextID and Lang, or a
+// language's text) and whatever the source's shape (one text per row, or a
+// column per language as the dictionary grid shows them); the check expects
+// what the run does, and the update log names each text replaced.
+TEST_F(MainImportSources, AnUpdateWritesTheTextsItsCellsGive) {
+  struct TCase {
+    const char* Name;
+    const char* Source;
+    int Type;
+    QStringList Compare;
+    QStringList Rows;
+    int Edited, Same, Errors;
+    const char* UpdateLog;  // a piece of the update log, or nullptr
+  };
+  const TCase Cases[] = {
+      {"LanguageColumnsByTextID", "TextID,en,cs\r\n4,Close window,Zavřít okno\r\n", 1, {"TextID"},
+       {"4|Main|cs|Zavřít okno", "4|Main|en|Close window", "5|Main|en|Open"}, 1, 0, 0, "en: Close => Close window"},
+      {"LanguageColumnsByALanguagesText", "en,cs\r\nClose,Zavřít okno\r\n", 1, {"en"},
+       {"4|Main|cs|Zavřít okno", "4|Main|en|Close", "5|Main|en|Open"}, 1, 0, 0, "cs: Zavřít => Zavřít okno"},
+      {"OneTextPerRowByTextIDAndLang", "TextID,Lang,TextValue\r\n4,cs,Zavřít okno\r\n", 1, {"TextID", "Lang"},
+       {"4|Main|cs|Zavřít okno", "4|Main|en|Close", "5|Main|en|Open"}, 1, 0, 0, "TextValue: Zavřít => Zavřít okno"},
+      {"OneTextPerRowByTextID", "TextID,Lang,TextValue\r\n4,cs,Zavřít okno\r\n", 2, {"TextID"},
+       {"4|Main|cs|Zavřít okno", "4|Main|en|Close", "5|Main|en|Open"}, 1, 0, 0, "cs: Zavřít => Zavřít okno"},
+      {"OneTextPerRowOfTheFirstRowByTextID", "TextID,Lang,TextValue\r\n4,en,Close window\r\n", 1, {"TextID"},
+       {"4|Main|cs|Zavřít", "4|Main|en|Close window", "5|Main|en|Open"}, 1, 0, 0, "TextValue: Close => Close window"},
+      {"OneTextPerRowByALanguagesText", "cs,Lang,TextValue\r\nZavřít,en,Close window\r\n", 1, {"cs"},
+       {"4|Main|cs|Zavřít", "4|Main|en|Close window", "5|Main|en|Open"}, 1, 0, 0, "TextValue: Close => Close window"},
+      {"OneTextPerRowTheSameTexts", "TextID,Lang,TextValue\r\n4,cs,Zavřít\r\n4,en,Close\r\n", 2, {"TextID", "Lang"},
+       {"4|Main|cs|Zavřít", "4|Main|en|Close", "5|Main|en|Open"}, 0, 2, 0, nullptr},
+  };
+  StartWindow();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClearDictionary();
+    InsertTexts({"4|Main|en|Close", "4|Main|cs|Zavřít", "5|Main|en|Open"}, 11);
+    Write("other.csv", QString::fromUtf8(C.Source).toUtf8());
+    String Err, UpdateLog;
+    ImportWithWizard(Path("other.csv"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+      for (const char* P : {"add", "edit", "same", "skip", "err"}) EXPECT_EQ(ShownCheck(F, P), ShownResult(F, P)) << P;
+      EXPECT_EQ(ShownResult(F, "add"), 0);
+      EXPECT_EQ(ShownResult(F, "edit"), C.Edited);
+      EXPECT_EQ(ShownResult(F, "same"), C.Same);
+      EXPECT_EQ(ShownResult(F, "err"), C.Errors);
+      Err = F->mErr->Lines()->Text();
+      UpdateLog = F->mLog->Lines()->Text();
+    });
+    EXPECT_EQ(StoredTexts(), C.Rows) << Err.toStdString();
+    if (C.UpdateLog) {
+      EXPECT_TRUE(UpdateLog.contains(QString::fromUtf8(C.UpdateLog))) << UpdateLog.toStdString();
+    }
+    EXPECT_FALSE(UpdateLog.contains("(null)")) << UpdateLog.toStdString();
+  }
+}
+
 // A dictionary of the version before text keys, opened by the program: one
 // that can be written is upgraded; one that cannot (a file the user may only
 // read) opens for reading as it is, the log says why it was not upgraded, and
