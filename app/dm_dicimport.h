@@ -28,11 +28,11 @@
 // adds nothing the second time.
 //
 // A record compared by TextID, or an update, stores its own row when it has
-// one (an appended record's TextValue, with its Lang), and each language value as that
-// language's text of its TextID: the first text row of the TextID in that
-// language takes the value (unless it holds it; a later row holding it does
-// not count), or a row is added. A record that replaced stored texts counts
-// as edited.
+// one (an appended record's TextValue, with its Lang), and each language
+// value as that language's text of its TextID: the first text row of the
+// TextID in that language takes the value (unless it holds it; a later row
+// holding it does not count), or a row is added. A record that replaced
+// stored texts counts as edited.
 //
 // An empty value gives nothing: an empty TextValue, language value or Lang of
 // a record keeps what is stored and adds no row, in every type of import, in
@@ -52,9 +52,9 @@
 // for a language its TextID has no row of and brings no text to add one. A
 // record appended with a TextValue and no Lang is refused as well. A row that
 // an earlier record of the run found or wrote stays in the form that record
-// left it in:
-// a record naming another form takes the first row of its language in that
-// form, or a row added there. The update log then names the rows written.
+// left it in: a record naming another form takes the first row of its
+// language in that form, or a row added there. The update log then names the
+// rows written.
 // A run by TextID gives a new text a TextID that no record of the source
 // gives (the source's TextIDs are read before the run). A record compared by
 // TextValue or a language column finds its text whatever its line breaks
