@@ -86,7 +86,7 @@ bool TDicImportQuery::GetCanModify() {
   return LockType() != ltReadOnly && Connection() && Connection()->CanWrite();
 }
 
-void TDicImportQuery::InternalEdit() {}
+void TDicImportQuery::InternalEdit() { FGiven.clear(); }
 
 void TDicImportQuery::DoAfterOpen() {
   // The table's defaults fill what a new row leaves out.
@@ -95,6 +95,7 @@ void TDicImportQuery::DoAfterOpen() {
 }
 
 void TDicImportQuery::DoOnNewRecord() {
+  FGiven.clear();
   FieldByName(QStringLiteral("AlwaysUse"))->SetAsBoolean(false);
   FieldByName(QStringLiteral("NotUse"))->SetAsBoolean(false);
   TADOQuery::DoOnNewRecord();
@@ -143,9 +144,22 @@ std::vector<TStoredRow> TextRows(TADOConnection* Con, const Variant& TextID) {
 
 bool SameLang(const String& A, const String& B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
 
-// The language of a record's own row: the Lang it gives; an empty one is the
-// language of the row an update found (Found; none for a record appended).
-Variant RecordLang(const Variant& Given, const Variant& Found) { return TextOf(Given).isEmpty() ? Found : Given; }
+// The language a record that names none is certain of, among the texts of
+// its TextID (each a language and a value: its stored rows and its own
+// language values): the one language whose texts hold Text (letter case and
+// line breaks aside), else the one language of them all; empty when there is
+// not one.
+String CertainLang(const std::vector<std::pair<String, String>>& Texts, const String& Text) {
+  QStringList Holding, All;
+  for (const auto& [Lang, Value] : Texts) {
+    if (!All.contains(Lang, Qt::CaseInsensitive)) All << Lang;
+    if (!Text.isEmpty() && !Holding.contains(Lang, Qt::CaseInsensitive) &&
+        AnsiSameText(DictionaryTextKey(Value), DictionaryTextKey(Text)))
+      Holding << Lang;
+  }
+  if (!Holding.isEmpty()) return Holding.size() == 1 ? Holding[0] : String();
+  return All.size() == 1 ? All[0] : String();
+}
 bool SameForm(const Variant& A, const Variant& B) {
   return A.IsClear() || B.IsClear() ? A.IsClear() && B.IsClear() : A.AsInteger() == B.AsInteger();
 }
@@ -326,7 +340,10 @@ bool TDicImportQuery::ImportSetsField(const TField* Field, bool IsNew) {
   const String Name = Field->FieldName();
   bool Sets = IsNew || Name.compare(QLatin1String(DicImportColumns[colTextID]), Qt::CaseInsensitive) != 0;
   if (Name.compare(QLatin1String(DicImportColumns[colFormID]), Qt::CaseInsensitive) == 0) Sets = FTextIDIsKey;
-  if (Sets) FSetColumns.insert(Name.toLower());
+  if (Sets) {
+    FSetColumns.insert(Name.toLower());
+    FGiven.insert(Field->Index());
+  }
   return Sets;
 }
 
@@ -341,14 +358,26 @@ void TDicImportQuery::ImportSourceValue(const TField* Field, const Variant& Valu
   if (!TextID.IsClear() && !FTextIDs.contains(SourceKey)) FTextIDs.insert(SourceKey, TextID.AsInteger());
 }
 
+bool TDicImportQuery::ImportKeepsEmptyValue(const TField* Field, bool Fixed) {
+  // An empty value gives nothing: a text (TextValue or a language's) and a
+  // language (Lang) stay as stored. The fixed value "null" that the user
+  // chose empties a TextValue; it deletes no language's text and empties no
+  // Lang.
+  const String Name = Field->FieldName();
+  const bool Keeps = (!Fixed && Name.compare(QLatin1String(DicImportColumns[colTextValue]), Qt::CaseInsensitive) == 0) ||
+                     Name.compare(QLatin1String(DicImportColumns[colLang]), Qt::CaseInsensitive) == 0 ||
+                     FLangs.contains(Name, Qt::CaseInsensitive);
+  if (Keeps) FGiven.remove(Field->Index());
+  return Keeps;
+}
+
 bool TDicImportQuery::ImportHoldsValue(const TField* Field, const String& Text) {
+  // A calculation that left nothing gives an empty value.
+  if (Text.isEmpty()) return ImportKeepsEmptyValue(Field, false);
   if (State() != dsEdit || Field->IsNull()) return false;
   const String Name = Field->FieldName();
-  // An empty Lang, which is the language of the row found.
   if (Name.compare(QLatin1String(DicImportColumns[colLang]), Qt::CaseInsensitive) == 0)
-    return RecordLang(Variant(Text), Field->OldValue()) == Field->Value();
-  // An empty language value, which deletes nothing.
-  if (FLangs.contains(Name, Qt::CaseInsensitive) && Text.isEmpty()) return true;
+    return Field->Value() == Variant(Text);
   // A text that differs from the stored one only in its line breaks.
   return (Name.compare(QLatin1String(DicImportColumns[colTextValue]), Qt::CaseInsensitive) == 0 ||
           FLangs.contains(Name, Qt::CaseInsensitive)) &&
@@ -367,16 +396,15 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   FReplaced.clear();
   FReplacedKey.clear();
   auto Changed = [&](int I) { return Inserting ? !Values[I].IsClear() : Values[I] != OldValues[I]; };
-  const bool OwnRow = Inserting ? !Values[colLang].IsClear() || !Values[colTextValue].IsClear()
-                                : !OldValues[colID].IsClear();
-  // The record's own row is stored in its language: an update's empty Lang
-  // is the language of the row found; a record added finds no row to take
-  // one from.
-  if (!Inserting) Values[colLang] = RecordLang(Values[colLang], OldValues[colLang]);
-  else if (OwnRow && TextOf(RecordLang(Values[colLang], Variant())).isEmpty())
-    throw EDatabaseError(QStringLiteral("The text \"%1\" names no language: its Lang is empty, and only a record "
-                                        "that updates a row takes the language of the row it finds.")
+  // A record added has a row of its own when it brings a text (TextValue).
+  const bool OwnRow = Inserting ? !TextOf(Values[colTextValue]).isEmpty() : !OldValues[colID].IsClear();
+  // The record's own row is stored in its language: a record added names it;
+  // an update that names none has the language it is certain of (below).
+  if (Inserting && OwnRow && TextOf(Values[colLang]).isEmpty())
+    throw EDatabaseError(QStringLiteral("The text \"%1\" names no language: its Lang is empty, and a text is added "
+                                        "only in the language it names.")
                              .arg(TextOf(Values[colTextValue])));
+  if (!Inserting && TextOf(Values[colLang]).isEmpty()) Values[colLang] = OldValues[colLang];
   const String FormName = TextOf(Values[colFormName]);
   const bool ByName = !FormName.isEmpty() && (Inserting || Changed(colProjectName) || Changed(colFormName));
   // The form the names give, as far as it is stored (an empty Variant when
@@ -414,6 +442,19 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
     Remember(TextID);
   }
   const std::vector<TStoredRow> Stored = TextRows(Con, TextID);
+
+  // An update that names no language (its Lang empty, or not imported)
+  // writes its own row in the language it is certain of, or none.
+  bool LangUncertain = false;
+  std::vector<std::pair<String, String>> TextsOfID;
+  if (!Inserting && OwnRow && !FGiven.contains(colLang)) {
+    for (const TStoredRow& R : Stored) TextsOfID.emplace_back(R.Lang, R.Value);
+    for (const TRecordText& T : RecordTexts(Values, false)) TextsOfID.emplace_back(T.Lang, T.Value);
+    const String Lang =
+        CertainLang(TextsOfID, FGiven.contains(colTextValue) ? TextOf(Values[colTextValue]) : String());
+    if (Lang.isEmpty()) LangUncertain = true;
+    else if (!SameLang(Lang, TextOf(OldValues[colLang]))) Values[colLang] = Variant(Lang);
+  }
 
   // A text a record filed with a stored text adds in a language that text
   // has in the record's form already is a further translation of it (the
@@ -492,13 +533,17 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   // keeps its form unless the record names one.
   const Variant* RowOld = OldValues;
   std::vector<Variant> OtherRow;
-  bool Redirected = false, NewRow = false;
+  bool Redirected = false, NewRow = false, NoRow = false;
   String RowLang;
+  // The record's TextValue is a text of RowLang: one it gives (an empty cell
+  // gives none), or the text of the row found, of that language.
+  bool TextOfRowLang = false;
   if (!Inserting && OwnRow) {
     const bool NamesForm = FSetColumns.contains(QStringLiteral("formid")) ||
                            FSetColumns.contains(QStringLiteral("formname")) ||
                            FSetColumns.contains(QStringLiteral("projectname"));
     RowLang = TextOf(Values[colLang]);
+    TextOfRowLang = FGiven.contains(colTextValue) || SameLang(RowLang, TextOf(OldValues[colLang]));
     auto PlacedElsewhere = [&](const Variant& ID) {
       const auto It = FRowForms.constFind(ID.AsInteger());
       return NamesForm && It != FRowForms.constEnd() && ID.AsInteger() != FLocatedRow && !SameForm(*It, FormID);
@@ -511,8 +556,19 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
         OtherRow = ReadTextRow(Con, Row->ID);
         RowOld = OtherRow.data();
         if (!NamesForm) FormID = RowOld[colFormID];
-      } else {
+      } else if (TextOfRowLang && !TextOf(Values[colTextValue]).isEmpty()) {
         NewRow = true;
+      } else {
+        // No row of the language and no text to add one with: the record
+        // writes no row of its own, and a name or flag it gives for one is
+        // refused.
+        NoRow = true;
+        for (int I : {colComponentName, colPropertyName, colAlwaysUse, colNotUse})
+          if (FGiven.contains(I) &&
+              (I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]).AsInteger() != 0 : !TextOf(Values[I]).isEmpty()))
+            throw EDatabaseError(QStringLiteral("TextID %1 has no text of the language %2, and the record gives "
+                                                "none to add with its %3.")
+                                     .arg(TextOf(TextID), RowLang, QString::fromLatin1(DicImportColumns[I])));
       }
     }
   }
@@ -523,13 +579,13 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   String Set;
   std::vector<Variant> Params;
   QStringList Moved;
-  if (!Inserting && OwnRow && !NewRow) {
+  if (!Inserting && OwnRow && !NewRow && !NoRow) {
     for (int I = colFormID; I < colProjectName; ++I) {
       bool Sets;
       if (I == colFormID) Sets = FormID != RowOld[I];
       else if (!Redirected) Sets = Changed(I);
       else if (I == colTextID || I == colLang) Sets = false;
-      else if (I == colTextValue) Sets = Values[I] != RowOld[I];
+      else if (I == colTextValue) Sets = TextOfRowLang && Values[I] != RowOld[I];
       else Sets = Changed(I) && Values[I] != RowOld[I];
       if (!Sets) continue;
       Variant V = I == colFormID ? FormID : I == colAlwaysUse || I == colNotUse ? YesNo(Values[I]) : Values[I];
@@ -537,6 +593,19 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
       if (I == colTextValue && !V.IsClear() && !RowOld[I].IsClear()) {
         if (SameDictionaryText(V.AsString(), RowOld[I].AsString())) continue;
         V = Variant(WithLineBreaksOf(V.AsString(), RowOld[I].AsString()));
+      }
+      // Which language's row this is, the record does not tell.
+      if (LangUncertain && I != colFormID) {
+        QStringList Langs;
+        for (const auto& T : TextsOfID)
+          if (!Langs.contains(T.first, Qt::CaseInsensitive)) Langs << T.first;
+        Langs.sort(Qt::CaseInsensitive);
+        const String Given = TextOf(Values[I]);
+        throw EDatabaseError(QStringLiteral("The record names no language (Lang) for its %1 %2, and TextID %3 holds "
+                                            "texts of the languages %4: which of them it is, is not certain.")
+                                 .arg(QString::fromLatin1(DicImportColumns[I]),
+                                      Given.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("\"%1\"").arg(Given),
+                                      TextOf(TextID), Langs.join(QStringLiteral(", "))));
       }
       if (!Set.isEmpty()) Set += QStringLiteral(", ");
       Set += QLatin1String(DicImportColumns[I]) + QStringLiteral(" = ?");
@@ -551,7 +620,7 @@ bool TDicImportQuery::StoreRow(bool Inserting, Variant* Values, const Variant* O
   }
   if (NewRow) Moved << QStringLiteral("%1: %2 added as a row of its own").arg(RowLang, TextOf(Values[colTextValue]));
   // The row the update leaves in its form, for the run's later records.
-  if (!Inserting && OwnRow && !NewRow) FRowForms.insert(RowOld[colID].AsInteger(), FormID);
+  if (!Inserting && OwnRow && !NewRow && !NoRow) FRowForms.insert(RowOld[colID].AsInteger(), FormID);
   const bool Stores = OwnInsert || NewRow || !Set.isEmpty() || !Texts.empty();
   // What an appended record replaces of a stored text, or adds beside it,
   // known also when it is only tried (the check counts it as the run does).

@@ -28,20 +28,33 @@
 // adds nothing the second time.
 //
 // A record compared by TextID, or an update, stores its own row when it has
-// one (its Lang or TextValue given), and each language value as that
-// language's text of its TextID: the first text row of the TextID in that
-// language takes the value (unless it holds it; a later row holding it does
-// not count), or a row is added. An emptied language value deletes nothing. A
-// record that replaced stored texts counts as edited.
+// one (an appended record's TextValue, with its Lang), and each language
+// value as that language's text of its TextID: the first text row of the
+// TextID in that language takes the value (unless it holds it; a later row
+// holding it does not count), or a row is added. A record that replaced
+// stored texts counts as edited.
+//
+// An empty value gives nothing: an empty TextValue, language value or Lang of
+// a record keeps what is stored and adds no row, in every type of import, in
+// the check and in the run. The fixed value "null" the user chose empties a
+// TextValue as asked; it deletes no language's text and empties no Lang.
 //
 // An update's own row is the row found, unless the record names another
 // language (its Lang): then the first row of the TextID in that language, or
-// a row added for it; never a row of another language. An empty Lang is the
-// language of the row found (the row keeps it); a record appended with a
-// TextValue and no Lang finds no row to take one from and is refused. A row that an earlier
-// record of the run found or wrote stays in the form that record left it in:
-// a record naming another form takes the first row of its language in that
-// form, or a row added there. The update log then names the rows written.
+// a row added for it with the record's text; never a row of another
+// language. A record that names no language (its Lang empty, or not
+// imported) has the language it is certain of: the one language whose texts
+// (those stored under its TextID and its own language values, letter case
+// and line breaks aside) hold its TextValue, else the one language of its
+// TextID's texts. Where there is not one, a record that would write its own
+// row (its text, component, property or flags) is refused, naming the TextID
+// and its languages; so is a record that gives a component, property or flag
+// for a language its TextID has no row of and brings no text to add one. A
+// record appended with a TextValue and no Lang is refused as well. A row that
+// an earlier record of the run found or wrote stays in the form that record
+// left it in: a record naming another form takes the first row of its
+// language in that form, or a row added there. The update log then names the
+// rows written.
 // A run by TextID gives a new text a TextID that no record of the source
 // gives (the source's TextIDs are read before the run). A record compared by
 // TextValue or a language column finds its text whatever its line breaks
@@ -90,6 +103,8 @@ public:
   bool ImportSetsField(const TField* Field, bool IsNew) override;
   void ImportSourceValue(const TField* Field, const Variant& Value) override;
   bool ImportHoldsValue(const TField* Field, const String& Text) override;
+  // The one rule of an empty value (see above).
+  bool ImportKeepsEmptyValue(const TField* Field, bool Fixed) override;
   bool ImportRecordReplaced(String& Key, QStringList& Changes) override;
   // The source's TextIDs: in a run by TextID those its records give, which
   // no new text takes; in another run the one of each record found.
@@ -143,6 +158,9 @@ private:
   QSet<qint64> FSourceTextIDs;
   // The columns the run sets (from the source or a fixed value).
   QSet<QString> FSetColumns;
+  // The columns (by index) the current record gives a value, also the fixed
+  // value "null"; an empty value it keeps is none.
+  QSet<int> FGiven;
   // The rows the run's updates found or wrote, each with the form it was
   // left in; and the row the current record found first in the run (-1: none).
   QHash<int, Variant> FRowForms;

@@ -415,6 +415,61 @@ protected:
     W->btLoadTransClick(W->btLoadTrans);
     return QueryRows(DMData->ConPrj, "SELECT ValueTranslated FROM Data ORDER BY ID").join(u'/');
   }
+  // A text file imported into the texts 4 (en Close, cs Zavřít) and 5 (en
+  // Open) of the form Main, and what the run then shows.
+  struct TCellsCase {
+    const char* Name;
+    const char* Source;
+    int Type;
+    QStringList Compare;
+    QStringList Rows;  // the stored texts afterwards
+    int Added, Edited, Same, Skipped, Errors;
+    const char* Error = nullptr;        // the message of the error (%1: the source's last value)
+    const char* UpdateLog = nullptr;    // a piece of the update log
+    const char* FixedValue = nullptr;   // a fixed value used for updates as well
+    const char* Calculation = nullptr;  // a calculation
+  };
+  // Imports C's source with the wizard and expects its results: the check's
+  // counts are the run's, no row is left without a language, and only the
+  // fixed value "null" empties a text.
+  void ExpectImported(const TCellsCase& C) {
+    SCOPED_TRACE(C.Name);
+    ClearDictionary();
+    InsertTexts({"4|Main|en|Close", "4|Main|cs|Zavřít", "5|Main|en|Open"}, 11);
+    Write("other.csv", QString::fromUtf8(C.Source).toUtf8());
+    const TWizardStep Map = [&C](TvDBImportForm* F) {
+      if (C.FixedValue) {
+        F->mVal->Lines()->Add(QString::fromLatin1(C.FixedValue));
+        F->chUseValAddOnly->SetChecked(false);
+      }
+      if (C.Calculation) F->mCalc->Lines()->Add(QString::fromLatin1(C.Calculation));
+    };
+    String Err, UpdateLog;
+    ImportWithWizard(Path("other.csv"), C.Type, C.Compare, Map, [&](TvDBImportForm* F) {
+      for (const char* P : {"add", "edit", "same", "skip", "err"}) EXPECT_EQ(ShownCheck(F, P), ShownResult(F, P)) << P;
+      EXPECT_EQ(ShownResult(F, "add"), C.Added);
+      EXPECT_EQ(ShownResult(F, "edit"), C.Edited);
+      EXPECT_EQ(ShownResult(F, "same"), C.Same);
+      EXPECT_EQ(ShownResult(F, "skip"), C.Skipped);
+      EXPECT_EQ(ShownResult(F, "err"), C.Errors);
+      Err = F->mErr->Lines()->Text();
+      UpdateLog = F->mLog->Lines()->Text();
+    });
+    EXPECT_EQ(StoredTexts(), C.Rows) << Err.toStdString();
+    EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT COUNT(*) FROM Texts WHERE Lang IS NULL OR Lang = ''"), QStringList{"0"});
+    if (C.Error) {
+      String Error = QString::fromUtf8(C.Error);
+      if (Error.contains("%1")) Error = Error.arg(QString::fromUtf8(C.Source).section(u',', -1).trimmed());
+      EXPECT_TRUE(Err.contains(Error)) << Err.toStdString();
+    }
+    if (C.UpdateLog) {
+      EXPECT_TRUE(UpdateLog.contains(QString::fromUtf8(C.UpdateLog))) << UpdateLog.toStdString();
+    }
+    EXPECT_FALSE(UpdateLog.contains("Lang:")) << UpdateLog.toStdString();
+    if (!C.FixedValue) {
+      EXPECT_FALSE(UpdateLog.contains("(null)")) << UpdateLog.toStdString();
+    }
+  }
   // The source file of the case, made from the other dictionary's texts.
   String MakeSource(const TImportSourceCase& C) {
     const String Kind = QString::fromLatin1(C.Source);
@@ -728,70 +783,114 @@ INSTANTIATE_TEST_SUITE_P(
                           0, 1, 1, "Record: TextID = 2", "cs", "Caption = 'Open'", "Otevřít", "en:"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// A record whose Lang is empty stores its text in the language of the row it
-// found, whatever finds it (TextID, TextValue or a language's text) and
-// whether the type of import only updates or also adds: the row keeps its
-// language, and a record that finds no row (it would be added) is refused,
-// named, as the check expects. A Lang given is the row's language as before;
-// a fixed value "null" is an empty Lang.
-// An empty value of a language column empties no text of that language, and
-// the update log says so.
-TEST_F(MainImportSources, AnEmptyLangIsTheLanguageOfTheRowFound) {
-  struct TCase {
-    const char* Name;
-    const char* Source;
-    int Type;
-    QStringList Compare;
-    QStringList Rows;
-    int Added, Edited, Same, Skipped, Errors;
-    const char* FixedValue = nullptr;  // a fixed value used for updates as well
-  };
-  const QStringList Kept = {"4|Main|cs|Zavřít", "4|Main|en|Close"};
-  const QStringList EnReplaced = {"4|Main|cs|Zavřít", "4|Main|en|Close window"};
-  const TCase Cases[] = {
+// The texts ExpectImported starts with, and those texts with the English or
+// the Czech text of TextID 4 replaced.
+const QStringList Kept = {"4|Main|cs|Zavřít", "4|Main|en|Close", "5|Main|en|Open"};
+const QStringList EnReplaced = {"4|Main|cs|Zavřít", "4|Main|en|Close window", "5|Main|en|Open"};
+const QStringList CsReplaced = {"4|Main|cs|Zavřít okno", "4|Main|en|Close", "5|Main|en|Open"};
+
+// A record that names no language (its Lang empty, or no Lang column)
+// updates the row of the language it is certain of: the one language of its
+// TextID's texts that holds its text (letter case aside), else the TextID's
+// one language; where there is not one, a record that would write its row is
+// refused naming the TextID and its languages, whatever finds it (TextID,
+// TextValue or a language's text) and whether the type of import only
+// updates or also adds, and a record that would be added is refused naming
+// its text. The check expects what the run does. A Lang given is the row's
+// language as before; a fixed value "null" is an empty Lang. No row is left
+// without a language, no text is emptied.
+TEST_F(MainImportSources, ARecordWithoutLangUpdatesOnlyTheLanguageItIsCertainOf) {
+  const char* const NotCertain =
+      "The record names no language (Lang) for its TextValue \"%1\", and TextID 4 holds "
+      "texts of the languages cs, en: which of them it is, is not certain.";
+  const char* const NoLanguage = "The text \"Help\" names no language: its Lang is empty";
+  const TCellsCase Cases[] = {
       {"LangGivenByTextID", "TextID,Lang,TextValue\r\n4,en,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0},
-      {"ByTextID", "TextID,Lang,TextValue\r\n4,,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0},
-      {"ByTextIDTheSameText", "TextID,Lang,TextValue\r\n4,,Close\r\n", 1, {"TextID"}, Kept, 0, 0, 1, 0, 0},
-      {"UpdateOrAddFound", "TextID,Lang,TextValue\r\n4,,Close window\r\n", 2, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0},
-      {"UpdateOrAddNotFound", "TextID,Lang,TextValue\r\n9,,Help\r\n", 2, {"TextID"}, Kept, 0, 0, 0, 0, 1},
-      {"OnlyAddNotFound", "TextID,Lang,TextValue\r\n4,,Close window\r\n9,,Help\r\n", 3, {"TextID"}, Kept, 0, 0, 0, 1, 1},
-      {"AddAll", "TextID,Lang,TextValue\r\n9,,Help\r\n", 0, {}, Kept, 0, 0, 0, 0, 1},
+      {"ByTextIDOfTwoLanguages", "TextID,Lang,TextValue\r\n4,,Zavrit\r\n", 1, {"TextID"}, Kept, 0, 0, 0, 0, 1,
+       NotCertain},
+      {"ByTextIDUpdateOrAdd", "TextID,Lang,TextValue\r\n4,,Close window\r\n", 2, {"TextID"}, Kept, 0, 0, 0, 0, 1,
+       NotCertain},
+      {"ByTextIDTheOriginalsText", "TextID,Lang,TextValue\r\n4,,Close\r\n", 1, {"TextID"}, Kept, 0, 0, 1, 0, 0},
+      {"ByTextIDATranslationsText", "TextID,Lang,TextValue\r\n4,,Zavřít\r\n", 2, {"TextID"}, Kept, 0, 0, 1, 0, 0},
+      {"ByTextIDInOtherLetterCase", "TextID,Lang,TextValue\r\n4,,zavřít\r\n", 1, {"TextID"},
+       {"4|Main|cs|zavřít", "4|Main|en|Close", "5|Main|en|Open"}, 0, 1, 0, 0, 0},
+      {"ByTextIDOfOneRow", "TextID,Lang,TextValue\r\n5,,Open file\r\n", 1, {"TextID"},
+       {"4|Main|cs|Zavřít", "4|Main|en|Close", "5|Main|en|Open file"}, 0, 1, 0, 0, 0},
+      {"UpdateOrAddNotFound", "TextID,Lang,TextValue\r\n9,,Help\r\n", 2, {"TextID"}, Kept, 0, 0, 0, 0, 1, NoLanguage},
+      {"OnlyAddNotFound", "TextID,Lang,TextValue\r\n4,,Close window\r\n9,,Help\r\n", 3, {"TextID"}, Kept, 0, 0, 0, 1, 1,
+       NoLanguage},
+      {"AddAll", "TextID,Lang,TextValue\r\n9,,Help\r\n", 0, {}, Kept, 0, 0, 0, 0, 1, NoLanguage},
       {"ByTextValue", "TextValue,Lang,AlwaysUse\r\nClose,,1\r\n", 1, {"TextValue"}, Kept, 0, 1, 0, 0, 0},
-      {"ByALanguagesText", "cs,Lang,TextValue\r\nZavřít,,Close window\r\n", 2, {"cs"}, EnReplaced, 0, 1, 0, 0, 0},
-      {"EmptyLanguageValue", "TextID,en,cs\r\n4,,Zavřít2\r\n", 1, {"TextID"}, {"4|Main|cs|Zavřít2", "4|Main|en|Close"}, 0, 1, 0, 0, 0},
-      {"FixedValueNull", "TextID,TextValue\r\n4,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0, 0, "Lang=null"},
+      {"ByALanguagesText", "cs,Lang,TextValue\r\nZavřít,,Close window\r\n", 2, {"cs"}, Kept, 0, 0, 0, 0, 1, NotCertain},
+      {"ByALanguagesTextTheOriginalsText", "cs,Lang,TextValue\r\nZavřít,,Close\r\n", 1, {"cs"}, Kept, 0, 0, 1, 0, 0},
+      {"NoLangColumn", "TextID,TextValue\r\n4,Close window\r\n", 1, {"TextID"}, Kept, 0, 0, 0, 0, 1, NotCertain},
+      {"NoLangColumnOneRow", "TextID,TextValue\r\n5,Open file\r\n", 1, {"TextID"},
+       {"4|Main|cs|Zavřít", "4|Main|en|Close", "5|Main|en|Open file"}, 0, 1, 0, 0, 0},
+      {"EmptyLanguageValue", "TextID,en,cs\r\n4,,Zavřít2\r\n", 1, {"TextID"},
+       {"4|Main|cs|Zavřít2", "4|Main|en|Close", "5|Main|en|Open"}, 0, 1, 0, 0, 0},
+      {"FixedValueNull", "TextID,TextValue\r\n4,Close window\r\n", 1, {"TextID"}, Kept, 0, 0, 0, 0, 1, NotCertain,
+       nullptr, "Lang=null"},
+      {"FixedValueNullATranslationsText", "TextID,TextValue\r\n4,Zavřít\r\n", 1, {"TextID"}, Kept, 0, 0, 1, 0, 0,
+       nullptr, nullptr, "Lang=null"},
   };
   StartWindow();
-  for (const TCase& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    ClearDictionary();
-    InsertTexts({"4|Main|en|Close", "4|Main|cs|Zavřít"}, 11);
-    Write("other.csv", QString::fromUtf8(C.Source).toUtf8());
-    String Err, UpdateLog;
-    const TWizardStep Fixed = [&C](TvDBImportForm* F) {
-      F->mVal->Lines()->Add(QString::fromLatin1(C.FixedValue));
-      F->chUseValAddOnly->SetChecked(false);
-    };
-    ImportWithWizard(Path("other.csv"), C.Type, C.Compare, C.FixedValue ? Fixed : nullptr, [&](TvDBImportForm* F) {
-      for (const char* P : {"add", "edit", "same", "skip", "err"})
-        EXPECT_EQ(ShownCheck(F, P), ShownResult(F, P)) << P;
-      EXPECT_EQ(ShownResult(F, "add"), C.Added);
-      EXPECT_EQ(ShownResult(F, "edit"), C.Edited);
-      EXPECT_EQ(ShownResult(F, "same"), C.Same);
-      EXPECT_EQ(ShownResult(F, "skip"), C.Skipped);
-      EXPECT_EQ(ShownResult(F, "err"), C.Errors);
-      Err = F->mErr->Lines()->Text();
-      UpdateLog = F->mLog->Lines()->Text();
-    });
-    EXPECT_EQ(StoredTexts(), C.Rows);
-    EXPECT_EQ(QueryRows(DMData->ConDic, "SELECT COUNT(*) FROM Texts WHERE Lang IS NULL OR Lang = ''"), QStringList{"0"});
-    // Neither the language nor a language's text is emptied.
-    EXPECT_FALSE(UpdateLog.contains("Lang:") || UpdateLog.contains("(null)")) << UpdateLog.toStdString();
-    if (C.Errors > 0) {
-      EXPECT_TRUE(Err.contains("TextValue = Help") && Err.contains("The text \"Help\" names no language"))
-          << Err.toStdString();
-    }
-  }
+  for (const TCellsCase& C : Cases) ExpectImported(C);
+}
+
+// An update writes the texts its cells give, into the rows of their
+// languages, whatever finds the text (its TextID, its TextID and Lang, or a
+// language's text) and whatever the source's shape (one text per row, or a
+// column per language as the dictionary grid shows them); the check expects
+// what the run does, and the update log names each text replaced. An empty
+// cell gives no text: in TextValue as in a language column it empties,
+// replaces and adds nothing, while the record's other cells are stored. The
+// fixed value "null" the user chose for TextValue empties it.
+TEST_F(MainImportSources, AnUpdateWritesTheTextsItsCellsGive) {
+  const TCellsCase Cases[] = {
+      {"LanguageColumnsByTextID", "TextID,en,cs\r\n4,Close window,Zavřít okno\r\n", 1, {"TextID"},
+       {"4|Main|cs|Zavřít okno", "4|Main|en|Close window", "5|Main|en|Open"}, 0, 1, 0, 0, 0, nullptr,
+       "en: Close => Close window"},
+      {"LanguageColumnsByALanguagesText", "en,cs\r\nClose,Zavřít okno\r\n", 1, {"en"}, CsReplaced, 0, 1, 0, 0, 0,
+       nullptr, "cs: Zavřít => Zavřít okno"},
+      {"OneTextPerRowByTextIDAndLang", "TextID,Lang,TextValue\r\n4,cs,Zavřít okno\r\n", 1, {"TextID", "Lang"},
+       CsReplaced, 0, 1, 0, 0, 0, nullptr, "TextValue: Zavřít => Zavřít okno"},
+      {"OneTextPerRowByTextID", "TextID,Lang,TextValue\r\n4,cs,Zavřít okno\r\n", 2, {"TextID"}, CsReplaced, 0, 1, 0, 0,
+       0, nullptr, "cs: Zavřít => Zavřít okno"},
+      {"OneTextPerRowOfTheFirstRowByTextID", "TextID,Lang,TextValue\r\n4,en,Close window\r\n", 1, {"TextID"},
+       EnReplaced, 0, 1, 0, 0, 0, nullptr, "TextValue: Close => Close window"},
+      {"OneTextPerRowByALanguagesText", "cs,Lang,TextValue\r\nZavřít,en,Close window\r\n", 1, {"cs"}, EnReplaced, 0, 1,
+       0, 0, 0, nullptr, "TextValue: Close => Close window"},
+      {"OneTextPerRowTheSameTexts", "TextID,Lang,TextValue\r\n4,cs,Zavřít\r\n4,en,Close\r\n", 2, {"TextID", "Lang"},
+       Kept, 0, 0, 2, 0, 0},
+      // Empty cells.
+      {"EmptyTextValueByTextIDAndLang", "TextID,Lang,TextValue\r\n4,cs,\r\n4,en,\r\n", 1, {"TextID", "Lang"}, Kept, 0,
+       0, 2, 0, 0},
+      {"EmptyTextValueByTextID", "TextID,Lang,TextValue\r\n4,cs,\r\n4,en,\r\n", 2, {"TextID"}, Kept, 0, 0, 2, 0, 0},
+      {"EmptyTextValueBesideAFlag", "TextID,Lang,TextValue,AlwaysUse\r\n4,cs,,1\r\n", 1, {"TextID", "Lang"}, Kept, 0, 1,
+       0, 0, 0, nullptr, "AlwaysUse: False => 1"},
+      {"EmptyTextValueOfALanguageWithoutRow", "TextID,Lang,TextValue\r\n4,de,\r\n", 2, {"TextID"}, Kept, 0, 0, 1, 0, 0},
+      {"NoTextValueForALanguageWithoutRow", "TextID,Lang\r\n4,de\r\n", 2, {"TextID"}, Kept, 0, 0, 1, 0, 0},
+      {"EmptyTextValueBesideANameForALanguageWithoutRow", "TextID,Lang,TextValue,ComponentName\r\n4,de,,btClose\r\n", 1,
+       {"TextID"}, Kept, 0, 0, 0, 0, 1,
+       "TextID 4 has no text of the language de, and the record gives none to add with its ComponentName."},
+      {"EmptyTextValueBesideLanguageColumns", "TextID,TextValue,en,cs\r\n4,,Close,Zavřít\r\n5,,Open,\r\n", 1,
+       {"TextID"}, Kept, 0, 0, 2, 0, 0},
+      {"EmptyTextValueComparedByALanguage", "TextValue,en,cs\r\n,Close,Zavřít\r\n", 1, {"cs"}, Kept, 0, 0, 1, 0, 0},
+      {"EmptyLanguageColumn", "TextID,en,cs\r\n4,,Zavřít okno\r\n", 1, {"TextID"}, CsReplaced, 0, 1, 0, 0, 0, nullptr,
+       "cs: Zavřít => Zavřít okno"},
+      {"EmptyLanguageColumns", "TextID,en,cs\r\n4,,\r\n", 2, {"TextID"}, Kept, 0, 0, 1, 0, 0},
+      // A calculation that leaves nothing gives an empty value.
+      {"CalculatedEmptyTextValue", "TextID,Lang,TextValue\r\n4,cs,\"  \"\r\n", 1, {"TextID", "Lang"}, Kept, 0, 0, 1, 0,
+       0, nullptr, nullptr, nullptr, "TextValue=Trim()"},
+      // The fixed value "null" the user chose.
+      {"FixedValueNullEmptiesTheTextValue", "TextID,Lang\r\n4,cs\r\n", 1, {"TextID", "Lang"},
+       {"4|Main|cs|", "4|Main|en|Close", "5|Main|en|Open"}, 0, 1, 0, 0, 0, nullptr, "TextValue: Zavřít => (null)",
+       "TextValue=null"},
+      {"FixedValueNullDeletesNoLanguagesText", "TextID,en\r\n4,Close window\r\n", 1, {"TextID"}, EnReplaced, 0, 1, 0, 0,
+       0, nullptr, "en: Close => Close window", "cs=null"},
+  };
+  StartWindow();
+  for (const TCellsCase& C : Cases) ExpectImported(C);
 }
 
 // A dictionary of the version before text keys, opened by the program: one

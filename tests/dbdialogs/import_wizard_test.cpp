@@ -1481,6 +1481,22 @@ TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
   EXPECT_EQ(Rows().at(QStringLiteral("k")), QStringLiteral("two||1|True"));
 }
 
+// An update clears a field whose source value is empty and one whose fixed
+// value is "null", as the update log says.
+TEST_F(ImportTest, AnUpdateClearsAFieldOfAnEmptyValue) {
+  Wizard(Source({{"A1", "Alpha", nullptr, "1.5", "0", nullptr}}));
+  Setup(1, {{"Code", "CODE"}});
+  Cb(1, "Name")->SetText(String());
+  Wiz->mVal->Lines()->SetText(QStringLiteral("Name=null"));
+  Wiz->chUseValAddOnly->SetChecked(false);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Result(), QStringLiteral("Total=1;Add=0;Edit=1;Same=0;Skip=0;Error=0;Warning=0;"));
+  EXPECT_EQ(Rows().at(QStringLiteral("A1")), QStringLiteral("||1.5|False"));
+  const String Upd = Wiz->mLog->Lines()->Text();
+  EXPECT_TRUE(Upd.contains(QLatin1String("Name: Alpha => (null)")) && Upd.contains(QLatin1String("Note: old => (null)")))
+      << Upd.toStdString();
+}
+
 // The counts of the check and of the run stand right of the tab stop of
 // their labels; a run of a dozen records (two-digit counts, the labels made
 // when every count was 0) shows them whole, and a count of seven digits

@@ -1402,8 +1402,11 @@ void TvDBImportForm::WarnNotFound(TField* Src, const String& SourceName) {
 bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
   TDataSet* T = TargetDataSet();
   auto* IT = dynamic_cast<IvDBImportTarget*>(T);
-  // An empty value clears a field unless the target holds it already.
-  auto ClearUnlessHeld = [&](TField* F) { return !(IT && IT->ImportHoldsValue(F, String())) && ClearFieldLogged(F); };
+  // An empty value (the fixed value "null": Fixed) clears a field unless the
+  // target keeps what it holds.
+  auto ClearUnlessKept = [&](TField* F, bool Fixed) {
+    return !(IT && IT->ImportKeepsEmptyValue(F, Fixed)) && ClearFieldLogged(F);
+  };
   FChange.clear();
   try {
     if (IsNew) T->Append();
@@ -1419,7 +1422,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         TField* F = T->FindField(H);
         if (!F || V.isEmpty() || (!IsNew && chUseValAddOnly->Checked())) continue;
         if (IT && !IT->ImportSetsField(F, IsNew)) continue;
-        RowChanged = V.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ClearUnlessHeld(F)
+        RowChanged = V.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0 ? ClearUnlessKept(F, true)
                                                                                   : SetFieldTextLogged(F, V);
       } else if (CB->Tag() < 1000) {
         TField* Src = ImpDS->FieldByName(S);
@@ -1430,7 +1433,7 @@ bool TvDBImportForm::ImportCurrentRecord(bool IsNew, bool DryRun) {
         }
         String Text = SourceText(Src);
         if (TF->FieldKind() == fkData) {
-          if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearUnlessHeld(TF);
+          if (Src->IsNull() || Text.isEmpty()) RowChanged = ClearUnlessKept(TF, false);
           else if (ApplyCalculations(TF, Text)) RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && SetFieldTextLogged(TF, Text);
           else RowChanged = !(IT && IT->ImportHoldsValue(TF, Text)) && CopyFieldValue(TF, Src);
         } else if (TF->FieldKind() == fkLookup) {

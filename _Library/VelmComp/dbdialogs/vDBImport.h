@@ -85,11 +85,18 @@ public:
   }
   // Whether Field of the record being updated holds Text already as far as
   // the target tells values apart: the run then neither sets nor logs it.
-  // An empty Text is an empty source value or the fixed value "null", which
-  // the run would clear.
+  // An empty Text is a value that a calculation left empty.
   virtual bool ImportHoldsValue(const TField* Field, const String& Text) {
     (void)Field;
     (void)Text;
+    return false;
+  }
+  // Whether an empty value leaves Field of the record (appended or updated)
+  // as it is: the run clears the field for an empty source value, and for
+  // the fixed value "null" the user chose (Fixed), unless the target keeps it.
+  virtual bool ImportKeepsEmptyValue(const TField* Field, bool Fixed) {
+    (void)Field;
+    (void)Fixed;
     return false;
   }
   // Before a check or a run (after PrepareImportRun): each target field the
