@@ -422,6 +422,8 @@ TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
         {Kg, FormatFloat(QString::fromLatin1(Kg), -3), "-3"},
         {Kg, FormatFloat(QString::fromLatin1(Kg), 12), "12"},
         {"#,##0 'pcs'", FormatFloat(QStringLiteral("#,##0 'pcs'"), 1234), "1234"},
+        {"#,##0.00 'kg'", FormatFloat(QStringLiteral("#,##0.00 'kg'"), 1234), "1234"},
+        {"0.00 %", FormatFloat(QStringLiteral("0.00 %"), 19), "19"},
         {"0.00;'neg'", QStringLiteral("neg"), nullptr},
         {"0.00;'neg';'zero'", QStringLiteral("neg"), nullptr},
         {"'pos';0.00", QStringLiteral("pos"), nullptr},
