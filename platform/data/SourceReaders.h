@@ -140,10 +140,11 @@ std::unique_ptr<TDataSourceReader> CreateTextSourceReader(const String& Folder, 
 // closed; else the one found most often, one with well-formed quotes first;
 // else ",". Where Numbers (the user's settings) write decimal commas, a comma
 // between two digits in a record that reads as one number there
-// (TryDisplayTextToFloat: "4136,5268"; also beside a word or a currency sign
-// holding no digit: "2,00 €", "12,5 kg") counts for nothing, and ","
-// is not taken when each of its commas stands between digits while another
-// separator splits every record ("1,5;2,5;3,5" / "4,5;5,5" is read at ";").
+// (IsOneNumberText: "4136,5268"; also beside a unit, a word, a sign, brackets
+// or a currency sign: "2,00 €", "12,5 kg", "12,5kg", "2,5-", "(2,5)") counts
+// for nothing, and "," is not taken when each of its commas stands between
+// digits while another separator splits every record ("1,5;2,5;3,5" /
+// "4,5;5,5" is read at ";").
 QChar DetectTextDelimiter(const String& Text, const TFormatSettings& Numbers);
 std::unique_ptr<TDataSourceReader> CreateDBaseSourceReader(const String& Folder);
 std::unique_ptr<TDataSourceReader> CreateOdbcSourceReader(const std::vector<TConnectionStringItem>& Items);

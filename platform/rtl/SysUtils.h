@@ -195,6 +195,14 @@ bool TryDisplayTextToFloat(const String& S, Extended& Value, const TFormatSettin
 // "1.0", "1E3"), exactly from their digits; false for any other text, and for a
 // whole number beyond 64 bits, which sets Overflow.
 bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow = nullptr);
+// Whether S is one number in FS: a text TryDisplayTextToFloat reads, or the
+// digits of a number the locale writes (plain or grouped, as between a
+// display format's literal texts) with texts around them that hold no digit
+// and no decimal separator: a unit, a word or a sign after it ("12,5 kg",
+// "12,5kg", "2,5%", "1.234,50-"), a word and a blank, a sign, a bracket or a
+// currency sign before it ("EUR 2,00", "(2,5)", "€3,50"). Anything else
+// against its first digit makes a code of it ("a1,2b"), not a number.
+bool IsOneNumberText(const String& S, const TFormatSettings& FS);
 
 // Format strings: "0" digit or zero, "#" digit or nothing, "." decimal point,
 // "," thousand separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..." literal
@@ -202,15 +210,14 @@ bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings&
 String FormatFloat(const String& Format, Extended Value);
 String FormatFloat(const String& Format, Extended Value, const TFormatSettings& FS);
 // The number a text writes as FormatFloat (Format, FS) writes one: the
-// literal texts of one of the format's sections around the digits
-// ("12.50 kg" under "0.00 'kg'", "12.50%" under "0.00%": 12.5; "(3.00)" under
-// "0.00;(0.00)": -3), the digits as TryDisplayTextToFloat reads them. Plain
-// gets the number in the C notation ("12.50", "-3.00", "1.5e3"), to be read by
-// TryStrToFloat and its kin with the C notation's settings. The text is taken
-// only where the format writes the number read so ("12.5 kg" under "0.00 'kg'"
-// is none: the format writes "12.50 kg"); a section with literal text between
-// its digits is not read, nor a first or negative section of literal text
-// alone (it writes every value of its sign alike); a zero section's text is 0.
+// literal texts of one of the format's sections around a number the locale
+// reads, with any decimals and grouped or not ("12.50 kg", "12.5 kg" and
+// "12.5kg" under "0.00 'kg'": 12.5; "12.50%" under "0.00%": 12.5; "(3.00)"
+// under "0.00;(0.00)": -3). Plain gets the number in the C notation ("12.50",
+// "-3.00", "1.5e3"), to be read by TryStrToFloat and its kin with the C
+// notation's settings. A section with literal text between its digits is not
+// read, nor a first or negative section of literal text alone (it writes
+// every value of its sign alike: no number); a zero section's text is 0.
 bool TryFormattedTextToNumberText(const String& S, const String& Format, const TFormatSettings& FS, String& Plain);
 // FormatFloat of the exact value a currency holds (see CurrToStrF).
 String FormatCurr(const String& Format, Currency Value);

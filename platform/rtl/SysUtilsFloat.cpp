@@ -662,6 +662,29 @@ bool ReadGroupedNumber(QStringView S, const TFormatSettings& FS, QByteArray& Pla
   return I == N;
 }
 
+// A number as the locale writes it between the texts shown around it (a
+// format's literals, a unit): digits with the decimal separator, plain as
+// TryStrToFloat reads them or grouped (ReadGroupedNumber). Plain gets it in
+// the C notation after what it holds already (a sign).
+bool ReadNumberAmidTexts(const String& Number, const TFormatSettings& FS, QByteArray& Plain) {
+  const qsizetype Sign = Plain.size();
+  if (ReadFloatText(Number, FS, Plain)) return true;
+  Plain.truncate(Sign);
+  return ReadGroupedNumber(Number, FS, Plain);
+}
+
+// The first and the last digit of T, where the texts around a number in it
+// begin and end; false for a text without a digit.
+bool FindDigitSpan(QStringView T, qsizetype& First, qsizetype& Last) {
+  auto IsDigit = [](QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; };
+  First = 0;
+  while (First < T.size() && !IsDigit(T[First])) ++First;
+  if (First == T.size()) return false;
+  Last = T.size() - 1;
+  while (!IsDigit(T[Last])) --Last;
+  return true;
+}
+
 // A currency symbol as written around an amount, in one form for comparing its
 // common variants: without blanks and marks of the writing direction, the
 // full-width forms of East Asian texts as their plain ones ("\uFFE5" as
@@ -717,11 +740,8 @@ bool ReadCurrencyAffix(QStringView Text, const String& SymbolKey, TCurrencyAffix
 // blanks between them. A second sign, a second symbol, an amount without the
 // symbol or anything else is refused. Plain gets the number in the C notation.
 bool ReadCurrencyText(const String& T, const TFormatSettings& FS, QByteArray& Plain) {
-  auto IsDigit = [](QChar C) { return C.unicode() >= '0' && C.unicode() <= '9'; };
-  qsizetype First = 0, Last = T.size() - 1;
-  while (First < T.size() && !IsDigit(T[First])) ++First;
-  if (First == T.size()) return false;
-  while (!IsDigit(T[Last])) --Last;
+  qsizetype First = 0, Last = 0;
+  if (!FindDigitSpan(T, First, Last)) return false;
   // A separator of the locale's numbers against the first digit belongs to
   // the number, not to the symbol as its closing point ("$.50" is no fifty
   // dollars, and no number as the formats write one), unless it closes the
@@ -768,6 +788,27 @@ bool TryDisplayTextToCurrUnits(const String& S, Int64& Units, const TFormatSetti
 
 bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings& FS, bool* Overflow) {
   return ReadWholeNumber(ReadDisplayText, S, FS, Value, Overflow);
+}
+
+bool IsOneNumberText(const String& S, const TFormatSettings& FS) {
+  const String T = Trim(S);
+  QByteArray Plain;
+  if (ReadDisplayText(T, FS, Plain)) return true;
+  qsizetype First = 0, Last = 0;
+  if (!FindDigitSpan(T, First, Last)) return false;
+  // The texts around the number: a decimal separator in them is another
+  // number's ("Widget 2,5,blue").
+  if (T.left(First).contains(FS.DecimalSeparator) || T.mid(Last + 1).contains(FS.DecimalSeparator)) return false;
+  // Against the number before it only signs, brackets and currency signs; a
+  // letter or any other character makes a code of it ("a1,2b", "#1,5").
+  for (qsizetype I = First; I > 0 && !T[I - 1].isSpace(); --I) {
+    const QChar C = T[I - 1];
+    if (C != QLatin1Char('-') && C.unicode() != 0x2212 && C != QLatin1Char('+') && C != QLatin1Char('(') &&
+        C.category() != QChar::Symbol_Currency)
+      return false;
+  }
+  Plain.clear();
+  return ReadNumberAmidTexts(T.mid(First, Last - First + 1), FS, Plain);
 }
 
 String ExactFloatToStr(double Value, const TFormatSettings& FS) {
@@ -1028,12 +1069,13 @@ String SectionLiterals(QStringView F) {
 }
 
 // The number S writes as one section F of a format writes a value: the
-// section's literal texts before and after its digits, and between them the
-// number (with a leading minus where Signed). Plain gets it in the C
-// notation. A section with literal text between its placeholders is not read,
-// nor one of literal text alone unless it is the zero section (ZeroSection):
-// the first or the negative section writes such a text for every value of
-// its sign alike, the zero section for 0 only.
+// section's literal texts before and after its digits, and between them a
+// number the locale reads, with any decimals, grouped or not
+// (ReadNumberAmidTexts), after a leading minus where Signed. Plain gets it in
+// the C notation. A section with literal text between its placeholders is not
+// read, nor one of literal text alone unless it is the zero section
+// (ZeroSection): the first or the negative section writes such a text for
+// every value of its sign alike, the zero section for 0 only.
 bool ReadFormatSection(const String& S, const String& F, bool Signed, bool ZeroSection, const TFormatSettings& FS,
                        QByteArray& Plain) {
   int First = -1, End = -1;  // the placeholders and the exponent: [First, End)
@@ -1083,21 +1125,10 @@ bool ReadFormatSection(const String& S, const String& F, bool Signed, bool ZeroS
     return true;
   }
   if (Middle.startsWith(QLatin1Char('-')) || Middle.startsWith(QLatin1Char('+'))) return false;
-  const qsizetype Sign = Plain.size();
-  if (ReadFloatText(Middle, FS, Plain)) return true;
-  Plain.truncate(Sign);
-  return ReadGroupedNumber(Middle, FS, Plain);
-}
-
-String FormatExactDecimal(const String& Format, TDecimal D, const TFormatSettings& FS);
-
-// True when A and B are one text, the two no-break blanks a locale groups
-// with alike (LibreOffice writes French numbers with the one, Qt the other).
-bool SameShownText(QStringView A, QStringView B) {
-  if (A.size() != B.size()) return false;
-  for (qsizetype I = 0; I < A.size(); ++I)
-    if (!IsThousandSeparator(A[I], B[I])) return false;
-  return true;
+  // A number without a digit before its separator is no number of a section
+  // that always writes one ("$.50" under "'$'0.00", as no amount is).
+  if (!(Middle[0].unicode() >= '0' && Middle[0].unicode() <= '9') && AnalyzeSection(F).IntZeros > 0) return false;
+  return ReadNumberAmidTexts(Middle, FS, Plain);
 }
 
 // The number S writes in one section of Format (ReadFormatSection), in the C
@@ -1121,12 +1152,7 @@ bool ReadFormatSections(const String& S, const String& Format, const TFormatSett
 bool TryFormattedTextToNumberText(const String& S, const String& Format, const TFormatSettings& FS, String& Plain) {
   if (Format.isEmpty()) return false;
   QByteArray C;
-  TDecimal D;
-  if (!ReadFormatSections(S, Format, FS, C) || !ReadCNotation(C, D)) return false;
-  // The text is the number only where the format writes that number so, not
-  // where it writes it otherwise ("12.5 kg" under "0.00 'kg'", "(0.00)" for a
-  // negative that rounds to zero: "0.00").
-  if (!SameShownText(Trim(S), Trim(FormatExactDecimal(Format, D, FS)))) return false;
+  if (!ReadFormatSections(S, Format, FS, C)) return false;
   Plain = QString::fromLatin1(C);
   return true;
 }

@@ -1,10 +1,12 @@
 #include "DataTestFixture.h"
 #include "../FailingFileCalls.h"
 #include "../FileBytes.h"
+#include "../RandomInput.h"
 #include "../UserLocale.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <charconv>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
@@ -395,11 +397,11 @@ TEST(DataSetEditing, NumberTextsInTheUserLocale) {
 }
 
 // A number typed as its field shows it, in the field's display format with the
-// format's literal texts, is taken where the format writes that number so, in
-// a field of every number kind: a zero section's text is 0; a first or
-// negative section of literal text alone writes every value of its sign
-// alike and is no number, nor is a text the format writes otherwise for the
-// number it holds ("12.5 kg" where the format writes "12.50 kg").
+// format's literal texts, is taken in a field of every number kind, also
+// with other decimals or grouping than the format writes ("12.5 kg" where
+// the format writes "12.50 kg"; a fraction only where the field holds one):
+// a zero section's text is 0; a first or negative section of literal text
+// alone writes every value of its sign alike and is no number.
 TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
   const TFormatSettings Saved = FormatSettings;
   TMemDataSet DS(nullptr);
@@ -412,6 +414,13 @@ TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
   const char* const Kg = "0.00 'kg';(0.00) 'kg';'none'";
   for (const char* Locale : {"en_US", "de_DE"}) {
     const TUserLocale User(Locale);
+    // a text written with the point and the comma of en_US, in the locale's own
+    auto Local = [](const char* Text) {
+      String R = QString::fromUtf8(Text);
+      for (QChar& C : R)
+        C = C == u'.' ? FormatSettings.DecimalSeparator : C == u',' ? FormatSettings.ThousandSeparator : C;
+      return R;
+    };
     struct Case {
       const char* Format;
       String Text;
@@ -422,13 +431,24 @@ TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
         {Kg, FormatFloat(QString::fromLatin1(Kg), -3), "-3"},
         {Kg, FormatFloat(QString::fromLatin1(Kg), 12), "12"},
         {"#,##0 'pcs'", FormatFloat(QStringLiteral("#,##0 'pcs'"), 1234), "1234"},
+        {"#,##0.00 'kg'", FormatFloat(QStringLiteral("#,##0.00 'kg'"), 1234), "1234"},
+        {"0.00 %", FormatFloat(QStringLiteral("0.00 %"), 19), "19"},
         {"0.00;'neg'", QStringLiteral("neg"), nullptr},
         {"0.00;'neg';'zero'", QStringLiteral("neg"), nullptr},
         {"'pos';0.00", QStringLiteral("pos"), nullptr},
         {"'pos';0.00;'zero'", QStringLiteral("pos"), nullptr},
-        {"0.00;(0.00)", u'(' + FormatFloat(QStringLiteral("0.00"), 0) + u')', nullptr},
-        {"0.00 'kg'", FloatToStr(12.5) + QStringLiteral(" kg"), nullptr},
-        {"0.00 'kg'", QStringLiteral("12 kg"), nullptr},
+        {"0.00;(0.00)", u'(' + FormatFloat(QStringLiteral("0.00"), 0) + u')', "0"},
+        {"0.00 'kg'", Local("12.5 kg"), "12.5"},
+        {"0.00 'kg'", Local("12.555 kg"), "12.555"},
+        {"0.00 'kg'", Local("13 kg"), "13"},
+        {"0.00 'kg'", Local("-1,234.5 kg"), "-1234.5"},
+        {Kg, Local("(1.5) kg"), "-1.5"},
+        {"0.00 %", Local("19.5 %"), "19.5"},
+        {"#,##0.00 'kg'", Local("12.5 kg"), "12.5"},
+        {"#,##0.00 'kg'", Local("12.50kg"), "12.5"},
+        {"#,##0.00 'kg'", Local("1234.50 kg"), "1234.5"},
+        {"#,##0.00 'kg'", Local("12.50 lb"), nullptr},
+        {"0.00 'kg'", Local("kg"), nullptr},
     };
     for (const char* Name : {"Rate", "Price", "Cost", "Qty"}) {
       auto* F = DS.FieldByName(QString::fromLatin1(Name))->As<TNumericField>();
@@ -436,14 +456,16 @@ TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
         SCOPED_TRACE(std::string(Locale) + " " + Name + " " + C.Format + " " + C.Text.toStdString());
         F->SetDisplayFormat(QString::fromLatin1(C.Format));
         F->Clear();
+        const double Want = C.Value ? QString::fromLatin1(C.Value).toDouble() : 0;
+        const bool Taken = C.Value && (std::floor(Want) == Want || F->DataType() != ftInteger);
         try {
           F->SetText(C.Text);
-          EXPECT_TRUE(C.Value) << "taken as " << F->AsString().toStdString();
+          EXPECT_TRUE(Taken) << "taken as " << F->AsString().toStdString();
         } catch (const EDatabaseError& E) {
-          EXPECT_FALSE(C.Value) << E.what();
+          EXPECT_FALSE(Taken) << E.what();
           EXPECT_TRUE(E.Message().startsWith(u'\'' + C.Text + QStringLiteral("' is not a valid"))) << E.what();
         }
-        if (C.Value) EXPECT_EQ(F->AsFloat(), QString::fromLatin1(C.Value).toDouble());
+        if (Taken) EXPECT_EQ(F->AsFloat(), Want);
         else EXPECT_TRUE(F->IsNull());
       }
       F->SetDisplayFormat(String());
@@ -451,6 +473,101 @@ TEST(DataSetEditing, ShownTextsAreTakenWhereTheFormatWritesThem) {
   }
   DS.Cancel();
   FormatSettings = Saved;
+}
+
+// A number typed back in the text its field shows, with random decimals,
+// grouped or not, its sign or its negative section, the unit against it or
+// apart, is the number written, in a float, a currency and an integer field;
+// the zero section's text is 0; a negative section of literal text alone is
+// refused. The number expected is read from the digits by the C library
+// (std::from_chars), the text built here, not by the program's formats.
+TEST(DataSetEditing, ShownTextsWithAnyDecimalsAreTheNumberWritten) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add("Rate", ftFloat);
+  DS.FieldDefs()->Add("Price", ftCurrency);
+  DS.FieldDefs()->Add("Qty", ftInteger);
+  DS.CreateDataSet();
+  DS.Append();
+  std::mt19937 Rng(randominput::Seed(118));
+  auto Pick = [&Rng](std::initializer_list<const char*> L) {
+    return QString::fromUtf8(L.begin()[randominput::Below(Rng, int(L.size()))]);
+  };
+  auto Quoted = [](const String& Literal) { return Literal.isEmpty() ? Literal : u'\'' + Literal + u'\''; };
+  const int Runs = randominput::Iterations(300);
+  for (const char* Locale : {"en_US", "de_DE", "fr_FR", "cs_CZ"}) {
+    const TUserLocale User(Locale);
+    for (int Run = 0; Run < Runs; ++Run) {
+      // the format: literal texts around the digits of each section
+      const String Before = Pick({"", "", "$", "No. ", "\u2248"}), After = Pick({"", " kg", "kg", " %", "%", " m\u00b2"});
+      const int Decimals = randominput::Below(Rng, 4);
+      const String Body = (randominput::Below(Rng, 2) ? QStringLiteral("#,##0") : QStringLiteral("0")) +
+                          (Decimals ? u'.' + String(Decimals, u'0') : String());
+      struct TSection {
+        String Before, After;
+        bool Digits = true;
+      };
+      const TSection First{Before, After};
+      TSection Negative;  // none: a minus in the first section
+      bool HasNegative = true;
+      switch (randominput::Below(Rng, 4)) {
+        case 0: HasNegative = false; break;
+        case 1: Negative = {u'(' + Before, u')' + After}; break;
+        case 2: Negative = {Before, u'-' + After}; break;
+        default: Negative = {QStringLiteral("neg"), String(), false}; break;
+      }
+      const bool HasZero = randominput::Below(Rng, 3) == 0;
+      String Format = Quoted(First.Before) + Body + Quoted(First.After);
+      if (HasNegative || HasZero)
+        Format += u';' + (HasNegative ? Quoted(Negative.Before) + (Negative.Digits ? Body : String()) + Quoted(Negative.After)
+                                      : String());
+      if (HasZero) Format += QStringLiteral(";'none'");
+      // the number: up to 7 digits, up to 5 decimals, a sign
+      String Whole = QString::number(randominput::Below(Rng, 2) ? randominput::Below(Rng, 10) : int(Rng() % 10000000u));
+      String Fraction;
+      for (int I = randominput::Below(Rng, 6); I > 0; --I) Fraction += QChar(u'0' + randominput::Below(Rng, 10));
+      const bool Minus = randominput::Below(Rng, 3) == 0;
+      const QByteArray C = (Minus ? "-" : "") + Whole.toLatin1() + (Fraction.isEmpty() ? "" : "." + Fraction.toLatin1());
+      double Want = 0;
+      std::from_chars(C.constData(), C.constData() + C.size(), Want);
+      // the text typed: the locale's separators, grouped or not, the unit apart or against it
+      String Digits = Whole;
+      if (randominput::Below(Rng, 2))
+        for (qsizetype At = Digits.size() - 3; At > 0; At -= 3) Digits.insert(At, FormatSettings.ThousandSeparator);
+      if (!Fraction.isEmpty()) Digits += FormatSettings.DecimalSeparator + Fraction;
+      const String Gap = randominput::Below(Rng, 2) ? QStringLiteral(" ") : String();
+      const bool Zero = Want == 0;
+      const TSection& Shown = Minus && HasNegative ? Negative : First;
+      String Text = Shown.Digits ? Shown.Before + (Minus && !HasNegative ? QStringLiteral("-") : String()) + Digits +
+                                       Gap + Shown.After.trimmed()
+                                 : Shown.Before;
+      if (Zero && HasZero && randominput::Below(Rng, 2)) Text = QStringLiteral("none");
+      const bool Refused = !Shown.Digits && Text != QStringLiteral("none");
+      for (const char* Name : {"Rate", "Price", "Qty"}) {
+        auto* F = DS.FieldByName(QString::fromLatin1(Name))->As<TNumericField>();
+        SCOPED_TRACE(std::string(Locale) + " " + Name + " [" + Format.toStdString() + "] " + Text.toStdString());
+        F->SetDisplayFormat(Format);
+        F->Clear();
+        const bool Taken = !Refused && (F->DataType() != ftInteger || std::floor(Want) == Want);
+        try {
+          F->SetText(Text);
+          EXPECT_TRUE(Taken) << "taken as " << F->AsString().toStdString();
+        } catch (const EDatabaseError& E) {
+          EXPECT_FALSE(Taken) << E.what();
+          continue;
+        }
+        if (F->DataType() == ftCurrency) {
+          // exactly, from the digits, where a currency holds them all
+          if (Fraction.size() <= 4) {
+            EXPECT_EQ(F->AsVariant().AsCurrencyUnits(),
+                      (Whole + Fraction.leftJustified(4, u'0')).toLongLong() * (Minus ? -1 : 1));
+          }
+        } else {
+          EXPECT_EQ(F->AsFloat(), Want);
+        }
+      }
+    }
+  }
+  DS.Cancel();
 }
 
 // A float field holding one of the largest doubles shows a text that, typed

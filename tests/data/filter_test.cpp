@@ -156,11 +156,11 @@ TEST(FilterText, NumberConstantsCompareWithWholeNumberFieldsAsNumbers) {
 // A text constant compared with a field of any fractional kind is the number
 // it writes, in every locale: an amount with the user's currency symbol, or a
 // number as the field shows its values, in its display format with the
-// format's literal texts, where the format writes that number so. A decimal
-// point against the symbol is no closing point of it ("$.50" is no fifty
-// dollars); a section of literal text alone other than the zero section, or a
-// text the format writes otherwise, is no number; such a text is refused,
-// naming it.
+// format's literal texts around a number the locale reads, whatever its
+// decimals. A decimal point against the symbol is no closing point of it
+// ("$.50" is no fifty dollars); a section of literal text alone other than
+// the zero section, or a text holding no number the locale reads, is no
+// number; such a text is refused, naming it.
 TEST(FilterText, TextConstantsCompareAsTheNumberTheyWrite) {
   struct Case {
     const char* Locale;
@@ -188,7 +188,9 @@ TEST(FilterText, TextConstantsCompareAsTheNumberTheyWrite) {
       {"de_DE", Kg, "= '12,50 kg'", {12.5}},
       {"en_US", "0.00;'neg'", "= 'neg'", {}, true},
       {"en_US", "'pos';0.00", "= 'pos'", {}, true},
-      {"en_US", "0.00 'kg'", "= '12.5 kg'", {}, true},
+      {"en_US", "0.00 'kg'", "= '12.5 kg'", {12.5}},
+      {"de_DE", "#,##0.00 'kg'", "> '1234,5kg'", {1235}},
+      {"en_US", "0.00 'kg'", "= '12,5 kg'", {}, true},
   };
   for (const char* Field : {"Price", "Rate", "Cost"}) {
     for (const Case& K : Cases) {

@@ -600,8 +600,13 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       {"fr_FR cs_CZ", "blanks.csv", "1 234,5\r\n12\xc2\xa0" "345,25\r\n", "HDR=No", {"F1"},
        {"1 234,5", QString::fromUtf8("12\u00a0345,25")}},
       // one number beside a currency or a unit, the locale's or another
-      {"de_DE fr_FR cs_CZ", "units.csv", "2,00 \xe2\x82\xac\r\n12,5 kg\r\n\xe2\x82\xac" "3,50\r\n", "HDR=No", {"F1"},
+      {"de_DE fr_FR cs_CZ pt_BR", "units.csv", "2,00 \xe2\x82\xac\r\n12,5 kg\r\n\xe2\x82\xac" "3,50\r\n", "HDR=No", {"F1"},
        {QString::fromUtf8("2,00 €"), "12,5 kg", QString::fromUtf8("€3,50")}},
+      {"de_DE fr_FR cs_CZ pt_BR", "glued.txt", "1,5\r\n12,5kg\r\n2,5-\r\n(2,5)\r\n", "HDR=No", {"F1"},
+       {"1,5", "12,5kg", "2,5-", "(2,5)"}},
+      // ";" splitting every record wins over the commas of numbers with units and signs
+      {"de_DE fr_FR cs_CZ pt_BR", "glued.csv", "12,5kg;2,5%\r\n(2,5);2,5-\r\n", "HDR=No", {"F1", "F2"},
+       {"12,5kg|2,5%", "(2,5)|2,5-"}},
       // whole-number pairs read as one number each where the decimal is a comma:
       // one column, unless titles tell
       {"de_DE fr_FR cs_CZ", "pairs.txt", "1,2\r\n3,4\r\n", "HDR=No", {"F1"}, {"1,2", "3,4"}},
@@ -621,6 +626,49 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
       OpenQuery(QStringLiteral("SELECT * FROM [%1]").arg(QLatin1String(C.File)));
       EXPECT_EQ(FieldNamesOf(), C.Fields);
       EXPECT_EQ(Rows(), C.Rows);
+    }
+}
+
+// The separator guess of the locales that write decimal commas (ru_RU too,
+// which the machine's C library may lack): a title-less file of one number
+// per record, beside a unit, a currency, a sign or brackets, written apart or
+// against the number, is one column, also where one such record stands among
+// plain ones; a record that is no one number of the locale (a code, two
+// numbers, a date, points grouping thousands where the locale groups with a
+// blank) is split at its comma, and ";" splitting every record is taken
+// whatever its fields hold.
+TEST(SeparatorGuess, NumbersWithTextsAroundThemStayWhole) {
+  struct Case {
+    const char* Locales;
+    const char* Text;
+    QStringList Rows;  // the fields of each record, joined by "|"
+  };
+  const Case Cases[] = {
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "12,5 kg\n2,00 \u20ac\nEUR 2,00\n-2,5\n",
+       {"12,5 kg", "2,00 \u20ac", "EUR 2,00", "-2,5"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "1,5\n12,5 kg\n2,25\n", {"1,5", "12,5 kg", "2,25"}},
+      {"de_DE pt_BR", "1.234,50\n-1.234,50 \u20ac\n", {"1.234,50", "-1.234,50 \u20ac"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "12,5kg\n2,5%\n2,5\u2030\n12,5\u00b0\n2,5-\n(2,5)\n\u20ac3,50-\n",
+       {"12,5kg", "2,5%", "2,5\u2030", "12,5\u00b0", "2,5-", "(2,5)", "\u20ac3,50-"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "1,5\n2,5%\n2,25\n", {"1,5", "2,5%", "2,25"}},
+      {"de_DE pt_BR", "1.234,50-\n(1.234,50)\n", {"1.234,50-", "(1.234,50)"}},
+      {"fr_FR cs_CZ ru_RU", "1.234,50\n1.234,50-\n", {"1.234|50", "1.234|50-"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "a1,2b\nc3,4d\n", {"a1|2b", "c3|4d"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "1,2.5\n2,3.75\n", {"1|2.5", "2|3.75"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "2024-01-05,12\n2024-01-06,13\n", {"2024-01-05|12", "2024-01-06|13"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "Widget 2,5,blue\nGadget 3,5,red\n", {"Widget 2|5|blue", "Gadget 3|5|red"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "12,5 kg;2,00 \u20ac\n1,5;2,5\n", {"12,5 kg|2,00 \u20ac", "1,5|2,5"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "12,5kg;2,5-\n(2,5);2,5%\n", {"12,5kg|2,5-", "(2,5)|2,5%"}},
+  };
+  for (const Case& C : Cases)
+    for (const String& Locale : QString::fromLatin1(C.Locales).split(u' ')) {
+      const String Text = QString::fromUtf8(C.Text);
+      SCOPED_TRACE(Locale.toStdString() + " " + C.Text);
+      const QChar Delimiter = DetectTextDelimiter(Text, TFormatSettings::Create(Locale));
+      QStringList Rows;
+      for (const std::vector<String>& Row : ParseDelimitedText(Text, Delimiter, QStringLiteral("numbers.csv")))
+        Rows << QStringList(Row.begin(), Row.end()).join(u'|');
+      EXPECT_EQ(Rows, C.Rows);
     }
 }
 

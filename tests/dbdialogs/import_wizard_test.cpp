@@ -706,9 +706,9 @@ TEST_F(ImportTest, OutsideTextsIntoEachFieldKind) {
       // a machine's file: C notation where the locale reads no such number
       {"de_DE", "DOUBLE", "", {"1.5", "0.25", "1.500"}, {"1.5", "0.25", "1.5"}},
       {"de_DE", "DOUBLE", "", {"0.025", "10.0"}, {"0.025", "10"}},
-      // as the field shows its values, where its format writes them so
-      {"de_DE", "DOUBLE", "0.00 'kg';'neg';'none'", {"12,50 kg", "none", "neg", "12,5 kg"},
-       {"12.5", "0", "!'neg' is not a valid floating point value", "!'12,5 kg' is not a valid floating point value"}},
+      // as the field shows its values, with any decimals
+      {"de_DE", "DOUBLE", "0.00 'kg';'neg';'none'", {"12,50 kg", "none", "neg", "12,5 kg", "1.234,555kg"},
+       {"12.5", "0", "!'neg' is not a valid floating point value", "12.5", "1234.555"}},
       {"de_DE", "LONG", "'pos';-0;'keine'", {"pos", "keine"}, {"!'pos' is not a valid integer value", "0"}},
       {"de_DE", "DOUBLE", "", {"0,025", "1e400", "NAN"},
        {"0.025", "!'1e400' is not a valid floating point value", "!'NAN' is not a valid floating point value"}},

@@ -476,10 +476,10 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
 // blanks are gone, is that number; a point or comma out of its place where the
 // locale groups thousands with it ("1.5" under de_DE) is refused and named,
 // never read as another number (15). A number as the field shows its values,
-// in its display format with the format's literal texts, is taken where the
-// format writes that number so: a zero section's text is 0; a section of
-// literal text alone other than the zero section, or a text the format writes
-// otherwise, is refused and named.
+// in its display format with the format's literal texts, is taken whatever
+// its decimals or grouping: a zero section's text is 0; a section of literal
+// text alone other than the zero section, or a text holding no number the
+// locale reads, is refused and named.
 TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
   struct Case {
     const char* Locale;
@@ -503,7 +503,8 @@ TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
       {"en_US", "none", "0", Kg},       {"en_US", "(1.25) kg", "-1.25", Kg},
       {"fr_FR", "1\u00a0234,50 kg", "1234.5", "#,##0.00 'kg'"},
       {"en_US", "neg", nullptr, "0.00;'neg'"}, {"en_US", "pos", nullptr, "'pos';0.00"},
-      {"en_US", "12.5 kg", nullptr, "0.00 'kg'"}, {"de_DE", "(0,00)", nullptr, "0.00;(0.00)"},
+      {"en_US", "12.5 kg", "12.5", "0.00 'kg'"}, {"de_DE", "1234,555kg", "1234.555", "#,##0.00 'kg'"},
+      {"de_DE", "(0,00)", "0", "0.00;(0.00)"},    {"de_DE", "12.5 kg", nullptr, "0.00 'kg'"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Text + " " + (C.Format ? C.Format : ""));

@@ -178,7 +178,8 @@ TEST_F(GridEdit, AMemoShownAsTextEditsItsWholeText) {
 
 // Text pasted into the open cell editor (F2, Ctrl+V or the edit's own menu,
 // Enter) is stored as typing the same text stores it, in every locale: a text, a grouped number, a
-// number in the field's display format with its unit, a date with its time;
+// number in the field's display format with its unit, its decimals as the
+// format writes them or changed, a date with its time;
 // a text the field does not read is refused naming it, the field keeping its
 // value, typed or pasted alike.
 TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
@@ -198,6 +199,9 @@ TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
         {"Name", "", QStringLiteral("pasted"), QStringLiteral("pasted")},
         {"Amount", "", FormatFloat(QStringLiteral("#,##0.00"), 1234.5), FloatToStr(1234.5)},
         {"Amount", "0.00 'kg'", FormatFloat(QStringLiteral("0.00"), 12.5) + QStringLiteral(" kg"), FloatToStr(12.5)},
+        // the number changed in the text the editor shows: other decimals
+        {"Amount", "0.00 'kg'", FloatToStr(12.555) + QStringLiteral(" kg"), FloatToStr(12.555)},
+        {"Amount", "0.00 'kg'", QStringLiteral("13 kg"), FloatToStr(13)},
         {"Created", "", DateTimeToStr(Stamp), DateTimeToStr(Stamp)},
         {"Amount", "", QStringLiteral("abc"), String()},
         {"Amount", "", CurrToStrF(-0.5, ffCurrency, 2), FloatToStr(-0.5)},

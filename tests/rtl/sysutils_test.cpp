@@ -747,8 +747,9 @@ TEST(FormatFloatTest, ExponentFormatsWriteTheLargestDoublesSoThatTheyReadBack) {
 }
 
 // What a format writes reads back as the number it shows, its literal texts,
-// sections and separators as the format and the locale put them; a text the
-// format does not write is no number of it.
+// sections and separators as the format and the locale put them, and so does
+// a number the locale reads between those literal texts, whatever its
+// decimals or grouping; a text without such a number is no number of it.
 TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
   struct Case {
     const char* Fmt;
@@ -768,6 +769,7 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       {"#' pcs'", 0, "0"},
       {"0.00E+00 'Hz'", 1234.5, "1.23e+03"},
       {"0.00", 2.5, "2.50"},
+      {"#.00 'kg'", 0.5, ".50"},
   };
   for (const char* Locale : {"C", "en_US", "de_DE", "fr_FR"}) {
     const TFormatSettings FS = TFormatSettings::Create(QString::fromLatin1(Locale));
@@ -780,8 +782,10 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       EXPECT_EQ(Plain, QString::fromLatin1(C.Plain));
     }
   }
-  // Texts such a format writes as programs of the locale write them: the
-  // other no-break blank between French groups, blanks around the text.
+  // Texts such a format writes as programs of the locale write them (the
+  // other no-break blank between French groups, blanks around the text), and
+  // as a user types them back: the literal texts around a number the locale
+  // reads, with other decimals, grouped or not, the unit against it.
   struct Taken {
     const char* Locale;
     const char* Fmt;
@@ -793,6 +797,18 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       {"fr_FR", "#,##0.00 'kg'", "-1\u202f234,50 kg", "-1234.50"},
       {"en_US", "0.00 'kg';(0.00) 'kg';'none'", " none ", "0"},
       {"en_US", "0.00 'kg';(0.00) 'kg';'none'", "(3.00) kg", "-3.00"},
+      {"en_US", "0.00 'kg'", "12.5 kg", "12.5"},
+      {"en_US", "0.00 'kg'", "12.555 kg", "12.555"},
+      {"en_US", "0.00 'kg'", "13 kg", "13"},
+      {"en_US", "0.00 'kg'", "1,234.5 kg", "1234.5"},
+      {"en_US", "#,##0.00 'kg'", "12.5 kg", "12.5"},
+      {"en_US", "#,##0.00 'kg'", "12.50kg", "12.50"},
+      {"en_US", "#,##0.00 'kg'", "1234.50 kg", "1234.50"},
+      {"en_US", "'$'#,##0.00", "$1234.5", "1234.5"},
+      {"en_US", "0.00E+00 'Hz'", "1234.5 Hz", "1234.5"},
+      {"en_US", "0.00;(0.00)", "(0.00)", "-0.00"},
+      {"de_DE", "0.00 %", "19,5 %", "19.5"},
+      {"de_DE", "#,##0.00 'kg'", "-1234,5 kg", "-1234.5"},
   };
   for (const Taken& T : Yes) {
     String Plain;
@@ -801,10 +817,10 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
         << T.Fmt << " " << T.Text;
     EXPECT_EQ(Plain, QString::fromLatin1(T.Plain)) << T.Fmt << " " << T.Text;
   }
-  // Texts the format does not write: a text is a number of it only where the
-  // format writes that number so. A section of literal text alone writes one
-  // number only as the zero section; as the first or the negative section it
-  // writes every value of its sign alike.
+  // Texts that are no number of the format: other literal texts, a number the
+  // locale does not read, a second sign. A section of literal text alone
+  // writes one number only as the zero section; as the first or the negative
+  // section it writes every value of its sign alike.
   const TFormatSettings US = TFormatSettings::Create(QStringLiteral("en_US"));
   struct Refused {
     const char* Fmt;
@@ -816,9 +832,9 @@ TEST(FormatFloatTest, FormattedTextReadsBackAsTheNumberShown) {
       {"0.00 'kg'", "1 2 kg"},
       {"0.00;'neg'", "neg"},     {"0.00;'neg';'zero'", "neg"},   {"'pos';0.00", "pos"},
       {"'pos';0.00;'zero'", "pos"},  {"'none'", "none"},
-      {"0.00;(0.00)", "(0.00)"},  // a negative that rounds to zero is written "0.00"
-      {"0.00 'kg'", "12.5 kg"},  {"0.00 'kg'", "12.345 kg"},  {"'$'#,##0.00", "$1234.50"},
-      {"0.00E+00 'Hz'", "1234.5 Hz"},
+      {"#,##0.00 'kg'", "1,2345 kg"},  {"0.00 'kg'", "12.5.0 kg"}, {"0.00 'kg'", "kg 12.5"},
+      // no digit before the point where the format always writes one
+      {"'$'#,##0.00", "$.50"},   {"0.00 'kg'", ".5 kg"},
   };
   for (const Refused& R : No) {
     String Plain;
