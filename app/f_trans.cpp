@@ -136,6 +136,10 @@ bool TTranslation::SaveTranslation() {
   eqDataIgnore->SetAsBoolean(false);
   eqDataLengthRatioProc->SetAsInteger(DMData->GetLenRatio(eqDataValueOriginal->AsString(), Value));
   eqData->Post();
+  // Committed here, so that a failure (a full disk) is heard before the
+  // translation counts as saved: the row then holds what the file holds and
+  // the box keeps the translation, still to be saved.
+  eqData->Connection()->CommitPostGroup();
   FLoadedTrans = mTrans->Text();
   RefreshListRow();
   return true;
@@ -173,6 +177,9 @@ bool TTranslation::SaveToDictionary() {
         DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
     }
   }
+  // The dictionary's texts are committed before the row is loaded again: a
+  // failure stops here, the dialog as it was.
+  DMData->ConDic->CommitPostGroup();
   LoadRecord();
   return true;
 }

@@ -642,6 +642,7 @@ void TADOConnection::EndPost(bool Succeeded) {
     // The engine gave the whole group up (disk full, I/O error): earlier posts
     // of the group are gone with it, which must not pass unnoticed.
     FPostGroup = false;
+    DataSetChangesEnded(TChangesEnd::Lost);
     throw EDatabaseError(QStringLiteral("%1 The changes posted since %2 ms ago were not saved.")
                              .arg(String::fromUtf8(sqlite3_errmsg(FDb)))
                              .arg(MonotonicMs() - FPostGroupStart));
@@ -652,20 +653,43 @@ void TADOConnection::EndPost(bool Succeeded) {
 void TADOConnection::CommitPostGroup() {
   if (!FPostGroup) return;
   FPostGroup = false;
-  if (sqlite3_get_autocommit(FDb)) return;
+  if (sqlite3_get_autocommit(FDb)) {
+    DataSetChangesEnded(TChangesEnd::Lost);
+    return;
+  }
   CommitEngineTransaction(QStringLiteral("The posted changes"));
 }
 
 void TADOConnection::CommitEngineTransaction(const String& What) {
-  if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  if (sqlite3_exec(FDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    DataSetChangesEnded(TChangesEnd::Saved);
+    return;
+  }
   // A commit that fails ends the transaction: the engine has given it up
   // already (a full disk, an input or output error), or it is rolled back
   // here, so that the connection and the engine agree that none is open.
   const String Cause = String::fromUtf8(sqlite3_errmsg(FDb));
   if (!sqlite3_get_autocommit(FDb)) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
   FTransLevel = 0;
+  DataSetChangesEnded(TChangesEnd::Lost);
   throw EDatabaseError(
       QStringLiteral("%1 could not be saved in \"%2\": %3. Nothing of them was saved.").arg(What, FFileName, Cause));
+}
+
+bool TADOConnection::ChangesPending() const { return FDb && (FPostGroup || FTransLevel > 0); }
+
+void TADOConnection::DataSetChangesEnded(TChangesEnd How) {
+  // Copy: a dataset's controls may close or free datasets while they repaint.
+  const std::vector<TCustomADODataSet*> DataSets = FDataSets;
+  for (TCustomADODataSet* D : DataSets) {
+    if (std::find(FDataSets.begin(), FDataSets.end(), D) == FDataSets.end()) continue;
+    // Lost: the rows show what the file holds again, and posting them again
+    // saves them. Rolled back on purpose: the caller reads again what it needs.
+    if (How == TChangesEnd::Lost)
+      D->UndoJournal();
+    else
+      D->ClearJournal();
+  }
 }
 
 int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Params) {
@@ -726,6 +750,7 @@ void TADOConnection::CommitTrans() {
   if (sqlite3_get_autocommit(FDb)) {
     const String Msg = LostTransaction() + QStringLiteral("; nothing of it was saved.");
     FTransLevel = 0;
+    DataSetChangesEnded(TChangesEnd::Lost);
     throw EDatabaseError(Msg);
   }
   if (FTransLevel == 1)
@@ -739,10 +764,12 @@ void TADOConnection::RollbackTrans() {
   if (FTransLevel <= 0) throw EDatabaseError(QStringLiteral("No transaction is active."));
   if (sqlite3_get_autocommit(FDb)) {  // the engine rolled it back already
     FTransLevel = 0;
+    DataSetChangesEnded(TChangesEnd::RolledBack);
     return;
   }
   if (FTransLevel == 1) {
     ExecSimple(FDb, "ROLLBACK");
+    DataSetChangesEnded(TChangesEnd::RolledBack);
   } else {
     const QByteArray Name = "trans" + QByteArray::number(FTransLevel);
     ExecCached("ROLLBACK TO " + Name);
@@ -1615,13 +1642,19 @@ std::vector<Variant> TCustomADODataSet::KeyOf(const Variant* Values) const {
   return Key;
 }
 
+bool TCustomADODataSet::JournalChanges() const { return FConnection && FConnection->ChangesPending(); }
+
 void TCustomADODataSet::Requery() {
   CheckBrowseMode();
+  // Posts not committed yet are committed first: when that fails, the rows
+  // are given back what the file holds, not dropped.
+  if (FConnection && FConnection->Connected()) FConnection->CommitPostGroup();
   RefetchRows();
   InvalidateBookmarks();
 }
 
 void TCustomADODataSet::InternalRefresh() {
+  if (FConnection && FConnection->Connected()) FConnection->CommitPostGroup();
   // Reads the rows again and stays on the current row when it still exists.
   std::vector<Variant> Key;
   if (const Variant* Cur = CurrentRowValues(); Cur && !FKeyColumns.empty()) Key = KeyOf(Cur);

@@ -131,7 +131,9 @@ public:
   // RollbackTrans of an inner level undoes only what was done since its
   // BeginTrans. A commit of the outer level that fails (a full disk) ends the
   // transaction, as the engine does: nothing of it is saved, none is open
-  // afterwards, and the error names the cause and the file.
+  // afterwards, the error names the cause and the file, and the datasets that
+  // posted in it hold what the file holds again. A rollback leaves the
+  // datasets as they are.
   int BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -184,6 +186,10 @@ public:
   // no caller to hear it: its error goes to the application's exception
   // handler (RunGuardedEvent).
   static constexpr int PostGroupMs = 100;
+  // A commit that fails, wherever it runs, gives every dataset that posted
+  // into the group back what the file holds (UndoJournal): a row posted anew
+  // is gone, a deleted one is back, a changed one holds its stored values, so
+  // that posting the same values again saves them.
   // Inside an explicit transaction that the engine gave up (a trigger's
   // ROLLBACK, a full disk) both raise EDatabaseError: the post would be saved
   // outside the transaction, and the earlier ones are gone.
@@ -210,6 +216,15 @@ private:
   // (rolled back unless the engine gave it up already) and EDatabaseError
   // names What, the file and the cause.
   void CommitEngineTransaction(const String& What);
+  // Whether a group of posts or a transaction holds changes not committed yet:
+  // the datasets journal the changes of their rows meanwhile.
+  bool ChangesPending() const;
+  // What the datasets keep of the changes of the group or transaction that
+  // ended: saved, or rolled back by the caller, they stay as they are; lost
+  // (a commit that failed, a group or transaction the engine gave up), every
+  // dataset that changed rows in it gets back what the file holds.
+  enum class TChangesEnd { Saved, Lost, RolledBack };
+  void DataSetChangesEnded(TChangesEnd How);
   void OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source);
   // Reads the outside table that the engine's last error says is missing;
   // false when it names none (or one already read).
@@ -391,6 +406,8 @@ protected:
   void InternalEdit() override;
   void InternalRefresh() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // While the connection's changes are not committed.
+  bool JournalChanges() const override;
 
 private:
   friend class TADOConnection;

@@ -274,6 +274,7 @@ void TDataSet::CloseCursor() {
   D.Natural.clear();
   D.Base.clear();
   D.View.clear();
+  D.Journal.clear();
   D.Sorted = false;
   D.SortKeys.clear();
   D.Cur = -1;
@@ -379,6 +380,7 @@ void TDataSet::ClearRows() {
   D.Natural.clear();
   D.Base.clear();
   D.View.clear();
+  D.Journal.clear();
   D.RowsChanged();
   FLiveRows = 0;
   D.Cur = -1;
@@ -396,6 +398,7 @@ void TDataSet::RefetchRows() {
   D.Natural.clear();
   D.Base.clear();
   D.View.clear();
+  D.Journal.clear();
   FLiveRows = 0;
   D.RowsChanged();
   InternalOpenRows();
@@ -421,9 +424,93 @@ void TDataSet::ReplaceCurrentRow(Variant* Values) {
   if (Row < 0) return;
   D.IndexRemoveRow(Row);
   Variant* R = D.Rows[size_t(Row)];
+  JournalChange(Impl::Change::Posted, Row);
   for (int I = 0; I < D.NCols; ++I) R[I] = std::move(Values[I]);
   D.IndexAddRow(Row);
   D.CalcValid = false;
+  DataEvent(deDataSetChange);
+}
+
+// ---- Journal of changes the source may still lose -------------------------------------
+
+void TDataSet::JournalChange(int Kind, int Row, int NaturalPos) {
+  if (!JournalChanges()) return;
+  Impl& D = *FImpl;
+  Impl::Change C{Impl::Change::TKind(Kind), Row, nullptr, NaturalPos};
+  Variant*& R = D.Rows[size_t(Row)];
+  if (C.Kind == Impl::Change::Posted) {
+    C.Values.reset(new Variant[size_t(D.NCols)]);
+    std::copy(R, R + D.NCols, C.Values.get());
+  } else if (C.Kind == Impl::Change::Removed) {
+    C.Values.reset(R);
+    R = nullptr;
+    --FLiveRows;
+  }
+  D.Journal.push_back(std::move(C));
+}
+
+void TDataSet::ClearJournal() { FImpl->Journal.clear(); }
+
+void TDataSet::UndoJournal() {
+  Impl& D = *FImpl;
+  if (D.Journal.empty()) return;
+  std::vector<Impl::Change> Journal = std::move(D.Journal);
+  D.Journal.clear();
+  const std::vector<int> OldView = D.View;
+  const int OldCur = D.Cur;
+  bool EditGone = false;
+  for (auto C = Journal.rbegin(); C != Journal.rend(); ++C) {
+    Variant*& R = D.Rows[size_t(C->Row)];
+    switch (C->Kind) {
+      case Impl::Change::Posted:
+        if (R) std::move(C->Values.get(), C->Values.get() + D.NCols, R);
+        break;
+      case Impl::Change::Added:
+        if (!R) break;
+        D.Natural.erase(std::find(D.Natural.begin(), D.Natural.end(), C->Row));
+        EditGone = EditGone || (FState == dsEdit && D.EditRow == C->Row);
+        FreeRow(C->Row);
+        break;
+      case Impl::Change::Removed:
+        if (R) break;
+        R = C->Values.release();
+        ++FLiveRows;
+        D.Natural.insert(D.Natural.begin() + std::min(C->NaturalPos, int(D.Natural.size())), C->Row);
+        break;
+    }
+  }
+  D.RowsChanged();
+  if (D.Sorted) ApplySort(FSortText);
+  RebuildView(-1);
+  // The row that stays current: the current one, else the first after it
+  // (then before it) still in the view. A row being inserted, or one whose
+  // edit became its insert, keeps its place before the row that followed it.
+  const bool Pending = FState == dsInsert || EditGone;
+  const int From = OldCur < 0 ? 0 : OldCur;
+  int Found = -1;
+  for (int I = Pending ? From + 1 : From; I < int(OldView.size()) && Found < 0; ++I)
+    Found = FindViewIndex(OldView[size_t(I)]);
+  if (Pending) {
+    const int Pos = Found < 0 ? int(D.View.size()) : Found;
+    D.View.insert(D.View.begin() + Pos, kNewRow);
+    D.ViewChanged();
+    D.Cur = Pos;
+    if (EditGone) {
+      D.EditRow = kNewRow;
+      D.InsertAppend = Found < 0;
+      D.PrevCur = Pos;
+      SetState(dsInsert);
+      FModified = true;  // its values are what to save
+    }
+  } else {
+    for (int I = From - 1; I >= 0 && Found < 0 && I < int(OldView.size()); --I)
+      Found = FindViewIndex(OldView[size_t(I)]);
+    D.Cur = Found >= 0 ? Found : (D.View.empty() ? -1 : 0);
+  }
+  D.ActiveOverride = -1;
+  D.CalcValid = false;
+  FBof = D.Cur <= 0;
+  FEof = D.View.empty();
   DataEvent(deDataSetChange);
 }
 
@@ -1032,15 +1119,18 @@ void TDataSet::Post() {
   DataEvent(deCheckBrowseMode);
   DoBeforePost();
   Impl& D = *FImpl;
-  const bool Inserting = FState == dsInsert;
   std::vector<Variant> Values;
   CheckOperation(this, [&] {
     for (TField* F : FFields->FList)
       if (F->FieldKind() == fkData && F->Required() && F->IsNull())
         DatabaseError(QStringLiteral("Field '%1' must have a value").arg(F->DisplayName()), this);
     Values = D.EditValues;
+    // Asked at each try: a failed one may have turned the edit of a row the
+    // source lost into its insert (UndoJournal).
+    const bool Inserting = FState == dsInsert;
     InternalPostRow(Inserting, Values.data(), Inserting ? nullptr : D.Rows[size_t(D.EditRow)]);
   }, OnPostError);
+  const bool Inserting = FState == dsInsert;
 
   // Store the row; the indexes and the positions of rows follow it.
   int Row;
@@ -1073,10 +1163,12 @@ void TDataSet::Post() {
       D.ViewPos[size_t(Row)] = Pos;
     }
     D.IndexAddRow(Row);
+    JournalChange(Impl::Change::Added, Row);
   } else {
     Row = D.EditRow;
     D.IndexRemoveRow(Row);
     Variant* R = D.Rows[size_t(Row)];
+    JournalChange(Impl::Change::Posted, Row);
     for (int I = 0; I < D.NCols; ++I) R[I] = std::move(Values[size_t(I)]);
     D.IndexAddRow(Row);
   }
@@ -1145,10 +1237,13 @@ void TDataSet::Delete() {
   D.EditValues.clear();
   const int Pos = D.Cur;
   D.View.erase(D.View.begin() + Pos);
-  D.Natural.erase(std::find(D.Natural.begin(), D.Natural.end(), Row));
+  const auto Natural = std::find(D.Natural.begin(), D.Natural.end(), Row);
+  const int NaturalPos = int(Natural - D.Natural.begin());
+  D.Natural.erase(Natural);
   if (D.Sorted) D.Base.erase(std::find(D.Base.begin(), D.Base.end(), Row));
   D.IndexRemoveRow(Row);
-  FreeRow(Row);
+  JournalChange(Impl::Change::Removed, Row, NaturalPos);
+  if (D.Rows[size_t(Row)]) FreeRow(Row);
   D.OrderChanged();
   D.CalcValid = false;
   D.ActiveOverride = -1;

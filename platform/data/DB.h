@@ -767,6 +767,23 @@ protected:
   // Makes every bookmark taken so far invalid (the rows were replaced).
   void InvalidateBookmarks();
 
+  // ---- Changes the row source may still lose ----
+  // Whether the row source holds what is stored now only for a while (a
+  // transaction that may yet fail to commit). While it answers true, every
+  // change of the stored rows (a post, a delete, a row read again) is
+  // journaled with what the row held before it; asked after each change.
+  virtual bool JournalChanges() const { return false; }
+  // The source kept the journaled changes: the journal is emptied.
+  void ClearJournal();
+  // The source lost the journaled changes: every row gets back what it held
+  // before them, newest change first (a row added is gone, a row deleted is
+  // back in its place, a row changed holds its former values). An edit in
+  // progress keeps its values over the row's former ones, so posting it saves
+  // them; the edit of a row that is gone becomes the insert of that row.
+  // Sorted rows take their sorted places, filtered ones are filtered again,
+  // and the current row stays current (when it is gone, the row after it).
+  void UndoJournal();
+
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 public:
@@ -810,6 +827,10 @@ private:
   void CheckEditing() const;
   void DoInsertAppend(bool Append);
   void FreeRow(int Row);
+  // Journals a change of Row that is about to be made (Impl::Change::TKind),
+  // while JournalChanges() answers true; a removed row then passes to the
+  // journal instead of being freed.
+  void JournalChange(int Kind, int Row, int NaturalPos = -1);
   int FindViewIndex(int Row) const;
   bool RowMatches(int Row, const std::vector<TField*>& Fields, const std::vector<Variant>& Keys,
                   TLocateOptions Options) const;

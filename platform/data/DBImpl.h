@@ -21,6 +21,17 @@ struct TDataSet::Impl {
   int TestRow = INT_MIN;        // row being filtered or calculated
   unsigned Serial = 0;          // open serial, part of every bookmark
 
+  // The changes of the stored rows made while the row source holds them
+  // only for a while (JournalChanges), oldest first, each with what the row
+  // held before it.
+  struct Change {
+    enum TKind { Posted, Added, Removed } Kind;
+    int Row;
+    std::unique_ptr<Variant[]> Values;  // Posted, Removed: the row before
+    int NaturalPos = -1;                // Removed: its place in Natural
+  };
+  std::vector<Change> Journal;
+
   // Edit buffer.
   std::vector<Variant> EditValues;
   int EditRow = -1;             // row id being edited (kNewRow when inserting)

@@ -1,9 +1,11 @@
 // The dictionary record editor: the rows of one TextID, new and duplicated
 // rows, stepping through the caller's list and closing with a pending edit.
 #include "DialogFixture.h"
+#include "../FullDisk.h"
 
 #include "vdlg.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace {
@@ -262,3 +264,62 @@ TEST_F(DicEditTest, EscapeInTheTextBoxCancelsTheEditThenCloses) {
   EXPECT_EQ(Results, std::vector<int>{mrCancel});
 }
 
+
+// A row saved, added or deleted on a full disk is not: at the next turn of the
+// event loop the application says so, naming the dictionary, and the editor
+// then shows the rows the file holds (the text as stored in the grid and the
+// text box). Done again once there is space, the change is saved.
+TEST_F(DicEditTest, AChangeSavedOnAFullDiskShowsTheStoredRowsAndIsSavedWhenMadeAgain) {
+  const QStringList Stored = {QStringLiteral("1 cs Otevřít"), QStringLiteral("1 en Open")};
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    QStringList Saved;
+  } Cases[] = {
+      {"a changed text",
+       [] {
+         ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+         DicEdit->mTextValue->SetText(QStringLiteral("Otevři"));
+         DicEdit->btPost->Click();
+       },
+       {QStringLiteral("1 cs Otevři"), QStringLiteral("1 en Open")}},
+      {"a row added",
+       [] {
+         DicEdit->qDic->Append();
+         DicEdit->qDicLang->SetAsString(QStringLiteral("de"));
+         DicEdit->qDicTextValue->SetAsString(QStringLiteral("Öffnen"));
+         DicEdit->btPost->Click();
+       },
+       {QStringLiteral("1 cs Otevřít"), QStringLiteral("1 de Öffnen"), QStringLiteral("1 en Open")}},
+      {"a row deleted",
+       [] {
+         ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("en"))));
+         DialogRunner().Answer(mrYes);
+         DicEdit->btDelete->Click();
+       },
+       {QStringLiteral("1 cs Otevřít")}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TShownErrors Shown;
+    ShowEditor([&] {
+      {
+        TFullDisk Full(DicPath);
+        C.Change();
+        QCoreApplication::processEvents();
+      }
+      EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(DicPath)});
+      EXPECT_FALSE(DicEdit->qDic->IsEditing());
+      EXPECT_EQ(Rows(), Stored);
+      EXPECT_EQ(DicEdit->mTextValue->Text(), DicEdit->qDicTextValue->AsString());
+      C.Change();
+      QCoreApplication::processEvents();
+    });
+    DicEdit->RequeryDic();
+    EXPECT_EQ(Rows(), C.Saved) << "as the file holds them";
+    EXPECT_EQ(Shown.Messages.size(), 1);
+    // The next case starts from the stored rows.
+    Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts WHERE TextID = 1"));
+    AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  }
+}

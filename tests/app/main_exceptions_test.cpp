@@ -2,8 +2,11 @@
 // keys a person uses: a typed letter starts the cell's editor (the grid does not
 // search), F2 opens it, and a duplicated rule is changed before it is saved.
 #include "MainFixture.h"
+#include "../FullDisk.h"
+#include "../ShownErrors.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -24,20 +27,28 @@ void TypeIntoEditor(const char* Text, bool Replace) {
   QTest::keyClick(Edit, Qt::Key_Return);
 }
 
-}  // namespace
-
-TEST_F(MainFixture, ExceptionRulesAreEditedInTheirGridByTypingAndF2) {
-  StartWindow();
+// Adds the rule ComponentType = TButton and shows it, current, on the
+// Exceptions page of the window W; the page's grid (nullptr when the rule is
+// not found).
+TvDBGrid* ShowTButtonRule(TMain* W) {
   DMData->ConDic->Execute("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES ('ComponentType', 'TButton', 0)");
   DMData->eqExc->RequeryEx(true);
-  const QStringList Before = ExceptionRules();  // the dictionary's own rules, and this one last
-  ASSERT_EQ(Before.last(), "ComponentType|TButton");
-  ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("TButton")), {}));
+  if (!DMData->eqExc->Locate("Value", Variant(String("TButton")), {})) return nullptr;
   W->Show();
   QApplication::setActiveWindow(W->Widget());
   W->pc->SetActivePage(W->tsExceptions);
   W->pcChange(W->pc);
-  TvDBGrid* G = W->grExceptions;
+  return W->grExceptions;
+}
+
+}  // namespace
+
+TEST_F(MainFixture, ExceptionRulesAreEditedInTheirGridByTypingAndF2) {
+  StartWindow();
+  TvDBGrid* G = ShowTButtonRule(W);
+  ASSERT_NE(G, nullptr);
+  const QStringList Before = ExceptionRules();  // the dictionary's own rules, and this one last
+  ASSERT_EQ(Before.last(), "ComponentType|TButton");
   G->SetSelectedField(DMData->eqExcValue);
   G->SetFocus();
 
@@ -62,6 +73,43 @@ TEST_F(MainFixture, ExceptionRulesAreEditedInTheirGridByTypingAndF2) {
   W->btExcPost->Click();
   Want << "ComponentType|TButton";
   EXPECT_EQ(ExceptionRules(), Want);
+}
+
+// A rule changed in its grid and saved on a full disk is not saved: the
+// application says so at the next turn of the event loop, naming the
+// dictionary, and the grid shows the rule as the file holds it. Typed and
+// saved again once there is space, it is saved.
+TEST_F(MainFixture, ARuleSavedOnAFullDiskIsShownAsStoredAndSavedWhenTypedAgain) {
+  StartWindow();
+  TvDBGrid* G = ShowTButtonRule(W);
+  ASSERT_NE(G, nullptr);
+  const QStringList Before = ExceptionRules();
+  auto TypeAndSave = [&] {
+    G->SetSelectedField(DMData->eqExcValue);
+    G->SetFocus();
+    QTest::keyClick(G->Widget(), 'T');
+    ASSERT_TRUE(G->EditorMode());
+    TypeIntoEditor("Label", false);
+    W->btExcPost->Click();
+  };
+  TShownErrors Shown;
+  {
+    TFullDisk Full(DMData->ConDic->FileName());
+    TypeAndSave();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(DMData->ConDic->FileName())});
+  EXPECT_EQ(ExceptionRules(), Before);
+  EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
+  EXPECT_EQ(DMData->eqExcValue->AsString(), "TButton");
+  EXPECT_EQ(DMData->eqExc->RecordCount(), Before.size());
+
+  TypeAndSave();
+  QCoreApplication::processEvents();
+  QStringList Want = Before;
+  Want.last() = "ComponentType|TLabel";
+  EXPECT_EQ(ExceptionRules(), Want);
+  EXPECT_EQ(Shown.Messages.size(), 1);
 }
 
 // Closing the window while a duplicated rule is being typed asks whether to save

@@ -2,6 +2,7 @@
 // without the dictionary, moving through the list, ignoring, and the address
 // of the online translator.
 #include "DialogFixture.h"
+#include "../FullDisk.h"
 
 #include "Clipbrd.h"
 #include "PropSaveFile.h"
@@ -585,4 +586,82 @@ TEST_F(TransDialogTest, AnEmptyListShowsNothingAndSavesNothing) {
   });
   EXPECT_EQ(Count(DM->ConPrj, QStringLiteral("Data")), 0);
   EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts")), 0);
+}
+
+// A save whose commit fails on a full disk saves nothing and says so, naming
+// the file. The row then shows what the file holds, in the dialog and in the
+// list, and a typed translation stays in the box as not saved: closing asks
+// about it, and saving again once there is space saves it. The same for
+// Ignore, and for Save to dictionary on a full dictionary (the row is saved,
+// the dictionary's texts are added when it is saved again, once).
+TEST_F(TransDialogTest, ASaveThatFailsOnAFullDiskIsSavedWhenRepeated) {
+  DM->FindDicForm(QStringLiteral("Form1"));
+  enum TAgain { SaveAgain, SaveOnClosing, SaveAllAgain, IgnoreAgain };
+  const struct {
+    const char* Name;
+    TAgain Again;
+  } Cases[] = {
+      {"Save, saved again", SaveAgain},
+      {"Save, saved on closing", SaveOnClosing},
+      {"Save to dictionary on a full dictionary", SaveAllAgain},
+      {"Ignore", IgnoreAgain},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int ID = AddRow(QStringLiteral("Open"));
+    OpenList(ID);
+    const bool Ignore = C.Again == IgnoreAgain;
+    const String FullFile = C.Again == SaveAllAgain ? DicPath : PrjPath;
+    TAction* Act = Ignore ? Translation->actIgnore : C.Again == SaveAllAgain ? Translation->actSaveAll : Translation->actSave;
+    ShowTranslation([&] {
+      const String Loaded = Translation->mTrans->Text();
+      if (!Ignore) Translation->mTrans->SetText(QStringLiteral("Otevřít"));
+      String Error;
+      {
+        TFullDisk Full(FullFile);
+        try {
+          Act->Execute();
+          ADD_FAILURE() << "saved";
+        } catch (const EDatabaseError& E) {
+          Error = E.Message();
+        }
+      }
+      EXPECT_EQ(Error, NotSavedOnAFullDisk(FullFile));
+      if (C.Again == SaveAllAgain) {
+        // The row was saved before the dictionary's texts.
+        EXPECT_TRUE(Translation->TranslationKept());
+        EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("Otevřít"));
+        EXPECT_TRUE(DicTexts(QStringLiteral("en")).isEmpty());
+        EXPECT_TRUE(DM->eqDicTexts->IsEmpty());
+        Act->Execute();
+        EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:Open")});
+        EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:Otevřít")});
+        return;
+      }
+      EXPECT_EQ(Translation->TranslationKept(), Ignore);
+      EXPECT_EQ(Translation->mTrans->Text(), Ignore ? Loaded : QStringLiteral("Otevřít"));
+      for (TDataSet* D : {static_cast<TDataSet*>(Translation->eqData), static_cast<TDataSet*>(DM->qList)}) {
+        EXPECT_EQ(D->FieldByName(QStringLiteral("ValueTranslated"))->AsString(), String()) << D->Name().toStdString();
+        EXPECT_FALSE(D->FieldByName(QStringLiteral("Translated"))->AsBoolean()) << D->Name().toStdString();
+        EXPECT_FALSE(D->FieldByName(QStringLiteral("Ignore"))->AsBoolean()) << D->Name().toStdString();
+      }
+      EXPECT_FALSE(Translation->chTranslated->Checked());
+      EXPECT_FALSE(Translation->chIgnore->Checked());
+      switch (C.Again) {
+        case SaveAgain: Act->Execute(); break;
+        case IgnoreAgain:
+          Act->Execute();
+          EXPECT_TRUE(Translation->chIgnore->Checked());
+          break;
+        case SaveOnClosing:
+          ExpectMessage(QStringLiteral("Save the translation?"), mrYes);
+          Translation->btClose->Click();
+          break;
+        case SaveAllAgain: break;
+      }
+    });
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), Ignore ? String() : QStringLiteral("Otevřít"));
+    EXPECT_EQ(RowValue(ID, "Translated").AsBoolean(), !Ignore);
+    EXPECT_EQ(RowValue(ID, "Ignore").AsBoolean(), Ignore);
+  }
 }

@@ -7,11 +7,15 @@
 #include "SysUtils.h"
 #include "../FullDisk.h"
 #include "../PrintQString.h"
+#include "../RandomInput.h"
 #include "../UserLocale.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 #include <sqlite3.h>
 
 namespace {
@@ -39,6 +43,44 @@ CREATE TABLE _ColumnTypes(ObjectName TEXT NOT NULL, ColumnName TEXT NOT NULL, Ty
 INSERT INTO _ColumnTypes VALUES ('qData', 'ValueOriginal', 'TEXT(255)');
 INSERT INTO Forms VALUES (0, 'Main'), (1, 'About');
 )";
+
+// Keeps the messages of the errors that reach the application's exception
+// handler while it lives.
+struct THeard {
+  TUiExceptionHook Saved = UiExceptionHook();
+  explicit THeard(QStringList& Into) {
+    UiExceptionHook() = [&Into](std::exception_ptr E) {
+      try {
+        std::rethrow_exception(E);
+      } catch (const Exception& X) {
+        Into << X.Message();
+      } catch (...) {
+        Into << QStringLiteral("an unknown error");
+      }
+    };
+  }
+  ~THeard() { UiExceptionHook() = Saved; }
+};
+
+// The rows Sql gives, read by a connection of its own from the file at Path,
+// each row's values joined by "|".
+QStringList FileRows(const String& Path, const char* Sql) {
+  sqlite3* Db = nullptr;
+  QStringList Rows;
+  if (sqlite3_open_v2(Path.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* S = nullptr;
+    sqlite3_prepare_v2(Db, Sql, -1, &S, nullptr);
+    while (S && sqlite3_step(S) == SQLITE_ROW) {
+      QStringList Values;
+      for (int I = 0; I < sqlite3_column_count(S); ++I)
+        Values << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S, I)));
+      Rows << Values.join(u'|');
+    }
+    sqlite3_finalize(S);
+  }
+  sqlite3_close(Db);
+  return Rows;
+}
 
 class AdoQuery : public ::testing::Test {
 protected:
@@ -420,36 +462,12 @@ TEST_F(AdoQuery, PostsReachOtherConnectionsAtTheNextTurnOfTheEventLoop) {
 // let go when the connection closes.
 TEST_F(AdoQuery, AGroupedPostWhoseCommitFailsReachesTheExceptionHandler) {
   QStringList Heard;
-  struct THeard {
-    TUiExceptionHook Saved = UiExceptionHook();
-    explicit THeard(QStringList& Into) {
-      UiExceptionHook() = [&Into](std::exception_ptr E) {
-        try {
-          std::rethrow_exception(E);
-        } catch (const Exception& X) {
-          Into << X.Message();
-        } catch (...) {
-          Into << QStringLiteral("an unknown error");
-        }
-      };
-    }
-    ~THeard() { UiExceptionHook() = Saved; }
-  } Handler(Heard);
+  const THeard Handler(Heard);
   const String Path = Con->FileName();
   const String ConnectionString = Con->ConnectionString();
   // The values of ComponentName stored, read by a connection of their own.
-  auto Stored = [&Path] {
-    sqlite3* Db = nullptr;
-    QStringList Names;
-    if (sqlite3_open_v2(Path.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* S = nullptr;
-      sqlite3_prepare_v2(Db, "SELECT ComponentName FROM Data ORDER BY ID", -1, &S, nullptr);
-      while (S && sqlite3_step(S) == SQLITE_ROW) Names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(S, 0)));
-      sqlite3_finalize(S);
-    }
-    sqlite3_close(Db);
-    return Names;
-  };
+  auto Stored = [&Path] { return FileRows(Path, "SELECT ComponentName FROM Data ORDER BY ID"); };
+
   const struct {
     const char* When;
     std::function<void()> Commit;
@@ -494,6 +512,331 @@ TEST_F(AdoQuery, AGroupedPostWhoseCommitFailsReachesTheExceptionHandler) {
   // No handle of the failed connection keeps the file: the last one to close
   // takes the changes' log into the file.
   EXPECT_FALSE(QFile::exists(Path + QStringLiteral("-wal")));
+}
+
+// A commit that fails saves nothing, wherever it runs (at the next turn of the
+// event loop, before another use of the connection, at a post a while after
+// the group began, at the commit of a transaction), and so does a group or
+// transaction the engine gave up. Every dataset that posted into it then
+// holds what the file holds, whatever its kind (a query, a table, a table
+// without rowid, one without a key): a row added is gone, a deleted one is
+// back, a changed one holds its stored values, in the dataset's sort and on
+// its current row. Posting the same changes again saves them.
+TEST_F(AdoQuery, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHolds) {
+  Con->Execute(QStringLiteral(
+      "CREATE TABLE Lang(Code TEXT(10) PRIMARY KEY, Name TEXT(50)) WITHOUT ROWID;"
+      "CREATE TRIGGER NoBad BEFORE INSERT ON Usage WHEN NEW.Lang = 'bad' BEGIN SELECT RAISE(ROLLBACK, 'bad row'); END"));
+  const String Path = Con->FileName();
+  auto* Forms = new TADOTable(Con);
+  Forms->SetConnection(Con);
+  Forms->SetTableName(QStringLiteral("Forms"));
+  TADOQuery* Langs = NewQuery("SELECT * FROM Lang ORDER BY Code");
+  auto* Usage = new TADOTable(Con);  // no key: rows are only added
+  Usage->SetConnection(Con);
+  Usage->SetTableName(QStringLiteral("Usage"));
+  Q->SetSort(QStringLiteral("ComponentName DESC"));
+  const std::vector<std::pair<TCustomADODataSet*, const char*>> DataSets = {
+      {Q, "SELECT * FROM Data ORDER BY ID"}, {Forms, "SELECT * FROM Forms"}, {Langs, "SELECT * FROM Lang ORDER BY Code"},
+      {Usage, "SELECT * FROM Usage"}};
+  // What each dataset shows against what a dataset opened now on the file
+  // shows; in its order, or (rows posted keep their places) as a set.
+  auto ExpectShowsTheFile = [&](const std::string& Trace, bool InOrder) {
+    for (const auto& [D, Sql] : DataSets) {
+      TADOQuery* Fresh = NewQuery(Sql);
+      Fresh->SetSort(D->Sort());
+      Fresh->Open();
+      QStringList Shown = RowTexts(D), Want = RowTexts(Fresh);
+      if (!InOrder) {
+        Shown.sort();
+        Want.sort();
+      }
+      EXPECT_EQ(Shown.join(u'\n').toStdString(), Want.join(u'\n').toStdString()) << Trace << ": " << Sql;
+      Fresh->Free();
+    }
+  };
+  auto FileText = [&Path] {
+    return QStringList{FileRows(Path, "SELECT ID, ComponentName FROM Data ORDER BY ID").join(u','),
+                       FileRows(Path, "SELECT FormName FROM Forms ORDER BY FormID").join(u','),
+                       FileRows(Path, "SELECT * FROM Lang ORDER BY Code").join(u','),
+                       FileRows(Path, "SELECT * FROM Usage ORDER BY TextID").join(u',')};
+  };
+  auto Locate = [](TDataSet* D, const char* Field, const Variant& V) {
+    ASSERT_TRUE(D->Locate(QString::fromLatin1(Field), V, {})) << Field;
+  };
+  // The changes of every case; the current row of Q is "c" afterwards.
+  auto Change = [&] {
+    Locate(Q, "ComponentName", QStringLiteral("a"));
+    Q->Edit();
+    Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("a2"));
+    Q->Post();
+    Locate(Q, "ComponentName", QStringLiteral("b"));
+    Q->Delete();
+    Q->AppendRecord({Variant(), 1, QStringLiteral("d")});
+    Locate(Forms, "FormID", 1);
+    Forms->Edit();
+    Forms->FieldByName(QStringLiteral("FormName"))->SetAsString(QStringLiteral("About2"));
+    Forms->Post();
+    Langs->AppendRecord({QStringLiteral("de"), QStringLiteral("German")});
+    Usage->AppendRecord({2, QStringLiteral("de")});
+    Locate(Q, "ComponentName", QStringLiteral("c"));
+  };
+  const QStringList Saved = {QStringLiteral("1|a2,3|c,4|d"), QStringLiteral("Main,About2"),
+                             QStringLiteral("cs|Czech,de|German"), QStringLiteral("1|cs,2|de")};
+
+  enum TWhere { LoopTurn, Statement, Requery, LaterPost, Transaction, GroupGivenUp, TransactionGivenUp };
+  const struct {
+    const char* Name;
+    TWhere Where;
+    const char* Said;  // in the error
+  } Cases[] = {
+      {"at the next turn of the event loop", LoopTurn, "The posted changes could not be saved in"},
+      {"before a statement", Statement, "The posted changes could not be saved in"},
+      {"before a requery of a dataset that posted", Requery, "The posted changes could not be saved in"},
+      {"at a post a while after the group began", LaterPost, "The posted changes could not be saved in"},
+      {"at the commit of a transaction", Transaction, "The changes of the transaction could not be saved in"},
+      {"a group the engine gave up", GroupGivenUp, "were not saved"},
+      {"a transaction the engine gave up", TransactionGivenUp, "nothing of it was saved"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Con->Execute(QStringLiteral(
+        "DELETE FROM Data; DELETE FROM Usage; DELETE FROM Lang; DELETE FROM sqlite_sequence;"
+        "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'a'), (2, 0, 'b'), (3, 1, 'c');"
+        "INSERT INTO Lang VALUES ('cs', 'Czech'); INSERT INTO Usage VALUES (1, 'cs');"
+        "UPDATE Forms SET FormName = CASE FormID WHEN 0 THEN 'Main' ELSE 'About' END"));
+    for (const auto& D : DataSets) {
+      D.first->Close();
+      D.first->Open();
+    }
+    const QStringList Before = FileText();
+    const bool InTransaction = C.Where == Transaction || C.Where == TransactionGivenUp;
+    QStringList Heard;
+    String Error;
+    {
+      const THeard Handler(Heard);
+      std::unique_ptr<TFullDisk> Full;
+      if (C.Where != GroupGivenUp && C.Where != TransactionGivenUp) Full = std::make_unique<TFullDisk>(Path);
+      if (InTransaction) Con->BeginTrans();
+      Change();
+      try {
+        switch (C.Where) {
+          case LoopTurn: QCoreApplication::processEvents(); break;
+          case Statement: Con->Execute(QStringLiteral("UPDATE Forms SET FormName = FormName WHERE 0")); break;
+          case Requery: Q->Requery(); break;
+          case LaterPost:
+            QThread::msleep(TADOConnection::PostGroupMs + 10);
+            Q->Edit();
+            Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("c2"));
+            Q->Post();
+            break;
+          case GroupGivenUp:
+          case TransactionGivenUp:
+            try {
+              Usage->AppendRecord({3, QStringLiteral("bad")});
+            } catch (const EDatabaseError& E) {
+              Error = E.Message();
+            }
+            Usage->Cancel();
+            if (C.Where == TransactionGivenUp) Con->CommitTrans();
+            break;
+          case Transaction: Con->CommitTrans(); break;
+        }
+      } catch (const EDatabaseError& E) {
+        Error = E.Message();
+      }
+    }
+    if (C.Where == LoopTurn) {
+      ASSERT_EQ(Heard.size(), 1);
+      Error = Heard[0];
+    }
+    EXPECT_TRUE(Error.contains(QString::fromLatin1(C.Said))) << Error.toStdString();
+    EXPECT_FALSE(Con->InTransaction());
+    EXPECT_EQ(FileText().join(u' ').toStdString(), Before.join(u' ').toStdString());
+    if (C.Where == LaterPost) {
+      // The post that failed is still being edited, over the row as stored.
+      EXPECT_EQ(Q->State(), dsEdit);
+      EXPECT_EQ(Q->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("c2"));
+      Q->Cancel();
+    }
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("c")) << "the current row";
+    ExpectShowsTheFile(C.Name, true);
+
+    // The same changes once there is space.
+    if (InTransaction) Con->BeginTrans();
+    Change();
+    if (InTransaction) Con->CommitTrans();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileText().join(u' ').toStdString(), Saved.join(u' ').toStdString());
+    ExpectShowsTheFile(C.Name, false);
+  }
+}
+
+// An edit in progress when a commit fails keeps what was typed: over the row
+// as the file holds it, so that posting saves it; the edit of a row that the
+// failed commit took away becomes the insert of that row; a row being
+// inserted stays so.
+TEST_F(AdoQuery, AnEditInProgressWhenACommitFailsKeepsItsValuesToSave) {
+  const String Path = Con->FileName();
+  const struct {
+    const char* Name;
+    bool AddFirst;       // the row edited was added in the failed group
+    bool Inserting;      // a new row is being inserted instead
+    TDataSetState State;  // after the failure
+    const char* Saved;   // the file's names after posting
+  } Cases[] = {
+      {"a row changed in the group", false, false, dsEdit, "x2,y"},
+      {"a row added in the group", true, false, dsInsert, "x,y,z2"},
+      {"a row being inserted", false, true, dsInsert, "x,y,n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
+                                "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
+    Q->Close();
+    Q->Open();
+    QStringList Heard;
+    {
+      const THeard Handler(Heard);
+      const TFullDisk Full(Path);
+      if (C.AddFirst) {
+        Q->AppendRecord({Variant(), 0, QStringLiteral("z")});
+      } else {
+        Q->Edit();
+        Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("x1"));
+        Q->Post();
+      }
+      if (C.Inserting) {
+        Q->Append();
+        Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(0);
+        Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("n"));
+      } else {
+        Q->Edit();
+        Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(C.AddFirst ? QStringLiteral("z2") : QStringLiteral("x2"));
+      }
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Heard.size(), 1);
+    EXPECT_EQ(Q->State(), C.State);
+    EXPECT_EQ(Q->RecordCount(), 2);
+    Q->Post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileRows(Path, "SELECT ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), C.Saved);
+    EXPECT_EQ(RowTexts(Q).size(), QString::fromLatin1(C.Saved).count(u',') + 1);
+  }
+}
+
+// Random changes of a sorted and filtered query in a transaction whose commit
+// fails: the query then shows what a query opened on the file shows, on the
+// same current row when that is still shown; the same changes made again are
+// saved.
+TEST_F(AdoQuery, RandomChangesGivenBackMatchAQueryOpenedOnTheFile) {
+  const String Path = Con->FileName();
+  std::mt19937 Rng(randominput::Seed(20240611));
+  const char* const Sorts[] = {"", "ComponentName", "FormID DESC, ComponentName"};
+  const char* const Filters[] = {"", "FormID = 1", "ComponentName <> 'b'"};
+  const char* const Names[] = {"a", "b", "c", "d"};
+  const int Runs = randominput::Iterations(40);
+  for (int Run = 0; Run < Runs; ++Run) {
+    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence"));
+    for (int I = 0; I < 8; ++I)
+      AddData(randominput::Below(Rng, 2), Names[randominput::Below(Rng, 4)], "v");
+    const QStringList Stored = FileRows(Path, "SELECT ID, FormID, ComponentName FROM Data ORDER BY ID");
+    const String Sort = QString::fromLatin1(Sorts[randominput::Below(Rng, 3)]);
+    const String Filter = QString::fromLatin1(Filters[randominput::Below(Rng, 3)]);
+    Q->Close();
+    Q->SetSort(Sort);
+    Q->SetFilter(Filter);
+    Q->SetFiltered(!Filter.isEmpty());
+    Q->Open();
+    // The changes by key, to make them again: what, ID (0: a new row), FormID, name.
+    struct TChange {
+      char What;
+      int ID, FormID;
+      const char* Name;
+    };
+    std::vector<TChange> Changes;
+    std::map<int, QString> Model;  // the rows as the changes leave them
+    for (const String& Row : Stored) Model[Row.section(u'|', 0, 0).toInt()] = Row;
+    Con->BeginTrans();
+    for (int Step = randominput::Below(Rng, 12); Step >= 0; --Step) {
+      Q->MoveBy(randominput::Below(Rng, 5) - 2);
+      const int Kind = Q->IsEmpty() ? 2 : randominput::Below(Rng, 3);
+      const int FormID = randominput::Below(Rng, 2);
+      const char* Name = Names[randominput::Below(Rng, 4)];
+      if (Kind == 0) {
+        Changes.push_back({'E', Q->FieldByName(QStringLiteral("ID"))->AsInteger(), FormID, Name});
+        Q->Edit();
+        Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(FormID);
+        Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QString::fromLatin1(Name));
+        Q->Post();
+      } else if (Kind == 1) {
+        Changes.push_back({'D', Q->FieldByName(QStringLiteral("ID"))->AsInteger(), 0, ""});
+        Model.erase(Changes.back().ID);
+        Q->Delete();
+        continue;
+      } else {
+        Changes.push_back({'A', 0, FormID, Name});
+        if (randominput::Below(Rng, 2)) Q->Insert();
+        else Q->Append();
+        Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(FormID);
+        Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QString::fromLatin1(Name));
+        Q->Post();
+      }
+      const int ID = Changes.back().ID ? Changes.back().ID : int(Con->LastInsertID());
+      Model[ID] = QStringLiteral("%1|%2|%3").arg(ID).arg(FormID).arg(QLatin1String(Name));
+    }
+    const int Current = Q->IsEmpty() ? 0 : Q->FieldByName(QStringLiteral("ID"))->AsInteger();
+    const std::string Trace = QStringLiteral("run %1, sort \"%2\", filter \"%3\"").arg(Run).arg(Sort, Filter).toStdString();
+    QStringList Want;
+    for (const auto& Row : Model) Want << Row.second;
+    bool Failed = false;
+    {
+      const TFullDisk Full(Path);
+      try {
+        Con->CommitTrans();
+      } catch (const EDatabaseError&) {
+        Failed = true;
+      }
+    }
+    if (!Failed) {
+      // Nothing to write (edits that changed no value): committed.
+      EXPECT_EQ(Want, Stored) << Trace;
+      continue;
+    }
+    ASSERT_EQ(FileRows(Path, "SELECT ID, FormID, ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), Stored.join(u',').toStdString())
+        << Trace;
+    TADOQuery* Fresh = NewQuery("SELECT * FROM Data ORDER BY ID");
+    Fresh->SetSort(Sort);
+    Fresh->SetFilter(Filter);
+    Fresh->SetFiltered(!Filter.isEmpty());
+    Fresh->Open();
+    if (Current && Fresh->Locate(QStringLiteral("ID"), Current, {})) {
+      EXPECT_EQ(Q->FieldByName(QStringLiteral("ID"))->AsInteger(), Current) << Trace;
+    }
+    EXPECT_EQ(RowTexts(Q).join(u'\n').toStdString(), RowTexts(Fresh).join(u'\n').toStdString()) << Trace;
+    Fresh->Free();
+
+    // The same changes again, the new rows taking the same keys.
+    Con->BeginTrans();
+    Q->SetFiltered(false);
+    for (const TChange& Ch : Changes) {
+      if (Ch.What != 'A') {
+        ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Ch.ID, {})) << Trace;
+      }
+      if (Ch.What == 'D') {
+        Q->Delete();
+        continue;
+      }
+      if (Ch.What == 'E') Q->Edit();
+      else Q->Append();
+      Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(Ch.FormID);
+      Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QString::fromLatin1(Ch.Name));
+      Q->Post();
+    }
+    Con->CommitTrans();
+    EXPECT_EQ(FileRows(Path, "SELECT ID, FormID, ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), Want.join(u',').toStdString())
+        << Trace;
+  }
 }
 
 TEST_F(AdoQuery, CommandsReportTheRowsTheyChanged) {

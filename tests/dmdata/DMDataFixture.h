@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "dm_data.h"
 #include "dm_schema.h"
+#include "../ShownErrors.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -376,20 +376,17 @@ TEST_F(DMDataTest, AddDicRecordIds) {
 TEST_F(DMDataTest, ATextAddedOnAFullDiskIsNotSavedAndTheUserIsTold) {
   DM->FindDicProject(QStringLiteral("Demo.dpr"));
   DM->FindDicForm(QStringLiteral("Form1"));
-  struct TShown {
-    QStringList Messages;
-    TShown() { ShowExceptionHook = [this](const String&, const String& Message) { Messages << Message; }; }
-    ~TShown() { ShowExceptionHook = nullptr; }
-  } Shown;
+  TShownErrors Shown;
   {
     TFullDisk Full(DicPath);
     EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Open"), QStringLiteral("btOpen"), QStringLiteral("Caption")), 1);
     QCoreApplication::processEvents();
     EXPECT_GT(TFullDisk::Refused(), 0);
   }
-  EXPECT_EQ(Shown.Messages, QStringList{"The posted changes could not be saved in \"" + DicPath +
-                                        "\": database or disk is full. Nothing of them was saved."});
+  EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(DicPath)});
   EXPECT_EQ(DicTexts(), QStringList{});
+  // Nor does the data module's query of the texts hold it any longer.
+  EXPECT_TRUE(DM->eqDicTexts->IsEmpty());
   EXPECT_EQ(DM->AddDicRecord(true, 0, QStringLiteral("Close"), QStringLiteral("btClose"), QStringLiteral("Caption")), 1);
   QCoreApplication::processEvents();
   EXPECT_EQ(DicTexts(), QStringList{"Close"});
