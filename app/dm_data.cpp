@@ -8,6 +8,7 @@
 #include "dm_schema.h"
 #include "u_procdfm.h"
 #include "vdbtool.h"
+#include "vHTMLLabel.h"
 #include "vdlg.h"
 #include "vtool.h"
 
@@ -185,8 +186,10 @@ bool TDMData::OpenDic() {
                               .arg(File);
     }
     if (Host()->UsageProc() && Host()->ResetUsage()) {
-      if (ConDic->CanWrite())
-        ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount"));
+      // A reset that fails leaves the counts and the start goes on.
+      if (DicWritable())
+        WriteDic(QStringLiteral("The usage counts were not reset in the dictionary %1.").arg(DicFile()),
+                 [this] { ConDic->Execute(QStringLiteral("DELETE FROM Texts_UsageCount")); });
       else
         Host()->AddRes(QStringLiteral("The usage counts are not reset: the dictionary %1 cannot be written.").arg(File));
     }
@@ -264,34 +267,91 @@ void TDMData::RecordProjectFile(const String& ProjectFile) {
                   {Variant(ProjectFile)});
 }
 
-void TDMData::ClearDic() {
-  eqDicTexts->SetSQLWhere(QStringLiteral("1=1"));
-  eqDicTexts->RequeryEx(true);
-  TRowLoopGuard Guard(eqDicTexts);
-  eqDicTexts->First();
-  while (!eqDicTexts->Eof()) {
-    const String Stored = eqDicTextsTextValue->AsString();
-    String S = DropFinal(Stored, QStringLiteral(":"));
-    S = DropFinal(S, QStringLiteral("..."));
-    S = DropFinal(S, QStringLiteral("."));
-    S = Trim(S);
-    S.replace(QChar(0x2026), QStringLiteral("..."));
-    if (S != Stored) {
-      eqDicTexts->Edit();
-      eqDicTextsTextValue->SetAsString(S);
-      PostRow(eqDicTexts);
-    }
-    eqDicTexts->Next();
+// ---- writing the dictionary ---------------------------------------------------------
+
+bool TDMData::DicWritable() const { return ConDic->CanWrite(); }
+
+String TDMData::DicFile() const { return ConDic->Connected() ? ConDic->FileName() : DictionaryFileName(); }
+
+String TDMData::DicReadOnlyText(const String& Refused) const {
+  return QStringLiteral("The dictionary %1 is open for reading only: %2").arg(DicFile(), Refused);
+}
+
+bool TDMData::CheckDicWritable(const String& Refused) {
+  if (DicWritable()) return true;
+  DlgWarning(HTMLLabelEscape(DicReadOnlyText(Refused)));
+  return false;
+}
+
+bool TDMData::IsDicDataSet(TDataSet* DataSet) const {
+  const auto* Q = dynamic_cast<TCustomADODataSet*>(DataSet);
+  return Q && Q->Connection() == ConDic;
+}
+
+bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Write) {
+  if (FWritingDic) {
+    Write();
+    return true;
+  }
+  try {
+    const QScopedValueRollback<bool> Writing(FWritingDic, true);
+    InTransaction(ConDic, Write);
+    return true;
+  } catch (const EAbort&) {
+    AfterFailedDicWrite(nullptr);
+    throw;
+  } catch (const Exception& E) {
+    AfterFailedDicWrite(
+        [&] { DlgErrorTitle(HTMLLabelEscape(NotStored), HTMLLabelEscape(E.Message())); });
+    return false;
   }
 }
 
+void TDMData::AfterFailedDicWrite(const std::function<void()>& Tell) {
+  const std::initializer_list<TQueryUDB*> DataSets = {eqDicTexts, eqExc, eqDicForms, eqDicProjects};
+  for (TQueryUDB* Q : DataSets)
+    if (Q->Active() && (Q->State() == dsEdit || Q->State() == dsInsert)) Q->Cancel();
+  // Told before the rows are read again: a read that fails then is reported
+  // as itself.
+  if (Tell) Tell();
+  for (TQueryUDB* Q : DataSets)
+    if (Q->Active()) Q->RequeryEx(false);
+}
+
+void TDMData::ClearDic() {
+  if (!CheckDicWritable(QStringLiteral("its texts cannot be cleaned."))) return;
+  WriteDic(QStringLiteral("No text of the dictionary %1 was cleaned.").arg(DicFile()), [this] {
+    eqDicTexts->SetSQLWhere(QStringLiteral("1=1"));
+    eqDicTexts->RequeryEx(true);
+    TRowLoopGuard Guard(eqDicTexts);
+    eqDicTexts->First();
+    while (!eqDicTexts->Eof()) {
+      const String Stored = eqDicTextsTextValue->AsString();
+      String S = DropFinal(Stored, QStringLiteral(":"));
+      S = DropFinal(S, QStringLiteral("..."));
+      S = DropFinal(S, QStringLiteral("."));
+      S = Trim(S);
+      S.replace(QChar(0x2026), QStringLiteral("..."));
+      if (S != Stored) {
+        eqDicTexts->Edit();
+        eqDicTextsTextValue->SetAsString(S);
+        PostRow(eqDicTexts);
+      }
+      eqDicTexts->Next();
+    }
+  });
+}
+
 void TDMData::FindDicProject(const String& ProjectName) {
-  try {
-    ShowDicRow(eqDicProjects, eqDicProjectsProjectID, DictionaryProjectID(ConDic, ProjectName, true));
-  } catch (EDatabaseError& E) {
-    // As a row that cannot be saved.
-    TDataAction Action = daFail;
-    eqExcPostError(eqDicProjects, E, Action);
+  if (DicWritable()) {
+    WriteDic(QStringLiteral("The project %1 was not filed in the dictionary %2.").arg(ProjectName, DicFile()),
+             [&] { ShowDicRow(eqDicProjects, eqDicProjectsProjectID, DictionaryProjectID(ConDic, ProjectName, true)); });
+  } else {
+    // Found where it is filed already, never added.
+    const Variant ID = DictionaryProjectID(ConDic, ProjectName, false);
+    if (ID.IsClear())
+      Host()->AddRes(DicReadOnlyText(QStringLiteral("the project %1 is not filed in it.").arg(ProjectName)));
+    ShowDicRow(eqDicProjects, eqDicProjectsProjectID, ID);
   }
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
   eqDicForms->SetFiltered(false);
@@ -311,6 +371,7 @@ void TDMData::FindDicForm(const String& FormName) {
   } catch (EDatabaseError& E) {
     TDataAction Action = daFail;
     eqExcPostError(eqDicForms, E, Action);
+    if (Action == daFail) throw;
   }
 }
 
@@ -706,6 +767,11 @@ void TDMData::eqExcBeforeDelete(TDataSet* DataSet) {
 }
 
 void TDMData::eqExcPostError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action) {
+  // A write of the dictionary ends at its first failure and says it once.
+  if (FWritingDic && IsDicDataSet(DataSet)) {
+    Action = daFail;
+    return;
+  }
   ShowExceptionMsg(QStringLiteral("Error: Cannot save record."), E, false);
   Action = daAbort;
 }

@@ -208,11 +208,34 @@ public:
   // Records ProjectFile as the owner of the open project database, unless it
   // records one already.
   void RecordProjectFile(const String& ProjectFile);
+  // The dictionary's file as messages name it: the open one, else the one it
+  // opens.
+  String DicFile() const;
+  // Whether the dictionary can be written: its connection's CanWrite, which
+  // its datasets ask as well. Every writer of the dictionary asks it first.
+  bool DicWritable() const;
+  // "The dictionary <file> is open for reading only: " followed by Refused
+  // (what cannot be done, "nothing can be added to it.").
+  String DicReadOnlyText(const String& Refused) const;
+  // DicWritable; when the dictionary cannot be written, the warning
+  // DicReadOnlyText(Refused) says so and the result is false.
+  bool CheckDicWritable(const String& Refused);
+  // Runs Write, a change of the dictionary, in one transaction: stored whole
+  // or not at all. Its first failure ends it (the error handler of the
+  // dictionary's rows leaves the error to it): everything it wrote is taken
+  // back and one error says NotStored, which names the dictionary file ("No
+  // text was added to the dictionary <DicFile>."), with the cause; the
+  // result is false. Inside another such write Write just runs, its failure
+  // ending the outer one.
+  bool WriteDic(const String& NotStored, const std::function<void()>& Write);
   // Cleans every dictionary text: outer blanks, one final ":", "..." and "."
-  // go; "\u2026" becomes "...".
+  // go; "\u2026" becomes "...". Stored whole or not at all (WriteDic); refused
+  // for a dictionary that cannot be written.
   void ClearDic();
   // Makes ProjectName (letter case ignored) the current dictionary project,
-  // adding it when missing, and narrows the dictionary forms to it.
+  // adding it when missing, and narrows the dictionary forms to it. A
+  // dictionary that cannot be written gets no project: the log says when it
+  // is missing there.
   void FindDicProject(const String& ProjectName);
   // Makes FormName (letter case ignored) the current dictionary form of the
   // project, adding it when missing. A project, and a form that the forms
@@ -318,8 +341,12 @@ public:
   void ProcExceptions(bool All);
   // Translates the rows (the open rows unless All) from the dictionary, and
   // reports the project's translated, all and open rows as they then are.
+  // With the usage counter the uses are stored once the rows are translated
+  // (WriteDic); a dictionary that cannot be written counts none, as the log
+  // says.
   void Translate(bool All);
-  // Adds the open rows' texts missing from the dictionary to it.
+  // Adds the open rows' texts missing from the dictionary to it, all or none
+  // (WriteDic); refused for a dictionary that cannot be written.
   void AddToDic();
   // Loads the dictionary rows of the original and destination languages.
   void PrepareTrans();
@@ -378,6 +405,13 @@ private:
   // when the row was added since (nothing for an empty ID).
   static void ShowDicRow(TQueryUDB* DataSet, TField* Key, const Variant& ID);
 
+  // Whether DataSet reads the dictionary.
+  bool IsDicDataSet(TDataSet* DataSet) const;
+  // After a failed WriteDic: the rows the module's datasets of the dictionary
+  // were editing are dropped, Tell tells the failure, and the datasets are
+  // read again, without what the write took back.
+  void AfterFailedDicWrite(const std::function<void()>& Tell);
+
   // Posts the row of DataSet; when its error handler abandons the row (EAbort),
   // the row is cancelled and the result is false.
   static bool PostRow(TDataSet* DataSet);
@@ -388,6 +422,8 @@ private:
   bool FPrjFormsInSession = false;
   // Set while OpenDic connects the dictionary.
   bool FOpeningDic = false;
+  // Set while WriteDic runs.
+  bool FWritingDic = false;
   // The original texts AddToDic has added in its run (letter case folded).
   QSet<QString> FAddedTexts;
 };

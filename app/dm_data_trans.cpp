@@ -235,17 +235,37 @@ void TDMData::FilterDetail(TQueryUDB* DataSet, int FormID, const String& Compone
 
 void TDMData::Translate(bool All) {
   Host()->Info(TransInfo);
+  const String LangOrig = Host()->LangOrig();
+  const String LangDest = Host()->LangDest();
+  // The TextIDs of the translations made, one per use. The uses are counted
+  // once the rows are translated, each in both languages, all or none; also
+  // those of the rows translated before a failure that ends the run.
+  std::vector<int> Used;
+  const auto CountUses = [&] {
+    if (Used.empty()) return;
+    WriteDic(QStringLiteral("The translations are saved in the project, but their uses of the dictionary's texts are "
+                            "not counted in the dictionary %1.")
+                 .arg(DicFile()),
+             [&] {
+               const String Sql = QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (:TextID, :Lang)");
+               for (const int TextID : Used)
+                 for (const String& Lang : {LangOrig, LangDest}) ConDic->Execute(Sql, {Variant(TextID), Variant(Lang)});
+             });
+    Used.clear();
+  };
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
-  {
+  try {
     TRowLoopGuard DataGuard(eqPrjData);
     SetOpenRowsFilter(!All);
     TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, TransInfo);
     PrepareTrans();
     eqPrjData->First();
-    const bool Usage = Host()->UsageProc();
-    const String LangOrig = Host()->LangOrig();
-    const String LangDest = Host()->LangDest();
+    bool Usage = Host()->UsageProc();
+    if (Usage && !DicWritable()) {
+      Usage = false;
+      Host()->AddRes(DicReadOnlyText(QStringLiteral("the uses of its texts are not counted.")));
+    }
     while (Walk.More()) {
       const int CurID = Walk.CurID();
       if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
@@ -273,11 +293,7 @@ void TDMData::Translate(bool All) {
             eqPrjDataTranslated->SetAsBoolean(true);
             eqPrjDataLengthRatioProc->SetAsInteger(GetLenRatio(eqPrjDataValueOriginal->AsString(), New));
           });
-          if (Posted && Usage) {
-            const String Sql = QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (:TextID, :Lang)");
-            ConDic->Execute(Sql, {Variant(TextID), Variant(LangOrig)});
-            ConDic->Execute(Sql, {Variant(TextID), Variant(LangDest)});
-          }
+          if (Posted && Usage) Used.push_back(TextID);
         }
       }
       Walk.Step(CurID);
@@ -291,12 +307,17 @@ void TDMData::Translate(bool All) {
                        .arg(N.Translated)
                        .arg(N.All)
                        .arg(N.Open));
+  } catch (...) {
+    CountUses();
+    throw;
   }
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
+  CountUses();
 }
 
 void TDMData::AddToDic() {
+  if (!CheckDicWritable(QStringLiteral("nothing can be added to it."))) return;
   Host()->Info(AddInfo);
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
@@ -313,27 +334,31 @@ void TDMData::AddToDic() {
       QSet<QString>& S;
       ~TAddedReset() { S.clear(); }
     } AddedReset{FAddedTexts};
-    while (Walk.More()) {
-      const int CurID = Walk.CurID();
-      if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
-        const String Text = eqPrjDataValueOriginal->AsString();
-        String Prefix, Core, Suffix;
-        FilterOrigText(Text, Prefix, Core, Suffix);
-        TOrigTextFilter F;
-        F.T = Core;
-        if (!OrigTextFound(F)) {
-          String FormName;
-          if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
-            FormName = eqPrjFormsFormName->AsString();
-          FindDicForm(FormName);
-          if (AddDicRecord(true, 0, Text, eqPrjDataComponentName->AsString(), eqPrjDataPropertyName->AsString()) != 0) {
-            FAddedTexts.insert(DictionaryTextKey(Text).toCaseFolded());
-            ++Added;
+    const bool Written = WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
+      while (Walk.More()) {
+        const int CurID = Walk.CurID();
+        if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
+          const String Text = eqPrjDataValueOriginal->AsString();
+          String Prefix, Core, Suffix;
+          FilterOrigText(Text, Prefix, Core, Suffix);
+          TOrigTextFilter F;
+          F.T = Core;
+          if (!OrigTextFound(F)) {
+            String FormName;
+            if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
+              FormName = eqPrjFormsFormName->AsString();
+            FindDicForm(FormName);
+            if (AddDicRecord(true, 0, Text, eqPrjDataComponentName->AsString(), eqPrjDataPropertyName->AsString()) !=
+                0) {
+              FAddedTexts.insert(DictionaryTextKey(Text).toCaseFolded());
+              ++Added;
+            }
           }
         }
+        Walk.Step(CurID);
       }
-      Walk.Step(CurID);
-    }
+    });
+    if (!Written) Added = 0;
     if (Added > 0) qDicOrig->RequeryEx(false);
     Host()->Info(QStringLiteral("Done."));
     eqPrjData->First();

@@ -26,6 +26,7 @@ TDicEdit::~TDicEdit() {
 
 void TDicEdit::Loaded() {
   TForm::Loaded();
+  FCaption = Caption();
   UseMainIniStore(PropSaveMain1);
   // The grid's viewers keep their state in the same store.
   if (!grDic->PropSaveFile()) grDic->SetPropSaveFile(PropSaveMain1->PropSaveFile());
@@ -52,6 +53,8 @@ void TDicEdit::ShowDicEdit(TField* AField) {
     F = AField;
     if (F) F->FreeNotification(this);
   }
+  SetCaption(DMData->DicWritable() ? FCaption
+                                    : QStringLiteral("%1 - %2 (open for reading only)").arg(FCaption, DMData->DicFile()));
   RequeryDic();
   // A layout stored before the columns were first fitted (by a run that never
   // showed the editor) keeps the designed widths: no title is cut.

@@ -54,7 +54,9 @@ public:
   TStrings* LangItems() const { return FLangItems; }
   void SetLangItems(TStrings* Value) { FLangItems = Value; }
 
-  // Shows the editor modally for the rows of AField's current value.
+  // Shows the editor modally for the rows of AField's current value. A
+  // dictionary that cannot be written is shown for reading (its rows cannot be
+  // modified), as the caption says, naming it.
   void ShowDicEdit(TField* AField);
   // Loads the rows of F's current value.
   void RequeryDic();
@@ -75,6 +77,8 @@ public:
 
 private:
   TStrings* FLangItems = nullptr;
+  // The caption of the stored form.
+  String FCaption;
   // The first fitting of the grid's columns.
   TvDBGridColumnFit FFitDic;
 };

@@ -1114,12 +1114,18 @@ void TMain::btAddToExceptionsClick(TObject*) {
   if (!CheckProjectWritable()) return;
   TField* Field = grTranslation->SelectedField();
   if (!Field) return;
+  // The rules are kept in the dictionary.
+  if (!DMData->CheckDicWritable(QStringLiteral("no exception rule can be added to it."))) return;
   TQueryUDB* Exc = DMData->eqExc;
-  Exc->Append();
-  DMData->eqExcFieldName->SetAsString(Field->FieldName());
-  DMData->eqExcValue->SetAsString(Field->AsString());
-  DMData->eqExcAnywhere->SetAsBoolean(false);
-  Exc->Post();
+  if (!DMData->WriteDic(QStringLiteral("The exception rule was not added to the dictionary %1.").arg(DMData->DicFile()),
+                        [&] {
+                          Exc->Append();
+                          DMData->eqExcFieldName->SetAsString(Field->FieldName());
+                          DMData->eqExcValue->SetAsString(Field->AsString());
+                          DMData->eqExcAnywhere->SetAsBoolean(false);
+                          Exc->Post();
+                        }))
+    return;
   Exc->RequeryEx(true);
   AddRes(QStringLiteral("Exception rule added: %1 = %2").arg(Field->FieldName(), Field->AsString()));
   // The texts the rule matches leave the texts to translate at once.
@@ -1306,6 +1312,7 @@ void TMain::btClearDicClick(TObject*) {
 }
 
 void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
+  if (!DMData->CheckDicWritable(QStringLiteral("nothing can be deleted from it."))) return;
   if (DlgYesNoTitle(QStringLiteral("This action delete currently filtered records from dictionary."),
                     QStringLiteral("Continue?")) != mrYes)
     return;
@@ -1318,14 +1325,15 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
       DataSet->Next();
     }
   }
-  InTransaction(DMData->ConDic, [&] {
-    for (size_t K = 0; K < Keys.size(); ++K) {
-      if (K % 100 == 0) Info(QStringLiteral("Deleting...%1 of %2").arg(K + 1).arg(Keys.size()));
-      DMData->ConDic->Execute(Sql, {Keys[K]});
-    }
-  });
+  const bool Deleted =
+      DMData->WriteDic(QStringLiteral("No text was deleted from the dictionary %1.").arg(DMData->DicFile()), [&] {
+        for (size_t K = 0; K < Keys.size(); ++K) {
+          if (K % 100 == 0) Info(QStringLiteral("Deleting...%1 of %2").arg(K + 1).arg(Keys.size()));
+          DMData->ConDic->Execute(Sql, {Keys[K]});
+        }
+      });
   RefreshDictionary(true);
-  Info(QStringLiteral("Done."));
+  Info(Deleted ? QStringLiteral("Done.") : String());
 }
 
 void TMain::btExportClick(TObject*) {
@@ -1358,13 +1366,9 @@ void TMain::btExportClick(TObject*) {
 }
 
 void TMain::btImportClick(TObject*) {
+  if (!DMData->CheckDicWritable(QStringLiteral("nothing can be imported into it."))) return;
   TDicImportQuery Q(this);
   Q.SetConnection(DMData->ConDic);
-  if (!Q.CanModify()) {
-    DlgWarning(QStringLiteral("The dictionary %1 is open for reading only: nothing can be imported into it.")
-                   .arg(HTMLLabelEscape(DMData->ConDic->FileName())));
-    return;
-  }
   // The dictionary's texts with a column per language, so that an exported
   // dictionary comes back with its columns mapped by name.
   QStringList Langs = DictionaryLanguages(DMData->ConDic);

@@ -146,42 +146,47 @@ bool TTranslation::SaveTranslation() {
 }
 
 bool TTranslation::SaveToDictionary() {
+  // Asked before anything is saved (a missing translation is refused first,
+  // as by Save): the translation stays in the box.
+  if (!mTrans->Text().isEmpty() &&
+      !DMData->CheckDicWritable(QStringLiteral("the translation is not saved. Save stores it in the project alone.")))
+    return false;
   if (!SaveTranslation()) return false;
-  DMData->FindDicForm(DMData->qListFormName->AsString());
   const String Text = mTrans->Text();
-  int TextID;
-  if (!DMData->qDicOrig->IsEmpty())
-    TextID = DMData->qDicOrigTextID->AsInteger();
-  else
-    TextID = DMData->AddDicRecord(true, 0, mOrig->Text(), eqDataComponentName->AsString(),
-                                  eqDataPropertyName->AsString());
-  if (TextID != 0) {
-    TQueryUDB* Cands = DMData->qDicTrans;
-    // The dictionary's texts keep their own line breaks: a candidate that is
-    // the text but for them is the text, not one to add beside it.
-    if (TransExist && !Cands->IsEmpty()) {
-      const String Stored = DMData->qDicTransTextValue->AsString();
-      TQueryUDB* Texts = DMData->eqDicTexts;
-      Texts->SetSQLWhere(QStringLiteral("ID=%d"), Variant(DMData->qDicTransID->AsInteger()));
-      Texts->RequeryEx(true);
-      if (!Texts->IsEmpty()) {
-        Texts->Edit();
-        DMData->eqDicTextsTextValue->SetAsString(WithLineBreaksOf(Text, Stored));
-        Texts->Post();
-      }
-    } else {
-      bool Held = false;
-      for (Cands->First(); !Cands->Eof() && !Held; Cands->Next())
-        Held = AnsiSameText(DictionaryTextKey(DMData->qDicTransTextValue->AsString()), DictionaryTextKey(Text));
-      if (!Held)
-        DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
-    }
-  }
-  // The dictionary's texts are committed before the row is loaded again: a
-  // failure stops here, the dialog as it was.
-  DMData->ConDic->CommitPostGroup();
+  const bool Written = DMData->WriteDic(
+      QStringLiteral("The translation is saved in the project, but not in the dictionary %1.").arg(DMData->DicFile()),
+      [&] {
+        DMData->FindDicForm(DMData->qListFormName->AsString());
+        int TextID;
+        if (!DMData->qDicOrig->IsEmpty())
+          TextID = DMData->qDicOrigTextID->AsInteger();
+        else
+          TextID = DMData->AddDicRecord(true, 0, mOrig->Text(), eqDataComponentName->AsString(),
+                                        eqDataPropertyName->AsString());
+        if (TextID == 0) return;
+        TQueryUDB* Cands = DMData->qDicTrans;
+        // The dictionary's texts keep their own line breaks: a candidate that
+        // is the text but for them is the text, not one to add beside it.
+        if (TransExist && !Cands->IsEmpty()) {
+          const String Stored = DMData->qDicTransTextValue->AsString();
+          TQueryUDB* Texts = DMData->eqDicTexts;
+          Texts->SetSQLWhere(QStringLiteral("ID=%d"), Variant(DMData->qDicTransID->AsInteger()));
+          Texts->RequeryEx(true);
+          if (!Texts->IsEmpty()) {
+            Texts->Edit();
+            DMData->eqDicTextsTextValue->SetAsString(WithLineBreaksOf(Text, Stored));
+            Texts->Post();
+          }
+        } else {
+          bool Held = false;
+          for (Cands->First(); !Cands->Eof() && !Held; Cands->Next())
+            Held = AnsiSameText(DictionaryTextKey(DMData->qDicTransTextValue->AsString()), DictionaryTextKey(Text));
+          if (!Held)
+            DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
+        }
+      });
   LoadRecord();
-  return true;
+  return Written;
 }
 
 void TTranslation::actSaveExecute(TObject* Sender) { SaveTranslation(); }

@@ -117,7 +117,9 @@ public:
 
 private:
   // Save and Save to dictionary; false when the translation is missing (the
-  // steps after them do not run).
+  // steps after them do not run). Save to dictionary saves nothing when the
+  // dictionary cannot be written, and gives false also when the dictionary
+  // did not take the translation (the project row has it).
   bool SaveTranslation();
   bool SaveToDictionary();
   // Before the row is left (Next, Previous, closing): a typed translation is

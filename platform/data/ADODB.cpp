@@ -1138,7 +1138,8 @@ TSqliteStatement TCustomADODataSet::PrepareCommand() {
 }
 
 bool TCustomADODataSet::GetCanModify() {
-  return FLockType != ltReadOnly && !FUpdateTable.isEmpty() && FConnection && !FConnection->ReadOnly();
+  // As the connection can write: also not when its file opens for reading only.
+  return FLockType != ltReadOnly && !FUpdateTable.isEmpty() && FConnection && FConnection->CanWrite();
 }
 
 void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {

@@ -175,7 +175,6 @@ public:
   [[noreturn]] void RaiseEngineError(const String& Context = String()) const;
   void RegisterDataSet(TCustomADODataSet* DataSet);
   void UnregisterDataSet(TCustomADODataSet* DataSet);
-  bool ReadOnly() const { return FReadOnlyDb; }
 
   // Posts of datasets made one after another, outside an explicit transaction,
   // are grouped into one implicit transaction so that they run at the engine's
@@ -395,6 +394,8 @@ protected:
   // Opens the connection when needed; raises without one.
   void CheckConnection();
 
+  // Not locked read-only, with a table to write, and its connection can write
+  // (TADOConnection::CanWrite).
   bool GetCanModify() override;
   // An ADO filter compares "=" literally: a trailing "*" is no prefix match.
   bool FilterPartialCompare() const override { return false; }

@@ -914,12 +914,11 @@ TEST_F(MainImportSources, AnOlderDictionaryOpensWhetherItCanBeUpgradedOrNot) {
     EXPECT_EQ(Log().filter("cannot be upgraded").size(), 1) << Log().join('\n').toStdString();
     EXPECT_TRUE(Log().filter("cannot be upgraded").join('\n').contains(Dic)) << Log().join('\n').toStdString();
     EXPECT_EQ(StoredTexts(), Stored);
-    // Opening a project files it in the dictionary, which refuses it (as any
-    // write to a dictionary that cannot be written): the error says why.
-    String Error;
-    AnswerReading(Error, mrOk);
+    // Opening a project files it in the dictionary, which cannot take it: the
+    // log says so, and nothing is tried.
     EXPECT_EQ(TranslateForm("Hint = 'Person'#13#10'Company'", "en", "cs"), "Osoba\r\nFirma");
-    EXPECT_TRUE(Error.contains("readonly database")) << Error.toStdString();
+    EXPECT_TRUE(Logged("The dictionary " + Dic + " is open for reading only: the project P.dpr is not filed in it."))
+        << Log().join('\n').toStdString();
     W->CloseProject();
     CloseWindow();
     EXPECT_GT(ReadOnly.Refused(), 0);

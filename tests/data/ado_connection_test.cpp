@@ -165,6 +165,7 @@ TEST_F(AdoConnection, ReadOnlyModeRefusesWrites) {
 // Whether the open connection can write, as a write finds it: not when it is
 // opened for reading by its mode or its connection string, or when its file
 // opens for reading only (it cannot be opened for writing); nor when closed.
+// Its datasets may be modified exactly when it can write.
 TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
   Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
   EXPECT_TRUE(Con->CanWrite());
@@ -190,6 +191,13 @@ TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
     Con->SetConnectionString(JetString(Path) + QString::fromLatin1(C.Extra));
     Con->Open();
     EXPECT_EQ(Con->CanWrite(), C.Writes) << C.What;
+    {
+      TADOQuery Q(nullptr);
+      Q.SetConnection(Con);
+      Q.SQL()->SetText(QStringLiteral("SELECT * FROM T"));
+      Q.Open();
+      EXPECT_EQ(Q.CanModify(), C.Writes) << C.What;
+    }
     bool Wrote = true;
     try {
       Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));

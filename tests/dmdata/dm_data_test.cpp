@@ -8,6 +8,7 @@
 #include "MemDataSet.h"
 #include "TreeNodes.h"
 #include "u_procdfm.h"
+#include "vdlg.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -449,18 +450,33 @@ TEST_F(DMDataTest, ClearDicCleansTexts) {
   for (int I = 0; I < Texts.size(); ++I) EXPECT_EQ(Texts[I], QString::fromUtf16(Cases[I].Cleaned)) << I;
 }
 
-TEST_F(DMDataTest, RowErrorsAreShownAndTheLoopGoesOn) {
+// Cleaning is stored whole or not at all: a text the dictionary refuses (a
+// trigger here) stops it with one message, naming the dictionary and the
+// cause, and no text is cleaned; the rows are shown as stored, on the text
+// it stopped at. Once the
+// dictionary takes them, every text is cleaned.
+TEST_F(DMDataTest, ACleaningThatFailsStopsWithOneMessageAndCleansNothing) {
   DM->FindDicProject(QStringLiteral("Demo.dpr"));
   DM->FindDicForm(QStringLiteral("Form1"));
   for (const char* T : {"One.", "Two.", "Three."}) DM->AddDicRecord(true, 0, QString::fromLatin1(T), QString(), QString());
   DM->ConDic->Execute(QStringLiteral(
       "CREATE TRIGGER NoTwo BEFORE UPDATE ON Texts WHEN NEW.TextValue = 'Two' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-  DialogRunner().Answer(mrOk);
+  String Shown;
+  DialogRunner().Answer([&Shown](TComponent* D) {
+    if (auto* F = dynamic_cast<TvDlgForm*>(D))
+      for (TvHTMLLabel* L : F->DlgLabels) Shown += L->Caption() + u'|';
+    return int(mrOk);
+  });
   DM->ClearDic();
   EXPECT_EQ(DialogRunner().Log().size(), 1u);
-  EXPECT_EQ(DicTexts(), (QStringList{"One", "Two.", "Three"}));
+  EXPECT_EQ(Shown, "No text of the dictionary " + DicPath + " was cleaned.|refused|");
+  EXPECT_EQ(DicTexts(), (QStringList{"One.", "Two.", "Three."}));
   EXPECT_FALSE(DM->eqDicTexts->ControlsDisabled());
   EXPECT_EQ(DM->eqDicTexts->State(), dsBrowse);
+  EXPECT_EQ(DM->eqDicTextsTextValue->AsString(), QStringLiteral("Two."));
+  DM->ConDic->Execute(QStringLiteral("DROP TRIGGER NoTwo"));
+  DM->ClearDic();
+  EXPECT_EQ(DicTexts(), (QStringList{"One", "Two", "Three"}));
 }
 
 TEST_F(DMDataTest, DeleteAsksFirst) {
