@@ -267,6 +267,37 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDouble) {
   }
 }
 
+// Filtering by a record's currency amount keeps that record alone, in every
+// locale: the amount goes into the filter with all four decimals, as a number
+// with "." before them.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryCurrencyAmount) {
+  const Int64 Units[] = {123456789012345, 123456789012346, -999999999999999, 1, 0};
+  for (const char* Locale : DateTimeSampleLocales) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TMemDataSet DS(nullptr);
+    DS.FieldDefs()->Add("Id", ftInteger);
+    DS.FieldDefs()->Add("Price", ftCurrency);
+    DS.FieldDefs()->Add("Share", ftBCD, 4);
+    DS.CreateDataSet();
+    for (int I = 0; I < int(std::size(Units)); ++I)
+      DS.AppendRecord({I + 1, Variant::FromCurrencyUnits(Units[I]), Variant::FromCurrencyUnits(Units[I])});
+    for (const char* Field : {"Price", "Share"})
+      for (int I = 1; I <= int(std::size(Units)); ++I) {
+        SCOPED_TRACE(std::string(Locale) + " " + Field + " " + std::to_string(I));
+        ASSERT_TRUE(ClearDataSetFilter(&DS));
+        ASSERT_TRUE(DS.Locate("Id", I));
+        EXPECT_TRUE(FilterByFieldValue(DS.FieldByName(QString::fromLatin1(Field)), 0));
+        EXPECT_EQ(DS.RecordCount(), 1) << DS.Filter().toStdString();
+        EXPECT_EQ(DS.FieldByName("Id")->AsInteger(), I);
+      }
+    ASSERT_TRUE(ClearDataSetFilter(&DS));
+    DS.First();
+    EXPECT_TRUE(FilterByFieldValue(DS.FieldByName("Price"), 0));
+    EXPECT_EQ(DS.Filter(), QStringLiteral("(Price = 12345678901.2345)"));
+  }
+}
+
 // Filtering by a record's date-time keeps that record alone, in every locale:
 // the time of day goes into the filter with its milliseconds, and with more
 // decimals when it lies between them; midnight is written as the date alone.
