@@ -326,6 +326,47 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDateTime) {
   }
 }
 
+// A time field keeps the record of each time of day alone, in every locale:
+// whole seconds and milliseconds are written as before; the time of day of a
+// date-time (its fraction, which holds the day's digits too) and a time just
+// before or after midnight take as many decimals of the second as they need.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryTimeOfDay) {
+  const TDateTime Day = EncodeDate(2024, 3, 5), Ms = 1.0 / 86400000;
+  const struct {
+    TDateTime Value;
+    const char* German;  // the filter under de_DE; empty: not pinned
+  } Times[] = {
+      {EncodeTime(0, 0, 1, 0), "(At = '00:00:01')"},
+      {EncodeTime(12, 0, 0, 1), "(At = '12:00:00,001')"},
+      {0, "(At = '00:00:00')"},
+      {(Day + EncodeTime(0, 0, 1, 0)) - Day, ""},
+      {(Day + 0.3 * Ms) - Day, ""},
+      {0.3 * Ms, ""},
+      {1 - 0.3 * Ms, "(At = '23:59:59,9997')"},
+      {(Day + 1 - 0.3 * Ms) - Day, ""},
+  };
+  for (const char* Locale : DateTimeSampleLocales) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TMemDataSet DS(nullptr);
+    DS.FieldDefs()->Add("Id", ftInteger);
+    DS.FieldDefs()->Add("At", ftTime);
+    DS.CreateDataSet();
+    for (int I = 0; I < int(std::size(Times)); ++I) DS.AppendRecord({I + 1, Variant::FromDateTime(Times[I].Value)});
+    for (int I = 1; I <= int(std::size(Times)); ++I) {
+      SCOPED_TRACE(std::string(Locale) + " " + std::to_string(I));
+      ASSERT_TRUE(ClearDataSetFilter(&DS));
+      ASSERT_TRUE(DS.Locate("Id", I));
+      EXPECT_TRUE(FilterByFieldValue(DS.FieldByName("At"), 0));
+      EXPECT_EQ(DS.RecordCount(), 1) << DS.Filter().toStdString();
+      EXPECT_EQ(DS.FieldByName("Id")->AsInteger(), I);
+      if (std::string(Locale) == "de_DE" && *Times[I - 1].German) {
+        EXPECT_EQ(DS.Filter(), QString::fromUtf8(Times[I - 1].German));
+      }
+    }
+  }
+}
+
 // Every kind of field: the value goes into the filter as the field holds it,
 // not as its display format shows it, and keeps its record alone.
 TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryKind) {
