@@ -269,9 +269,12 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDouble) {
 
 // Filtering by a record's currency amount keeps that record alone, in every
 // locale: the amount goes into the filter with all four decimals, as a number
-// with "." before them.
+// with "." before them, and the filter reads it back exactly, also with more
+// digits than a double holds, up to the largest and smallest amounts.
 TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryCurrencyAmount) {
-  const Int64 Units[] = {123456789012345, 123456789012346, -999999999999999, 1, 0};
+  const Int64 Units[] = {123456789012345,  123456789012346,  -999999999999999, 1,         0,
+                         9007199254740993, 9007199254740992, 9007199254740994, INT64_MAX, INT64_MIN,
+                         INT64_MAX - 1};
   for (const char* Locale : DateTimeSampleLocales) {
     const TUserLocale User(Locale);
     ASSERT_TRUE(User.Set());
