@@ -26,6 +26,16 @@ protected:
     EXPECT_EQ(DialogRunner().EndScript(), 0) << "answers left unused";
     ToolTest::TearDown();
   }
+  // Filters DataSet by Field's value in the record whose field Key is Id: the
+  // filter keeps that record alone. Hands back the filter.
+  static String ExpectKeptAlone(TDataSet* DataSet, const char* Key, int Id, const char* Field) {
+    EXPECT_TRUE(ClearDataSetFilter(DataSet));
+    EXPECT_TRUE(DataSet->Locate(QString::fromLatin1(Key), Id));
+    EXPECT_TRUE(FilterByFieldValue(DataSet->FieldByName(QString::fromLatin1(Field)), 0));
+    EXPECT_EQ(DataSet->RecordCount(), 1) << DataSet->Filter().toStdString();
+    EXPECT_EQ(DataSet->FieldByName(QString::fromLatin1(Key))->AsInteger(), Id);
+    return DataSet->Filter();
+  }
   // Answers the next dialog with its first button and hands back its texts.
   void AnswerError(QStringList* Texts) {
     DialogRunner().Answer([Texts](TComponent* C) -> int {
@@ -288,16 +298,11 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryCurrencyAmount) {
     for (const char* Field : {"Price", "Share"})
       for (int I = 1; I <= int(std::size(Units)); ++I) {
         SCOPED_TRACE(std::string(Locale) + " " + Field + " " + std::to_string(I));
-        ASSERT_TRUE(ClearDataSetFilter(&DS));
-        ASSERT_TRUE(DS.Locate("Id", I));
-        EXPECT_TRUE(FilterByFieldValue(DS.FieldByName(QString::fromLatin1(Field)), 0));
-        EXPECT_EQ(DS.RecordCount(), 1) << DS.Filter().toStdString();
-        EXPECT_EQ(DS.FieldByName("Id")->AsInteger(), I);
+        const String Filter = ExpectKeptAlone(&DS, "Id", I, Field);
+        if (I == 1 && Field == std::string("Price")) {
+          EXPECT_EQ(Filter, QStringLiteral("(Price = 12345678901.2345)"));
+        }
       }
-    ASSERT_TRUE(ClearDataSetFilter(&DS));
-    DS.First();
-    EXPECT_TRUE(FilterByFieldValue(DS.FieldByName("Price"), 0));
-    EXPECT_EQ(DS.Filter(), QStringLiteral("(Price = 12345678901.2345)"));
   }
 }
 
@@ -358,13 +363,9 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryTimeOfDay) {
     for (int I = 0; I < int(std::size(Times)); ++I) DS.AppendRecord({I + 1, Variant::FromDateTime(Times[I].Value)});
     for (int I = 1; I <= int(std::size(Times)); ++I) {
       SCOPED_TRACE(std::string(Locale) + " " + std::to_string(I));
-      ASSERT_TRUE(ClearDataSetFilter(&DS));
-      ASSERT_TRUE(DS.Locate("Id", I));
-      EXPECT_TRUE(FilterByFieldValue(DS.FieldByName("At"), 0));
-      EXPECT_EQ(DS.RecordCount(), 1) << DS.Filter().toStdString();
-      EXPECT_EQ(DS.FieldByName("Id")->AsInteger(), I);
+      const String Filter = ExpectKeptAlone(&DS, "Id", I, "At");
       if (std::string(Locale) == "de_DE" && *Times[I - 1].German) {
-        EXPECT_EQ(DS.Filter(), QString::fromUtf8(Times[I - 1].German));
+        EXPECT_EQ(Filter, QString::fromUtf8(Times[I - 1].German));
       }
     }
   }
