@@ -1,6 +1,8 @@
 // The column filter of the data grid: listing the distinct values of a column
-// of 100,000 records with 20,000 values, and filtering 100,000 rows by 1,000
-// checked values (each found by a hash, the rows kept by the filter language).
+// of 100,000 records with 20,000 values (texts, and date-times whose filter
+// texts are read back to find the decimals each needs), and filtering 100,000
+// rows by 1,000 checked values (each found by a hash, the rows kept by the
+// filter language).
 #include "bench_rows.h"
 #include "vDBGridFilter.h"
 
@@ -21,6 +23,25 @@ void BM_ColumnValuesScan(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ColumnValuesScan)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Date-times of one year: a third at whole seconds, a third with milliseconds,
+// a third between milliseconds.
+void BM_DateTimeColumnValuesScan(benchmark::State& State) {
+  TRowsDataSet DS(int(State.range(0)), {{"Stamp", ftDateTime}}, [](int I, Variant* Row) {
+    const int V = I % 20000;
+    const double Day = 45292 + V % 366, Secs = (V * 7919) % 86400;
+    const double Time = V % 3 == 0 ? Secs / 86400 : V % 3 == 1 ? (Secs + 0.125) / 86400 : (Secs + 1e-5) / 86400;
+    Row[0] = Variant::FromDateTime(Day + Time);
+  });
+  DS.Open();
+  TField* F = DS.FieldByName(QStringLiteral("Stamp"));
+  for (auto _ : State) {
+    TFilterValueList V;
+    V.Scan(&DS, F, F);
+    benchmark::DoNotOptimize(V.Count());
+  }
+}
+BENCHMARK(BM_DateTimeColumnValuesScan)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_CheckedValuesFilter(benchmark::State& State) {
   TLoadedDataSet DS(100000, 20000);

@@ -344,6 +344,17 @@ private:
       return;
     }
     if (T == ftBlob || T == ftGraphic || T == ftTypedBinary) return;
+    // A field of currency amounts reads a number from its digits, as it reads
+    // an amount typed: exactly, never through a double (which holds no more
+    // than 15 or 16 digits of it).
+    if (!ConstSide.RawNumber.isEmpty() && HoldsCurrencyUnits(F)) {
+      try {
+        ConstSide.V = CoerceFor(F, Variant(ConstSide.RawNumber), TTextNotation::C);
+        return;
+      } catch (const EDatabaseError&) {
+        // no amount of the field: refused below, as the number it reads as
+      }
+    }
     // A text that writes a number as a text file writes its numbers ("2.5")
     // is, compared with such a file's number column, the number the file
     // means by it in every locale, as the column's own texts are; any other

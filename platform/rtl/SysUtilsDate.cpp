@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -541,13 +541,13 @@ bool ScanDate(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS) {
   }
   for (int I = 0; I < Count; ++I)
     if (IsName[I] && I != MonthSlot) return false;
-  const int CurrentYear = QDate::currentDate().year();
+  // today's year only where the text leaves it open: asking for today reads the time zone
   if (Y < 0) {
-    Y = CurrentYear;
+    Y = QDate::currentDate().year();
   } else if (Y < 100 && YDigits <= 2) {
     // The century that puts the year at most the window before the current year
     // (1999 for "99" in 2026 with a window of 50, 2075 for "75").
-    const int CenturyBase = CurrentYear - FS.TwoDigitYearCenturyWindow;
+    const int CenturyBase = QDate::currentDate().year() - FS.TwoDigitYearCenturyWindow;
     Y += CenturyBase / 100 * 100;
     if (FS.TwoDigitYearCenturyWindow > 0 && Y < CenturyBase) Y += 100;
   }
@@ -612,23 +612,20 @@ TTimeSep ScanTimeSeparator(TScanner& Sc, const TFormatSettings& FS, const QStrin
   return Found;
 }
 
-// The decimals of a second at the scanner's place, up to 18 digits: the first
-// three as milliseconds (".5" is half a second), and all of them as the whole
-// number Fine of FineDigits digits.
-bool ScanSecondDecimals(TScanner& Sc, int& MS, std::uint64_t& Fine, int& FineDigits) {
+// The decimals of a second at the scanner's place, as many as are written:
+// the first three as milliseconds (".5" is half a second), and all of them as
+// the digits Fine.
+bool ScanSecondDecimals(TScanner& Sc, int& MS, QByteArray& Fine) {
   MS = 0;
-  Fine = 0;
-  FineDigits = 0;
+  Fine.clear();
   for (QChar C = Sc.Peek(); C.unicode() >= '0' && C.unicode() <= '9'; C = Sc.Peek()) {
-    if (FineDigits == 18) return false;
     const int D = C.unicode() - '0';
-    if (FineDigits < 3) MS = MS * 10 + D;
-    Fine = Fine * 10 + std::uint64_t(D);
-    ++FineDigits;
+    if (Fine.size() < 3) MS = MS * 10 + D;
+    Fine += char('0' + D);
     ++Sc.Pos;
   }
-  for (int Dg = FineDigits; Dg < 3; ++Dg) MS *= 10;
-  return FineDigits > 0;
+  for (qsizetype Dg = Fine.size(); Dg < 3; ++Dg) MS *= 10;
+  return !Fine.isEmpty();
 }
 
 // A time of day; Exact (with Fine set) when its seconds have decimals beyond
@@ -645,8 +642,7 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS, long do
     for (int I = 0; !More && I < Literals.size(); ++I) More = !Literals[I][0].isDigit() && Sc.Text(Literals[I]);
   }
   int H, N = 0, S = 0, MS = 0, Dg;
-  std::uint64_t Decimals = 0;
-  int DecimalDigits = 0;
+  QByteArray Decimals;
   if (!Sc.Number(H, Dg)) return false;
   bool HasMin = false;
   if (ScanTimeSeparator(Sc, FS, Literals) != tsNone) {
@@ -654,7 +650,7 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS, long do
     HasMin = true;
     if (TTimeSep Sep = ScanTimeSeparator(Sc, FS, Literals); Sep != tsNone) {
       if (Sc.Number(S, Dg)) {
-        if (Sc.Char(FS.DecimalSeparator) && !ScanSecondDecimals(Sc, MS, Decimals, DecimalDigits)) return false;
+        if (Sc.Char(FS.DecimalSeparator) && !ScanSecondDecimals(Sc, MS, Decimals)) return false;
         ScanTimeSeparator(Sc, FS, Literals);  // a closing literal ("秒")
       } else if (Sep == tsSeparator) {
         return false;  // "10:30:" lacks its seconds; a literal may close the minutes ("4분")
@@ -670,10 +666,14 @@ bool ScanTime(TScanner& Sc, TDateTime& Value, const TFormatSettings& FS, long do
   }
   if (H > 23 || N > 59 || S > 59) return false;
   if (!TryEncodeTime(Word(H), Word(N), Word(S), Word(MS), Value)) return false;
-  if (DecimalDigits > 3) {
-    long double Scale = 1;
-    for (int I = 0; I < DecimalDigits; ++I) Scale *= 10;
-    Exact = ((H * 60.0L + N) * 60.0L + S + (long double)Decimals / Scale) / SecsPerDay;
+  if (Decimals.size() > 3) {
+    // The seconds of the day with all their decimals, rounded once to the
+    // nearest long double: a time written with every decimal it holds reads
+    // as itself.
+    const QByteArray Secs = QByteArray::number((H * 60 + N) * 60 + S) + '.' + Decimals;
+    long double X = 0;
+    std::from_chars(Secs.constData(), Secs.constData() + Secs.size(), X);
+    Exact = X / SecsPerDay;
     Fine = true;
   }
   return true;

@@ -2,8 +2,10 @@
 // condition dialog, and the date periods, on the dictionary table.
 #include "GridFixture.h"
 
+#include "MemDataSet.h"
 #include "VelmCompGlobalCfg.h"
 #include "vDBGridFilter.h"
+#include "vdbtool.h"
 
 namespace vdbgrid_filter_test {
 using namespace vdbgridfilter;
@@ -77,6 +79,31 @@ TEST_F(ColumnFilter, CheckedValuesKeepExactlyTheirRows) {
     const String F = BuildCheckedFilter(Fld(C.Field), V, Checked);
     SCOPED_TRACE(F.toStdString());
     EXPECT_EQ(Kept(F), C.Ids);
+  }
+}
+
+// Checked currency amounts of more digits than a double holds keep exactly
+// their rows, not their neighbours', up to the largest and smallest amounts.
+TEST_F(ColumnFilter, CheckedCurrencyAmountsKeepExactlyTheirRows) {
+  TMemDataSet DS(nullptr);
+  DS.FieldDefs()->Add(QStringLiteral("TextID"), ftInteger);
+  DS.FieldDefs()->Add(QStringLiteral("Price"), ftCurrency);
+  DS.CreateDataSet();
+  const Int64 Units[] = {9007199254740992, 9007199254740993, 9007199254740994, INT64_MAX, INT64_MIN, 15000};
+  for (int I = 0; I < int(std::size(Units)); ++I) DS.AppendRecord({I + 1, Variant::FromCurrencyUnits(Units[I])});
+  TField* Price = DS.FieldByName(QStringLiteral("Price"));
+  TFilterValueList V;
+  EXPECT_TRUE(V.Scan(&DS, Price, Price));
+  ASSERT_EQ(V.Count(), int(std::size(Units)));  // one item a record, in their order
+  const struct {
+    std::vector<int> Checked;
+    QList<int> Ids;
+  } Cases[] = {{{1}, {2}}, {{1, 2}, {2, 3}}, {{0, 5}, {1, 6}}, {{3}, {4}}, {{4}, {5}}, {{3, 4}, {4, 5}}};
+  for (const auto& C : Cases) {
+    const String F = BuildCheckedFilter(Price, V, C.Checked);
+    SCOPED_TRACE(F.toStdString());
+    ASSERT_TRUE(ApplyDataSetFilter(&DS, F, false));
+    EXPECT_EQ(Ids(&DS), C.Ids);
   }
 }
 

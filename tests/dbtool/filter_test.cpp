@@ -26,6 +26,16 @@ protected:
     EXPECT_EQ(DialogRunner().EndScript(), 0) << "answers left unused";
     ToolTest::TearDown();
   }
+  // Filters DataSet by Field's value in the record whose field Key is Id: the
+  // filter keeps that record alone. Hands back the filter.
+  static String ExpectKeptAlone(TDataSet* DataSet, const char* Key, int Id, const char* Field) {
+    EXPECT_TRUE(ClearDataSetFilter(DataSet));
+    EXPECT_TRUE(DataSet->Locate(QString::fromLatin1(Key), Id));
+    EXPECT_TRUE(FilterByFieldValue(DataSet->FieldByName(QString::fromLatin1(Field)), 0));
+    EXPECT_EQ(DataSet->RecordCount(), 1) << DataSet->Filter().toStdString();
+    EXPECT_EQ(DataSet->FieldByName(QString::fromLatin1(Key))->AsInteger(), Id);
+    return DataSet->Filter();
+  }
   // Answers the next dialog with its first button and hands back its texts.
   void AnswerError(QStringList* Texts) {
     DialogRunner().Answer([Texts](TComponent* C) -> int {
@@ -267,6 +277,35 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDouble) {
   }
 }
 
+// Filtering by a record's currency amount keeps that record alone, in every
+// locale: the amount goes into the filter with all four decimals, as a number
+// with "." before them, and the filter reads it back exactly, also with more
+// digits than a double holds, up to the largest and smallest amounts.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryCurrencyAmount) {
+  const Int64 Units[] = {123456789012345,  123456789012346,  -999999999999999, 1,         0,
+                         9007199254740993, 9007199254740992, 9007199254740994, INT64_MAX, INT64_MIN,
+                         INT64_MAX - 1};
+  for (const char* Locale : DateTimeSampleLocales) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TMemDataSet DS(nullptr);
+    DS.FieldDefs()->Add("Id", ftInteger);
+    DS.FieldDefs()->Add("Price", ftCurrency);
+    DS.FieldDefs()->Add("Share", ftBCD, 4);
+    DS.CreateDataSet();
+    for (int I = 0; I < int(std::size(Units)); ++I)
+      DS.AppendRecord({I + 1, Variant::FromCurrencyUnits(Units[I]), Variant::FromCurrencyUnits(Units[I])});
+    for (const char* Field : {"Price", "Share"})
+      for (int I = 1; I <= int(std::size(Units)); ++I) {
+        SCOPED_TRACE(std::string(Locale) + " " + Field + " " + std::to_string(I));
+        const String Filter = ExpectKeptAlone(&DS, "Id", I, Field);
+        if (I == 1 && Field == std::string("Price")) {
+          EXPECT_EQ(Filter, QStringLiteral("(Price = 12345678901.2345)"));
+        }
+      }
+  }
+}
+
 // Filtering by a record's date-time keeps that record alone, in every locale:
 // the time of day goes into the filter with its milliseconds, and with more
 // decimals when it lies between them; midnight is written as the date alone.
@@ -290,6 +329,43 @@ TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryDateTime) {
       EXPECT_EQ(Q->FieldByName("TextID")->AsInteger(), I);
       if (std::string(Locale) == "de_DE" && I <= int(std::size(GermanTexts))) {
         EXPECT_EQ(Q->Filter(), QString::fromUtf8(GermanTexts[I - 1]));
+      }
+    }
+  }
+}
+
+// A time field keeps the record of each time of day alone, in every locale:
+// whole seconds and milliseconds are written as before; the time of day of a
+// date-time (its fraction, which holds the day's digits too) and a time just
+// before or after midnight take as many decimals of the second as they need.
+TEST_F(Filters, FilterByFieldValueKeepsTheRecordOfEveryTimeOfDay) {
+  const TDateTime Day = EncodeDate(2024, 3, 5), Ms = 1.0 / 86400000;
+  const struct {
+    TDateTime Value;
+    const char* German;  // the filter under de_DE; empty: not pinned
+  } Times[] = {
+      {EncodeTime(0, 0, 1, 0), "(At = '00:00:01')"},
+      {EncodeTime(12, 0, 0, 1), "(At = '12:00:00,001')"},
+      {0, "(At = '00:00:00')"},
+      {(Day + EncodeTime(0, 0, 1, 0)) - Day, ""},
+      {(Day + 0.3 * Ms) - Day, ""},
+      {0.3 * Ms, ""},
+      {1 - 0.3 * Ms, "(At = '23:59:59,9997')"},
+      {(Day + 1 - 0.3 * Ms) - Day, ""},
+  };
+  for (const char* Locale : DateTimeSampleLocales) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    TMemDataSet DS(nullptr);
+    DS.FieldDefs()->Add("Id", ftInteger);
+    DS.FieldDefs()->Add("At", ftTime);
+    DS.CreateDataSet();
+    for (int I = 0; I < int(std::size(Times)); ++I) DS.AppendRecord({I + 1, Variant::FromDateTime(Times[I].Value)});
+    for (int I = 1; I <= int(std::size(Times)); ++I) {
+      SCOPED_TRACE(std::string(Locale) + " " + std::to_string(I));
+      const String Filter = ExpectKeptAlone(&DS, "Id", I, "At");
+      if (std::string(Locale) == "de_DE" && *Times[I - 1].German) {
+        EXPECT_EQ(Filter, QString::fromUtf8(Times[I - 1].German));
       }
     }
   }

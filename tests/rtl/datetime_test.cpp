@@ -309,8 +309,9 @@ TEST(TimeParsing, TimesAndDateTimes) {
 }
 
 // Seconds with more decimals than milliseconds read as far as the double holds
-// them: a double stored between milliseconds has a text that reads as itself.
-// Up to three decimals read as before.
+// them: a double stored between milliseconds has a text that reads as itself,
+// however many decimals it takes (the time of day of a date-time just after
+// midnight, kept alone). Up to three decimals read as before.
 TEST(TimeParsing, SecondsWithMoreDecimalsThanMilliseconds) {
   TFormatSettings FS = Settings("dd.mm.yyyy", '.');
   FS.DecimalSeparator = u',';
@@ -336,7 +337,20 @@ TEST(TimeParsing, SecondsWithMoreDecimalsThanMilliseconds) {
   EXPECT_GT(V, EncodeTime(10, 30, 15, 123));
   EXPECT_LT(V, EncodeTime(10, 30, 15, 124));
   EXPECT_TRUE(TryStrToTime(QStringLiteral("10:30:15,123456789012345678"), V, FS));
-  EXPECT_FALSE(TryStrToTime(QStringLiteral("10:30:15,1234567890123456789"), V, FS));
+  ASSERT_TRUE(TryStrToTime(QStringLiteral("10:30:15,1234567890123456789"), V, FS));
+  EXPECT_NEAR(double((long double)V * SecsPerDay), 37815.1234567890123, 1e-9);
+  // 2^-37 of a day (the time of a day of 2024 one step after its midnight) is
+  // 0.000000628642737865447998046875 seconds; 21 decimals tell it from its
+  // neighbours, 18 do not.
+  const TDateTime Step = std::ldexp(1.0, -37);
+  for (const char* Text : {"00:00:00,000000628642737865447998046875", "00:00:00,000000628642737865448"}) {
+    ASSERT_TRUE(TryStrToTime(QString::fromLatin1(Text), V, FS)) << Text;
+    EXPECT_EQ(V, Step) << Text;
+  }
+  ASSERT_TRUE(TryStrToTime(QStringLiteral("00:00:00,000000628642737865"), V, FS));
+  EXPECT_NE(V, Step);
+  ASSERT_TRUE(TryStrToDateTime(QStringLiteral("05.03.2024 23:59:59,999999371357262134552001953125"), V, FS));
+  EXPECT_EQ(V, Day + 1 - Step);
   EXPECT_FALSE(TryStrToTime(QStringLiteral("10:30:15,"), V, FS));
 }
 

@@ -5,11 +5,13 @@
 #include "DBGrids.h"
 #include "SysUtils.h"
 #include "SysUtilsDecimal.h"
+#include "TextOut.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdlg.h"
 #include "vtool.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -442,55 +444,87 @@ String FloatToFilterText(Extended Value) {
 }
 
 String DateToFilterText(TDateTime Value) {
+  // The value's own day: a time just before midnight does not round it into the next.
+  const TDateTime Day = std::trunc(Value);
   const String& F = FilterCfg().DateFormat;
-  return F.isEmpty() ? DateToStr(Value) : FormatDateTime(F, Value);
+  return F.isEmpty() ? DateToStr(Day) : FormatDateTime(F, Day);
 }
 
 namespace {
 
-// The time of day of Value (its fraction's magnitude): hh:nn:ss with the
-// locale's time separator and, for Decimals above 0, that many decimals of
-// the second after its decimal separator. Empty when the seconds round up to
-// the next day.
-String TimeOfDayFilterText(TDateTime Value, int Decimals) {
-  long long Scale = 1;
-  for (int I = 0; I < Decimals; ++I) Scale *= 10;
-  // A double's fraction times 86400 is exact in a long double.
-  const long double Secs = (long double)std::fabs(Value - std::trunc(Value)) * SecsPerDay;
-  const long long Units = std::llround(Secs * Scale);
-  const long long Whole = Units / Scale;
-  if (Whole >= SecsPerDay) return String();
-  const QChar Sep = FormatSettings.TimeSeparator, Zero = QLatin1Char('0');
-  String S = QStringLiteral("%1%2%3%4%5")
-                 .arg(Whole / 3600, 2, 10, Zero)
-                 .arg(Sep)
-                 .arg(Whole / 60 % 60, 2, 10, Zero)
-                 .arg(Sep)
-                 .arg(Whole % 60, 2, 10, Zero);
-  if (Decimals > 0) S += FormatSettings.DecimalSeparator + QStringLiteral("%1").arg(Units % Scale, Decimals, 10, Zero);
-  return S;
+// The decimals of a second that write the time of day of every double
+// exactly: its fraction times 86400 has at most as many (the smallest double,
+// 2^-1074 days, is 675 x 2^-1067 seconds).
+constexpr int MaxTimeDecimals = 1067;
+
+// Secs (seconds of a day) rounded to the nearest number of Decimals decimals,
+// as to_chars writes it ("45296.125").
+QByteArray RoundedSeconds(long double Secs, int Decimals) {
+  QByteArray Fixed(Decimals + 8, Qt::Uninitialized);
+  const auto R = std::to_chars(Fixed.data(), Fixed.data() + Fixed.size(), Secs, std::chars_format::fixed, Decimals);
+  Fixed.truncate(R.ptr - Fixed.data());
+  return Fixed;
 }
 
-// A date (Kind ftDate), a time of day (ftTime) or a date and time as the
-// filter reads it back as Value itself: the date in the filter's date format
-// (alone at midnight), the time to the second, with milliseconds when it has
-// them, with as many decimals as it needs when it lies between them (a double
-// stored by another program).
-String DateTimeFilterText(TDateTime Value, TFieldType Kind) {
-  const String Day = Kind == ftTime ? String() : DateToFilterText(Value);
-  if (Kind == ftDate || (Kind != ftTime && Value == std::trunc(Value))) return Day;
-  const String Before = Day.isEmpty() ? String() : Day + u' ';
-  Word H = 0, N = 0, S = 0, MS = 0;
-  DecodeTime(Value, H, N, S, MS);
-  const TDateTime Whole = std::trunc(Value), Time = EncodeTime(H, N, S, MS);
-  const String ToTheMillisecond = Before + TimeOfDayFilterText(Value, MS == 0 ? 0 : 3);
-  if ((Whole < 0 ? Whole - Time : Whole + Time) == Value) return ToTheMillisecond;
-  for (int Decimals = 4; Decimals <= 12; ++Decimals) {
-    const String Text = TimeOfDayFilterText(Value, Decimals);
-    TDateTime Back = 0;
-    if (!Text.isEmpty() && TryStrToDateTime(Before + Text, Back, FormatSettings) && Back == Value) return Before + Text;
+// Before, then the time of day that the seconds of a day Fixed ("45296.125")
+// write: hh:nn:ss with the locale's time separator, the decimals after its
+// decimal separator. Empty when they make a whole day (rounded up to midnight).
+String TimeOfDayFilterText(const String& Before, const QByteArray& Fixed) {
+  const qsizetype Dot = Fixed.indexOf('.');
+  const int Whole = Fixed.left(Dot < 0 ? Fixed.size() : Dot).toInt();
+  if (Whole >= SecsPerDay) return String();
+  const QChar Sep = FormatSettings.TimeSeparator;
+  TTextOut R;
+  R.Add(Before);
+  R.AddNumber(Whole / 3600, 2);
+  R.Add(Sep);
+  R.AddNumber(Whole / 60 % 60, 2);
+  R.Add(Sep);
+  R.AddNumber(Whole % 60, 2);
+  if (Dot >= 0) {
+    R.Add(FormatSettings.DecimalSeparator);
+    R.AddDigits(Fixed.constData() + Dot + 1, Fixed.size() - Dot - 1);
   }
-  return ToTheMillisecond;
+  return R.Text();
+}
+
+// The value of a date field (ftDate), a time field (ftTime) or a date-time
+// field as the field reads it back as Value itself: the date of its day in the
+// filter's date format (alone at midnight), then the time of day to the
+// second, with the fewest decimals of the second that read back as Value
+// (three for milliseconds, more between them), never rounded up into the
+// next day.
+String DateTimeFilterText(const TField* Field, TDateTime Value) {
+  const TFieldType Kind = Field->DataType();
+  const TDateTime Whole = std::trunc(Value);
+  const String Day = Kind == ftTime ? String() : DateToFilterText(Whole);
+  if (Kind == ftDate || (Kind != ftTime && Value == Whole)) return Day;
+  const String Before = Day.isEmpty() ? String() : Day + u' ';
+  // The time of day (the fraction's magnitude) in seconds: a double's fraction
+  // times 86400 is exact in a long double (53 + 10 bits), and so are the
+  // decimals to_chars writes of it.
+  const long double Secs = (long double)std::fabs(Value - Whole) * SecsPerDay;
+  // Decimals that leave the seconds further from Secs than two steps of the
+  // double read back as another double: they are not tried.
+  const double Magnitude = std::fabs(Value);
+  const long double Near = 2.0L * (std::nextafter(Magnitude, HUGE_VAL) - Magnitude) * SecsPerDay;
+  auto Decimals = [](int D) { return D == 1 || D == 2 ? 3 : D; };  // milliseconds have three digits
+  long double Scale = 1;  // 10^D
+  for (int D = 0; D <= MaxTimeDecimals; D = Decimals(D + 1), Scale = std::pow(10.0L, D)) {
+    const long double Scaled = Secs * Scale;
+    if (std::fabs(std::nearbyint(Scaled) - Scaled) / Scale > Near) continue;
+    const String Text = TimeOfDayFilterText(Before, RoundedSeconds(Secs, D));
+    if (Text.isEmpty()) continue;
+    try {
+      if (Field->TextValue(Text, TTextNotation::Any).AsDateTime() == Value) return Text;
+    } catch (const Exception&) {
+      break;  // the locale's texts do not read back at all: no more decimals will
+    }
+  }
+  // What the locale does not read back: the time to the second, or with the
+  // fewest decimals that do not make it the next midnight.
+  for (int D = 0;; D = Decimals(D + 1))
+    if (const String Text = TimeOfDayFilterText(Before, RoundedSeconds(Secs, D)); !Text.isEmpty()) return Text;
 }
 
 }  // namespace
@@ -498,7 +532,7 @@ String DateTimeFilterText(TDateTime Value, TFieldType Kind) {
 String FieldValueFilterText(TField* Field) {
   if (!Field || Field->IsNull()) return String();
   if (Field->DataType() == ftBoolean) return FilterCfg().BooleanString[Field->AsBoolean() ? 1 : 0];
-  if (dynamic_cast<TDateTimeField*>(Field)) return DateTimeFilterText(Field->AsDateTime(), Field->DataType());
+  if (dynamic_cast<TDateTimeField*>(Field)) return DateTimeFilterText(Field, Field->AsDateTime());
   if (dynamic_cast<TNumericField*>(Field)) {
     // The value itself, not the text of the field's format. A double with
     // every digit it holds: its 15-digit text ("0.3" for 0.30000000000000004)

@@ -147,10 +147,11 @@ String FloatToFilterText(Extended Value);
 // text a filter built of it reads back as the value itself. Numbers in the
 // user's locale with every digit they hold (not in the field's format);
 // booleans as the configured BooleanString; dates by DateToFilterText, with
-// the time of a date-time (to the second, with its milliseconds, or with
-// more decimals when it lies between them); empty for null.
+// the time of a date-time (to the second, with its milliseconds, or with as
+// many decimals as it takes when it lies between them); empty for null.
 String FieldValueFilterText(TField* Field);
-// The date in the configured filter date format, else the short date format.
+// The date of Value's own day (its time never rounds it into the next) in the
+// configured filter date format, else the short date format.
 String DateToFilterText(TDateTime Value);
 // "(" Name " " Op " " Quote Value Quote ")".
 String BuildCondition(const String& Name, const String& Op, const String& Value, const String& Quote);
