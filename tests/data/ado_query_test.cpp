@@ -715,11 +715,14 @@ TEST_F(AdoQuery, StoredYesNoTextsReadTheSameForEveryUser) {
 namespace {
 
 // Goods whose amount is the price where one is known, else the quantity: a
-// whole number on one row, a real on the next.
+// whole number on one row, a real on the next. Parts with a quantity or a
+// picture.
 const char* const kGoods = R"(
 CREATE TABLE Goods(Name TEXT(10) PRIMARY KEY, Qty LONG, Price DOUBLE);
 INSERT INTO Goods VALUES ('A', 10, NULL), ('B', 9, 10.25), ('C', 100, 3), ('D', NULL, NULL);
 CREATE VIEW qGoods AS SELECT Name, Qty, Price, coalesce(Price, Qty) AS Amount FROM Goods;
+CREATE TABLE Parts(ID INTEGER PRIMARY KEY, Qty LONG, Picture OLEOBJECT);
+INSERT INTO Parts VALUES (1, 7, NULL), (2, NULL, x'3132'), (3, NULL, x'00ff'), (4, NULL, x'37');
 )";
 
 // Every row of the open query, its fields' texts in the C notation.
@@ -731,39 +734,70 @@ QStringList RowsOf(TDataSet* D) {
   return L;
 }
 
+// Every row of the open query, each value as a literal writes it: NULL, a
+// number in the C notation, a text in quotes, bytes as x'..'. A number and
+// its text, or bytes and their text, so tell apart.
+QStringList ValuesOf(TDataSet* D) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
+  QStringList L;
+  for (D->First(); !D->Eof(); D->Next()) {
+    QStringList Cells;
+    for (TField* F : *D->Fields()) {
+      const Variant V = F->Value();
+      Cells << (V.IsClear()    ? QStringLiteral("NULL")
+                : V.IsString() ? u'\'' + V.AsString() + u'\''
+                : V.IsBytes()  ? QStringLiteral("x'%1'").arg(QString::fromLatin1(V.AsBytes().toHex()))
+                               : F->AsString());
+    }
+    L << Cells.join(QLatin1Char('|'));
+  }
+  FormatSettings = Saved;
+  return L;
+}
+
 }  // namespace
 
 // A column the statement computes, declaring no kind, is of a kind that holds
 // every value the engine gives in it, whatever its first row: a real anywhere
 // makes it a real column, a whole number beyond 32 bits a large one; whole
-// numbers alone stay an integer column, and a text or a null first makes it a
-// long text. Declared columns keep their declared kinds.
+// numbers alone stay an integer column, texts alone a long text, blobs alone a
+// blob column, and a text or a null first makes it a long text. Every value
+// shows. Declared columns keep their declared kinds.
 TEST_F(AdoQuery, ComputedColumnsHoldEveryValueTheEngineGives) {
   Con->Execute(QString::fromUtf8(kGoods));
   const struct {
     const char* Sql;
     QStringList Rows;
-    std::vector<TFieldType> Kinds;  // of the fields after Name
+    std::vector<TFieldType> Kinds;  // of the fields after the first
   } Cases[] = {
-      {"SELECT Name, Qty / 3 FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"A|3", "B|3", "C|33"}, {ftInteger}},
-      {"SELECT Name, Qty, Price FROM Goods WHERE Qty > 9 ORDER BY Name", {"A|10|<null>", "C|100|3"},
+      {"SELECT Name, Qty / 3 FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"'A'|3", "'B'|3", "'C'|33"}, {ftInteger}},
+      {"SELECT Name, Qty, Price FROM Goods WHERE Qty > 9 ORDER BY Name", {"'A'|10|NULL", "'C'|100|3"},
        {ftInteger, ftFloat}},
+      // a null after the numbers
+      {"SELECT Name, Qty * 2 AS X FROM Goods ORDER BY Name", {"'A'|20", "'B'|18", "'C'|200", "'D'|NULL"}, {ftInteger}},
+      {"SELECT Name, Price / 2 FROM Goods ORDER BY Price DESC", {"'B'|5.125", "'C'|1.5", "'A'|NULL", "'D'|NULL"},
+       {ftFloat}},
       {"SELECT Name, CASE WHEN Qty < 50 THEN 'few' ELSE Qty END FROM Goods WHERE Qty IS NOT NULL ORDER BY Name",
-       {"A|few", "B|few", "C|100"}, {ftWideMemo}},
-      {"SELECT Name, Price * 2 FROM Goods ORDER BY Name", {"A|<null>", "B|20.5", "C|6", "D|<null>"}, {ftWideMemo}},
+       {"'A'|'few'", "'B'|'few'", "'C'|100"}, {ftWideMemo}},
+      {"SELECT Name, Price * 2 FROM Goods ORDER BY Name", {"'A'|NULL", "'B'|20.5", "'C'|6", "'D'|NULL"}, {ftWideMemo}},
       // the first value whole, a real after it; and the same rows the other way round
-      {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"A|10", "B|10.25", "C|3"},
-       {ftFloat}},
+      {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name",
+       {"'A'|10", "'B'|10.25", "'C'|3"}, {ftFloat}},
       {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name DESC",
-       {"C|3", "B|10.25", "A|10"}, {ftFloat}},
-      {"SELECT Name, Amount / 4 FROM qGoods WHERE Qty IS NOT NULL ORDER BY Qty DESC", {"C|0.75", "A|2", "B|2.5625"},
-       {ftFloat}},
+       {"'C'|3", "'B'|10.25", "'A'|10"}, {ftFloat}},
+      {"SELECT Name, Amount / 4 FROM qGoods WHERE Qty IS NOT NULL ORDER BY Qty DESC",
+       {"'C'|0.75", "'A'|2", "'B'|2.5625"}, {ftFloat}},
       {"SELECT Name, Qty * Qty * Qty * 10000 FROM Goods WHERE Qty IS NOT NULL ORDER BY Qty",
-       {"B|7290000", "A|10000000", "C|10000000000"}, {ftLargeint}},
+       {"'B'|7290000", "'A'|10000000", "'C'|10000000000"}, {ftLargeint}},
       // a real column's whole number beyond a double's digits keeps them
       {"SELECT Name, CASE Name WHEN 'A' THEN 1 WHEN 'B' THEN Price ELSE 9007199254740993 END FROM Goods "
        "WHERE Qty IS NOT NULL ORDER BY Name",
-       {"A|1", "B|10.25", "C|9007199254740993"}, {ftFloat}},
+       {"'A'|1", "'B'|10.25", "'C'|9007199254740993"}, {ftFloat}},
+      // texts alone, blobs alone
+      {"SELECT Name, Name || '!' FROM Goods WHERE Qty > 9 ORDER BY Name", {"'A'|'A!'", "'C'|'C!'"}, {ftWideMemo}},
+      {"SELECT ID, +Picture FROM Parts WHERE Picture IS NOT NULL ORDER BY ID", {"2|x'3132'", "3|x'00ff'", "4|x'37'"},
+       {ftBlob}},
   };
   for (const char* Locale : {"C", "de_DE"}) {
     const TUserLocale User(Locale);
@@ -772,8 +806,10 @@ TEST_F(AdoQuery, ComputedColumnsHoldEveryValueTheEngineGives) {
       SCOPED_TRACE(std::string(Locale) + " " + K.Sql);
       TADOQuery* G = NewQuery(K.Sql);
       G->Open();
-      EXPECT_EQ(RowsOf(G), K.Rows);
+      EXPECT_EQ(ValuesOf(G), K.Rows);
       for (size_t I = 0; I < K.Kinds.size(); ++I) EXPECT_EQ(G->Fields()->Fields(int(I) + 1)->DataType(), K.Kinds[I]);
+      for (G->First(); !G->Eof(); G->Next())
+        for (TField* F : *G->Fields()) EXPECT_NO_THROW(F->DisplayText()) << F->FieldName().toStdString() << " " << G->RecNo();
       G->Free();
     }
   }
