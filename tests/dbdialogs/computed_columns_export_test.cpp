@@ -73,6 +73,13 @@ TEST_F(ComputedColumnsExport, EveryFileHoldsEachValueAsItsFieldShowsIt) {
        {"ID;Twice;Half;Big", "1;10;1.25;5000000000", "2;14;;7000000000", "3;;5;"},
        {"1", "10", "1.25", "5000000000", "2", "14", "7000000000", "3", "5"},
        {"1:n|10:n|1.25:n|5000000000:n", "2:n|14:n|-|7000000000:n", "3:n|-|5:n|-"}},
+      // whole numbers with a null before them; a real and a text, a blob and
+      // a number: texts of each value as the engine writes it
+      {"SELECT ID, Qty * 2 AS Twice, coalesce(Price, 'none') AS Priced, coalesce(Picture, Qty) AS Stuff FROM Stock "
+       "ORDER BY ID DESC",
+       {"ID;Twice;Priced;Stuff", "3;;10.0;", "2;14;none;12", "1;10;2.5;5"},
+       {"3", "\"10.0\"", "2", "14", "\"none\"", "\"12\"", "1", "10", "\"2.5\"", "\"5\""},
+       {"3:n|-|10.0:s|-", "2:n|14:n|none:s|12:s", "1:n|10:n|2.5:s|5:s"}},
   };
   const bool Python = QFile::exists(QStringLiteral("/usr/bin/python3"));
   for (const TQueryCase& K : Cases) {
