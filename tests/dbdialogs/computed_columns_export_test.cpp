@@ -17,13 +17,15 @@ INSERT INTO Stock VALUES (1, 5, 2.5, NULL), (2, 7, NULL, x'3132'), (3, NULL, 10,
 )";
 
 // A statement and its rows in each file: the text export's delimited lines,
-// the SYLK file's values (its "C;K" records) and the
-// workbook's cells below the titles (value and openpyxl's type, row by row).
+// the SYLK file's values (its "C;K" records) and the workbook's cells below
+// the titles (value and openpyxl's type, row by row). With Change, the
+// statement runs on the database after the open, and the query is requeried.
 struct TQueryCase {
   const char* Sql;
   QStringList Lines;
   QStringList SylkValues;
   QStringList Cells;
+  const char* Change = nullptr;
 };
 
 // The cells of the first sheet from its second row, each as its value and
@@ -80,6 +82,12 @@ TEST_F(ComputedColumnsExport, EveryFileHoldsEachValueAsItsFieldShowsIt) {
        {"ID;Twice;Priced;Stuff", "3;;10.0;", "2;14;none;12", "1;10;2.5;5"},
        {"3", "\"10.0\"", "2", "14", "\"none\"", "\"12\"", "1", "10", "\"2.5\"", "\"5\""},
        {"3:n|-|10.0:s|-", "2:n|14:n|none:s|12:s", "1:n|10:n|2.5:s|5:s"}},
+      // a real column at the open, a text at the requery
+      {"SELECT ID, CASE WHEN Price IS NULL THEN 'n/a' ELSE Price END AS P FROM Stock WHERE ID = 1",
+       {"ID;P", "1;n/a"},
+       {"1", "\"n/a\""},
+       {"1:n|n/a:s"},
+       "UPDATE Stock SET Price = NULL WHERE ID = 1"},
   };
   const bool Python = QFile::exists(QStringLiteral("/usr/bin/python3"));
   for (const TQueryCase& K : Cases) {
@@ -88,6 +96,10 @@ TEST_F(ComputedColumnsExport, EveryFileHoldsEachValueAsItsFieldShowsIt) {
     Q.SetConnection(Con);
     Q.SQL()->SetText(QString::fromUtf8(K.Sql));
     Q.Open();
+    if (K.Change) {
+      Con->Execute(QString::fromUtf8(K.Change));
+      Q.Requery();
+    }
 
     TTXTExport Text(nullptr);
     Text.SetActionAfter(aaNone);
