@@ -3,8 +3,10 @@
 #include "ADODB.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <malloc.h>
 #include <sqlite3.h>
 
@@ -47,6 +49,21 @@ String DatabaseOf(int Rows) {
 }
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// The process's resident memory: now (VmRSS) or its peak since the last
+// ResetPeakRss (VmHWM), in megabytes.
+double RssMB(const char* Key) {
+  QFile F(QStringLiteral("/proc/self/status"));
+  if (!F.open(QIODevice::ReadOnly)) return 0;
+  for (QByteArray Line; !(Line = F.readLine()).isEmpty();)
+    if (Line.startsWith(Key))
+      return Line.mid(qsizetype(strlen(Key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  return 0;
+}
+void ResetPeakRss() {
+  QFile F(QStringLiteral("/proc/self/clear_refs"));
+  if (F.open(QIODevice::WriteOnly)) F.write("5");
+}
 
 // ---- Posting ----------------------------------------------------------------------
 
@@ -122,11 +139,19 @@ void BM_BareStepLoop(benchmark::State& State) {
 }
 BENCHMARK(BM_BareStepLoop)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Opening the rows, with the heap the open dataset holds (heap_MB), the
+// process's peak resident memory during the open (peak_MB) and its resident
+// memory once the dataset is open (rss_MB).
 void OpenQueryOf(benchmark::State& State, const char* Sql) {
   const String File = DatabaseOf(int(State.range(0)));
   TADOConnection* Con = NewConnection(File, false);
   size_t Memory = 0;
+  double Peak = 0, Held = 0;
   for (auto _ : State) {
+    State.PauseTiming();
+    malloc_trim(0);
+    ResetPeakRss();
+    State.ResumeTiming();
     const size_t Before = HeapInUse();
     auto* Q = new TADOQuery(nullptr);
     Q->SetConnection(Con);
@@ -135,18 +160,27 @@ void OpenQueryOf(benchmark::State& State, const char* Sql) {
     Memory = HeapInUse() - Before;
     benchmark::DoNotOptimize(Q->RecordCount());
     State.PauseTiming();
+    Peak = RssMB("VmHWM:");
+    Held = RssMB("VmRSS:");
     Q->Free();
     State.ResumeTiming();
   }
   Con->Free();
   State.counters["heap_MB"] = double(Memory) / 1e6;
+  State.counters["peak_MB"] = Peak;
+  State.counters["rss_MB"] = Held;
   State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
 void BM_OpenQuery(benchmark::State& State) { OpenQueryOf(State, "SELECT * FROM Data ORDER BY ID"); }
 BENCHMARK(BM_OpenQuery)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same rows with a computed column, whose kind the rows' values decide.
+// The same rows with a computed column, whose kind the rows' values decide:
+// the rows read to learn it are the rows the dataset keeps, held once, so
+// the open takes the memory of BM_OpenQuery and the column's values. One run
+// (peak_MB, rss_MB the same): 1M rows 280 MB against BM_OpenQuery's 261 MB
+// (357 MB when the rows read ahead were held a second time, until the
+// dataset had copied them); 5M rows 1,332 MB against 1,250 MB (1,731 MB).
 void BM_OpenQueryWithExpression(benchmark::State& State) {
   OpenQueryOf(State, "SELECT *, ID % 7 AS Seventh FROM Data ORDER BY ID");
 }

@@ -1267,74 +1267,59 @@ Variant WholeValue(sqlite3_int64 X) {
   return X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
 }
 
-// A whole number that a double holds exactly.
-bool DoubleHolds(sqlite3_int64 X) {
+// A whole number in a real column: the real, or the whole number itself
+// beyond a double's digits.
+Variant RealColumnWhole(sqlite3_int64 X) {
   const double D = double(X);
-  return D >= -0x1p63 && D < 0x1p63 && sqlite3_int64(D) == X;
+  const bool Held = D >= -0x1p63 && D < 0x1p63 && sqlite3_int64(D) == X;
+  return Held ? Variant(D) : Variant(static_cast<long long>(X));
 }
 
 // The kind of a column of no declared kind, from every value the statement
-// gives in it: the kind of the first value (none for a text or a null: a long
-// text), widened so that each later number keeps its value: a real anywhere
-// makes whole numbers Float, a whole number beyond 32 bits makes them Largeint.
+// gives in it, a null deciding nothing. Numbers alone make the widest number
+// kind among them: whole numbers an integer column (a large one when one is
+// beyond 32 bits), a real among them a real column. Texts alone make a long
+// text, blobs alone a blob column. A text or a blob among values of another
+// kind makes a text column, which reads each value as the engine writes it
+// (a blob as its bytes): no value is converted into another kind. Without a
+// value the kind stays unknown (a long text).
 class TKindOfValues {
 public:
   void See(sqlite3_value* Cell) {
-    const int Type = sqlite3_value_type(Cell);
-    if (!FSeen) FFirst = Type;
-    FSeen = true;
-    if (Type == SQLITE_FLOAT) FAnyReal = true;
-    if (Type == SQLITE_INTEGER) {
-      const sqlite3_int64 X = sqlite3_value_int64(Cell);
-      FAnyLarge = FAnyLarge || X != sqlite3_int64(int(X));
+    switch (sqlite3_value_type(Cell)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 X = sqlite3_value_int64(Cell);
+        FWhole = true;
+        FLarge = FLarge || X != sqlite3_int64(int(X));
+        break;
+      }
+      case SQLITE_FLOAT: FReal = true; break;
+      case SQLITE_TEXT: FText = true; break;
+      case SQLITE_BLOB: FBlob = true; break;
+      default: break;
     }
   }
-  TAccessColumnKind Kind() const {
+  TAccessColumnType Type() const {
     using enum TAccessColumnKind;
-    switch (FFirst) {
-      case SQLITE_INTEGER: return FAnyReal ? Float : FAnyLarge ? Largeint : Integer;
-      case SQLITE_FLOAT: return Float;
-      case SQLITE_BLOB: return Blob;
-      default: return Unknown;
-    }
+    const bool Numbers = FWhole || FReal;
+    if (int(Numbers) + int(FText) + int(FBlob) > 1) return {WideString, 255};
+    if (FBlob) return {Blob, 0};
+    if (FReal) return {Float, 0};
+    if (FWhole) return {FLarge ? Largeint : Integer, 0};
+    return {Unknown, 0};
   }
 
 private:
-  bool FSeen = false;
-  int FFirst = SQLITE_NULL;
-  bool FAnyReal = false;
-  bool FAnyLarge = false;
+  bool FWhole = false, FLarge = false, FReal = false, FText = false, FBlob = false;
 };
 
 }  // namespace
 
-// The rows of a statement read whole before the kinds of its columns of no
-// declared kind are known: the other columns read already, the engine's
-// values of those columns waiting for their kinds.
+// The rows of a statement read whole to learn the kinds of its columns of no
+// declared kind, each as the dataset keeps its rows, for InternalOpenRows to
+// take over.
 struct TCustomADODataSet::TReadAhead {
-  struct TFreeValue {
-    void operator()(sqlite3_value* V) const { sqlite3_value_free(V); }
-  };
-  // Rows in blocks, each twice the size of the one before up to a limit: few
-  // rows take little room, many are not moved as they come.
-  struct TBlock {
-    std::unique_ptr<Variant[]> Values;
-    size_t Rows = 0;
-    size_t Capacity = 0;
-  };
-  explicit TReadAhead(size_t Columns) : N(Columns) {}
-  Variant* AddRow() {
-    if (Blocks.empty() || Blocks.back().Rows == Blocks.back().Capacity) {
-      const size_t Capacity = Blocks.empty() ? 16 : std::min<size_t>(Blocks.back().Capacity * 2, 4096);
-      Blocks.push_back({std::unique_ptr<Variant[]>(new Variant[Capacity * N]), 0, Capacity});
-    }
-    TBlock& B = Blocks.back();
-    return B.Values.get() + B.Rows++ * N;
-  }
-  const size_t N;         // columns
-  std::vector<int> Open;  // the columns of no declared kind
-  std::vector<TBlock> Blocks;                                     // the rows, every column
-  std::vector<std::unique_ptr<sqlite3_value, TFreeValue>> Cells;  // row after row, the Open columns
+  std::vector<std::unique_ptr<Variant[]>> Rows;
 };
 
 void TCustomADODataSet::InternalInitFieldDefs() {
@@ -1344,7 +1329,7 @@ void TCustomADODataSet::InternalInitFieldDefs() {
   std::vector<int> Open;
   for (int I = 0; I < int(FColumns.size()); ++I)
     if (FColumns[size_t(I)].Kind == TAccessColumnKind::Unknown) Open.push_back(I);
-  if (!Open.empty()) ReadAheadForKinds(std::move(Open));
+  if (!Open.empty()) ReadAheadForKinds(Open);
   TFieldDefs* Defs = FieldDefs();
   Defs->Clear();
   QStringList Names;
@@ -1361,40 +1346,41 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 }
 
 // Runs the pending statement to its end, so that each column of no declared
-// kind (Open) takes the kind that holds all its values (TKindOfValues); the
-// rows wait in FReadAhead for InternalOpenRows, which does not run the
-// statement again.
-void TCustomADODataSet::ReadAheadForKinds(std::vector<int> Open) {
+// kind (Open) takes the kind that holds all its values (TKindOfValues). The
+// rows are read once, as the dataset keeps them: the open columns as a column
+// of no kind reads a value (as the engine gives it), settled in place once
+// their kinds are known. They wait in FReadAhead for InternalOpenRows, which
+// does not run the statement again.
+void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
   sqlite3_stmt* Stmt = FPending.Get();
   const size_t N = FColumns.size();
-  auto Ahead = std::make_unique<TReadAhead>(N);
+  auto Ahead = std::make_unique<TReadAhead>();
   std::vector<TKindOfValues> Kinds(Open.size());
   int Rc;
   while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
-    Variant* Row = Ahead->AddRow();
-    for (size_t I = 0, K = 0; I < N; ++I) {
-      sqlite3_value* Cell = sqlite3_column_value(Stmt, int(I));
-      if (K < Open.size() && size_t(Open[K]) == I) {
-        Kinds[K++].See(Cell);
-        sqlite3_value* Copy = sqlite3_value_dup(Cell);
-        if (!Copy) throw std::bad_alloc();
-        Ahead->Cells.emplace_back(Copy);
-      } else {
-        Row[I] = ReadValue(Cell, int(I));
-      }
-    }
+    std::unique_ptr<Variant[]> Row(new Variant[N]);
+    for (size_t K = 0; K < Open.size(); ++K) Kinds[K].See(sqlite3_column_value(Stmt, Open[K]));
+    ReadRow(Stmt, Row.get());
+    Ahead->Rows.push_back(std::move(Row));
   }
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
-  for (size_t K = 0; K < Open.size(); ++K) FColumns[size_t(Open[K])].Kind = Kinds[K].Kind();
-  Ahead->Open = std::move(Open);
+  for (size_t K = 0; K < Open.size(); ++K) {
+    TColumn& C = FColumns[size_t(Open[K])];
+    const TAccessColumnType T = Kinds[K].Type();
+    C.Kind = T.Kind;
+    C.Size = T.Size;
+    for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) SettleValue(Row[size_t(Open[K])], Open[K]);
+  }
   FPending = TSqliteStatement();
   FReadAhead = std::move(Ahead);
 }
 
 // A value the engine gives in column I, read as the column's kind reads it. A
-// value that kind cannot hold stays what it is: a text in a number or date
-// column its text, a fraction in a whole-number column its real, a whole
-// number beyond a double's digits in a real column that whole number.
+// value that kind cannot hold stays what it is: a text or a blob in a number
+// column its text or bytes, a text in a date column its text, a fraction in a
+// whole-number column its real, a whole number beyond a double's digits in a
+// real column that whole number. A text column reads a number as the engine
+// writes it (TextOfReal for a real).
 Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
   using K = TAccessColumnKind;
   const int Type = sqlite3_value_type(Cell);
@@ -1403,26 +1389,27 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
     const void* B = sqlite3_value_blob(Cell);
     return QByteArray(static_cast<const char*>(B), sqlite3_value_bytes(Cell));
   };
-  switch (FColumns[size_t(I)].Kind) {
+  const K Kind = FColumns[size_t(I)].Kind;
+  const bool Number = Kind == K::AutoInc || Kind == K::Integer || Kind == K::Smallint || Kind == K::Largeint ||
+                      Kind == K::Float || Kind == K::BCD || Kind == K::Currency;
+  if (Number && Type == SQLITE_TEXT) return Variant(CellText(Cell));
+  if (Number && Type == SQLITE_BLOB) return Variant(Bytes());
+  switch (Kind) {
     case K::Boolean:
       return Variant(Type == SQLITE_TEXT ? TextIsTrue(CellText(Cell)) : sqlite3_value_double(Cell) != 0);
     case K::AutoInc:
     case K::Integer:
     case K::Smallint:
     case K::Largeint: {
-      if (Type == SQLITE_TEXT) return Variant(CellText(Cell));
       if (Type == SQLITE_FLOAT) return Variant(sqlite3_value_double(Cell));
       const sqlite3_int64 X = sqlite3_value_int64(Cell);
-      return FColumns[size_t(I)].Kind == K::Largeint ? Variant(static_cast<long long>(X)) : WholeValue(X);
+      return Kind == K::Largeint ? Variant(static_cast<long long>(X)) : WholeValue(X);
     }
     case K::Float:
     case K::BCD:
-      if (Type == SQLITE_TEXT) return Variant(CellText(Cell));
-      if (Type == SQLITE_INTEGER && !DoubleHolds(sqlite3_value_int64(Cell)))
-        return Variant(static_cast<long long>(sqlite3_value_int64(Cell)));
+      if (Type == SQLITE_INTEGER) return RealColumnWhole(sqlite3_value_int64(Cell));
       return Variant(sqlite3_value_double(Cell));
-    case K::Currency:
-      return Type == SQLITE_TEXT ? Variant(CellText(Cell)) : CurrencyColumnValue(sqlite3_value_double(Cell));
+    case K::Currency: return CurrencyColumnValue(sqlite3_value_double(Cell));
     case K::DateTime:
       if (Type == SQLITE_TEXT) {
         bool Ok = false;
@@ -1439,14 +1426,41 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
     default: break;
   }
   if (Type == SQLITE_BLOB) return Variant(Bytes());
-  // an outside source's number in a column of texts (a UNION with a text
-  // column): as its source wrote it
-  if (Type == SQLITE_FLOAT && FConnection->IsOutsideSource()) {
-    const QByteArrayView T = SourceTextOfEngineReal(
-        QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(Cell)), sqlite3_value_bytes(Cell)));
-    return Variant(String::fromLatin1(T));
+  if (Type == SQLITE_FLOAT) {
+    const char* T = reinterpret_cast<const char*>(sqlite3_value_text(Cell));
+    return TextOfReal(QByteArrayView(T, sqlite3_value_bytes(Cell)));
   }
   return Variant(CellText(Cell));
+}
+
+// A real in a text column as the engine writes it (EngineText); an outside
+// source's as its source wrote it.
+Variant TCustomADODataSet::TextOfReal(QByteArrayView EngineText) const {
+  if (FConnection && FConnection->IsOutsideSource())
+    return Variant(String::fromLatin1(SourceTextOfEngineReal(EngineText)));
+  return Variant(String::fromUtf8(EngineText));
+}
+
+// Makes V, which a column of no kind read (ReadValue with the kind unknown:
+// the engine's whole number, real, text or bytes), the value ReadValue gives
+// for the kind column I has now.
+void TCustomADODataSet::SettleValue(Variant& V, int I) const {
+  using K = TAccessColumnKind;
+  const bool Whole = V.IsOrdinal() && V.Type() != varBoolean;
+  switch (FColumns[size_t(I)].Kind) {
+    case K::Largeint:
+      if (Whole) V = Variant(static_cast<long long>(V.AsInt64()));
+      break;
+    case K::Float:
+      if (Whole) V = RealColumnWhole(V.AsInt64());
+      break;
+    case K::WideString:
+    case K::WideMemo:
+      if (Whole) V = Variant(QString::number(V.AsInt64()));
+      else if (V.IsFloat()) V = TextOfReal(EngineTextOfReal(V.AsDouble()).toUtf8());
+      break;
+    default: break;
+  }
 }
 
 void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
@@ -1455,23 +1469,12 @@ void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
 
 void TCustomADODataSet::InternalOpenRows() {
   if (FReadAhead) {
-    // the rows read while the kinds were decided, their open columns now read
+    // the rows read while the kinds were decided, taken over as they are
     const std::unique_ptr<TReadAhead> Ahead = std::move(FReadAhead);
-    const size_t N = FColumns.size();
-    if (N != size_t(FieldDefs()->Count()))
+    if (FColumns.size() != size_t(FieldDefs()->Count()))
       DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
-    auto Cell = Ahead->Cells.begin();
-    for (TReadAhead::TBlock& B : Ahead->Blocks) {
-      for (size_t R = 0; R < B.Rows; ++R) {
-        Variant* Row = B.Values.get() + R * N;
-        for (int I : Ahead->Open) {
-          Row[I] = ReadValue(Cell->get(), I);
-          (Cell++)->reset();
-        }
-        AddLoadedRow(Row);
-      }
-      B.Values.reset();
-    }
+    ReserveRows(int(Ahead->Rows.size()));
+    for (std::unique_ptr<Variant[]>& Row : Ahead->Rows) AddLoadedRow(std::move(Row));
     return;
   }
   TSqliteStatement Stmt = FPending ? std::move(FPending) : PrepareCommand();

@@ -14,9 +14,11 @@
 // - autonumber: INTEGER PRIMARY KEY AUTOINCREMENT.
 // - a view column computed by an expression declares its kind in the table
 //   _ColumnTypes(ObjectName, ColumnName, TypeName), e.g. ('qData',
-//   'ValueOriginal', 'TEXT(255)'); without it, it takes the kind of its first
-//   value (a long text when that is text or null), widened to hold every
-//   number of the column (a real anywhere makes it a real column).
+//   'ValueOriginal', 'TEXT(255)'); without it, the values the statement
+//   gives in it decide (nulls deciding nothing): numbers alone the widest
+//   number kind among them (a real anywhere makes it a real column), texts
+//   alone a long text, blobs alone a blob; a text or a blob among other
+//   values a text column showing each value as the engine writes it.
 #pragma once
 
 #include "ADOSupport.h"
@@ -417,8 +419,10 @@ private:
   void DescribeColumns(sqlite3_stmt* Stmt);
   void DescribeCompoundColumns(const QStringList& Arms);
   struct TReadAhead;
-  void ReadAheadForKinds(std::vector<int> Open);
+  void ReadAheadForKinds(const std::vector<int>& Open);
   Variant ReadValue(sqlite3_value* Cell, int Column) const;
+  Variant TextOfReal(QByteArrayView EngineText) const;
+  void SettleValue(Variant& Value, int Column) const;
   void ReadRow(sqlite3_stmt* Stmt, Variant* Values) const;
   void BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const;
   void CheckKey(const char* Action) const;

@@ -220,6 +220,31 @@ QByteArrayView SourceTextOfEngineReal(QByteArrayView EngineText) {
   return EngineText.endsWith(".0") ? EngineText.chopped(2) : EngineText;
 }
 
+String EngineTextOfReal(double X) {
+  struct TEngine {
+    sqlite3* Db = nullptr;
+    sqlite3_stmt* Stmt = nullptr;
+    TEngine() {
+      if (sqlite3_open_v2(":memory:", &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
+        sqlite3_prepare_v2(Db, "SELECT CAST(?1 AS TEXT)", -1, &Stmt, nullptr);
+    }
+    ~TEngine() {
+      sqlite3_finalize(Stmt);
+      sqlite3_close(Db);
+    }
+  };
+  thread_local TEngine Engine;
+  if (!Engine.Stmt) return String();
+  sqlite3_reset(Engine.Stmt);
+  sqlite3_bind_double(Engine.Stmt, 1, X);
+  String Text;
+  if (sqlite3_step(Engine.Stmt) == SQLITE_ROW)
+    Text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Engine.Stmt, 0)),
+                            sqlite3_column_bytes(Engine.Stmt, 0));
+  sqlite3_reset(Engine.Stmt);
+  return Text;
+}
+
 // ---- SQL scanning ----------------------------------------------------------
 
 namespace {

@@ -55,6 +55,13 @@ void RegisterAccessTextRules(sqlite3* Db, bool SourceReals = false);
 // engine writes it.
 QByteArrayView SourceTextOfEngineReal(QByteArrayView EngineText);
 
+// The text the database engine gives a double of a column as (CAST(x AS TEXT),
+// "||", LIKE, substr, the text a query reads): 15 significant digits, an
+// exponent for the very large and small ("0.3" for 0.30000000000000004,
+// "1.0e-22"), a whole number with ".0". Asked of the engine itself, so that it
+// agrees with every path a statement has to the text.
+String EngineTextOfReal(double X);
+
 // ---- Parameters in SQL text --------------------------------------------------
 
 // SQL text with its `:Name` parameters found: Sql holds "?N" in their place

@@ -350,12 +350,17 @@ void TDataSet::ReserveRows(int Count) {
 }
 
 void TDataSet::AddLoadedRow(Variant* Values) {
-  Impl& D = *FImpl;
-  const int N = D.NCols ? D.NCols : FFieldDefs->Count();
-  Variant* Row = new Variant[size_t(N)];
+  const int N = FImpl->NCols ? FImpl->NCols : FFieldDefs->Count();
+  std::unique_ptr<Variant[]> Row(new Variant[size_t(N)]);
   for (int I = 0; I < N; ++I) Row[I] = std::move(Values[I]);
+  AddLoadedRow(std::move(Row));
+}
+
+void TDataSet::AddLoadedRow(std::unique_ptr<Variant[]> Row) {
+  Impl& D = *FImpl;
   const int Id = int(D.Rows.size());
-  D.Rows.push_back(Row);
+  D.Rows.push_back(Row.get());
+  Row.release();
   D.Natural.push_back(Id);
   ++FLiveRows;
 }

@@ -744,6 +744,9 @@ protected:
   // Appends a loaded row; Values holds FieldDefs()->Count() values (moved from).
   void AddLoadedRow(Variant* Values);
   void AddLoadedRow(std::vector<Variant>&& Values);
+  // Appends a loaded row made as the store keeps its rows (FieldDefs()->Count()
+  // values), taking it over without a copy.
+  void AddLoadedRow(std::unique_ptr<Variant[]> Row);
   // Removes every row (without telling the row source).
   void ClearRows();
   // Drops all rows and loads them again (InternalCloseRows, InternalOpenRows),

@@ -410,7 +410,9 @@ QByteArray TField::AsBytes() const {
 
 void TField::SetAsBytes(const QByteArray& V) { SetAsVariant(Variant(V)); }
 
-String TField::FormatText(const Variant& V, bool DisplayText) const { return V.AsString(); }
+String TField::FormatText(const Variant& V, bool DisplayText) const {
+  return V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString();
+}
 
 String TField::ValueText(const Variant& V) const { return FormatText(V, false); }
 
@@ -481,7 +483,12 @@ void TNumericField::SetDisplayFormat(const String& V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
+// A value a number field holds that is no number: a text or bytes its
+// database column gave where a number was due. It is shown as its text.
+static bool HoldsNoNumber(const Variant& V) { return V.IsString() || V.IsBytes(); }
+
 String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
+  if (HoldsNoNumber(V)) return TField::FormatText(V, DisplayText);
   const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
   if (Fmt.isEmpty()) return ValueText(V);
   // a whole number with every digit, beyond the 15 a double shows
@@ -648,6 +655,7 @@ Variant TFloatField::Coerce(const Variant& V, TTextNotation N) const {
 }
 
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
+  if (HoldsNoNumber(V)) return TField::FormatText(V, DisplayText);
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   if (DataType() == ftCurrency) {
     const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
@@ -688,6 +696,7 @@ bool HoldsCurrencyUnits(const TField* F) {
 }
 
 String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
+  if (HoldsNoNumber(V)) return TField::FormatText(V, DisplayText);
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
   if (V.Type() == varCurrency) return CurrencyUnitsText(V.AsCurrencyUnits(), Fmt, Form);
@@ -968,7 +977,7 @@ Variant TMemoField::Coerce(const Variant& V, TTextNotation) const {
 String TMemoField::FormatText(const Variant& V, bool DisplayText) const {
   if (DisplayText) return DataType() == ftWideMemo ? QStringLiteral("(WIDEMEMO)") : QStringLiteral("(MEMO)");
   // a number in a column of computed long texts: its text, as Coerce stores one
-  return V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString();
+  return TField::FormatText(V, false);
 }
 
 TWideMemoField::TWideMemoField(TComponent* AOwner) : TMemoField(AOwner) { SetDataType(ftWideMemo); }

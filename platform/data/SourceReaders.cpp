@@ -255,36 +255,6 @@ private:
 
 // ---- delimited text ---------------------------------------------------------------
 
-// The text the database engine gives a double of a column as (CAST(x AS TEXT),
-// "||", LIKE, substr, the text a query reads): 15 significant digits, an
-// exponent for the very large and small ("0.3" for 0.30000000000000004,
-// "1.0e-22"), a whole number with ".0". Asked of the engine itself, so that it
-// agrees with every path a statement has to the text.
-String EngineTextOfReal(double X) {
-  struct TEngine {
-    sqlite3* Db = nullptr;
-    sqlite3_stmt* Stmt = nullptr;
-    TEngine() {
-      if (sqlite3_open_v2(":memory:", &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK)
-        sqlite3_prepare_v2(Db, "SELECT CAST(?1 AS TEXT)", -1, &Stmt, nullptr);
-    }
-    ~TEngine() {
-      sqlite3_finalize(Stmt);
-      sqlite3_close(Db);
-    }
-  };
-  thread_local TEngine Engine;
-  if (!Engine.Stmt) return String();
-  sqlite3_reset(Engine.Stmt);
-  sqlite3_bind_double(Engine.Stmt, 1, X);
-  String Text;
-  if (sqlite3_step(Engine.Stmt) == SQLITE_ROW)
-    Text = String::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(Engine.Stmt, 0)),
-                            sqlite3_column_bytes(Engine.Stmt, 0));
-  sqlite3_reset(Engine.Stmt);
-  return Text;
-}
-
 // Whether the engine, holding the number an own number text S writes as a
 // real, gives it back as S (EngineTextOfReal, as a source's real reads:
 // SourceTextOfEngineReal), answered without asking it where that is sure: the

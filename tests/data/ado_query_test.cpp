@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
+#include <bit>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -1058,11 +1060,14 @@ TEST_F(AdoQuery, StoredYesNoTextsReadTheSameForEveryUser) {
 namespace {
 
 // Goods whose amount is the price where one is known, else the quantity: a
-// whole number on one row, a real on the next.
+// whole number on one row, a real on the next. Parts with a quantity or a
+// picture.
 const char* const kGoods = R"(
 CREATE TABLE Goods(Name TEXT(10) PRIMARY KEY, Qty LONG, Price DOUBLE);
 INSERT INTO Goods VALUES ('A', 10, NULL), ('B', 9, 10.25), ('C', 100, 3), ('D', NULL, NULL);
 CREATE VIEW qGoods AS SELECT Name, Qty, Price, coalesce(Price, Qty) AS Amount FROM Goods;
+CREATE TABLE Parts(ID INTEGER PRIMARY KEY, Qty LONG, Picture OLEOBJECT);
+INSERT INTO Parts VALUES (1, 7, NULL), (2, NULL, x'3132'), (3, NULL, x'00ff'), (4, NULL, x'37');
 )";
 
 // Every row of the open query, its fields' texts in the C notation.
@@ -1074,39 +1079,86 @@ QStringList RowsOf(TDataSet* D) {
   return L;
 }
 
+// Every row of the open query, each value as a literal writes it: NULL, a
+// number in the C notation, a text in quotes, bytes as x'..'. A number and
+// its text, or bytes and their text, so tell apart.
+QStringList ValuesOf(TDataSet* D) {
+  const TFormatSettings Saved = FormatSettings;
+  FormatSettings = TFormatSettings();
+  QStringList L;
+  for (D->First(); !D->Eof(); D->Next()) {
+    QStringList Cells;
+    for (TField* F : *D->Fields()) {
+      const Variant V = F->Value();
+      Cells << (V.IsClear()    ? QStringLiteral("NULL")
+                : V.IsString() ? u'\'' + V.AsString() + u'\''
+                : V.IsBytes()  ? QStringLiteral("x'%1'").arg(QString::fromLatin1(V.AsBytes().toHex()))
+                               : F->AsString());
+    }
+    L << Cells.join(QLatin1Char('|'));
+  }
+  FormatSettings = Saved;
+  return L;
+}
+
 }  // namespace
 
 // A column the statement computes, declaring no kind, is of a kind that holds
-// every value the engine gives in it, whatever its first row: a real anywhere
-// makes it a real column, a whole number beyond 32 bits a large one; whole
-// numbers alone stay an integer column, and a text or a null first makes it a
-// long text. Declared columns keep their declared kinds.
+// every value the engine gives in it, whatever its order, a null deciding
+// nothing: a real anywhere makes it a real column, a whole number beyond 32
+// bits a large one; whole numbers alone stay an integer column, texts alone a
+// long text, blobs alone a blob column; a text or a blob among other values
+// makes it a text column of each value as the engine gives it (a number as
+// the engine writes it, a blob its bytes). Every value shows. Declared
+// columns keep their declared kinds.
 TEST_F(AdoQuery, ComputedColumnsHoldEveryValueTheEngineGives) {
   Con->Execute(QString::fromUtf8(kGoods));
   const struct {
     const char* Sql;
     QStringList Rows;
-    std::vector<TFieldType> Kinds;  // of the fields after Name
+    std::vector<TFieldType> Kinds;  // of the fields after the first
   } Cases[] = {
-      {"SELECT Name, Qty / 3 FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"A|3", "B|3", "C|33"}, {ftInteger}},
-      {"SELECT Name, Qty, Price FROM Goods WHERE Qty > 9 ORDER BY Name", {"A|10|<null>", "C|100|3"},
+      {"SELECT Name, Qty / 3 FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"'A'|3", "'B'|3", "'C'|33"}, {ftInteger}},
+      {"SELECT Name, Qty, Price FROM Goods WHERE Qty > 9 ORDER BY Name", {"'A'|10|NULL", "'C'|100|3"},
        {ftInteger, ftFloat}},
+      // a null after the numbers, and before them
+      {"SELECT Name, Qty * 2 AS X FROM Goods ORDER BY Name", {"'A'|20", "'B'|18", "'C'|200", "'D'|NULL"}, {ftInteger}},
+      {"SELECT Name, Qty * 2 AS X FROM Goods ORDER BY Name DESC", {"'D'|NULL", "'C'|200", "'B'|18", "'A'|20"},
+       {ftInteger}},
+      {"SELECT Name, Price / 2 FROM Goods ORDER BY Price DESC", {"'B'|5.125", "'C'|1.5", "'A'|NULL", "'D'|NULL"},
+       {ftFloat}},
+      {"SELECT Name, Price * 2 FROM Goods ORDER BY Name", {"'A'|NULL", "'B'|20.5", "'C'|6", "'D'|NULL"}, {ftFloat}},
+      // texts among numbers, before them or after
       {"SELECT Name, CASE WHEN Qty < 50 THEN 'few' ELSE Qty END FROM Goods WHERE Qty IS NOT NULL ORDER BY Name",
-       {"A|few", "B|few", "C|100"}, {ftWideMemo}},
-      {"SELECT Name, Price * 2 FROM Goods ORDER BY Name", {"A|<null>", "B|20.5", "C|6", "D|<null>"}, {ftWideMemo}},
+       {"'A'|'few'", "'B'|'few'", "'C'|'100'"}, {ftWideString}},
+      {"SELECT Name, coalesce(Price, 'none') FROM Goods ORDER BY Price DESC, Name",
+       {"'B'|'10.25'", "'C'|'3.0'", "'A'|'none'", "'D'|'none'"}, {ftWideString}},
+      {"SELECT Name, CASE WHEN Price IS NULL THEN 'n/a' ELSE Price END FROM Goods ORDER BY Name",
+       {"'A'|'n/a'", "'B'|'10.25'", "'C'|'3.0'", "'D'|'n/a'"}, {ftWideString}},
+      // blobs among numbers or texts: each keeps its bytes, a number is no bytes
+      {"SELECT ID, coalesce(Qty, Picture) FROM Parts ORDER BY ID", {"1|'7'", "2|x'3132'", "3|x'00ff'", "4|x'37'"},
+       {ftWideString}},
+      {"SELECT ID, coalesce(Qty, Picture) FROM Parts ORDER BY ID DESC", {"4|x'37'", "3|x'00ff'", "2|x'3132'", "1|'7'"},
+       {ftWideString}},
+      {"SELECT ID, coalesce(Picture, 'none') FROM Parts ORDER BY ID",
+       {"1|'none'", "2|x'3132'", "3|x'00ff'", "4|x'37'"}, {ftWideString}},
       // the first value whole, a real after it; and the same rows the other way round
-      {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name", {"A|10", "B|10.25", "C|3"},
-       {ftFloat}},
+      {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name",
+       {"'A'|10", "'B'|10.25", "'C'|3"}, {ftFloat}},
       {"SELECT Name, coalesce(Price, Qty) FROM Goods WHERE Qty IS NOT NULL ORDER BY Name DESC",
-       {"C|3", "B|10.25", "A|10"}, {ftFloat}},
-      {"SELECT Name, Amount / 4 FROM qGoods WHERE Qty IS NOT NULL ORDER BY Qty DESC", {"C|0.75", "A|2", "B|2.5625"},
-       {ftFloat}},
+       {"'C'|3", "'B'|10.25", "'A'|10"}, {ftFloat}},
+      {"SELECT Name, Amount / 4 FROM qGoods WHERE Qty IS NOT NULL ORDER BY Qty DESC",
+       {"'C'|0.75", "'A'|2", "'B'|2.5625"}, {ftFloat}},
       {"SELECT Name, Qty * Qty * Qty * 10000 FROM Goods WHERE Qty IS NOT NULL ORDER BY Qty",
-       {"B|7290000", "A|10000000", "C|10000000000"}, {ftLargeint}},
+       {"'B'|7290000", "'A'|10000000", "'C'|10000000000"}, {ftLargeint}},
       // a real column's whole number beyond a double's digits keeps them
       {"SELECT Name, CASE Name WHEN 'A' THEN 1 WHEN 'B' THEN Price ELSE 9007199254740993 END FROM Goods "
        "WHERE Qty IS NOT NULL ORDER BY Name",
-       {"A|1", "B|10.25", "C|9007199254740993"}, {ftFloat}},
+       {"'A'|1", "'B'|10.25", "'C'|9007199254740993"}, {ftFloat}},
+      // texts alone, blobs alone
+      {"SELECT Name, Name || '!' FROM Goods WHERE Qty > 9 ORDER BY Name", {"'A'|'A!'", "'C'|'C!'"}, {ftWideMemo}},
+      {"SELECT ID, +Picture FROM Parts WHERE Picture IS NOT NULL ORDER BY ID", {"2|x'3132'", "3|x'00ff'", "4|x'37'"},
+       {ftBlob}},
   };
   for (const char* Locale : {"C", "de_DE"}) {
     const TUserLocale User(Locale);
@@ -1115,8 +1167,10 @@ TEST_F(AdoQuery, ComputedColumnsHoldEveryValueTheEngineGives) {
       SCOPED_TRACE(std::string(Locale) + " " + K.Sql);
       TADOQuery* G = NewQuery(K.Sql);
       G->Open();
-      EXPECT_EQ(RowsOf(G), K.Rows);
+      EXPECT_EQ(ValuesOf(G), K.Rows);
       for (size_t I = 0; I < K.Kinds.size(); ++I) EXPECT_EQ(G->Fields()->Fields(int(I) + 1)->DataType(), K.Kinds[I]);
+      for (G->First(); !G->Eof(); G->Next())
+        for (TField* F : *G->Fields()) EXPECT_NO_THROW(F->DisplayText()) << F->FieldName().toStdString() << " " << G->RecNo();
       G->Free();
     }
   }
@@ -1201,4 +1255,232 @@ TEST_F(AdoQuery, GeneratedValuesBeyond32BitsAreReadBackWhole) {
   EXPECT_EQ(B->FieldByName(QStringLiteral("ID"))->AsLargeInt(), 4294967297LL);
   EXPECT_EQ(B->FieldByName(QStringLiteral("Amount"))->AsLargeInt(), 5000000000LL);
   EXPECT_EQ(B->FieldByName(QStringLiteral("Ratio"))->AsFloat(), 0.5);
+}
+
+// A kind decided at the open holds what later reads bring: a requery, a row
+// read again and a row read back after a post keep the field's kind, and a
+// value it cannot hold (a text in a real column, a blob in a whole-number
+// column) stays what the engine gives, shown as its text.
+TEST_F(AdoQuery, ComputedColumnsReadAgainKeepEachValueTheEngineGives) {
+  Con->Execute(QString::fromUtf8(kGoods));
+  auto Shown = [](TDataSet* D) {
+    QStringList L;
+    for (D->First(); !D->Eof(); D->Next()) L << D->Fields()->Fields(1)->DisplayText();
+    return L;
+  };
+
+  // whole numbers at the open, a blob at the requery
+  TADOQuery* P = NewQuery("SELECT ID, coalesce(Qty, Picture) AS X FROM Parts WHERE ID = 1");
+  P->Open();
+  ASSERT_EQ(P->FieldByName(QStringLiteral("X"))->DataType(), ftInteger);
+  Con->Execute(QStringLiteral("UPDATE Parts SET Qty = NULL, Picture = x'00ff' WHERE ID = 1"));
+  P->Requery();
+  EXPECT_EQ(P->FieldByName(QStringLiteral("X"))->DataType(), ftInteger);
+  EXPECT_EQ(ValuesOf(P), QStringList({"1|x'00ff'"}));
+  EXPECT_NO_THROW(Shown(P));
+
+  // reals at the open, a text when the row is read again and at the requery
+  Con->Execute(QStringLiteral("CREATE VIEW qPrices AS SELECT Name, CASE WHEN Price IS NULL THEN 'n/a' ELSE Price END "
+                              "AS P FROM Goods"));
+  TADOQuery* G = NewQuery("SELECT Name, P FROM qPrices WHERE Name = 'B'");
+  G->Open();
+  ASSERT_EQ(G->FieldByName(QStringLiteral("P"))->DataType(), ftFloat);
+  Con->Execute(QStringLiteral("UPDATE Goods SET Price = NULL WHERE Name = 'B'"));
+  EXPECT_TRUE(G->RefreshRecord(QStringLiteral("Name")));
+  EXPECT_EQ(ValuesOf(G), QStringList({"'B'|'n/a'"}));
+  EXPECT_EQ(Shown(G), QStringList({"n/a"}));
+  G->Requery();
+  EXPECT_EQ(Shown(G), QStringList({"n/a"}));
+
+  // a column of no declared kind holding whole numbers: the default a post
+  // leaves to the engine, a blob, is read back as its bytes
+  Con->Execute(QStringLiteral("CREATE TABLE Counts(ID INTEGER PRIMARY KEY, N DEFAULT x'00ff');"
+                              "INSERT INTO Counts VALUES (1, 5)"));
+  TADOQuery* C = NewQuery("SELECT ID, N FROM Counts ORDER BY ID");
+  C->Open();
+  ASSERT_EQ(C->FieldByName(QStringLiteral("N"))->DataType(), ftInteger);
+  C->Append();
+  C->FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+  C->Post();
+  EXPECT_EQ(ValuesOf(C), QStringList({"1|5", "2|x'00ff'"}));
+  EXPECT_NO_THROW(Shown(C));
+}
+
+namespace {
+
+// A random value of every kind the engine holds, as its literal: null; whole
+// numbers of every size (the 32- and 64-bit edges, one beyond a double's
+// digits); reals (whole ones, fractions, the very large and small, a negative
+// zero, random ones); texts (a number's text, an empty one, letters beyond
+// ASCII); blobs (the bytes of a number's text, bytes that are no UTF-8, an
+// empty one).
+String RandomLiteral(std::mt19937& Rng) {
+  static const char* const Whole[] = {"0",          "1",          "-1",          "7",
+                                      "2147483647", "-2147483648", "2147483648", "-2147483649",
+                                      "9007199254740993", "9223372036854775807", "-9223372036854775808"};
+  static const char* const Real[] = {"0.5", "3.0", "-2.25", "1e15", "1.0e-5", "0.30000000000000004", "1e300",
+                                     "-0.0", "123456789.125"};
+  static const char* const Text[] = {"'none'", "''", "'12'", "'3.0'", "'Žluť'", "' 7'", "'x''y'"};
+  static const char* const Blob[] = {"x''", "x'3132'", "x'00ff'", "x'37'", "x'c5bd'"};
+  auto Pick = [&Rng](const auto& Table) {
+    return String::fromUtf8(Table[randominput::Below(Rng, int(std::size(Table)))]);
+  };
+  switch (randominput::Below(Rng, 9)) {
+    case 0:
+    case 1: return QStringLiteral("NULL");
+    case 2: return Pick(Whole);
+    case 3: return String::number(qint64((quint64(Rng()) << 32) | Rng()) >> randominput::Below(Rng, 64));
+    case 4: return Pick(Real);
+    case 5: return String::number(std::ldexp(double(Rng()) - 2147483648.0, randominput::Below(Rng, 80) - 60), 'g', 17);
+    case 6: return Pick(Text);
+    default: return Pick(Blob);
+  }
+}
+
+// A value as the engine gives it in a result's column.
+struct TEngineValue {
+  int Type = SQLITE_NULL;
+  qint64 Whole = 0;
+  double Real = 0;
+  QByteArray Bytes;  // a blob's bytes, else the engine's text of the value
+};
+
+// The rows of Sql as the engine gives them: the first column (a whole
+// number) and the second.
+std::vector<std::pair<qint64, TEngineValue>> EngineRows(sqlite3* Db, const String& Sql) {
+  std::vector<std::pair<qint64, TEngineValue>> Rows;
+  sqlite3_stmt* S = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &S, nullptr), SQLITE_OK) << Sql.toStdString();
+  while (sqlite3_step(S) == SQLITE_ROW) {
+    TEngineValue V;
+    V.Type = sqlite3_column_type(S, 1);
+    if (V.Type == SQLITE_INTEGER) V.Whole = sqlite3_column_int64(S, 1);
+    if (V.Type == SQLITE_FLOAT) V.Real = sqlite3_column_double(S, 1);
+    const void* B = V.Type == SQLITE_BLOB ? sqlite3_column_blob(S, 1) : sqlite3_column_text(S, 1);
+    V.Bytes = QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(S, 1));
+    Rows.emplace_back(sqlite3_column_int64(S, 0), V);
+  }
+  sqlite3_finalize(S);
+  return Rows;
+}
+
+// Whether two held values are the same: of one type, with the same value
+// (a real with the same bits).
+bool SameValue(const Variant& A, const Variant& B) {
+  if (A.Type() != B.Type()) return false;
+  if (A.IsClear()) return true;
+  if (A.IsBytes()) return A.AsBytes() == B.AsBytes();
+  if (A.IsString()) return A.AsString() == B.AsString();
+  if (A.IsFloat()) return std::bit_cast<quint64>(A.AsDouble()) == std::bit_cast<quint64>(B.AsDouble());
+  return A.AsInt64() == B.AsInt64();
+}
+
+}  // namespace
+
+// Random statements over rows of mixed values, each column computed without
+// a declared kind, against the engine itself: every value the dataset holds
+// is the engine's (a number the same number, or, in a column that also
+// holds texts or blobs, the engine's text of it, which the column shows; a
+// text the same text; a blob the same bytes), shows without an error, and is
+// held the same after a requery; the rows' order decides no kind.
+TEST_F(AdoQuery, ComputedColumnsHoldWhatTheEngineGivesForRandomStatements) {
+  Con->Execute(QStringLiteral("CREATE TABLE Mixed(ID INTEGER PRIMARY KEY, K INTEGER, A, B)"));
+  static const char* const Values[] = {"A", "+A", "coalesce(A, B)", "CASE WHEN K < 2 THEN A ELSE B END",
+                                       "nullif(A, B)", "CASE K WHEN 0 THEN NULL WHEN 1 THEN A ELSE B END"};
+  static const char* const Wheres[] = {"", " WHERE K > 0", " WHERE K = 3"};
+  static const char* const Orders[] = {"ID", "ID DESC", "K, ID", "K DESC, ID DESC", "X, ID", "X DESC, ID"};
+  std::mt19937 Rng(randominput::Seed(150));
+  const int Runs = randominput::Iterations(400);
+  for (int Run = 0; Run < Runs; ++Run) {
+    Con->Execute(QStringLiteral("DELETE FROM Mixed"));
+    QStringList Rows;
+    for (int R = randominput::Below(Rng, 9); R > 0; --R)
+      Rows << QStringLiteral("(%1, %2, %3, %4)")
+                  .arg(Rows.size() + 1)
+                  .arg(randominput::Below(Rng, 4))
+                  .arg(RandomLiteral(Rng), RandomLiteral(Rng));
+    if (!Rows.isEmpty()) Con->Execute(QStringLiteral("INSERT INTO Mixed VALUES ") + Rows.join(QLatin1Char(',')));
+    const String Head = QStringLiteral("SELECT ID, %1 AS X FROM Mixed%2 ORDER BY ")
+                            .arg(QString::fromLatin1(Values[randominput::Below(Rng, int(std::size(Values)))]),
+                                 QString::fromLatin1(Wheres[randominput::Below(Rng, int(std::size(Wheres)))]));
+    const String Sql = Head + QString::fromLatin1(Orders[randominput::Below(Rng, int(std::size(Orders)))]);
+    const String Other = Head + QString::fromLatin1(Orders[randominput::Below(Rng, int(std::size(Orders)))]);
+    SCOPED_TRACE(Sql.toStdString() + "\n  over " + Rows.join(QLatin1Char(',')).toStdString());
+
+    const auto Engine = EngineRows(Con->Handle(), Sql);
+    bool Numbers = false, Texts = false, Blobs = false;
+    for (const auto& [Id, V] : Engine) {
+      Numbers = Numbers || V.Type == SQLITE_INTEGER || V.Type == SQLITE_FLOAT;
+      Texts = Texts || V.Type == SQLITE_TEXT;
+      Blobs = Blobs || V.Type == SQLITE_BLOB;
+    }
+    const bool Mixed = int(Numbers) + int(Texts) + int(Blobs) > 1;
+
+    TADOQuery* Q = NewQuery("");
+    Q->SQL()->SetText(Sql);
+    Q->Open();
+    TField* X = Q->FieldByName(QStringLiteral("X"));
+    if (Numbers && !Mixed) {
+      EXPECT_NE(dynamic_cast<TNumericField*>(X), nullptr);
+    }
+    if (Mixed) {
+      EXPECT_EQ(X->DataType(), ftWideString);
+    }
+    ASSERT_EQ(Q->RecordCount(), int(Engine.size()));
+    std::vector<Variant> Held;
+    Q->First();
+    for (const auto& [Id, E] : Engine) {
+      SCOPED_TRACE(Id);
+      EXPECT_EQ(Q->FieldByName(QStringLiteral("ID"))->AsLargeInt(), Id);
+      const Variant V = X->Value();
+      Held.push_back(V);
+      String Shown;
+      EXPECT_NO_THROW(Shown = X->DisplayText());
+      switch (E.Type) {
+        case SQLITE_NULL: EXPECT_TRUE(V.IsClear()); break;
+        case SQLITE_TEXT:
+          EXPECT_TRUE(V.IsString());
+          EXPECT_EQ(X->AsString(), String::fromUtf8(E.Bytes));
+          break;
+        case SQLITE_BLOB:
+          EXPECT_TRUE(V.IsBytes());
+          EXPECT_EQ(X->AsBytes(), E.Bytes);
+          break;
+        default:
+          if (Mixed) {
+            EXPECT_TRUE(V.IsString());
+            EXPECT_EQ(X->AsString(), String::fromUtf8(E.Bytes));
+          } else if (E.Type == SQLITE_FLOAT) {
+            EXPECT_TRUE(V.IsFloat());
+            EXPECT_TRUE(SameValue(V, Variant(E.Real))) << E.Real;
+          } else if (V.IsFloat()) {
+            EXPECT_EQ(V.AsDouble(), double(E.Whole));
+            EXPECT_EQ(qint64(V.AsDouble()), E.Whole);
+          } else {
+            EXPECT_TRUE(V.IsOrdinal());
+            EXPECT_EQ(V.AsInt64(), E.Whole);
+          }
+      }
+      // a column of texts with numbers or blobs shows each as the engine writes it
+      if (Mixed && E.Type != SQLITE_NULL) {
+        EXPECT_EQ(Shown, String::fromUtf8(E.Bytes));
+      }
+      Q->Next();
+    }
+
+    TADOQuery* O = NewQuery("");
+    O->SQL()->SetText(Other);
+    O->Open();
+    EXPECT_EQ(O->FieldByName(QStringLiteral("X"))->DataType(), X->DataType()) << Other.toStdString();
+
+    Q->Requery();
+    EXPECT_EQ(X->DataType(), Q->FieldByName(QStringLiteral("X"))->DataType());
+    Q->First();
+    for (const Variant& V : Held) {
+      EXPECT_TRUE(SameValue(Q->FieldByName(QStringLiteral("X"))->Value(), V));
+      Q->Next();
+    }
+    O->Free();
+    Q->Free();
+  }
 }

@@ -785,6 +785,9 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
       {"SELECT Name, Mixed / 2 FROM [mixed.csv] ORDER BY Name DESC", {"C|0", "B|0.625", "A|1"}, ftFloat},
       {"SELECT Name, Qty * 100000000 FROM [goods.csv] WHERE Qty IS NOT NULL ORDER BY Qty",
        {"B|900000000", "A|1000000000", "C|10000000000"}, ftLargeint},
+      // an expression of numbers and texts: its numbers as the file wrote them
+      {"SELECT Name, coalesce(Price, 'none') FROM [goods.csv] ORDER BY Name", {"A|2.5", "B|10.25", "C|3", "D|none"},
+       ftWideString},
       // the texts of a number column are the file's; a whole real's where the
       // program reads it (LIKE, the field), with the engine's point where the
       // engine writes it

@@ -183,12 +183,15 @@ void TSLKExport::WriteRecord() {
       ExportLine(Rec("F;P", I + 3, ";X", Col));
     else
       ExportLine(Rec("C;X", Col));
-    // The sheet counts days from 1900: earlier dates are written as text.
-    const bool Numeric = K.Numeric && !(K.DayCounted && F->AsDateTime() < kFirstSheetDay);
+    // The sheet counts days from 1900: earlier dates are written as text. A
+    // number field's text or bytes (a value of its column that the field's
+    // kind cannot hold) is written as the text it shows.
+    const Variant V = K.Numeric ? F->Value() : Variant();
+    const bool NoNumber = V.IsString() || V.IsBytes();
+    const bool Numeric = K.Numeric && !NoNumber && !(K.DayCounted && F->AsDateTime() < kFirstSheetDay);
     String Value;
     if (Numeric) {
       // a currency amount with every digit it holds, beyond a double's fifteen
-      const Variant V = F->Value();
       Value = V.Type() == varCurrency ? PrepareValue(UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale), true, false)
                                       : NumberValue(V.AsDouble());
     } else {
@@ -197,7 +200,7 @@ void TSLKExport::WriteRecord() {
       // ("1753/01/01 13時45分00秒") goes in its ISO form, which every code page stores.
       if (K.DayCounted && !CanEncodeText(Text, TEncoding::ANSI())) Text = VarDateTimeToStr(F->AsDateTime());
       CheckCodePage(Text, Col, Y);
-      Value = PrepareValue(Text, false, K.Quoted);
+      Value = PrepareValue(Text, false, K.Quoted || NoNumber);
     }
     ExportLine(QStringLiteral("C;K") + Value);
   }
