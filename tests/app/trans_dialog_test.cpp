@@ -593,7 +593,8 @@ TEST_F(TransDialogTest, AnEmptyListShowsNothingAndSavesNothing) {
 // list, and a typed translation stays in the box as not saved: closing asks
 // about it, and saving again once there is space saves it. The same for
 // Ignore, and for Save to dictionary on a full dictionary (the row is saved,
-// the dictionary's texts are added when it is saved again, once).
+// the dictionary's write says what it did not store, and its texts are added
+// when it is saved again, once).
 TEST_F(TransDialogTest, ASaveThatFailsOnAFullDiskIsSavedWhenRepeated) {
   DM->FindDicForm(QStringLiteral("Form1"));
   enum TAgain { SaveAgain, SaveOnClosing, SaveAllAgain, IgnoreAgain };
@@ -617,7 +618,20 @@ TEST_F(TransDialogTest, ASaveThatFailsOnAFullDiskIsSavedWhenRepeated) {
       const String Loaded = Translation->mTrans->Text();
       if (!Ignore) Translation->mTrans->SetText(QStringLiteral("Otevřít"));
       String Error;
-      {
+      if (C.Again == SaveAllAgain) {
+        // The dictionary's write says itself what it did not store.
+        DialogRunner().Answer([&Error](TComponent* D) {
+          auto* F = dynamic_cast<TvDlgForm*>(D);
+          for (TvHTMLLabel* L : F ? F->DlgLabels : std::vector<TvHTMLLabel*>{}) Error += L->Caption();
+          return mrOk;
+        });
+        TFullDisk Full(FullFile);
+        Act->Execute();
+        EXPECT_TRUE(Error.startsWith(
+            QStringLiteral("The translation is saved in the project, but not in the dictionary %1.").arg(FullFile)))
+            << Error.toStdString();
+        EXPECT_TRUE(Error.contains(QStringLiteral("disk is full"))) << Error.toStdString();
+      } else {
         TFullDisk Full(FullFile);
         try {
           Act->Execute();
@@ -625,8 +639,8 @@ TEST_F(TransDialogTest, ASaveThatFailsOnAFullDiskIsSavedWhenRepeated) {
         } catch (const EDatabaseError& E) {
           Error = E.Message();
         }
+        EXPECT_EQ(Error, NotSavedOnAFullDisk(FullFile));
       }
-      EXPECT_EQ(Error, NotSavedOnAFullDisk(FullFile));
       if (C.Again == SaveAllAgain) {
         // The row was saved before the dictionary's texts.
         EXPECT_TRUE(Translation->TranslationKept());
