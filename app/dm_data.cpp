@@ -343,36 +343,74 @@ void TDMData::ClearDic() {
 }
 
 void TDMData::FindDicProject(const String& ProjectName) {
+  FDicProject = ProjectName;
+  FDicForm.reset();
+  Variant ID;
   if (DicWritable()) {
-    WriteDic(QStringLiteral("The project %1 was not filed in the dictionary %2.").arg(ProjectName, DicFile()),
-             [&] { ShowDicRow(eqDicProjects, eqDicProjectsProjectID, DictionaryProjectID(ConDic, ProjectName, true)); });
+    if (!WriteDic(QStringLiteral("The project %1 was not filed in the dictionary %2.").arg(ProjectName, DicFile()),
+                  [&] { ID = DictionaryProjectID(ConDic, ProjectName, true); }))
+      ID = Variant();  // taken back
   } else {
     // Found where it is filed already, never added.
-    const Variant ID = DictionaryProjectID(ConDic, ProjectName, false);
+    ID = DictionaryProjectID(ConDic, ProjectName, false);
     if (ID.IsClear())
       Host()->AddRes(DicReadOnlyText(QStringLiteral("the project %1 is not filed in it.").arg(ProjectName)));
-    ShowDicRow(eqDicProjects, eqDicProjectsProjectID, ID);
   }
+  ShowDicProject(ID);
+}
+
+void TDMData::ShowDicProject(const Variant& ID) {
+  if (ID.IsClear()) {
+    // No row is the project: the one before is no longer current, nor its forms.
+    eqDicForms->Close();
+    eqDicProjects->Close();
+    return;
+  }
+  ShowDicRow(eqDicProjects, eqDicProjectsProjectID, ID);
+  const String Filter = QStringLiteral("%1=%2").arg(QStringLiteral("ProjectID")).arg(ID.AsInteger());
   if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
+  if (eqDicForms->Filtered() && eqDicForms->Filter() == Filter) return;
   eqDicForms->SetFiltered(false);
-  eqDicForms->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("ProjectID")).arg(eqDicProjectsProjectID->AsInteger()));
+  eqDicForms->SetFilter(Filter);
   eqDicForms->SetFiltered(true);
 }
 
-void TDMData::FindDicForm(const String& FormName) {
-  if (!eqDicForms->Active()) eqDicForms->RequeryEx(true);
-  // Read since the last change from elsewhere (an import reads it again): a
-  // form found here is the table's; only a missing one asks the table.
-  if (LocateFieldValue(eqDicFormsFormName, Variant(FormName), false)) return;
-  const Variant Project = eqDicProjects->Active() && !eqDicProjects->IsEmpty() ? eqDicProjectsProjectID->Value()
-                                                                                : Variant(0);
+int TDMData::DicFormID() {
   try {
-    ShowDicRow(eqDicForms, eqDicFormsFormID, DictionaryFormID(ConDic, Project, FormName, true));
+    if (!FDicProject)
+      throw EDatabaseError(
+          QStringLiteral("No project is open: the dictionary %1 files each text under its project.").arg(DicFile()));
+    if (!FDicForm)
+      throw EDatabaseError(QStringLiteral("No form of the project %1 was given: the dictionary %2 files each text "
+                                          "under its form.")
+                               .arg(*FDicProject, DicFile()));
+    // The rows read last hold what the file holds (a write that failed, and
+    // an import, read them again): the current project row is the project
+    // when it has its name, and a form of the project's rows is the form;
+    // else the dictionary is asked, which also finds one an import added.
+    const auto Named = [](TField* Field, const String& Name) {
+      return !Field->DataSet()->IsEmpty() && Field->AsString().compare(Name, Qt::CaseInsensitive) == 0;
+    };
+    const Variant Project = eqDicProjects->Active() && Named(eqDicProjectsProjectName, *FDicProject)
+                                ? eqDicProjectsProjectID->Value()
+                                : DictionaryProjectID(ConDic, *FDicProject, true);
+    ShowDicProject(Project);
+    if (Named(eqDicFormsFormName, *FDicForm) || LocateFieldValue(eqDicFormsFormName, Variant(*FDicForm), false))
+      return eqDicFormsFormID->AsInteger();
+    const Variant Form = DictionaryFormID(ConDic, Project, *FDicForm, true);
+    ShowDicRow(eqDicForms, eqDicFormsFormID, Form);
+    return Form.AsInteger();
   } catch (EDatabaseError& E) {
     TDataAction Action = daFail;
     eqExcPostError(eqDicForms, E, Action);
     if (Action == daFail) throw;
+    return 0;
   }
+}
+
+void TDMData::FindDicForm(const String& FormName) {
+  FDicForm = FormName;
+  DicFormID();
 }
 
 void TDMData::ShowDicRow(TQueryUDB* DataSet, TField* Key, const Variant& ID) {
@@ -394,11 +432,13 @@ int TDMData::AddDicRecord(bool IsOrig, int TextID, const String& Text, const Str
                           const String& PropertyName) {
   const String Lang = IsOrig ? Host()->LangOrig() : Host()->LangDest();
   CheckLangCode(Lang);
+  const int FormID = DicFormID();
+  if (FormID == 0) return 0;
   if (TextID == 0) TextID = NewTextID(ConDic);
   eqDicTexts->SetSQLWhere(QStringLiteral("1=0"));
   eqDicTexts->RequeryEx(false);
   eqDicTexts->Append();
-  if (eqDicForms->Active() && !eqDicForms->IsEmpty()) eqDicTextsFormID->SetAsInteger(eqDicFormsFormID->AsInteger());
+  eqDicTextsFormID->SetAsInteger(FormID);
   eqDicTextsTextID->SetAsInteger(TextID);
   eqDicTextsLang->SetAsString(Lang);
   eqDicTextsTextValue->SetAsString(Text);

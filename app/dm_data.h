@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TAppDirCfg;
@@ -232,22 +233,23 @@ public:
   // go; "\u2026" becomes "...". Stored whole or not at all (WriteDic); refused
   // for a dictionary that cannot be written.
   void ClearDic();
-  // Makes ProjectName (letter case ignored) the current dictionary project,
-  // adding it when missing, and narrows the dictionary forms to it. A
-  // dictionary that cannot be written gets no project: the log says when it
-  // is missing there.
+  // Makes ProjectName (letter case ignored) the project the dictionary files
+  // texts under from now on: it is filed, added when missing, and made the
+  // current row of the dictionary projects, the dictionary forms narrowed to
+  // it. A dictionary that cannot be written gets no project: the log says
+  // when it is missing there. Where the filing fails (a full disk), or the
+  // project is missing from a dictionary that cannot be written, no project
+  // row is current and no form is read (both closed) until a text is filed.
   void FindDicProject(const String& ProjectName);
-  // Makes FormName (letter case ignored) the current dictionary form of the
-  // project, adding it when missing. A project, and a form that the forms
-  // read last do not hold, are found and added through DictionaryProjectID
-  // and DictionaryFormID, so that one an import added is found, never added
-  // twice.
+  // Makes FormName (letter case ignored) the form of that project the
+  // dictionary files texts under from now on, filed as DicFormID files it.
+  // A failure is a row error of the dictionary (eqExcPostError).
   void FindDicForm(const String& FormName);
   // Reads the dictionary's projects and forms again (after an import), keeping
   // the current project, the forms' filter and the current form.
   void ReloadDicProjects();
   // Stores a dictionary text in the original (IsOrig) or destination language
-  // under TextID (0: a new TextID) and the current dictionary form. Returns the
+  // under TextID (0: a new TextID) and the form DicFormID gives. Returns the
   // TextID, or 0 when the row could not be stored. Raises ELangCodeError for a
   // language code that is not a plain code.
   int AddDicRecord(bool IsOrig, int TextID, const String& Text, const String& ComponentName,
@@ -404,6 +406,19 @@ private:
   // Makes the row whose Key is ID current in DataSet, reading DataSet again
   // when the row was added since (nothing for an empty ID).
   static void ShowDicRow(TQueryUDB* DataSet, TField* Key, const Variant& ID);
+  // The dictionary project ID current, the dictionary forms narrowed to its
+  // forms; for an empty ID both are closed: no row is the project.
+  void ShowDicProject(const Variant& ID);
+  // The one answer to which dictionary form a text is filed under: the form
+  // last given to FindDicForm, of the project last given to FindDicProject,
+  // each looked up as the dictionary holds it (DictionaryProjectID and
+  // DictionaryFormID where the rows read last lack it, so that one an import
+  // added is found, never added twice) and filed first where it is missing,
+  // in the write that asks: a write that fails takes them back with it.
+  // Made the current rows of the projects and forms; the FormID. A failure,
+  // also when no project or no form was given, is a row error of the
+  // dictionary (eqExcPostError): 0 when that abandons it.
+  int DicFormID();
 
   // Whether DataSet reads the dictionary.
   bool IsDicDataSet(TDataSet* DataSet) const;
@@ -426,6 +441,12 @@ private:
   bool FWritingDic = false;
   // The original texts AddToDic has added in its run (letter case folded).
   QSet<QString> FAddedTexts;
+  // The names of the project and the form the dictionary files texts under
+  // (none: not given yet, the form not since the project). Only the names
+  // are kept: their rows are looked up when a text is filed (DicFormID), so
+  // a row that a failed write took back is never taken for them.
+  std::optional<String> FDicProject;
+  std::optional<String> FDicForm;
 };
 
 extern TDMData* DMData;

@@ -8,6 +8,7 @@
 #include "../FullDisk.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -46,18 +47,42 @@ protected:
     MainFixture::TearDown();
   }
 
-  // What the dictionary file holds, read by a connection of its own.
-  QStringList Stored() const {
+  // The rows the queries give on the dictionary file, read by a connection of its own.
+  QStringList Read(std::initializer_list<const char*> Queries) const {
     TADOConnection C(nullptr);
     C.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
     C.SetMode(cmRead);
     C.Open();
     QStringList S;
-    for (const char* Sql : {"SELECT ProjectID, ProjectName FROM Projects", "SELECT FormID, ProjectID, FormName FROM Forms",
-                            "SELECT ID, TextID, Lang, TextValue FROM Texts", "SELECT * FROM Exceptions",
-                            "SELECT TextID, Lang FROM Texts_UsageCount"})
-      S << QueryRows(&C, QString::fromLatin1(Sql) + " ORDER BY 1, 2");
+    for (const char* Sql : Queries) S << QueryRows(&C, QString::fromLatin1(Sql));
     return S;
+  }
+  // What the dictionary file holds.
+  QStringList Stored() const {
+    return Read({"SELECT ProjectID, ProjectName FROM Projects ORDER BY 1, 2",
+                 "SELECT FormID, ProjectID, FormName FROM Forms ORDER BY 1, 2",
+                 "SELECT ID, TextID, Lang, TextValue FROM Texts ORDER BY 1, 2", "SELECT * FROM Exceptions ORDER BY 1, 2",
+                 "SELECT TextID, Lang FROM Texts_UsageCount ORDER BY 1, 2"});
+  }
+  // Each text with the project and the form it is filed under,
+  // "Project|Form|Lang|Text" in the order they were stored ("-": none).
+  QStringList Filed() const {
+    return Read({"SELECT COALESCE(P.ProjectName, '-'), COALESCE(F.FormName, '-'), T.Lang, T.TextValue FROM Texts T "
+                 "LEFT JOIN Forms F ON F.FormID = T.FormID LEFT JOIN Projects P ON P.ProjectID = F.ProjectID "
+                 "ORDER BY T.ID"});
+  }
+  // Each form with its project, "Project|Form" in the order they were stored.
+  QStringList Forms() const {
+    return Read({"SELECT COALESCE(P.ProjectName, '-'), F.FormName FROM Forms F LEFT JOIN Projects P "
+                 "ON P.ProjectID = F.ProjectID ORDER BY F.FormID"});
+  }
+  // A project Name.dpr in the folder Name whose one form, Form, has the one text Text.
+  String WriteProject(const String& Name, const String& Form, const String& Text) {
+    Write(Name + "/" + Name + ".dpr",
+          QStringLiteral("program %1;\r\nuses\r\n  U in 'U.pas' {%2};\r\nbegin\r\nend.\r\n").arg(Name, Form).toUtf8());
+    Write(Name + "/U.pas", "unit U;\r\n");
+    Write(Name + "/U.dfm", QStringLiteral("object %1: T%1\r\n  Caption = '%2'\r\nend\r\n").arg(Form, Text).toUtf8());
+    return Path(Name + "/" + Name + ".dpr");
   }
   // The messages shown since the dialog log was cleared (no other forms).
   static int MessagesShown() {
@@ -82,10 +107,10 @@ protected:
     W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
   }
   // "Save to dictionary" in the translation dialog with the translation
-  // Zkouška typed for the first text to translate, which the box keeps when
-  // nothing is saved; closing then drops it.
-  void SaveToDictionary() {
-    ShowList(0);
+  // Zkouška typed for the first text of the list's tab Tab (the texts to
+  // translate), which the box keeps when nothing is saved; closing then drops it.
+  void SaveToDictionary(int Tab = 0) {
+    ShowList(Tab);
     DialogRunner().Answer([this](TComponent*) {
       Translation->mTrans->SetText("Zkouška");
       AnswerReading(Message, mrOk);
@@ -121,6 +146,13 @@ protected:
   void Import() {
     AnswerReading(Message, mrOk);
     W->btImport->Click();
+  }
+  // Drops the answers left unused, and gives how many there were: after a
+  // command above that says nothing, its message's answer.
+  static int Unused() {
+    const int N = DialogRunner().EndScript();
+    DialogRunner().BeginScript();
+    return N;
   }
 
   String Dic;
@@ -284,6 +316,138 @@ TEST_F(DictionaryWriters, AWriteThatFailsOnAFullDiskStopsWithOneMessageAndStores
   CloseWindow();
   StartWindow();
   EXPECT_NE(Stored(), Before);
+}
+
+// Each text goes into the dictionary under the project open when it is added
+// and its form: Add to dictionary and Save to dictionary, after a project's
+// first opening, after another project's, and after the project is opened
+// again; a form of one name in two projects is one form of each.
+TEST_F(DictionaryWriters, TextsAreFiledUnderTheOpenProjectAndItsForm) {
+  const String Q = Path("Q/Q.dpr");
+  const String R = WriteProject("R", "Form1", "Another");
+  StartWindow();  // P, opened again at the start
+  // Each command says nothing: its message's answer is left.
+  AddToDictionary();
+  EXPECT_EQ(Unused(), 1);
+  W->OpenProject(Q);
+  W->btLoadTransClick(W->btLoadTrans);
+  AddToDictionary();
+  EXPECT_EQ(Unused(), 1);
+  W->OpenProject(R);
+  W->btLoadTransClick(W->btLoadTrans);
+  SaveToDictionary();
+  EXPECT_EQ(Unused(), 1);
+  W->OpenProject(Path("P/P.dpr"));
+  SaveToDictionary();
+  EXPECT_EQ(Unused(), 1);
+  CloseWindow();
+  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+  EXPECT_EQ(Forms(), (QStringList{"P.dpr|Form1", "Q.dpr|Form2", "R.dpr|Form1"}));
+  EXPECT_EQ(Filed(), (QStringList{"-|-|en|Main", "-|-|cs|Hlavní", "-|-|en|Help...", "-|-|cs|Nápověda...", "-|-|en|Exit",
+                                  "-|-|cs|Konec", "P.dpr|Form1|en|Open", "P.dpr|Form1|en|Close", "Q.dpr|Form2|en|Other",
+                                  "R.dpr|Form1|en|Another", "R.dpr|Form1|cs|Zkouška", "P.dpr|Form1|cs|Zkouška"}));
+}
+
+// A project whose filing failed at its opening (a full disk) is no project of
+// the dictionary's until a text is filed: the first writer that files a text
+// of it once there is space files the project and the form with the text, in
+// its one write, and never under the project opened before, also where that
+// project has a form of the same name. A write that fails again takes the
+// project back with the text. Writers that file by other names than the open
+// project's keep to them: the record editor's duplicate stays with the text
+// it duplicates, the import files under the names its records give.
+TEST_F(DictionaryWriters, TheTextsOfAProjectWhoseFilingFailedAreFiledUnderItOnceThereIsSpace) {
+  StartWindow();
+  AddToDictionary();  // P's form Form1 and two of its texts
+  EXPECT_EQ(Unused(), 1);
+  CloseWindow();
+  const auto Add = [this](int) { AddToDictionary(); };
+  // Again from "All texts": the attempt that failed saved the translation in the project.
+  const auto Save = [this](int Attempt) { SaveToDictionary(Attempt == 0 ? 0 : 4); };
+  const auto Duplicate = [this](int) {
+    ASSERT_TRUE(DMData->qDicTbl->Locate("en", Variant("Open"), {}));
+    DialogRunner().Answer([](TComponent*) {
+      EXPECT_TRUE(DicEdit->qDic->Locate("Lang", Variant("en"), {}));
+      DicEdit->btDuplicClick(nullptr);
+      DicEdit->qDicLang->SetAsString("de");
+      DicEdit->qDicTextValue->SetAsString("Öffnen");
+      DicEdit->qDic->Post();
+      return int(mrCancel);
+    });
+    W->btEditDicClick(W->btEditDic);
+  };
+  const auto Import = [this](int) {
+    const String Name = W->ePrj->Text();
+    Write("import.csv", QStringLiteral("ProjectName,FormName,Lang,TextValue\r\n%1,Form2,de,Andere\r\n")
+                            .arg(Name)
+                            .toUtf8());
+    ImportWithWizard(Path("import.csv"), 0, {}, nullptr, nullptr);
+    AddToDictionary();
+  };
+  const struct {
+    const char* Name;
+    const char* Form;  // of the project whose filing fails; P has Form1
+    std::function<void(int)> Run;
+    bool FailsFirst;    // run on the full disk first, then again
+    QStringList Filed;  // the texts filed, %1 the project's name without ".dpr"
+    bool FilesProject;  // the project is filed
+    int Quiet;          // the answers to messages left, once there is space: nothing is said
+  } Cases[] = {
+      {"Add to dictionary, a form of another name", "Form2", Add, true, {"%1.dpr|Form2|en|Text of %1"}, true, 1},
+      {"Add to dictionary, a form of the same name", "Form1", Add, true, {"%1.dpr|Form1|en|Text of %1"}, true, 1},
+      {"Save to dictionary, a form of another name", "Form2", Save, true,
+       {"%1.dpr|Form2|en|Text of %1", "%1.dpr|Form2|cs|Zkouška"}, true, 1},
+      {"Save to dictionary, a form of the same name", "Form1", Save, true,
+       {"%1.dpr|Form1|en|Text of %1", "%1.dpr|Form1|cs|Zkouška"}, true, 1},
+      {"Duplicate in the record editor", "Form1", Duplicate, false, {"P.dpr|Form1|de|Öffnen"}, false, 0},
+      {"Import naming the project, then Add to dictionary", "Form2", Import, false,
+       {"%1.dpr|Form2|de|Andere", "%1.dpr|Form2|en|Text of %1"}, true, 1},
+  };
+  int N = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const String Name = QStringLiteral("X%1").arg(++N);
+    const String Project = WriteProject(Name, C.Form, "Text of " + Name);
+    StartWindow();
+    ASSERT_EQ(W->ePrj->Text(), "P.dpr");
+    Message.clear();
+    {
+      TFullDisk Full(Dic);
+      AnswerReading(Message, mrOk);
+      W->OpenProject(Project);
+    }
+    ASSERT_TRUE(Message.startsWith("The project " + Name + ".dpr was not filed in the dictionary")) << Message.toStdString();
+    W->btLoadTransClick(W->btLoadTrans);
+    const QStringList Before = Stored();
+    const QStringList FiledBefore = Filed();
+    if (C.FailsFirst) {
+      Message.clear();
+      {
+        TFullDisk Full(Dic);
+        C.Run(0);
+        QCoreApplication::processEvents();
+      }
+      EXPECT_TRUE(Message.contains("disk is full")) << Message.toStdString();
+      EXPECT_EQ(Unused(), 0);
+      EXPECT_EQ(Stored(), Before);
+    }
+    C.Run(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Unused(), C.Quiet);
+    QStringList Want;
+    for (const String& F : C.Filed) Want << (F.contains("%1") ? F.arg(Name) : F);
+    EXPECT_EQ(Filed().mid(FiledBefore.size()), Want);
+    EXPECT_EQ(Filed().mid(0, FiledBefore.size()), FiledBefore);
+    // The project once, and each form under its own project.
+    const QStringList F = Forms();
+    EXPECT_EQ(F.filter(QRegularExpression("^" + Name + "\\.dpr\\|")).size(), C.FilesProject ? 1 : 0)
+        << F.join('\n').toStdString();
+    EXPECT_EQ(F.filter(QRegularExpression("^P\\.dpr\\|")), QStringList{"P.dpr|Form1"}) << F.join('\n').toStdString();
+    EXPECT_TRUE(Read({"SELECT ProjectName FROM Projects GROUP BY ProjectName HAVING COUNT(*) > 1"}).isEmpty());
+    W->OpenProject(Path("P/P.dpr"));  // opened at the next start
+    CloseWindow();
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+  }
 }
 
 }  // namespace

@@ -370,6 +370,77 @@ TEST_F(DMDataTest, AddDicRecordIds) {
   }
 }
 
+// A text is filed under the form last given, of the project last given, as
+// the dictionary file holds them: a form that a failed write took back is
+// filed again with the next text, never a form read before in its place; a
+// text with no form given since another project was opened is refused,
+// naming why, and nothing is stored.
+TEST_F(DMDataTest, ATextIsFiledUnderTheFormGivenAsTheDictionaryHoldsIt) {
+  // Each text with its project and form, read by a connection of its own.
+  const auto Filed = [this] {
+    TADOConnection C(nullptr);
+    C.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), DicPath));
+    C.SetMode(cmRead);
+    C.Open();
+    TADOQuery Q(nullptr);
+    Q.SetConnection(&C);
+    Q.SQL()->SetText(QStringLiteral("SELECT COALESCE(P.ProjectName, '-'), COALESCE(F.FormName, '-'), T.TextValue FROM "
+                                    "Texts T LEFT JOIN Forms F ON F.FormID = T.FormID LEFT JOIN Projects P ON "
+                                    "P.ProjectID = F.ProjectID ORDER BY T.ID"));
+    Q.Open();
+    QStringList Rows;
+    for (; !Q.Eof(); Q.Next())
+      Rows << Q.Fields()->Fields(0)->AsString() + u'|' + Q.Fields()->Fields(1)->AsString() + u'|' +
+                  Q.Fields()->Fields(2)->AsString();
+    return Rows;
+  };
+  // Whether the text was stored; stored at once: the full disk below refuses
+  // only what follows.
+  const auto Add = [this](const char* Text) {
+    const bool Added = DM->AddDicRecord(true, 0, QString::fromLatin1(Text), QString(), QString()) != 0;
+    DM->ConDic->CommitPostGroup();
+    return Added;
+  };
+  // The next message shown goes to Shown, its lines parted by "|".
+  String Shown;
+  const auto Answer = [&Shown] {
+    Shown.clear();
+    DialogRunner().Answer([&Shown](TComponent* D) {
+      if (auto* F = dynamic_cast<TvDlgForm*>(D))
+        for (TvHTMLLabel* L : F->DlgLabels) Shown += L->Caption() + u'|';
+      return int(mrOk);
+    });
+  };
+  Answer();
+  EXPECT_FALSE(Add("Open"));
+  EXPECT_EQ(Shown, "Error: Cannot save record.|Error description:<BR>No project is open: the dictionary " + DicPath +
+                       " files each text under its project.|");
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  EXPECT_TRUE(Add("Open"));
+  {
+    TFullDisk Full(DicPath);
+    Answer();
+    EXPECT_FALSE(DM->WriteDic(QStringLiteral("Not stored."), [&] {
+      DM->FindDicForm(QStringLiteral("Form2"));
+      Add("Close");
+    }));
+  }
+  EXPECT_TRUE(Shown.startsWith("Not stored.|")) << Shown.toStdString();
+  EXPECT_TRUE(Add("Save"));
+  EXPECT_EQ(Filed(), (QStringList{"Demo.dpr|Form1|Open", "Demo.dpr|Form2|Save"}));
+
+  DM->FindDicProject(QStringLiteral("Other.dpr"));
+  Answer();
+  EXPECT_FALSE(Add("Exit"));
+  EXPECT_EQ(Shown, "Error: Cannot save record.|Error description:<BR>No form of the project Other.dpr was given: the "
+                   "dictionary " + DicPath + " files each text under its form.|");
+  EXPECT_EQ(Filed().size(), 2);
+  DM->FindDicForm(QStringLiteral("Form1"));
+  EXPECT_TRUE(Add("Exit"));
+  EXPECT_EQ(Filed(), (QStringList{"Demo.dpr|Form1|Open", "Demo.dpr|Form2|Save", "Other.dpr|Form1|Exit"}));
+}
+
 // A text added to the dictionary is saved at the next turn of the event loop.
 // On a full disk that fails: the application's exception handler shows it,
 // naming the cause and the dictionary, and nothing of the text is saved. Once
