@@ -1079,25 +1079,28 @@ QStringList RowsOf(TDataSet* D) {
   return L;
 }
 
-// Every row of the open query, each value as a literal writes it: NULL, a
-// number in the C notation, a text in quotes, bytes as x'..'. A number and
-// its text, or bytes and their text, so tell apart.
-QStringList ValuesOf(TDataSet* D) {
+// The current record, each value as a literal writes it: NULL, a number in
+// the C notation, a text in quotes, bytes as x'..'. A number and its text,
+// or bytes and their text, so tell apart.
+String ValuesOfRecord(TDataSet* D) {
   const TFormatSettings Saved = FormatSettings;
   FormatSettings = TFormatSettings();
-  QStringList L;
-  for (D->First(); !D->Eof(); D->Next()) {
-    QStringList Cells;
-    for (TField* F : *D->Fields()) {
-      const Variant V = F->Value();
-      Cells << (V.IsClear()    ? QStringLiteral("NULL")
-                : V.IsString() ? u'\'' + V.AsString() + u'\''
-                : V.IsBytes()  ? QStringLiteral("x'%1'").arg(QString::fromLatin1(V.AsBytes().toHex()))
-                               : F->AsString());
-    }
-    L << Cells.join(QLatin1Char('|'));
+  QStringList Cells;
+  for (TField* F : *D->Fields()) {
+    const Variant V = F->Value();
+    Cells << (V.IsClear()    ? QStringLiteral("NULL")
+              : V.IsString() ? u'\'' + V.AsString() + u'\''
+              : V.IsBytes()  ? QStringLiteral("x'%1'").arg(QString::fromLatin1(V.AsBytes().toHex()))
+                             : F->AsString());
   }
   FormatSettings = Saved;
+  return Cells.join(QLatin1Char('|'));
+}
+
+// Every row of the open query, as ValuesOfRecord writes it.
+QStringList ValuesOf(TDataSet* D) {
+  QStringList L;
+  for (D->First(); !D->Eof(); D->Next()) L << ValuesOfRecord(D);
   return L;
 }
 
@@ -1304,6 +1307,70 @@ TEST_F(AdoQuery, ComputedColumnsReadAgainKeepEachValueTheEngineGives) {
   C->Post();
   EXPECT_EQ(ValuesOf(C), QStringList({"1|5", "2|x'00ff'"}));
   EXPECT_NO_THROW(Shown(C));
+}
+
+// A row read again holds, column by column, what the statement itself gives
+// for it now: a column of the table or of a view, by its own name or another
+// (also the name of another column), and what the statement computes.
+TEST_F(AdoQuery, RefreshRecordGivesEachColumnWhatTheStatementGives) {
+  const struct {
+    const char* Sql;
+    const char* Key;  // the key field, and its value in the row read again
+    const char* At;
+    const char* Change;  // made to the row's source after the open
+    const char* Row;     // the row then, as ValuesOfRecord writes it
+  } Cases[] = {
+      {"SELECT Name, Qty FROM Goods ORDER BY Name", "Name", "B", "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|11"},
+      {"SELECT * FROM qGoods ORDER BY Name", "Name", "B", "UPDATE Goods SET Price = NULL WHERE Name = 'B'",
+       "'B'|9|NULL|9"},
+      {"SELECT * FROM Parts ORDER BY ID", "ID", "2", "UPDATE Parts SET Qty = 5, Picture = x'00' WHERE ID = 2",
+       "2|5|x'00'"},
+      // the condition no longer holds for the row
+      {"SELECT Name, Qty FROM Goods WHERE Qty < 50 ORDER BY Name", "Name", "B",
+       "UPDATE Goods SET Qty = 60 WHERE Name = 'B'", "'B'|60"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sql);
+    Con->Execute(QStringLiteral("DROP TABLE IF EXISTS Goods; DROP TABLE IF EXISTS Parts; DROP VIEW IF EXISTS qGoods;"));
+    Con->Execute(QString::fromUtf8(kGoods));
+    TADOQuery* G = NewQuery(C.Sql);
+    G->Open();
+    ASSERT_TRUE(G->Locate(QString::fromUtf8(C.Key), QString::fromUtf8(C.At), {}));
+    const int At = G->RecNo();
+    Con->Execute(QString::fromUtf8(C.Change));
+    EXPECT_TRUE(G->RefreshRecord(QString::fromUtf8(C.Key)));
+    EXPECT_EQ(ValuesOfRecord(G), QString::fromUtf8(C.Row));
+    EXPECT_EQ(G->RecNo(), At);
+  }
+}
+
+// What the engine fills in for a posted row (the autonumber, a default) is
+// read back into the column the statement shows it in, whatever name the
+// statement gives it, also when the row does not meet the condition.
+TEST_F(AdoQuery, PostReadsBackWhatTheEngineFillsInUnderEveryName) {
+  Con->Execute(QStringLiteral("CREATE TABLE Items(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(10), "
+                              "Qty LONG DEFAULT 3, Made DATETIME DEFAULT '2024-01-02 03:04:05');"
+                              "INSERT INTO Items(ID, Name) VALUES (41, 'first')"));
+  const struct {
+    const char* Sql;
+    const char* Name;  // the field of the table's column Name, the one posted
+    const char* Row;   // the posted row, as ValuesOfRecord writes it (%1 the new ID)
+  } Cases[] = {
+      {"SELECT * FROM Items ORDER BY ID", "Name", "%1|'new'|3|1/2/2024 3:04:05 AM"},
+      {"SELECT ID AS K, Name AS N, Qty AS Q FROM Items ORDER BY ID", "N", "%1|'new'|3"},
+      {"SELECT Name AS Qty, Qty AS Name, ID AS Made FROM Items ORDER BY ID", "Qty", "'new'|3|%1"},
+      {"SELECT ID, Name, Qty FROM Items WHERE Qty > 5", "Name", "%1|'new'|3"},
+  };
+  int Id = 41;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sql);
+    TADOQuery* I = NewQuery(C.Sql);
+    I->Open();
+    I->Append();
+    I->FieldByName(QString::fromUtf8(C.Name))->SetAsString(QStringLiteral("new"));
+    I->Post();
+    EXPECT_EQ(ValuesOfRecord(I), QString::fromUtf8(C.Row).arg(++Id));
+  }
 }
 
 namespace {
