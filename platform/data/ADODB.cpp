@@ -980,6 +980,7 @@ struct TCustomADODataSet::TColumn {
   // OriginTable and OriginColumn are then empty.
   std::vector<std::pair<String, String>> ArmOrigins;
   bool HasDefault = false;
+  bool Generated = false;  // a generated column of the update table: the engine computes it
   bool NotNull = false;
 };
 
@@ -1203,8 +1204,10 @@ void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
   }
   FUpdateTable = Table;
 
-  // The primary key, its columns among ours, the rowid alias and the defaults.
-  TSqliteStatement Info = FConnection->Prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1)");
+  // The primary key, its columns among ours, the rowid alias, the defaults
+  // and the generated columns.
+  TSqliteStatement Info =
+      FConnection->Prepare("SELECT name, type, dflt_value, pk, hidden FROM pragma_table_xinfo(?1)");
   BindSqliteValue(Info.Get(), 1, Variant(Table));
   struct TKeyCol {
     String Name;
@@ -1214,9 +1217,13 @@ void TCustomADODataSet::DescribeColumns(sqlite3_stmt* Stmt) {
   while (sqlite3_step(Info.Get()) == SQLITE_ROW) {
     const String Name = ColumnText(Info.Get(), 0);
     const bool HasDefault = sqlite3_column_type(Info.Get(), 2) != SQLITE_NULL;
+    const int Hidden = sqlite3_column_int(Info.Get(), 4);
     if (sqlite3_column_int(Info.Get(), 3) > 0) Key.push_back({Name, ColumnText(Info.Get(), 1)});
     for (TColumn& C : FColumns)
-      if (C.OriginColumn.compare(Name, Qt::CaseInsensitive) == 0) C.HasDefault = HasDefault;
+      if (C.OriginColumn.compare(Name, Qt::CaseInsensitive) == 0) {
+        C.HasDefault = HasDefault;
+        C.Generated = Hidden == 2 || Hidden == 3;
+      }
   }
   for (const TKeyCol& K : Key) {
     int Found = -1;
@@ -1339,7 +1346,7 @@ void TCustomADODataSet::InternalInitFieldDefs() {
     Names << Name;
     // An expression without a declared kind is a long text (numbers stay numbers).
     const TFieldType Type = FieldTypeOf(C.Kind);
-    const bool Required = C.NotNull && !C.HasDefault && C.Kind != TAccessColumnKind::AutoInc &&
+    const bool Required = C.NotNull && !C.HasDefault && !C.Generated && C.Kind != TAccessColumnKind::AutoInc &&
                           int(&C - FColumns.data()) != FRowIdColumn;
     Defs->Add(Name, Type, C.Kind == TAccessColumnKind::WideString ? C.Size : 0, Required);
   }
@@ -1590,16 +1597,25 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
   for (int C : FKeyColumns) BindColumnValue(Stmt, ++Mark, C, OldValues[C]);
   RunPost(FConnection, Stmt, true,
           "Row cannot be located for updating. Some values may have been changed since it was last read.");
+  // What the engine computes from the values changed.
+  if (std::any_of(FColumns.begin(), FColumns.end(), [](const TColumn& C) { return C.Generated; })) {
+    std::vector<Variant> Row(FColumns.size());
+    if (ReadRowAgain(FKeyColumns, KeyOf(Values), Row.data()))
+      for (int I = 0; I < N; ++I)
+        if (FColumns[size_t(I)].Generated) Values[I] = Row[size_t(I)];
+  }
 }
 
 void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted) {
   if (!FHasRowId) return;  // a WITHOUT ROWID table: no way to find the new row but its key
   const qint64 RowId = FConnection->LastInsertID();
-  // The engine's values for what the row left out: the rowid and the defaults.
+  // The engine's values for what the row left out (the rowid, the defaults)
+  // and for what it computes.
   std::vector<int> Cols;
-  for (int I : Omitted)
-    if (I == FRowIdColumn || FColumns[size_t(I)].HasDefault || FColumns[size_t(I)].Kind == TAccessColumnKind::AutoInc)
-      Cols.push_back(I);
+  for (int I : Omitted) {
+    const TColumn& C = FColumns[size_t(I)];
+    if (I == FRowIdColumn || C.HasDefault || C.Generated || C.Kind == TAccessColumnKind::AutoInc) Cols.push_back(I);
+  }
   if (Cols.empty()) return;
   if (Cols.size() == 1 && Cols[0] == FRowIdColumn) {
     Values[FRowIdColumn] = WholeValue(RowId);
@@ -1689,35 +1705,59 @@ bool TCustomADODataSet::RefreshRecord(const String& KeyFields) {
     }
   }
   if (Keys.empty()) DatabaseError(QStringLiteral("Cannot read the row again: the dataset has no key"), this);
-  const String Source = SingleSourceOfSelect(CommandSQL());
-  if (Source.isEmpty())
-    DatabaseError(QStringLiteral("Cannot read the row again: the query does not read one table or view"), this);
+  std::vector<Variant> KeyValues;
+  for (int K : Keys) KeyValues.push_back(Cur[K]);
   CheckConnection();
   FConnection->CommitPostGroup();
-  // The row of the source with the current row's key, whatever the command's
-  // condition says of it now; the columns by their names.
-  String Sql = QStringLiteral("SELECT ");
-  for (size_t C = 0; C < FColumns.size(); ++C) {
-    if (C) Sql += QStringLiteral(", ");
-    Sql += QuoteName(FColumns[C].Name);
-  }
-  Sql += QStringLiteral(" FROM ") + QuoteName(Source) + QStringLiteral(" WHERE ");
-  std::vector<Variant> Values;
-  for (size_t K = 0; K < Keys.size(); ++K) {
-    if (K) Sql += QStringLiteral(" AND ");
-    Values.push_back(Cur[Keys[K]]);
-    Sql += QuoteName(FieldDefs()->Items(Keys[K])->Name()) + QStringLiteral("=?%1").arg(Values.size());
-  }
-  TParsedSQL Parsed;
-  Parsed.Sql = Sql.toUtf8();
-  TSqliteStatement Stmt = PrepareSingle(FConnection, Parsed, Values);
-  const int Rc = sqlite3_step(Stmt.Get());
-  if (Rc == SQLITE_DONE) return false;
-  if (Rc != SQLITE_ROW) FConnection->RaiseEngineError();
   std::vector<Variant> Row(FColumns.size());
-  ReadRow(Stmt.Get(), Row.data());
+  if (!ReadRowAgain(Keys, KeyValues, Row.data())) return false;
   ReplaceCurrentRow(Row.data());
   return true;
+}
+
+// The statement's row whose columns Keys hold KeyValues, read into Row as
+// the open reads rows: the statement itself narrowed to that key, so that
+// every column is what the statement gives (a computed one, an alias, a
+// column of a join). A row the statement no longer gives, its condition no
+// longer holding for it, is read with the statement's own columns from its
+// one table or view (SelectWithoutCondition). False when neither gives it.
+bool TCustomADODataSet::ReadRowAgain(const std::vector<int>& Keys, const std::vector<Variant>& KeyValues,
+                                     Variant* Row) {
+  const String Sql = CommandSQL();
+  const String Unconditioned = SelectWithoutCondition(Sql);
+  for (const String* Select : {&Sql, &Unconditioned}) {
+    if (Select->isEmpty() || (Select == &Unconditioned && Unconditioned == Sql)) continue;
+    const TParsedSQL Parsed = ParseSQLParameters(*Select);
+    std::vector<Variant> Values = ParameterValues(FParameters.get(), Parsed.Names);
+    // The statement's columns named by their places, whatever names it gives them.
+    QByteArray Body = Parsed.Sql;
+    while (!Body.isEmpty() && (QChar(QLatin1Char(Body.back())).isSpace() || Body.back() == ';')) Body.chop(1);
+    QByteArray Narrowed = "WITH \"row read again\"(";
+    for (size_t C = 0; C < FColumns.size(); ++C) Narrowed += (C ? ",c" : "c") + QByteArray::number(qulonglong(C));
+    Narrowed += ") AS (\n" + Body + "\n) SELECT * FROM \"row read again\" WHERE ";
+    for (size_t K = 0; K < Keys.size(); ++K) {
+      Values.push_back(KeyValues[K]);
+      Narrowed += (K ? " AND c" : "c") + QByteArray::number(Keys[K]) + "=?" +
+                  QByteArray::number(qulonglong(Values.size()));
+    }
+    TSqliteStatement Stmt;
+    try {
+      Stmt = PrepareSingle(FConnection, TParsedSQL{Narrowed, {}}, Values);
+    } catch (const EDatabaseError&) {
+      // The statement's own error, or columns it no longer gives as at the open.
+      const TSqliteStatement Alone = PrepareSingle(FConnection, Parsed, Values);
+      if (size_t(sqlite3_column_count(Alone.Get())) != FColumns.size())
+        DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
+      throw;
+    }
+    const int Rc = sqlite3_step(Stmt.Get());
+    if (Rc == SQLITE_ROW) {
+      ReadRow(Stmt.Get(), Row);
+      return true;
+    }
+    if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+  }
+  return false;
 }
 
 String TCustomADODataSet::KeyFieldNames() const {

@@ -327,7 +327,9 @@ enum TADOLockType { ltUnspecified, ltReadOnly, ltPessimistic, ltOptimistic, ltBa
 // client-side copy of the rows (the TDataSet row store), whatever cursor type
 // is asked for. A query that reads one table whose primary key it includes is
 // editable: each post runs one parameterized INSERT, UPDATE or DELETE keyed by
-// that key, and an autoincrement value is read back after an INSERT. Queries
+// that key, and what the engine fills in is read back (after an INSERT the
+// autoincrement, defaults and generated columns; after an UPDATE the
+// generated columns). Queries
 // over views, joins and expressions are read-only. Engine errors are raised as
 // EDatabaseError carrying the engine's message and go through the dataset's
 // error events.
@@ -360,13 +362,15 @@ public:
   // bookmarks taken before turn invalid (locate the row by its key instead).
   void Requery();
   // Reads the current row again from the database, for a row that was
-  // changed there by other means: the dataset's columns, by their names, of
-  // the row of the one table or view the command reads whose KeyFields
-  // (separated by ";"; empty: the update table's primary key) hold the
-  // current row's values. The row keeps its place in the view, also when it
-  // no longer meets the command's condition; when the source holds no such
-  // row, it stays as it was and the result is false. Raises EDatabaseError
-  // for a command that reads more than one table or view.
+  // changed there by other means: what the command gives now for the row
+  // whose KeyFields (separated by ";"; empty: the update table's primary key)
+  // hold the current row's values, every column as the command gives it. The
+  // row keeps its place in the view, also when it no longer meets the
+  // command's condition: a command over one table or view then gives its
+  // columns for that row of the source. When the command gives no such row
+  // (the row is gone; the condition of a command over a join or of one that
+  // groups rows no longer holds), the row stays as it was and the result is
+  // false. Raises EDatabaseError when there is no key.
   bool RefreshRecord(const String& KeyFields = String());
   // The table and column of the open command that Field's values come from
   // ("SELECT Weight AS W FROM [Weights$]": W from Weights$, Weight); false
@@ -427,6 +431,7 @@ private:
   void BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const;
   void CheckKey(const char* Action) const;
   void ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted);
+  bool ReadRowAgain(const std::vector<int>& Keys, const std::vector<Variant>& KeyValues, Variant* Row);
   std::vector<Variant> KeyOf(const Variant* Values) const;
 
   TADOConnection* FConnection = nullptr;

@@ -395,20 +395,25 @@ bool IsWord(const TSqlToken& T, const char* Word) {
   return !T.Quoted && T.Text.compare(QLatin1String(Word), Qt::CaseInsensitive) == 0;
 }
 
-}  // namespace
+// The single source of a SELECT (SingleSourceOfSelect) and where its FROM
+// clause ends: the index of the token after the source and its alias, or
+// the count of tokens when nothing follows them.
+struct TSingleSource {
+  String Name;
+  size_t End = 0;
+};
 
-String SingleSourceOfSelect(const String& Sql) {
-  const std::vector<TSqlToken> T = TokenizeSql(Sql);
-  if (T.empty() || !IsWord(T[0], "SELECT")) return String();
+TSingleSource FindSingleSource(const std::vector<TSqlToken>& T) {
+  if (T.empty() || !IsWord(T[0], "SELECT")) return {};
   size_t From = 0;
   for (size_t K = 1; K < T.size(); ++K) {
     if (T[K].Depth != 0) continue;
-    if (IsWord(T[K], "UNION") || IsWord(T[K], "INTERSECT") || IsWord(T[K], "EXCEPT")) return String();
+    if (IsWord(T[K], "UNION") || IsWord(T[K], "INTERSECT") || IsWord(T[K], "EXCEPT")) return {};
     if (!From && IsWord(T[K], "FROM")) From = K;
   }
-  if (!From || From + 1 >= T.size()) return String();
+  if (!From || From + 1 >= T.size()) return {};
   size_t K = From + 1;
-  if (T[K].Text == QLatin1String("(") && !T[K].Quoted) return String();
+  if (T[K].Text == QLatin1String("(") && !T[K].Quoted) return {};
   String Name = T[K].Text;
   ++K;
   if (K + 1 < T.size() && T[K].Text == QLatin1String(".") && !T[K].Quoted) {  // schema.name
@@ -422,12 +427,27 @@ String SingleSourceOfSelect(const String& Sql) {
            !IsWord(T[K], "JOIN") && !IsWord(T[K], "INNER") && !IsWord(T[K], "LEFT") && !IsWord(T[K], "RIGHT") &&
            !IsWord(T[K], "CROSS") && !IsWord(T[K], "NATURAL") && !IsWord(T[K], "FULL") && !IsWord(T[K], "OUTER"))
     ++K;
-  if (K >= T.size()) return Name;
+  if (K >= T.size()) return {Name, T.size()};
   const TSqlToken& Next = T[K];
   if (IsWord(Next, "WHERE") || IsWord(Next, "ORDER") || IsWord(Next, "GROUP") || IsWord(Next, "HAVING") ||
       IsWord(Next, "LIMIT") || (Next.Text == QLatin1String(";") && !Next.Quoted))
-    return Name;
-  return String();
+    return {Name, K};
+  return {};
+}
+
+}  // namespace
+
+String SingleSourceOfSelect(const String& Sql) { return FindSingleSource(TokenizeSql(Sql)).Name; }
+
+String SelectWithoutCondition(const String& Sql) {
+  const std::vector<TSqlToken> T = TokenizeSql(Sql);
+  const TSingleSource S = FindSingleSource(T);
+  if (S.Name.isEmpty()) return String();
+  for (size_t K = 1; K < T.size(); ++K) {
+    if (T[K].Depth != 0) continue;
+    if (K < S.End ? IsWord(T[K], "OVER") : (IsWord(T[K], "GROUP") || IsWord(T[K], "HAVING"))) return String();
+  }
+  return S.End < T.size() ? Sql.left(T[S.End].Pos) : Sql;
 }
 
 QStringList CompoundSelectArms(const String& Sql) {

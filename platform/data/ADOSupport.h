@@ -78,6 +78,12 @@ TParsedSQL ParseSQLParameters(const String& Sql);
 // top-level FROM when nothing but WHERE / ORDER BY / GROUP BY / HAVING / LIMIT
 // follows it (no join, no comma, no subquery as source). Empty otherwise.
 String SingleSourceOfSelect(const String& Sql);
+// Such a SELECT up to the end of its FROM clause, its WHERE, ORDER BY and
+// LIMIT left out: each row of its source with the statement's own columns,
+// whatever its condition says of the row. Empty for any other statement, and
+// for one whose values of a row depend on other rows (GROUP BY, HAVING, a
+// window's OVER).
+String SelectWithoutCondition(const String& Sql);
 // The SELECTs of a compound statement joined by UNION [ALL], INTERSECT or
 // EXCEPT at its top level, each as a statement of its own (the ORDER BY and
 // LIMIT of the whole left out); empty for any other statement (one SELECT, a

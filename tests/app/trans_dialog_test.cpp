@@ -374,7 +374,8 @@ TEST_F(TransDialogTest, LeavingATypedTranslationAsksToSaveIt) {
 }
 
 // What the list shows of the row (the grid behind the dialog and the
-// dialog's own record view) follows each save and each Ignore at once.
+// dialog's own record view) follows each save and each Ignore at once, as
+// the list's statement gives it.
 TEST_F(TransDialogTest, TheListRowShowsEachSaveAtOnce) {
   const int A = AddRow(QStringLiteral("Alpha"));
   AddRow(QStringLiteral("Beta"));
@@ -395,6 +396,10 @@ TEST_F(TransDialogTest, TheListRowShowsEachSaveAtOnce) {
     Translation->mTrans->SetText(QStringLiteral("Alfa 2"));
     Translation->actSaveAll->Execute();
     EXPECT_EQ(DM->qListValueTranslated->AsString(), QStringLiteral("Alfa 2"));
+    // The list's own column: a long text cut as the list reads it.
+    Translation->mTrans->SetText(String(300, u'x'));
+    Translation->actSave->Execute();
+    EXPECT_EQ(DM->qListValueTranslated->AsString(), String(255, u'x'));
     Translation->actNext->Execute();
     EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Beta"));
   });

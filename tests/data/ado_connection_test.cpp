@@ -432,6 +432,31 @@ TEST(SqlText, ParametersAndSingleSource) {
     EXPECT_EQ(SingleSourceOfSelect(QString::fromUtf8(C.Sql)), QString::fromUtf8(C.Source)) << C.Sql;
 }
 
+// A SELECT of one source without its condition: the text up to the end of
+// its FROM clause; nothing for a statement whose row values depend on other
+// rows, or that reads more than one source.
+TEST(SqlText, SelectWithoutCondition) {
+  const struct {
+    const char* Sql;
+    const char* Select;
+  } Cases[] = {
+      {"SELECT * FROM qData\nWHERE Translated=false\nORDER BY ID", "SELECT * FROM qData\n"},
+      {"SELECT g.Name, g.Qty * 2 AS X FROM Goods g WHERE g.Qty < :Limit LIMIT 5", "SELECT g.Name, g.Qty * 2 AS X FROM Goods g "},
+      {"SELECT Name FROM [Goods] AS g -- all\nORDER BY 1;", "SELECT Name FROM [Goods] AS g -- all\n"},
+      {"SELECT Name FROM Goods;", "SELECT Name FROM Goods"},
+      {"SELECT Name FROM Goods", "SELECT Name FROM Goods"},
+      {"SELECT Name, (SELECT count(*) FROM P GROUP BY Q HAVING 1) AS N FROM Goods WHERE 1",
+       "SELECT Name, (SELECT count(*) FROM P GROUP BY Q HAVING 1) AS N FROM Goods "},
+      {"SELECT Qty, count(*) FROM Goods WHERE 1 GROUP BY Qty", ""},
+      {"SELECT count(*) FROM Goods HAVING count(*) > 1", ""},
+      {"SELECT Name, rank() OVER (ORDER BY Qty) FROM Goods WHERE Qty > 1", ""},
+      {"SELECT g.Name FROM Goods g JOIN P ON P.ID = g.ID WHERE 1", ""},
+      {"SELECT Name FROM A UNION SELECT Name FROM B", ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(SelectWithoutCondition(QString::fromUtf8(C.Sql)), QString::fromUtf8(C.Select)) << C.Sql;
+}
+
 TEST(IsoDateTime, RoundTrip) {
   const struct {
     double Value;

@@ -927,6 +927,7 @@ TEST_F(AdoQuery, PostsInATransactionTheEngineGaveUpRaiseAndWriteNothing) {
 // A row changed in the database by other means is read again in place: the
 // view's row by the key named, or a table's row by its primary key; the row
 // keeps its place also when the command's condition no longer holds for it.
+// A row the command no longer gives at all stays as it was.
 TEST_F(AdoQuery, RefreshRecordReadsTheCurrentRowAgainInPlace) {
   AddData(0, "a", "x");
   AddData(0, "b", "y");
@@ -962,15 +963,22 @@ TEST_F(AdoQuery, RefreshRecordReadsTheCurrentRowAgainInPlace) {
   EXPECT_TRUE(Q->RefreshRecord());
   EXPECT_EQ(Q->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("A"));
 
-  // No key, an unknown field or a command over more than one source: refused.
+  // No key or an unknown field: refused.
   TADOQuery* Usage = NewQuery("SELECT * FROM Usage");
   Con->Execute(QStringLiteral("INSERT INTO Usage VALUES (1, 'en')"));
   Usage->Open();
   EXPECT_THROW(Usage->RefreshRecord(), EDatabaseError);
   EXPECT_THROW(View->RefreshRecord(QStringLiteral("NoSuchField")), EDatabaseError);
-  TADOQuery* Join = NewQuery("SELECT d.ID, f.FormName FROM Data d JOIN Forms f ON f.FormID = d.FormID");
+
+  // A join's row that its condition no longer keeps: the join gives no such
+  // row, so it stays as it was.
+  TADOQuery* Join = NewQuery("SELECT d.ID, f.FormName FROM Data d JOIN Forms f ON f.FormID = d.FormID\n"
+                             "WHERE d.FormID = 0");
   Join->Open();
-  EXPECT_THROW(Join->RefreshRecord(QStringLiteral("ID")), EDatabaseError);
+  ASSERT_EQ(Join->RecordCount(), 1);
+  Con->Execute(QStringLiteral("UPDATE Data SET FormID = 1 WHERE ComponentName = 'A'"));
+  EXPECT_FALSE(Join->RefreshRecord(QStringLiteral("ID")));
+  EXPECT_EQ(Join->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("Main"));
 }
 
 // A currency column keeps its REAL. Read into the currency field it is the amount
@@ -1079,25 +1087,28 @@ QStringList RowsOf(TDataSet* D) {
   return L;
 }
 
-// Every row of the open query, each value as a literal writes it: NULL, a
-// number in the C notation, a text in quotes, bytes as x'..'. A number and
-// its text, or bytes and their text, so tell apart.
-QStringList ValuesOf(TDataSet* D) {
+// The current record, each value as a literal writes it: NULL, a number in
+// the C notation, a text in quotes, bytes as x'..'. A number and its text,
+// or bytes and their text, so tell apart.
+String ValuesOfRecord(TDataSet* D) {
   const TFormatSettings Saved = FormatSettings;
   FormatSettings = TFormatSettings();
-  QStringList L;
-  for (D->First(); !D->Eof(); D->Next()) {
-    QStringList Cells;
-    for (TField* F : *D->Fields()) {
-      const Variant V = F->Value();
-      Cells << (V.IsClear()    ? QStringLiteral("NULL")
-                : V.IsString() ? u'\'' + V.AsString() + u'\''
-                : V.IsBytes()  ? QStringLiteral("x'%1'").arg(QString::fromLatin1(V.AsBytes().toHex()))
-                               : F->AsString());
-    }
-    L << Cells.join(QLatin1Char('|'));
+  QStringList Cells;
+  for (TField* F : *D->Fields()) {
+    const Variant V = F->Value();
+    Cells << (V.IsClear()    ? QStringLiteral("NULL")
+              : V.IsString() ? u'\'' + V.AsString() + u'\''
+              : V.IsBytes()  ? QStringLiteral("x'%1'").arg(QString::fromLatin1(V.AsBytes().toHex()))
+                             : F->AsString());
   }
   FormatSettings = Saved;
+  return Cells.join(QLatin1Char('|'));
+}
+
+// Every row of the open query, as ValuesOfRecord writes it.
+QStringList ValuesOf(TDataSet* D) {
+  QStringList L;
+  for (D->First(); !D->Eof(); D->Next()) L << ValuesOfRecord(D);
   return L;
 }
 
@@ -1306,6 +1317,169 @@ TEST_F(AdoQuery, ComputedColumnsReadAgainKeepEachValueTheEngineGives) {
   EXPECT_NO_THROW(Shown(C));
 }
 
+// A row read again holds, column by column, what the statement itself gives
+// for it now: a column of the table, a view or a join, by its own name or
+// another (also the name of another column), and what the statement
+// computes; for a row its condition no longer keeps, the statement's columns
+// over that row of its one table or view.
+TEST_F(AdoQuery, RefreshRecordGivesEachColumnWhatTheStatementGives) {
+  const struct {
+    const char* Sql;
+    const char* Key;  // the key field, and its value in the row read again
+    const char* At;
+    const char* Change;  // made to the row's source after the open
+    const char* Row;     // the row then, as ValuesOfRecord writes it
+    bool Read = true;    // the statement, or its columns over its one source, give the row
+  } Cases[] = {
+      {"SELECT Name, Qty FROM Goods ORDER BY Name", "Name", "B", "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|11"},
+      {"SELECT * FROM qGoods ORDER BY Name", "Name", "B", "UPDATE Goods SET Price = NULL WHERE Name = 'B'",
+       "'B'|9|NULL|9"},
+      {"SELECT * FROM Parts ORDER BY ID", "ID", "2", "UPDATE Parts SET Qty = 5, Picture = x'00' WHERE ID = 2",
+       "2|5|x'00'"},
+      // the condition no longer holds for the row
+      {"SELECT Name, Qty FROM Goods WHERE Qty < 50 ORDER BY Name", "Name", "B",
+       "UPDATE Goods SET Qty = 60 WHERE Name = 'B'", "'B'|60"},
+      // aliases: the key's own, and one naming another column of the table or view
+      {"SELECT Name AS N, Qty AS Q FROM Goods", "N", "B", "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|11"},
+      {"SELECT Name, Qty AS Price FROM Goods", "Name", "B", "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|11"},
+      {"SELECT Name, Amount AS Qty FROM qGoods", "Name", "B", "UPDATE Goods SET Price = 2.5 WHERE Name = 'B'",
+       "'B'|2.5"},
+      {"SELECT Name, Qty, Qty + 1 AS Qty FROM Goods", "Name", "B", "UPDATE Goods SET Qty = 11 WHERE Name = 'B'",
+       "'B'|11|12"},
+      // values the statement computes
+      {"SELECT Name, Qty * 2 AS X FROM Goods", "Name", "B", "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|22"},
+      {"SELECT Name, coalesce(Price, Qty) AS A FROM Goods", "Name", "B",
+       "UPDATE Goods SET Price = NULL WHERE Name = 'B'", "'B'|9"},
+      {"SELECT Name, CASE WHEN Qty > 10 THEN 'many' ELSE 'few' END AS Size FROM Goods", "Name", "B",
+       "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|'many'"},
+      {"SELECT Name, 7 AS Seven, 'k' AS K, lower(Name) FROM Goods", "Name", "B",
+       "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|7|'k'|'b'"},
+      {"SELECT g.Name, (SELECT count(*) FROM Parts p WHERE p.Qty = g.Qty) AS Same FROM Goods g", "Name", "B",
+       "UPDATE Goods SET Qty = 7 WHERE Name = 'B'", "'B'|1"},
+      {"SELECT Name, Qty * :Factor AS X FROM Goods WHERE Name <> :Not", "Name", "B",
+       "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|33"},
+      {"SELECT Name, rank() OVER (ORDER BY Qty DESC) AS R FROM Goods", "Name", "B",
+       "UPDATE Goods SET Qty = 1000 WHERE Name = 'B'", "'B'|1"},
+      {"SELECT Price IS NULL AS NoPrice, count(*) AS N FROM Goods GROUP BY 1", "NoPrice", "1",
+       "UPDATE Goods SET Price = NULL WHERE Name = 'B'", "1|3"},
+      // computed, the condition no longer holding for the row
+      {"SELECT Name, Qty * 2 AS X FROM Goods WHERE Qty < 10 ORDER BY Name", "Name", "B",
+       "UPDATE Goods SET Qty = 11 WHERE Name = 'B'", "'B'|22"},
+      {"SELECT Name, Amount * 2 AS X FROM qGoods WHERE Amount < 10.5;", "Name", "B",
+       "UPDATE Goods SET Price = 20 WHERE Name = 'B'", "'B'|40"},
+      // a join
+      {"SELECT g.Name, g.Qty * 2 AS X, p.ID AS Part FROM Goods g LEFT JOIN Parts p ON p.Qty = g.Qty ORDER BY g.Name",
+       "Name", "B", "UPDATE Goods SET Qty = 7 WHERE Name = 'B'", "'B'|14|1"},
+      // a row the statement no longer gives, whose values its one source
+      // cannot give without the statement's other rows (a group, a window),
+      // or which is gone: it stays as it was
+      {"SELECT Price IS NULL AS NoPrice, count(*) AS N FROM Goods WHERE Qty < 50 GROUP BY 1", "NoPrice", "1",
+       "UPDATE Goods SET Qty = 60 WHERE Price IS NULL", "1|1", false},
+      {"SELECT Name, rank() OVER (ORDER BY Qty DESC) AS R FROM Goods WHERE Qty < 50", "Name", "B",
+       "UPDATE Goods SET Qty = 60 WHERE Name = 'B'", "'B'|2", false},
+      {"SELECT Name, Qty * 2 AS X FROM Goods", "Name", "B", "DELETE FROM Goods WHERE Name = 'B'", "'B'|18", false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sql);
+    Con->Execute(QStringLiteral("DROP TABLE IF EXISTS Goods; DROP TABLE IF EXISTS Parts; DROP VIEW IF EXISTS qGoods;"));
+    Con->Execute(QString::fromUtf8(kGoods));
+    TADOQuery* G = NewQuery(C.Sql);
+    if (TParameter* P = G->Parameters()->FindParam(QStringLiteral("Factor"))) {
+      P->SetValue(3);
+      G->Parameters()->ParamByName(QStringLiteral("Not"))->SetValue(QStringLiteral("C"));
+    }
+    G->Open();
+    ASSERT_TRUE(G->Locate(QString::fromUtf8(C.Key), QString::fromUtf8(C.At), {}));
+    const int At = G->RecNo();
+    Con->Execute(QString::fromUtf8(C.Change));
+    EXPECT_EQ(G->RefreshRecord(QString::fromUtf8(C.Key)), C.Read);
+    EXPECT_EQ(ValuesOfRecord(G), QString::fromUtf8(C.Row));
+    EXPECT_EQ(G->RecNo(), At);
+  }
+
+  // A source whose columns changed since the open, or that is gone: the
+  // error says so, the row stays as it was.
+  TADOQuery* All = NewQuery("SELECT * FROM Goods ORDER BY Name");
+  All->Open();
+  for (const char* Change : {"ALTER TABLE Goods ADD COLUMN Extra LONG", "DROP VIEW qGoods; DROP TABLE Goods"}) {
+    Con->Execute(QString::fromUtf8(Change));
+    try {
+      All->RefreshRecord();
+      ADD_FAILURE() << Change;
+    } catch (const EDatabaseError& E) {
+      EXPECT_TRUE(E.Message().contains(Change[0] == 'A' ? QStringLiteral("columns changed")
+                                                        : QStringLiteral("no such table: Goods")))
+          << E.Message().toStdString();
+    }
+    EXPECT_EQ(ValuesOfRecord(All), QStringLiteral("'A'|10|NULL"));
+  }
+}
+
+// What the engine fills in for a posted row (the autonumber, a default) is
+// read back into the column the statement shows it in, whatever name the
+// statement gives it, also when the row does not meet the condition.
+TEST_F(AdoQuery, PostReadsBackWhatTheEngineFillsInUnderEveryName) {
+  Con->Execute(QStringLiteral("CREATE TABLE Items(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(10), "
+                              "Qty LONG DEFAULT 3, Made DATETIME DEFAULT '2024-01-02 03:04:05');"
+                              "INSERT INTO Items(ID, Name) VALUES (41, 'first')"));
+  const struct {
+    const char* Sql;
+    const char* Name;  // the field of the table's column Name, the one posted
+    const char* Row;   // the posted row, as ValuesOfRecord writes it (%1 the new ID)
+  } Cases[] = {
+      {"SELECT * FROM Items ORDER BY ID", "Name", "%1|'new'|3|1/2/2024 3:04:05 AM"},
+      {"SELECT ID AS K, Name AS N, Qty AS Q FROM Items ORDER BY ID", "N", "%1|'new'|3"},
+      {"SELECT Name AS Qty, Qty AS Name, ID AS Made FROM Items ORDER BY ID", "Qty", "'new'|3|%1"},
+      {"SELECT ID, Name, Qty FROM Items WHERE Qty > 5", "Name", "%1|'new'|3"},
+  };
+  int Id = 41;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sql);
+    TADOQuery* I = NewQuery(C.Sql);
+    I->Open();
+    I->Append();
+    I->FieldByName(QString::fromUtf8(C.Name))->SetAsString(QStringLiteral("new"));
+    I->Post();
+    EXPECT_EQ(ValuesOfRecord(I), QString::fromUtf8(C.Row).arg(++Id));
+  }
+}
+
+// A generated column holds what the engine computes for the row posted:
+// after an insert, also from a default, and after each change.
+TEST_F(AdoQuery, GeneratedColumnsFollowEveryPost) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(ID INTEGER PRIMARY KEY, Qty LONG NOT NULL DEFAULT 1, "
+                              "Twice LONG NOT NULL GENERATED ALWAYS AS (Qty * 2) STORED, "
+                              "Label TEXT(10) GENERATED ALWAYS AS ('n' || Qty) VIRTUAL)"));
+  const struct {
+    const char* Sql;
+    const char* Qty;      // the field of the table's column Qty
+    const char* Rows[3];  // after inserting 4, changing it to 5, inserting a row without a value
+  } Cases[] = {
+      {"SELECT * FROM T ORDER BY ID", "Qty", {"1|4|8|'n4'", "1|5|10|'n5'", "2|1|2|'n1'"}},
+      {"SELECT Label AS Qty, Qty AS Twice, ID FROM T WHERE Qty > 4", "Twice", {"'n4'|4|1", "'n5'|5|1", "'n1'|1|2"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sql);
+    Con->Execute(QStringLiteral("DELETE FROM T"));
+    TADOQuery* G = NewQuery(C.Sql);
+    G->Open();
+    TField* Qty = G->FieldByName(QString::fromUtf8(C.Qty));
+    G->Append();
+    G->FieldByName(QStringLiteral("ID"))->SetAsInteger(1);
+    Qty->SetAsInteger(4);
+    G->Post();
+    EXPECT_EQ(ValuesOfRecord(G), QString::fromUtf8(C.Rows[0]));
+    G->Edit();
+    Qty->SetAsInteger(5);
+    G->Post();
+    EXPECT_EQ(ValuesOfRecord(G), QString::fromUtf8(C.Rows[1]));
+    G->Append();
+    G->FieldByName(QStringLiteral("ID"))->SetAsInteger(2);
+    G->Post();
+    EXPECT_EQ(ValuesOfRecord(G), QString::fromUtf8(C.Rows[2]));
+  }
+}
+
 namespace {
 
 // A random value of every kind the engine holds, as its literal: null; whole
@@ -1345,21 +1519,23 @@ struct TEngineValue {
   QByteArray Bytes;  // a blob's bytes, else the engine's text of the value
 };
 
+TEngineValue EngineValue(sqlite3_stmt* S, int Column) {
+  TEngineValue V;
+  V.Type = sqlite3_column_type(S, Column);
+  if (V.Type == SQLITE_INTEGER) V.Whole = sqlite3_column_int64(S, Column);
+  if (V.Type == SQLITE_FLOAT) V.Real = sqlite3_column_double(S, Column);
+  const void* B = V.Type == SQLITE_BLOB ? sqlite3_column_blob(S, Column) : sqlite3_column_text(S, Column);
+  V.Bytes = QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(S, Column));
+  return V;
+}
+
 // The rows of Sql as the engine gives them: the first column (a whole
 // number) and the second.
 std::vector<std::pair<qint64, TEngineValue>> EngineRows(sqlite3* Db, const String& Sql) {
   std::vector<std::pair<qint64, TEngineValue>> Rows;
   sqlite3_stmt* S = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &S, nullptr), SQLITE_OK) << Sql.toStdString();
-  while (sqlite3_step(S) == SQLITE_ROW) {
-    TEngineValue V;
-    V.Type = sqlite3_column_type(S, 1);
-    if (V.Type == SQLITE_INTEGER) V.Whole = sqlite3_column_int64(S, 1);
-    if (V.Type == SQLITE_FLOAT) V.Real = sqlite3_column_double(S, 1);
-    const void* B = V.Type == SQLITE_BLOB ? sqlite3_column_blob(S, 1) : sqlite3_column_text(S, 1);
-    V.Bytes = QByteArray(static_cast<const char*>(B), sqlite3_column_bytes(S, 1));
-    Rows.emplace_back(sqlite3_column_int64(S, 0), V);
-  }
+  while (sqlite3_step(S) == SQLITE_ROW) Rows.emplace_back(sqlite3_column_int64(S, 0), EngineValue(S, 1));
   sqlite3_finalize(S);
   return Rows;
 }
@@ -1373,6 +1549,34 @@ bool SameValue(const Variant& A, const Variant& B) {
   if (A.IsString()) return A.AsString() == B.AsString();
   if (A.IsFloat()) return std::bit_cast<quint64>(A.AsDouble()) == std::bit_cast<quint64>(B.AsDouble());
   return A.AsInt64() == B.AsInt64();
+}
+
+// Whether Field holds the engine's value E: the same text, the same bytes,
+// the same number (a whole one also as a real of a real column), in a text
+// field the engine's text of the number, in a blob field the engine's bytes
+// of the value.
+::testing::AssertionResult HoldsEngineValue(TField* Field, const TEngineValue& E) {
+  const Variant V = Field->Value();
+  const String Text = String::fromUtf8(E.Bytes);
+  const bool TextField = Field->DataType() == ftWideString || Field->DataType() == ftWideMemo;
+  bool Same = false;
+  switch (E.Type) {
+    case SQLITE_NULL: Same = V.IsClear(); break;
+    case SQLITE_BLOB: Same = V.IsBytes() && V.AsBytes() == E.Bytes; break;
+    case SQLITE_TEXT:
+      Same = V.IsString() ? V.AsString() == Text : Field->DataType() == ftBlob && V.IsBytes() && V.AsBytes() == E.Bytes;
+      break;
+    default:
+      if (V.IsString()) Same = TextField && V.AsString() == Text;
+      else if (V.IsBytes()) Same = Field->DataType() == ftBlob && V.AsBytes() == E.Bytes;
+      else if (E.Type == SQLITE_FLOAT) Same = V.IsFloat() && SameValue(V, Variant(E.Real));
+      else if (V.IsFloat()) Same = V.AsDouble() == double(E.Whole) && qint64(V.AsDouble()) == E.Whole;
+      else Same = V.IsOrdinal() && V.Type() != varBoolean && V.AsInt64() == E.Whole;
+  }
+  if (Same) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Field->FieldName().toStdString() << " holds "
+                                       << (V.IsClear() ? std::string("NULL") : VarToStr(V).toStdString())
+                                       << ", the engine gives " << E.Bytes.toStdString() << " of type " << E.Type;
 }
 
 }  // namespace
@@ -1436,30 +1640,9 @@ TEST_F(AdoQuery, ComputedColumnsHoldWhatTheEngineGivesForRandomStatements) {
       Held.push_back(V);
       String Shown;
       EXPECT_NO_THROW(Shown = X->DisplayText());
-      switch (E.Type) {
-        case SQLITE_NULL: EXPECT_TRUE(V.IsClear()); break;
-        case SQLITE_TEXT:
-          EXPECT_TRUE(V.IsString());
-          EXPECT_EQ(X->AsString(), String::fromUtf8(E.Bytes));
-          break;
-        case SQLITE_BLOB:
-          EXPECT_TRUE(V.IsBytes());
-          EXPECT_EQ(X->AsBytes(), E.Bytes);
-          break;
-        default:
-          if (Mixed) {
-            EXPECT_TRUE(V.IsString());
-            EXPECT_EQ(X->AsString(), String::fromUtf8(E.Bytes));
-          } else if (E.Type == SQLITE_FLOAT) {
-            EXPECT_TRUE(V.IsFloat());
-            EXPECT_TRUE(SameValue(V, Variant(E.Real))) << E.Real;
-          } else if (V.IsFloat()) {
-            EXPECT_EQ(V.AsDouble(), double(E.Whole));
-            EXPECT_EQ(qint64(V.AsDouble()), E.Whole);
-          } else {
-            EXPECT_TRUE(V.IsOrdinal());
-            EXPECT_EQ(V.AsInt64(), E.Whole);
-          }
+      EXPECT_TRUE(HoldsEngineValue(X, E));
+      if (Mixed && E.Type != SQLITE_NULL) {
+        EXPECT_FALSE(V.IsNumeric()) << "a number among texts is held as the engine's text of it";
       }
       // a column of texts with numbers or blobs shows each as the engine writes it
       if (Mixed && E.Type != SQLITE_NULL) {
@@ -1482,5 +1665,151 @@ TEST_F(AdoQuery, ComputedColumnsHoldWhatTheEngineGivesForRandomStatements) {
     }
     O->Free();
     Q->Free();
+  }
+}
+
+// Random rows, random statements (columns of a table, a view or a join, by
+// their names, aliases and other columns' names, computed values, a
+// parameter, a condition the changed rows may leave) and random changes to
+// the rows, against the engine itself: each row read again holds what the
+// engine gives for the statement's row of its key, or, for a row the
+// condition no longer keeps, for the statement's columns over that row of its
+// one table or view; a row that neither gives stays as it was.
+TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
+  Con->Execute(QStringLiteral("CREATE TABLE Goods(ID INTEGER PRIMARY KEY, Name TEXT(10) COLLATE NOCASE, Qty LONG, "
+                              "Price DOUBLE, Note);"
+                              "CREATE TABLE Tags(GoodsID INTEGER PRIMARY KEY, Tag TEXT(10));"
+                              "CREATE VIEW vGoods AS SELECT ID, Name, Qty, Price, Note, Qty * Price AS Total FROM Goods"));
+  struct TSource {
+    const char* From;
+    bool Single;  // one table or view
+    std::vector<const char*> Own;  // columns only this source has
+  };
+  const TSource Sources[] = {
+      {"Goods g", true, {}},
+      {"vGoods g", true, {"g.Total", "g.Total AS Price", "g.Total * 2 AS Twice"}},
+      {"Goods g LEFT JOIN Tags t ON t.GoodsID = g.ID", false, {"t.Tag", "coalesce(t.Tag, g.Name) AS TagOrName"}},
+  };
+  static const char* const Columns[] = {
+      "g.Name", "g.Qty", "g.Price", "g.Note", "g.Name AS N", "g.Qty AS Price", "g.Price AS Qty", "g.Note AS Name",
+      "g.Qty * 2 AS X", "coalesce(g.Price, g.Qty) AS A", "CASE WHEN g.Qty > 5 THEN 'big' ELSE g.Name END AS Size",
+      "7 AS Seven", "'k' AS K", "(SELECT count(*) FROM Goods o WHERE o.Qty < g.Qty) AS Below",
+      "g.Name || '!' AS Shout", "g.Qty + g.Price AS Total", "nullif(g.Note, 1) AS NN", "g.Qty * :P AS Scaled",
+      "upper(g.Name)"};
+  static const char* const Keys[] = {"g.ID", "g.ID AS Code"};
+  static const char* const Wheres[] = {"", " WHERE g.Qty > 3", " WHERE g.Price IS NOT NULL", " WHERE g.Name <> 'c'",
+                                       " WHERE g.Qty < :Limit"};
+  static const char* const Orders[] = {"", " ORDER BY g.ID DESC", " ORDER BY g.Name, g.ID"};
+  static const char* const Names[] = {"NULL", "'a'", "'B'", "'c'", "'Žluť'"};
+  std::mt19937 Rng(randominput::Seed(151));
+  auto Pick = [&Rng](const auto& Table) { return Table[randominput::Below(Rng, int(std::size(Table)))]; };
+  auto Whole = [&Rng] {
+    return randominput::Below(Rng, 5) ? String::number(randominput::Below(Rng, 12)) : QStringLiteral("NULL");
+  };
+  auto Real = [&Rng] {
+    return randominput::Below(Rng, 4) ? String::number(randominput::Below(Rng, 40) / 4.0) : QStringLiteral("NULL");
+  };
+  const int Runs = randominput::Iterations(300);
+  for (int Run = 0; Run < Runs; ++Run) {
+    Con->Execute(QStringLiteral("DELETE FROM Goods; DELETE FROM Tags"));
+    const int Count = 1 + randominput::Below(Rng, 8);
+    for (int Id = 1; Id <= Count; ++Id) {
+      Con->Execute(QStringLiteral("INSERT INTO Goods VALUES (%1, %2, %3, %4, %5)")
+                       .arg(Id)
+                       .arg(QString::fromUtf8(Pick(Names)), Whole(), Real(), RandomLiteral(Rng)));
+      if (randominput::Below(Rng, 2)) Con->Execute(QStringLiteral("INSERT INTO Tags VALUES (%1, 't%1')").arg(Id));
+    }
+    const TSource& Source = Sources[randominput::Below(Rng, int(std::size(Sources)))];
+    QStringList Select{QString::fromUtf8(Pick(Keys))};
+    for (int N = 1 + randominput::Below(Rng, 6); N > 0; --N) {
+      const int Own = int(Source.Own.size());
+      const int I = randominput::Below(Rng, int(std::size(Columns)) + Own);
+      Select << QString::fromUtf8(I < Own ? Source.Own[size_t(I)] : Columns[I - Own]);
+    }
+    const String List = QStringLiteral("SELECT ") + Select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                        QString::fromUtf8(Source.From);
+    const String Sql = List + QString::fromUtf8(Pick(Wheres)) + QString::fromUtf8(Pick(Orders));
+    const int Factor = randominput::Below(Rng, 4), Limit = randominput::Below(Rng, 12);
+    const String Key = Select.front().endsWith(QLatin1String("Code")) ? QStringLiteral("Code") : QStringLiteral("ID");
+
+    TADOQuery* R = NewQuery("");
+    R->SQL()->SetText(Sql);
+    if (TParameter* P = R->Parameters()->FindParam(QStringLiteral("P"))) P->SetValue(Factor);
+    if (TParameter* P = R->Parameters()->FindParam(QStringLiteral("Limit"))) P->SetValue(Limit);
+    R->Open();
+
+    // The rows change: some values, some rows gone, some tags.
+    QStringList Changes;
+    for (int Id = 1; Id <= Count; ++Id) {
+      switch (randominput::Below(Rng, 6)) {
+        case 0: Changes << QStringLiteral("DELETE FROM Goods WHERE ID = %1").arg(Id); break;
+        case 1:
+        case 2:
+          Changes << QStringLiteral("UPDATE Goods SET Name = %2, Qty = %3, Price = %4, Note = %5 WHERE ID = %1")
+                         .arg(Id)
+                         .arg(QString::fromUtf8(Pick(Names)), Whole(), Real(), RandomLiteral(Rng));
+          break;
+        case 3: Changes << QStringLiteral("DELETE FROM Tags WHERE GoodsID = %1").arg(Id); break;
+        default: break;
+      }
+    }
+    for (const String& C : Changes) Con->Execute(C);
+    SCOPED_TRACE(Sql.toStdString() + "\n  P = " + std::to_string(Factor) + ", Limit = " + std::to_string(Limit) +
+                 "\n  changed: " + Changes.join(QStringLiteral("; ")).toStdString());
+
+    // The engine's row of the key ID: the statement's (1), else the
+    // statement's columns over its one source (2); 0 when neither gives it.
+    auto EngineRow = [&](qint64 Id, std::vector<TEngineValue>& Row) {
+      int Pass = 0;
+      for (const String& Text : {Sql, Source.Single ? List : String()}) {
+        ++Pass;
+        if (Text.isEmpty()) continue;
+        sqlite3_stmt* S = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(Con->Handle(), Text.toUtf8().constData(), -1, &S, nullptr), SQLITE_OK);
+        sqlite3_bind_int(S, sqlite3_bind_parameter_index(S, ":P"), Factor);
+        sqlite3_bind_int(S, sqlite3_bind_parameter_index(S, ":Limit"), Limit);
+        bool Found = false;
+        while (!Found && sqlite3_step(S) == SQLITE_ROW) {
+          if (sqlite3_column_int64(S, 0) != Id) continue;
+          Found = true;
+          Row.clear();
+          for (int C = 0; C < sqlite3_column_count(S); ++C) Row.push_back(EngineValue(S, C));
+        }
+        sqlite3_finalize(S);
+        if (Found) return Pass;
+      }
+      return 0;
+    };
+
+    // The rows the statement itself gives, as read again: a requery reads
+    // them the same.
+    std::map<qint64, std::vector<Variant>> Read;
+    for (R->First(); !R->Eof(); R->Next()) {
+      const qint64 Id = R->FieldByName(Key)->AsLargeInt();
+      SCOPED_TRACE(Id);
+      std::vector<Variant> Before;
+      for (TField* F : *R->Fields()) Before.push_back(F->Value());
+      std::vector<TEngineValue> Expected;
+      const int Given = EngineRow(Id, Expected);
+      ASSERT_EQ(R->RefreshRecord(Key), Given != 0);
+      ASSERT_EQ(R->FieldCount(), Given ? int(Expected.size()) : int(Before.size()));
+      for (int C = 0; C < R->FieldCount(); ++C) {
+        if (Given) EXPECT_TRUE(HoldsEngineValue(R->Fields()->Fields(C), Expected[size_t(C)]));
+        else EXPECT_TRUE(SameValue(R->Fields()->Fields(C)->Value(), Before[size_t(C)]));
+      }
+      if (Given == 1)
+        for (TField* F : *R->Fields()) Read[Id].push_back(F->Value());
+    }
+    R->Requery();
+    size_t Found = 0;
+    for (R->First(); !R->Eof(); R->Next()) {
+      const auto It = Read.find(R->FieldByName(Key)->AsLargeInt());
+      if (It == Read.end()) continue;
+      ++Found;
+      for (int C = 0; C < R->FieldCount(); ++C)
+        EXPECT_TRUE(SameValue(R->Fields()->Fields(C)->Value(), It->second[size_t(C)])) << It->first << " " << C;
+    }
+    EXPECT_EQ(Found, Read.size());
+    R->Free();
   }
 }

@@ -826,6 +826,22 @@ TEST_F(OutsideSource, DelimitedTextStatementsSeeTheFilesTexts) {
   }
 }
 
+// A row of a text file read again holds what the statement gives for it,
+// each column as the open read it: one it computes, one it names after
+// another column of the file, a number among texts as the file wrote it.
+TEST_F(OutsideSource, DelimitedTextRowsReadAgainAreTheStatementsRows) {
+  WriteBytes(Dir.filePath(QStringLiteral("goods.csv")), "Name;Price;Qty\r\nA;2.5;10\r\nB;10.25;9\r\nC;3;100\r\nD;;\r\n");
+  Connect(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Extended Properties='Text;HDR=Yes;"
+                         "FMT=Delimited(;)'")
+              .arg(Dir.path()));
+  OpenQuery(QStringLiteral("SELECT Name, Price * 1 AS P, Qty * 2 AS Twice, coalesce(Price, 'none') AS C, Qty AS Price "
+                           "FROM [goods.csv] WHERE Name <> 'C' ORDER BY Name"));
+  const QStringList Opened{"A|2.5|20|2.5|10", "B|10.25|18|10.25|9", "D|<null>|<null>|none|<null>"};
+  ASSERT_EQ(Rows(), Opened);
+  for (Query->First(); !Query->Eof(); Query->Next()) EXPECT_TRUE(Query->RefreshRecord(QStringLiteral("Name")));
+  EXPECT_EQ(Rows(), Opened);
+}
+
 // A compound SELECT's column is of the kind that holds the values of each of
 // its SELECTs: a file's numbers only where every SELECT takes a number
 // column, the file's texts as written where one takes texts or a text
