@@ -665,15 +665,12 @@ private:
   // Whether the record reads as one number in the settings Numbers
   // (IsOneNumberText: as the program reads a number shown there, or so beside
   // a unit, a word, a sign, brackets or a currency sign: "2,00 €", "12,5kg",
-  // "2,5-", "(2,5)"); where the locale groups digits with a blank, with any
-  // blank ("1 234,5").
+  // "2,5-", "(2,5)"); with a blank grouping its thousands as the locale's
+  // separator does ("1 234,5").
   bool ReadsAsOneNumber(const QChar* Begin, const QChar* End) const {
     if (!Begin) return false;
-    String Record = String(Begin, End - Begin).trimmed();
-    if (FNumbers->ThousandSeparator.isSpace())
-      for (QChar& C : Record)
-        if (C.isSpace()) C = FNumbers->ThousandSeparator;
-    return IsOneNumberText(Record, *FNumbers);
+    const String Record = String(Begin, End - Begin).trimmed();
+    return IsOneNumberText(BlanksAsThousandSeparators(Record, *FNumbers), *FNumbers);
   }
   const QChar* FP;
   const QChar* FEnd;

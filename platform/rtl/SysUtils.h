@@ -203,6 +203,15 @@ bool TryDisplayTextToInt64(const String& S, Int64& Value, const TFormatSettings&
 // currency sign before it ("EUR 2,00", "(2,5)", "€3,50"). Anything else
 // against its first digit makes a code of it ("a1,2b"), not a number.
 bool IsOneNumberText(const String& S, const TFormatSettings& FS);
+// S with each blank that stands alone between two digits (a plain blank or
+// either no-break blank) written as FS's thousand separator: a number typed
+// or pasted with blanks grouping its thousands ("1 234,5" under any locale that
+// groups) as the locale writes it. Whether the blanks group is the readers' to
+// say: TryDisplayTextToFloat and IsOneNumberText take the separator only
+// between groups of three digits of the whole part, so that "12 50", "1 23,5"
+// or "1,5 2" stays no number, never another one. S as it is where FS groups
+// with nothing or with its decimal separator.
+String BlanksAsThousandSeparators(const String& S, const TFormatSettings& FS);
 
 // Format strings: "0" digit or zero, "#" digit or nothing, "." decimal point,
 // "," thousand separators, "E+"/"E-"/"e+"/"e-" exponent, '...' and "..." literal

@@ -811,6 +811,19 @@ bool IsOneNumberText(const String& S, const TFormatSettings& FS) {
   return ReadNumberAmidTexts(T.mid(First, Last - First + 1), FS, Plain);
 }
 
+String BlanksAsThousandSeparators(const String& S, const TFormatSettings& FS) {
+  const QChar Sep = FS.ThousandSeparator;
+  if (Sep.isNull() || Sep == FS.DecimalSeparator) return S;
+  auto IsDigit = [&S](qsizetype K) { return S[K].unicode() >= '0' && S[K].unicode() <= '9'; };
+  auto IsBlank = [&S](qsizetype K) {
+    return S[K] == QLatin1Char(' ') || S[K].unicode() == 0x00A0 || S[K].unicode() == 0x202F;
+  };
+  String R = S;
+  for (qsizetype I = 1; I + 1 < S.size(); ++I)
+    if (IsBlank(I) && IsDigit(I - 1) && IsDigit(I + 1)) R[I] = Sep;
+  return R;
+}
+
 String ExactFloatToStr(double Value, const TFormatSettings& FS) {
   const TDecimal D = ShortestDecimal(Value);
   return GeneralText(D, std::max(int(D.Digits.size()), DoublePrecision), 0, FS);

@@ -243,11 +243,20 @@ TEST_F(StringGridEdEditor, DateCellShortcutsAndSeparator) {
 TEST_F(StringGridEdEditor, PasteIsCleanedByTheDataType) {
   Column(1)->SetDataType(sgdNumber);
   TvStringGridEdInplaceEdit* E = Edit(1, 1);
-  E->SetText(String());
-  Clipboard()->SetAsText("1 234");
-  Key(E->Widget(), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(E->Text(), QStringLiteral("1234"));
-  EXPECT_EQ(E->SelStart(), 4);
+  // A number loses the blanks that group it in threes and those around it; a
+  // blank that groups nothing stays, and the cell reads as no number.
+  const struct {
+    const char* Clip;
+    const char* Text;
+  } Numbers[] = {{"1 234", "1234"}, {" -1 234 567.5\r\n", "-1234567.5"}, {"12 50", "12 50"}, {"12 50\r\n", "12 50"}};
+  for (const auto& N : Numbers) {
+    SCOPED_TRACE(N.Clip);
+    E->SetText(String());
+    Clipboard()->SetAsText(QString::fromLatin1(N.Clip));
+    Key(E->Widget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(E->Text(), QString::fromLatin1(N.Text));
+    EXPECT_EQ(E->SelStart(), E->Text().size());
+  }
   // Text cells keep inner blanks and lose trailing line breaks.
   E = Edit(2, 1);
   E->SetText(String());

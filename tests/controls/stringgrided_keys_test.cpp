@@ -90,6 +90,13 @@ TEST_F(StringGridEdKeys, CopyCutPasteAndDeleteOfTheCurrentCell) {
   Key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(G->Cells(1, 1), QStringLiteral("1,234"));
   EXPECT_TRUE(G->ChangedCells()->Contains("1;1"));
+  // a blank that groups nothing stays: the cell holds no number, never 1250
+  Clipboard()->SetAsText("12 50\r\n");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(G->Cells(1, 1), QStringLiteral("12 50"));
+  EXPECT_EQ(G->IsValidData(1, 1), sdsInvalid);
+  Clipboard()->SetAsText("1 234\r\n");
+  Key(Qt::Key_V, Qt::ControlModifier);
   // Delete: not on a list-only cell unless the column allows it.
   Column(1)->SetButtonStyle(sgbDropDownList);
   Key(Qt::Key_Delete);

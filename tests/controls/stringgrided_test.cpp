@@ -297,7 +297,8 @@ TEST_F(StringGridEd, IsValidDataByDataType) {
       {sgdNumber, "", 0, 0, 1, "", sdsEmpty},
       {sgdNumber, "", 0, 0, 0, "title", sdsOk},
       {sgdNumber, "", 0, 0, 1, "1,234.5", sdsOk},
-      {sgdNumber, "", 0, 0, 1, "12 5", sdsOk},
+      {sgdNumber, "", 0, 0, 1, "12 345", sdsOk},
+      {sgdNumber, "", 0, 0, 1, "12 5", sdsInvalid},  // a blank that groups nothing
       {sgdNumber, "", 0, 0, 1, "abc", sdsInvalid},
       {sgdNumber, "", 0, 10, 1, "11", sdsOutOfLimit},
       {sgdNumber, "", 0, 10, 1, "-0.5", sdsOutOfLimit},
@@ -379,10 +380,11 @@ TEST_F(StringGridEd, IntegerCellsReadBackWhatTheGridWrote) {
 }
 
 // Number texts typed or pasted in the user's locale: a number grouped as the
-// locale writes it, or with blanks, is that number; a point or comma out of its
-// place where the locale groups thousands with it ("1.5" under de_DE, "1,5"
-// under en_US) stays in the cell, which is invalid and keeps its text, never
-// another number (15).
+// locale writes it, or with blanks in threes, is that number; a point or comma
+// out of its place where the locale groups thousands with it ("1.5" under
+// de_DE, "1,5" under en_US), or a blank that groups nothing ("12 50"), stays in
+// the cell, which is invalid and keeps its text, never another number (15,
+// 1250).
 TEST_F(StringGridEd, TypedAndPastedNumbersAreReadOrRefusedNeverAnotherNumber) {
   struct Case {
     const char* Locale;
@@ -393,7 +395,7 @@ TEST_F(StringGridEd, TypedAndPastedNumbersAreReadOrRefusedNeverAnotherNumber) {
   const Case Cases[] = {
       {"C", sgdNumber, "1,234.5", "1234.5"},        {"C", sgdNumber, "1234.5", "1234.5"},
       {"C", sgdNumber, "1,5", nullptr},             {"C", sgdInteger, "1,234", "1234"},
-      {"en_US", sgdNumber, "1,234,567.25", "1234567.25"}, {"en_US", sgdNumber, "12 5", "125"},
+      {"en_US", sgdNumber, "1,234,567.25", "1234567.25"}, {"en_US", sgdNumber, "12 5", nullptr},
       {"en_US", sgdNumber, "-1,234.5", "-1234.5"},  {"en_US", sgdNumber, "1,5", nullptr},
       {"en_US", sgdNumber, "12,34.5", nullptr},     {"en_US", sgdNumber, "0,025", nullptr},
       {"en_US", sgdInteger, "1,234", "1234"},       {"en_US", sgdInteger, "1,5", nullptr},
@@ -410,6 +412,16 @@ TEST_F(StringGridEd, TypedAndPastedNumbersAreReadOrRefusedNeverAnotherNumber) {
       {"fr_FR", sgdNumber, "1 234,5", "1234.5"},    {"fr_FR", sgdNumber, "1.5", nullptr},
       {"nl_NL", sgdNumber, "12.345", "12345"},      {"nl_NL", sgdNumber, "12.345,6", "12345.6"},
       {"nl_NL", sgdNumber, "12.34", nullptr},       {"nl_NL", sgdInteger, "1.000", "1000"},
+      // blanks in threes of the whole part group in every locale; any other
+      // blank between digits makes no number
+      {"cs_CZ", sgdNumber, "1 234 567,5", "1234567.5"}, {"cs_CZ", sgdInteger, "-1 234", "-1234"},
+      {"cs_CZ", sgdNumber, "12 50", nullptr},       {"cs_CZ", sgdNumber, "1 2", nullptr},
+      {"cs_CZ", sgdNumber, "1 23,5", nullptr},      {"cs_CZ", sgdNumber, "1\u00a05", nullptr},
+      {"cs_CZ", sgdInteger, "12 34", nullptr},      {"cs_CZ", sgdDataBar, "1 2345", nullptr},
+      {"fr_FR", sgdNumber, "1 2345,5", nullptr},    {"fr_FR", sgdNumber, "1\u202f23,5", nullptr},
+      {"sv_SE", sgdNumber, "1 234,5", "1234.5"},    {"sv_SE", sgdNumber, "12 50", nullptr},
+      {"de_DE", sgdNumber, "1\u202f234,5", "1234.5"}, {"de_DE", sgdNumber, "12 50", nullptr},
+      {"en_US", sgdNumber, "1 234.5", "1234.5"},    {"en_US", sgdStatusBar, "1 23", nullptr},
   };
   G->SetOptions(G->Options() + goEditing);
   for (const Case& K : Cases) {
@@ -430,7 +442,7 @@ TEST_F(StringGridEd, TypedAndPastedNumbersAreReadOrRefusedNeverAnotherNumber) {
         EXPECT_DOUBLE_EQ(G->GetNumCells(1, R), QString::fromLatin1(K.Value).toDouble());
       } else {
         EXPECT_EQ(G->IsValidData(1, R), sdsInvalid);
-        EXPECT_EQ(G->Cells(1, R), QString(Text).remove(u' ').remove(QChar(0xA0)));
+        EXPECT_EQ(G->Cells(1, R), Text);
         EXPECT_THROW(G->GetNumCells(1, R), EConvertError);
         EXPECT_FALSE(G->ValidateAllData(false));
       }

@@ -633,9 +633,10 @@ TEST_F(OutsideSource, DelimitedTextTakesTheFilesOwnSeparator) {
 // which the machine's C library may lack): a title-less file of one number
 // per record, beside a unit, a currency, a sign or brackets, written apart or
 // against the number, is one column, also where one such record stands among
-// plain ones; a record that is no one number of the locale (a code, two
-// numbers, a date, points grouping thousands where the locale groups with a
-// blank) is split at its comma, and ";" splitting every record is taken
+// plain ones, its thousands grouped by blanks too; a record that is no one
+// number of the locale (a code, two numbers, a date, points grouping thousands
+// where the locale groups with a blank, a blank that groups nothing) is split
+// at its comma, and ";" splitting every record is taken
 // whatever its fields hold.
 TEST(SeparatorGuess, NumbersWithTextsAroundThemStayWhole) {
   struct Case {
@@ -653,6 +654,10 @@ TEST(SeparatorGuess, NumbersWithTextsAroundThemStayWhole) {
       {"de_DE fr_FR cs_CZ pt_BR ru_RU", "1,5\n2,5%\n2,25\n", {"1,5", "2,5%", "2,25"}},
       {"de_DE pt_BR", "1.234,50-\n(1.234,50)\n", {"1.234,50-", "(1.234,50)"}},
       {"fr_FR cs_CZ ru_RU", "1.234,50\n1.234,50-\n", {"1.234|50", "1.234|50-"}},
+      // blanks grouping in threes, in every locale; a blank that groups nothing
+      // makes no number
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "1 234,5\n-12\u00a0345,25 \u20ac\n", {"1 234,5", "-12\u00a0345,25 \u20ac"}},
+      {"de_DE fr_FR cs_CZ pt_BR ru_RU", "12 50,5\n1 2,5\n", {"12 50|5", "1 2|5"}},
       {"de_DE fr_FR cs_CZ pt_BR ru_RU", "a1,2b\nc3,4d\n", {"a1|2b", "c3|4d"}},
       {"de_DE fr_FR cs_CZ pt_BR ru_RU", "1,2.5\n2,3.75\n", {"1|2.5", "2|3.75"}},
       {"de_DE fr_FR cs_CZ pt_BR ru_RU", "2024-01-05,12\n2024-01-06,13\n", {"2024-01-05|12", "2024-01-06|13"}},

@@ -6,9 +6,13 @@
 #include "Dialogs.h"
 #include "vDBGridOptions.h"
 #include "vHTMLLabel.h"
+#include "vStringGridEd.h"
 #include "vdlg.h"
 #include "../PrintQString.h"
+#include "../RandomInput.h"
 #include "../UserLocale.h"
+
+#include <charconv>
 
 namespace {
 
@@ -474,7 +478,8 @@ TEST_F(ClipLocales, OwnCopyPastesBackAsTheSameValues) {
 
 // Numbers pasted from elsewhere: a text the locale reads as it is, or once its
 // blanks are gone, is that number; a point or comma out of its place where the
-// locale groups thousands with it ("1.5" under de_DE) is refused and named,
+// locale groups thousands with it ("1.5" under de_DE), or a blank that groups
+// nothing ("12 50"), is refused and named,
 // never read as another number (15). A number as the field shows its values,
 // in its display format with the format's literal texts, is taken whatever
 // its decimals or grouping: a zero section's text is 0; a section of literal
@@ -495,6 +500,11 @@ TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
       {"cs_CZ", "1 234,5", "1234.5"},   {"cs_CZ", "1\u00a0234,5", "1234.5"},
       {"fr_FR", "1\u202f234,5", "1234.5"}, {"fr_FR", "1\u00a0234,5", "1234.5"}, {"fr_FR", "1 234,5", "1234.5"},
       {"nl_NL", "12.345", "12345"},     {"nl_NL", "12.34", nullptr},
+      // blanks group in threes of the whole part in every locale, and nowhere else
+      {"cs_CZ", "-1 234 567,25", "-1234567.25"}, {"sv_SE", "1 234,5", "1234.5"}, {"en_US", "1 234.5", "1234.5"},
+      {"cs_CZ", "12 50", nullptr},      {"cs_CZ", "1 23,5", nullptr},   {"cs_CZ", "1\u00a05", nullptr},
+      {"fr_FR", "1 2345,5", nullptr},   {"sv_SE", "12 50", nullptr},    {"de_DE", "12 50", nullptr},
+      {"en_US", "12 5", nullptr},
       // amounts with the user's currency symbol; a decimal point against it is
       // no closing point of the symbol ("$.50" is no fifty dollars)
       {"en_US", "$0.50", "0.5"},        {"en_US", "-$1.25", "-1.25"},   {"de_DE", "2,50 €", "2.5"},
@@ -538,4 +548,140 @@ TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
     Target->Free();
     To->Free();
   }
+}
+
+namespace {
+
+// A number written with its whole part grouped, or mis-grouped, by blanks.
+struct TBlankNumber {
+  String Text;
+  QByteArray Plain;  // the number in the C notation, from its digits
+  bool Groups;       // every blank between digits groups the whole part in threes
+  bool Breaks;       // a tab or a line break stands in it (a cell of its own when pasted)
+};
+
+// A typed string grid whose current cell the test moves.
+class TTypedGrid : public TvStringGridEd {
+public:
+  using TvStringGridEd::TvStringGridEd;
+  using TvStringGridEd::FocusCell;
+};
+
+TBlankNumber RandomBlankNumber(std::mt19937& Rng) {
+  using randominput::Below;
+  auto Digits = [&](int N, bool Lead) {
+    QByteArray D;
+    for (int I = 0; I < N; ++I) D += char('0' + (I == 0 && Lead ? 1 + Below(Rng, 9) : Below(Rng, 10)));
+    return D;
+  };
+  // at most 15 digits, which the grid's general format writes back exactly
+  const int WholeDigits = 1 + Below(Rng, 11);
+  const QByteArray Whole = WholeDigits == 1 ? Digits(1, false) : Digits(WholeDigits, true);
+  const QByteArray Fraction = Digits(Below(Rng, 5), false);
+  const bool Minus = Below(Rng, 3) == 0;
+  TBlankNumber N{String(), (Minus ? "-" : "") + Whole + (Fraction.isEmpty() ? "" : "." + Fraction), true, false};
+  const QChar Blanks[] = {u' ', QChar(0x00A0), QChar(0x202F)};
+  auto Blank = [&] { return String(Blanks[Below(Rng, 3)]); };
+  // where a separator goes in the whole part: before digit At, counted from 0
+  auto Boundary = [&](int At) { return At > 0 && (WholeDigits - At) % 3 == 0; };
+  enum { None, InThrees, WithLocale, OffThree, InFraction, TwoBlanks, Break };
+  int How = Below(Rng, 7);
+  if ((How == OffThree && WholeDigits < 2) || (How == InFraction && Fraction.size() < 2) ||
+      ((How == TwoBlanks || How == Break) && WholeDigits < 4))
+    How = InThrees;
+  // the digit before which the wrong blank goes: off the boundaries, or on one
+  int Wrong = -1;
+  if (How == OffThree || How == TwoBlanks || How == Break)
+    do Wrong = 1 + Below(Rng, WholeDigits - 1);
+    while (Boundary(Wrong) == (How == OffThree));
+  String W;
+  for (int I = 0; I < WholeDigits; ++I) {
+    if (Boundary(I) && I != Wrong) {
+      if (How == InThrees || How == OffThree || How == TwoBlanks || How == Break) W += Blank();
+      else if (How == WithLocale) W += Below(Rng, 2) ? Blank() : String(FormatSettings.ThousandSeparator);
+    }
+    if (I == Wrong && How == OffThree) W += Blank();
+    if (I == Wrong && How == TwoBlanks) W += Blank() + Blank();
+    if (I == Wrong && How == Break) W += QStringList{"\t", "\n", "\r\n"}[Below(Rng, 3)];
+    W += QChar(Whole[I]);
+  }
+  if (!Fraction.isEmpty()) {
+    W += FormatSettings.DecimalSeparator;
+    const int In = How == InFraction ? 1 + Below(Rng, int(Fraction.size()) - 1) : -1;
+    for (int I = 0; I < Fraction.size(); ++I) W += (I == In ? Blank() : String()) + QChar(Fraction[I]);
+  }
+  N.Groups = How == None || How == InThrees || How == WithLocale;
+  N.Breaks = How == Break;
+  // blanks around the number and between its sign and its digits group nothing
+  auto Around = [&] { return QStringList{"", "", " ", "  ", String(QChar(0x00A0))}[Below(Rng, 5)]; };
+  N.Text = Around() + (Minus ? "-" + Around() : String()) + W + Around();
+  return N;
+}
+
+}  // namespace
+
+// Random numbers, written with blanks grouping their whole part in threes
+// (with the locale's separator, too) or out of their place, in the locales
+// that group with a blank, either no-break blank, a point or a comma: pasted
+// into a grid's number field, and typed or pasted into a typed string grid's
+// number cell, each is the number its digits write, or refused where a blank
+// groups nothing, never another number.
+TEST_F(ClipLocales, RandomNumbersGroupedByBlanksAreTheirDigitsOrRefused) {
+  TDataSet* To = nullptr;
+  TvDBGrid* Target = GridOver("qTo", QStringLiteral("Kinds"), To);
+  Target->SetSelectedField(To->FieldByName(QStringLiteral("Amount")));
+  TField* Amount = To->FieldByName(QStringLiteral("Amount"));
+  auto* Typed = new TTypedGrid(Form);
+  Typed->SetColCount(2);
+  Typed->SetRowCount(3);
+  Typed->SetOptions(Typed->Options() + goEditing);
+  Typed->Columns()->GetColumn(1)->SetDataType(sgdNumber);
+  const char* const Locales[] = {"cs_CZ", "fr_FR", "sv_SE", "de_DE", "en_US"};
+  std::mt19937 Rng(randominput::Seed(20240611));
+  const int Runs = randominput::Iterations(400);
+  for (int Run = 0; Run < Runs; ++Run) {
+    const TUserLocale User(Locales[randominput::Below(Rng, 5)]);
+    const TBlankNumber N = RandomBlankNumber(Rng);
+    double Value = 0;
+    ASSERT_EQ(std::from_chars(N.Plain.begin(), N.Plain.end(), Value).ec, std::errc());
+    SCOPED_TRACE(QStringLiteral("%1 [%2] %3").arg(FormatSettings.ThousandSeparator).arg(N.Text, QString::fromLatin1(N.Plain)).toStdString());
+    // typed into the typed string grid's cell
+    Typed->SetStringCells(1, 1, N.Text);
+    if (N.Groups) {
+      ASSERT_EQ(Typed->IsValidData(1, 1), sdsOk);
+      EXPECT_EQ(Typed->GetNumCells(1, 1), Value);
+    } else {
+      ASSERT_EQ(Typed->IsValidData(1, 1), sdsInvalid);
+      EXPECT_EQ(Typed->Cells(1, 1), N.Text);
+    }
+    if (N.Breaks) continue;
+    // pasted into a cell of it
+    Typed->FocusCell(1, 2, true);
+    Typed->PasteSelRange(false, N.Text);
+    EXPECT_EQ(Typed->IsValidData(1, 2), N.Groups ? sdsOk : sdsInvalid) << Typed->Cells(1, 2).toStdString();
+    if (N.Groups) {
+      EXPECT_EQ(Typed->GetNumCells(1, 2), Value);
+    }
+    // pasted into the grid's number field of a new record
+    DialogRunner().BeginScript();
+    String Report;
+    DialogRunner().Answer([&Report](TComponent* D) -> int {
+      if (auto* F = dynamic_cast<TvDlgForm*>(D))
+        for (TvHTMLLabel* L : F->DlgLabels) Report += L->Caption() + u'\n';
+      return mrOk;
+    });
+    Clipboard()->SetAsText(N.Text);
+    Target->PasteData(true);
+    ASSERT_EQ(To->State(), dsInsert);
+    if (N.Groups) {
+      EXPECT_EQ(Report, String());
+      EXPECT_EQ(Amount->AsFloat(), Value);
+    } else {
+      EXPECT_TRUE(Report.contains(QLatin1String("line 1, column \"Amount\": value refused"))) << Report.toStdString();
+      EXPECT_TRUE(Amount->IsNull()) << Amount->AsString().toStdString();
+    }
+    To->Cancel();
+  }
+  Target->Free();
+  To->Free();
 }

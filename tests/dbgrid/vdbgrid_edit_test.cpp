@@ -206,6 +206,9 @@ TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
         {"Amount", "", QStringLiteral("abc"), String()},
         {"Amount", "", CurrToStrF(-0.5, ffCurrency, 2), FloatToStr(-0.5)},
         {"Amount", "", QStringLiteral("$.50"), String()},  // no fifty dollars
+        // blanks that group nothing: no 1250
+        {"Amount", "", QStringLiteral("12 50"), String()},
+        {"Amount", "", QStringLiteral("12\u00a050"), String()},
         {"Created", "", QStringLiteral("31.31.2023 25:00"), String()},
     };
     for (const Case& C : Cases)

@@ -160,6 +160,10 @@ TEST_F(InplaceEdit, KeysReachTheEditor) {
 TEST_F(InplaceEdit, PastingIsCleanedByTheFieldType) {
   TvDBGridInplaceEditEx* E = Editor("Amount");
   ASSERT_NE(E, nullptr);
+  // a blank that groups nothing stays, for the field to refuse the text
+  E->SelectAll();
+  E->PasteText(QStringLiteral("12 50\r\n"));
+  EXPECT_EQ(E->Text(), QStringLiteral("12 50"));
   E->SelectAll();
   E->PasteText(QStringLiteral("1 234\r\n"));
   EXPECT_EQ(E->Text(), QStringLiteral("1234"));

@@ -1,6 +1,7 @@
 #include "vtool.h"
 
 #include "SysUtils.h"
+#include "../UserLocale.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -127,6 +128,71 @@ TEST(NumberCleaning, NormalizeFloatStrBothConventions) {
   LocaleScope L(u',', u'.', u'.');
   EXPECT_EQ(RemoveThousandSeparators("1.234 567,5"), "1234567,5");
   EXPECT_EQ(NormalizeDateSeparators("1-2/3_4"), "1.2.3.4");
+}
+
+// A number typed or pasted loses the blanks and line breaks around its
+// digits, and the blanks between digits that group its whole part in threes,
+// in every locale that groups (with a point, a comma, a blank, either no-break
+// blank or an apostrophe); any other run between digits stays, so that the
+// text reads as no number rather than as another one. The locale's own
+// separator stays in the pasted text and goes for the reader.
+TEST(NumberCleaning, BlanksGroupOnlyBetweenThreesOfTheWholePart) {
+  struct Case {
+    const char* Locale;
+    const char* Text;
+    const char* Pasted;  // CleanNumberBlanks
+    const char* Read;    // CleanTypedNumberText
+  };
+  const Case Cases[] = {
+      // grouping blanks, of every kind, in threes
+      {"cs_CZ", "1 234,5", "1234,5", "1234,5"},
+      {"cs_CZ", "1\u00a0234,5", "1234,5", "1234,5"},
+      {"cs_CZ", "1\u202f234,5", "1234,5", "1234,5"},
+      {"cs_CZ", "12 345 678,25", "12345678,25", "12345678,25"},
+      {"fr_FR", "1 234,5", "1234,5", "1234,5"},
+      {"fr_FR", "1\u202f234\u00a0567", "1234567", "1234567"},
+      {"sv_SE", "1 234,5", "1234,5", "1234,5"},
+      {"de_DE", "1 234,5", "1234,5", "1234,5"},
+      {"de_DE", "1\u202f234,5", "1234,5", "1234,5"},
+      {"en_US", "1 234.5", "1234.5", "1234.5"},
+      {"de_CH", "1 234.5", "1234.5", "1234.5"},
+      // blanks at the ends, beside a sign or a currency symbol, and line breaks there
+      {"cs_CZ", " \t-1 234,5\r\n", "-1234,5", "-1234,5"},
+      {"cs_CZ", "- 1 234,5", "-1234,5", "-1234,5"},
+      {"cs_CZ", "1 234,50 K\u010d", "1234,50K\u010d", "1234,50K\u010d"},
+      {"en_US", "$ 1 234.50", "$1234.50", "$1234.50"},
+      {"de_DE", "1,5 ", "1,5", "1,5"},
+      // the locale's own separator: kept when pasted, gone for the reader
+      {"de_DE", "1.234,5", "1.234,5", "1234,5"},
+      {"en_US", "1,234.5", "1,234.5", "1234.5"},
+      {"de_CH", "1\u2019234.5", "1\u2019234.5", "1234.5"},
+      {"de_DE", "1.234 567,5", "1234567,5", "1234567,5"},
+      // blanks that group nothing stay: no other amount
+      {"cs_CZ", "12 50", "12 50", "12 50"},
+      {"cs_CZ", "1 2", "1 2", "1 2"},
+      {"cs_CZ", "1 23,5", "1 23,5", "1 23,5"},
+      {"cs_CZ", "1\u00a05", "1\u00a05", "1\u00a05"},
+      {"cs_CZ", "1 234 56", "1 234 56", "1 234 56"},  // one wrong blank keeps them all
+      {"cs_CZ", "1,234 5", "1,234 5", "1,234 5"},     // in the fraction
+      {"cs_CZ", "0 025", "0 025", "0 025"},           // a leading zero groups nothing
+      {"cs_CZ", "1  234", "1  234", "1  234"},        // two blanks
+      {"cs_CZ", " 12\r\n50 ", "12\r\n50", "12\r\n50"},
+      {"cs_CZ", "1\t234", "1\t234", "1\t234"},
+      {"fr_FR", "1 2345,5", "1 2345,5", "1 2345,5"},
+      {"sv_SE", "12 50", "12 50", "12 50"},
+      {"de_DE", "12 50", "12 50", "12 50"},
+      {"de_DE", "1.5", "1.5", "1.5"},
+      {"en_US", "12 5", "12 5", "12 5"},
+      {"en_US", "1 234,5", "1 234,5", "1 234,5"},
+      {"de_CH", "12 34.5", "12 34.5", "12 34.5"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " [" + C.Text + "]");
+    const TUserLocale User(C.Locale);
+    const String Text = QString::fromUtf8(C.Text);
+    EXPECT_EQ(CleanNumberBlanks(Text).toStdString(), std::string(C.Pasted));
+    EXPECT_EQ(CleanTypedNumberText(Text).toStdString(), std::string(C.Read));
+  }
 }
 
 TEST(NumberCleaning, DiacriticsAndCodePages) {

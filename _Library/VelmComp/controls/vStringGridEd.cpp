@@ -563,8 +563,8 @@ Shortint TvStringGridEd::CompareCells(int ACol, int ARow1, int ARow2, Shortint E
 // -- validation
 
 double TvStringGridEd::ReadNumber(const String& Text, bool AsInteger) const {
-  // Thousand separators go only where the locale groups with them: "1.5" under
-  // de_DE is refused, never read as 15.
+  // Thousand separators and blanks go only where they group the whole part in
+  // threes: "1.5" under de_DE and "12 50" are refused, never read as 15 or 1250.
   const String Clean = CleanTypedNumberText(Text);
   return AsInteger ? double(StrToInt(Clean)) : double(StrToFloat(Clean));
 }
@@ -1292,8 +1292,8 @@ void TvStringGridEd::DrawImageCell(int ACol, int ARow, const TRect& Rect, const 
 }
 
 // The value a data-bar or status cell draws: its text as a number, thousand
-// separators removed only where the locale groups with them ("1.5" under de_DE
-// draws 1.5, never 15), 0 when it is none.
+// separators and blanks removed only where they group ("1.5" under de_DE draws
+// 1.5, never 15; "12 50" draws 0, never 1250), 0 when it is none.
 static double BarValue(const String& Text) {
   return StrToFloatDef(NormalizeFloatStr(CleanTypedNumberText(Text)), 0);
 }

@@ -502,7 +502,10 @@ public:
   // and collapses the range to it.
   void SelectFirstCell(int MinCol, int MinRow);
   // Pasted text cleaned for a cell of the data type: numbers (and data and
-  // status bars) and dates as such; text loses trailing line breaks when asked.
+  // status bars) lose the blanks and line breaks around their digits and those
+  // that group them in threes, a blank elsewhere between digits stays
+  // (CleanNumberBlanks: "12 50" is no 1250); dates lose every blank and line
+  // break; text loses trailing line breaks when asked.
   static String CleanByDataType(TvStringGridEdDataType DataType, const String& Text, bool TrimTextBreaks);
   // The rows of delimited text (see above).
   static std::vector<QStringList> ReadDelimitedText(const String& Text, const String& Sep, QChar Quote);

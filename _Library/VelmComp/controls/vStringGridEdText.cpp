@@ -596,7 +596,7 @@ void TvStringGridEd::FixedCellClick(int ACol, int ARow) {
 String TvStringGridEd::CleanByDataType(TvStringGridEdDataType DataType, const String& Text, bool TrimTextBreaks) {
   switch (DataType) {
     case sgdNumber: case sgdInteger: case sgdDataBar: case sgdStatusBar:
-      return CleanNumberText(Text);
+      return CleanNumberBlanks(Text);
     case sgdDate: case sgdTime: case sgdDateTime:
       return CleanDateText(Text);
     default:

@@ -1336,9 +1336,9 @@ std::vector<std::vector<String>> SplitClipboardText(String T);
 // where F reads it so, as the grid shows F's values ("15.06.1970 08:30:00",
 // "1 234,58 €"); else the text cleaned as text from elsewhere is: a date's
 // blanks and line breaks removed, a number cleaned as a typed number is
-// (CleanTypedNumberText: "1 234,5" with plain blanks reads; a point or comma
-// out of its place stays, "1.5" under de_DE, which the field refuses). Any
-// other field gets the text as it is.
+// (CleanTypedNumberText: "1 234,5" with plain blanks reads; a blank or a point
+// or comma out of its place stays, "12 50", "1.5" under de_DE, which the field
+// refuses). Any other field gets the text as it is.
 String PastedCellText(TField* F, const String& Text);
 // The multi-select grid.
 #include "vDBGridMS.h"

@@ -233,8 +233,8 @@ void TvDBGrid::PasteData(bool AddAsNewRecs) {
 String PastedCellText(TField* F, const String& Text) {
   const bool Number = dynamic_cast<TNumericField*>(F) != nullptr;
   if ((!Number && !dynamic_cast<TDateTimeField*>(F)) || FieldReadsText(F, Text, TTextNotation::Any)) return Text;
-  // A point or comma out of its place stays ("1.5" under de_DE), and the field
-  // refuses the text rather than read another number (15).
+  // A blank, point or comma out of its place stays ("12 50", "1.5" under
+  // de_DE), and the field refuses the text rather than read another number.
   return Number ? CleanTypedNumberText(Text) : CleanDateText(Text);
 }
 

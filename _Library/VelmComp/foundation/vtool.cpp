@@ -229,18 +229,52 @@ String RemoveThousandSeparators(const String& S) {
   return R;
 }
 
-String CleanTypedNumberText(const String& S) {
-  const QChar Thousand = GetThousandSeparator();
-  // the two no-break blanks a locale groups with are one here
-  if (Thousand.isSpace()) return CleanNumberText(RemoveThousandSeparators(S)).remove(QChar(0x202F));
-  String R = CleanNumberText(S);
-  // A point or comma groups only where the locale writes it, between groups of
-  // three digits of the whole part; anywhere else it stays and the text reads
-  // as no number.
-  Extended Grouped = 0;
-  if (R.contains(Thousand) && TryDisplayTextToFloat(R, Grouped, FormatSettings)) R.remove(Thousand);
-  return R;
+namespace {
+// A blank or line break in a number text: those CleanNumberText removes, and
+// the narrow no-break blank a locale groups with.
+bool IsNumberBlank(QChar C) {
+  return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r' || C.unicode() == 0x00A0 || C.unicode() == 0x202F;
 }
+
+// S without the locale's thousand separator where S reads with it as the
+// locale writes numbers (between groups of three digits of the whole part);
+// else S as it is.
+String WithoutThousandSeparators(const String& S) {
+  const QChar Thousand = GetThousandSeparator();
+  Extended Grouped = 0;
+  if (Thousand.isNull() || !S.contains(Thousand) || !TryDisplayTextToFloat(S, Grouped, FormatSettings)) return S;
+  return String(S).remove(Thousand);
+}
+}  // namespace
+
+String CleanNumberBlanks(const String& S) {
+  // A run of blanks and line breaks goes unless it stands between two digits.
+  String R;
+  R.reserve(S.size());
+  bool Inner = false;  // blanks left in R
+  auto IsDigit = [&S](qsizetype K) { return S[K].unicode() >= '0' && S[K].unicode() <= '9'; };
+  for (qsizetype I = 0; I < S.size();) {
+    if (!IsNumberBlank(S[I])) {
+      R += S[I++];
+      continue;
+    }
+    qsizetype End = I;
+    while (End < S.size() && IsNumberBlank(S[End])) ++End;
+    if (I > 0 && End < S.size() && IsDigit(I - 1) && IsDigit(End)) {
+      R += QStringView(S).mid(I, End - I);
+      Inner = true;
+    }
+    I = End;
+  }
+  if (!Inner) return R;
+  // Those between digits group the number where, as the locale's separator,
+  // they make one the locale reads; then the number goes without its grouping.
+  const String Grouped = BlanksAsThousandSeparators(R, FormatSettings);
+  const String Plain = WithoutThousandSeparators(Grouped);
+  return Plain != Grouped ? Plain : R;
+}
+
+String CleanTypedNumberText(const String& S) { return WithoutThousandSeparators(CleanNumberBlanks(S)); }
 
 String NormalizeFloatStr(const String& S) {
   const int Dot = int(S.indexOf(u'.'));

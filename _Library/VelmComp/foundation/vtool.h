@@ -44,12 +44,21 @@ String RemoveTrailingLineBreaks(const String& S);
 String CleanNumberText(const String& S);
 String CleanDateText(const String& S);
 String RemoveThousandSeparators(const String& S);
+// A number text typed or pasted, its blanks and line breaks sorted out: those
+// that do not stand between two digits go (at the ends, beside a sign, a
+// currency symbol or a separator); the blanks between digits go where they
+// group the whole part in threes as the locale's thousand separator does
+// ("1 234,5", "1 234 567"), and the locale's separator with them where the
+// text groups with it too ("1.234 567,5" under de_DE gives "1234567,5"); any
+// other run between digits stays ("12 50", "1 2", "1 23,5", "12" LF "50"), so
+// that the text reads as no number rather than as another one.
+String CleanNumberBlanks(const String& S);
 // A number text typed, or pasted from elsewhere, as the locale's number reader
-// takes it: blanks and line breaks removed, and the locale's thousand separator
-// where it is a blank ("1 234,5") or where it groups the whole part in threes as
-// the locale writes it ("1.234,5" under de_DE gives "1234,5"). A point or comma
-// out of its place stays ("1.5", "2.50", "0.025" under de_DE; "1,5" under
-// en_US), so the reader refuses the text rather than read another number.
+// takes it: CleanNumberBlanks, and without the locale's thousand separator
+// where it groups the whole part in threes as the locale writes it ("1.234,5"
+// under de_DE gives "1234,5"). A point or comma out of its place stays ("1.5",
+// "2.50", "0.025" under de_DE; "1,5" under en_US), so the reader refuses the
+// text rather than read another number.
 String CleanTypedNumberText(const String& S);
 String NormalizeFloatStr(const String& S);
 String NormalizeDateSeparators(const String& S);

@@ -157,19 +157,10 @@ namespace {
 // separator between every three digits of the whole part, the currency
 // symbol), and with a blank between two digits grouping as the locale's
 // thousand separator does ("1 234,50" typed with plain blanks). A text in
-// another notation is no number ("12.50" under de_DE, "1,5" under en_US):
+// another notation is no number ("12.50" under de_DE, "1,5" under en_US, "12 50"):
 // a separator is never dropped to read another amount.
 bool ReadAmountText(const String& Text, Extended& Value) {
-  String T = Text.trimmed();
-  const QChar Sep = FormatSettings.ThousandSeparator;
-  if (!Sep.isNull() && Sep != FormatSettings.DecimalSeparator) {
-    auto IsDigit = [&T](qsizetype K) { return T[K].unicode() >= '0' && T[K].unicode() <= '9'; };
-    // a plain blank or either no-break blank a locale groups with
-    auto IsBlank = [&T](qsizetype K) { return T[K] == u' ' || T[K] == QChar(0x00A0) || T[K] == QChar(0x202F); };
-    for (qsizetype I = 1; I + 1 < T.size(); ++I)
-      if (IsBlank(I) && IsDigit(I - 1) && IsDigit(I + 1)) T[I] = Sep;
-  }
-  return TryDisplayTextToFloat(T, Value, FormatSettings);
+  return TryDisplayTextToFloat(BlanksAsThousandSeparators(Text.trimmed(), FormatSettings), Value, FormatSettings);
 }
 
 }  // namespace
