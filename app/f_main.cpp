@@ -901,6 +901,7 @@ public:
   String PropertyName() const override { return FDM->eqPrjDataPropertyName->AsString(); }
   String ValueOriginal() const override { return FDM->eqPrjDataValueOriginal->AsString(); }
   String ValueTranslated() const override { return FDM->eqPrjDataValueTranslated->AsString(); }
+  bool Ignore() const override { return FDM->eqPrjDataIgnore->AsBoolean(); }
   void Next() override { FDM->eqPrjData->Next(); }
 
 private:
@@ -1184,10 +1185,12 @@ void TMain::btSaveDFMClick(TObject*) {
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   MismatchNum = 0;
+  LeftOverNum = 0;
   const int Selected = lbDFMFiles->ItemIndex();
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
   // The report, on the page "Final" and in the log: the folders written,
-  // then the forms not saved and the mismatches, each naming its form file.
+  // then the forms not saved, then per form its mismatches and the
+  // translations its file left over, each naming its form file.
   QStringList Folders, NotSaved, NotText, Mismatches;
   auto Report = [&] {
     AddSaveInfo(QStringLiteral("Localized DFM files is saved to: "));
@@ -1236,6 +1239,7 @@ void TMain::btSaveDFMClick(TObject*) {
         TDFMContext Context;
         Context.Rows = &Rows;
         Context.MismatchNum = &MismatchNum;
+        Context.LeftOverNum = &LeftOverNum;
         Context.AddRes = [&Mismatches, &Source](const String& Line) {
           Mismatches << QStringLiteral("%1: %2").arg(Source, Line);
         };
@@ -1263,6 +1267,9 @@ void TMain::btSaveDFMClick(TObject*) {
   Report();
   QStringList Warnings;
   if (MismatchNum > 0) Warnings << QStringLiteral("There were some mismatch in properties, see result.");
+  if (LeftOverNum > 0)
+    Warnings << QStringLiteral("Some translations were not saved because their DFM files hold fewer texts than were "
+                               "loaded, see result.");
   if (!NotSaved.isEmpty())
     Warnings << QStringLiteral("Some DFM files were not saved because their texts are not loaded, see result.");
   if (!NotText.isEmpty())

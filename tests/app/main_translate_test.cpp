@@ -300,15 +300,20 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_TRUE(Texts.contains("Caption = Zrušit")) << Texts.join('\n').toStdString();
   EXPECT_TRUE(Texts.contains("Caption = Vítejte v obchodě")) << Texts.join('\n').toStdString();
 
-  // The source copy is not refreshed; a form changed since loading logs its mismatches.
+  // The source copy is not refreshed; a form changed since loading logs its
+  // mismatches, and the translation its fewer texts leave over.
   Write("Shop/fMain.dfm", "object MainForm: TMainForm\r\n  Hint = 'New'\r\n  Caption = 'Shop'\r\nend\r\n");
   String Warning;
   AnswerReading(Warning, mrOk);
   W->btSaveDFMClick(W->btSaveDFM);
-  EXPECT_EQ(Warning, "There were some mismatch in properties, see result.");
+  EXPECT_EQ(Warning, "There were some mismatch in properties, see result.<BR>Some translations were not saved because "
+                     "their DFM files hold fewer texts than were loaded, see result.");
   EXPECT_GT(W->MismatchNum, 0);
+  EXPECT_EQ(W->LeftOverNum, 1);
   EXPECT_EQ(W->pc->ActivePage(), W->TabSheet4);
   EXPECT_TRUE(Log().join('\n').contains("MainForm - Property mismatch")) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Logged(Path("Shop/fMain.dfm") + ": MainForm - Translation left over: btCancel.Caption = 'Cancel' -> 'Zrušit'"))
+      << Log().join('\n').toStdString();
   EXPECT_TRUE(Read("Shop/loc/DFM_en/fMain.dfm").startsWith("\xEF\xBB\xBF"));
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
 
