@@ -197,13 +197,14 @@ String TextFormName(const String& FirstLine) {
 namespace {
 
 // An operation that reports its steps in the status line: when it ends by an
-// error, the status line says Failed in place of the step it stopped at.
+// error, or after a failure it reported itself (Failed), the status line says
+// Failed in place of the step it stopped at or of its "Done.".
 class TFailureStatus {
 public:
   TFailureStatus(TMain* Main, String Failed)
       : FMain(Main), FFailed(std::move(Failed)), FUncaught(std::uncaught_exceptions()) {}
   ~TFailureStatus() {
-    if (std::uncaught_exceptions() <= FUncaught) return;
+    if (!FReported && std::uncaught_exceptions() <= FUncaught) return;
     try {
       FMain->Info(FFailed);
     } catch (...) {
@@ -212,11 +213,14 @@ public:
   }
   TFailureStatus(const TFailureStatus&) = delete;
   TFailureStatus& operator=(const TFailureStatus&) = delete;
+  // The operation failed and said so in a message of its own, without an error.
+  void Failed() { FReported = true; }
 
 private:
   TMain* FMain;
   String FFailed;
   int FUncaught;
+  bool FReported = false;
 };
 
 const String CodePageSection = QStringLiteral("Main");
@@ -1106,6 +1110,8 @@ void TMain::btRetranslateClick(TObject* Sender) {
   if (!Busy.Entered()) return;
   if (!CheckProjectWritable()) return;
   const bool All = Sender == btRetranslateAll;
+  TFailureStatus Failure(this,
+                         All ? QStringLiteral("Retranslate all failed.") : QStringLiteral("Translate missing failed."));
   DMData->ProcExceptions(All);
   DMData->Translate(All);
   ReloadDataList();
@@ -1132,6 +1138,7 @@ void TMain::btAddToExceptionsClick(TObject*) {
   // The texts the rule matches leave the texts to translate at once.
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  TFailureStatus Failure(this, QStringLiteral("Marking exceptions failed."));
   DMData->ProcExceptions(false);
   ReloadDataList();
   ReportTranslationState();
@@ -1141,7 +1148,8 @@ void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   if (!CheckProjectOpen()) return;
-  DMData->AddToDic();
+  TFailureStatus Failure(this, QStringLiteral("Add to dictionary failed."));
+  if (!DMData->AddToDic()) Failure.Failed();
   RefreshDictionary(true);
 }
 
@@ -1323,6 +1331,7 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
   if (DlgYesNoTitle(QStringLiteral("This action delete currently filtered records from dictionary."),
                     QStringLiteral("Continue?")) != mrYes)
     return;
+  TFailureStatus Failure(this, QStringLiteral("Delete filtered failed."));
   std::vector<Variant> Keys;
   {
     TRowLoopGuard Guard(DataSet);
@@ -1340,7 +1349,10 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
         }
       });
   RefreshDictionary(true);
-  Info(Deleted ? QStringLiteral("Done.") : String());
+  if (Deleted)
+    Info(QStringLiteral("Done."));
+  else
+    Failure.Failed();
 }
 
 void TMain::btExportClick(TObject*) {
@@ -1418,6 +1430,7 @@ void TMain::btResetExcClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   if (!CheckProjectWritable()) return;
+  TFailureStatus Failure(this, QStringLiteral("Reset all exceptions failed."));
   DMData->ProcExceptions(true);
 }
 

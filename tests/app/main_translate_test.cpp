@@ -653,6 +653,59 @@ TEST_F(MainTranslate, ASecondOperationDoesNotStartWhileOneRuns) {
   EXPECT_FALSE(W->Busy());
 }
 
+// A command that writes its steps to the status line and fails part-way ends
+// with the status line saying it failed, not with the step it stopped at; run
+// again once the cause is gone, it ends with "Done.".
+TEST_F(MainTranslate, ACommandThatFailsSaysSoInTheStatusLine) {
+  LoadAll();
+  const auto DataGone = [this](bool Gone) {
+    DMData->ConPrj->Execute(Gone ? "ALTER TABLE Data RENAME TO DataGone" : "ALTER TABLE DataGone RENAME TO Data");
+  };
+  const auto DestLang = [this](bool Bad) { W->cbLangDest_nostore->SetText(Bad ? "c/s" : "cs"); };
+  const auto AddSelection = [this] {
+    W->tcList->SetTabIndex(4);
+    W->tcListChange(W->tcList);
+    W->grTranslation->SetSelectedField(DMData->qListComponentName);
+    W->btAddToExceptionsClick(W->btAddToExceptions);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(bool)> Break;  // true: the cause of the failure, false: gone again
+    std::function<void()> Run;
+    const char* Failed;  // the status line after the failure
+  } Cases[] = {
+      {"Translate missing, translating", DestLang, [this] { W->btRetranslateClick(W->btRetranslate); },
+       "Translate missing failed."},
+      {"Retranslate all, translating", DestLang, [this] { W->btRetranslateClick(W->btRetranslateAll); },
+       "Retranslate all failed."},
+      {"Translate missing, marking exceptions", DataGone, [this] { W->btRetranslateClick(W->btRetranslate); },
+       "Translate missing failed."},
+      {"Retranslate all, marking exceptions", DataGone, [this] { W->btRetranslateClick(W->btRetranslateAll); },
+       "Retranslate all failed."},
+      {"Reset all exceptions", DataGone, [this] { W->btResetExcClick(W->btResetExc); }, "Reset all exceptions failed."},
+      {"Add selection to Exceptions, marking", DataGone, AddSelection, "Marking exceptions failed."},
+      {"Add all untranslated items to dictionary", DestLang,
+       [this] { W->lblAddToDicAnchorClick(W->lblAddToDic, "Add"); }, "Add to dictionary failed."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W->Info("Before");
+    C.Break(true);
+    String Error;
+    try {
+      C.Run();
+    } catch (const Exception& E) {
+      Error = E.Message();
+    }
+    EXPECT_FALSE(Error.isEmpty());
+    EXPECT_EQ(W->gbStatus->Caption(), C.Failed);
+    EXPECT_FALSE(W->Busy());
+    C.Break(false);
+    C.Run();
+    EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+  }
+}
+
 }  // namespace
 
 TEST_F(MainTranslate, TheGridsSortOnTheClientAndRefreshKeepingTheirRows) {
