@@ -316,12 +316,13 @@ void TDMData::Translate(bool All) {
   CountUses();
 }
 
-void TDMData::AddToDic() {
-  if (!CheckDicWritable(QStringLiteral("nothing can be added to it."))) return;
+bool TDMData::AddToDic() {
+  if (!CheckDicWritable(QStringLiteral("nothing can be added to it."))) return false;
   Host()->Info(AddInfo);
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
   int Added = 0;
+  bool Written = false;
   {
     TRowLoopGuard DataGuard(eqPrjData);
     SetOpenRowsFilter(true);
@@ -334,7 +335,7 @@ void TDMData::AddToDic() {
       QSet<QString>& S;
       ~TAddedReset() { S.clear(); }
     } AddedReset{FAddedTexts};
-    const bool Written = WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
+    Written = WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
       while (Walk.More()) {
         const int CurID = Walk.CurID();
         if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
@@ -366,6 +367,7 @@ void TDMData::AddToDic() {
   }
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
+  return Written;
 }
 
 int TDMData::GetLenRatio(const String& Orig, const String& Trans) {

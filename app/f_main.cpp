@@ -197,13 +197,14 @@ String TextFormName(const String& FirstLine) {
 namespace {
 
 // An operation that reports its steps in the status line: when it ends by an
-// error, the status line says Failed in place of the step it stopped at.
+// error, or after a failure it reported itself (Failed), the status line says
+// Failed in place of the step it stopped at or of its "Done.".
 class TFailureStatus {
 public:
   TFailureStatus(TMain* Main, String Failed)
       : FMain(Main), FFailed(std::move(Failed)), FUncaught(std::uncaught_exceptions()) {}
   ~TFailureStatus() {
-    if (std::uncaught_exceptions() <= FUncaught) return;
+    if (!FReported && std::uncaught_exceptions() <= FUncaught) return;
     try {
       FMain->Info(FFailed);
     } catch (...) {
@@ -212,11 +213,14 @@ public:
   }
   TFailureStatus(const TFailureStatus&) = delete;
   TFailureStatus& operator=(const TFailureStatus&) = delete;
+  // The operation failed and said so in a message of its own, without an error.
+  void Failed() { FReported = true; }
 
 private:
   TMain* FMain;
   String FFailed;
   int FUncaught;
+  bool FReported = false;
 };
 
 const String CodePageSection = QStringLiteral("Main");
@@ -901,6 +905,7 @@ public:
   String PropertyName() const override { return FDM->eqPrjDataPropertyName->AsString(); }
   String ValueOriginal() const override { return FDM->eqPrjDataValueOriginal->AsString(); }
   String ValueTranslated() const override { return FDM->eqPrjDataValueTranslated->AsString(); }
+  bool Ignore() const override { return FDM->eqPrjDataIgnore->AsBoolean(); }
   void Next() override { FDM->eqPrjData->Next(); }
 
 private:
@@ -1105,6 +1110,8 @@ void TMain::btRetranslateClick(TObject* Sender) {
   if (!Busy.Entered()) return;
   if (!CheckProjectWritable()) return;
   const bool All = Sender == btRetranslateAll;
+  TFailureStatus Failure(this,
+                         All ? QStringLiteral("Retranslate all failed.") : QStringLiteral("Translate missing failed."));
   DMData->ProcExceptions(All);
   DMData->Translate(All);
   ReloadDataList();
@@ -1131,6 +1138,7 @@ void TMain::btAddToExceptionsClick(TObject*) {
   // The texts the rule matches leave the texts to translate at once.
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
+  TFailureStatus Failure(this, QStringLiteral("Marking exceptions failed."));
   DMData->ProcExceptions(false);
   ReloadDataList();
   ReportTranslationState();
@@ -1140,7 +1148,8 @@ void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   if (!CheckProjectOpen()) return;
-  DMData->AddToDic();
+  TFailureStatus Failure(this, QStringLiteral("Add to dictionary failed."));
+  if (!DMData->AddToDic()) Failure.Failed();
   RefreshDictionary(true);
 }
 
@@ -1184,10 +1193,12 @@ void TMain::btSaveDFMClick(TObject*) {
   TQueryUDB* Data = DMData->eqPrjData;
   Data->RequeryEx(true);
   MismatchNum = 0;
+  LeftOverNum = 0;
   const int Selected = lbDFMFiles->ItemIndex();
   const String Sub = String(eDFMSubDir->Text()).replace(u'\\', u'/');
   // The report, on the page "Final" and in the log: the folders written,
-  // then the forms not saved and the mismatches, each naming its form file.
+  // then the forms not saved, then per form its mismatches and the
+  // translations its file left over, each naming its form file.
   QStringList Folders, NotSaved, NotText, Mismatches;
   auto Report = [&] {
     AddSaveInfo(QStringLiteral("Localized DFM files is saved to: "));
@@ -1236,6 +1247,7 @@ void TMain::btSaveDFMClick(TObject*) {
         TDFMContext Context;
         Context.Rows = &Rows;
         Context.MismatchNum = &MismatchNum;
+        Context.LeftOverNum = &LeftOverNum;
         Context.AddRes = [&Mismatches, &Source](const String& Line) {
           Mismatches << QStringLiteral("%1: %2").arg(Source, Line);
         };
@@ -1263,6 +1275,9 @@ void TMain::btSaveDFMClick(TObject*) {
   Report();
   QStringList Warnings;
   if (MismatchNum > 0) Warnings << QStringLiteral("There were some mismatch in properties, see result.");
+  if (LeftOverNum > 0)
+    Warnings << QStringLiteral("Some translations were not saved because their DFM files hold fewer texts than were "
+                               "loaded, see result.");
   if (!NotSaved.isEmpty())
     Warnings << QStringLiteral("Some DFM files were not saved because their texts are not loaded, see result.");
   if (!NotText.isEmpty())
@@ -1316,6 +1331,7 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
   if (DlgYesNoTitle(QStringLiteral("This action delete currently filtered records from dictionary."),
                     QStringLiteral("Continue?")) != mrYes)
     return;
+  TFailureStatus Failure(this, QStringLiteral("Delete filtered failed."));
   std::vector<Variant> Keys;
   {
     TRowLoopGuard Guard(DataSet);
@@ -1333,7 +1349,10 @@ void TMain::DeleteDicRows(TDataSet* DataSet, TField* Field, const String& Sql) {
         }
       });
   RefreshDictionary(true);
-  Info(Deleted ? QStringLiteral("Done.") : String());
+  if (Deleted)
+    Info(QStringLiteral("Done."));
+  else
+    Failure.Failed();
 }
 
 void TMain::btExportClick(TObject*) {
@@ -1411,6 +1430,7 @@ void TMain::btResetExcClick(TObject*) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   if (!CheckProjectWritable()) return;
+  TFailureStatus Failure(this, QStringLiteral("Reset all exceptions failed."));
   DMData->ProcExceptions(true);
 }
 

@@ -172,6 +172,9 @@ public:
   // Mismatches (rows of another property or of another text) counted by the
   // writer during one save.
   int MismatchNum = 0;
+  // Translated rows left over by the writer during one save: their form files
+  // hold fewer texts than were loaded, and no text took their translations.
+  int LeftOverNum = 0;
   // The form converter run on binary form files (empty: the one beside the program).
   String ConverterProgram;
 

@@ -216,6 +216,13 @@ private:
     return true;
   }
   void TakeRow(const QString& Prop, QString& Text);
+  // Names the translated rows that no text took (writer mode, once per call).
+  void NameLeftOverRows();
+  // One line to the message log, counted by Counter.
+  void Report(const String& Msg, int* Counter) const {
+    if (FCtx.AddRes) FCtx.AddRes(Msg);
+    if (Counter) ++*Counter;
+  }
   // Emits Text a line per piece, the first piece ending at End: each line the
   // literals after two blanks, " +" after all but the last, Tail after that.
   void EmitPieces(const QString& Text, qsizetype End, TLiteralForm Form, const QString& Tail);
@@ -326,9 +333,22 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
     Rows->Next();
   }
   FTaken.push_back(Text);
-  if (Msg.isEmpty()) return;
-  if (FCtx.AddRes) FCtx.AddRes(Msg);
-  if (FCtx.MismatchNum) ++*FCtx.MismatchNum;
+  if (!Msg.isEmpty()) Report(Msg, FCtx.MismatchNum);
+}
+
+void TDFMProcessor::NameLeftOverRows() {
+  TDFMRowCursor* Rows = FCtx.Rows;
+  if (!Rows || FReplay) return;
+  // Every text took a row, but rows are left: the file holds fewer texts than
+  // were loaded. Their translations go into no text of the written file.
+  for (; !Rows->Eof(); Rows->Next()) {
+    const String Translated = Rows->ValueTranslated();
+    if (Translated.isEmpty() || Rows->Ignore()) continue;
+    Report(QStringLiteral("%1 - Translation left over: %2.%3 = %4 -> %5")
+               .arg(FFormName, Rows->ComponentName(), Rows->PropertyName(),
+                    QuoteString(Rows->ValueOriginal(), TLiteralForm::Raw), QuoteString(Translated, TLiteralForm::Raw)),
+           FCtx.LeftOverNum);
+  }
 }
 
 void TDFMProcessor::EmitPieces(const QString& Text, qsizetype End, TLiteralForm Form, const QString& Tail) {
@@ -537,6 +557,7 @@ void TDFMProcessor::Run() {
       StringProperty(Name.toString(), Value, FIndex);
     }
   }
+  if (FOut) NameLeftOverRows();
 }
 
 }  // namespace

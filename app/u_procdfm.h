@@ -26,7 +26,7 @@ POLY_DECLARE_EXCEPTION(EDFMError, Exception)
 
 // The project rows of one form, in stored order, as the writer consumes them:
 // positioned on the first row by the caller, moved on by one row per written
-// property. The application binds its project-data query; tests use a list.
+// property, then over the rows no text took. The application binds its project-data query; tests use a list.
 class TDFMRowCursor {
 public:
   virtual ~TDFMRowCursor() = default;
@@ -38,6 +38,8 @@ public:
   // the file still holds that text.
   virtual String ValueOriginal() const = 0;
   virtual String ValueTranslated() const = 0;
+  // The text is marked as ignored by the user.
+  virtual bool Ignore() const = 0;
   // Moves to the next row; after the last row Eof() becomes true.
   virtual void Next() = 0;
 };
@@ -50,6 +52,11 @@ struct TDFMContext {
   // component or property ("Property mismatch"), or of the property but loaded
   // from another text than the file holds ("Text mismatch", naming both texts
   // as literals). The file's own text is written in both cases.
+  // Then one line per translated row left over ("Translation left over",
+  // naming its component, property, text and translation): the file holds
+  // fewer texts than the form has rows, so the last rows meet no text and
+  // their translations are written nowhere. Rows without a translation and
+  // rows marked as ignored are not named.
   std::function<void(const String& Line)> AddRes;
   // Increased by one per mismatch of either kind (writer mode).
   int* MismatchNum = nullptr;
@@ -66,6 +73,8 @@ struct TDFMContext {
   // (a quote after the first byte); when that is not enough, every text above
   // 7 bits is written so, untranslated ones too.
   TEncoding* TextEncoding = nullptr;
+  // Increased by one per translated row left over (writer mode).
+  int* LeftOverNum = nullptr;
 };
 
 // The node Data of a line of a string list.

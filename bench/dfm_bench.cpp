@@ -64,6 +64,7 @@ public:
   String PropertyName() const override { return Rows[std::min(Pos, Rows.size() - 1)].Property; }
   String ValueOriginal() const override { return Rows[std::min(Pos, Rows.size() - 1)].Original; }
   String ValueTranslated() const override { return Rows[std::min(Pos, Rows.size() - 1)].Translated; }
+  bool Ignore() const override { return false; }
   void Next() override {
     if (Pos < Rows.size()) ++Pos;
   }

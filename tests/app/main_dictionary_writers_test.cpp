@@ -229,7 +229,8 @@ TEST_F(DictionaryWriters, EachWriterOfADictionaryThatCannotBeWrittenIsRefusedOnc
 // A full disk under the dictionary: each writer stores its change whole or
 // not at all. The failure stops it with one message naming the dictionary and
 // what it did not store, followed by the cause; the dictionary holds what it
-// held. Once there is space, the same command stores its change.
+// held, and the status line says so where the command writes its steps
+// there. Once there is space, the same command stores its change.
 TEST_F(DictionaryWriters, AWriteThatFailsOnAFullDiskStopsWithOneMessageAndStoresNothing) {
   const auto Retranslate = [this] {
     AnswerReading(Message, mrOk);
@@ -242,28 +243,30 @@ TEST_F(DictionaryWriters, AWriteThatFailsOnAFullDiskStopsWithOneMessageAndStores
     int Messages;           // the message, and a question before it
     const char* Saved;      // a project row the command saved all the same
     bool Again;             // the same command again changes the dictionary
+    const char* Status;     // the status line afterwards; null: as it was
   } Cases[] = {
       // The first, while the dictionary has the text; once translated, the
       // rows are not translated again: no use to count.
       {"Retranslate all with the usage counter", Retranslate,
        "The translations are saved in the project, but their uses of the dictionary's texts are not counted in the "
        "dictionary %1.",
-       1, "Exit|Konec", false},
-      {"Add to dictionary", [this] { AddToDictionary(); }, "No text was added to the dictionary %1.", 1, nullptr, true},
+       1, "Exit|Konec", false, "Done."},
+      {"Add to dictionary", [this] { AddToDictionary(); }, "No text was added to the dictionary %1.", 1, nullptr, true,
+       "Add to dictionary failed."},
       {"Save to dictionary", [this] { SaveToDictionary(); },
-       "The translation is saved in the project, but not in the dictionary %1.", 1, "Open|Zkouška", true},
-      {"Clean texts", [this] { CleanTexts(); }, "No text of the dictionary %1 was cleaned.", 1, nullptr, true},
+       "The translation is saved in the project, but not in the dictionary %1.", 1, "Open|Zkouška", true, nullptr},
+      {"Clean texts", [this] { CleanTexts(); }, "No text of the dictionary %1 was cleaned.", 1, nullptr, true, nullptr},
       {"Add selection to Exceptions", [this] { AddToExceptions(); },
-       "The exception rule was not added to the dictionary %1.", 1, nullptr, true},
+       "The exception rule was not added to the dictionary %1.", 1, nullptr, true, nullptr},
       {"Delete filtered", [this] { DeleteFiltered(false); }, "No text was deleted from the dictionary %1.", 2, nullptr,
-       true},
+       true, "Delete filtered failed."},
       // The last: the next start opens that project.
       {"Opening a project",
        [this] {
          AnswerReading(Message, mrOk);
          W->OpenProject(Path("Q/Q.dpr"));
        },
-       "The project Q.dpr was not filed in the dictionary %1.", 1, nullptr, true},
+       "The project Q.dpr was not filed in the dictionary %1.", 1, nullptr, true, "Done."},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -271,11 +274,13 @@ TEST_F(DictionaryWriters, AWriteThatFailsOnAFullDiskStopsWithOneMessageAndStores
     StartWindow();
     DialogRunner().ClearLog();
     Message.clear();
+    W->Info("Before");
     {
       TFullDisk Full(Dic);
       C.Run();
       QCoreApplication::processEvents();
     }
+    EXPECT_EQ(W->gbStatus->Caption(), C.Status ? C.Status : "Before");
     EXPECT_TRUE(Message.startsWith(QString(C.NotStored).arg(Dic))) << Message.toStdString();
     EXPECT_TRUE(Message.contains("disk is full")) << Message.toStdString();
     EXPECT_EQ(MessagesShown(), C.Messages);

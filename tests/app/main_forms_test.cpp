@@ -33,6 +33,12 @@ QStringList FormTexts(const String& File) {
   return Texts;
 }
 
+// Text with each From replaced by its To, in order.
+QByteArray WithEdits(QByteArray Text, std::initializer_list<std::pair<const char*, const char*>> Edits) {
+  for (const auto& [From, To] : Edits) Text.replace(From, To);
+  return Text;
+}
+
 // A project of five forms, two of them named MainForm in two folders, of
 // different structure; two more form files lie beside it, not yet in it.
 const char* const BaseUnits[] = {
@@ -149,6 +155,13 @@ protected:
     return Rows;
   }
   int Count(const String& Sql) { return QueryRows(DMData->ConPrj, Sql).value(0).toInt(); }
+  // The project q of the one form file q/U.dfm holding Form, opened and loaded.
+  void LoadOneFormProject(const QByteArray& Form) {
+    Write("q/U.dfm", Form);
+    Write("q/Q.dpr", "program Q;\r\nuses\r\n  Forms,\r\n  U in 'U.pas' {UForm};\r\nbegin\r\nend.\r\n");
+    W->OpenProject(Path("q/Q.dpr"));
+    LoadAll();
+  }
   // The closed project's database as the version that knew forms only by
   // their list places left it.
   void MakeOlder() {
@@ -1051,9 +1064,7 @@ TEST_F(MainForms, ATranslationIsWrittenOnlyOverTheTextItTranslates) {
       "  end\r\n"
       "end\r\n";
   auto Edited = [&Form](std::initializer_list<std::pair<const char*, const char*>> Edits) {
-    QByteArray Text = Form;
-    for (const auto& [From, To] : Edits) Text.replace(From, To);
-    return Text;
+    return WithEdits(Form, Edits);
   };
   const QByteArray Translated = Edited({{"'Welcome'", "'Willkommen'"},
                                         {"'Server'", "'Dienst-H'"},
@@ -1084,10 +1095,7 @@ TEST_F(MainForms, ATranslationIsWrittenOnlyOverTheTextItTranslates) {
       {"UForm|Caption", "Willkommen"}, {"btServer|Caption", "Dienst-H"}, {"btServer|Hint", "Erste Zeile\r\nzweite Zeile"}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Write("q/U.dfm", Form);
-    Write("q/Q.dpr", "program Q;\r\nuses\r\n  Forms,\r\n  U in 'U.pas' {UForm};\r\nbegin\r\nend.\r\n");
-    W->OpenProject(Path("q/Q.dpr"));
-    LoadAll();
+    LoadOneFormProject(Form);
     for (const auto& [Key, Text] : ByHand)
       DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = ?, Translated = true WHERE ComponentName = ? AND PropertyName = ?",
                               {String(Text), String(Key).section('|', 0, 0), String(Key).section('|', 1)});
@@ -1119,6 +1127,147 @@ TEST_F(MainForms, ATranslationIsWrittenOnlyOverTheTextItTranslates) {
     QFile::remove(Path("q/" + File));
     QFile::remove(Path("Q.mdb"));
   }
+}
+
+// A form translated by hand and saved, its file then edited: every stored
+// translation goes into the localized file or is named on the page "Final"
+// and in the log. A text changed, a list of other lines, a property of
+// another name meeting a row are mismatches; a file holding fewer texts than
+// were loaded leaves its last rows over, and each that holds a translation
+// (not ignored) is named with its text and translation and counted, the
+// closing warning saying so.
+TEST_F(MainForms, EveryStoredTranslationIsSavedOrNamed) {
+  const QByteArray Form =
+      "object UForm: TUForm\r\n"
+      "  Caption = 'Welcome'\r\n"
+      "  object btServer: TButton\r\n"
+      "    Caption = 'Server'\r\n"
+      "    Hint = 'Choose a server'\r\n"
+      "  end\r\n"
+      "  object lbKind: TListBox\r\n"
+      "    Items.Strings = (\r\n"
+      "      'Local'\r\n"
+      "      'Remote')\r\n"
+      "  end\r\n"
+      "  object lblNote: TLabel\r\n"
+      "    Caption = 'Note'\r\n"
+      "  end\r\n"
+      "end\r\n";
+  const std::initializer_list<std::pair<const char*, const char*>> Translations = {
+      {"'Welcome'", "'Willkommen'"}, {"'Server'", "'Dienst'"}, {"'Choose a server'", "'Dienst waehlen'"},
+      {"'Local'", "'Lokal'"},        {"'Remote'", "'Entfernt'"}, {"'Note'", "'Notiz'"}};
+  const QByteArray Translated = WithEdits(Form, Translations);
+  const char* const NoteLeftOver = "UForm - Translation left over: lblNote.Caption = 'Note' -> 'Notiz'";
+  struct TCase {
+    const char* Name;
+    QByteArray File;       // the form file at the save
+    QByteArray Localized;  // the localized file then written
+    QStringList Mismatches;
+    QStringList LeftOver;  // named after the mismatches
+    const char* Row = "";  // an update of the rows before the save
+  };
+  const TCase Cases[] = {
+      {"unchanged", Form, Translated, {}, {}},
+      {"the last text removed", WithEdits(Form, {{"    Caption = 'Note'\r\n", ""}}),
+       WithEdits(Translated, {{"    Caption = 'Notiz'\r\n", ""}}), {}, {NoteLeftOver}},
+      {"the last text removed, its row not translated", WithEdits(Form, {{"    Caption = 'Note'\r\n", ""}}),
+       WithEdits(Translated, {{"    Caption = 'Notiz'\r\n", ""}}), {}, {},
+       "UPDATE Data SET ValueTranslated = '', Translated = false WHERE ComponentName = 'lblNote'"},
+      {"the last text removed, its row ignored", WithEdits(Form, {{"    Caption = 'Note'\r\n", ""}}),
+       WithEdits(Translated, {{"    Caption = 'Notiz'\r\n", ""}}), {}, {},
+       "UPDATE Data SET Ignore = true WHERE ComponentName = 'lblNote'"},
+      // The texts after the gap meet the rows before theirs: mismatches, and
+      // the last rows are left over.
+      {"a component removed between two kept ones",
+       WithEdits(Form, {{"  object btServer: TButton\r\n    Caption = 'Server'\r\n    Hint = 'Choose a server'\r\n  end\r\n", ""}}),
+       WithEdits(Form, {{"  object btServer: TButton\r\n    Caption = 'Server'\r\n    Hint = 'Choose a server'\r\n  end\r\n", ""},
+                     {"'Welcome'", "'Willkommen'"}}),
+       {"UForm - Property mismatch: lbKind.Items.Strings <> btServer.Caption",
+        "UForm - Property mismatch: lblNote.Caption <> btServer.Hint"},
+       {"UForm - Translation left over: lbKind.Items.Strings = 'Local'#13#10'Remote'#13#10 -> 'Lokal'#13#10'Entfernt'#13#10",
+        NoteLeftOver}},
+      {"every text removed",
+       "object UForm: TUForm\r\n  object btServer: TButton\r\n  end\r\n  object lbKind: TListBox\r\n  end\r\nend\r\n",
+       "object UForm: TUForm\r\n  object btServer: TButton\r\n  end\r\n  object lbKind: TListBox\r\n  end\r\nend\r\n",
+       {},
+       {"UForm - Translation left over: UForm.Caption = 'Welcome' -> 'Willkommen'",
+        "UForm - Translation left over: btServer.Caption = 'Server' -> 'Dienst'",
+        "UForm - Translation left over: btServer.Hint = 'Choose a server' -> 'Dienst waehlen'",
+        "UForm - Translation left over: lbKind.Items.Strings = 'Local'#13#10'Remote'#13#10 -> 'Lokal'#13#10'Entfernt'#13#10",
+        NoteLeftOver}},
+      // One row per list: a list of fewer or more lines is a text changed.
+      {"a list shortened", WithEdits(Form, {{"      'Local'\r\n      'Remote')", "      'Local')"}}),
+       WithEdits(Translated, {{"      'Lokal'\r\n      'Entfernt')", "      'Local')"}}),
+       {"UForm - Text mismatch: lbKind.Items.Strings = 'Local'#13#10 <> 'Local'#13#10'Remote'#13#10"}, {}},
+      {"a list lengthened", WithEdits(Form, {{"      'Remote')", "      'Remote'\r\n      'Cloud')"}}),
+       WithEdits(Translated, {{"      'Lokal'\r\n      'Entfernt')", "      'Local'\r\n      'Remote'\r\n      'Cloud')"}}),
+       {"UForm - Text mismatch: lbKind.Items.Strings = 'Local'#13#10'Remote'#13#10'Cloud'#13#10 <> "
+        "'Local'#13#10'Remote'#13#10"},
+       {}},
+      {"a text added at the end", WithEdits(Form, {{"    Caption = 'Note'\r\n", "    Caption = 'Note'\r\n    Hint = 'Remark'\r\n"}}),
+       WithEdits(Translated, {{"    Caption = 'Notiz'\r\n", "    Caption = 'Notiz'\r\n    Hint = 'Remark'\r\n"}}),
+       {"UForm - Property mismatch: Hint <> (no more rows)"}, {}},
+      {"the form renamed in its file", WithEdits(Form, {{"object UForm: TUForm", "object UWindow: TUWindow"}}),
+       WithEdits(Translated, {{"object UForm: TUForm", "object UWindow: TUWindow"}, {"'Willkommen'", "'Welcome'"}}),
+       {"UForm - Property mismatch: UWindow.Caption <> UForm.Caption"}, {}},
+  };
+  const String Source = Path("q/U.dfm");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    LoadOneFormProject(Form);
+    for (const auto& [From, To] : Translations) {
+      const String Original = String(From).mid(1).chopped(1);
+      DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = ?, Translated = true WHERE ValueOriginal = ?",
+                              {String(To).mid(1).chopped(1), Original});
+    }
+    DMData->ConPrj->Execute("UPDATE Data SET ValueTranslated = 'Lokal' || char(13, 10) || 'Entfernt' || char(13, 10), "
+                            "Translated = true WHERE ComponentName = 'lbKind'");
+    Save(false);
+    ASSERT_EQ(String(Read("q/DFM_cs/U.dfm")), String(Translated));
+
+    if (C.Row[0]) DMData->ConPrj->Execute(C.Row);
+    Write("q/U.dfm", C.File);
+    W->mRes->Lines()->Clear();
+    const bool Warned = !C.Mismatches.isEmpty() || !C.LeftOver.isEmpty();
+    const String Warning = Save(Warned);
+    EXPECT_EQ(String(Read("q/DFM_cs/U.dfm")), String(C.Localized));
+    EXPECT_EQ(W->MismatchNum, C.Mismatches.size());
+    EXPECT_EQ(W->LeftOverNum, C.LeftOver.size());
+    EXPECT_EQ(Warning.contains("There were some mismatch in properties, see result."), !C.Mismatches.isEmpty());
+    EXPECT_EQ(Warning.contains("Some translations were not saved because their DFM files hold fewer texts than were "
+                               "loaded, see result."),
+              !C.LeftOver.isEmpty())
+        << Warning.toStdString();
+    // The page "Final" and the log: the folder, then the form's mismatches and its rows left over.
+    QStringList Want{"Localized DFM files is saved to: ", Path("q/DFM_cs/")};
+    for (const String& Line : C.Mismatches + C.LeftOver) Want << Source + ": " + Line;
+    EXPECT_EQ(Items(W->mSaveInfo->Lines()), Want);
+    EXPECT_EQ(Log(), Want);
+    EXPECT_EQ(W->pc->ActivePage() == W->TabSheet4, Warned);
+
+    W->CloseProject();
+    RemoveOutputs();
+    QFile::remove(Path("Q.mdb"));
+  }
+}
+
+// Two forms of one name, one of them losing a text: its translation left over
+// is named with its own form file; the other form saves whole.
+TEST_F(MainForms, ATranslationLeftOverIsNamedWithItsOwnFormFile) {
+  Open();
+  LoadAll();
+  TranslateByHand();
+  Write("p/sub2/UMain.dfm", Read("p/sub2/UMain.dfm").replace("    Caption = 'Note'\r\n", ""));
+  W->mRes->Lines()->Clear();
+  EXPECT_EQ(Save(true), "Some translations were not saved because their DFM files hold fewer texts than were loaded, "
+                        "see result.");
+  EXPECT_EQ(W->LeftOverNum, 1);
+  EXPECT_EQ(W->MismatchNum, 0);
+  const String Named = Path("p/sub2/UMain.dfm") + ": MainForm - Translation left over: lblNote.Caption = 'Note' -> 'cs:Note'";
+  EXPECT_EQ(Items(W->mSaveInfo->Lines()).last(), Named);
+  EXPECT_EQ(Log().filter("left over"), QStringList{Named});
+  EXPECT_EQ(FormTexts(Path("p/DFM_cs/UMain.dfm")), (QStringList{"cs:First window", "cs:OK"}));
+  EXPECT_EQ(FormTexts(Path("p/sub2/DFM_cs/UMain.dfm")), (QStringList{"cs:Second window", "cs:Second hint"}));
 }
 
 // Two forms of one name in the form list: the entries stay the form names; each

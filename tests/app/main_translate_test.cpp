@@ -300,15 +300,20 @@ TEST_F(MainTranslate, SaveWritesLocalizedFilesAndTheSourceCopyOnce) {
   EXPECT_TRUE(Texts.contains("Caption = Zrušit")) << Texts.join('\n').toStdString();
   EXPECT_TRUE(Texts.contains("Caption = Vítejte v obchodě")) << Texts.join('\n').toStdString();
 
-  // The source copy is not refreshed; a form changed since loading logs its mismatches.
+  // The source copy is not refreshed; a form changed since loading logs its
+  // mismatches, and the translation its fewer texts leave over.
   Write("Shop/fMain.dfm", "object MainForm: TMainForm\r\n  Hint = 'New'\r\n  Caption = 'Shop'\r\nend\r\n");
   String Warning;
   AnswerReading(Warning, mrOk);
   W->btSaveDFMClick(W->btSaveDFM);
-  EXPECT_EQ(Warning, "There were some mismatch in properties, see result.");
+  EXPECT_EQ(Warning, "There were some mismatch in properties, see result.<BR>Some translations were not saved because "
+                     "their DFM files hold fewer texts than were loaded, see result.");
   EXPECT_GT(W->MismatchNum, 0);
+  EXPECT_EQ(W->LeftOverNum, 1);
   EXPECT_EQ(W->pc->ActivePage(), W->TabSheet4);
   EXPECT_TRUE(Log().join('\n').contains("MainForm - Property mismatch")) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Logged(Path("Shop/fMain.dfm") + ": MainForm - Translation left over: btCancel.Caption = 'Cancel' -> 'Zrušit'"))
+      << Log().join('\n').toStdString();
   EXPECT_TRUE(Read("Shop/loc/DFM_en/fMain.dfm").startsWith("\xEF\xBB\xBF"));
   EXPECT_FALSE(DMData->eqPrjData->Filtered());
 
@@ -646,6 +651,59 @@ TEST_F(MainTranslate, ASecondOperationDoesNotStartWhileOneRuns) {
   LoadAll();
   EXPECT_EQ(Saved, "");
   EXPECT_FALSE(W->Busy());
+}
+
+// A command that writes its steps to the status line and fails part-way ends
+// with the status line saying it failed, not with the step it stopped at; run
+// again once the cause is gone, it ends with "Done.".
+TEST_F(MainTranslate, ACommandThatFailsSaysSoInTheStatusLine) {
+  LoadAll();
+  const auto DataGone = [this](bool Gone) {
+    DMData->ConPrj->Execute(Gone ? "ALTER TABLE Data RENAME TO DataGone" : "ALTER TABLE DataGone RENAME TO Data");
+  };
+  const auto DestLang = [this](bool Bad) { W->cbLangDest_nostore->SetText(Bad ? "c/s" : "cs"); };
+  const auto AddSelection = [this] {
+    W->tcList->SetTabIndex(4);
+    W->tcListChange(W->tcList);
+    W->grTranslation->SetSelectedField(DMData->qListComponentName);
+    W->btAddToExceptionsClick(W->btAddToExceptions);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(bool)> Break;  // true: the cause of the failure, false: gone again
+    std::function<void()> Run;
+    const char* Failed;  // the status line after the failure
+  } Cases[] = {
+      {"Translate missing, translating", DestLang, [this] { W->btRetranslateClick(W->btRetranslate); },
+       "Translate missing failed."},
+      {"Retranslate all, translating", DestLang, [this] { W->btRetranslateClick(W->btRetranslateAll); },
+       "Retranslate all failed."},
+      {"Translate missing, marking exceptions", DataGone, [this] { W->btRetranslateClick(W->btRetranslate); },
+       "Translate missing failed."},
+      {"Retranslate all, marking exceptions", DataGone, [this] { W->btRetranslateClick(W->btRetranslateAll); },
+       "Retranslate all failed."},
+      {"Reset all exceptions", DataGone, [this] { W->btResetExcClick(W->btResetExc); }, "Reset all exceptions failed."},
+      {"Add selection to Exceptions, marking", DataGone, AddSelection, "Marking exceptions failed."},
+      {"Add all untranslated items to dictionary", DestLang,
+       [this] { W->lblAddToDicAnchorClick(W->lblAddToDic, "Add"); }, "Add to dictionary failed."},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    W->Info("Before");
+    C.Break(true);
+    String Error;
+    try {
+      C.Run();
+    } catch (const Exception& E) {
+      Error = E.Message();
+    }
+    EXPECT_FALSE(Error.isEmpty());
+    EXPECT_EQ(W->gbStatus->Caption(), C.Failed);
+    EXPECT_FALSE(W->Busy());
+    C.Break(false);
+    C.Run();
+    EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace dfmtest {
 
 struct TRow {
   String Component, Property, Original, Translated;
+  bool Ignore = false;
 };
 
 // The project rows of one form, in stored order.
@@ -25,6 +26,7 @@ public:
   String PropertyName() const override { return Current().Property; }
   String ValueOriginal() const override { return Current().Original; }
   String ValueTranslated() const override { return Current().Translated; }
+  bool Ignore() const override { return Current().Ignore; }
   void Next() override {
     if (Pos < int(Rows.size())) ++Pos;
   }

@@ -1,4 +1,5 @@
 #include "dfm_test_util.h"
+#include "Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,8 @@ TEST(ProcessDFM, ParseModeWritesNothingAndConsumesNoRow) {
 // Translations and mismatches: the rows of Form1 with one Caption and one list.
 // A row's translation goes only over the property it was loaded from, and only
 // while the file holds the text the row was loaded with (CR LF and LF alike).
+// Rows that meet no text because the file lost texts since it was loaded are
+// named after the mismatches when they hold a translation, unless ignored.
 TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
   const QStringList Source = {
       "object Form1: TForm1",
@@ -233,6 +236,7 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
     std::vector<TRow> Rows;
     QStringList Changed;  // the written lines that differ from Source: "index:line"
     QStringList Log;
+    QStringList LeftOver = {};  // logged after the mismatches, counted apart
   };
   const std::vector<TRowCase> RowCases = {
       {"all translated, case differences written",
@@ -281,19 +285,67 @@ TEST(ProcessDFM, WriterTakesTranslationsAndLogsMismatches) {
         {"Memo1", "Lines.Strings", "one\ntwo\n", "eins\r\nzwei\r\n"}},
        {"3:    Caption = 'Los'", "8:      'eins'", "9:      'zwei')"},
        {"F - Text mismatch: Form1.Caption = 'Main' <> 'main'"}},
+      // The file lost its last texts: the rows after those of its texts are
+      // left over; a translated one is named with both texts.
+      {"texts removed at the end leave their rows over",
+       {{"Form1", "Caption", "Main", "Haupt"}, {"Button1", "Caption", "Go", ""}, {"Button1", "Hint", "Go on", ""},
+        {"Memo1", "Lines.Strings", Lines, ""}, {"Label1", "Caption", "Don't", "Nicht"},
+        {"Label1", "Hint", "Name:\r\nfirst", "Jm\u00e9no:\r\nk\u0159estn\u00ed"}, {"Label2", "Caption", "Untranslated", ""},
+        {"Label3", "Caption", "Ignored", "Ignoriert", true}},
+       {"1:  Caption = 'Haupt'"},
+       {},
+       {"F - Translation left over: Label1.Caption = 'Don'#39't' -> 'Nicht'",
+        "F - Translation left over: Label1.Hint = 'Name:'#13#10'first' -> 'Jm\u00e9no:'#13#10'k\u0159estn\u00ed'"}},
+      // A text gone between two kept ones: the texts after it meet the row
+      // before theirs, and the last row is left over.
+      {"a text removed in the middle",
+       {{"Form1", "Caption", "Main", "Haupt"}, {"Button1", "Caption", "Go", "Los"}, {"Label1", "Caption", "Name", "Jm\u00e9no"},
+        {"Button1", "Hint", "Go on", "Weiter"}, {"Memo1", "Lines.Strings", Lines, "eins\r\nzwei\r\n"}},
+       {"1:  Caption = 'Haupt'", "3:    Caption = 'Los'"},
+       {"F - Property mismatch: Button1.Hint <> Label1.Caption", "F - Property mismatch: Memo1.Lines.Strings <> Button1.Hint"},
+       {"F - Translation left over: Memo1.Lines.Strings = 'one'#13#10'two'#13#10 -> 'eins'#13#10'zwei'#13#10"}},
+      {"untranslated and ignored rows left over are not named",
+       {{"Form1", "Caption", "Main", ""}, {"Button1", "Caption", "Go", ""}, {"Button1", "Hint", "Go on", ""},
+        {"Memo1", "Lines.Strings", Lines, ""}, {"Label1", "Caption", "Name", ""}, {"Label1", "Hint", "Hint", "Tipp", true}},
+       {},
+       {}},
   };
   for (const TRowCase& C : RowCases) {
     SCOPED_TRACE(C.Name);
     TListRows Rows;
     Rows.Rows = C.Rows;
-    int Mismatches = 0;
+    int Mismatches = 0, LeftOver = 0;
     QStringList Log, Out;
     TTreeNodes Tree;
-    ProcessDFM("F", &Tree, Source, &Out, {&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}});
+    TDFMContext Context{&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}};
+    Context.LeftOverNum = &LeftOver;
+    ProcessDFM("F", &Tree, Source, &Out, Context);
     EXPECT_EQ(ChangedLines(Out, Source), C.Changed);
-    EXPECT_EQ(Log, C.Log);
+    EXPECT_EQ(Log, C.Log + C.LeftOver);
     EXPECT_EQ(Mismatches, C.Log.size());
+    EXPECT_EQ(LeftOver, C.LeftOver.size());
   }
+}
+
+// A file in a code page whose translated bytes would read as UTF-8 is written
+// a second time with #codes: the rows left over are named once.
+TEST(ProcessDFM, RowsLeftOverAreNamedOnceWhenTheFileIsWrittenAgain) {
+  SetLegacyCodePage("windows-1252");
+  TListRows Rows;
+  // "Z" and the characters whose Windows-1252 bytes are C3 A9, an e acute in UTF-8.
+  const String Ambiguous = "Z" + TEncoding::ANSI()->GetString("\xC3\xA9");
+  Rows.Rows = {{"Form1", "Caption", "Main", Ambiguous}, {"Label1", "Caption", "Name", "Jm\u00e9no"}};
+  int Mismatches = 0, LeftOver = 0;
+  QStringList Log, Out;
+  TTreeNodes Tree;
+  TDFMContext Context{&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}};
+  Context.LeftOverNum = &LeftOver;
+  Context.TextEncoding = TEncoding::ANSI();
+  ProcessDFM("F", &Tree, InObject({"Caption = 'Main'"}), &Out, Context);
+  EXPECT_EQ(Out, InObject({"Caption = 'Z'#195#169"}));  // written again, with #codes
+  EXPECT_EQ(Log, QStringList{"F - Translation left over: Label1.Caption = 'Name' -> 'Jm\u00e9no'"});
+  EXPECT_EQ(Mismatches, 0);
+  EXPECT_EQ(LeftOver, 1);
 }
 
 // A list whose first item holds a line break: its row is the items joined, each
@@ -383,7 +435,8 @@ TEST(ProcessDFM, LocalizedTextEndsEveryLineAsItWasRead) {
 }
 
 TEST(ProcessDFM, RowsAreTakenOnlyWhereTheLoaderMadeThem) {
-  // Properties outside the first top-level object have no rows.
+  // Properties outside the first top-level object have no rows: a row given
+  // all the same is taken by no text, and named as left over.
   const QStringList Source = {"Caption = 'stray'", "object Form1: TForm1", "  Caption = 'a'", "end",
                               "object Form2: TForm2", "  Caption = 'b'", "end"};
   TTreeNodes Tree;
@@ -392,12 +445,15 @@ TEST(ProcessDFM, RowsAreTakenOnlyWhereTheLoaderMadeThem) {
   EXPECT_TRUE(Loaded.empty());  // the first top-level node is the stray property
   TListRows Rows;
   Rows.Rows = {{"Form1", "Caption", "a", "A"}};
-  int Mismatches = 0;
-  QStringList Out;
-  ProcessDFM("F", &Tree, Source, &Out, {&Rows, {}, &Mismatches, {}});
+  int Mismatches = 0, LeftOver = 0;
+  QStringList Out, Log;
+  TDFMContext Context{&Rows, [&](const String& S) { Log << S; }, &Mismatches, {}};
+  Context.LeftOverNum = &LeftOver;
+  ProcessDFM("F", &Tree, Source, &Out, Context);
   EXPECT_EQ(Out, Source);
-  EXPECT_EQ(Rows.Pos, 0);
   EXPECT_EQ(Mismatches, 0);
+  EXPECT_EQ(Log, QStringList{"F - Translation left over: Form1.Caption = 'a' -> 'A'"});
+  EXPECT_EQ(LeftOver, 1);
 }
 
 TEST(ProcessDFM, BadFilesRaiseNamingFileAndLineAndWriteNothing) {

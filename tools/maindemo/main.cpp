@@ -18,7 +18,8 @@
 // outside the form files' folders, which is refused; "project+loadall" clicks "Load and
 // Translate all" (English to Czech), its question left open; "project+loadone" loads the
 // first form alone after a hand translation and an ignore mark, its question left open; "dictionary+editor" adds the
-// untranslated texts to the dictionary and opens the dictionary editor)
+// untranslated texts to the dictionary and opens the dictionary editor; "translation+failed" clicks "Translate
+// missing" with a destination language whose code cannot be used, so that it fails)
 #include "Dialogs.h"
 #include "Forms.h"
 #include "SysUtils.h"
@@ -201,6 +202,17 @@ int main(int argc, char** argv) {
                                              "WHERE FormID = (SELECT FormID FROM Data WHERE ID = (SELECT MIN(ID) FROM Data)))"));
       Main->lbDFMFiles->SetItemIndex(0);
       Main->lblShowDFMAnchorClick(nullptr, QStringLiteral("Load"));
+    });
+  }
+  if (Step == QLatin1String("failed")) {
+    WhenShown(Main, [] {
+      Main->cbLangDest_nostore->SetText(QStringLiteral("c/s"));
+      // As a mouse click: the error goes to the application's error box.
+      try {
+        Main->btRetranslate->Click();
+      } catch (...) {
+        Application->HandleException(Main->btRetranslate);
+      }
     });
   }
   if (Step == QLatin1String("min")) {
