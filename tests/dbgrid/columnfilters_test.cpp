@@ -162,6 +162,53 @@ TEST(ColumnFilterValues, HostileValuesAndNamesFindTheirRows) {
     }
 }
 
+// Values of a column's drop-down, checked alone or together, keep exactly the
+// records holding them (letter case aside, as the filter compares) on a memory
+// dataset: applied by the grid, and put on the dataset under its own options
+// (as a handler of OnSetColumnFilter or the layout store reading the grid back
+// does), under which "=" takes a text ending in "*" for a prefix.
+TEST(ColumnFilterValues, CheckedValuesKeepExactlyTheirRecords) {
+  TForm Form(nullptr);
+  TMemDataSet DS(&Form);
+  DS.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  DS.FieldDefs()->Add(QStringLiteral("Name"), ftWideString, 20);
+  DS.CreateDataSet();
+  const char* Values[] = {"a*", "A*", "a", "ab", "a**", "*", "50%", "500", "O'Brien", "a* "};
+  for (int I = 0; I < int(std::size(Values)); ++I) DS.AppendRecord({I + 1, QString::fromUtf8(Values[I])});
+  TField* Name = DS.FieldByName(QStringLiteral("Name"));
+  TDataSource Src(&Form);
+  Src.SetDataSet(&DS);
+  TvDBGrid Grid(&Form);
+  Grid.SetParent(&Form);
+  Grid.SetDataSource(&Src);
+  TFilterValueList List;
+  List.Scan(&DS, Name, Name);
+  const struct {
+    std::vector<const char*> Checked;
+    QList<int> Ids;
+  } Cases[] = {
+      {{"a*"}, {1, 2}},    {{"A*"}, {1, 2}},       {{"a"}, {3}},           {{"ab"}, {4}},
+      {{"a**"}, {5}},      {{"*"}, {6}},           {{"50%"}, {7}},         {{"O'Brien"}, {9}},
+      {{"a* "}, {10}},     {{"a*", "ab"}, {1, 2, 4}}, {{"*", "500", "a"}, {3, 6, 8}},
+  };
+  auto Ids = [&] {
+    QList<int> R;
+    for (DS.First(); !DS.Eof(); DS.Next()) R << DS.FieldByName(QStringLiteral("Id"))->AsInteger();
+    return R;
+  };
+  for (const auto& C : Cases) {
+    std::vector<int> Checked;
+    for (const char* V : C.Checked) Checked.push_back(List.IndexOfValue(QString::fromUtf8(V)));
+    const String Cond = BuildCheckedFilter(Name, List, Checked);
+    SCOPED_TRACE(Cond.toStdString());
+    ASSERT_TRUE(Grid.SetFilterForField(Name, Cond, false, true, false));
+    EXPECT_EQ(Ids(), C.Ids);
+    ASSERT_TRUE(Grid.SetFilterForField(nullptr, String(), false, true, false));
+    ASSERT_TRUE(ApplyDataSetFilter(&DS, Cond, TFilterOptions(), false));
+    EXPECT_EQ(Ids(), C.Ids);
+  }
+}
+
 TEST_F(ColumnFilters, HostileValuesOnTheSqlTable) {
   const struct {
     const char* Field;

@@ -249,10 +249,36 @@ TEST_F(Filters, FilterByFieldValueOnAdoQuery) {
 }
 
 
+// The condition of a held value: "=" as before, and for a text ending in "*"
+// the two bounds that compare it whole.
+TEST_F(Filters, FieldValueFilterTexts) {
+  auto DS = MakeKinds();
+  const struct {
+    const char* Field;
+    const char* Text;
+    bool IsNull;
+    const char* Want;
+  } Cases[] = {
+      {"Name", "abc", false, "(Name = 'abc')"},
+      {"Name", "O'Brien", false, "(Name = 'O''Brien')"},
+      {"Name", "a* ", false, "(Name = 'a* ')"},
+      {"Name", "", true, "(Name =  NULL )"},
+      {"Name", "it's*", false, "((Name >= 'it''s*') AND (Name <= 'it''s*'))"},
+      {"Last_Name", "*", false, "(([Last_Name] >= '*') AND ([Last_Name] <= '*'))"},
+      {"Note", "a*", false, "((Note >= 'a*') AND (Note <= 'a*'))"},
+      {"Id", "7", false, "(Id = 7)"},
+      {"Pic", "x*", false, ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(FieldValueFilter(DS->FieldByName(QString::fromLatin1(C.Field)), QString::fromUtf8(C.Text), C.IsNull),
+              QString::fromUtf8(C.Want));
+}
+
 // The texts of one column and, for each record, the records that filtering by
 // its text keeps: those holding the same text, letter case aside (the filter
 // ignores it), whatever the text holds: quotes, blanks, pattern characters,
-// nothing at all.
+// nothing at all, or a "*" at its end, which "=" matches as a prefix on a
+// dataset comparing partially.
 struct TEqualTexts {
   const char* Text;  // nullptr: null
   std::vector<int> Kept;
@@ -261,6 +287,7 @@ const TEqualTexts EqualTexts[] = {
     {"abc", {1, 2}}, {"ABC", {1, 2}}, {"abcd", {3}}, {"O'Brien", {4}}, {"O'Brien ", {5}}, {"50%", {6}},
     {"500", {7}},    {"a_c", {8}},    {"", {9}},     {nullptr, {10}},  {"a", {11}},       {"ab", {12}},
     {"a* ", {13}},
+    {"a*", {14, 15}}, {"A*", {14, 15}}, {"a**", {16}}, {"*", {17}}, {"50*", {18}},
 };
 
 // Fills a text column Name of records numbered from 1 in Id.
