@@ -359,6 +359,40 @@ TEST_F(ColumnFilters, StoredFiltersReadBack) {
   EXPECT_EQ(Ids(Q), (QList<int>{4}));
 }
 
+// The search filter (Ctrl+Right) on a record whose number or date is empty
+// keeps the records without one, as filtering by the selected value does.
+TEST_F(ColumnFilters, SearchFilterOnAnEmptyValueKeepsTheEmptyRecords) {
+  Q->Close();
+  Con->Execute(QStringLiteral("INSERT INTO Texts(Name, Amount, Created) VALUES ('dated', NULL, '2024-03-05 10:00:00')"));
+  Grid->SetOptions(Grid->Options() - dgEditing);  // typing searches
+  Grid->SetLookupCondition(lcBrowseFilter);
+  Form->Show();
+  Q->Open();
+  const struct {
+    const char* Field;
+    QChar Typed;     // found in another record
+    int Empty;       // a record without a value
+    QList<int> Ids;  // the records without one
+  } Cases[] = {{"Created", u'2', 2, {1, 2, 3, 4}}, {"Amount", u'3', 5, {5}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Field);
+    Grid->ClearSearch();
+    Grid->SetSelectedField(Fld(C.Field));
+    QChar Typed = C.Typed;
+    Grid->KeyPress(Typed);
+    ASSERT_FALSE(Fld(C.Field)->IsNull());
+    ASSERT_TRUE(Q->Locate(QStringLiteral("TextID"), C.Empty));
+    DialogRunner().BeginScript();  // an error shown would fail here
+    Word Key = VK_RIGHT;
+    Grid->KeyDown(Key, TShiftState{ssCtrl});
+    EXPECT_EQ(DialogRunner().EndScript(), 0);
+    EXPECT_EQ(Ids(Q), C.Ids) << Q->Filter().toStdString();
+    Key = VK_LEFT;
+    Grid->KeyDown(Key, TShiftState{ssCtrl});
+    EXPECT_FALSE(Q->Filtered());
+  }
+}
+
 // Date-times of one day and the next, with milliseconds and between them, in
 // every locale: each value of the column's drop-down, checked alone, keeps
 // exactly its record, and so does the search filter (Ctrl+Right) on the
