@@ -14,13 +14,6 @@ const String ExcInfo = QStringLiteral("Marking exceptions...");
 const String TransInfo = QStringLiteral("Translating resources...");
 const String AddInfo = QStringLiteral("Adding texts to dictionary...");
 
-// Text as a constant of the filter language: in apostrophes, each apostrophe doubled.
-String FilterText(const String& Text) {
-  String T = Text;
-  T.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + T + QLatin1Char('\'');
-}
-
 // Walks the rows of a dataset from its first one. Next() is called only while
 // the current row is still the one just handled: a posted row that left the
 // filter has already moved the cursor on. Reports every 100 rows.
@@ -147,7 +140,7 @@ bool TDMData::OrigTextFound(const TOrigTextFilter& F) const {
 
 void TDMData::SetTextFilter(TOrigTextFilter& F) {
   // By the text's key: a text whose lines break otherwise is the same text.
-  qDicOrig->SetFilter(QStringLiteral("TextKey=") + FilterText(DictionaryTextKey(F.T)));
+  qDicOrig->SetFilter(FieldValueFilter(qDicOrigTextKey, DictionaryTextKey(F.T), false));
 }
 
 void TDMData::StripOuterChars(TOrigTextFilter& F) {
@@ -220,8 +213,10 @@ void TDMData::FilterDetail(TQueryUDB* DataSet, int FormID, const String& Compone
     if (DataSet->RecordCount() <= 1) break;
     TField* F = DataSet->FindField(QString::fromLatin1(Column));
     if (!F || !LocateFieldValue(F, Variant(Value), false)) continue;
+    const String Cond = FieldValueFilter(F, Value, false);
+    if (Cond.isEmpty()) continue;
     const String Old = DataSet->Filter();
-    DataSet->SetFilter(Old + QStringLiteral(" AND ") + QString::fromLatin1(Column) + QLatin1Char('=') + FilterText(Value));
+    DataSet->SetFilter(Old + QStringLiteral(" AND ") + Cond);
     // A value the filter cannot match (an empty text against a missing one)
     // must not empty the candidates.
     if (DataSet->IsEmpty()) DataSet->SetFilter(Old);

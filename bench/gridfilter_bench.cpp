@@ -2,11 +2,13 @@
 // of 100,000 records with 20,000 values (texts, and date-times whose filter
 // texts are read back to find the decimals each needs), and filtering 100,000
 // rows by 1,000 checked values (each found by a hash, the rows kept by the
-// filter language).
+// filter language), also when some values end in "*".
 #include "bench_rows.h"
 #include "vDBGridFilter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 using namespace vdbgridfilter;
 
@@ -43,14 +45,15 @@ void BM_DateTimeColumnValuesScan(benchmark::State& State) {
 }
 BENCHMARK(BM_DateTimeColumnValuesScan)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_CheckedValuesFilter(benchmark::State& State) {
-  TLoadedDataSet DS(100000, 20000);
+// Filters DS, of 100,000 rows, by State.range(0) checked values of its column
+// City: City(0), City(7), City(14)...
+void FilterByCheckedValues(benchmark::State& State, TDataSet& DS, const std::function<String(int)>& City) {
   DS.Open();
   TField* F = DS.FieldByName(QStringLiteral("City"));
   TFilterValueList V;
   V.Scan(&DS, F, F);
   std::vector<int> Checked;
-  for (int I = 0; I < int(State.range(0)); ++I) Checked.push_back(V.IndexOfValue(QStringLiteral("City %1").arg(I * 7)));
+  for (int I = 0; I < int(State.range(0)); ++I) Checked.push_back(V.IndexOfValue(City(I * 7)));
   for (auto _ : State) {
     DS.SetFilter(BuildCheckedFilter(F, V, Checked));
     DS.SetFiltered(true);
@@ -58,6 +61,23 @@ void BM_CheckedValuesFilter(benchmark::State& State) {
     DS.SetFiltered(false);
   }
 }
+
+void BM_CheckedValuesFilter(benchmark::State& State) {
+  TLoadedDataSet DS(100000, 20000);
+  FilterByCheckedValues(State, DS, [](int I) { return QStringLiteral("City %1").arg(I); });
+}
 BENCHMARK(BM_CheckedValuesFilter)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same with one city in ten ending in "*", whose condition is written as
+// its two bounds: still found by a hash.
+void BM_CheckedValuesWithStarsFilter(benchmark::State& State) {
+  auto City = [](int I) { return QStringLiteral("City %1").arg(I) + (I % 10 == 3 ? QStringLiteral("*") : String()); };
+  TRowsDataSet DS(100000, {{"ID", ftInteger}, {"City", ftWideString, 20}}, [&](int I, Variant* Row) {
+    Row[0] = I;
+    Row[1] = City(I % 20000);
+  });
+  FilterByCheckedValues(State, DS, City);
+}
+BENCHMARK(BM_CheckedValuesWithStarsFilter)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1023,9 +1023,10 @@ public:
   ~TFilterExpr();
   // True when the row passes.
   bool Evaluate(int Row) const;
-  // When the filter is "Field = constant", or a chain of ANDs holding such a
-  // test: the field and the value of the first one (used for the hash index:
-  // every row that passes has that value).
+  // When the filter is "Field = constant" (or "Field >= c AND Field <= c" of
+  // one constant), or a chain of ANDs holding such a test: the field and the
+  // value of the first one (used for the hash index: every row that passes
+  // has that value).
   bool IsSimpleEquality(TField*& Field, Variant& Value) const;
 
   struct Node;

@@ -23,7 +23,10 @@
 // Parentheses and NOT nest by recursion and are refused beyond MaxFilterDepth.
 // A chain of ORs whose every operand tests one data column for equality with a
 // constant (or for NULL) is also indexed by value, so a row costs one hash
-// look-up; a hit is confirmed by evaluating the operand it found.
+// look-up; a hit is confirmed by evaluating the operand it found. A column
+// both at least and at most one constant ("F >= 'a*' AND F <= 'a*'", which
+// compares a text ending in * whole) is equal to it, for the index as for
+// the rows.
 #include "DB.h"
 
 #include "DBImpl.h"
@@ -554,6 +557,55 @@ namespace {
 
 using TNode = TFilterExpr::Node;
 
+// A comparison of one column (a data column, or another field when Col is
+// not needed) with a constant that is no NULL: the field, its column, the
+// constant, and the operator as read with the field first ('x' < F is F > 'x').
+bool ColumnBound(const TNode* N, TField*& Field, int& Col, Variant& Value, TCmpOp& Op) {
+  if (N->K != TNode::nCmp || N->Partial || (N->LF != nullptr) == (N->RF != nullptr)) return false;
+  const bool FieldFirst = N->LF != nullptr;
+  Value = FieldFirst ? N->RV : N->LV;
+  if (Value.IsClear()) return false;
+  Field = FieldFirst ? N->LF : N->RF;
+  Col = FieldFirst ? N->LCol : N->RCol;
+  Op = N->Op;
+  if (!FieldFirst) {
+    switch (Op) {
+      case opLt: Op = opGt; break;
+      case opGt: Op = opLt; break;
+      case opLe: Op = opGe; break;
+      case opGe: Op = opLe; break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// A and B hold one column at least and at most one constant (in either order):
+// together they keep the rows whose value the constant equals, as = does.
+bool RangeOfOneValue(const TNode* A, const TNode* B, TField*& Field, int& Col, Variant& Value) {
+  TField *FA = nullptr, *FB = nullptr;
+  int CA = -1, CB = -1;
+  Variant VA, VB;
+  TCmpOp OA = opEq, OB = opEq;
+  if (!ColumnBound(A, FA, CA, VA, OA) || !ColumnBound(B, FB, CB, VB, OB)) return false;
+  if (FA != FB || CA != CB || !((OA == opGe && OB == opLe) || (OA == opLe && OB == opGe))) return false;
+  // one constant: the same kind and, texts too, the same value exactly
+  if (VA.Type() != VB.Type() || VarCompare(VA, VB, false) != 0) return false;
+  Field = FA;
+  Col = CA;
+  Value = VA;
+  return true;
+}
+
+// N tests one column for equality with a constant: "F = c" (no prefix match),
+// or an AND of exactly "F >= c" and "F <= c".
+bool EqualityTest(const TNode* N, TField*& Field, int& Col, Variant& Value) {
+  TCmpOp Op = opEq;
+  if (ColumnBound(N, Field, Col, Value, Op)) return Op == opEq;
+  return N->K == TNode::nAnd && N->Items.size() == 2 &&
+         RangeOfOneValue(N->Items[0].get(), N->Items[1].get(), Field, Col, Value);
+}
+
 TNode::ValueClass ClassOf(const Variant& V) {
   if (V.IsString()) return TNode::vcText;
   if (V.IsNumeric() || V.IsDate()) return TNode::vcNumber;
@@ -601,14 +653,12 @@ void IndexOrChain(TNode& N) {
   for (const auto& I : N.Items) {
     TField* F = nullptr;
     int C = -1;
+    Variant V;
     if (I->K == TNode::nIsNull && !I->Negate && I->LF) {
       F = I->LF;
       C = I->LCol;
       HasNull = true;
-    } else if (I->K == TNode::nCmp && I->Op == opEq && !I->Partial && (I->LF != nullptr) != (I->RF != nullptr)) {
-      F = I->LF ? I->LF : I->RF;
-      C = I->LF ? I->LCol : I->RCol;
-      const Variant& V = I->LF ? I->RV : I->LV;
+    } else if (EqualityTest(I.get(), F, C, V)) {
       const TNode::ValueClass VC = ClassOf(V);
       std::size_t Key = 0;
       if (VC == TNode::vcOther || (HasValue && VC != Class) || !ValueKey(V, VC, Key)) return;
@@ -628,10 +678,12 @@ void IndexOrChain(TNode& N) {
   N.SetHasNull = HasNull;
   N.SetIndex.reserve(N.Items.size());
   for (int I = 0; I < int(N.Items.size()); ++I) {
-    const TNode& It = *N.Items[size_t(I)];
-    if (It.K != TNode::nCmp) continue;
+    TField* F = nullptr;
+    int C = -1;
+    Variant V;
+    if (!EqualityTest(N.Items[size_t(I)].get(), F, C, V)) continue;
     std::size_t Key = 0;
-    ValueKey(It.LF ? It.RV : It.LV, Class, Key);
+    ValueKey(V, Class, Key);
     N.SetIndex.emplace(Key, I);
   }
 }
@@ -655,29 +707,23 @@ TFilterExpr::~TFilterExpr() = default;
 
 namespace {
 
-// True when N is a "Field = constant" test.
-bool IsEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
-  using Node = TFilterExpr::Node;
-  if (N->K != Node::nCmp || N->Op != opEq || N->Partial) return false;
-  if (N->LF && N->LCol >= 0 && !N->RF && !N->RV.IsClear()) {
-    Field = N->LF;
-    Value = N->RV;
-    return true;
-  }
-  if (N->RF && N->RCol >= 0 && !N->LF && !N->LV.IsClear()) {
-    Field = N->RF;
-    Value = N->LV;
-    return true;
-  }
-  return false;
+// True when N tests a data column for equality with a constant.
+bool IsEquality(const TNode* N, TField*& Field, Variant& Value) {
+  int Col = -1;
+  return EqualityTest(N, Field, Col, Value) && Col >= 0;
 }
 
-// The first "Field = constant" test of N's chain of ANDs (N itself when it is one).
-bool FindEquality(const TFilterExpr::Node* N, TField*& Field, Variant& Value) {
+// The first equality test of a data column in N's chain of ANDs (N itself
+// when it is one), also one made of two operands side by side, "F >= c" and
+// "F <= c" (a chain holding such a pair in parentheses holds them so).
+bool FindEquality(const TNode* N, TField*& Field, Variant& Value) {
   if (!N) return false;
-  if (N->K != TFilterExpr::Node::nAnd) return IsEquality(N, Field, Value);
+  if (N->K != TNode::nAnd) return IsEquality(N, Field, Value);
   for (const auto& I : N->Items)
     if (IsEquality(I.get(), Field, Value)) return true;
+  int Col = -1;
+  for (size_t A = 0; A + 1 < N->Items.size(); ++A)
+    if (RangeOfOneValue(N->Items[A].get(), N->Items[A + 1].get(), Field, Col, Value) && Col >= 0) return true;
   return false;
 }
 

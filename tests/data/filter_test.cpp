@@ -342,12 +342,21 @@ TEST(FilterText, EqualityFilterOnOneColumnFindsTheSameRowsAsAScan) {
     return A;
   };
   const std::vector<int> All{1, 2, 3, 4, 5, 6};
-  EXPECT_EQ(Both("Name = 'ADAM'"), All);
-  EXPECT_EQ(Both("Amount = 20"), All);
-  // ANDs holding an equality take their candidates from the index too.
-  EXPECT_EQ(Both("Name = 'adam' AND Active = true"), All);
-  EXPECT_EQ(Both("(Amount > 6) AND (City = 'PRAGUE') AND Name = 'cyril'"), All);
-  EXPECT_EQ(Both("Active = false AND (Name = 'Dana' OR City = 'Brno')"), All);
+  for (const char* Text : {
+           "Name = 'ADAM'", "Amount = 20",
+           // ANDs holding an equality take their candidates from the index too.
+           "Name = 'adam' AND Active = true", "(Amount > 6) AND (City = 'PRAGUE') AND Name = 'cyril'",
+           "Active = false AND (Name = 'Dana' OR City = 'Brno')",
+           // A column at least and at most one constant: equality, also among other tests.
+           "Name >= 'ADAM' AND Name <= 'ADAM'", "(Amount > 6) AND ((City >= 'prague') AND (City <= 'prague'))",
+           "'prague' <= City AND 'prague' >= City",
+           // Bounds of two values, of two columns, or not side by side are not.
+           "Name >= 'adam' AND Name <= 'Cyril'", "Name >= 'Adam' AND Name <= 'adam'",
+           "City >= 'Brno' AND Name <= 'Brno'", "Name >= 'Dana' AND Active = false AND Name <= 'dana'"})
+    EXPECT_EQ(Both(Text), All) << Text;
+  DS->SetFilter("(Amount > 6) AND ((City >= 'prague') AND (City <= 'prague'))");
+  DS->SetFiltered(true);
+  EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{1, 3}));
   DS->SetFilter("City = 'prague' AND Amount > 20");
   DS->SetFiltered(true);
   EXPECT_EQ(ViewIds(DS.get()), (std::vector<int>{3}));

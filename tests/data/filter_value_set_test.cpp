@@ -65,6 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
         // a trailing * matches by prefix, or literally without partial compare
         ChainCase{{"Name = 'ad*'", "Name = 'Dana'"}, {}, {1, 4, 6}},
         ChainCase{{"Name = 'ad*'", "Name = 'Dana'"}, {foNoPartialCompare}, {4}},
+        // a column at least and at most one constant equals it, a star kept whole
+        ChainCase{{"(Name >= 'adam' AND Name <= 'adam')", "Name = 'Dana'", "Name IS NULL"}, {}, {1, 4, 6}},
+        ChainCase{{"('O''Brien' <= Note AND 'O''Brien' >= Note)", "(Note <= 'x' AND Note >= 'x')"}, {}, {2, 4}},
+        ChainCase{{"(Name >= 'ad*' AND Name <= 'ad*')", "Name = 'Dana'"}, {}, {4}},
+        ChainCase{{"(Name >= 'ad*' AND Name <= 'ad*')", "Name = 'ad*'"}, {}, {1, 6}},
+        ChainCase{{"(Amount >= 20 AND Amount <= 20)", "(Amount >= 5 AND Amount <= 5.0)"}, {}, {2, 5}},
+        // bounds of two values, or of two columns, are no equality
+        ChainCase{{"(Name >= 'a' AND Name <= 'b')", "Name = 'Dana'"}, {}, {1, 4, 6}},
+        ChainCase{{"(Name >= 'Adam' AND Name <= 'adam')", "Name = 'Dana'"}, {}, {1, 4, 6}},
+        ChainCase{{"(Name >= 'adam' AND City <= 'adam')", "Name = 'Dana'"}, {}, {4}},
         // tests of other kinds or of other fields in the chain
         ChainCase{{"Name = 'adam'", "City = 'Brno'"}, {}, {1, 2, 5, 6}},
         ChainCase{{"ID = 1", "ID > 5", "ID = 3"}, {}, {1, 3, 6}},

@@ -4,6 +4,7 @@
 // missing key field, the saved field order.
 #include "DBDlgFixture.h"
 
+#include "MemDataSet.h"
 #include "vDBFind.h"
 #include "../DateTimeSamples.h"
 #include "../UserLocale.h"
@@ -240,6 +241,40 @@ TEST_F(FindDetailTest, DetailGridFindsAcrossMastersAndPlacesTheMasterOnClose) {
   EXPECT_EQ(Id(Q), 2);
   EXPECT_EQ(Orders->FieldByName(QStringLiteral("Remark"))->AsString(), QStringLiteral("urgent"));
   EXPECT_EQ(Orders->RecordCount(), 1);
+}
+
+// A detail keyed by the master's text finds the master of each record, on an
+// in-memory detail too, whose filter would take a key ending in "*" (the goods
+// 50* and 500) for a prefix: each master sees its own details only.
+TEST_F(FindDialogTest, DetailKeyedByATextFindsItsOwnMaster) {
+  auto* Parts = new TMemDataSet(Form);
+  Parts->FieldDefs()->Add(QStringLiteral("GoodsName"), ftWideString, 40);
+  Parts->FieldDefs()->Add(QStringLiteral("Part"), ftWideString, 20);
+  Parts->CreateDataSet();
+  Parts->AppendRecord({QStringLiteral("500"), QStringLiteral("hundreds")});
+  Parts->AppendRecord({QStringLiteral("50*"), QStringLiteral("star")});
+  Parts->AppendRecord({QStringLiteral("O'Brien"), QStringLiteral("irish")});
+  Parts->AppendRecord({QStringLiteral("abc 50% off"), QStringLiteral("sale")});
+  TFindDefDetailRec Def;
+  Def.MasterKeyFieldName = QStringLiteral("Name");
+  Def.DetailDataset = Parts;
+  Def.DetailKeyFieldName = QStringLiteral("GoodsName");
+  Def.DetailListFieldNames = QStringLiteral("Part");
+  const struct {
+    const char* Text;
+    int Found;
+  } Cases[] = {{"hundreds", 4}, {"star", 3}, {"irish", 1}, {"sale", 5}};
+  Run(
+      [&](TvDBFindForm* F) {
+        SelectOnly(F, {QStringLiteral("Part")});
+        for (const auto& C : Cases) {
+          F->eText->SetText(QString::fromUtf8(C.Text));
+          F->btFind->Click();
+          EXPECT_EQ(F->lblResult->Caption(), QStringLiteral("Found. Part:")) << C.Text;
+          EXPECT_EQ(Id(Q), C.Found) << C.Text;
+        }
+      },
+      {Def});
 }
 
 // A detail keyed by the master's date-time finds the master of each record in

@@ -162,6 +162,53 @@ TEST(ColumnFilterValues, HostileValuesAndNamesFindTheirRows) {
     }
 }
 
+// Values of a column's drop-down, checked alone or together, keep exactly the
+// records holding them (letter case aside, as the filter compares) on a memory
+// dataset: applied by the grid, and put on the dataset under its own options
+// (as a handler of OnSetColumnFilter or the layout store reading the grid back
+// does), under which "=" takes a text ending in "*" for a prefix.
+TEST(ColumnFilterValues, CheckedValuesKeepExactlyTheirRecords) {
+  TForm Form(nullptr);
+  TMemDataSet DS(&Form);
+  DS.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
+  DS.FieldDefs()->Add(QStringLiteral("Name"), ftWideString, 20);
+  DS.CreateDataSet();
+  const char* Values[] = {"a*", "A*", "a", "ab", "a**", "*", "50%", "500", "O'Brien", "a* "};
+  for (int I = 0; I < int(std::size(Values)); ++I) DS.AppendRecord({I + 1, QString::fromUtf8(Values[I])});
+  TField* Name = DS.FieldByName(QStringLiteral("Name"));
+  TDataSource Src(&Form);
+  Src.SetDataSet(&DS);
+  TvDBGrid Grid(&Form);
+  Grid.SetParent(&Form);
+  Grid.SetDataSource(&Src);
+  TFilterValueList List;
+  List.Scan(&DS, Name, Name);
+  const struct {
+    std::vector<const char*> Checked;
+    QList<int> Ids;
+  } Cases[] = {
+      {{"a*"}, {1, 2}},    {{"A*"}, {1, 2}},       {{"a"}, {3}},           {{"ab"}, {4}},
+      {{"a**"}, {5}},      {{"*"}, {6}},           {{"50%"}, {7}},         {{"O'Brien"}, {9}},
+      {{"a* "}, {10}},     {{"a*", "ab"}, {1, 2, 4}}, {{"*", "500", "a"}, {3, 6, 8}},
+  };
+  auto Ids = [&] {
+    QList<int> R;
+    for (DS.First(); !DS.Eof(); DS.Next()) R << DS.FieldByName(QStringLiteral("Id"))->AsInteger();
+    return R;
+  };
+  for (const auto& C : Cases) {
+    std::vector<int> Checked;
+    for (const char* V : C.Checked) Checked.push_back(List.IndexOfValue(QString::fromUtf8(V)));
+    const String Cond = BuildCheckedFilter(Name, List, Checked);
+    SCOPED_TRACE(Cond.toStdString());
+    ASSERT_TRUE(Grid.SetFilterForField(Name, Cond, false, true, false));
+    EXPECT_EQ(Ids(), C.Ids);
+    ASSERT_TRUE(Grid.SetFilterForField(nullptr, String(), false, true, false));
+    ASSERT_TRUE(ApplyDataSetFilter(&DS, Cond, TFilterOptions(), false));
+    EXPECT_EQ(Ids(), C.Ids);
+  }
+}
+
 TEST_F(ColumnFilters, HostileValuesOnTheSqlTable) {
   const struct {
     const char* Field;
@@ -310,6 +357,40 @@ TEST_F(ColumnFilters, StoredFiltersReadBack) {
   Q->SetFilter(QStringLiteral("Amount >= 4"));
   Grid->ReapplyFilter();
   EXPECT_EQ(Ids(Q), (QList<int>{4}));
+}
+
+// The search filter (Ctrl+Right) on a record whose number or date is empty
+// keeps the records without one, as filtering by the selected value does.
+TEST_F(ColumnFilters, SearchFilterOnAnEmptyValueKeepsTheEmptyRecords) {
+  Q->Close();
+  Con->Execute(QStringLiteral("INSERT INTO Texts(Name, Amount, Created) VALUES ('dated', NULL, '2024-03-05 10:00:00')"));
+  Grid->SetOptions(Grid->Options() - dgEditing);  // typing searches
+  Grid->SetLookupCondition(lcBrowseFilter);
+  Form->Show();
+  Q->Open();
+  const struct {
+    const char* Field;
+    QChar Typed;     // found in another record
+    int Empty;       // a record without a value
+    QList<int> Ids;  // the records without one
+  } Cases[] = {{"Created", u'2', 2, {1, 2, 3, 4}}, {"Amount", u'3', 5, {5}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Field);
+    Grid->ClearSearch();
+    Grid->SetSelectedField(Fld(C.Field));
+    QChar Typed = C.Typed;
+    Grid->KeyPress(Typed);
+    ASSERT_FALSE(Fld(C.Field)->IsNull());
+    ASSERT_TRUE(Q->Locate(QStringLiteral("TextID"), C.Empty));
+    DialogRunner().BeginScript();  // an error shown would fail here
+    Word Key = VK_RIGHT;
+    Grid->KeyDown(Key, TShiftState{ssCtrl});
+    EXPECT_EQ(DialogRunner().EndScript(), 0);
+    EXPECT_EQ(Ids(Q), C.Ids) << Q->Filter().toStdString();
+    Key = VK_LEFT;
+    Grid->KeyDown(Key, TShiftState{ssCtrl});
+    EXPECT_FALSE(Q->Filtered());
+  }
 }
 
 // Date-times of one day and the next, with milliseconds and between them, in

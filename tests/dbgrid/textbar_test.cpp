@@ -75,6 +75,8 @@ TEST_F(TextBar, SyntaxGivesConditionsAndRows) {
       {'.', "Name", "x AND y", "(Name LIKE '*x AND y*')", {5}},
       {'.', "Name", "' OR 'a'='a", nullptr, {}},
       {'.', "Name", "50%", "(Name LIKE '*50%*')", {7}},
+      {'.', "Name", "al*a", "(Name LIKE '*al*a*')", {1}},
+      {'.', "Name", "a*", "(Name LIKE '*a**')", {1, 2, 3, 5}},
       {'.', "Name", "%", nullptr, All},
       // Null words.
       {'.', "Created", "(null)", nullptr, {1, 2, 3, 4, 10, 12}},

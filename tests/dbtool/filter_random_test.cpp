@@ -79,6 +79,32 @@ double RandomMoment(Rng& R) {
 
 Variant Whole(Int64 V) { return Variant(V); }
 
+// A text of letters of both cases, blanks, quotes and the characters of
+// patterns, a third of them ending in "*" or "%" (which "=" may take for a
+// prefix or a pattern), some empty.
+Variant RandomText(Rng& R) {
+  static const QString Letters = QStringLiteral("aAbBzZ09 '\"%_*?[]()=,.;éÉ");
+  String S;
+  for (int I = int(Between(R, 0, 12)); I > 0; --I) S += Letters[int(Between(R, 0, Letters.size() - 1))];
+  if (OneIn(R, 3)) S += OneIn(R, 3) ? u'%' : u'*';
+  return Variant(S);
+}
+
+// A text next to V: V in capitals or with a letter more; for a text ending in
+// "*", the text before the star, that text with more after it, or with "%"
+// in the star's place; for any other, V with a star after it.
+Variant TextNeighbour(Rng& R, const Variant& V) {
+  const String S = V.AsString();
+  if (OneIn(R, 3)) return Variant(OneIn(R, 2) ? S.toUpper() : S + QStringLiteral("x"));
+  if (!S.endsWith(u'*')) return Variant(S + u'*');
+  const String Before = S.chopped(1);
+  switch (R() % 3) {
+    case 0: return Variant(Before);
+    case 1: return Variant(Before + (OneIn(R, 2) ? QStringLiteral("b") : QStringLiteral("*B")));
+    default: return Variant(Before + u'%');
+  }
+}
+
 std::vector<TKind> Kinds() {
   auto Int = [](Int64 Lo, Int64 Hi) {
     return std::pair<std::function<Variant(Rng&)>, std::function<Variant(Rng&, const Variant&)>>{
@@ -114,19 +140,8 @@ std::vector<TKind> Kinds() {
     const double N = std::nextafter(D, OneIn(R, 2) ? 1.0 : 0.0);
     return Variant::FromDateTime(N < 1 ? N : D);
   };
-  auto Text = [](Rng& R) {
-    static const QString Letters = QStringLiteral("aAbBzZ09 '\"%_*?[]()=,.;éÉ");
-    String S;
-    for (int I = int(Between(R, 0, 12)); I > 0; --I) S += Letters[int(Between(R, 0, Letters.size() - 1))];
-    // a text ending in * is a prefix to the filter of a dataset comparing by prefix
-    while (S.endsWith(u'*')) S.chop(1);
-    return Variant(S);
-  };
-  auto OtherCase = [](Rng& R, const Variant& V) {
-    String S = V.AsString();
-    if (OneIn(R, 2)) return Variant(S.toUpper());
-    return Variant(S + QStringLiteral("x"));
-  };
+  auto Text = RandomText;
+  auto OtherCase = TextNeighbour;
   auto Guid = [](Rng& R) {
     return Variant(QStringLiteral("{%1-%2-%3-%4-%5}")
                        .arg(UInt64(R() & 0xFFFFFFFF), 8, 16, QLatin1Char('0'))
@@ -213,6 +228,53 @@ String Shown(const Variant& V, TValueClass Class) {
   return V.AsString();
 }
 
+// Filters DS by the value of Field in each of its records (numbered 1, 2...
+// in the field Id) and expects exactly the records whose held value equals it.
+void ExpectEachValueKeepsItsEquals(TDataSet& DS, TField* Field, TField* Id, TValueClass Class) {
+  std::vector<Variant> Held;
+  ASSERT_TRUE(ClearDataSetFilter(&DS));
+  for (DS.First(); !DS.Eof(); DS.Next()) Held.push_back(Field->AsVariant());
+  const int Count = int(Held.size());
+  for (int Me = 1; Me <= Count; ++Me) {
+    const Variant& Mine = Held[size_t(Me - 1)];
+    SCOPED_TRACE(Shown(Mine, Class).toStdString());
+    ASSERT_TRUE(ClearDataSetFilter(&DS));
+    ASSERT_TRUE(DS.Locate(Id->FieldName(), Me));
+    std::vector<int> Kept, Equal;
+    EXPECT_TRUE(FilterByFieldValue(Field, 0)) << FieldValueFilterText(Field).toStdString();
+    if (DS.Filtered())
+      for (DS.First(); !DS.Eof(); DS.Next()) Kept.push_back(Id->AsInteger());
+    for (int J = 1; J <= Count; ++J)
+      if (SameValue(Held[size_t(J - 1)], Mine, Class)) Equal.push_back(J);
+    EXPECT_EQ(Kept, Equal) << DS.Filter().toStdString();
+  }
+}
+
+// Values of a kind: new ones, ones again (equal records) and their
+// neighbours, and nulls.
+std::vector<Variant> RandomValues(Rng& R, const TKind& K, int Count) {
+  std::vector<Variant> Values;
+  while (int(Values.size()) < Count) {
+    const int Pick = int(R() % 8);
+    const Variant Earlier = Values.empty() ? Variant::Null() : Values[size_t(Between(R, 0, Int64(Values.size()) - 1))];
+    if (Pick < 4 || (Pick < 6 && Earlier.IsClear())) Values.push_back(K.Random(R));
+    else if (Pick < 6) Values.push_back(K.Neighbour(R, Earlier));
+    else if (Pick < 7) Values.push_back(Earlier);
+    else Values.push_back(Variant::Null());
+  }
+  return Values;
+}
+
+// The options a filter may run under: whether "=" takes a text ending in "*"
+// for a prefix, and letter case (which the filter ignores either way).
+const TFilterOptions OptionSets[] = {{}, {foNoPartialCompare}, {foCaseInsensitive}, {foCaseInsensitive, foNoPartialCompare}};
+
+String OptionsShown(TFilterOptions O) {
+  return QStringLiteral("options%1%2")
+      .arg(O.Contains(foCaseInsensitive) ? QStringLiteral(" case-insensitive") : String(),
+           O.Contains(foNoPartialCompare) ? QStringLiteral(" no-partial-compare") : String());
+}
+
 class FilterBySelectionOfRandomValues : public ToolTest {
 protected:
   // A filter refused would show its error: the strict script makes it fail instead.
@@ -226,47 +288,54 @@ protected:
   }
 };
 
+// In-memory datasets, each kind under the filter options in turn.
 TEST_F(FilterBySelectionOfRandomValues, KeepsExactlyTheRecordsHoldingTheSelectedValue) {
   const unsigned Seed = randominput::Seed(20261215);
   const int Count = randominput::Iterations(60);
+  int Turn = 0;
   for (const char* Locale : DateTimeSampleLocales) {
     const TUserLocale User(Locale);
     ASSERT_TRUE(User.Set());
     Rng R(Seed);
     for (const TKind& K : Kinds()) {
-      // new values, values again (equal records) and their neighbours, and nulls
-      std::vector<Variant> Values;
-      while (int(Values.size()) < Count) {
-        const int Pick = int(R() % 8);
-        const Variant Earlier = Values.empty() ? Variant::Null() : Values[size_t(Between(R, 0, Int64(Values.size()) - 1))];
-        if (Pick < 4 || (Pick < 6 && Earlier.IsClear())) Values.push_back(K.Random(R));
-        else if (Pick < 6) Values.push_back(K.Neighbour(R, Earlier));
-        else if (Pick < 7) Values.push_back(Earlier);
-        else Values.push_back(Variant::Null());
-      }
+      const std::vector<Variant> Values = RandomValues(R, K, Count);
+      const TFilterOptions Options = OptionSets[Turn++ % std::size(OptionSets)];
+      SCOPED_TRACE(QStringLiteral("seed %1, %2, %3, %4")
+                       .arg(Seed)
+                       .arg(QLatin1String(Locale), QLatin1String(K.Name), OptionsShown(Options))
+                       .toStdString());
       TMemDataSet DS(nullptr);
       DS.FieldDefs()->Add(QStringLiteral("Id"), ftInteger);
       DS.FieldDefs()->Add(QStringLiteral("V"), K.Type, K.Size);
       DS.CreateDataSet();
+      DS.SetFilterOptions(Options);
       for (int I = 0; I < Count; ++I) DS.AppendRecord({I + 1, Values[size_t(I)]});
-      TField* F = DS.FieldByName(QStringLiteral("V"));
-      std::vector<Variant> Held;
-      for (DS.First(); !DS.Eof(); DS.Next()) Held.push_back(F->AsVariant());
-      for (int Id = 1; Id <= Count; ++Id) {
-        const Variant& Mine = Held[size_t(Id - 1)];
-        SCOPED_TRACE(QStringLiteral("seed %1, %2, %3 %4").arg(Seed).arg(QLatin1String(Locale), QLatin1String(K.Name),
-                                                                   Shown(Mine, K.Class))
-                         .toStdString());
-        ASSERT_TRUE(ClearDataSetFilter(&DS));
-        ASSERT_TRUE(DS.Locate(QStringLiteral("Id"), Id));
-        std::vector<int> Kept, Equal;
-        EXPECT_TRUE(FilterByFieldValue(F, 0)) << FieldValueFilterText(F).toStdString();
-        if (DS.Filtered())
-          for (DS.First(); !DS.Eof(); DS.Next()) Kept.push_back(DS.FieldByName(QStringLiteral("Id"))->AsInteger());
-        for (int J = 1; J <= Count; ++J)
-          if (SameValue(Held[size_t(J - 1)], Mine, K.Class)) Equal.push_back(J);
-        EXPECT_EQ(Kept, Equal) << DS.Filter().toStdString();
-      }
+      ExpectEachValueKeepsItsEquals(DS, DS.FieldByName(QStringLiteral("V")), DS.FieldByName(QStringLiteral("Id")),
+                                    K.Class);
+    }
+  }
+}
+
+// The application's datasets: texts and memos of a database file, read by a
+// query whose filter the filter language evaluates.
+TEST_F(FilterBySelectionOfRandomValues, KeepsExactlyTheTextsHeldInADatabase) {
+  const unsigned Seed = randominput::Seed(20261216);
+  const int Count = randominput::Iterations(60);
+  const TKind Texts{"Text", ftWideString, 0, TValueClass::Text, RandomText, TextNeighbour};
+  Rng R(Seed);
+  for (const TFilterOptions Options : OptionSets) {
+    SqliteDb Db;
+    Db.Con->Execute(QStringLiteral("CREATE TABLE Words(Id INTEGER PRIMARY KEY, Short TEXT(40), Long LONGTEXT)"));
+    const std::vector<Variant> Shorts = RandomValues(R, Texts, Count), Longs = RandomValues(R, Texts, Count);
+    for (int I = 0; I < Count; ++I)
+      Db.Con->Execute(QStringLiteral("INSERT INTO Words VALUES (?, ?, ?)"), {I + 1, Shorts[size_t(I)], Longs[size_t(I)]});
+    TADOQuery* Q = Db.Query({QStringLiteral("SELECT * FROM Words ORDER BY Id")});
+    Q->Open();
+    Q->SetFilterOptions(Options);
+    for (const char* Name : {"Short", "Long"}) {
+      SCOPED_TRACE(QStringLiteral("seed %1, %2, %3").arg(Seed).arg(QLatin1String(Name), OptionsShown(Options)).toStdString());
+      ExpectEachValueKeepsItsEquals(*Q, Q->FieldByName(QString::fromLatin1(Name)), Q->FieldByName(QStringLiteral("Id")),
+                                    TValueClass::Text);
     }
   }
 }

@@ -249,6 +249,94 @@ TEST_F(Filters, FilterByFieldValueOnAdoQuery) {
 }
 
 
+// The condition of a held value: "=" as before, and for a text ending in "*"
+// the two bounds that compare it whole.
+TEST_F(Filters, FieldValueFilterTexts) {
+  auto DS = MakeKinds();
+  const struct {
+    const char* Field;
+    const char* Text;
+    bool IsNull;
+    const char* Want;
+  } Cases[] = {
+      {"Name", "abc", false, "(Name = 'abc')"},
+      {"Name", "O'Brien", false, "(Name = 'O''Brien')"},
+      {"Name", "a* ", false, "(Name = 'a* ')"},
+      {"Name", "", true, "(Name =  NULL )"},
+      {"Name", "it's*", false, "((Name >= 'it''s*') AND (Name <= 'it''s*'))"},
+      {"Last_Name", "*", false, "(([Last_Name] >= '*') AND ([Last_Name] <= '*'))"},
+      {"Note", "a*", false, "((Note >= 'a*') AND (Note <= 'a*'))"},
+      {"Id", "7", false, "(Id = 7)"},
+      {"Pic", "x*", false, ""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(FieldValueFilter(DS->FieldByName(QString::fromLatin1(C.Field)), QString::fromUtf8(C.Text), C.IsNull),
+              QString::fromUtf8(C.Want));
+}
+
+// The texts of one column and, for each record, the records that filtering by
+// its text keeps: those holding the same text, letter case aside (the filter
+// ignores it), whatever the text holds: quotes, blanks, pattern characters,
+// nothing at all, or a "*" at its end, which "=" matches as a prefix on a
+// dataset comparing partially.
+struct TEqualTexts {
+  const char* Text;  // nullptr: null
+  std::vector<int> Kept;
+};
+const TEqualTexts EqualTexts[] = {
+    {"abc", {1, 2}}, {"ABC", {1, 2}}, {"abcd", {3}}, {"O'Brien", {4}}, {"O'Brien ", {5}}, {"50%", {6}},
+    {"500", {7}},    {"a_c", {8}},    {"", {9}},     {nullptr, {10}},  {"a", {11}},       {"ab", {12}},
+    {"a* ", {13}},
+    {"a*", {14, 15}}, {"A*", {14, 15}}, {"a**", {16}}, {"*", {17}}, {"50*", {18}},
+};
+
+// Fills a text column Name of records numbered from 1 in Id.
+template <typename Add> void AddEqualTexts(Add&& AddRecord) {
+  int Id = 0;
+  for (const TEqualTexts& T : EqualTexts)
+    AddRecord(++Id, T.Text ? Variant(QString::fromUtf8(T.Text)) : Variant::Null());
+}
+
+void ExpectEqualTextsKept(TDataSet* DS) {
+  int Id = 0;
+  for (const TEqualTexts& T : EqualTexts) {
+    SCOPED_TRACE(T.Text ? T.Text : "null");
+    ASSERT_TRUE(ClearDataSetFilter(DS));
+    ASSERT_TRUE(DS->Locate(QStringLiteral("Id"), ++Id));
+    ASSERT_TRUE(FilterByFieldValue(DS->FieldByName(QStringLiteral("Name")), 0));
+    std::vector<int> Kept;
+    for (DS->First(); !DS->Eof(); DS->Next()) Kept.push_back(DS->FieldByName(QStringLiteral("Id"))->AsInteger());
+    EXPECT_EQ(Kept, T.Kept) << DS->Filter().toStdString();
+  }
+}
+
+// On in-memory datasets under each filter option, and on a database query.
+TEST_F(Filters, FilterByFieldValueKeepsExactlyTheEqualTexts) {
+  for (const TFilterOptions Options : {TFilterOptions{}, TFilterOptions{foNoPartialCompare},
+                                       TFilterOptions{foCaseInsensitive},
+                                       TFilterOptions{foCaseInsensitive, foNoPartialCompare}}) {
+    SCOPED_TRACE(int(Options.Contains(foNoPartialCompare)) * 2 + int(Options.Contains(foCaseInsensitive)));
+    for (TFieldType Type : {ftWideString, ftString, ftWideMemo}) {
+      TMemDataSet DS(nullptr);
+      DS.FieldDefs()->Add("Id", ftInteger);
+      DS.FieldDefs()->Add("Name", Type, 20);
+      DS.CreateDataSet();
+      DS.SetFilterOptions(Options);
+      AddEqualTexts([&](int Id, const Variant& V) { DS.AppendRecord({Id, V}); });
+      ExpectEqualTextsKept(&DS);
+    }
+    SqliteDb Db;
+    Db.Con->Execute(QStringLiteral("CREATE TABLE Words(Id INTEGER PRIMARY KEY, Name TEXT(20))"));
+    AddEqualTexts([&](int Id, const Variant& V) {
+      Db.Con->Execute(QStringLiteral("INSERT INTO Words VALUES (?, ?)"), {Id, V});
+    });
+    TADOQuery* Q = Db.Query({QStringLiteral("SELECT * FROM Words ORDER BY Id")});
+    Q->Open();
+    Q->SetFilterOptions(Options);
+    ExpectEqualTextsKept(Q);
+  }
+}
+
 // Filtering by a record's value always keeps that record: a double goes into
 // the filter with every digit it holds, not its 15-digit text, in every
 // locale; a value of 15 digits or fewer gives the filter as before.

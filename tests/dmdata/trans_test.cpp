@@ -162,6 +162,8 @@ TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
       {"Missing", nullptr, nullptr, nullptr},              // after a found text: gets nothing of it
       {"OnlyOrig", "OnlyOrig", nullptr, nullptr},          // no row of the destination language
       {"save", "Save", "Uložit", "Uložit"},                // the provider's comparison ignores case
+      {"Save*", "Save*", "Uložit*", "Uložit*"},            // a star is a letter of the text
+      {"Sav*", nullptr, nullptr, nullptr},                 // ... not the end of a prefix
   };
   int TextID = 0;
   std::vector<int> IDs;
@@ -184,7 +186,7 @@ TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
     }
   }
   EXPECT_EQ(Host.ResLines.last(),
-            QStringLiteral("Translated records count (translated / all): 9 / 12;  records to translate: 3"));
+            QStringLiteral("Translated records count (translated / all): 10 / 14;  records to translate: 4"));
   ExpectLoopLeftClean();
 
   String Prefix, Core, Suffix;
@@ -226,6 +228,8 @@ TEST_F(TransTest, PreferenceAmongSeveralDictionaryRows) {
        {"Other.dpr", "Form1", "Button1", "Caption", false}, {"demo.dpr", "Form2", "X", "Hint", false}},
       {"apostrophes in the names", "O'Brien.dpr",
        {"Other.dpr", "Form1", "Button1", "Caption", true}, {"O'Brien.dpr", "Form2", "X", "Hint", false}},
+      {"a star ending a name", "Demo*",
+       {"Demo.dpr", "Form1", "Button1", "Caption", true}, {"Demo*", "Form2", "X", "Hint", false}},
       {"only a missing project and form", "New.dpr",
        {"Other.dpr", "Form2", "Button2", "Hint", false}, {"Other.dpr", "Form2", "Button1", "Caption", false}},
   };

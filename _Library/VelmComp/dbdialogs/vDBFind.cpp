@@ -256,7 +256,7 @@ bool TvDBFindForm::Search(bool Backward) {
         if (!DK) throw Exception(QStringLiteral("Detail KeyField \"%1\" not found.").arg(Def.DetailKeyFieldName));
         TField* MK = DS->FindField(Def.MasterKeyFieldName);
         if (!MK) throw Exception(QStringLiteral("Master KeyField \"%1\" not found.").arg(Def.MasterKeyFieldName));
-        Def.DetailDataset->SetFilter(BuildFieldFilterBasic(DK, FieldValueFilterText(MK), MK->IsNull(), String()));
+        Def.DetailDataset->SetFilter(FieldValueFilter(DK, FieldValueFilterText(MK), MK->IsNull()));
         Def.DetailDataset->SetFiltered(true);
         Def.DetailDataset->First();
       }

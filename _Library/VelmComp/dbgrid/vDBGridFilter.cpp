@@ -260,7 +260,7 @@ String BuildCheckedFilter(TField* ValueField, const TFilterValueList& Values, co
   for (int I : Checked) {
     if (I < 0 || I >= Values.Count()) continue;
     const TFilterValueList::TItem& It = Values.Item(I);
-    const String Cond = BuildFieldFilterBasic(ValueField, It.Null ? String() : It.Value, It.Null, QStringLiteral("="));
+    const String Cond = FieldValueFilter(ValueField, It.Null ? String() : It.Value, It.Null);
     if (!Cond.isEmpty()) Conds << Cond;
   }
   return Conds.join(QStringLiteral(" OR "));

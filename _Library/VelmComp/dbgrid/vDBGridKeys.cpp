@@ -445,17 +445,16 @@ bool TvDBGrid::SwitchLookupFilter(bool Off) {
 
 bool TvDBGrid::ApplySearchFilter(TDataSet* DS, TField* F, bool ForGrid) {
   if (!DS || !F) return false;
-  String Value, Op;
+  String Cond;
   if (dynamic_cast<TBooleanField*>(F) || dynamic_cast<TNumericField*>(F) || dynamic_cast<TDateTimeField*>(F)) {
-    Value = FieldValueFilterText(F);
+    Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
   } else if (dynamic_cast<TStringField*>(F) || IsMemoField(F)) {
     const QChar Like = FOptionsEx2->Filters()->GetTextFilterLikeChar();
-    Value = String(Like) + FSearchText + Like;
-    Op = FOptionsEx2->Filters()->GetTextFilterLikeOperator();
+    Cond = BuildFieldFilterBasic(F, String(Like) + FSearchText + Like, false,
+                                 FOptionsEx2->Filters()->GetTextFilterLikeOperator());
   } else {
     return false;
   }
-  const String Cond = BuildFieldFilterBasic(F, Value, false, Op);
   if (Cond.isEmpty()) return false;
   return ForGrid ? ApplyFilterText(DS, Cond, true) : ApplyDataSetFilter(DS, Cond, false);
 }

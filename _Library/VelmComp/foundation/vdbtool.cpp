@@ -596,6 +596,15 @@ String BuildFieldFilterBasic(TField* Field, const String& Value, bool IsNull, co
   return BuildFieldFilter(Field, Value, IsNull, false, Operator);
 }
 
+String FieldValueFilter(TField* Field, const String& Text, bool IsNull) {
+  if (IsNull || !Text.endsWith(u'*')) return BuildFieldFilterBasic(Field, Text, IsNull, String());
+  // ">=" and "<=" take no text for a prefix and, together, keep what "=" keeps
+  // comparing the whole text (letter case as it ignores it).
+  const String From = BuildFieldFilterBasic(Field, Text, false, QStringLiteral(">="));
+  if (From.isEmpty()) return String();
+  return u'(' + From + QStringLiteral(" AND ") + BuildFieldFilterBasic(Field, Text, false, QStringLiteral("<=")) + u')';
+}
+
 bool ApplyDataSetFilter(TDataSet* DataSet, const String& Filter, bool ShowError) {
   if (!DataSet) return false;
   return ApplyDataSetFilter(DataSet, Filter, DataSet->FilterOptions(), ShowError);
@@ -669,7 +678,7 @@ bool FilterByFieldValue(TField* Field, Byte Combine) {
   try {
     TField* F = KeyFieldOf(Field);
     if (!F || !F->DataSet()) return false;
-    const String Cond = BuildFieldFilterBasic(F, FieldValueFilterText(F), F->IsNull(), String());
+    const String Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
     if (Cond.isEmpty()) return false;
     TDataSet* DS = F->DataSet();
     // Only a filter in force is combined: a text left behind by switching

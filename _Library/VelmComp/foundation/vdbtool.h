@@ -150,6 +150,13 @@ String FloatToFilterText(Extended Value);
 // the time of a date-time (to the second, with its milliseconds, or with as
 // many decimals as it takes when it lies between them); empty for null.
 String FieldValueFilterText(TField* Field);
+// The condition that keeps exactly the records whose Field holds the value
+// Text writes (FieldValueFilterText of a value of that kind; null when
+// IsNull), on every dataset and under every filter option: (Name = 'abc'),
+// and a text ending in "*", which "=" matches as a prefix on a dataset that
+// compares partially, as ((Name >= 'ab*') AND (Name <= 'ab*')). Empty when
+// the field cannot be filtered.
+String FieldValueFilter(TField* Field, const String& Text, bool IsNull);
 // The date of Value's own day (its time never rounds it into the next) in the
 // configured filter date format, else the short date format.
 String DateToFilterText(TDateTime Value);
