@@ -308,14 +308,11 @@ bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Wri
 }
 
 void TDMData::AfterFailedDicWrite(const std::function<void()>& Tell) {
-  const std::initializer_list<TQueryUDB*> DataSets = {eqDicTexts, eqExc, eqDicForms, eqDicProjects};
-  for (TQueryUDB* Q : DataSets)
+  // The rows show what the file holds already (the connection saw to it when
+  // the write's changes were undone); a row the write left half-made goes.
+  for (TQueryUDB* Q : {eqDicTexts, eqExc, eqDicForms, eqDicProjects})
     if (Q->Active() && (Q->State() == dsEdit || Q->State() == dsInsert)) Q->Cancel();
-  // Told before the rows are read again: a read that fails then is reported
-  // as itself.
   if (Tell) Tell();
-  for (TQueryUDB* Q : DataSets)
-    if (Q->Active()) Q->RequeryEx(false);
 }
 
 void TDMData::ClearDic() {

@@ -423,9 +423,9 @@ private:
 
   // Whether DataSet reads the dictionary.
   bool IsDicDataSet(TDataSet* DataSet) const;
-  // After a failed WriteDic: the rows the module's datasets of the dictionary
-  // were editing are dropped, Tell tells the failure, and the datasets are
-  // read again, without what the write took back.
+  // After a failed WriteDic, whose datasets show what the file holds again:
+  // the rows the module's datasets of the dictionary were editing are
+  // dropped, and Tell tells the failure.
   void AfterFailedDicWrite(const std::function<void()>& Tell);
 
   // Posts the row of DataSet; when its error handler abandons the row (EAbort),

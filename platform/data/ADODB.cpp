@@ -303,7 +303,7 @@ void TADOConnection::DoConnect() {
   FReadOnlyDb = ReadOnly;
   FHasColumnTypes = -1;
   FFileName = Path;
-  FTransLevel = 0;
+  FLevelStamps.clear();
 }
 
 void TADOConnection::DoDisconnect() {
@@ -313,8 +313,8 @@ void TADOConnection::DoDisconnect() {
   }
   CommitPostGroup();
   ClearStatementCache();
-  if (FTransLevel > 0) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-  FTransLevel = 0;
+  if (InTransaction()) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
+  FLevelStamps.clear();
   sqlite3_close_v2(FDb);
   FDb = nullptr;
   FFileName.clear();
@@ -374,7 +374,7 @@ void TADOConnection::OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source
   FReadOnlyDb = true;
   FHasColumnTypes = 0;
   FFileName = FSource->SourceName();
-  FTransLevel = 0;
+  FLevelStamps.clear();
 }
 
 int TADOConnection::AuthorizeOutside(void* Self, int Action, const char* A1, const char* A2, const char*,
@@ -594,9 +594,15 @@ qint64 MonotonicMs() {
   }();
   return Clock.elapsed();
 }
+
+// The error Msg, followed by what DataSetChangesEnded said of the datasets it
+// could not read again.
+String WithUnread(const String& Msg, const String& Unread) {
+  return Unread.isEmpty() ? Msg : Msg + u' ' + Unread;
+}
 }  // namespace
 
-bool TADOConnection::TransactionLost() const { return FTransLevel > 0 && FDb && sqlite3_get_autocommit(FDb); }
+bool TADOConnection::TransactionLost() const { return InTransaction() && FDb && sqlite3_get_autocommit(FDb); }
 
 void TADOConnection::NoteLostCause() const {
   // The engine's error when it gave up the transaction is the cause; a later
@@ -622,7 +628,7 @@ void TADOConnection::BeginPost() {
   // A post inside a transaction the engine rolled back would otherwise be
   // saved on its own, outside it.
   CheckTransactionKept();
-  if (FTransLevel > 0 || FPostGroup) return;
+  if (InTransaction() || FPostGroup) return;
   ExecSimple(FDb, "BEGIN IMMEDIATE");
   FPostGroup = true;
   FPostGroupStart = MonotonicMs();
@@ -642,10 +648,11 @@ void TADOConnection::EndPost(bool Succeeded) {
     // The engine gave the whole group up (disk full, I/O error): earlier posts
     // of the group are gone with it, which must not pass unnoticed.
     FPostGroup = false;
-    DataSetChangesEnded(TChangesEnd::Lost);
-    throw EDatabaseError(QStringLiteral("%1 The changes posted since %2 ms ago were not saved.")
-                             .arg(String::fromUtf8(sqlite3_errmsg(FDb)))
-                             .arg(MonotonicMs() - FPostGroupStart));
+    const String Cause = String::fromUtf8(sqlite3_errmsg(FDb));
+    throw EDatabaseError(WithUnread(QStringLiteral("%1 The changes posted since %2 ms ago were not saved.")
+                                        .arg(Cause)
+                                        .arg(MonotonicMs() - FPostGroupStart),
+                                    DataSetChangesEnded(TChangesEnd::Lost)));
   }
   if (Succeeded && MonotonicMs() - FPostGroupStart >= PostGroupMs) CommitPostGroup();
 }
@@ -654,7 +661,8 @@ void TADOConnection::CommitPostGroup() {
   if (!FPostGroup) return;
   FPostGroup = false;
   if (sqlite3_get_autocommit(FDb)) {
-    DataSetChangesEnded(TChangesEnd::Lost);
+    const String Unread = DataSetChangesEnded(TChangesEnd::Lost);
+    if (!Unread.isEmpty()) throw EDatabaseError(Unread);
     return;
   }
   CommitEngineTransaction(QStringLiteral("The posted changes"));
@@ -670,26 +678,43 @@ void TADOConnection::CommitEngineTransaction(const String& What) {
   // here, so that the connection and the engine agree that none is open.
   const String Cause = String::fromUtf8(sqlite3_errmsg(FDb));
   if (!sqlite3_get_autocommit(FDb)) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-  FTransLevel = 0;
-  DataSetChangesEnded(TChangesEnd::Lost);
+  FLevelStamps.clear();
   throw EDatabaseError(
-      QStringLiteral("%1 could not be saved in \"%2\": %3. Nothing of them was saved.").arg(What, FFileName, Cause));
+      WithUnread(QStringLiteral("%1 could not be saved in \"%2\": %3. Nothing of them was saved.").arg(What, FFileName, Cause),
+                 DataSetChangesEnded(TChangesEnd::Lost)));
 }
 
-bool TADOConnection::ChangesPending() const { return FDb && (FPostGroup || FTransLevel > 0); }
+bool TADOConnection::ChangesPending() const { return FDb && (FPostGroup || InTransaction()); }
 
-void TADOConnection::DataSetChangesEnded(TChangesEnd How) {
+qint64 TADOConnection::ChangeStamp() const {
+  if (!ChangesPending()) return -1;
+  return FLevelStamps.empty() ? 0 : FLevelStamps.back();
+}
+
+String TADOConnection::DataSetChangesEnded(TChangesEnd How, qint64 Since) {
+  QStringList Unread;
   // Copy: a dataset's controls may close or free datasets while they repaint.
   const std::vector<TCustomADODataSet*> DataSets = FDataSets;
   for (TCustomADODataSet* D : DataSets) {
     if (std::find(FDataSets.begin(), FDataSets.end(), D) == FDataSets.end()) continue;
-    // Lost: the rows show what the file holds again, and posting them again
-    // saves them. Rolled back on purpose: the caller reads again what it needs.
-    if (How == TChangesEnd::Lost)
-      D->UndoJournal();
-    else
+    if (How == TChangesEnd::Saved) {
       D->ClearJournal();
+      continue;
+    }
+    try {
+      D->UndoJournal(Since, D->FKeyColumns);
+    } catch (const Exception& E) {
+      // Its rows are not what the file holds, and cannot be read: none shown.
+      const String Name = D->Name().isEmpty() ? QStringLiteral("the query \"%1\"").arg(D->CommandSQL().simplified())
+                                              : D->Name();
+      Unread << QStringLiteral("The rows of %1 could not be read again (%2); it was closed.").arg(Name, E.Message());
+      try {
+        D->Close();
+      } catch (const Exception&) {
+      }
+    }
   }
+  return Unread.join(u' ');
 }
 
 int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Params) {
@@ -737,45 +762,47 @@ void TADOConnection::ExecCached(const QByteArray& Sql) {
 int TADOConnection::BeginTrans() {
   if (!FDb) Open();
   CommitPostGroup();
-  if (FTransLevel == 0) {
+  if (!InTransaction()) {
     ExecSimple(FDb, "BEGIN IMMEDIATE");
     FLostCause.clear();
   } else
-    ExecCached("SAVEPOINT trans" + QByteArray::number(FTransLevel + 1));
-  return ++FTransLevel;
+    ExecCached("SAVEPOINT trans" + QByteArray::number(TransactionLevel() + 1));
+  FLevelStamps.push_back(++FLastStamp);
+  return TransactionLevel();
 }
 
 void TADOConnection::CommitTrans() {
-  if (FTransLevel <= 0) throw EDatabaseError(QStringLiteral("No transaction is active."));
+  if (!InTransaction()) throw EDatabaseError(QStringLiteral("No transaction is active."));
   if (sqlite3_get_autocommit(FDb)) {
     const String Msg = LostTransaction() + QStringLiteral("; nothing of it was saved.");
-    FTransLevel = 0;
-    DataSetChangesEnded(TChangesEnd::Lost);
-    throw EDatabaseError(Msg);
+    FLevelStamps.clear();
+    throw EDatabaseError(WithUnread(Msg, DataSetChangesEnded(TChangesEnd::Lost)));
   }
-  if (FTransLevel == 1)
+  if (TransactionLevel() == 1)
     CommitEngineTransaction(QStringLiteral("The changes of the transaction"));
   else
-    ExecCached("RELEASE trans" + QByteArray::number(FTransLevel));
-  --FTransLevel;
+    ExecCached("RELEASE trans" + QByteArray::number(TransactionLevel()));
+  // A level released: its changes are the outer level's, still to be committed.
+  FLevelStamps.pop_back();
 }
 
 void TADOConnection::RollbackTrans() {
-  if (FTransLevel <= 0) throw EDatabaseError(QStringLiteral("No transaction is active."));
-  if (sqlite3_get_autocommit(FDb)) {  // the engine rolled it back already
-    FTransLevel = 0;
-    DataSetChangesEnded(TChangesEnd::RolledBack);
-    return;
-  }
-  if (FTransLevel == 1) {
+  if (!InTransaction()) throw EDatabaseError(QStringLiteral("No transaction is active."));
+  qint64 Since = 0;
+  if (sqlite3_get_autocommit(FDb)) {  // the engine rolled it back already, every level
+    FLevelStamps.clear();
+  } else if (TransactionLevel() == 1) {
     ExecSimple(FDb, "ROLLBACK");
-    DataSetChangesEnded(TChangesEnd::RolledBack);
+    FLevelStamps.clear();
   } else {
-    const QByteArray Name = "trans" + QByteArray::number(FTransLevel);
+    const QByteArray Name = "trans" + QByteArray::number(TransactionLevel());
     ExecCached("ROLLBACK TO " + Name);
     ExecCached("RELEASE " + Name);
+    Since = FLevelStamps.back();
+    FLevelStamps.pop_back();
   }
-  --FTransLevel;
+  const String Unread = DataSetChangesEnded(TChangesEnd::Lost, Since);
+  if (!Unread.isEmpty()) throw EDatabaseError(Unread);
 }
 
 QStringList TADOConnection::TableNames(bool SystemTables) {
@@ -1662,7 +1689,7 @@ std::vector<Variant> TCustomADODataSet::KeyOf(const Variant* Values) const {
   return Key;
 }
 
-bool TCustomADODataSet::JournalChanges() const { return FConnection && FConnection->ChangesPending(); }
+qint64 TCustomADODataSet::JournalStamp() const { return FConnection ? FConnection->ChangeStamp() : -1; }
 
 void TCustomADODataSet::Requery() {
   CheckBrowseMode();

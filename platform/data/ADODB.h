@@ -133,14 +133,18 @@ public:
   // RollbackTrans of an inner level undoes only what was done since its
   // BeginTrans. A commit of the outer level that fails (a full disk) ends the
   // transaction, as the engine does: nothing of it is saved, none is open
-  // afterwards, the error names the cause and the file, and the datasets that
-  // posted in it hold what the file holds again. A rollback leaves the
-  // datasets as they are.
+  // afterwards, and the error names the cause and the file. Whatever undoes
+  // changes (a rollback of a level or of the transaction, of one the engine
+  // gave up, a commit that fails) leaves every dataset of the connection
+  // showing what the file holds: the rows it posted in what was undone get
+  // back their stored values, and rows it read in it are read again. A
+  // dataset whose rows cannot be read again is closed, and the error of the
+  // rollback, or of the commit after its own, says so.
   int BeginTrans();
   void CommitTrans();
   void RollbackTrans();
-  bool InTransaction() const { return FTransLevel > 0; }
-  int TransactionLevel() const { return FTransLevel; }
+  bool InTransaction() const { return !FLevelStamps.empty(); }
+  int TransactionLevel() const { return int(FLevelStamps.size()); }
   // A transaction is open but the engine gave it up (a trigger's ROLLBACK, a
   // full disk): nothing done in it stays, and RollbackTrans ends it at every
   // level at once.
@@ -188,9 +192,9 @@ public:
   // handler (RunGuardedEvent).
   static constexpr int PostGroupMs = 100;
   // A commit that fails, wherever it runs, gives every dataset that posted
-  // into the group back what the file holds (UndoJournal): a row posted anew
-  // is gone, a deleted one is back, a changed one holds its stored values, so
-  // that posting the same values again saves them.
+  // into the group back what the file holds: a row posted anew is gone, a
+  // deleted one is back, a changed one holds its stored values, so that
+  // posting the same values again saves them.
   // Inside an explicit transaction that the engine gave up (a trigger's
   // ROLLBACK, a full disk) both raise EDatabaseError: the post would be saved
   // outside the transaction, and the earlier ones are gone.
@@ -220,12 +224,20 @@ private:
   // Whether a group of posts or a transaction holds changes not committed yet:
   // the datasets journal the changes of their rows meanwhile.
   bool ChangesPending() const;
-  // What the datasets keep of the changes of the group or transaction that
-  // ended: saved, or rolled back by the caller, they stay as they are; lost
-  // (a commit that failed, a group or transaction the engine gave up), every
-  // dataset that changed rows in it gets back what the file holds.
-  enum class TChangesEnd { Saved, Lost, RolledBack };
-  void DataSetChangesEnded(TChangesEnd How);
+  // The stamp the datasets journal their changes and reads under
+  // (TDataSet::JournalStamp): that of the innermost transaction level, 0 in a
+  // group of posts, -1 when no change is pending.
+  qint64 ChangeStamp() const;
+  // The one answer to what the datasets show once changes end. Saved (a
+  // commit): they stay as they are. Lost (a rollback, a commit that failed,
+  // a group or transaction the engine gave up) of the changes made under
+  // stamps from Since on (0: all of them): every dataset gives them back and
+  // shows what the file holds (TDataSet::UndoJournal). Called once the
+  // engine's transaction and the levels are where the end leaves them. A
+  // dataset that cannot read its rows again is closed; the result names each
+  // such dataset with the cause (empty when none).
+  enum class TChangesEnd { Saved, Lost };
+  String DataSetChangesEnded(TChangesEnd How, qint64 Since = 0);
   void OpenOutsideSource(std::unique_ptr<TDataSourceReader> Source);
   // Reads the outside table that the engine's last error says is missing;
   // false when it names none (or one already read).
@@ -258,7 +270,10 @@ private:
   bool FReadOnlyDb = false;
   sqlite3* FDb = nullptr;
   String FFileName;
-  int FTransLevel = 0;
+  // The stamp of each open transaction level, outermost first; a level
+  // begun gets a stamp greater than every one given before (FLastStamp).
+  std::vector<qint64> FLevelStamps;
+  qint64 FLastStamp = 0;
   // The engine's error with which it gave up the open transaction.
   mutable String FLostCause;
   bool FPostGroup = false;
@@ -413,8 +428,8 @@ protected:
   void InternalEdit() override;
   void InternalRefresh() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
-  // While the connection's changes are not committed.
-  bool JournalChanges() const override;
+  // While the connection's changes are not committed (ChangeStamp).
+  qint64 JournalStamp() const override;
 
 private:
   friend class TADOConnection;

@@ -4,6 +4,7 @@
 #include "DBImpl.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 // ---- Errors --------------------------------------------------------------------
@@ -253,6 +254,7 @@ void TDataSet::OpenCursor() {
   CreateFields();
   BindFields();
   D.NCols = FFieldDefs->Count();
+  D.ReadStamp = JournalStamp();
   InternalOpenRows();
   D.RowsChanged();
   if (!FSortText.isEmpty()) ApplySort(FSortText);  // checks the names against the new fields
@@ -275,6 +277,7 @@ void TDataSet::CloseCursor() {
   D.Base.clear();
   D.View.clear();
   D.Journal.clear();
+  D.ReadStamp = -1;
   D.Sorted = false;
   D.SortKeys.clear();
   D.Cur = -1;
@@ -396,6 +399,15 @@ void TDataSet::ClearRows() {
 void TDataSet::RefetchRows() {
   CheckActive();
   if (FState == dsEdit || FState == dsInsert) Cancel();
+  LoadRowsAgain();
+  Impl& D = *FImpl;
+  D.Cur = D.View.empty() ? -1 : 0;
+  FBof = true;
+  FEof = D.View.empty();
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::LoadRowsAgain() {
   Impl& D = *FImpl;
   InternalCloseRows();
   for (Variant* R : D.Rows) delete[] R;
@@ -406,14 +418,11 @@ void TDataSet::RefetchRows() {
   D.Journal.clear();
   FLiveRows = 0;
   D.RowsChanged();
+  D.ReadStamp = JournalStamp();
   InternalOpenRows();
   D.RowsChanged();
   if (D.Sorted) ApplySort(FSortText);
   RebuildView(-1);
-  D.Cur = D.View.empty() ? -1 : 0;
-  FBof = true;
-  FEof = D.View.empty();
-  DataEvent(deDataSetChange);
 }
 
 const Variant* TDataSet::CurrentRowValues() const {
@@ -439,9 +448,10 @@ void TDataSet::ReplaceCurrentRow(Variant* Values) {
 // ---- Journal of changes the source may still lose -------------------------------------
 
 void TDataSet::JournalChange(int Kind, int Row, int NaturalPos) {
-  if (!JournalChanges()) return;
+  const qint64 Stamp = JournalStamp();
+  if (Stamp < 0) return;
   Impl& D = *FImpl;
-  Impl::Change C{Impl::Change::TKind(Kind), Row, nullptr, NaturalPos};
+  Impl::Change C{Impl::Change::TKind(Kind), Row, nullptr, NaturalPos, Stamp};
   Variant*& R = D.Rows[size_t(Row)];
   if (C.Kind == Impl::Change::Posted) {
     C.Values.reset(new Variant[size_t(D.NCols)]);
@@ -454,16 +464,27 @@ void TDataSet::JournalChange(int Kind, int Row, int NaturalPos) {
   D.Journal.push_back(std::move(C));
 }
 
-void TDataSet::ClearJournal() { FImpl->Journal.clear(); }
+void TDataSet::ClearJournal() {
+  FImpl->Journal.clear();
+  FImpl->ReadStamp = -1;
+}
 
-void TDataSet::UndoJournal() {
+void TDataSet::UndoJournal(qint64 Since, const std::vector<int>& KeyCols) {
   Impl& D = *FImpl;
-  if (D.Journal.empty()) return;
-  std::vector<Impl::Change> Journal = std::move(D.Journal);
-  D.Journal.clear();
+  if (D.ReadStamp >= Since) {
+    // The rows themselves were read since: only the source can tell what it holds.
+    LoadRowsInPlace(KeyCols);
+    return;
+  }
+  // The changes from Since on are the newest ones.
+  auto First = D.Journal.end();
+  while (First != D.Journal.begin() && std::prev(First)->Stamp >= Since) --First;
+  if (First == D.Journal.end()) return;
   const std::vector<int> OldView = D.View;
   const int OldCur = D.Cur;
   bool EditGone = false;
+  std::vector<Impl::Change> Journal(std::make_move_iterator(First), std::make_move_iterator(D.Journal.end()));
+  D.Journal.erase(First, D.Journal.end());
   for (auto C = Journal.rbegin(); C != Journal.rend(); ++C) {
     Variant*& R = D.Rows[size_t(C->Row)];
     switch (C->Kind) {
@@ -487,14 +508,60 @@ void TDataSet::UndoJournal() {
   D.RowsChanged();
   if (D.Sorted) ApplySort(FSortText);
   RebuildView(-1);
-  // The row that stays current: the current one, else the first after it
-  // (then before it) still in the view. A row being inserted, or one whose
-  // edit became its insert, keeps its place before the row that followed it.
+  KeepPlaceAfterChange(int(OldView.size()), OldCur, EditGone, [&](int I) { return OldView[size_t(I)]; });
+}
+
+void TDataSet::LoadRowsInPlace(const std::vector<int>& KeyCols) {
+  Impl& D = *FImpl;
+  const std::vector<int> OldView = D.View;
+  const int OldCur = D.Cur;
+  // The former rows are kept until their places are found again.
+  struct TFormer {
+    std::vector<Variant*> Rows;
+    ~TFormer() {
+      for (Variant* R : Rows) delete[] R;
+    }
+  } Former;
+  Former.Rows.swap(D.Rows);
+  LoadRowsAgain();
+  InvalidateBookmarks();
+  std::vector<int> Cols = KeyCols;
+  if (Cols.empty())
+    for (int I = 0; I < D.NCols; ++I) Cols.push_back(I);
+  std::vector<const Variant*> Key(Cols.size());
+  auto Hash = [&](const Variant* R) {
+    for (size_t K = 0; K < Cols.size(); ++K) Key[K] = &R[Cols[K]];
+    return Impl::KeyHash(Key.data(), Key.size(), false);
+  };
+  std::unordered_multimap<std::size_t, int> ByKey;
+  ByKey.reserve(D.Natural.size());
+  for (int Row : D.Natural) ByKey.emplace(Hash(D.Rows[size_t(Row)]), Row);
+  // The row read now that the former row Id is, or -1.
+  auto Now = [&](int Id) {
+    if (Id < 0 || Id >= int(Former.Rows.size()) || !Former.Rows[size_t(Id)]) return -1;
+    const Variant* Was = Former.Rows[size_t(Id)];
+    const auto Range = ByKey.equal_range(Hash(Was));
+    for (auto It = Range.first; It != Range.second; ++It) {
+      const Variant* R = D.Rows[size_t(It->second)];
+      if (std::all_of(Cols.begin(), Cols.end(), [&](int C) { return VarCompare(R[C], Was[C], false) == 0; }))
+        return It->second;
+    }
+    return -1;
+  };
+  bool EditGone = false;
+  if (FState == dsEdit) {
+    D.EditRow = Now(D.EditRow);
+    EditGone = D.EditRow < 0;
+  }
+  KeepPlaceAfterChange(int(OldView.size()), OldCur, EditGone, [&](int I) { return Now(OldView[size_t(I)]); });
+}
+
+void TDataSet::KeepPlaceAfterChange(int OldCount, int OldCur, bool EditGone, const std::function<int(int)>& Now) {
+  Impl& D = *FImpl;
   const bool Pending = FState == dsInsert || EditGone;
   const int From = OldCur < 0 ? 0 : OldCur;
   int Found = -1;
-  for (int I = Pending ? From + 1 : From; I < int(OldView.size()) && Found < 0; ++I)
-    Found = FindViewIndex(OldView[size_t(I)]);
+  for (int I = Pending ? From + 1 : From; I < OldCount && Found < 0; ++I) Found = FindViewIndex(Now(I));
   if (Pending) {
     const int Pos = Found < 0 ? int(D.View.size()) : Found;
     D.View.insert(D.View.begin() + Pos, kNewRow);
@@ -508,8 +575,7 @@ void TDataSet::UndoJournal() {
       FModified = true;  // its values are what to save
     }
   } else {
-    for (int I = From - 1; I >= 0 && Found < 0 && I < int(OldView.size()); --I)
-      Found = FindViewIndex(OldView[size_t(I)]);
+    for (int I = From - 1; I >= 0 && Found < 0 && I < OldCount; --I) Found = FindViewIndex(Now(I));
     D.Cur = Found >= 0 ? Found : (D.View.empty() ? -1 : 0);
   }
   D.ActiveOverride = -1;

@@ -771,21 +771,29 @@ protected:
   void InvalidateBookmarks();
 
   // ---- Changes the row source may still lose ----
-  // Whether the row source holds what is stored now only for a while (a
-  // transaction that may yet fail to commit). While it answers true, every
-  // change of the stored rows (a post, a delete, a row read again) is
-  // journaled with what the row held before it; asked after each change.
-  virtual bool JournalChanges() const { return false; }
-  // The source kept the journaled changes: the journal is emptied.
+  // The stamp under which the row source holds what is stored now only for a
+  // while (a group of posts or a transaction that may yet fail to commit, or
+  // be rolled back), or -1 when it holds it for good. A level of changes
+  // begun inside another (a nested transaction) has a greater stamp than
+  // every level begun before it. While it is not -1, every change of the
+  // stored rows (a post, a delete, a row read again) is journaled under it
+  // with what the row held before, and a read of all rows (open, refetch)
+  // notes it. Asked at each change and read.
+  virtual qint64 JournalStamp() const { return -1; }
+  // The source kept the journaled changes for good: the journal is emptied.
   void ClearJournal();
-  // The source lost the journaled changes: every row gets back what it held
-  // before them, newest change first (a row added is gone, a row deleted is
-  // back in its place, a row changed holds its former values). An edit in
-  // progress keeps its values over the row's former ones, so posting it saves
-  // them; the edit of a row that is gone becomes the insert of that row.
-  // Sorted rows take their sorted places, filtered ones are filtered again,
-  // and the current row stays current (when it is gone, the row after it).
-  void UndoJournal();
+  // The source lost the changes made under stamps from Since on (0: all):
+  // the rows show what it holds again. Rows read under such a stamp are read
+  // again (keeping the current row, found by KeyCols, or by all columns when
+  // empty); otherwise every row gets back what it held before those changes,
+  // newest change first (a row added is gone, a row deleted is back in its
+  // place, a row changed holds its former values), and the older changes stay
+  // journaled. An edit in progress keeps its values over the row's, so
+  // posting it saves them; the edit of a row that is gone becomes the insert
+  // of that row. Sorted rows take their sorted places, filtered ones are
+  // filtered again, and the current row stays current (when it is gone, the
+  // row after it). A read that fails raises; the rows are then incomplete.
+  void UndoJournal(qint64 Since, const std::vector<int>& KeyCols);
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -831,9 +839,23 @@ private:
   void DoInsertAppend(bool Append);
   void FreeRow(int Row);
   // Journals a change of Row that is about to be made (Impl::Change::TKind),
-  // while JournalChanges() answers true; a removed row then passes to the
-  // journal instead of being freed.
+  // while JournalStamp() is not -1; a removed row then passes to the journal
+  // instead of being freed.
   void JournalChange(int Kind, int Row, int NaturalPos = -1);
+  // Drops the rows (and their journal) and loads them again from the row
+  // source (InternalCloseRows, InternalOpenRows); sort and filter are applied
+  // again.
+  void LoadRowsAgain();
+  // LoadRowsAgain, keeping the place (KeepPlaceAfterChange) and an edit in
+  // progress: a row is the one read now with the same values of KeyCols (of
+  // every column when empty). Bookmarks taken before are invalid.
+  void LoadRowsInPlace(const std::vector<int>& KeyCols);
+  // After the rows changed under a view of OldCount rows whose row OldCur was
+  // current: the current row is the one that Now(I) finds for the row that
+  // stood at I (its row id now, or -1 when it is gone), else the first after
+  // it (then before it) still shown; a row being inserted, or the edit of a row gone (EditGone)
+  // that becomes its insert, keeps its place before the row that followed it.
+  void KeepPlaceAfterChange(int OldCount, int OldCur, bool EditGone, const std::function<int(int)>& Now);
   int FindViewIndex(int Row) const;
   bool RowMatches(int Row, const std::vector<TField*>& Fields, const std::vector<Variant>& Keys,
                   TLocateOptions Options) const;

@@ -22,15 +22,19 @@ struct TDataSet::Impl {
   unsigned Serial = 0;          // open serial, part of every bookmark
 
   // The changes of the stored rows made while the row source holds them
-  // only for a while (JournalChanges), oldest first, each with what the row
-  // held before it.
+  // only for a while (JournalStamp), oldest first, each with the stamp it was
+  // made under and what the row held before it.
   struct Change {
     enum TKind { Posted, Added, Removed } Kind;
     int Row;
     std::unique_ptr<Variant[]> Values;  // Posted, Removed: the row before
     int NaturalPos = -1;                // Removed: its place in Natural
+    qint64 Stamp = 0;
   };
   std::vector<Change> Journal;
+  // The stamp the rows were read under (opened, read again), or -1 when they
+  // were read while the source held what it stores for good.
+  qint64 ReadStamp = -1;
 
   // Edit buffer.
   std::vector<Variant> EditValues;

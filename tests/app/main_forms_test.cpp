@@ -12,6 +12,7 @@
 #include "u_procdfm.h"
 #include "../FailingFileCalls.h"
 #include "../FullDisk.h"
+#include "../StoredRows.h"
 
 #include <QDirIterator>
 #include <QListWidget>
@@ -983,6 +984,48 @@ TEST_F(MainForms, TextsThatCannotFollowTheirMovedFileOnAFullDiskFollowItOnceTher
       << Log().join('\n').toStdString();
   EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT ValueTranslated FROM Data WHERE ValueOriginal = 'Form A'"),
             QStringList{"Formulář A"});
+}
+
+// "Load and Translate all" and a form's "Load and translate" that cannot store
+// what they loaded (a full disk) keep the texts stored before, translations
+// and all, and the project's datasets show them: also the rows that the load
+// of all read again after it had deleted them. Once there is space, the load
+// stores its texts.
+TEST_F(MainForms, ALoadThatFailsLeavesTheProjectsDatasetsShowingTheStoredTexts) {
+  Open();
+  LoadAll();
+  const struct {
+    const char* Name;
+    std::function<void()> Load;
+  } Cases[] = {
+      {"Load and Translate all", [&] { LoadAll(); }},
+      {"Load and translate",
+       [&] {
+         DialogRunner().Answer(mrOk);  // the texts translated by hand are lost
+         LoadOne(2);
+       }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TranslateByHand();
+    const QStringList Stored = QueryRows(DMData->ConPrj, "SELECT * FROM Data ORDER BY ID");
+    String Error;
+    {
+      TFullDisk Full(Path("P.mdb"));
+      try {
+        C.Load();
+      } catch (const Exception& E) {
+        Error = E.Message();
+      }
+    }
+    EXPECT_TRUE(Error.contains("disk is full")) << Error.toStdString();
+    EXPECT_FALSE(DMData->ConPrj->InTransaction());
+    EXPECT_EQ(QueryRows(DMData->ConPrj, "SELECT * FROM Data ORDER BY ID"), Stored);
+    ExpectShowsWhatIsStored(DMData->eqPrjData, C.Name);
+    ExpectShowsWhatIsStored(DMData->eqPrjForms, C.Name);
+    C.Load();
+    EXPECT_NE(QueryRows(DMData->ConPrj, "SELECT * FROM Data ORDER BY ID"), Stored);
+  }
 }
 
 // The page "Final" and the log tell what the last save wrote: a refused save

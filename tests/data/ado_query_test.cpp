@@ -516,33 +516,47 @@ TEST_F(AdoQuery, AGroupedPostWhoseCommitFailsReachesTheExceptionHandler) {
   EXPECT_FALSE(QFile::exists(Path + QStringLiteral("-wal")));
 }
 
-// A commit that fails saves nothing, wherever it runs (at the next turn of the
-// event loop, before another use of the connection, at a post a while after
-// the group began, at the commit of a transaction), and so does a group or
-// transaction the engine gave up. Every dataset that posted into it then
-// holds what the file holds, whatever its kind (a query, a table, a table
-// without rowid, one without a key): a row added is gone, a deleted one is
-// back, a changed one holds its stored values, in the dataset's sort and on
-// its current row. Posting the same changes again saves them.
-TEST_F(AdoQuery, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHolds) {
-  Con->Execute(QStringLiteral(
-      "CREATE TABLE Lang(Code TEXT(10) PRIMARY KEY, Name TEXT(50)) WITHOUT ROWID;"
-      "CREATE TRIGGER NoBad BEFORE INSERT ON Usage WHEN NEW.Lang = 'bad' BEGIN SELECT RAISE(ROLLBACK, 'bad row'); END"));
-  const String Path = Con->FileName();
-  auto* Forms = new TADOTable(Con);
-  Forms->SetConnection(Con);
-  Forms->SetTableName(QStringLiteral("Forms"));
-  TADOQuery* Langs = NewQuery("SELECT * FROM Lang ORDER BY Code");
-  auto* Usage = new TADOTable(Con);  // no key: rows are only added
-  Usage->SetConnection(Con);
-  Usage->SetTableName(QStringLiteral("Usage"));
-  Q->SetSort(QStringLiteral("ComponentName DESC"));
-  const std::vector<std::pair<TCustomADODataSet*, const char*>> DataSets = {
-      {Q, "SELECT * FROM Data ORDER BY ID"}, {Forms, "SELECT * FROM Forms"}, {Langs, "SELECT * FROM Lang ORDER BY Code"},
-      {Usage, "SELECT * FROM Usage"}};
+// Datasets of every kind that posts (a sorted query, a table, a query of a
+// table without rowid, a table without a key, which only takes new rows) over
+// the rows Reset stores; Change makes the same changes in each, and
+// ExpectShowsTheFile compares each with a dataset opened now on the file.
+class AdoChanges : public AdoQuery {
+protected:
+  void SetUp() override {
+    AdoQuery::SetUp();
+    Con->Execute(QStringLiteral(
+        "CREATE TABLE Lang(Code TEXT(10) PRIMARY KEY, Name TEXT(50)) WITHOUT ROWID;"
+        "CREATE TRIGGER NoBad BEFORE INSERT ON Usage WHEN NEW.Lang = 'bad' BEGIN SELECT RAISE(ROLLBACK, 'bad row'); END"));
+    Path = Con->FileName();
+    Forms = new TADOTable(Con);
+    Forms->SetConnection(Con);
+    Forms->SetTableName(QStringLiteral("Forms"));
+    Langs = NewQuery("SELECT * FROM Lang ORDER BY Code");
+    Usage = new TADOTable(Con);
+    Usage->SetConnection(Con);
+    Usage->SetTableName(QStringLiteral("Usage"));
+    Q->SetSort(QStringLiteral("ComponentName DESC"));
+    DataSets = {{Q, "SELECT * FROM Data ORDER BY ID"},
+                {Forms, "SELECT * FROM Forms"},
+                {Langs, "SELECT * FROM Lang ORDER BY Code"},
+                {Usage, "SELECT * FROM Usage"}};
+  }
+  // Rows a, b, c of Data, the forms Main and About, the language cs and one
+  // use, every dataset opened on them.
+  void Reset() {
+    Con->Execute(QStringLiteral(
+        "DELETE FROM Data; DELETE FROM Usage; DELETE FROM Lang; DELETE FROM sqlite_sequence;"
+        "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'a'), (2, 0, 'b'), (3, 1, 'c');"
+        "INSERT INTO Lang VALUES ('cs', 'Czech'); INSERT INTO Usage VALUES (1, 'cs');"
+        "UPDATE Forms SET FormName = CASE FormID WHEN 0 THEN 'Main' ELSE 'About' END"));
+    for (const auto& D : DataSets) {
+      D.first->Close();
+      D.first->Open();
+    }
+  }
   // What each dataset shows against what a dataset opened now on the file
   // shows; in its order, or (rows posted keep their places) as a set.
-  auto ExpectShowsTheFile = [&](const std::string& Trace, bool InOrder) {
+  void ExpectShowsTheFile(const std::string& Trace, bool InOrder) {
     for (const auto& [D, Sql] : DataSets) {
       TADOQuery* Fresh = NewQuery(Sql);
       Fresh->SetSort(D->Sort());
@@ -555,36 +569,56 @@ TEST_F(AdoQuery, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHol
       EXPECT_EQ(Shown.join(u'\n').toStdString(), Want.join(u'\n').toStdString()) << Trace << ": " << Sql;
       Fresh->Free();
     }
-  };
-  auto FileText = [&Path] {
+  }
+  // The rows of the four tables as a connection of its own reads them.
+  String FileText() const {
     return QStringList{FileRows(Path, "SELECT ID, ComponentName FROM Data ORDER BY ID").join(u','),
                        FileRows(Path, "SELECT FormName FROM Forms ORDER BY FormID").join(u','),
                        FileRows(Path, "SELECT * FROM Lang ORDER BY Code").join(u','),
-                       FileRows(Path, "SELECT * FROM Usage ORDER BY TextID").join(u',')};
-  };
-  auto Locate = [](TDataSet* D, const char* Field, const Variant& V) {
+                       FileRows(Path, "SELECT * FROM Usage ORDER BY TextID").join(u',')}
+        .join(u' ');
+  }
+  static void Locate(TDataSet* D, const char* Field, const Variant& V) {
     ASSERT_TRUE(D->Locate(QString::fromLatin1(Field), V, {})) << Field;
-  };
+  }
+  // Sets Field of the row whose Field is From to To, and posts.
+  static void Rename(TDataSet* D, const char* Field, const char* From, const char* To) {
+    Locate(D, Field, QString::fromLatin1(From));
+    D->Edit();
+    D->FieldByName(QString::fromLatin1(Field))->SetAsString(QString::fromLatin1(To));
+    D->Post();
+  }
   // The changes of every case; the current row of Q is "c" afterwards.
-  auto Change = [&] {
-    Locate(Q, "ComponentName", QStringLiteral("a"));
-    Q->Edit();
-    Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("a2"));
-    Q->Post();
+  void Change() {
+    Rename(Q, "ComponentName", "a", "a2");
     Locate(Q, "ComponentName", QStringLiteral("b"));
     Q->Delete();
     Q->AppendRecord({Variant(), 1, QStringLiteral("d")});
-    Locate(Forms, "FormID", 1);
-    Forms->Edit();
-    Forms->FieldByName(QStringLiteral("FormName"))->SetAsString(QStringLiteral("About2"));
-    Forms->Post();
+    Rename(Forms, "FormName", "About", "About2");
     Langs->AppendRecord({QStringLiteral("de"), QStringLiteral("German")});
     Usage->AppendRecord({2, QStringLiteral("de")});
     Locate(Q, "ComponentName", QStringLiteral("c"));
-  };
-  const QStringList Saved = {QStringLiteral("1|a2,3|c,4|d"), QStringLiteral("Main,About2"),
-                             QStringLiteral("cs|Czech,de|German"), QStringLiteral("1|cs,2|de")};
+  }
+  // The file after Reset, and after Change saved.
+  const String Stored = QStringLiteral("1|a,2|b,3|c Main,About cs|Czech 1|cs");
+  const String Saved = QStringLiteral("1|a2,3|c,4|d Main,About2 cs|Czech,de|German 1|cs,2|de");
 
+  String Path;
+  TADOTable* Forms = nullptr;
+  TADOQuery* Langs = nullptr;
+  TADOTable* Usage = nullptr;
+  std::vector<std::pair<TCustomADODataSet*, const char*>> DataSets;
+};
+
+// A commit that fails saves nothing, wherever it runs (at the next turn of the
+// event loop, before another use of the connection, at a post a while after
+// the group began, at the commit of a transaction), and so does a group or
+// transaction the engine gave up. Every dataset that posted into it then
+// holds what the file holds, whatever its kind (a query, a table, a table
+// without rowid, one without a key): a row added is gone, a deleted one is
+// back, a changed one holds its stored values, in the dataset's sort and on
+// its current row. Posting the same changes again saves them.
+TEST_F(AdoChanges, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHolds) {
   enum TWhere { LoopTurn, Statement, Requery, LaterPost, Transaction, GroupGivenUp, TransactionGivenUp };
   const struct {
     const char* Name;
@@ -601,16 +635,8 @@ TEST_F(AdoQuery, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHol
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Con->Execute(QStringLiteral(
-        "DELETE FROM Data; DELETE FROM Usage; DELETE FROM Lang; DELETE FROM sqlite_sequence;"
-        "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'a'), (2, 0, 'b'), (3, 1, 'c');"
-        "INSERT INTO Lang VALUES ('cs', 'Czech'); INSERT INTO Usage VALUES (1, 'cs');"
-        "UPDATE Forms SET FormName = CASE FormID WHEN 0 THEN 'Main' ELSE 'About' END"));
-    for (const auto& D : DataSets) {
-      D.first->Close();
-      D.first->Open();
-    }
-    const QStringList Before = FileText();
+    Reset();
+    const String Before = FileText();
     const bool InTransaction = C.Where == Transaction || C.Where == TransactionGivenUp;
     QStringList Heard;
     String Error;
@@ -653,7 +679,7 @@ TEST_F(AdoQuery, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHol
     }
     EXPECT_TRUE(Error.contains(QString::fromLatin1(C.Said))) << Error.toStdString();
     EXPECT_FALSE(Con->InTransaction());
-    EXPECT_EQ(FileText().join(u' ').toStdString(), Before.join(u' ').toStdString());
+    EXPECT_EQ(FileText().toStdString(), Before.toStdString());
     if (C.Where == LaterPost) {
       // The post that failed is still being edited, over the row as stored.
       EXPECT_EQ(Q->State(), dsEdit);
@@ -668,8 +694,178 @@ TEST_F(AdoQuery, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileHol
     Change();
     if (InTransaction) Con->CommitTrans();
     QCoreApplication::processEvents();
-    EXPECT_EQ(FileText().join(u' ').toStdString(), Saved.join(u' ').toStdString());
+    EXPECT_EQ(FileText().toStdString(), Saved.toStdString());
     ExpectShowsTheFile(C.Name, false);
+  }
+}
+
+// A committed transaction keeps what its datasets posted, at every level it
+// was posted in. A rollback, of the whole transaction or of one level of it,
+// gives every dataset that changed rows in what was rolled back what the file
+// holds, in its order and on its current row; what the outer levels changed
+// stays. So does a rollback of a transaction the engine gave up (every level
+// at once). Posts made before the transaction stay. A dataset that read its
+// rows in what was rolled back (opened or read again after a statement
+// changed them) reads them again; one closed in it stays closed.
+TEST_F(AdoChanges, ARollbackGivesTheDatasetsBackWhatTheFileHolds) {
+  const struct {
+    const char* Name;
+    std::function<void()> Run;  // ends with no transaction open
+    const char* File;           // after it; nullptr: as stored
+    bool Kept = false;          // rows posted are kept in their places
+  } Cases[] = {
+      {"a transaction committed",
+       [&] {
+         Con->BeginTrans();
+         Change();
+         Con->CommitTrans();
+       },
+       "1|a2,3|c,4|d Main,About2 cs|Czech,de|German 1|cs,2|de", true},
+      {"levels committed",
+       [&] {
+         Con->BeginTrans();
+         Q->AppendRecord({Variant(), 0, QStringLiteral("e")});
+         Con->BeginTrans();
+         Change();
+         Con->CommitTrans();
+         Con->CommitTrans();
+       },
+       "1|a2,3|c,4|e,5|d Main,About2 cs|Czech,de|German 1|cs,2|de", true},
+      {"a transaction rolled back",
+       [&] {
+         Con->BeginTrans();
+         Change();
+         Con->RollbackTrans();
+       },
+       nullptr},
+      {"a level rolled back, what the outer level did kept",
+       [&] {
+         Con->BeginTrans();
+         Rename(Forms, "FormName", "Main", "Main1");
+         Q->AppendRecord({Variant(), 0, QStringLiteral("e")});
+         Con->BeginTrans();
+         Change();
+         Con->RollbackTrans();
+         ExpectShowsTheFile("before the commit", true);
+         Locate(Q, "ComponentName", QStringLiteral("c"));
+         Con->CommitTrans();
+       },
+       "1|a,2|b,3|c,4|e Main1,About cs|Czech 1|cs"},
+      {"a level committed, then the transaction rolled back",
+       [&] {
+         Con->BeginTrans();
+         Con->BeginTrans();
+         Change();
+         Con->CommitTrans();
+         Con->RollbackTrans();
+       },
+       nullptr},
+      {"the middle of three levels rolled back",
+       [&] {
+         Con->BeginTrans();
+         Q->AppendRecord({Variant(), 0, QStringLiteral("e")});
+         Con->BeginTrans();
+         Change();
+         Con->BeginTrans();
+         Rename(Forms, "FormName", "Main", "Main3");
+         Rename(Q, "ComponentName", "e", "e3");
+         Q->AppendRecord({Variant(), 0, QStringLiteral("f")});
+         Locate(Q, "ComponentName", QStringLiteral("c"));
+         Con->CommitTrans();
+         Con->RollbackTrans();
+         Con->CommitTrans();
+       },
+       "1|a,2|b,3|c,4|e Main,About cs|Czech 1|cs"},
+      {"a transaction the engine gave up",
+       [&] {
+         Con->BeginTrans();
+         Con->BeginTrans();
+         Change();
+         EXPECT_THROW(Usage->AppendRecord({3, QStringLiteral("bad")}), EDatabaseError);
+         Usage->Cancel();
+         Con->RollbackTrans();
+       },
+       nullptr},
+      {"posts made before the transaction",
+       [&] {
+         Q->AppendRecord({Variant(), 0, QStringLiteral("e")});
+         Con->BeginTrans();
+         Change();
+         Con->RollbackTrans();
+         Locate(Q, "ComponentName", QStringLiteral("c"));
+       },
+       "1|a,2|b,3|c,4|e Main,About cs|Czech 1|cs"},
+      {"rows read in the transaction",
+       [&] {
+         Langs->Close();
+         Con->BeginTrans();
+         Con->Execute(QStringLiteral("UPDATE Data SET ValueOriginal = 'changed'; INSERT INTO Lang VALUES ('sk', 'Slovak')"));
+         Q->Requery();
+         Langs->Open();
+         Change();
+         Con->BeginTrans();
+         Forms->Refresh();
+         Con->RollbackTrans();
+         Con->RollbackTrans();
+       },
+       nullptr},
+      {"a dataset closed in the transaction",
+       [&] {
+         Con->BeginTrans();
+         Change();
+         Langs->Close();
+         Con->RollbackTrans();
+         EXPECT_FALSE(Langs->Active());
+         Langs->Open();
+       },
+       nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Reset();
+    C.Run();
+    EXPECT_FALSE(Con->InTransaction());
+    EXPECT_EQ(FileText().toStdString(), (C.File ? QString::fromLatin1(C.File) : Stored).toStdString());
+    EXPECT_EQ(Q->FieldByName(QStringLiteral("ComponentName"))->AsString(), QStringLiteral("c")) << "the current row";
+    ExpectShowsTheFile(C.Name, !C.Kept);
+  }
+}
+
+// A dataset opened on a table that a rolled-back transaction made cannot read
+// its rows again: it is closed, and the rollback says so naming it, or the
+// failed commit after its own error. The other datasets show what the file
+// holds, and no transaction is left open.
+TEST_F(AdoChanges, ADatasetThatCannotBeReadAgainIsClosedAndTheEndSaysSo) {
+  for (const bool CommitFails : {false, true}) {
+    SCOPED_TRACE(CommitFails ? "a commit that fails" : "a rollback");
+    Reset();
+    Con->BeginTrans();
+    Con->Execute(QStringLiteral("CREATE TABLE Made(ID INTEGER PRIMARY KEY, Name TEXT(10)); INSERT INTO Made VALUES (1, 'm')"));
+    TADOQuery* Made = NewQuery("SELECT * FROM Made");
+    Made->SetName(QStringLiteral("qMade"));
+    Made->Open();
+    Change();
+    String Error;
+    try {
+      if (CommitFails) {
+        const TFullDisk Full(Path);
+        Con->CommitTrans();
+      } else {
+        Con->RollbackTrans();
+      }
+    } catch (const EDatabaseError& E) {
+      Error = E.Message();
+    }
+    EXPECT_TRUE(Error.contains(QStringLiteral("The rows of qMade could not be read again (")) &&
+                Error.contains(QStringLiteral("no such table: Made")) && Error.endsWith(QStringLiteral("it was closed.")))
+        << Error.toStdString();
+    EXPECT_EQ(Error.startsWith(QStringLiteral("The changes of the transaction could not be saved")), CommitFails)
+        << Error.toStdString();
+    EXPECT_FALSE(Made->Active());
+    EXPECT_FALSE(Con->InTransaction());
+    EXPECT_EQ(FileText().toStdString(), Stored.toStdString());
+    ExpectShowsTheFile("after", true);
+    Made->Free();
   }
 }
 
@@ -724,6 +920,87 @@ TEST_F(AdoQuery, AnEditInProgressWhenACommitFailsKeepsItsValuesToSave) {
     QCoreApplication::processEvents();
     EXPECT_EQ(FileRows(Path, "SELECT ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), C.Saved);
     EXPECT_EQ(RowTexts(Q).size(), QString::fromLatin1(C.Saved).count(u',') + 1);
+  }
+}
+
+// An edit in progress when changes are rolled back keeps what was typed, as
+// when a commit fails: over the row as the file holds it, so that posting
+// saves it; the edit of a row that is gone becomes its insert; a row being
+// inserted stays so. Also when the rows were read again in what was rolled
+// back, the row edited found again by its key. The same for a level rolled
+// back inside a transaction that is then committed.
+TEST_F(AdoQuery, AnEditInProgressWhenChangesAreRolledBackKeepsItsValuesToSave) {
+  const String Path = Con->FileName();
+  auto Set = [this](const char* Name) {
+    Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(0);
+    Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QString::fromLatin1(Name));
+  };
+  auto EditRow = [&](const char* From, const char* To) {
+    ASSERT_TRUE(Q->Locate(QStringLiteral("ComponentName"), QString::fromLatin1(From), {})) << From;
+    Q->Edit();
+    Set(To);
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Begin;  // in the transaction, up to the edit left in progress
+    TDataSetState State;          // after the rollback
+    const char* Saved;            // the file's names after posting
+  } Cases[] = {
+      {"a row changed",
+       [&] {
+         EditRow("x", "x1");
+         Q->Post();
+         EditRow("x1", "x2");
+       },
+       dsEdit, "x2,y"},
+      {"a row added",
+       [&] {
+         Q->AppendRecord({Variant(), 0, QStringLiteral("z")});
+         EditRow("z", "z2");
+       },
+       dsInsert, "x,y,z2"},
+      {"a row being inserted",
+       [&] {
+         EditRow("x", "x1");
+         Q->Post();
+         Q->Append();
+         Set("n");
+       },
+       dsInsert, "x,y,n"},
+      {"a row read again",
+       [&] {
+         Con->Execute(QStringLiteral("UPDATE Data SET ComponentName = 'y1' WHERE ComponentName = 'y'"));
+         Q->Requery();
+         EditRow("y1", "y2");
+       },
+       dsEdit, "x,y2"},
+      {"a row only the rolled-back changes held, read again",
+       [&] {
+         Con->Execute(QStringLiteral("INSERT INTO Data(ID, FormID, ComponentName) VALUES (3, 0, 'w')"));
+         Q->Requery();
+         EditRow("w", "w2");
+       },
+       dsInsert, "x,y,w2"},
+  };
+  for (const bool Level : {false, true}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Level ? ", a level rolled back" : ", the transaction rolled back"));
+      Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
+                                  "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
+      Q->Close();
+      Q->Open();
+      if (Level) Con->BeginTrans();
+      Con->BeginTrans();
+      C.Begin();
+      Con->RollbackTrans();
+      EXPECT_EQ(Q->State(), C.State);
+      EXPECT_EQ(Q->RecordCount(), 2);
+      Q->Post();
+      if (Level) Con->CommitTrans();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(FileRows(Path, "SELECT ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), C.Saved);
+      EXPECT_EQ(RowTexts(Q).size(), QString::fromLatin1(C.Saved).count(u',') + 1);
+    }
   }
 }
 
@@ -838,6 +1115,176 @@ TEST_F(AdoQuery, RandomChangesGivenBackMatchAQueryOpenedOnTheFile) {
     Con->CommitTrans();
     EXPECT_EQ(FileRows(Path, "SELECT ID, FormID, ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), Want.join(u',').toStdString())
         << Trace;
+  }
+}
+
+// Random edits, inserts and deletes of three datasets (a sorted and filtered
+// query, a query of a table without rowid, a table without a key, which only
+// takes new rows), statements that change rows under a dataset which then
+// reads them again, and datasets closed and opened, at random levels of nested
+// transactions that are committed, rolled back, or fail to commit (a full
+// disk), with posts outside them too: after each step every dataset shows the
+// rows a query opened then shows, and after a rollback or a failed commit the
+// row that was current stays current while it is shown.
+TEST_F(AdoQuery, RandomChangesAtRandomLevelsShowWhatTheFileHolds) {
+  Con->Execute(QStringLiteral("CREATE TABLE Lang(Code TEXT(10) PRIMARY KEY, Name TEXT(50)) WITHOUT ROWID"));
+  const String Path = Con->FileName();
+  std::mt19937 Rng(randominput::Seed(20250314));
+  const char* const Sorts[] = {"", "ComponentName", "FormID DESC, ComponentName"};
+  const char* const Filters[] = {"", "FormID = 1", "ComponentName <> 'b'"};
+  const char* const Names[] = {"a", "b", "c", "d"};
+  TADOQuery* Langs = NewQuery("SELECT * FROM Lang ORDER BY Code");
+  auto* Usage = new TADOTable(Con);
+  Usage->SetConnection(Con);
+  Usage->SetTableName(QStringLiteral("Usage"));
+  struct TShown {
+    TCustomADODataSet* D;
+    const char* Table;
+    const char* Sql;
+    const char* Key;  // the field that names a row; nullptr: none
+  };
+  const std::vector<TShown> DataSets = {{Q, "Data", "SELECT * FROM Data ORDER BY ID", "ID"},
+                                        {Langs, "Lang", "SELECT * FROM Lang ORDER BY Code", "Code"},
+                                        {Usage, "Usage", "SELECT * FROM Usage", nullptr}};
+  auto Pick = [&Rng](const char* const* Items, int N) { return QString::fromLatin1(Items[randominput::Below(Rng, N)]); };
+  // Values for the fields of the current row of D (a new one: also its key).
+  int NextCode = 0;
+  auto SetValues = [&](TCustomADODataSet* D, bool New) {
+    if (D == Q) {
+      Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(randominput::Below(Rng, 2));
+      Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(Pick(Names, 4));
+    } else if (D == Langs) {
+      if (New) Langs->FieldByName(QStringLiteral("Code"))->SetAsString(QStringLiteral("k%1").arg(++NextCode));
+      Langs->FieldByName(QStringLiteral("Name"))->SetAsString(Pick(Names, 4));
+    } else {
+      Usage->FieldByName(QStringLiteral("TextID"))->SetAsInteger(randominput::Below(Rng, 3));
+      Usage->FieldByName(QStringLiteral("Lang"))->SetAsString(Pick(Names, 4));
+    }
+  };
+  const int Runs = randominput::Iterations(40);
+  for (int Run = 0; Run < Runs; ++Run) {
+    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM Lang; DELETE FROM Usage; DELETE FROM sqlite_sequence"));
+    for (int I = 0; I < 6; ++I) AddData(randominput::Below(Rng, 2), Names[randominput::Below(Rng, 4)], "v");
+    Con->Execute(QStringLiteral("INSERT INTO Lang VALUES ('cs', 'Czech'), ('en', 'English'); INSERT INTO Usage VALUES (1, 'cs')"));
+    Q->Close();
+    Q->SetSort(Pick(Sorts, 3));
+    Q->SetFilter(Pick(Filters, 3));
+    Q->SetFiltered(!Q->Filter().isEmpty());
+    for (const TShown& S : DataSets) {
+      S.D->Close();
+      S.D->Open();
+    }
+    QStringList Steps;  // what was done, for the message
+    for (int Step = 0; Step < 60; ++Step) {
+      const TShown& S = DataSets[size_t(randominput::Below(Rng, 3))];
+      TCustomADODataSet* D = S.D;
+      D->MoveBy(randominput::Below(Rng, 5) - 2);
+      // The row current in each dataset before changes end, by its key.
+      std::vector<Variant> Current;
+      for (const TShown& T : DataSets)
+        Current.push_back(T.Key && !T.D->IsEmpty() ? T.D->FieldByName(QString::fromLatin1(T.Key))->AsVariant() : Variant());
+      const int Level = Con->TransactionLevel();
+      bool Ended = false;  // changes were undone
+      String Did;
+      switch (randominput::Below(Rng, 11)) {
+        case 0:
+        case 1:
+        case 2:
+          if (D == Usage || D->IsEmpty() || randominput::Below(Rng, 3) == 0) {
+            Did = QStringLiteral("insert");
+            if (randominput::Below(Rng, 2)) D->Insert();
+            else D->Append();
+            SetValues(D, true);
+          } else if (randominput::Below(Rng, 2)) {
+            Did = QStringLiteral("edit");
+            D->Edit();
+            SetValues(D, false);
+          } else {
+            Did = QStringLiteral("delete");
+            D->Delete();
+            break;
+          }
+          D->Post();
+          break;
+        case 3:
+          if (Level >= 4) break;
+          Did = QStringLiteral("begin");
+          Con->BeginTrans();
+          break;
+        case 4:
+          if (Level == 0) break;
+          if (Level == 1 && randominput::Below(Rng, 3) == 0) {
+            Did = QStringLiteral("commit on a full disk");
+            const TFullDisk Full(Path);
+            try {
+              Con->CommitTrans();
+            } catch (const EDatabaseError&) {
+              Ended = true;
+            }
+          } else {
+            Did = QStringLiteral("commit");
+            Con->CommitTrans();
+          }
+          break;
+        case 5:
+        case 6:
+          if (Level == 0) break;
+          Did = QStringLiteral("rollback");
+          Con->RollbackTrans();
+          Ended = true;
+          break;
+        case 7:
+          if (D == Usage) break;
+          Did = QStringLiteral("statement and requery");
+          if (D == Q)
+            Con->Execute(QStringLiteral("UPDATE Data SET ComponentName = ? WHERE ID % 3 = ?;"
+                                        "INSERT INTO Data(FormID, ComponentName) VALUES (1, ?)"),
+                         {Pick(Names, 4), randominput::Below(Rng, 3), Pick(Names, 4)});
+          else
+            Con->Execute(QStringLiteral("UPDATE Lang SET Name = Name || 'x' WHERE Code = (SELECT min(Code) FROM Lang);"
+                                        "INSERT INTO Lang VALUES (?, 'new')"),
+                         {QStringLiteral("k%1").arg(++NextCode)});
+          D->Requery();
+          break;
+        case 8:
+          Did = QStringLiteral("requery");
+          D->Requery();
+          break;
+        case 9:
+          Did = QStringLiteral("close and open");
+          D->Close();
+          D->Open();
+          break;
+        default: break;
+      }
+      if (Did.isEmpty()) continue;
+      Steps << QStringLiteral("%1 %2 at level %3").arg(Did, QLatin1String(S.Table)).arg(Level);
+      const std::string Trace = QStringLiteral("run %1, sort \"%2\", filter \"%3\": %4")
+                                    .arg(Run)
+                                    .arg(Q->Sort(), Q->Filter(), Steps.join(QStringLiteral("; ")))
+                                    .toStdString();
+      for (size_t I = 0; I < DataSets.size(); ++I) {
+        const TShown& T = DataSets[I];
+        ASSERT_EQ(T.D->State(), dsBrowse) << Trace;
+        TADOQuery* Fresh = NewQuery(T.Sql);
+        Fresh->SetSort(T.D->Sort());
+        Fresh->SetFilter(T.D->Filter());
+        Fresh->SetFiltered(T.D->Filtered());
+        Fresh->Open();
+        if (Ended && !Current[I].IsClear() && Fresh->Locate(QString::fromLatin1(T.Key), Current[I], {})) {
+          EXPECT_TRUE(VarSameValue(T.D->FieldByName(QString::fromLatin1(T.Key))->AsVariant(), Current[I]))
+              << Trace << ": the current row of " << T.Table;
+        }
+        // As sets: rows posted keep their places until they are read again.
+        QStringList Shown = RowTexts(T.D), Want = RowTexts(Fresh);
+        Shown.sort();
+        Want.sort();
+        EXPECT_EQ(Shown.join(u'\n').toStdString(), Want.join(u'\n').toStdString()) << Trace << ": " << T.Table;
+        Fresh->Free();
+      }
+      if (HasFailure()) return;
+    }
+    while (Con->InTransaction()) Con->RollbackTrans();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "WaitWindowClick.h"
 #include "../FullDisk.h"
 #include "../PrintQString.h"
+#include "../StoredRows.h"
 #include "../UserLocale.h"
 
 #include <QCryptographicHash>
@@ -1357,9 +1358,30 @@ TEST_F(ImportTest, RollbackMidRunLeavesTheFileAndReportsResults) {
   EXPECT_FALSE(Wiz->Imported);
   EXPECT_TRUE(Wiz->RunFailed);
   EXPECT_TRUE(Result().startsWith(QLatin1String("Total=3;Add=0;Edit=0;"))) << Result().toStdString();
-  EXPECT_EQ(Target->RecordCount(), 2);  // read again
+  EXPECT_EQ(Target->RecordCount(), 2);
+  ExpectShowsWhatIsStored(Target);
   EXPECT_FALSE(TCon->InTransaction());
   EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("whole import refused")));
+}
+
+// A run that an error stops part-way (here the log callback's, at the progress
+// after the 20th record) rolls back what it stored: the file keeps what it
+// held, the target shows it, no transaction stays open, and the log says why.
+TEST_F(ImportTest, ARunStoppedByAnErrorKeepsNothingAndTheTargetShowsTheFile) {
+  const auto Before = Rows();
+  Wizard(ManyRows(25, "N"));
+  ASSERT_EQ(Wiz->pc->ActivePageIndex(), 1);
+  Wiz->btNextClick(nullptr);
+  int Updates = 0;
+  Wiz->LogCallBack = [&](const String&, int Level, bool&) {
+    if (Level == 2 && ++Updates == 3) throw Exception(QStringLiteral("the log cannot be written"));
+  };
+  Wiz->btRunClick(nullptr);
+  EXPECT_EQ(Rows(), Before);
+  EXPECT_TRUE(Wiz->RunFailed);
+  EXPECT_FALSE(TCon->InTransaction());
+  ExpectShowsWhatIsStored(Target);
+  EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QLatin1String("the log cannot be written")));
 }
 
 // A run whose transaction cannot be committed (a full disk) keeps nothing, says
@@ -1375,6 +1397,7 @@ TEST_F(ImportTest, RunOnAFullDiskKeepsNothingAndRunsOnceThereIsSpace) {
   EXPECT_EQ(Rows(), Before);
   EXPECT_TRUE(Wiz->RunFailed);
   EXPECT_FALSE(TCon->InTransaction());
+  ExpectShowsWhatIsStored(Target);
   const String Err = Wiz->mErr->Lines()->Text();
   EXPECT_TRUE(Err.contains(QLatin1String("disk is full"))) << Err.toStdString();
   EXPECT_TRUE(Err.contains(Dir.filePath(QStringLiteral("target.mdb")))) << Err.toStdString();

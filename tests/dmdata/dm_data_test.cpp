@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include "../FullDisk.h"
 #include "../PrintQString.h"
+#include "../StoredRows.h"
 
 namespace {
 
@@ -548,6 +549,70 @@ TEST_F(DMDataTest, ACleaningThatFailsStopsWithOneMessageAndCleansNothing) {
   DM->ConDic->Execute(QStringLiteral("DROP TRIGGER NoTwo"));
   DM->ClearDic();
   EXPECT_EQ(DicTexts(), (QStringList{"One", "Two", "Three"}));
+}
+
+// A write of the dictionary that fails, whatever stops it (an error of its
+// own, a row its error handler abandoned, a commit on a full disk), stores
+// nothing, and the module's dictionary datasets show what the file holds: the
+// project and the form it filed, the text it added and the exception rule it
+// posted are gone from them, and the rule it left half-made is dropped.
+TEST_F(DMDataTest, AWriteThatFailsLeavesTheDictionaryDatasetsShowingTheFile) {
+  DM->FindDicProject(QStringLiteral("Demo.dpr"));
+  DM->FindDicForm(QStringLiteral("Form1"));
+  DM->AddDicRecord(true, 0, QStringLiteral("Save"), QString(), QString());
+  QCoreApplication::processEvents();
+  auto Stored = [this] {
+    QStringList Rows;
+    for (const char* Table : {"Projects", "Forms", "Texts", "Exceptions"}) {
+      TADOQuery Q(nullptr);
+      Q.SetConnection(DM->ConDic);
+      Q.SQL()->SetText(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(Table)));
+      Q.Open();
+      QStringList Fields;
+      for (int I = 0; I < Q.FieldCount(); ++I) Fields << Q.Fields()->Fields(I)->FieldName();
+      Rows << RowsOf(&Q, Fields);
+    }
+    return Rows;
+  };
+  enum TStop { OwnError, Abandoned, FullDisk };
+  const struct {
+    const char* Name;
+    TStop Stop;
+  } Cases[] = {{"an error of the write", OwnError}, {"a row abandoned", Abandoned}, {"a full disk", FullDisk}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const QStringList Before = Stored();
+    if (C.Stop != Abandoned) DialogRunner().Answer(mrOk);  // the message
+    bool Written = true, Aborted = false;
+    {
+      std::unique_ptr<TFullDisk> Full;
+      if (C.Stop == FullDisk) Full = std::make_unique<TFullDisk>(DicPath);
+      try {
+        Written = DM->WriteDic(QStringLiteral("Not stored."), [&] {
+          DM->FindDicProject(QStringLiteral("Other.dpr"));
+          DM->FindDicForm(QStringLiteral("Form2"));
+          DM->AddDicRecord(true, 0, QStringLiteral("Open"), QStringLiteral("btOpen"), QStringLiteral("Caption"));
+          for (const char* Value : {"TLabel", "half"}) {
+            DM->eqExc->Append();
+            DM->eqExcFieldName->SetAsString(QStringLiteral("ComponentType"));
+            DM->eqExcValue->SetAsString(QString::fromLatin1(Value));
+          }
+          if (C.Stop == OwnError) throw Exception(QStringLiteral("stopped"));
+          if (C.Stop == Abandoned) Abort();
+          DM->eqExc->Cancel();
+        });
+      } catch (const EAbort&) {
+        Aborted = true;
+      }
+    }
+    EXPECT_EQ(Aborted, C.Stop == Abandoned);
+    if (!Aborted) {
+      EXPECT_FALSE(Written);
+    }
+    EXPECT_EQ(Stored(), Before);
+    for (TQueryUDB* Q : {DM->eqDicTexts, DM->eqExc, DM->eqDicForms, DM->eqDicProjects})
+      ExpectShowsWhatIsStored(Q, C.Name);
+  }
 }
 
 TEST_F(DMDataTest, DeleteAsksFirst) {

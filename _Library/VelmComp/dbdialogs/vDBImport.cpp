@@ -1622,12 +1622,16 @@ void TvDBImportForm::RunImport() {
     } catch (const Exception& E) {
       RunError = E.Message().isEmpty() ? QStringLiteral("Error") : E.Message();
       // The run's transaction and the record's savepoint: one that the engine
-      // gave up already ends at every level with the first rollback.
+      // gave up already ends at every level with the first rollback. A level
+      // that ended all the same (a dataset that could not be read again) is
+      // said, and the next one is rolled back.
       while (TCon && TCon->TransactionLevel() > BaseLevel) {
+        const int Level = TCon->TransactionLevel();
         try {
           TCon->RollbackTrans();
-        } catch (const Exception&) {
-          break;
+        } catch (const Exception& Failed) {
+          RunError += u' ' + Failed.Message();
+          if (TCon->TransactionLevel() >= Level) break;
         }
       }
       if (T->State() == dsInsert || T->State() == dsEdit) T->Cancel();
@@ -1636,15 +1640,9 @@ void TvDBImportForm::RunImport() {
     ImportProgress(String(), -1);
   }
   if (!RunError.isEmpty()) {
-    // Nothing the run wrote stays: the target is read again and the results
-    // say so.
+    // Nothing the run wrote stays (the rollback gave the target back what the
+    // file holds), and the results say so.
     RunFailed = true;
-    if (AdoT) {
-      try {
-        AdoT->Requery();
-      } catch (const Exception&) {
-      }
-    }
     add2 = edit2 = 0;
     ++err2;  // the run's own error
     AddLogLineTimed(QStringLiteral("Error: Cannot import data."), 10);
