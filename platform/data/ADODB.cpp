@@ -287,7 +287,9 @@ void TADOConnection::DoConnect() {
     sqlite3_busy_timeout(Db, BusyTimeoutMs);
     RegisterAccessTextRules(Db);
     ExecSimple(Db, "PRAGMA foreign_keys=ON");
-    if (!ReadOnly) {
+    // A file the engine opened for reading only (the user may not write it)
+    // keeps its journal mode: changing it would be a write.
+    if (!ReadOnly && !sqlite3_db_readonly(Db, "main")) {
       ExecSimple(Db, "PRAGMA journal_mode=WAL");
       // In WAL mode NORMAL keeps the database consistent after a crash; only
       // the very last commits may be lost on a power cut.

@@ -970,6 +970,8 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenOpensForReadingWithAColu
        true},
       {"no list was ever made", "DROP VIEW qDictionary; DELETE FROM _ColumnTypes WHERE ObjectName = 'qDictionary'",
        {"cs", "de", "en"}, "de", "Öffnen", true},
+      // another program keeps it in a rollback journal, which reading leaves as it is
+      {"kept in a rollback journal", "PRAGMA journal_mode=DELETE", {"cs", "de", "en"}, "de", "Öffnen", true},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
