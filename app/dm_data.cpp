@@ -175,7 +175,7 @@ bool TDMData::OpenDic() {
       // The upgrade changed nothing (one transaction). The dictionary is used
       // as it is, its texts' keys given by this connection's own view.
       ProvideDictionaryTextKeys(ConDic);
-      NotUpgraded = ConDic->CanWrite()
+      NotUpgraded = DicWritable()
                         ? QStringLiteral("The dictionary %1 cannot be upgraded now; nothing in it was changed. It is "
                                          "open as it is: its texts are looked up without an index until it is "
                                          "upgraded when the program is started again. The cause: %2")
@@ -298,21 +298,20 @@ bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Wri
     InTransaction(ConDic, Write);
     return true;
   } catch (const EAbort&) {
-    AfterFailedDicWrite(nullptr);
+    AfterFailedDicWrite();
     throw;
   } catch (const Exception& E) {
-    AfterFailedDicWrite(
-        [&] { DlgErrorTitle(HTMLLabelEscape(NotStored), HTMLLabelEscape(E.Message())); });
+    AfterFailedDicWrite();
+    DlgErrorTitle(HTMLLabelEscape(NotStored), HTMLLabelEscape(E.Message()));
     return false;
   }
 }
 
-void TDMData::AfterFailedDicWrite(const std::function<void()>& Tell) {
+void TDMData::AfterFailedDicWrite() {
   // The rows show what the file holds already (the connection saw to it when
   // the write's changes were undone); a row the write left half-made goes.
   for (TQueryUDB* Q : {eqDicTexts, eqExc, eqDicForms, eqDicProjects})
     if (Q->Active() && (Q->State() == dsEdit || Q->State() == dsInsert)) Q->Cancel();
-  if (Tell) Tell();
 }
 
 void TDMData::ClearDic() {
@@ -780,7 +779,7 @@ void TDMData::MatchStoredForms(const QStringList& Files, const QStringList& Name
 void TDMData::qDicTblBeforeOpen(TDataSet* DataSet) {
   // The view has one column per language: made again when they changed.
   QStringList Skipped;
-  if (UpdateDictionaryView(ConDic, &Skipped) && !ConDic->CanWrite())
+  if (UpdateDictionaryView(ConDic, &Skipped) && !DicWritable())
     Host()->AddRes(QStringLiteral("The dictionary %1 cannot be written: it is open for reading. Its list, with a column "
                                   "for each language of its texts, is made for this run only; the file is not changed.")
                        .arg(DictionaryFileName()));

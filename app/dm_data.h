@@ -424,9 +424,8 @@ private:
   // Whether DataSet reads the dictionary.
   bool IsDicDataSet(TDataSet* DataSet) const;
   // After a failed WriteDic, whose datasets show what the file holds again:
-  // the rows the module's datasets of the dictionary were editing are
-  // dropped, and Tell tells the failure.
-  void AfterFailedDicWrite(const std::function<void()>& Tell);
+  // the rows the module's datasets of the dictionary were editing are dropped.
+  void AfterFailedDicWrite();
 
   // Posts the row of DataSet; when its error handler abandons the row (EAbort),
   // the row is cancelled and the result is false.

@@ -312,9 +312,8 @@ void TMain::FormActivate(TObject*) {
   if (!DMData || !DMData->OpenDic()) return;
   RefreshDictionary(false);
   AddRes(QStringLiteral("Dictionary opened: ") + DMData->ConDic->HostName());
-  if (!DMData->ConDic->CanWrite())
-    AddRes(QStringLiteral("The dictionary %1 is open for reading only: nothing can be added to it or changed in it.")
-               .arg(DMData->ConDic->HostName()));
+  if (!DMData->DicWritable())
+    AddRes(DMData->DicReadOnlyText(QStringLiteral("nothing can be added to it or changed in it.")));
   LoadLangList();
   const String Last = PSFile->ReadString(QStringLiteral("Main"), QStringLiteral("LastFile"), String());
   if (Last.isEmpty()) return;
