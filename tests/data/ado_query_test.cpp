@@ -11,14 +11,17 @@
 #include "../UserLocale.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <bit>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -697,6 +700,56 @@ TEST_F(AdoChanges, AFailedCommitGivesTheDatasetsThatPostedIntoItBackWhatTheFileH
     EXPECT_EQ(FileText().toStdString(), Saved.toStdString());
     ExpectShowsTheFile(C.Name, false);
   }
+}
+
+// A file that may grow no further (a limit on the size of the user's files,
+// as "ulimit -f" sets; the engine says "disk I/O error", not a full disk):
+// the commit fails as on a full disk, at the end of a group of posts and of a
+// transaction alike. Nothing is saved, every dataset holds what the file
+// holds, and the same changes are saved once the file may grow.
+TEST_F(AdoChanges, ACommitThatAFileSizeLimitStopsEndsAsOnAFullDisk) {
+  const struct {
+    const char* Name;
+    bool InTransaction;
+  } Cases[] = {{"a group of posts", false}, {"a transaction", true}};
+  const auto OldSignal = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Reset();
+    const String Before = FileText();
+    rlimit Old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+    // The files may keep their sizes: the log beside the database only grows
+    // while no other connection reads it.
+    rlimit Limit = Old;
+    Limit.rlim_cur = rlim_t(std::max(QFileInfo(Path).size(), QFileInfo(Path + "-wal").size()));
+    String Error;
+    if (C.InTransaction) Con->BeginTrans();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limit), 0);
+    try {
+      Change();
+      if (C.InTransaction)
+        Con->CommitTrans();
+      else
+        Con->Execute(QStringLiteral("UPDATE Forms SET FormName = FormName WHERE 0"));
+    } catch (const EDatabaseError& E) {
+      Error = E.Message();
+    }
+    setrlimit(RLIMIT_FSIZE, &Old);
+    EXPECT_TRUE(Error.contains("could not be saved in \"" + Path + "\"")) << Error.toStdString();
+    EXPECT_TRUE(Error.endsWith("Nothing of them was saved.")) << Error.toStdString();
+    EXPECT_FALSE(Con->InTransaction());
+    EXPECT_EQ(FileText().toStdString(), Before.toStdString());
+    ExpectShowsTheFile(C.Name, true);
+
+    if (C.InTransaction) Con->BeginTrans();
+    Change();
+    if (C.InTransaction) Con->CommitTrans();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileText().toStdString(), Saved.toStdString());
+    ExpectShowsTheFile(C.Name, false);
+  }
+  std::signal(SIGXFSZ, OldSignal);
 }
 
 // A committed transaction keeps what its datasets posted, at every level it
