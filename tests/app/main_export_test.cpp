@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
+#include "../PythonRunner.h"
 #include <QUrl>
 
 namespace {
@@ -17,17 +17,15 @@ class MainExport : public MainFixture {
 protected:
   // The rows of the workbook's first sheet as JSON, and whether A1 is bold.
   static QJsonObject ReadWorkbook(const String& File) {
-    QProcess P;
-    P.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
+    const TPythonRun P = RunPython(
              QStringLiteral("import json, sys, openpyxl\n"
                             "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
                             "print(json.dumps({'rows': [[c.value for c in r] for r in ws.iter_rows()],"
                             " 'bold': ws['A1'].font.b}, default=str))"),
-             File});
-    EXPECT_TRUE(P.waitForFinished(30000));
-    EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
+             {File}, 30000);
+    EXPECT_TRUE(P.Finished) << P.Err.toStdString();
+    EXPECT_EQ(P.ExitCode, 0) << P.Err.toStdString();
+    return QJsonDocument::fromJson(P.Out).object();
   }
 };
 

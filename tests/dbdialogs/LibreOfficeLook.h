@@ -3,6 +3,7 @@
 #pragma once
 
 #include "System.h"
+#include "../PythonRunner.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -37,8 +38,7 @@ inline QJsonObject ReadWithLibreOffice(const QStringList& Files, const String& D
   EXPECT_TRUE(P.waitForFinished(300000));
   QStringList Flat;
   for (const String& F : Files) Flat << QDir(Dir).filePath(QFileInfo(F).completeBaseName() + QStringLiteral(".fods"));
-  QProcess Py;
-  Py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QStringLiteral(R"PY(
+  const TPythonRun Py = RunPython(QStringLiteral(R"PY(
 import json, os, sys
 import xml.etree.ElementTree as ET
 NS = {"office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
@@ -117,9 +117,10 @@ def read(path):
         book.append(sheet)
     return book
 print(json.dumps({os.path.splitext(os.path.basename(p))[0]: read(p) for p in sys.argv[1:]}))
-)PY")} + Flat);
-  EXPECT_TRUE(Py.waitForFinished(180000));
-  EXPECT_EQ(Py.exitCode(), 0) << "soffice: " << P.readAllStandardError().toStdString()
-                              << "\nreader: " << Py.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(Py.readAllStandardOutput()).object();
+)PY"),
+                                  Flat);
+  EXPECT_TRUE(Py.Finished) << Py.Err.toStdString();
+  EXPECT_EQ(Py.ExitCode, 0) << "soffice: " << P.readAllStandardError().toStdString()
+                            << "\nreader: " << Py.Err.toStdString();
+  return QJsonDocument::fromJson(Py.Out).object();
 }

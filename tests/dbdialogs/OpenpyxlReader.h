@@ -2,11 +2,11 @@
 #pragma once
 
 #include "System.h"
+#include "../PythonRunner.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 // The workbook as openpyxl reads it: its default font (name, size and how
@@ -21,9 +21,8 @@
 // formulas as written and, read again with data_only, their stored results;
 // and the anchors of the pictures of each drawing part.
 inline QJsonObject ReadWithOpenpyxl(const String& FileName) {
-  QProcess P;
-  P.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral("-c"), QStringLiteral(R"PY(
+  // A sheet reaching its last row takes openpyxl seconds of its own; much longer on a loaded machine.
+  const TPythonRun P = RunPython(QStringLiteral(R"PY(
 import json, sys, datetime, zipfile, openpyxl
 from openpyxl.xml.functions import fromstring
 from openpyxl.drawing.spreadsheet_drawing import SpreadsheetDrawing
@@ -104,21 +103,18 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 out["pictures"] = pictures
 print(json.dumps(out, default=str))
 )PY"),
-           FileName});
-  // A sheet reaching its last row takes openpyxl seconds of its own; much longer on a loaded machine.
-  EXPECT_TRUE(P.waitForFinished(180000)) << FileName.toStdString();
-  EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(P.readAllStandardOutput()).object();
+                                 {FileName});
+  EXPECT_TRUE(P.Finished) << FileName.toStdString() << ": " << P.Err.toStdString();
+  EXPECT_EQ(P.ExitCode, 0) << P.Err.toStdString();
+  return QJsonDocument::fromJson(P.Out).object();
 }
 
 // A part of a package as it is stored, read by Python's zip reader.
 inline String PartText(const String& File, const char* Part) {
-  QProcess P;
-  P.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-           File, QString::fromLatin1(Part)});
-  P.waitForFinished(180000);
-  return QString::fromUtf8(P.readAllStandardOutput());
+  return QString::fromUtf8(
+      RunPython(QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+                {File, QString::fromLatin1(Part)})
+          .Out);
 }
 
 // The first sheet of a workbook read.

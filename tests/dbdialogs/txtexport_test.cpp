@@ -9,7 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
+#include "../PythonRunner.h"
 #include <limits>
 
 namespace {
@@ -173,16 +173,14 @@ TEST_F(TxtExport, DelimitedFileReadsBackWithACsvReader) {
     ASSERT_TRUE(Exp->Execute(D.get()));
     EXPECT_TRUE(Bytes(Path("csv.txt")).startsWith("\xEF\xBB\xBF"));  // Cyrillic needs UTF-8
 
-    QProcess P;
-    P.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
+    const TPythonRun P = RunPython(
              QStringLiteral("import csv, json, sys\n"
                             "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
                             "    print(json.dumps(list(csv.reader(f, delimiter=sys.argv[2], quotechar=sys.argv[3]))))"),
-             Path("csv.txt"), QString::fromLatin1(C.Sep), QString::fromLatin1(C.Quote)});
-    ASSERT_TRUE(P.waitForFinished(20000));
-    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
-    const QJsonArray Rows = QJsonDocument::fromJson(P.readAllStandardOutput()).array();
+             {Path("csv.txt"), QString::fromLatin1(C.Sep), QString::fromLatin1(C.Quote)}, 20000);
+    ASSERT_TRUE(P.Finished) << P.Err.toStdString();
+    ASSERT_EQ(P.ExitCode, 0) << P.Err.toStdString();
+    const QJsonArray Rows = QJsonDocument::fromJson(P.Out).array();
     ASSERT_EQ(Rows.size(), Texts.size() + 1);
     EXPECT_EQ(Rows[0].toArray().size(), 3);
     for (int I = 0; I < Texts.size(); ++I) {

@@ -341,9 +341,7 @@ protected:
   // A workbook openpyxl writes to File: its sheet ws holds the rows a 1, b 2,
   // c 3, then Python (on the workbook wb and ws) adds what the case needs.
   static void WriteWithOpenpyxl(const String& File, const char* Python) {
-    QProcess P;
-    P.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
+    const TPythonRun P = RunPython(
              QStringLiteral("import sys, openpyxl\n"
                             "from openpyxl.styles import Font, Alignment, Border, Side\n"
                             "from openpyxl.formatting.rule import CellIsRule\n"
@@ -351,9 +349,9 @@ protected:
                             "wb = openpyxl.Workbook(); ws = wb.active\n"
                             "ws.append(['a', 1]); ws.append(['b', 2]); ws.append(['c', 3])\n") +
                  QString::fromLatin1(Python) + QStringLiteral("\nwb.save(sys.argv[1])\n"),
-             File});
-    ASSERT_TRUE(P.waitForFinished(30000));
-    ASSERT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+             {File}, 30000);
+    ASSERT_TRUE(P.Finished) << P.Err.toStdString();
+    ASSERT_EQ(P.ExitCode, 0) << P.Err.toStdString();
   }
   // Each cell of a sheet read before (Was, its cells by reference) is as it
   // was in the sheet read afterwards (Is).

@@ -14,7 +14,7 @@
 #include "vXLSExport.h"
 
 #include <QJsonArray>
-#include <QProcess>
+#include "../PythonRunner.h"
 #include <QRegularExpression>
 #include <sys/stat.h>
 
@@ -34,12 +34,11 @@ const TWay Ways[] = {{"row by row", false}, {"model", true}};
 
 // The parts of a package, as Python's zip reader lists them.
 QStringList PackageParts(const String& File) {
-  QProcess P;
-  P.start(QStringLiteral("/usr/bin/python3"),
-          {QStringLiteral("-c"), QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
-           File});
-  P.waitForFinished(180000);
-  return QString::fromUtf8(P.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+  return QString::fromUtf8(
+             RunPython(QStringLiteral("import sys, zipfile; print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))"),
+                       {File})
+                 .Out)
+      .split(u'\n', Qt::SkipEmptyParts);
 }
 
 // The used range a sheet part names.
