@@ -20,8 +20,6 @@
 
 namespace {
 
-const int BusyTimeoutMs = 5000;
-
 bool IsKnownProvider(const String& Provider) {
   return Provider.compare(QLatin1String("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0 ||
          Provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB."), Qt::CaseInsensitive);
@@ -284,7 +282,7 @@ void TADOConnection::DoConnect() {
   }
   try {
     sqlite3_extended_result_codes(Db, 1);
-    sqlite3_busy_timeout(Db, BusyTimeoutMs);
+    sqlite3_busy_timeout(Db, BusyTimeoutMs());
     RegisterAccessTextRules(Db);
     ExecSimple(Db, "PRAGMA foreign_keys=ON");
     // A file the engine opened for reading only (the user may not write it)
@@ -603,6 +601,11 @@ String WithUnread(const String& Msg, const String& Unread) {
   return Unread.isEmpty() ? Msg : Msg + u' ' + Unread;
 }
 }  // namespace
+
+int& TADOConnection::BusyTimeoutMs() {
+  static int Ms = 5000;
+  return Ms;
+}
 
 bool TADOConnection::TransactionLost() const { return InTransaction() && FDb && sqlite3_get_autocommit(FDb); }
 

@@ -191,6 +191,9 @@ public:
   // no caller to hear it: its error goes to the application's exception
   // handler (RunGuardedEvent).
   static constexpr int PostGroupMs = 100;
+  // How long a statement of a connection opened from now on waits for a lock
+  // another connection holds before it fails with "database is locked" (ms).
+  static int& BusyTimeoutMs();
   // A commit that fails, wherever it runs, gives every dataset that posted
   // into the group back what the file holds: a row posted anew is gone, a
   // deleted one is back, a changed one holds its stored values, so that

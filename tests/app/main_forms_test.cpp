@@ -14,6 +14,7 @@
 #include "../FullDisk.h"
 #include "../StoredRows.h"
 
+#include <QScopedValueRollback>
 #include <QDirIterator>
 #include <QListWidget>
 #include <QMap>
@@ -874,6 +875,8 @@ TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
 // fails though it can be written (another program holds a write transaction
 // on it) is not opened, as the error and the log say, and is left as it was.
 TEST_F(MainForms, AnOlderProjectDatabaseThatCannotBeWrittenOpensForReading) {
+  // Another program holds the file locked below: the wait for it is cut short.
+  const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
   Open();
   LoadAll();
   TranslateByHand();

@@ -15,6 +15,7 @@
 #include "../FullDisk.h"
 #include "../UserLocale.h"
 
+#include <QScopedValueRollback>
 #include <QHash>
 #include <xlsxwriter.h>
 
@@ -1097,6 +1098,8 @@ TEST_F(MainImportSources, ADictionaryThatCannotBeWrittenTakesNoImport) {
 // translate a form, what the run writes goes into it once the other program is
 // done, and the next start upgrades it.
 TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
+  // Another program holds the file locked below: the wait for it is cut short.
+  const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
   StartWindow();
   InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít", "2|Main|en|Person\nCompany", "2|Main|cs|Osoba\nFirma"}, 11);
   W->RefreshDictionary(true);
@@ -1152,6 +1155,8 @@ TEST_F(MainImportSources, AnOlderDictionaryWhoseUpgradeFailsIsUsedAsItIs) {
 // open, and the dictionary is neither connected nor changed. The next start
 // opens and upgrades it.
 TEST_F(MainImportSources, ADictionaryTheStartCouldNotOpenIsNotConnectedLater) {
+  // Another program holds the file locked below: the wait for it is cut short.
+  const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
   StartWindow();
   InsertTexts({"1|Main|en|Open", "1|Main|cs|Otevřít"}, 11);
   MakeDictionaryOlder();
