@@ -341,6 +341,15 @@ public:
   // Marks the rows (the open rows unless All) that must not be translated, and
   // reports the number of excepted rows the project then has.
   void ProcExceptions(bool All);
+  // The one comparison of an exception rule with a text: with Anywhere,
+  // RuleValue occurs in Text, letter case counting (an empty value nowhere);
+  // without, Text equals RuleValue ignoring letter case (SameText).
+  static bool ExceptionRuleMatches(const String& RuleValue, bool Anywhere, const String& Text);
+  // Whether the dictionary file holds a rule that marks what the rule
+  // FieldName = Value (not Anywhere) would mark: one of that column (named
+  // ignoring letter case), not Anywhere, whose value ExceptionRuleMatches
+  // takes for Value. Only reads. Raises when the dictionary is not open.
+  bool ExceptionRuleHeld(const String& FieldName, const String& Value) const;
   // Translates the rows (the open rows unless All) from the dictionary, and
   // reports the project's translated, all and open rows as they then are.
   // With the usage counter the uses are stored once the rows are translated
@@ -359,6 +368,22 @@ public:
   // alike) ignoring letter case; rows holding it in exactly its letter case are
   // preferred to the others.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
+  // The one rule of what a translation carries over from its original Text:
+  // Prefix, the leading blanks; Suffix, the trailing blanks and line breaks,
+  // then one final ":", "..." or "." with the blanks and line breaks before
+  // it; Core, what is left. Taken off step by step while Found (given the
+  // text as stripped so far) says false: FilterOrigText stops where the
+  // dictionary holds the text. Without Found everything is taken off, as the
+  // translation dialog shows an original.
+  static void SplitCarried(const String& Text, String& Prefix, String& Core, String& Suffix,
+                           const std::function<bool(const String&)>& Found = {});
+  // Translation with the carried Prefix and Suffix put back, each once: a
+  // translation that already begins with Prefix, or ends in Suffix (typed as
+  // the list shows the original, "Firmenname:"), does not get it again.
+  static String JoinCarried(const String& Prefix, const String& Translation, const String& Suffix);
+  // Text without Prefix and Suffix, when it begins with the one and ends in
+  // the other; otherwise Text as it is. JoinCarried gives Text back from it.
+  static String TakeOffCarried(const String& Prefix, const String& Text, const String& Suffix);
   // Narrows a dictionary query filtered to one text to the best row for the
   // current project row (eqPrjData).
   void FilterDetail(TQueryUDB* DataSet);
@@ -385,19 +410,13 @@ private:
   void FlushListLines(TTreeWalk& Walk);
   void AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* PropNode, const String* ListText);
 
-  // FilterOrigText's text and what was taken off it.
-  struct TOrigTextFilter {
-    String T;  // the text looked up
-    String Prefix;
-    String Suffix;
-  };
-  void SetTextFilter(TOrigTextFilter& F);
+  // qDicOrig narrowed to the text T (by its dictionary key).
+  void SetTextFilter(const String& T);
   // Narrows qDicOrig, filtered to Text ignoring letter case, to the rows
   // holding Text in exactly its letter case when it has such rows and others.
   void PreferExactCase(const String& Text);
-  void StripOuterChars(TOrigTextFilter& F);
-  // qDicOrig holds F.T, or AddToDic added it in this run.
-  bool OrigTextFound(const TOrigTextFilter& F) const;
+  // qDicOrig holds T, or AddToDic added it in this run.
+  bool OrigTextFound(const String& T) const;
   // eqPrjData limited to the open rows (Filtered) or only given their filter text.
   void SetOpenRowsFilter(bool Filtered);
   // Edits the current row of DataSet, sets its values and posts; false when

@@ -6,6 +6,9 @@
 #include "dm_schema.h"
 #include "vdbtool.h"
 
+#include <QHash>
+
+#include <exception>
 #include <vector>
 
 namespace {
@@ -103,12 +106,8 @@ void TDMData::ProcExceptions(bool All) {
     while (Walk.More()) {
       const int CurID = Walk.CurID();
       bool IsExc = StrToIntDef(eqPrjDataValueOriginal->AsString(), -9999) != -9999;
-      for (size_t I = 0; !IsExc && I < Rules.size(); ++I) {
-        const TRule& R = Rules[I];
-        const String Text = R.Column->AsString();
-        IsExc = R.Anywhere ? !R.Value.isEmpty() && Text.contains(R.Value, Qt::CaseSensitive)
-                           : SameText(Text, R.Value);
-      }
+      for (size_t I = 0; !IsExc && I < Rules.size(); ++I)
+        IsExc = ExceptionRuleMatches(Rules[I].Value, Rules[I].Anywhere, Rules[I].Column->AsString());
       if (eqPrjDataException->AsBoolean() != IsExc) EditRow(eqPrjData, [&] { eqPrjDataException->SetAsBoolean(IsExc); });
       Walk.Step(CurID);
     }
@@ -117,6 +116,25 @@ void TDMData::ProcExceptions(bool All) {
   eqPrjData->First();
   // The rows the list of excepted texts shows, also those excepted before.
   Host()->AddRes(QStringLiteral("Exception set, count of records: %1").arg(ListCounts().Excepted));
+}
+
+bool TDMData::ExceptionRuleMatches(const String& RuleValue, bool Anywhere, const String& Text) {
+  return Anywhere ? !RuleValue.isEmpty() && Text.contains(RuleValue, Qt::CaseSensitive) : SameText(Text, RuleValue);
+}
+
+bool TDMData::ExceptionRuleHeld(const String& FieldName, const String& Value) const {
+  // Read from the file: the rules as stored, whatever the Exceptions page shows.
+  TADOQuery Q(nullptr);
+  Q.SetConnection(ConDic);
+  Q.SQL()->SetText(QStringLiteral("SELECT FieldName, Value, Anywhere FROM Exceptions"));
+  Q.Open();
+  for (; !Q.Eof(); Q.Next()) {
+    TFields* F = Q.Fields();
+    // Column names are found ignoring letter case (TFields::FindField).
+    if (F->Fields(2)->AsBoolean() || F->Fields(0)->AsString().compare(FieldName, Qt::CaseInsensitive) != 0) continue;
+    if (ExceptionRuleMatches(F->Fields(1)->AsString(), false, Value)) return true;
+  }
+  return false;
 }
 
 void TDMData::PrepareTrans() {
@@ -134,47 +152,68 @@ void TDMData::PrepareTrans() {
   Load(qDicTrans, Host()->LangDest());
 }
 
-bool TDMData::OrigTextFound(const TOrigTextFilter& F) const {
-  return !qDicOrig->IsEmpty() || (!FAddedTexts.isEmpty() && FAddedTexts.contains(DictionaryTextKey(F.T).toCaseFolded()));
+bool TDMData::OrigTextFound(const String& T) const {
+  return !qDicOrig->IsEmpty() || (!FAddedTexts.isEmpty() && FAddedTexts.contains(DictionaryTextKey(T).toCaseFolded()));
 }
 
-void TDMData::SetTextFilter(TOrigTextFilter& F) {
+void TDMData::SetTextFilter(const String& T) {
   // By the text's key: a text whose lines break otherwise is the same text.
-  qDicOrig->SetFilter(FieldValueFilter(qDicOrigTextKey, DictionaryTextKey(F.T), false));
+  qDicOrig->SetFilter(FieldValueFilter(qDicOrigTextKey, DictionaryTextKey(T), false));
 }
 
-void TDMData::StripOuterChars(TOrigTextFilter& F) {
-  int Lead = 0;
-  while (Lead < F.T.size() && F.T[Lead] == QLatin1Char(' ')) ++Lead;
-  F.Prefix += F.T.left(Lead);
-  F.T.remove(0, Lead);
-  for (const QChar C : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r')}) {
-    while (F.T.endsWith(C)) {
-      F.Suffix.prepend(C);
-      F.T.chop(1);
+void TDMData::SplitCarried(const String& Text, String& Prefix, String& Core, String& Suffix,
+                           const std::function<bool(const String&)>& Found) {
+  String T = Text;
+  Prefix.clear();
+  Suffix.clear();
+  bool Hit = Found && Found(T);
+  // Leading blanks go to the end of the prefix; trailing blanks, then LF,
+  // then CR characters to the front of the suffix (so that a text ending in
+  // a blank before CR LF needs a second pass).
+  const auto StripOuter = [&] {
+    int Lead = 0;
+    while (Lead < T.size() && T[Lead] == QLatin1Char(' ')) ++Lead;
+    Prefix += T.left(Lead);
+    T.remove(0, Lead);
+    for (const QChar C : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r')}) {
+      while (T.endsWith(C)) {
+        Suffix.prepend(C);
+        T.chop(1);
+      }
+    }
+    Hit = Found && Found(T);
+  };
+  for (int Pass = 0; Pass < 2; ++Pass)
+    if (!Hit) StripOuter();
+  for (const char* Tail : {":", "...", "."}) {
+    const String End = QString::fromLatin1(Tail);
+    if (!Hit && T.endsWith(End)) {
+      Suffix.prepend(End);
+      T.chop(End.size());
+      StripOuter();
     }
   }
-  SetTextFilter(F);
+  Core = T;
+}
+
+String TDMData::JoinCarried(const String& Prefix, const String& Translation, const String& Suffix) {
+  String Result = Translation;
+  if (!Prefix.isEmpty() && !Result.startsWith(Prefix)) Result.prepend(Prefix);
+  if (!Suffix.isEmpty() && !Result.endsWith(Suffix)) Result.append(Suffix);
+  return Result;
+}
+
+String TDMData::TakeOffCarried(const String& Prefix, const String& Text, const String& Suffix) {
+  if (Text.size() < Prefix.size() + Suffix.size() || !Text.startsWith(Prefix) || !Text.endsWith(Suffix)) return Text;
+  return Text.mid(Prefix.size(), Text.size() - Prefix.size() - Suffix.size());
 }
 
 void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix) {
-  TOrigTextFilter F;
-  F.T = Text;
-  SetTextFilter(F);
-  for (int Pass = 0; Pass < 2; ++Pass)
-    if (!OrigTextFound(F)) StripOuterChars(F);
-  for (const char* Tail : {":", "...", "."}) {
-    const String End = QString::fromLatin1(Tail);
-    if (!OrigTextFound(F) && F.T.endsWith(End)) {
-      F.Suffix.prepend(End);
-      F.T.chop(End.size());
-      StripOuterChars(F);
-    }
-  }
-  PreferExactCase(F.T);
-  Prefix = F.Prefix;
-  Core = F.T;
-  Suffix = F.Suffix;
+  SplitCarried(Text, Prefix, Core, Suffix, [this](const String& T) {
+    SetTextFilter(T);
+    return OrigTextFound(T);
+  });
+  PreferExactCase(Core);
 }
 
 void TDMData::PreferExactCase(const String& Text) {
@@ -232,21 +271,51 @@ void TDMData::Translate(bool All) {
   Host()->Info(TransInfo);
   const String LangOrig = Host()->LangOrig();
   const String LangDest = Host()->LangDest();
-  // The TextIDs of the translations made, one per use. The uses are counted
-  // once the rows are translated, each in both languages, all or none; also
-  // those of the rows translated before a failure that ends the run.
-  std::vector<int> Used;
+  // The translations posted, each with the TextID it uses. A use is counted
+  // once its translation is stored, each in both languages, all or none:
+  // the project's posts are committed first, and only the translations the
+  // project file then holds count (a commit that fails, a full disk, stores
+  // none, and counts none). Also those of the rows translated before a
+  // failure that ends the run.
+  struct TUse {
+    int RowID;
+    int TextID;
+    String Translation;
+  };
+  std::vector<TUse> Used;
   const auto CountUses = [&] {
-    if (Used.empty()) return;
-    WriteDic(QStringLiteral("The translations are saved in the project, but their uses of the dictionary's texts are "
-                            "not counted in the dictionary %1.")
-                 .arg(DicFile()),
-             [&] {
-               const String Sql = QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (:TextID, :Lang)");
-               for (const int TextID : Used)
-                 for (const String& Lang : {LangOrig, LangDest}) ConDic->Execute(Sql, {Variant(TextID), Variant(Lang)});
-             });
+    std::exception_ptr CommitFailed;
+    try {
+      ConPrj->CommitPostGroup();
+    } catch (...) {
+      CommitFailed = std::current_exception();
+    }
+    std::vector<int> Stored;
+    if (!Used.empty() && ConPrj->Connected()) {
+      QHash<int, String> Held;
+      TADOQuery Q(nullptr);
+      Q.SetConnection(ConPrj);
+      Q.SQL()->SetText(QStringLiteral("SELECT ID, ValueTranslated FROM Data WHERE Translated <> 0"));
+      Q.Open();
+      for (; !Q.Eof(); Q.Next()) Held.insert(Q.Fields()->Fields(0)->AsInteger(), Q.Fields()->Fields(1)->AsString());
+      for (const TUse& U : Used) {
+        const auto It = Held.constFind(U.RowID);
+        if (It != Held.constEnd() && *It == U.Translation) Stored.push_back(U.TextID);
+      }
+    }
     Used.clear();
+    if (!Stored.empty())
+      WriteDic(QStringLiteral("The translations are saved in the project, but their uses of the dictionary's texts are "
+                              "not counted in the dictionary %1.")
+                   .arg(DicFile()),
+               [&] {
+                 const String Sql =
+                     QStringLiteral("INSERT INTO Texts_UsageCount (TextID, Lang) VALUES (:TextID, :Lang)");
+                 for (const int TextID : Stored)
+                   for (const String& Lang : {LangOrig, LangDest})
+                     ConDic->Execute(Sql, {Variant(TextID), Variant(Lang)});
+               });
+    if (CommitFailed) std::rethrow_exception(CommitFailed);
   };
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
@@ -276,7 +345,8 @@ void TDMData::Translate(bool All) {
           if (!qDicTrans->IsEmpty()) {
             FilterDetail(qDicTrans);
             // The translation breaks its lines as the form's text does.
-            New = Prefix + WithLineBreaksOf(qDicTransTextValue->AsString(), eqPrjDataValueOriginal->AsString()) + Suffix;
+            New = JoinCarried(Prefix, WithLineBreaksOf(qDicTransTextValue->AsString(), eqPrjDataValueOriginal->AsString()),
+                              Suffix);
             Have = true;
           }
         }
@@ -288,11 +358,14 @@ void TDMData::Translate(bool All) {
             eqPrjDataTranslated->SetAsBoolean(true);
             eqPrjDataLengthRatioProc->SetAsInteger(GetLenRatio(eqPrjDataValueOriginal->AsString(), New));
           });
-          if (Posted && Usage) Used.push_back(TextID);
+          if (Posted && Usage) Used.push_back({CurID, TextID, New});
         }
       }
       Walk.Step(CurID);
     }
+    // The translations are stored before their uses are counted, and before
+    // the counts below read the file.
+    CountUses();
     Host()->Info(QStringLiteral("Done."));
     eqPrjData->First();
     // What the lists then show: also the rows translated before or by hand,
@@ -308,7 +381,6 @@ void TDMData::Translate(bool All) {
   }
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
-  CountUses();
 }
 
 bool TDMData::AddToDic() {
@@ -337,9 +409,7 @@ bool TDMData::AddToDic() {
           const String Text = eqPrjDataValueOriginal->AsString();
           String Prefix, Core, Suffix;
           FilterOrigText(Text, Prefix, Core, Suffix);
-          TOrigTextFilter F;
-          F.T = Core;
-          if (!OrigTextFound(F)) {
+          if (!OrigTextFound(Core)) {
             String FormName;
             if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
               FormName = eqPrjFormsFormName->AsString();

@@ -783,7 +783,9 @@ TMain::TFormRead TMain::ReadTextForm(const String& Path, String& Name, String& W
   };
   Why.clear();
   if (Read()) return TFormRead::Text;
-  if (!CanConvert && DlgYesNo(QStringLiteral("Convert DFM files to text format?")) != mrYes)
+  if (!CanConvert &&
+      DlgYesNo(QStringLiteral("The DFM file %1 is not a text file.<BR>Convert DFM files to text format?")
+                   .arg(HTMLLabelEscape(Path))) != mrYes)
     return TFormRead::NotConverted;
   CanConvert = true;
   if (RunFormConverter(Path, Why, 30000, ConverterProgram) && Read()) return TFormRead::Text;
@@ -1120,20 +1122,28 @@ void TMain::btAddToExceptionsClick(TObject*) {
   if (!CheckProjectWritable()) return;
   TField* Field = grTranslation->SelectedField();
   if (!Field) return;
-  // The rules are kept in the dictionary.
-  if (!DMData->CheckDicWritable(QStringLiteral("no exception rule can be added to it."))) return;
-  TQueryUDB* Exc = DMData->eqExc;
-  if (!DMData->WriteDic(QStringLiteral("The exception rule was not added to the dictionary %1.").arg(DMData->DicFile()),
-                        [&] {
-                          Exc->Append();
-                          DMData->eqExcFieldName->SetAsString(Field->FieldName());
-                          DMData->eqExcValue->SetAsString(Field->AsString());
-                          DMData->eqExcAnywhere->SetAsBoolean(false);
-                          Exc->Post();
-                        }))
-    return;
-  Exc->RequeryEx(true);
-  AddRes(QStringLiteral("Exception rule added: %1 = %2").arg(Field->FieldName(), Field->AsString()));
+  const String FieldName = Field->FieldName();
+  const String Value = Field->AsString();
+  if (DMData->ExceptionRuleHeld(FieldName, Value)) {
+    // Not added again (also when this is the retry of a marking that failed):
+    // the texts it matches are marked below.
+    AddRes(QStringLiteral("Exception rule already in the dictionary: %1 = %2").arg(FieldName, Value));
+  } else {
+    // The rules are kept in the dictionary.
+    if (!DMData->CheckDicWritable(QStringLiteral("no exception rule can be added to it."))) return;
+    TQueryUDB* Exc = DMData->eqExc;
+    if (!DMData->WriteDic(
+            QStringLiteral("The exception rule was not added to the dictionary %1.").arg(DMData->DicFile()), [&] {
+              Exc->Append();
+              DMData->eqExcFieldName->SetAsString(FieldName);
+              DMData->eqExcValue->SetAsString(Value);
+              DMData->eqExcAnywhere->SetAsBoolean(false);
+              Exc->Post();
+            }))
+      return;
+    Exc->RequeryEx(true);
+    AddRes(QStringLiteral("Exception rule added: %1 = %2").arg(FieldName, Value));
+  }
   // The texts the rule matches leave the texts to translate at once.
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;

@@ -74,8 +74,13 @@ void TTranslation::LoadRecord() {
     eqData->SetSQLWhere(QStringLiteral("1=0"));
   eqData->RequeryEx(true);
 
+  // The original is shown one way whatever the dictionary holds of it (the
+  // whole text or only its core): without the parts a translation carries
+  // over, which saving puts back. The look-up takes off only what it must
+  // to find the text, as translating the project does.
   String Core;
-  DMData->FilterOrigText(eqDataValueOriginal->AsString(), sp1, Core, sp2);
+  DMData->FilterOrigText(eqDataValueOriginal->AsString(), FLookPrefix, Core, FLookSuffix);
+  TDMData::SplitCarried(eqDataValueOriginal->AsString(), sp1, Core, sp2);
   mOrig->SetText(Core);
   String Trans = eqDataValueTranslated->AsString();
   TransExist = false;
@@ -87,7 +92,6 @@ void TTranslation::LoadRecord() {
   // is shown with the form's line breaks, as translating the form writes it.
   TQueryUDB* OrigRows = DMData->qDicOrig;
   TQueryUDB* Cands = DMData->qDicTrans;
-  const String Orig = eqDataValueOriginal->AsString();
   DMData->FilterDetail(OrigRows, eqDataFormID->AsInteger(), eqDataComponentName->AsString(),
                        eqDataPropertyName->AsString());
   Cands->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("TextID")).arg(OrigRows->IsEmpty() ? 0 : DMData->qDicOrigTextID->AsInteger()));
@@ -95,23 +99,20 @@ void TTranslation::LoadRecord() {
   if (!Cands->IsEmpty()) {
     if (!Trans.isEmpty()) {
       for (; !Cands->Eof(); Cands->Next()) {
-        const String Value = DMData->qDicTransTextValue->AsString();
-        if (SameText(DictionaryTextKey(sp1 + Value + sp2), DictionaryTextKey(Trans))) {
+        if (SameText(DictionaryTextKey(CandidateTranslation()), DictionaryTextKey(Trans))) {
           TransExist = true;
-          Trans = WithLineBreaksOf(Value, Orig);
+          Trans = CandidateTranslation();
           break;
         }
       }
       if (!TransExist) Cands->First();
     } else {
-      Trans = WithLineBreaksOf(DMData->qDicTransTextValue->AsString(), Orig);
+      Trans = CandidateTranslation();
     }
   }
-  // A stored translation that is no candidate: the box holds the part between
-  // the prefix and suffix the original has, which saving puts back.
-  if (!TransExist && !Trans.isEmpty() && Trans.size() >= sp1.size() + sp2.size() && Trans.startsWith(sp1) &&
-      Trans.endsWith(sp2))
-    Trans = Trans.mid(sp1.size(), Trans.size() - sp1.size() - sp2.size());
+  // The box holds the part between the prefix and suffix the original
+  // carries, which saving puts back.
+  Trans = TDMData::TakeOffCarried(sp1, Trans, sp2);
 
   FFitDic.Fit();
   mTrans->SetText(Trans);
@@ -129,7 +130,7 @@ bool TTranslation::SaveTranslation() {
     return false;
   }
   if (!eqData->Active() || eqData->IsEmpty()) return false;
-  const String Value = sp1 + mTrans->Text() + sp2;
+  const String Value = SavedTranslation();
   eqData->Edit();
   eqDataValueTranslated->SetAsString(Value);
   eqDataTranslated->SetAsBoolean(true);
@@ -152,7 +153,9 @@ bool TTranslation::SaveToDictionary() {
       !DMData->CheckDicWritable(QStringLiteral("the translation is not saved. Save stores it in the project alone.")))
     return false;
   if (!SaveTranslation()) return false;
-  const String Text = mTrans->Text();
+  // The dictionary's translation goes with its original as the look-up found
+  // it: without the parts the look-up took off, with those it kept.
+  const String Text = TDMData::TakeOffCarried(FLookPrefix, SavedTranslation(), FLookSuffix);
   const bool Written = DMData->WriteDic(
       QStringLiteral("The translation is saved in the project, but not in the dictionary %1.").arg(DMData->DicFile()),
       [&] {
@@ -223,8 +226,16 @@ void TTranslation::btUseOrigClick(TObject* Sender) { ReplaceTranslation(mOrig->T
 
 void TTranslation::btUseSelectedClick(TObject* Sender) {
   if (DMData->qDicTrans->Active() && !DMData->qDicTrans->IsEmpty())
-    ReplaceTranslation(DMData->qDicTransTextValue->AsString());
+    ReplaceTranslation(TDMData::TakeOffCarried(sp1, CandidateTranslation(), sp2));
 }
+
+String TTranslation::CandidateTranslation() const {
+  return TDMData::JoinCarried(FLookPrefix,
+                              WithLineBreaksOf(DMData->qDicTransTextValue->AsString(), eqDataValueOriginal->AsString()),
+                              FLookSuffix);
+}
+
+String TTranslation::SavedTranslation() const { return TDMData::JoinCarried(sp1, mTrans->Text(), sp2); }
 
 void TTranslation::actPasteExecute(TObject* Sender) { ReplaceTranslation(Clipboard()->AsText()); }
 

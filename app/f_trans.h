@@ -83,7 +83,9 @@ public:
   TAction* actOnlineTrans = nullptr;
   TAction* actPaste = nullptr;
 
-  // What LoadRecord took off the original text around the part looked up.
+  // What a translation of the row carries over from its original
+  // (TDMData::SplitCarried): the original box shows the text without them,
+  // the translation box holds the part between them.
   String sp1;  // prefix
   String sp2;  // suffix
   // The row's stored translation is one of the candidates (the current one).
@@ -132,6 +134,15 @@ private:
 
   // The translation box's text as LoadRecord put it there or as last saved.
   String FLoadedTrans;
+  // What the dictionary look-up took off the original to find it: the
+  // candidates translate the original without these parts.
+  String FLookPrefix, FLookSuffix;
+  // The current candidate as translating the project writes it: its look-up
+  // parts put back, the form's line breaks.
+  String CandidateTranslation() const;
+  // The project row's translation of the box's text: the carried parts put
+  // back, each once (TDMData::JoinCarried).
+  String SavedTranslation() const;
 
   // The first fitting of the candidates' columns.
   TvDBGridColumnFit FFitDic;

@@ -218,6 +218,10 @@ private:
   void TakeRow(const QString& Prop, QString& Text);
   // Names the translated rows that no text took (writer mode, once per call).
   void NameLeftOverRows();
+  // " = <text> -> <translation>" of the current row, whose translation no
+  // text of the written file takes (a row of another property met, or a row
+  // left over); empty for a row without translation or marked as ignored.
+  String LostTranslation() const;
   // One line to the message log, counted by Counter.
   void Report(const String& Msg, int* Counter) const {
     if (FCtx.AddRes) FCtx.AddRes(Msg);
@@ -318,9 +322,10 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
     const String RowProp = Rows->PropertyName();
     const String RowComp = Rows->ComponentName();
     if (RowComp != FComponent)
-      Msg = QStringLiteral("%1 - Property mismatch: %2.%3 <> %4.%5").arg(FFormName, FComponent, Prop, RowComp, RowProp);
+      Msg = QStringLiteral("%1 - Property mismatch: %2.%3 <> %4.%5").arg(FFormName, FComponent, Prop, RowComp, RowProp) +
+            LostTranslation();
     else if (RowProp != Prop)
-      Msg = QStringLiteral("%1 - Property mismatch: %2 <> %3").arg(FFormName, Prop, RowProp);
+      Msg = QStringLiteral("%1 - Property mismatch: %2 <> %3").arg(FFormName, Prop, RowProp) + LostTranslation();
     else if (const String Original = Rows->ValueOriginal(); !SameDictionaryText(Original, Text))
       // The file's text changed since the row was loaded: the row's translation is not its.
       Msg = QStringLiteral("%1 - Text mismatch: %2.%3 = %4 <> %5")
@@ -336,17 +341,24 @@ void TDFMProcessor::TakeRow(const QString& Prop, QString& Text) {
   if (!Msg.isEmpty()) Report(Msg, FCtx.MismatchNum);
 }
 
+String TDFMProcessor::LostTranslation() const {
+  TDFMRowCursor* Rows = FCtx.Rows;
+  const String Translated = Rows->ValueTranslated();
+  if (Translated.isEmpty() || Rows->Ignore()) return String();
+  return QStringLiteral(" = %1 -> %2")
+      .arg(QuoteString(Rows->ValueOriginal(), TLiteralForm::Raw), QuoteString(Translated, TLiteralForm::Raw));
+}
+
 void TDFMProcessor::NameLeftOverRows() {
   TDFMRowCursor* Rows = FCtx.Rows;
   if (!Rows || FReplay) return;
   // Every text took a row, but rows are left: the file holds fewer texts than
   // were loaded. Their translations go into no text of the written file.
   for (; !Rows->Eof(); Rows->Next()) {
-    const String Translated = Rows->ValueTranslated();
-    if (Translated.isEmpty() || Rows->Ignore()) continue;
-    Report(QStringLiteral("%1 - Translation left over: %2.%3 = %4 -> %5")
-               .arg(FFormName, Rows->ComponentName(), Rows->PropertyName(),
-                    QuoteString(Rows->ValueOriginal(), TLiteralForm::Raw), QuoteString(Translated, TLiteralForm::Raw)),
+    const String Lost = LostTranslation();
+    if (Lost.isEmpty()) continue;
+    Report(QStringLiteral("%1 - Translation left over: %2.%3").arg(FFormName, Rows->ComponentName(), Rows->PropertyName()) +
+               Lost,
            FCtx.LeftOverNum);
   }
 }

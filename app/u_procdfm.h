@@ -49,9 +49,13 @@ struct TDFMContext {
   // The rows of the form (writer mode). Without rows the source texts are written.
   TDFMRowCursor* Rows = nullptr;
   // Receives one message-log line per mismatch (writer mode): a row of another
-  // component or property ("Property mismatch"), or of the property but loaded
-  // from another text than the file holds ("Text mismatch", naming both texts
-  // as literals). The file's own text is written in both cases.
+  // component or property ("Property mismatch"; when the row holds a
+  // translation, not marked as ignored, it is named with its text and that
+  // translation, which the written file then holds nowhere: a component
+  // removed from the middle of a form shifts the rows after its own), or of
+  // the property but loaded from another text than the file holds ("Text
+  // mismatch", naming both texts as literals). The file's own text is written
+  // in all cases.
   // Then one line per translated row left over ("Translation left over",
   // naming its component, property, text and translation): the file holds
   // fewer texts than the form has rows, so the last rows meet no text and

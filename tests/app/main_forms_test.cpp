@@ -389,7 +389,8 @@ TEST_F(MainForms, EachFormsTranslationsStayWithItsFileWhateverTheUnitListDoes) {
     CheckMarks();
     CheckSave(C.Listed, E, "saved after reopening");
     if (C.Renamed[0]) {
-      EXPECT_TRUE(Logged(Path("p/sub2/UMain.dfm") + ": MainWindow - Property mismatch: MainWindow.Caption <> MainForm.Caption"))
+      EXPECT_TRUE(Logged(Path("p/sub2/UMain.dfm") + ": MainWindow - Property mismatch: MainWindow.Caption <> "
+                                                    "MainForm.Caption = 'Second window' -> 'cs:Second window'"))
           << Log().join('\n').toStdString();
     }
 
@@ -1222,14 +1223,15 @@ TEST_F(MainForms, EveryStoredTranslationIsSavedOrNamed) {
       {"the last text removed, its row ignored", WithEdits(Form, {{"    Caption = 'Note'\r\n", ""}}),
        WithEdits(Translated, {{"    Caption = 'Notiz'\r\n", ""}}), {}, {},
        "UPDATE Data SET Ignore = true WHERE ComponentName = 'lblNote'"},
-      // The texts after the gap meet the rows before theirs: mismatches, and
-      // the last rows are left over.
+      // The texts after the gap meet the rows before theirs: mismatches that
+      // name the removed component's translations, and the last rows are left
+      // over.
       {"a component removed between two kept ones",
        WithEdits(Form, {{"  object btServer: TButton\r\n    Caption = 'Server'\r\n    Hint = 'Choose a server'\r\n  end\r\n", ""}}),
        WithEdits(Form, {{"  object btServer: TButton\r\n    Caption = 'Server'\r\n    Hint = 'Choose a server'\r\n  end\r\n", ""},
                      {"'Welcome'", "'Willkommen'"}}),
-       {"UForm - Property mismatch: lbKind.Items.Strings <> btServer.Caption",
-        "UForm - Property mismatch: lblNote.Caption <> btServer.Hint"},
+       {"UForm - Property mismatch: lbKind.Items.Strings <> btServer.Caption = 'Server' -> 'Dienst'",
+        "UForm - Property mismatch: lblNote.Caption <> btServer.Hint = 'Choose a server' -> 'Dienst waehlen'"},
        {"UForm - Translation left over: lbKind.Items.Strings = 'Local'#13#10'Remote'#13#10 -> 'Lokal'#13#10'Entfernt'#13#10",
         NoteLeftOver}},
       {"every text removed",
@@ -1255,7 +1257,7 @@ TEST_F(MainForms, EveryStoredTranslationIsSavedOrNamed) {
        {"UForm - Property mismatch: Hint <> (no more rows)"}, {}},
       {"the form renamed in its file", WithEdits(Form, {{"object UForm: TUForm", "object UWindow: TUWindow"}}),
        WithEdits(Translated, {{"object UForm: TUForm", "object UWindow: TUWindow"}, {"'Willkommen'", "'Welcome'"}}),
-       {"UForm - Property mismatch: UWindow.Caption <> UForm.Caption"}, {}},
+       {"UForm - Property mismatch: UWindow.Caption <> UForm.Caption = 'Welcome' -> 'Willkommen'"}, {}},
   };
   const String Source = Path("q/U.dfm");
   for (const TCase& C : Cases) {
@@ -1459,7 +1461,7 @@ TEST_F(MainFixture, AFormSavedAsBinaryAfterTheOpeningIsSavedAsTheOpeningReadsIt)
     } catch (const Exception& E) {
       Error = E.Message();
     }
-    EXPECT_EQ(Question, C.Answer ? "Convert DFM files to text format?" : "");
+    EXPECT_EQ(Question, C.Answer ? "The DFM file " + Source + " is not a text file.<BR>Convert DFM files to text format?" : "");
     EXPECT_EQ(Read("p/DFM_cs/U.dfm"), C.Saved);
     EXPECT_EQ(QFile::exists(Path("p/DFM_en/U.dfm")), !C.Saved.isEmpty());
     const QStringList Info = Items(W->mSaveInfo->Lines());
@@ -1565,7 +1567,7 @@ TEST_F(MainFixture, AFormSavedAsBinaryAfterTheOpeningIsLoadedAsTheOpeningReadsIt
     } catch (const Exception& E) {
       Error = E.Message();
     }
-    EXPECT_EQ(Question, C.Answer ? "Convert DFM files to text format?" : "");
+    EXPECT_EQ(Question, C.Answer ? "The DFM file " + Source + " is not a text file.<BR>Convert DFM files to text format?" : "");
     if (C.Error) {
       EXPECT_TRUE(Error.startsWith(Source + C.Error)) << Error.toStdString();
     } else {

@@ -653,6 +653,53 @@ TEST_F(MainTranslate, ASecondOperationDoesNotStartWhileOneRuns) {
   EXPECT_FALSE(W->Busy());
 }
 
+// "Add selection to Exceptions" adds a rule the dictionary does not hold yet,
+// once: used again, also as the retry of a marking that failed, it says the
+// rule is there and marks the texts it matches.
+TEST_F(MainTranslate, AnExceptionRuleIsAddedOnceAndTheMarkingRetried) {
+  LoadAll();
+  const auto Rules = [] {
+    return QueryRows(DMData->ConDic, "SELECT FieldName, Value FROM Exceptions WHERE Value = 'TButton'");
+  };
+  const auto AddSelection = [this] {
+    W->tcList->SetTabIndex(4);
+    W->tcListChange(W->tcList);
+    ASSERT_TRUE(LocateFieldValue(DMData->qListComponentName, Variant(String("btOK")), false));
+    W->grTranslation->SetSelectedField(DMData->qListComponentType);
+    W->btAddToExceptionsClick(W->btAddToExceptions);
+  };
+  const auto DataGone = [this](bool Gone) {
+    DMData->ConPrj->Execute(Gone ? "ALTER TABLE Data RENAME TO DataGone" : "ALTER TABLE DataGone RENAME TO Data");
+  };
+  const String Added = "Exception rule added: ComponentType = TButton";
+  const String Held = "Exception rule already in the dictionary: ComponentType = TButton";
+  // The marking fails: the rule is stored, no TButton text is marked.
+  const auto AddSelectionMarkingFails = [&] {
+    W->tcList->SetTabIndex(4);
+    W->tcListChange(W->tcList);
+    ASSERT_TRUE(LocateFieldValue(DMData->qListComponentName, Variant(String("btOK")), false));
+    W->grTranslation->SetSelectedField(DMData->qListComponentType);
+    DataGone(true);
+    EXPECT_THROW(W->btAddToExceptionsClick(W->btAddToExceptions), Exception);
+    DataGone(false);
+  };
+  AddSelectionMarkingFails();
+  EXPECT_EQ(Rules(), QStringList{"ComponentType|TButton"});
+  EXPECT_TRUE(Logged(Added));
+  EXPECT_GT(Count("SELECT COUNT(*) FROM Data WHERE ComponentType='TButton' AND Exception=false"), 1);
+
+  for (int Again = 0; Again < 2; ++Again) {
+    SCOPED_TRACE(Again);
+    W->mRes->Lines()->Clear();
+    AddSelection();
+    EXPECT_EQ(Rules(), QStringList{"ComponentType|TButton"});
+    EXPECT_TRUE(Logged(Held)) << Log().join('\n').toStdString();
+    EXPECT_FALSE(Logged(Added));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Data WHERE ComponentType='TButton' AND Exception=false"), 0);
+    EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+  }
+}
+
 // A command that writes its steps to the status line and fails part-way ends
 // with the status line saying it failed, not with the step it stopped at; run
 // again once the cause is gone, it ends with "Done.".

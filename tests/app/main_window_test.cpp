@@ -439,7 +439,8 @@ TEST_F(MainFixture, BinaryFormsAreConvertedAfterOneQuestion) {
   AnswerReading(Question, mrYes);
   W->OpenProject(Path("p/P.dpr"));
   EXPECT_EQ(DialogRunner().Log().size(), 1u);
-  EXPECT_EQ(Question, "Convert DFM files to text format?");
+  // The question names the file it is asked for; Yes converts the others too.
+  EXPECT_EQ(Question, "The DFM file " + Path("p/A.dfm") + " is not a text file.<BR>Convert DFM files to text format?");
   EXPECT_EQ(Items(W->lbDFMFiles->Items()), (QStringList{"FormA", "FormB", "FormC"}));
   EXPECT_TRUE(Read("p/A.dfm").startsWith("object FormA: TFormA\r\n"));
   EXPECT_TRUE(W->CanConvert);

@@ -72,6 +72,62 @@ TEST_F(TransDialogTest, AStoredTranslationFoundAmongTheCandidatesIsReplacedNotDu
   EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral(" Název:"));
 }
 
+// The original "Name:" is shown as "Name" whether the dictionary holds
+// nothing of it, its core, or the whole text ("Add to dictionary" stores it
+// so), from the texts to translate and from the translated texts alike; the
+// colon is carried over once, also when the translator types it as the list
+// shows the original. The dictionary's translation goes with its original as
+// the dictionary holds it, so that translating the project writes the same.
+TEST_F(TransDialogTest, TheCarriedColonIsShownOneWayAndSavedOnce) {
+  const String ToTranslate = QStringLiteral("Translated=false AND [Exception]=false AND Ignore=false");
+  const String Translated = QStringLiteral("Translated=true");
+  const auto OpenWhere = [&](const String& Cond, int ID) {
+    DM->qList->SetSQLWhere(Cond);
+    DM->qList->RequeryEx(false);
+    ASSERT_TRUE(DM->qList->Locate(QStringLiteral("ID"), Variant(ID), {}));
+  };
+  const struct {
+    const char* Name;
+    const char* DicOrig;  // the dictionary's original (nullptr: none)
+    const char* Typed;
+    QStringList DicTrans;  // the dictionary's translations afterwards
+  } Cases[] = {
+      {"not in the dictionary, typed without the colon", nullptr, "Firmenname", {"1:Firmenname"}},
+      {"not in the dictionary, typed with it", nullptr, "Firmenname:", {"1:Firmenname"}},
+      {"its core in the dictionary, typed with the colon", "Name", "Firmenname:", {"1:Firmenname"}},
+      {"the whole text in the dictionary, typed without", "Name:", "Firmenname", {"1:Firmenname:"}},
+      {"the whole text in the dictionary, typed with", "Name:", "Firmenname:", {"1:Firmenname:"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts"));
+    Exec(DM->ConPrj, QStringLiteral("DELETE FROM Data"));
+    if (C.DicOrig) AddDicText(1, QStringLiteral("en"), QString::fromUtf8(C.DicOrig));
+    const int ID = AddRow(QStringLiteral("Name:"));
+    OpenWhere(ToTranslate, ID);
+    ShowTranslation([&] {
+      EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Name"));
+      Translation->mTrans->SetText(QString::fromUtf8(C.Typed));
+      Translation->actSaveAllExecute(nullptr);
+    });
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+    EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.DicTrans);
+    OpenWhere(Translated, ID);
+    ShowTranslation([&] {
+      EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Name"));
+      EXPECT_TRUE(Translation->TransExist);
+      EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Firmenname"));
+      Translation->actSaveAllExecute(nullptr);
+    });
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+    EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.DicTrans);
+    // Translating the project from the dictionary writes the same.
+    const int Other = AddRow(QStringLiteral("Name:"), QString(), QStringLiteral("Label1"));
+    DM->Translate(false);
+    EXPECT_EQ(RowValue(Other, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+  }
+}
+
 TEST_F(TransDialogTest, ANewTextAddsTheStrippedOriginalAndTheTranslationUnderTheRowsForm) {
   const int ID = AddRow(QStringLiteral("Hello world:"));
   OpenList(ID);

@@ -4,6 +4,7 @@
 
 #include "Graphics.h"
 #include "SysExcept.h"
+#include "../FullDisk.h"
 
 namespace {
 
@@ -164,6 +165,9 @@ TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
       {"save", "Save", "Uložit", "Uložit"},                // the provider's comparison ignores case
       {"Save*", "Save*", "Uložit*", "Uložit*"},            // a star is a letter of the text
       {"Sav*", nullptr, nullptr, nullptr},                 // ... not the end of a prefix
+      // A translation that holds the carried parts already gets them once.
+      {"Company:", "Company", "Firmenname:", "Firmenname:"},
+      {"  Indent...", "Indent", "  Einzug", "  Einzug..."},
   };
   int TextID = 0;
   std::vector<int> IDs;
@@ -186,7 +190,7 @@ TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
     }
   }
   EXPECT_EQ(Host.ResLines.last(),
-            QStringLiteral("Translated records count (translated / all): 10 / 14;  records to translate: 4"));
+            QStringLiteral("Translated records count (translated / all): 12 / 16;  records to translate: 4"));
   ExpectLoopLeftClean();
 
   String Prefix, Core, Suffix;
@@ -198,6 +202,57 @@ TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
   EXPECT_EQ(DM->qDicOrig->RecordCount(), 1);
   DM->FilterOrigText(QStringLiteral("'Quoted' text:"), Prefix, Core, Suffix);
   EXPECT_EQ(Core, QStringLiteral("'Quoted' text"));
+}
+
+// What a translation carries over from its original, decided without the
+// dictionary (as the translation dialog shows an original), and put back once.
+TEST(CarriedParts, SplitWithoutTheDictionaryAndJoinedOnce) {
+  const struct {
+    const char* Text;
+    const char* Prefix;
+    const char* Core;
+    const char* Suffix;
+  } Splits[] = {
+      {"Name:", "", "Name", ":"},
+      {" Name:", " ", "Name", ":"},
+      {"  Open...", "  ", "Open", "..."},
+      {"Line \r\n", "", "Line", " \r\n"},
+      {"End. ", "", "End", ". "},
+      {"Wait\u2026", "", "Wait\u2026", ""},
+      {"Plain", "", "Plain", ""},
+      {"", "", "", ""},
+      {"   ", "   ", "", ""},
+  };
+  for (const auto& C : Splits) {
+    String Prefix, Core, Suffix;
+    TDMData::SplitCarried(QString::fromUtf8(C.Text), Prefix, Core, Suffix);
+    EXPECT_EQ(Prefix, QString::fromUtf8(C.Prefix)) << C.Text;
+    EXPECT_EQ(Core, QString::fromUtf8(C.Core)) << C.Text;
+    EXPECT_EQ(Suffix, QString::fromUtf8(C.Suffix)) << C.Text;
+  }
+  const struct {
+    const char* Prefix;
+    const char* Translation;
+    const char* Suffix;
+    const char* Joined;
+  } Joins[] = {
+      {"", "Firmenname", ":", "Firmenname:"},
+      {"", "Firmenname:", ":", "Firmenname:"},  // typed as the list shows the original
+      {" ", " Jméno", ":", " Jméno:"},
+      {"  ", " Jméno", ":", "   Jméno:"},      // one blank of two is not the prefix
+      {"", "Uložit.", "...", "Uložit...."},     // only the whole suffix counts as carried
+      {"", "", ":", ":"},
+      {"", "Text", "", "Text"},
+  };
+  for (const auto& C : Joins)
+    EXPECT_EQ(TDMData::JoinCarried(QString::fromUtf8(C.Prefix), QString::fromUtf8(C.Translation),
+                                   QString::fromUtf8(C.Suffix)),
+              QString::fromUtf8(C.Joined))
+        << C.Translation;
+  EXPECT_EQ(TDMData::TakeOffCarried(QStringLiteral(" "), QStringLiteral(" Jméno:"), QStringLiteral(":")),
+            QStringLiteral("Jméno"));
+  EXPECT_EQ(TDMData::TakeOffCarried(QStringLiteral(" "), QStringLiteral("Jméno"), QStringLiteral(":")),
+            QStringLiteral("Jméno"));
 }
 
 TEST_F(TransTest, PreferenceAmongSeveralDictionaryRows) {
@@ -369,6 +424,69 @@ TEST_F(TransTest, RetranslateLeavesEqualRowsAlone) {
   EXPECT_EQ(Count(DM->ConDic, QStringLiteral("Texts_UsageCount")), 6);                 // only for Close
   EXPECT_EQ(Host.ResLines.last(),
             QStringLiteral("Translated records count (translated / all): 2 / 2;  records to translate: 0"));
+}
+
+// A use of a dictionary text is counted when its translation is stored in the
+// project file: a commit that fails on a full disk stores no translation and
+// counts no use; the same translation run again once there is space stores
+// the translations and counts each use once.
+TEST_F(TransTest, UsesAreCountedOnlyForTranslationsTheProjectStores) {
+  Host.Usage = true;
+  AddPair(7, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  AddPair(8, QStringLiteral("Close"), QStringLiteral("Zavřít"));
+  const int Open = AddRow(QStringLiteral("Open"));
+  const int Close = AddRow(QStringLiteral("Close"));
+  const auto Uses = [&] { return Count(DM->ConDic, QStringLiteral("Texts_UsageCount")); };
+  {
+    TFullDisk Full(PrjPath);
+    EXPECT_THROW(DM->Translate(false), EDatabaseError);
+  }
+  ExpectLoopLeftClean();
+  EXPECT_TRUE(RowValue(Open, "ValueTranslated").IsNull());
+  EXPECT_FALSE(RowValue(Close, "Translated").AsBoolean());
+  EXPECT_EQ(Uses(), 0);
+
+  DM->Translate(false);
+  EXPECT_EQ(RowValue(Open, "ValueTranslated").AsString(), QStringLiteral("Otevřít"));
+  EXPECT_EQ(RowValue(Close, "ValueTranslated").AsString(), QStringLiteral("Zavřít"));
+  EXPECT_EQ(Uses(), 4);
+  EXPECT_EQ(Value(DM->ConDic, QStringLiteral("SELECT COUNT(*) FROM Texts_UsageCount WHERE TextID = 8 AND Lang = ?"),
+                  {Variant(QStringLiteral("en"))})
+                .AsInteger(),
+            1);
+  // Nothing left to translate: nothing more is counted.
+  DM->Translate(false);
+  EXPECT_EQ(Uses(), 4);
+}
+
+// "Add selection to Exceptions" asks whether the dictionary holds the rule
+// already: one that marks what the new rule would mark.
+TEST_F(TransTest, AnExceptionRuleIsHeldWhenOneMarksTheSameTexts) {
+  AddRule(QStringLiteral("ComponentType"), QStringLiteral("TButton"), false);
+  AddRule(QStringLiteral("PropertyName"), QStringLiteral("Font"), true);
+  AddRule(QStringLiteral("ValueOriginal"), QStringLiteral("änderung"), false);
+  const struct {
+    const char* Field;
+    const char* Value;
+    bool Held;
+  } Cases[] = {
+      {"ComponentType", "TButton", true},
+      {"componenttype", "tbutton", true},  // the column and the value ignoring letter case
+      {"ComponentType", "TButton2", false},
+      {"ComponentType", "TButto", false},
+      {"ValueOriginal", "TButton", false},  // another column
+      {"PropertyName", "Font", false},      // a rule marking the value anywhere is another rule
+      {"ValueOriginal", "änderung", true},
+      {"ValueOriginal", "Änderung", false},  // marking compares the letters a..z ignoring case, no others
+      {"ValueOriginal", "", false},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(DM->ExceptionRuleHeld(QString::fromUtf8(C.Field), QString::fromUtf8(C.Value)), C.Held)
+        << C.Field << " = " << C.Value;
+  // What it decides is what marking does.
+  EXPECT_TRUE(TDMData::ExceptionRuleMatches(QStringLiteral("ok"), false, QStringLiteral("OK")));
+  EXPECT_FALSE(TDMData::ExceptionRuleMatches(QStringLiteral("ok"), true, QStringLiteral("OK")));
+  EXPECT_FALSE(TDMData::ExceptionRuleMatches(QString(), true, QStringLiteral("OK")));
 }
 
 TEST_F(TransTest, NoLanguageChosenTranslatesNothing) {
