@@ -238,7 +238,11 @@ BENCHMARK(BM_FilterEquality)->Arg(20000)->Arg(200000)->Iterations(100000);
 
 // A rollback gives the dataset back what the file holds: the rows appended
 // (or deleted) in the transaction go (come back). Only the rollback is timed;
-// its time should grow with the rows, not with their square.
+// its time should grow with the rows, not with their square. One run (CPU
+// time, a loaded machine): 10k / 30k / 100k / 200k / 1M rows appended 8 / 19 /
+// 68 / 121 / 495 ms (15 / 116 / 968 / 3,526 ms while the undo searched the
+// natural order for each row); 10k / 30k / 100k rows deleted 0.2 / 0.5 /
+// 1.8 ms (1.6 / 23 / 217 ms).
 void BM_RollbackAppendedRows(benchmark::State& State) {
   const int Rows = int(State.range(0));
   int Run = 0;
