@@ -1,5 +1,6 @@
 // Speed of the ADO-like query over SQLite: posting rows one by one, opening a
-// large query against a bare sqlite3_step loop, and equality Locate/filter.
+// large query against a bare sqlite3_step loop, equality Locate/filter, and
+// the rollback of many rows appended or deleted.
 #include "ADODB.h"
 
 #include <QCoreApplication>
@@ -232,6 +233,74 @@ void BM_FilterEquality(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_FilterEquality)->Arg(20000)->Arg(200000)->Iterations(100000);
+
+// ---- Rollback --------------------------------------------------------------------
+
+// A rollback gives the dataset back what the file holds: the rows appended
+// (or deleted) in the transaction go (come back). Only the rollback is timed;
+// its time should grow with the rows, not with their square. One run (CPU
+// time, a loaded machine): 10k / 30k / 100k / 200k / 1M rows appended 8 / 19 /
+// 68 / 121 / 495 ms (15 / 116 / 968 / 3,526 ms while the undo searched the
+// natural order for each row); 10k / 30k / 100k rows deleted 0.2 / 0.5 /
+// 1.8 ms (1.6 / 23 / 217 ms).
+void BM_RollbackAppendedRows(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  int Run = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    const String File = TempDir().filePath(QStringLiteral("rollback%1.mdb").arg(++Run));
+    TADOConnection* Con = NewConnection(File, true);
+    Con->Execute(QString::fromUtf8(kSchema));
+    auto* Q = new TADOQuery(Con);
+    Q->SetConnection(Con);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data ORDER BY ID"));
+    Q->Open();
+    Con->BeginTrans();
+    for (int I = 0; I < Rows; ++I) {
+      Q->Append();
+      Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(0);
+      Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("Button%1").arg(I));
+      Q->Post();
+    }
+    State.ResumeTiming();
+    Con->RollbackTrans();
+    State.PauseTiming();
+    if (Q->RecordCount() != 0) State.SkipWithError("rows appended are still shown");
+    Con->Free();
+    QFile::remove(File);
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+BENCHMARK(BM_RollbackAppendedRows)
+    ->Arg(10000)->Arg(30000)->Arg(100000)->Arg(200000)->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every row deleted from the first on (each comes back before the next one).
+// Deleting them costs the square of their number itself, so the sizes stay
+// below those of the rows appended.
+void BM_RollbackDeletedRows(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  const String File = DatabaseOf(Rows);
+  for (auto _ : State) {
+    State.PauseTiming();
+    TADOConnection* Con = NewConnection(File, false);
+    auto* Q = new TADOQuery(Con);
+    Q->SetConnection(Con);
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data ORDER BY ID"));
+    Q->Open();
+    Con->BeginTrans();
+    while (!Q->IsEmpty()) Q->Delete();
+    State.ResumeTiming();
+    Con->RollbackTrans();
+    State.PauseTiming();
+    if (Q->RecordCount() != Rows) State.SkipWithError("rows deleted are not all back");
+    Con->Free();
+    State.ResumeTiming();
+  }
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+BENCHMARK(BM_RollbackDeletedRows)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

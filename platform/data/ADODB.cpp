@@ -1753,6 +1753,10 @@ bool TCustomADODataSet::RefreshRecord(const String& KeyFields) {
 // column of a join). A row the statement no longer gives, its condition no
 // longer holding for it, is read with the statement's own columns from its
 // one table or view (SelectWithoutCondition). False when neither gives it.
+// The key must name one row: where the statement (or its columns over its
+// source) gives more than one row with it (a join repeating a row of one
+// table, a UNION ALL, a view over a join), none of them is taken for the row
+// and EDatabaseError says so.
 bool TCustomADODataSet::ReadRowAgain(const std::vector<int>& Keys, const std::vector<Variant>& KeyValues,
                                      Variant* Row) {
   const String Sql = CommandSQL();
@@ -1782,9 +1786,20 @@ bool TCustomADODataSet::ReadRowAgain(const std::vector<int>& Keys, const std::ve
         DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
       throw;
     }
-    const int Rc = sqlite3_step(Stmt.Get());
+    int Rc = sqlite3_step(Stmt.Get());
     if (Rc == SQLITE_ROW) {
       ReadRow(Stmt.Get(), Row);
+      Rc = sqlite3_step(Stmt.Get());
+      if (Rc == SQLITE_ROW) {
+        QStringList Key;
+        for (size_t K = 0; K < Keys.size(); ++K)
+          Key << QStringLiteral("%1 = %2").arg(FieldDefs()->Items(Keys[K])->Name(), VarToStr(KeyValues[K]));
+        DatabaseError(QStringLiteral("Cannot read the row again: other rows of the query hold its key too (%1); "
+                                     "name key fields that tell them apart")
+                          .arg(Key.join(QStringLiteral(", "))),
+                      this);
+      }
+      if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
       return true;
     }
     if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();

@@ -388,7 +388,11 @@ public:
   // columns for that row of the source. When the command gives no such row
   // (the row is gone; the condition of a command over a join or of one that
   // groups rows no longer holds), the row stays as it was and the result is
-  // false. Raises EDatabaseError when there is no key.
+  // false. Raises EDatabaseError when there is no key, and when the command
+  // gives more than one row with the key (a join repeating a row of one
+  // table, a UNION ALL, a view over a join): the row then stays as it was.
+  // Inside a transaction the read is no change to give back: a rollback
+  // reads the rows again.
   bool RefreshRecord(const String& KeyFields = String());
   // The table and column of the open command that Field's values come from
   // ("SELECT Weight AS W FROM [Weights$]": W from Weights$, Weight); false

@@ -438,7 +438,7 @@ void TDataSet::ReplaceCurrentRow(Variant* Values) {
   if (Row < 0) return;
   D.IndexRemoveRow(Row);
   Variant* R = D.Rows[size_t(Row)];
-  JournalChange(Impl::Change::Posted, Row);
+  JournalChange(Impl::Change::Read, Row);
   for (int I = 0; I < D.NCols; ++I) R[I] = std::move(Values[I]);
   D.IndexAddRow(Row);
   D.CalcValid = false;
@@ -447,11 +447,11 @@ void TDataSet::ReplaceCurrentRow(Variant* Values) {
 
 // ---- Journal of changes the source may still lose -------------------------------------
 
-void TDataSet::JournalChange(int Kind, int Row, int NaturalPos) {
+void TDataSet::JournalChange(int Kind, int Row, int NextRow) {
   const qint64 Stamp = JournalStamp();
   if (Stamp < 0) return;
   Impl& D = *FImpl;
-  Impl::Change C{Impl::Change::TKind(Kind), Row, nullptr, NaturalPos, Stamp};
+  Impl::Change C{Impl::Change::TKind(Kind), Row, nullptr, NextRow, Stamp};
   Variant*& R = D.Rows[size_t(Row)];
   if (C.Kind == Impl::Change::Posted) {
     C.Values.reset(new Variant[size_t(D.NCols)]);
@@ -471,20 +471,51 @@ void TDataSet::ClearJournal() {
 
 void TDataSet::UndoJournal(qint64 Since, const std::vector<int>& KeyCols) {
   Impl& D = *FImpl;
-  if (D.ReadStamp >= Since) {
-    // The rows themselves were read since: only the source can tell what it holds.
-    LoadRowsInPlace(KeyCols);
-    return;
-  }
   // The changes from Since on are the newest ones.
   auto First = D.Journal.end();
   while (First != D.Journal.begin() && std::prev(First)->Stamp >= Since) --First;
+  if (D.ReadStamp >= Since ||
+      std::any_of(First, D.Journal.end(), [](const Impl::Change& C) { return C.Kind == Impl::Change::Read; })) {
+    // The rows themselves, or some of them, were read since: only the source
+    // can tell what it holds.
+    LoadRowsInPlace(KeyCols);
+    return;
+  }
   if (First == D.Journal.end()) return;
   const std::vector<int> OldView = D.View;
   const int OldCur = D.Cur;
   bool EditGone = false;
   std::vector<Impl::Change> Journal(std::make_move_iterator(First), std::make_move_iterator(D.Journal.end()));
   D.Journal.erase(First, D.Journal.end());
+  // The natural order as a list linked through the row ids, so that each
+  // change is undone in constant time; Natural is written once at the end.
+  const int NRows = int(D.Rows.size());
+  std::vector<int> Next(size_t(NRows), -1), Prev(size_t(NRows), -1);
+  std::vector<char> Linked(size_t(NRows), 0);
+  int Head = -1, Tail = -1;
+  for (int Row : D.Natural) {
+    Prev[size_t(Row)] = Tail;
+    (Tail < 0 ? Head : Next[size_t(Tail)]) = Row;
+    Tail = Row;
+    Linked[size_t(Row)] = 1;
+  }
+  auto Unlink = [&](int Row) {
+    const int P = Prev[size_t(Row)], N = Next[size_t(Row)];
+    (P < 0 ? Head : Next[size_t(P)]) = N;
+    (N < 0 ? Tail : Prev[size_t(N)]) = P;
+    Linked[size_t(Row)] = 0;
+  };
+  // Before Before, or at the end when it is -1 (or not in the list).
+  auto LinkBefore = [&](int Row, int Before) {
+    if (Before >= 0 && !Linked[size_t(Before)]) Before = -1;
+    const int P = Before < 0 ? Tail : Prev[size_t(Before)];
+    Prev[size_t(Row)] = P;
+    Next[size_t(Row)] = Before;
+    (P < 0 ? Head : Next[size_t(P)]) = Row;
+    (Before < 0 ? Tail : Prev[size_t(Before)]) = Row;
+    Linked[size_t(Row)] = 1;
+  };
+  bool Moved = false;  // rows came or went
   for (auto C = Journal.rbegin(); C != Journal.rend(); ++C) {
     Variant*& R = D.Rows[size_t(C->Row)];
     switch (C->Kind) {
@@ -493,7 +524,8 @@ void TDataSet::UndoJournal(qint64 Since, const std::vector<int>& KeyCols) {
         break;
       case Impl::Change::Added:
         if (!R) break;
-        D.Natural.erase(std::find(D.Natural.begin(), D.Natural.end(), C->Row));
+        if (Linked[size_t(C->Row)]) Unlink(C->Row);
+        Moved = true;
         EditGone = EditGone || (FState == dsEdit && D.EditRow == C->Row);
         FreeRow(C->Row);
         break;
@@ -501,9 +533,15 @@ void TDataSet::UndoJournal(qint64 Since, const std::vector<int>& KeyCols) {
         if (R) break;
         R = C->Values.release();
         ++FLiveRows;
-        D.Natural.insert(D.Natural.begin() + std::min(C->NaturalPos, int(D.Natural.size())), C->Row);
+        LinkBefore(C->Row, C->NextRow);
+        Moved = true;
         break;
+      case Impl::Change::Read: break;  // not in the changes undone here (see above)
     }
+  }
+  if (Moved) {
+    D.Natural.clear();
+    for (int Row = Head; Row >= 0; Row = Next[size_t(Row)]) D.Natural.push_back(Row);
   }
   D.RowsChanged();
   if (D.Sorted) ApplySort(FSortText);
@@ -1309,11 +1347,11 @@ void TDataSet::Delete() {
   const int Pos = D.Cur;
   D.View.erase(D.View.begin() + Pos);
   const auto Natural = std::find(D.Natural.begin(), D.Natural.end(), Row);
-  const int NaturalPos = int(Natural - D.Natural.begin());
+  const int NextRow = std::next(Natural) == D.Natural.end() ? -1 : *std::next(Natural);
   D.Natural.erase(Natural);
   if (D.Sorted) D.Base.erase(std::find(D.Base.begin(), D.Base.end(), Row));
   D.IndexRemoveRow(Row);
-  JournalChange(Impl::Change::Removed, Row, NaturalPos);
+  JournalChange(Impl::Change::Removed, Row, NextRow);
   if (D.Rows[size_t(Row)]) FreeRow(Row);
   D.OrderChanged();
   D.CalcValid = false;

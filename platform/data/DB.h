@@ -762,7 +762,9 @@ protected:
   const Variant* CurrentRowValues() const;
   // Replaces the stored values of the current row with the row as its source
   // holds it now (Values: FieldDefs()->Count() values, moved from). The row
-  // keeps its place in the view, and the controls show it at once.
+  // keeps its place in the view, and the controls show it at once. A read
+  // changes nothing in the source: while changes are pending it is journaled
+  // as a read, not as a change to give back (UndoJournal).
   void ReplaceCurrentRow(Variant* Values);
   // Stored values of the row that B names; nullptr when it is gone.
   const Variant* BookmarkRowValues(const TBookmark& B) const;
@@ -776,16 +778,18 @@ protected:
   // be rolled back), or -1 when it holds it for good. A level of changes
   // begun inside another (a nested transaction) has a greater stamp than
   // every level begun before it. While it is not -1, every change of the
-  // stored rows (a post, a delete, a row read again) is journaled under it
-  // with what the row held before, and a read of all rows (open, refetch)
-  // notes it. Asked at each change and read.
+  // stored rows (a post, a delete) is journaled under it with what the row
+  // held before, a row read again is journaled as read, and a read of all
+  // rows (open, refetch) notes it. Asked at each change and read.
   virtual qint64 JournalStamp() const { return -1; }
   // The source kept the journaled changes for good: the journal is emptied.
   void ClearJournal();
   // The source lost the changes made under stamps from Since on (0: all):
-  // the rows show what it holds again. Rows read under such a stamp are read
-  // again (keeping the current row, found by KeyCols, or by all columns when
-  // empty); otherwise every row gets back what it held before those changes,
+  // the rows show what it holds again. Rows read under such a stamp, or any
+  // row read again under one, are read again (keeping the current row, found
+  // by KeyCols, or by all columns when empty); otherwise every row gets back
+  // what it held before those changes (in time linear in the rows and the
+  // changes),
   // newest change first (a row added is gone, a row deleted is back in its
   // place, a row changed holds its former values), and the older changes stay
   // journaled. An edit in progress keeps its values over the row's, so
@@ -839,9 +843,10 @@ private:
   void DoInsertAppend(bool Append);
   void FreeRow(int Row);
   // Journals a change of Row that is about to be made (Impl::Change::TKind),
-  // while JournalStamp() is not -1; a removed row then passes to the journal
-  // instead of being freed.
-  void JournalChange(int Kind, int Row, int NaturalPos = -1);
+  // while JournalStamp() is not -1; a removed row (NextRow: the row after it
+  // in the natural order, -1 when none) then passes to the journal instead
+  // of being freed.
+  void JournalChange(int Kind, int Row, int NextRow = -1);
   // Drops the rows (and their journal) and loads them again from the row
   // source (InternalCloseRows, InternalOpenRows); sort and filter are applied
   // again.

@@ -23,12 +23,14 @@ struct TDataSet::Impl {
 
   // The changes of the stored rows made while the row source holds them
   // only for a while (JournalStamp), oldest first, each with the stamp it was
-  // made under and what the row held before it.
+  // made under and what the row held before it. Read: the row was read again
+  // from the source; what it held before is not what to give back, as the
+  // read changed nothing there.
   struct Change {
-    enum TKind { Posted, Added, Removed } Kind;
+    enum TKind { Posted, Added, Removed, Read } Kind;
     int Row;
     std::unique_ptr<Variant[]> Values;  // Posted, Removed: the row before
-    int NaturalPos = -1;                // Removed: its place in Natural
+    int NextRow = -1;                   // Removed: the row after it in Natural (-1: none)
     qint64 Stamp = 0;
   };
   std::vector<Change> Journal;

@@ -87,6 +87,36 @@ QStringList FileRows(const String& Path, const char* Sql) {
   return Rows;
 }
 
+// The rows Sql gives on the connection's own handle (inside its transaction)
+// whose column Key holds KeyText (all of them when Key is empty), as RowTexts
+// writes them.
+QStringList EngineRowsWithKey(sqlite3* Db, const String& Sql, const String& Key, const String& KeyText) {
+  QStringList Rows;
+  sqlite3_stmt* S = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(Db, Sql.toUtf8().constData(), -1, &S, nullptr), SQLITE_OK) << Sql.toStdString();
+  while (S && sqlite3_step(S) == SQLITE_ROW) {
+    QStringList Cells;
+    bool Match = false;
+    for (int C = 0; C < sqlite3_column_count(S); ++C) {
+      const auto* Text = reinterpret_cast<const char*>(sqlite3_column_text(S, C));
+      Cells << (Text ? QString::fromUtf8(Text) : QStringLiteral("<null>"));
+      if (Key.compare(QString::fromUtf8(sqlite3_column_name(S, C)), Qt::CaseInsensitive) == 0)
+        Match = Cells.back() == KeyText;
+    }
+    if (Match || Key.isEmpty()) Rows << Cells.join(u'|');
+  }
+  sqlite3_finalize(S);
+  return Rows;
+}
+
+// The current row of D, as RowTexts writes it.
+String CurrentRowText(TDataSet* D) {
+  QStringList Cells;
+  for (int I = 0; I < D->FieldCount(); ++I)
+    Cells << (D->Fields()->Fields(I)->IsNull() ? QStringLiteral("<null>") : D->Fields()->Fields(I)->AsString());
+  return Cells.join(u'|');
+}
+
 class AdoQuery : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -1341,6 +1371,117 @@ TEST_F(AdoQuery, RandomChangesAtRandomLevelsShowWhatTheFileHolds) {
   }
 }
 
+// Rows appended, inserted between others, edited, deleted and read again in
+// random order at random levels of nested transactions, some levels
+// committed, some rolled back: a rollback gives the dataset back exactly the
+// rows it showed when the level began, in the same order (sorted: the same
+// rows), and they are the rows the engine holds then; where a row was read again in
+// what was rolled back, the rows are read again and are the engine's, in the
+// query's order.
+TEST_F(AdoQuery, ARollbackGivesBackExactlyTheRowsOfItsLevelBegun) {
+  std::mt19937 Rng(randominput::Seed(20261215));
+  const char* const Names[] = {"a", "b", "c", "d", "e"};
+  const char* const Sorts[] = {"", "ComponentName DESC"};
+  const char* const Sql = "SELECT ID, FormID, ComponentName FROM Data ORDER BY ID";
+  auto EngineRows = [&] { return EngineRowsWithKey(Con->Handle(), QString::fromLatin1(Sql), QString(), QString()); };
+  TADOQuery* Q = NewQuery(Sql);
+  const int Runs = randominput::Iterations(30);
+  for (int Run = 0; Run < Runs; ++Run) {
+    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence"));
+    for (int I = randominput::Below(Rng, 7); I > 0; --I) AddData(randominput::Below(Rng, 2), Names[randominput::Below(Rng, 5)], "v");
+    Q->Close();
+    Q->SetSort(QString::fromLatin1(Sorts[randominput::Below(Rng, 2)]));
+    Q->Open();
+    // Per level begun: the rows shown then, and whether a row was read again in it.
+    struct TLevel {
+      QStringList Shown;
+      bool Read = false;
+    };
+    std::vector<TLevel> Levels;
+    QStringList Steps;
+    for (int Step = 0; Step < 80; ++Step) {
+      Q->MoveBy(randominput::Below(Rng, 7) - 3);
+      String Did;
+      switch (randominput::Below(Rng, 10)) {
+        case 0:
+        case 1:
+          Did = QStringLiteral("append");
+          if (randominput::Below(Rng, 2)) Q->Insert();
+          else Q->Append();
+          Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(randominput::Below(Rng, 2));
+          Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QString::fromLatin1(Names[randominput::Below(Rng, 5)]));
+          Q->Post();
+          break;
+        case 2:
+          if (Q->IsEmpty()) break;
+          Did = QStringLiteral("edit");
+          Q->Edit();
+          Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QString::fromLatin1(Names[randominput::Below(Rng, 5)]));
+          Q->Post();
+          break;
+        case 3:
+        case 4:
+          if (Q->IsEmpty()) break;
+          Did = QStringLiteral("delete");
+          Q->Delete();
+          break;
+        case 5:
+          if (Q->IsEmpty() || randominput::Below(Rng, 3)) break;
+          Did = QStringLiteral("read again");
+          ASSERT_TRUE(Q->RefreshRecord());
+          if (!Levels.empty()) Levels.back().Read = true;
+          break;
+        case 6:
+          if (Levels.size() >= 4) break;
+          Did = QStringLiteral("begin");
+          Con->BeginTrans();
+          Levels.push_back({RowTexts(Q)});
+          break;
+        case 7:
+          if (Levels.empty()) break;
+          Did = QStringLiteral("commit");
+          Con->CommitTrans();
+          if (Levels.size() > 1 && Levels.back().Read) Levels[Levels.size() - 2].Read = true;
+          Levels.pop_back();
+          break;
+        default: {
+          if (Levels.empty()) break;
+          Did = QStringLiteral("rollback");
+          const TLevel Level = Levels.back();
+          Levels.pop_back();
+          Con->RollbackTrans();
+          Steps << Did;
+          const std::string Trace = QStringLiteral("run %1, sort \"%2\": %3").arg(Run).arg(Q->Sort(), Steps.join(u',')).toStdString();
+          QStringList Shown = RowTexts(Q), Engine = EngineRows();
+          if (Level.Read) {
+            // Read again: the outer levels' rollbacks read them again too.
+            for (TLevel& L : Levels) L.Read = true;
+            if (Q->Sort().isEmpty()) {
+              EXPECT_EQ(Shown.join(u'\n').toStdString(), Engine.join(u'\n').toStdString()) << Trace;
+            }
+          } else if (Q->Sort().isEmpty()) {
+            EXPECT_EQ(Shown.join(u'\n').toStdString(), Level.Shown.join(u'\n').toStdString()) << Trace;
+          } else {
+            // Sorted: a row posted kept its place, and now takes its sorted one.
+            QStringList Was = Level.Shown;
+            Was.sort();
+            QStringList Now = Shown;
+            Now.sort();
+            EXPECT_EQ(Now.join(u'\n').toStdString(), Was.join(u'\n').toStdString()) << Trace;
+          }
+          Shown.sort();
+          Engine.sort();
+          EXPECT_EQ(Shown.join(u'\n').toStdString(), Engine.join(u'\n').toStdString()) << Trace;
+          if (HasFailure()) return;
+          continue;
+        }
+      }
+      if (!Did.isEmpty()) Steps << Did;
+    }
+    while (Con->InTransaction()) Con->RollbackTrans();
+  }
+}
+
 TEST_F(AdoQuery, CommandsReportTheRowsTheyChanged) {
   for (const char* C : {"a", "b", "c"}) AddData(0, C, "v");
   TADOCommand Cmd(nullptr);
@@ -1479,6 +1620,106 @@ TEST_F(AdoQuery, RefreshRecordReadsTheCurrentRowAgainInPlace) {
   Con->Execute(QStringLiteral("UPDATE Data SET FormID = 1 WHERE ComponentName = 'A'"));
   EXPECT_FALSE(Join->RefreshRecord(QStringLiteral("ID")));
   EXPECT_EQ(Join->FieldByName(QStringLiteral("FormName"))->AsString(), QStringLiteral("Main"));
+}
+
+// A row read again is the one row of its key that the query gives, as the
+// engine holds it after another connection changed it, outside a
+// transaction, in one committed or rolled back, and at a savepoint: what a
+// rollback leaves is what the file holds, never the values the row showed
+// before it was read. Where other rows of the query hold the key too (a join
+// repeating a row of one table, in either order, a UNION ALL, a view over a
+// join), the read is refused, saying why, and the row stays as it was.
+TEST_F(AdoQuery, ARowReadAgainIsTheOneRowOfItsKeyOrRefused) {
+  Con->Execute(QStringLiteral(
+      "CREATE VIEW vForms AS SELECT * FROM Forms;"
+      "CREATE VIEW vFormRows AS SELECT f.FormID, f.FormName, d.ComponentName, d.ValueOriginal "
+      "FROM Forms f JOIN Data d ON d.FormID = f.FormID"));
+  const String Path = Con->FileName();
+  const char* const FormRows = "SELECT f.FormID, f.FormName, d.ComponentName, d.ValueOriginal "
+                               "FROM Forms f JOIN Data d ON d.FormID = f.FormID ";
+  const struct {
+    std::string Sql;
+    const char* Key;    // the key fields named, the first one compared with the engine's rows
+    const char* Field;  // the field and value that find the current row
+    const char* Value;
+    bool Read;  // false: refused, the key being held by other rows too
+  } Cases[] = {
+      {"SELECT * FROM Forms ORDER BY FormID", "FormID", "FormName", "Main", true},
+      {"SELECT * FROM vForms ORDER BY FormID", "FormID", "FormName", "Main", true},
+      {"SELECT * FROM qData ORDER BY ID", "ID", "ComponentName", "b", true},
+      {std::string(FormRows) + "ORDER BY d.ID", "ComponentName", "ComponentName", "b", true},
+      {"SELECT * FROM vFormRows ORDER BY ComponentName", "ComponentName;FormID", "ComponentName", "b", true},
+      {"SELECT FormID, FormName FROM Forms WHERE FormID = 0 UNION ALL SELECT FormID, FormName FROM Forms "
+       "WHERE FormID = 1",
+       "FormID", "FormName", "Main", true},
+      // the key repeats
+      {std::string(FormRows) + "ORDER BY d.ComponentName", "FormID", "ComponentName", "b", false},
+      {std::string(FormRows) + "ORDER BY d.ComponentName DESC", "FormID", "ComponentName", "a", false},
+      {"SELECT * FROM vFormRows ORDER BY ComponentName", "FormID", "ComponentName", "b", false},
+      {"SELECT FormID, FormName FROM Forms UNION ALL SELECT FormID, ComponentName FROM Data", "FormID", "FormName",
+       "b", false},
+  };
+  enum TMode { Outside, Committed, RolledBack, AtSavepoint };
+  for (const auto& C : Cases) {
+    for (TMode Mode : {Outside, Committed, RolledBack, AtSavepoint}) {
+      SCOPED_TRACE(C.Sql + ", mode " + std::to_string(int(Mode)));
+      Con->Execute(QStringLiteral(
+          "DELETE FROM Data; UPDATE Forms SET FormName = CASE FormID WHEN 0 THEN 'Main' ELSE 'About' END;"
+          "INSERT INTO Data(ID, FormID, ComponentName, ValueOriginal) VALUES (1, 0, 'a', 'x'), (2, 0, 'b', 'y'), "
+          "(3, 1, 'c', 'z')"));
+      TADOQuery* D = NewQuery(C.Sql.c_str());
+      D->Open();
+      ASSERT_TRUE(D->Locate(QString::fromLatin1(C.Field), QString::fromLatin1(C.Value), {}));
+      const String Key = QString::fromLatin1(C.Key).section(u';', 0, 0);
+      const String KeyText = D->FieldByName(Key)->AsString();
+      const String Before = CurrentRowText(D);
+      // Another connection changes the row's values before it is read again.
+      {
+        sqlite3* Other = nullptr;
+        ASSERT_EQ(sqlite3_open(Path.toUtf8().constData(), &Other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(Other,
+                               "UPDATE Forms SET FormName = FormName || '2';"
+                               "UPDATE Data SET ValueOriginal = ValueOriginal || ID",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(Other);
+      }
+      const QStringList Given = EngineRowsWithKey(Con->Handle(), D->SQL()->Text(), Key, KeyText);
+      ASSERT_EQ(Given.size() == 1, C.Read) << Given.join(u' ').toStdString();
+      if (Mode != Outside) Con->BeginTrans();
+      if (Mode == AtSavepoint) Con->BeginTrans();
+      if (C.Read) {
+        EXPECT_TRUE(D->RefreshRecord(QString::fromLatin1(C.Key)));
+        EXPECT_EQ(CurrentRowText(D).toStdString(), Given[0].toStdString());
+      } else {
+        try {
+          D->RefreshRecord(QString::fromLatin1(C.Key));
+          ADD_FAILURE() << "read";
+        } catch (const EDatabaseError& E) {
+          EXPECT_TRUE(E.Message().contains(QStringLiteral("other rows of the query hold its key too (FormID = ") +
+                                           KeyText + QLatin1Char(')')))
+              << E.Message().toStdString();
+        }
+        EXPECT_EQ(CurrentRowText(D).toStdString(), Before.toStdString());
+      }
+      if (Mode == Committed) Con->CommitTrans();
+      if (Mode == RolledBack || Mode == AtSavepoint) Con->RollbackTrans();
+      // The read changed nothing: what stays is what the engine holds.
+      EXPECT_EQ(CurrentRowText(D).toStdString(), (C.Read ? Given[0] : Before).toStdString());
+      EXPECT_EQ(D->FieldByName(Key)->AsString(), KeyText);
+      if (Mode == AtSavepoint) {
+        Con->RollbackTrans();
+        EXPECT_EQ(CurrentRowText(D).toStdString(), (C.Read ? Given[0] : Before).toStdString());
+      }
+      if (C.Read && Mode != Outside && Mode != Committed) {
+        QStringList Shown = RowTexts(D), Want = EngineRowsWithKey(Con->Handle(), D->SQL()->Text(), QString(), QString());
+        Shown.sort();
+        Want.sort();
+        EXPECT_EQ(Shown.join(u'\n').toStdString(), Want.join(u'\n').toStdString());
+      }
+      D->Free();
+    }
+  }
 }
 
 // A currency column keeps its REAL. Read into the currency field it is the amount
@@ -2174,11 +2415,14 @@ TEST_F(AdoQuery, ComputedColumnsHoldWhatTheEngineGivesForRandomStatements) {
 // the rows, against the engine itself: each row read again holds what the
 // engine gives for the statement's row of its key, or, for a row the
 // condition no longer keeps, for the statement's columns over that row of its
-// one table or view; a row that neither gives stays as it was.
+// one table or view; a row that neither gives stays as it was, and so does a
+// row whose key the statement gives on more than one row (a join on lines, a
+// UNION ALL), the read being refused.
 TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
   Con->Execute(QStringLiteral("CREATE TABLE Goods(ID INTEGER PRIMARY KEY, Name TEXT(10) COLLATE NOCASE, Qty LONG, "
                               "Price DOUBLE, Note);"
                               "CREATE TABLE Tags(GoodsID INTEGER PRIMARY KEY, Tag TEXT(10));"
+                              "CREATE TABLE Lines(GoodsID LONG, Line LONG);"
                               "CREATE VIEW vGoods AS SELECT ID, Name, Qty, Price, Note, Qty * Price AS Total FROM Goods"));
   struct TSource {
     const char* From;
@@ -2189,6 +2433,9 @@ TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
       {"Goods g", true, {}},
       {"vGoods g", true, {"g.Total", "g.Total AS Price", "g.Total * 2 AS Twice"}},
       {"Goods g LEFT JOIN Tags t ON t.GoodsID = g.ID", false, {"t.Tag", "coalesce(t.Tag, g.Name) AS TagOrName"}},
+      // a row of Goods on as many rows as it has lines, or twice
+      {"Goods g LEFT JOIN Lines l ON l.GoodsID = g.ID", false, {"l.Line", "g.Qty * l.Line AS LineQty"}},
+      {"(SELECT * FROM Goods UNION ALL SELECT * FROM Goods WHERE Qty > 5) g", false, {}},
   };
   static const char* const Columns[] = {
       "g.Name", "g.Qty", "g.Price", "g.Note", "g.Name AS N", "g.Qty AS Price", "g.Price AS Qty", "g.Note AS Name",
@@ -2211,13 +2458,15 @@ TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
   };
   const int Runs = randominput::Iterations(300);
   for (int Run = 0; Run < Runs; ++Run) {
-    Con->Execute(QStringLiteral("DELETE FROM Goods; DELETE FROM Tags"));
+    Con->Execute(QStringLiteral("DELETE FROM Goods; DELETE FROM Tags; DELETE FROM Lines"));
     const int Count = 1 + randominput::Below(Rng, 8);
     for (int Id = 1; Id <= Count; ++Id) {
       Con->Execute(QStringLiteral("INSERT INTO Goods VALUES (%1, %2, %3, %4, %5)")
                        .arg(Id)
                        .arg(QString::fromUtf8(Pick(Names)), Whole(), Real(), RandomLiteral(Rng)));
       if (randominput::Below(Rng, 2)) Con->Execute(QStringLiteral("INSERT INTO Tags VALUES (%1, 't%1')").arg(Id));
+      for (int Line = randominput::Below(Rng, 3); Line > 0; --Line)
+        Con->Execute(QStringLiteral("INSERT INTO Lines VALUES (%1, %2)").arg(Id).arg(Line));
     }
     const TSource& Source = Sources[randominput::Below(Rng, int(std::size(Sources)))];
     QStringList Select{QString::fromUtf8(Pick(Keys))};
@@ -2258,7 +2507,8 @@ TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
                  "\n  changed: " + Changes.join(QStringLiteral("; ")).toStdString());
 
     // The engine's row of the key ID: the statement's (1), else the
-    // statement's columns over its one source (2); 0 when neither gives it.
+    // statement's columns over its one source (2); 0 when neither gives it,
+    // -1 when the first that gives it gives more than one row with it.
     auto EngineRow = [&](qint64 Id, std::vector<TEngineValue>& Row) {
       int Pass = 0;
       for (const String& Text : {Sql, Source.Single ? List : String()}) {
@@ -2268,15 +2518,14 @@ TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
         EXPECT_EQ(sqlite3_prepare_v2(Con->Handle(), Text.toUtf8().constData(), -1, &S, nullptr), SQLITE_OK);
         sqlite3_bind_int(S, sqlite3_bind_parameter_index(S, ":P"), Factor);
         sqlite3_bind_int(S, sqlite3_bind_parameter_index(S, ":Limit"), Limit);
-        bool Found = false;
-        while (!Found && sqlite3_step(S) == SQLITE_ROW) {
-          if (sqlite3_column_int64(S, 0) != Id) continue;
-          Found = true;
+        int Found = 0;
+        while (sqlite3_step(S) == SQLITE_ROW) {
+          if (sqlite3_column_int64(S, 0) != Id || ++Found > 1) continue;
           Row.clear();
           for (int C = 0; C < sqlite3_column_count(S); ++C) Row.push_back(EngineValue(S, C));
         }
         sqlite3_finalize(S);
-        if (Found) return Pass;
+        if (Found) return Found > 1 ? -1 : Pass;
       }
       return 0;
     };
@@ -2291,10 +2540,14 @@ TEST_F(AdoQuery, RefreshRecordHoldsWhatTheEngineGivesForRandomStatements) {
       for (TField* F : *R->Fields()) Before.push_back(F->Value());
       std::vector<TEngineValue> Expected;
       const int Given = EngineRow(Id, Expected);
-      ASSERT_EQ(R->RefreshRecord(Key), Given != 0);
-      ASSERT_EQ(R->FieldCount(), Given ? int(Expected.size()) : int(Before.size()));
+      if (Given < 0) {
+        EXPECT_THROW(R->RefreshRecord(Key), EDatabaseError);
+      } else {
+        ASSERT_EQ(R->RefreshRecord(Key), Given != 0);
+      }
+      ASSERT_EQ(R->FieldCount(), Given > 0 ? int(Expected.size()) : int(Before.size()));
       for (int C = 0; C < R->FieldCount(); ++C) {
-        if (Given) EXPECT_TRUE(HoldsEngineValue(R->Fields()->Fields(C), Expected[size_t(C)]));
+        if (Given > 0) EXPECT_TRUE(HoldsEngineValue(R->Fields()->Fields(C), Expected[size_t(C)]));
         else EXPECT_TRUE(SameValue(R->Fields()->Fields(C)->Value(), Before[size_t(C)]));
       }
       if (Given == 1)
