@@ -379,161 +379,107 @@ struct TCell {
   String Got, Want;
 };
 
-// Cells known to come out wrong now: a column (its label), a reader, and the
-// values ("*": every value of the column). Each value listed must still come
-// out wrong: remove it (or the line) when a mend makes it right; a line
-// whose values all come out right fails the test as stale.
+// Cells known to come out wrong now: a column (its label), readers, and the
+// values ("*": every value of the column). Each cell listed must still come
+// out wrong: take its value (or reader) off the line when a mend makes it
+// right; the test names each listed cell that comes out right.
 struct TNotYet {
   const char* Column;
-  const char* Reader;
+  std::vector<const char*> Readers;
   std::vector<const char*> Values;
 };
 // NOT_YET_RIGHT_BEGIN
 const std::vector<TNotYet> NotYetRight = {
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"INTEGER", "DisplayText", {"123456789.12345678", "currency max", "currency min"}},
-    {"REAL", "DisplayText", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CURRENCY", "DisplayText", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "DisplayText", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text ab*", "text a%_", "empty text", "bytes 3132", "empty bytes"}},
-    // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", "DisplayText", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DECIMAL", "DisplayText", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"none", "DisplayText", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CASE over none", "DisplayText", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"coalesce(CURRENCY, DATETIME)", "DisplayText", {"123456789.12345678", "currency max", "currency min"}},
-    {"INTEGER or TEXT by row", "DisplayText", {"123456789.12345678", "currency max"}},
-    {"INTEGER", "AsString", {"123456789.12345678", "currency max", "currency min"}},
-    {"REAL", "AsString", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CURRENCY", "AsString", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "AsString", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text ab*", "text a%_", "empty text", "bytes 3132", "empty bytes"}},
-    // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", "AsString", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DECIMAL", "AsString", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"none", "AsString", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CASE over none", "AsString", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"coalesce(CURRENCY, DATETIME)", "AsString", {"123456789.12345678", "currency max", "currency min"}},
-    {"INTEGER or TEXT by row", "AsString", {"123456789.12345678", "currency max"}},
+    {"INTEGER", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"123456789.12345678", "currency max", "currency min"}},
     // bytes or an empty text held by a field of another kind
-    {"INTEGER", "FilterBySelection", {"bytes 3132"}},
-    {"REAL", "FilterBySelection", {"bytes 3132"}},
-    {"TEXT", "FilterBySelection", {"bytes 3132", "empty bytes"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"CURRENCY", "FilterBySelection", {"-2^63", "2^63-1", "2^53+1", "1e300", "real 1e15", "bytes 3132"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "FilterBySelection", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text 12", "text ab*", "text a%_", "empty text", "bytes 3132"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"NUMERIC", "FilterBySelection", {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
-    {"DECIMAL", "FilterBySelection", {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
-    // bytes or an empty text held by a field of another kind
-    {"none", "FilterBySelection", {"bytes 3132", "empty bytes"}},
-    {"CASE over none", "FilterBySelection", {"bytes 3132", "empty bytes"}},
-    {"coalesce(CURRENCY, DATETIME)", "FilterBySelection", {"bytes 3132", "empty bytes"}},
-    {"INTEGER or TEXT by row", "FilterBySelection", {"bytes 3132", "empty bytes"}},
-    {"INTEGER", "ValueList", {"bytes 3132"}},
-    {"REAL", "ValueList", {"bytes 3132"}},
-    {"TEXT", "ValueList", {"bytes 3132", "empty bytes"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"CURRENCY", "ValueList", {"-2^63", "2^63-1", "2^53+1", "1e300", "real 1e15", "bytes 3132"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "ValueList", {"*"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"NUMERIC", "ValueList", {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
-    {"DECIMAL", "ValueList", {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
-    // bytes or an empty text held by a field of another kind
-    {"none", "ValueList", {"bytes 3132", "empty bytes"}},
-    {"CASE over none", "ValueList", {"bytes 3132", "empty bytes"}},
-    {"coalesce(CURRENCY, DATETIME)", "ValueList", {"bytes 3132", "empty bytes"}},
-    {"INTEGER or TEXT by row", "ValueList", {"bytes 3132", "empty bytes"}},
-    // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"INTEGER", "TextFile", {"123456789.12345678", "currency max", "currency min"}},
-    {"REAL", "TextFile", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CURRENCY", "TextFile", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "TextFile", {"*"}},
-    // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", "TextFile", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DECIMAL", "TextFile", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"none", "TextFile", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CASE over none", "TextFile", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"coalesce(CURRENCY, DATETIME)", "TextFile", {"123456789.12345678", "currency max", "currency min"}},
-    {"INTEGER or TEXT by row", "TextFile", {"123456789.12345678", "currency max"}},
+    {"INTEGER", {"FilterBySelection", "ValueList"}, {"bytes 3132"}},
     // texts of a whole-number field written unquoted; numbers with 15 digits; long text cut
-    {"INTEGER", "SYLK", {"-2^63", "2^63-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text 2024-01-02", "text ab*", "text a%_", "empty text", "date 9999 last", "date 1800 fraction", "date-time"}},
+    {"INTEGER", {"SYLK"}, {"-2^63", "2^63-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text 2024-01-02", "text ab*", "text a%_", "empty text", "date 9999 last", "date 1800 fraction", "date-time"}},
     // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"REAL", "SYLK", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    // a long text cut to 247 characters and "..."
-    {"TEXT", "SYLK", {"text 310"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"CURRENCY", "SYLK", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "SYLK", {"*"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"NUMERIC", "SYLK", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    {"DECIMAL", "SYLK", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    {"none", "SYLK", {"123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    {"CASE over none", "SYLK", {"123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    {"coalesce(CURRENCY, DATETIME)", "SYLK", {"123456789.12345678", "currency max", "currency min", "text 310"}},
-    {"INTEGER or TEXT by row", "SYLK", {"123456789.12345678", "currency max", "text 310"}},
-    {"INTEGER", "Workbook", {"-2^63", "2^63-1", "2^53+1", "real 2^53+2", "bytes 3132"}},
+    {"INTEGER", {"Workbook"}, {"-2^63", "2^63-1", "2^53+1", "real 2^53+2", "bytes 3132"}},
+    // numbers beyond a double's 15 digits, 2^53 or the currency range
+    {"INTEGER", {"Import"}, {"1e300", "currency max", "currency min"}},
+    {"REAL", {"DisplayText", "AsString", "TextFile", "Import", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
     // bytes or an empty text held by a field of another kind
-    {"REAL", "Workbook", {"bytes 3132"}},
+    {"REAL", {"FilterBySelection", "ValueList", "Workbook"}, {"bytes 3132"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"REAL", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
+    // bytes or an empty text held by a field of another kind
+    {"TEXT", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
+    // a long text cut (the import: to 255 characters; SYLK: to 247 and "...")
+    {"TEXT", {"SYLK", "Import"}, {"text 310"}},
+    // numbers beyond a double's 15 digits, 2^53 or the currency range
+    {"CURRENCY", {"DisplayText"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    {"CURRENCY", {"AsString", "TextFile", "Import", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"CURRENCY", "Workbook", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "bytes 3132"}},
+    {"CURRENCY", {"FilterBySelection", "ValueList"}, {"-2^63", "2^63-1", "2^53+1", "1e300", "real 1e15", "bytes 3132"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"CURRENCY", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
+    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
+    {"CURRENCY", {"Workbook"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "bytes 3132"}},
     // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "Workbook", {"*"}},
+    {"DATETIME", {"DisplayText", "AsString", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text ab*", "text a%_", "empty text", "bytes 3132", "empty bytes"}},
+    {"DATETIME", {"FilterBySelection"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text 12", "text ab*", "text a%_", "empty text", "bytes 3132"}},
+    {"DATETIME", {"ValueList", "TextFile", "SYLK", "Workbook", "Import"}, {"*"}},
+    // numbers beyond a double's 15 digits, 2^53 or the currency range
+    {"NUMERIC", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
+    {"NUMERIC", {"FilterBySelection", "ValueList"}, {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"NUMERIC", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // a text in a number field refuses the whole workbook without naming it
-    {"NUMERIC", "Workbook", {"*"}},
-    {"DECIMAL", "Workbook", {"*"}},
+    {"NUMERIC", {"Workbook"}, {"*"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"none", "Workbook", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CASE over none", "Workbook", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"coalesce(CURRENCY, DATETIME)", "Workbook", {"123456789.12345678", "currency max", "currency min"}},
-    {"INTEGER or TEXT by row", "Workbook", {"123456789.12345678", "currency max"}},
-    {"INTEGER", "Import", {"1e300", "currency max", "currency min"}},
-    {"REAL", "Import", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    // a long text cut to 255 characters
-    {"TEXT", "Import", {"text 310"}},
+    {"NUMERIC", {"Import"}, {"-2^63", "2^63-1", "2^53+1", "123456789.12345678", "1e300"}},
+    {"DECIMAL", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
+    {"DECIMAL", {"FilterBySelection", "ValueList"}, {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"DECIMAL", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
+    // a text in a number field refuses the whole workbook without naming it
+    {"DECIMAL", {"Workbook"}, {"*"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"CURRENCY", "Import", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "Import", {"*"}},
-    // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", "Import", {"-2^63", "2^63-1", "2^53+1", "123456789.12345678", "1e300"}},
-    {"DECIMAL", "Import", {"-2^63", "2^63-1", "2^53+1", "123456789.12345678", "1e300"}},
+    {"DECIMAL", {"Import"}, {"-2^63", "2^63-1", "2^53+1", "123456789.12345678", "1e300"}},
+    {"none", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord", "Rollback"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
+    // bytes or an empty text held by a field of another kind
+    {"none", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"none", {"SYLK"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // numbers of a column without a type imported as their 15-digit texts
-    {"none", "Import", {"123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    {"none", {"Import"}, {"123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"INTEGER", "RefreshRecord", {"123456789.12345678", "currency max", "currency min"}},
-    {"REAL", "RefreshRecord", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CURRENCY", "RefreshRecord", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "RefreshRecord", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text ab*", "text a%_", "empty text", "bytes 3132", "empty bytes"}},
+    {"CASE over none", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
+    // bytes or an empty text held by a field of another kind
+    {"CASE over none", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"CASE over none", {"SYLK"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", "RefreshRecord", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DECIMAL", "RefreshRecord", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"none", "RefreshRecord", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CASE over none", "RefreshRecord", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"coalesce(CURRENCY, DATETIME)", "RefreshRecord", {"123456789.12345678", "currency max", "currency min"}},
-    {"INTEGER or TEXT by row", "RefreshRecord", {"123456789.12345678", "currency max"}},
-    {"INTEGER", "Rollback", {"123456789.12345678", "currency max", "currency min"}},
-    {"REAL", "Rollback", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    {"CURRENCY", "Rollback", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", "Rollback", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text ab*", "text a%_", "empty text", "bytes 3132", "empty bytes"}},
+    {"coalesce(CURRENCY, DATETIME)", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord"}, {"123456789.12345678", "currency max", "currency min"}},
+    // bytes or an empty text held by a field of another kind
+    {"coalesce(CURRENCY, DATETIME)", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"coalesce(CURRENCY, DATETIME)", {"SYLK"}, {"123456789.12345678", "currency max", "currency min", "text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", "Rollback", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DECIMAL", "Rollback", {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"none", "Rollback", {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
+    {"INTEGER or TEXT by row", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord"}, {"123456789.12345678", "currency max"}},
+    // bytes or an empty text held by a field of another kind
+    {"INTEGER or TEXT by row", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"INTEGER or TEXT by row", {"SYLK"}, {"123456789.12345678", "currency max", "text 310"}},
 };
 // NOT_YET_RIGHT_END
+
+bool Named(const std::vector<const char*>& Names, const String& S) {
+  for (const char* N : Names)
+    if (S == QString::fromUtf8(N)) return true;
+  return false;
+}
 
 // The line listing the cell, or -1.
 int ListedAt(const TCell& Cell) {
   for (int I = 0; I < int(NotYetRight.size()); ++I) {
     const TNotYet& L = NotYetRight[size_t(I)];
-    if (Cell.Column != QString::fromUtf8(L.Column) || Cell.Reader != QString::fromUtf8(L.Reader)) continue;
+    if (Cell.Column != QString::fromUtf8(L.Column) || !Named(L.Readers, Cell.Reader)) continue;
     for (const char* V : L.Values)
       if (!std::strcmp(V, "*") || Cell.Value == QString::fromUtf8(V)) return I;
   }
@@ -1045,13 +991,14 @@ TEST_F(ValueMatrix, EachReaderGivesTheValueTheEngineHoldsOrRefusesNamingIt) {
                                << Stale.join(u'\n').toStdString();
   // every value a line names is one of the matrix's, in a column and reader of it
   for (const TNotYet& L : NotYetRight)
-    for (const char* V : L.Values) {
-      bool Found = false;
-      for (const TCell& Cell : Cells)
-        Found = Found || (Cell.Column == QString::fromUtf8(L.Column) && Cell.Reader == QString::fromUtf8(L.Reader) &&
-                          (!std::strcmp(V, "*") || Cell.Value == QString::fromUtf8(V)));
-      EXPECT_TRUE(Found) << "NotYetRight names no cell: " << L.Column << " | " << V << " | " << L.Reader;
-    }
+    for (const char* R : L.Readers)
+      for (const char* V : L.Values) {
+        bool Found = false;
+        for (const TCell& Cell : Cells)
+          Found = Found || (Cell.Column == QString::fromUtf8(L.Column) && Cell.Reader == QString::fromUtf8(R) &&
+                            (!std::strcmp(V, "*") || Cell.Value == QString::fromUtf8(V)));
+        EXPECT_TRUE(Found) << "NotYetRight names no cell: " << L.Column << " | " << V << " | " << R;
+      }
 }
 
 }  // namespace valuematrix
