@@ -4,6 +4,7 @@
 
 #include "ExportFixture.h"
 #include "SLKExport.h"
+#include "SylkCells.h"
 #include "../PrintQString.h"
 #include "../UserLocale.h"
 #include "DateUtils.h"
@@ -38,61 +39,8 @@ std::unique_ptr<TMemDataSet> MakeMixed() {
   return D;
 }
 
-// A cell as LibreOffice reads it: its value type ("float", "string"...) and
-// its value (a number in the C form) or text.
-struct TSheetCell {
-  String Type, Value;
-};
-
-// The cells of the first sheet of a SYLK file as LibreOffice reads it (soffice
-// converts it to a flat spreadsheet document beside it), row by row up to the
-// last cell holding a value. A missing soffice fails the test.
-std::vector<std::vector<TSheetCell>> ReadWithLibreOffice(const String& File) {
-  const QFileInfo In(File);
-  const String Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-  if (Soffice.isEmpty()) {
-    ADD_FAILURE() << "soffice is missing: tools/setup installs it (libreoffice-calc-nogui)";
-    return {};
-  }
-  QProcess P;
-  // a profile of its own, so that runs side by side do not meet in one office
-  P.start(Soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(In.absolutePath() +
-                                                                                     QStringLiteral("/lo-profile")).toString(),
-                    QStringLiteral("--headless"), QStringLiteral("--infilter=SYLK"), QStringLiteral("--convert-to"),
-                    QStringLiteral("fods"), QStringLiteral("--outdir"), In.absolutePath(), In.absoluteFilePath()});
-  EXPECT_TRUE(P.waitForFinished(180000));
-  QFile Out(In.absolutePath() + u'/' + In.completeBaseName() + QStringLiteral(".fods"));
-  if (!Out.open(QIODevice::ReadOnly)) {
-    ADD_FAILURE() << "soffice wrote nothing: " << P.readAllStandardError().toStdString();
-    return {};
-  }
-  std::vector<std::vector<TSheetCell>> Rows;
-  QXmlStreamReader X(&Out);
-  while (!X.atEnd()) {
-    X.readNext();
-    if (X.isEndElement() && X.qualifiedName() == QLatin1String("table:table")) break;
-    if (!X.isStartElement()) continue;
-    if (X.qualifiedName() == QLatin1String("table:table-row")) {
-      Rows.emplace_back();
-    } else if (X.qualifiedName() == QLatin1String("table:table-cell") && !Rows.empty()) {
-      const QXmlStreamAttributes A = X.attributes();
-      TSheetCell C{A.value(QLatin1String("office:value-type")).toString(), A.value(QLatin1String("office:value")).toString()};
-      const int Repeated = std::max(1, A.value(QLatin1String("table:number-columns-repeated")).toInt());
-      const String Text = X.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-      if (C.Value.isEmpty()) C.Value = Text;
-      if (!C.Type.isEmpty())
-        for (int I = 0; I < Repeated; ++I) Rows.back().push_back(C);
-      else if (!Text.isEmpty())
-        ADD_FAILURE() << "a text without a type: " << Text.toStdString();
-      else
-        Rows.back().insert(Rows.back().end(), size_t(std::min(Repeated, 2)), C);  // gaps; the end's many are trimmed below
-    }
-  }
-  for (auto& R : Rows)
-    while (!R.empty() && R.back().Type.isEmpty()) R.pop_back();
-  while (!Rows.empty() && Rows.back().empty()) Rows.pop_back();
-  return Rows;
-}
+// The cells of the first sheet of a SYLK file as LibreOffice reads it.
+TLoRows ReadWithLibreOffice(const String& File) { return ReadSylkFiles({File})[0]; }
 
 }  // namespace
 
@@ -268,7 +216,7 @@ TEST_F(SlkExport, NoNumberIsATextAndAmountsKeepTheirDigits) {
   EXPECT_EQ(Values, QStringList({"\"NAN\"", "-99999999999999.99", "\"INF\"",
                                  "922337203685477.5807", "\"-INF\"", "10.25", "1.5", "0.0001"}));
 
-  const std::vector<std::vector<TSheetCell>> Cells = ReadWithLibreOffice(Exp->ExportFile());
+  const std::vector<std::vector<TLoCell>> Cells = ReadWithLibreOffice(Exp->ExportFile());
   ASSERT_EQ(Cells.size(), 5u);
   struct Want {
     const char* Type;
@@ -384,7 +332,7 @@ TEST_F(SlkExport, ADateBefore1900GoesInATextTheCodePageStores) {
     const TUserLocale User("ja_JP");
     ASSERT_TRUE(Exp->Execute(D.get()));
   }
-  const std::vector<std::vector<TSheetCell>> Cells = ReadWithLibreOffice(Exp->ExportFile());
+  const std::vector<std::vector<TLoCell>> Cells = ReadWithLibreOffice(Exp->ExportFile());
   ASSERT_GE(Cells.size(), 3u);
   ASSERT_GE(Cells[1].size(), 2u);
   EXPECT_EQ(Cells[1][0].Type, QLatin1String("string"));
