@@ -111,6 +111,13 @@ protected:
     Con->Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName, ValueOriginal) VALUES (?, ?, ?)"),
                  {FormID, Component, Value});
   }
+  // The table holds the rows 1 x and 2 y alone; Q is open on them.
+  void OpenOnRowsXY() {
+    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
+                                "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
+    Q->Close();
+    Q->Open();
+  }
   String Column(TDataSet* D, const char* Field) {
     QStringList Values;
     for (D->First(); !D->Eof(); D->Next()) Values << D->FieldByName(QString::fromUtf8(Field))->AsString();
@@ -941,10 +948,7 @@ TEST_F(AdoQuery, AnEditInProgressWhenACommitFailsKeepsItsValuesToSave) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
-                                "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
-    Q->Close();
-    Q->Open();
+    OpenOnRowsXY();
     QStringList Heard;
     {
       const THeard Handler(Heard);
@@ -1000,10 +1004,7 @@ TEST_F(AdoQuery, ACommitEachPostFailureIsThePostsOwnAndKeepsTheRowToPostAgain) {
   TADOQuery* Other = NewQuery("SELECT * FROM Data ORDER BY ID");
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
-                                "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
-    Q->Close();
-    Q->Open();
+    OpenOnRowsXY();
     Q->SetCommitEachPost(true);
     auto Make = [&] {
       if (Q->State() == dsBrowse) Q->First();
@@ -1130,10 +1131,7 @@ TEST_F(AdoQuery, AnEditInProgressWhenChangesAreRolledBackKeepsItsValuesToSave) {
   for (const bool Level : {false, true}) {
     for (const auto& C : Cases) {
       SCOPED_TRACE(std::string(C.Name) + (Level ? ", a level rolled back" : ", the transaction rolled back"));
-      Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
-                                  "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
-      Q->Close();
-      Q->Open();
+      OpenOnRowsXY();
       if (Level) Con->BeginTrans();
       Con->BeginTrans();
       C.Begin();
