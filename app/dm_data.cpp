@@ -87,6 +87,9 @@ TDMData::TDMData(TComponent* AOwner) : TDataModule(AOwner) {
                                           "was read from it or written to it.")
                                .arg(DictionaryFileName()));
   };
+  // The exception rules are typed and saved row by row in their grid: a save
+  // that fails keeps the rule typed, to be saved again.
+  eqExc->SetCommitEachPost(true);
 }
 
 TDMData::~TDMData() {

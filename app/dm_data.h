@@ -357,9 +357,11 @@ public:
   // says.
   void Translate(bool All);
   // Adds the open rows' texts missing from the dictionary to it, all or none
-  // (WriteDic); refused for a dictionary that cannot be written. False when
-  // refused or when the write failed (a message said why).
+  // (WriteDic); refused for a dictionary that cannot be written
+  // (CheckDicWritable(AddToDicRefused)). False when refused or when the write
+  // failed (a message said why).
   bool AddToDic();
+  static const char* const AddToDicRefused;
   // Loads the dictionary rows of the original and destination languages.
   void PrepareTrans();
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final

@@ -383,8 +383,10 @@ void TDMData::Translate(bool All) {
   eqPrjData->SetFilter(String());
 }
 
+const char* const TDMData::AddToDicRefused = "nothing can be added to it.";
+
 bool TDMData::AddToDic() {
-  if (!CheckDicWritable(QStringLiteral("nothing can be added to it."))) return false;
+  if (!CheckDicWritable(QString::fromLatin1(AddToDicRefused))) return false;
   Host()->Info(AddInfo);
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());

@@ -18,6 +18,8 @@ TDicEdit::TDicEdit(TComponent* AOwner) : TForm(AOwner) {
   btCancel->SetButtonType(::btCancel);
   btDuplic->SetButtonType(::btDuplic);
   btDelete->SetButtonType(::btDelete);
+  // A save that fails keeps the row as typed, to be saved again.
+  qDic->SetCommitEachPost(true);
 }
 
 TDicEdit::~TDicEdit() {

@@ -1157,6 +1157,9 @@ void TMain::lblAddToDicAnchorClick(TObject*, const String&) {
   TBusyGuard Busy(this);
   if (!Busy.Entered()) return;
   if (!CheckProjectOpen()) return;
+  // Refused before the command starts, as the other writers of the dictionary
+  // are: the status line keeps what it said.
+  if (!DMData->CheckDicWritable(QString::fromLatin1(TDMData::AddToDicRefused))) return;
   TFailureStatus Failure(this, QStringLiteral("Add to dictionary failed."));
   if (!DMData->AddToDic()) Failure.Failed();
   RefreshDictionary(true);

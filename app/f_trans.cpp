@@ -44,11 +44,7 @@ bool TTranslation::TranslationKept() const { return mTrans->Text() == FLoadedTra
 
 bool TTranslation::LeaveRecord() {
   if (TranslationKept() || !eqData->Active() || eqData->IsEmpty()) return true;
-  switch (DlgMessage(dkQuestion, dbYesNoCancel, {QStringLiteral("Save the translation?")})) {
-    case mrYes: return SaveTranslation();
-    case mrNo: return true;
-    default: return false;
-  }
+  return AskToSaveChange(QStringLiteral("Save the translation?"), [this] { return SaveTranslation(); }, [] {});
 }
 
 void TTranslation::ReplaceTranslation(const String& Text) {

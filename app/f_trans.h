@@ -125,7 +125,8 @@ private:
   bool SaveTranslation();
   bool SaveToDictionary();
   // Before the row is left (Next, Previous, closing): a typed translation is
-  // saved, dropped or kept on the user's answer; false to stay on the row.
+  // saved, dropped or kept on the user's answer (AskToSaveChange); false to
+  // stay on the row, also when the save fails (the box keeps the translation).
   bool LeaveRecord();
   // Puts Text into the translation box as one edit the box can undo.
   void ReplaceTranslation(const String& Text);

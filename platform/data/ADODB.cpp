@@ -1605,6 +1605,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
     for (size_t K = 0; K < Cols.size(); ++K) BindColumnValue(Stmt, int(K + 1), Cols[K], Values[Cols[K]]);
     RunPost(FConnection, Stmt, false, "");
     ReadBackAfterInsert(Values, Omitted);
+    CommitPostedRow();
     return;
   }
 
@@ -1636,6 +1637,14 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
       for (int I = 0; I < N; ++I)
         if (FColumns[size_t(I)].Generated) Values[I] = Row[size_t(I)];
   }
+  CommitPostedRow();
+}
+
+void TCustomADODataSet::CommitPostedRow() {
+  // Raised here, the commit's failure is the post's: the row has not taken the
+  // values yet (TDataSet::Post stores them once this returns), and the rows
+  // given back what the file holds keep an edit in progress (UndoJournal).
+  if (FCommitEachPost) FConnection->CommitPostGroup();
 }
 
 void TCustomADODataSet::ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted) {
@@ -1686,6 +1695,7 @@ void TCustomADODataSet::InternalDeleteRow(const Variant* Values) {
   for (int C : FKeyColumns) BindColumnValue(Stmt, ++Mark, C, Values[C]);
   RunPost(FConnection, Stmt, true,
           "Row cannot be located for deleting. Some values may have been changed since it was last read.");
+  CommitPostedRow();
 }
 
 std::vector<Variant> TCustomADODataSet::KeyOf(const Variant* Values) const {

@@ -370,6 +370,16 @@ public:
   // Parameters are taken from the SQL text when it changes (default).
   bool ParamCheck() const { return FParamCheck; }
   void SetParamCheck(bool Value) { FParamCheck = Value; }
+  // For a dataset a person edits and saves row by row: each row it posts or
+  // deletes outside an explicit transaction is committed before Post (Delete)
+  // returns, with what the connection's group of posts held before it, rather
+  // than at the group's later commit, which no caller hears. A commit that
+  // fails is the post's own failure (OnPostError, OnDeleteError): nothing of
+  // the row is stored, and the row stays in edit or insert with the values
+  // given (a deleted one stays), so that posting again stores them. Off by
+  // default.
+  bool CommitEachPost() const { return FCommitEachPost; }
+  void SetCommitEachPost(bool Value) { FCommitEachPost = Value; }
 
   // The client-side sort: "F1 ASC, [F 2] DESC"; empty text restores the rows'
   // natural order. Stable; text ignores letter case.
@@ -441,6 +451,8 @@ protected:
 private:
   friend class TADOConnection;
   struct TColumn;
+  // Commits the row just posted or deleted when CommitEachPost says so.
+  void CommitPostedRow();
   TSqliteStatement PrepareCommand();
   void DescribeColumns(sqlite3_stmt* Stmt);
   void DescribeCompoundColumns(const QStringList& Arms);
@@ -461,6 +473,7 @@ private:
   TCursorType FCursorType = ctStatic;
   TCursorLocation FCursorLocation = clUseClient;
   TADOLockType FLockType = ltOptimistic;
+  bool FCommitEachPost = false;
   bool FParamCheck = true;
   std::vector<TColumn> FColumns;
   String FUpdateTable;

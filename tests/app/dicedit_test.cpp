@@ -2,6 +2,7 @@
 // rows, stepping through the caller's list and closing with a pending edit.
 #include "DialogFixture.h"
 #include "../FullDisk.h"
+#include "../ShownErrors.h"
 
 #include "vdlg.h"
 
@@ -33,6 +34,11 @@ protected:
       return int(mrCancel);
     });
     DicEdit->ShowDicEdit(TextID);
+  }
+  // The current row, "TextID Lang Text".
+  static String Row() {
+    return QStringLiteral("%1 %2 %3").arg(DicEdit->qDicTextID->AsInteger()).arg(DicEdit->qDicLang->AsString(),
+                                                                             DicEdit->qDicTextValue->AsString());
   }
   QStringList Rows() {
     QStringList L;
@@ -265,61 +271,147 @@ TEST_F(DicEditTest, EscapeInTheTextBoxCancelsTheEditThenCloses) {
 }
 
 
-// A row saved, added or deleted on a full disk is not: at the next turn of the
-// event loop the application says so, naming the dictionary, and the editor
-// then shows the rows the file holds (the text as stored in the grid and the
-// text box). Done again once there is space, the change is saved.
-TEST_F(DicEditTest, AChangeSavedOnAFullDiskShowsTheStoredRowsAndIsSavedWhenMadeAgain) {
+// A row saved, added or deleted on a full disk is not: the save says so at
+// once, naming the dictionary, and the editor keeps the change as it was made
+// (the row in edit with the typed text, the deleted row still there), so that
+// Save (Delete) again stores it. Closing then asks about the change: Yes
+// stores it, No drops it, Cancel keeps the editor open; only No loses it.
+TEST_F(DicEditTest, AChangeSavedOnAFullDiskIsKeptUntilSavedAgainOrDropped) {
   const QStringList Stored = {QStringLiteral("1 cs Otevřít"), QStringLiteral("1 en Open")};
+  enum TThen { SaveAgain, CloseYes, CloseNo, CloseCancelThenYes, CloseYesOnAFullDiskThenYes };
   const struct {
     const char* Name;
-    std::function<void()> Change;
+    // Makes the change and saves it; Answers queues the answers to what the
+    // save may show (an error), after those to the change's own questions.
+    std::function<void(const std::function<void()>& Answers)> Change;
+    const char* Typed;  // the row being edited after the failed save; null: none, the rows as stored
     QStringList Saved;
-  } Cases[] = {
+  } Changes[] = {
       {"a changed text",
-       [] {
-         ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
-         DicEdit->mTextValue->SetText(QStringLiteral("Otevři"));
+       [](const std::function<void()>& Answers) {
+         if (!DicEdit->qDic->IsEditing()) {
+           ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("cs"))));
+           DicEdit->mTextValue->SetText(QStringLiteral("Otevři"));
+         }
+         Answers();
          DicEdit->btPost->Click();
        },
+       "1 cs Otevři",
        {QStringLiteral("1 cs Otevři"), QStringLiteral("1 en Open")}},
       {"a row added",
-       [] {
-         DicEdit->qDic->Append();
-         DicEdit->qDicLang->SetAsString(QStringLiteral("de"));
-         DicEdit->qDicTextValue->SetAsString(QStringLiteral("Öffnen"));
+       [](const std::function<void()>& Answers) {
+         if (!DicEdit->qDic->IsEditing()) {
+           DicEdit->qDic->Append();
+           DicEdit->qDicLang->SetAsString(QStringLiteral("de"));
+           DicEdit->qDicTextValue->SetAsString(QStringLiteral("Öffnen"));
+         }
+         Answers();
          DicEdit->btPost->Click();
        },
+       "1 de Öffnen",
        {QStringLiteral("1 cs Otevřít"), QStringLiteral("1 de Öffnen"), QStringLiteral("1 en Open")}},
       {"a row deleted",
-       [] {
+       [](const std::function<void()>& Answers) {
          ASSERT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QStringLiteral("en"))));
-         DialogRunner().Answer(mrYes);
+         DialogRunner().Answer(mrYes);  // Delete selected record?
+         Answers();
          DicEdit->btDelete->Click();
        },
+       nullptr,
        {QStringLiteral("1 cs Otevřít")}},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    TShownErrors Shown;
-    ShowEditor([&] {
-      {
-        TFullDisk Full(DicPath);
-        C.Change();
-        QCoreApplication::processEvents();
-      }
-      EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(DicPath)});
-      EXPECT_FALSE(DicEdit->qDic->IsEditing());
-      EXPECT_EQ(Rows(), Stored);
-      EXPECT_EQ(DicEdit->mTextValue->Text(), DicEdit->qDicTextValue->AsString());
-      C.Change();
-      QCoreApplication::processEvents();
+  const struct {
+    const char* Name;
+    TThen Then;
+  } Thens[] = {
+      {"saved again", SaveAgain},
+      {"closed, saved", CloseYes},
+      {"closed, dropped", CloseNo},
+      {"close cancelled, then saved", CloseCancelThenYes},
+      {"saved on closing on a full disk, then saved", CloseYesOnAFullDiskThenYes},
+  };
+  const String NotSaved = QStringLiteral("could not be saved in \"%1\": database or disk is full").arg(DicPath);
+  // Answers the error box of a save that failed, keeping what it says.
+  QStringList Errors;
+  auto AnswerError = [&Errors] {
+    DialogRunner().Answer([&Errors](TComponent* D) {
+      auto* Form = dynamic_cast<TvDlgForm*>(D);
+      String All;
+      for (TvHTMLLabel* L : Form ? Form->DlgLabels : std::vector<TvHTMLLabel*>{}) All += L->Caption();
+      Errors << All;
+      return int(mrOk);
     });
-    DicEdit->RequeryDic();
-    EXPECT_EQ(Rows(), C.Saved) << "as the file holds them";
-    EXPECT_EQ(Shown.Messages.size(), 1);
-    // The next case starts from the stored rows.
-    Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts WHERE TextID = 1"));
-    AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  };
+  for (const auto& C : Changes) {
+    for (const auto& T : Thens) {
+      SCOPED_TRACE(std::string(C.Name) + ", " + T.Name);
+      const bool Deleting = !C.Typed;
+      // What the editor shows: the row being edited (reading all rows would post it), else the rows.
+      auto Shows = [&] {
+        return DicEdit->qDic->IsEditing() ? QStringList{Row()} : Rows();
+      };
+      const QStringList Typed = Deleting ? Stored : QStringList{QString::fromUtf8(C.Typed)};
+      // A delete is no edit: closing asks nothing and drops nothing.
+      if (Deleting && T.Then != SaveAgain) continue;
+      Errors.clear();
+      TShownErrors Shown;
+      int Rounds = 0;
+      std::unique_ptr<TFullDisk> FullOnClosing;
+      DialogRunner().Answer([&](TComponent*) {
+        ++Rounds;
+        {
+          TFullDisk Full(DicPath);
+          C.Change(AnswerError);
+          QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(Errors.size(), 1);
+        EXPECT_TRUE(Errors.value(0).contains(NotSaved)) << Errors.value(0).toStdString();
+        EXPECT_EQ(DicEdit->qDic->IsEditing(), !Deleting);
+        EXPECT_EQ(Shows(), Typed);
+        EXPECT_EQ(DicEdit->mTextValue->Text(), DicEdit->qDicTextValue->AsString());
+        EXPECT_EQ(DicEdit->btPost->Enabled(), !Deleting);
+        switch (T.Then) {
+          case SaveAgain:
+            C.Change([] {});
+            QCoreApplication::processEvents();
+            break;
+          case CloseYes: DialogRunner().Answer(mrYes); break;
+          case CloseNo: DialogRunner().Answer(mrNo); break;
+          case CloseCancelThenYes:
+            DialogRunner().Answer(mrCancel);
+            DialogRunner().Answer([&](TComponent*) {
+              ++Rounds;
+              EXPECT_EQ(Shows(), Typed) << "Cancel kept the change";
+              EXPECT_TRUE(DicEdit->qDic->IsEditing());
+              return int(mrCancel);
+            });
+            DialogRunner().Answer(mrYes);
+            break;
+          case CloseYesOnAFullDiskThenYes:
+            FullOnClosing = std::make_unique<TFullDisk>(DicPath);
+            DialogRunner().Answer(mrYes);
+            AnswerError();
+            DialogRunner().Answer([&](TComponent*) {
+              FullOnClosing.reset();
+              ++Rounds;
+              EXPECT_EQ(Errors.size(), 2) << "the save on closing failed too";
+              EXPECT_EQ(Shows(), Typed) << "and kept the change";
+              return int(mrCancel);
+            });
+            DialogRunner().Answer(mrYes);
+            break;
+        }
+        return int(mrCancel);
+      });
+      DicEdit->ShowDicEdit(TextID);
+      EXPECT_EQ(Rounds, T.Then == CloseCancelThenYes || T.Then == CloseYesOnAFullDiskThenYes ? 2 : 1);
+      EXPECT_FALSE(DicEdit->qDic->IsEditing());
+      DicEdit->RequeryDic();
+      EXPECT_EQ(Rows(), T.Then == CloseNo ? Stored : C.Saved) << "as the file holds them";
+      EXPECT_TRUE(Shown.Messages.isEmpty()) << Shown.Messages.join(u'\n').toStdString();
+      // The next case starts from the stored rows.
+      Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts WHERE TextID = 1"));
+      AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+    }
   }
 }

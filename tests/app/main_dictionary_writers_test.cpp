@@ -7,8 +7,10 @@
 #include "../FailingFileCalls.h"
 #include "../FullDisk.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -165,6 +167,9 @@ protected:
 // saved by the refused command. The opening of a project and a translation
 // with the usage counter say it in the log, and go on.
 TEST_F(DictionaryWriters, EachWriterOfADictionaryThatCannotBeWrittenIsRefusedOnceNamingIt) {
+  StartWindow();
+  DMData->ConDic->Execute("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES ('ComponentType', 'TNone', 0)");
+  CloseWindow();
   const QStringList Before = Stored();
   TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
   const struct {
@@ -188,8 +193,11 @@ TEST_F(DictionaryWriters, EachWriterOfADictionaryThatCannotBeWrittenIsRefusedOnc
     const QStringList Project = Translations();
     DialogRunner().ClearLog();
     Message.clear();
+    W->Info("Before");
     C.Run();
     EXPECT_EQ(Message, "The dictionary " + Dic + " is open for reading only: " + C.Refused);
+    // A refusal is no failure of the command: the status line stays.
+    EXPECT_EQ(W->gbStatus->Caption(), "Before");
     // Save to dictionary: closing the dialog then asks about the typed translation.
     EXPECT_EQ(MessagesShown(), C.Name == QLatin1String("Save to dictionary") ? 2 : 1);
     EXPECT_EQ(Translations(), Project);
@@ -221,6 +229,31 @@ TEST_F(DictionaryWriters, EachWriterOfADictionaryThatCannotBeWrittenIsRefusedOnc
     return int(mrCancel);
   });
   W->btEditDicClick(W->btEditDic);
+
+  // The exception rules are shown for reading: a key that would edit a cell
+  // does nothing, without an error per key (the refusal is the start's line),
+  // and the page's buttons are off.
+  W->Show();
+  QApplication::setActiveWindow(W->Widget());
+  W->pc->SetActivePage(W->tsExceptions);
+  W->pcChange(W->pc);
+  ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("TNone")), {}));
+  TvDBGrid* G = W->grExceptions;
+  G->SetSelectedField(DMData->eqExcValue);
+  G->SetFocus();
+  DialogRunner().ClearLog();
+  for (int Key : {int('T'), int(Qt::Key_F2), int(Qt::Key_Delete), int(Qt::Key_Space), int(Qt::Key_Return)}) {
+    QTest::keyClick(G->Widget(), Qt::Key(Key));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DMData->eqExc->State(), dsBrowse) << Key;
+  }
+  G->SetSelectedField(DMData->eqExcAnywhere);
+  QTest::keyClick(G->Widget(), Qt::Key_Space);
+  G->Repaint();
+  EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
+  EXPECT_EQ(MessagesShown(), 0);
+  for (TvDBMoveButton* B : {W->btExcPost, W->btExcCancel, W->btExcDuplic, W->btExcDel})
+    EXPECT_FALSE(B->Enabled()) << B->Name().toStdString();
   CloseWindow();
   EXPECT_EQ(Stored(), Before);
   EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();

@@ -79,37 +79,95 @@ TEST_F(MainFixture, ExceptionRulesAreEditedInTheirGridByTypingAndF2) {
 // application says so at the next turn of the event loop, naming the
 // dictionary, and the grid shows the rule as the file holds it. Typed and
 // saved again once there is space, it is saved.
-TEST_F(MainFixture, ARuleSavedOnAFullDiskIsShownAsStoredAndSavedWhenTypedAgain) {
-  StartWindow();
-  TvDBGrid* G = ShowTButtonRule(W);
-  ASSERT_NE(G, nullptr);
-  const QStringList Before = ExceptionRules();
-  auto TypeAndSave = [&] {
-    G->SetSelectedField(DMData->eqExcValue);
-    G->SetFocus();
-    QTest::keyClick(G->Widget(), 'T');
-    ASSERT_TRUE(G->EditorMode());
-    TypeIntoEditor("Label", false);
-    W->btExcPost->Click();
+// A rule saved on a full disk is not: the save says so at once, naming the
+// dictionary, and the grid keeps the rule as typed, still to be saved (Save
+// stays on). Save again stores it; closing the window asks about it: Yes
+// stores it (and, failing again, keeps the window open with the rule typed),
+// No drops it, Cancel keeps the window open. Only No loses what was typed.
+TEST_F(MainFixture, ARuleSavedOnAFullDiskIsKeptUntilSavedAgainOrDropped) {
+  enum TThen { SaveAgain, CloseYes, CloseNo, CloseCancelThenYes, CloseYesOnAFullDiskThenYes };
+  const struct {
+    const char* Name;
+    TThen Then;
+  } Cases[] = {
+      {"saved again", SaveAgain},
+      {"closed, saved", CloseYes},
+      {"closed, dropped", CloseNo},
+      {"close cancelled, then saved", CloseCancelThenYes},
+      {"saved on closing on a full disk, then saved", CloseYesOnAFullDiskThenYes},
   };
-  TShownErrors Shown;
-  {
-    TFullDisk Full(DMData->ConDic->FileName());
-    TypeAndSave();
-    QCoreApplication::processEvents();
-  }
-  EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(DMData->ConDic->FileName())});
-  EXPECT_EQ(ExceptionRules(), Before);
-  EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
-  EXPECT_EQ(DMData->eqExcValue->AsString(), "TButton");
-  EXPECT_EQ(DMData->eqExc->RecordCount(), Before.size());
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    StartWindow();
+    DMData->ConDic->Execute("DELETE FROM Exceptions");
+    TvDBGrid* G = ShowTButtonRule(W);
+    ASSERT_NE(G, nullptr);
+    const String Dic = DMData->ConDic->FileName();
+    const QStringList Before = ExceptionRules();
+    QStringList Typed = Before;
+    Typed.last() = "ComponentType|TLabel";
+    const String NotSaved = QStringLiteral("could not be saved in \"%1\": database or disk is full").arg(Dic);
+    TShownErrors Shown;
+    String Error;
+    {
+      TFullDisk Full(Dic);
+      G->SetSelectedField(DMData->eqExcValue);
+      G->SetFocus();
+      QTest::keyClick(G->Widget(), 'T');
+      ASSERT_TRUE(G->EditorMode());
+      TypeIntoEditor("Label", false);
+      AnswerReading(Error, mrOk);
+      W->btExcPost->Click();
+      QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(Error.contains(NotSaved)) << Error.toStdString();
+    EXPECT_EQ(ExceptionRules(), Before);
+    EXPECT_EQ(DMData->eqExc->State(), dsEdit);
+    EXPECT_EQ(DMData->eqExcValue->AsString(), "TLabel");
+    EXPECT_TRUE(W->btExcPost->Enabled());
 
-  TypeAndSave();
-  QCoreApplication::processEvents();
-  QStringList Want = Before;
-  Want.last() = "ComponentType|TLabel";
-  EXPECT_EQ(ExceptionRules(), Want);
-  EXPECT_EQ(Shown.Messages.size(), 1);
+    String Question;
+    auto CloseAnswering = [&](int Answer) {
+      Question.clear();
+      AnswerReading(Question, Answer);
+      W->Widget()->close();  // the window's close button
+      EXPECT_EQ(Question, "Save changes?");
+    };
+    switch (C.Then) {
+      case SaveAgain:
+        W->btExcPost->Click();
+        QCoreApplication::processEvents();
+        break;
+      case CloseYes: CloseAnswering(mrYes); break;
+      case CloseNo: CloseAnswering(mrNo); break;
+      case CloseCancelThenYes:
+        CloseAnswering(mrCancel);
+        EXPECT_TRUE(W->Visible());
+        EXPECT_EQ(DMData->eqExcValue->AsString(), "TLabel") << "Cancel kept the rule";
+        CloseAnswering(mrYes);
+        break;
+      case CloseYesOnAFullDiskThenYes: {
+        Error.clear();
+        {
+          TFullDisk Full(Dic);
+          AnswerReading(Question, mrYes);
+          AnswerReading(Error, mrOk);
+          W->Widget()->close();
+        }
+        EXPECT_TRUE(Error.contains(NotSaved)) << Error.toStdString();
+        EXPECT_TRUE(W->Visible());
+        EXPECT_EQ(DMData->eqExc->State(), dsEdit);
+        EXPECT_EQ(DMData->eqExcValue->AsString(), "TLabel") << "kept after the save on closing failed";
+        EXPECT_EQ(ExceptionRules(), Before);
+        CloseAnswering(mrYes);
+        break;
+      }
+    }
+    EXPECT_EQ(W->Visible(), C.Then == SaveAgain);
+    EXPECT_EQ(ExceptionRules(), C.Then == CloseNo ? Before : Typed);
+    EXPECT_TRUE(Shown.Messages.isEmpty()) << Shown.Messages.join('\n').toStdString();
+    CloseWindow();
+  }
 }
 
 // Closing the window while a duplicated rule is being typed asks whether to save

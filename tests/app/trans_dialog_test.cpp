@@ -3,6 +3,7 @@
 // of the online translator.
 #include "DialogFixture.h"
 #include "../FullDisk.h"
+#include "../ShownErrors.h"
 
 #include "Clipbrd.h"
 #include "PropSaveFile.h"
@@ -738,5 +739,77 @@ TEST_F(TransDialogTest, ASaveThatFailsOnAFullDiskIsSavedWhenRepeated) {
     EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), Ignore ? String() : QStringLiteral("Otevřít"));
     EXPECT_EQ(RowValue(ID, "Translated").AsBoolean(), !Ignore);
     EXPECT_EQ(RowValue(ID, "Ignore").AsBoolean(), Ignore);
+  }
+}
+
+// Leaving a typed translation (closing, or Next), "Save the translation?"
+// answered Yes, on a full disk: the save fails with its error shown, and the
+// dialog stays open on the row with the translation typed, still to be saved.
+// Asked again, Yes stores it, No drops it, Cancel keeps it once more: only
+// the user's No loses it.
+TEST_F(TransDialogTest, ASaveThatFailsOnLeavingTheRowKeepsTheDialogOpenWithTheTranslation) {
+  enum TLeave { Closing, Next };
+  const struct {
+    TLeave Leave;
+    int Then;  // the answer when closing asks again
+  } Cases[] = {
+      {Closing, mrYes}, {Closing, mrNo}, {Closing, mrCancel}, {Next, mrYes}, {Next, mrNo}, {Next, mrCancel},
+  };
+  for (const auto& C : Cases) {
+    const std::string Name = QStringLiteral("leave %1, then %2").arg(int(C.Leave)).arg(C.Then).toStdString();
+    SCOPED_TRACE(Name);
+    const int ID = AddRow(QStringLiteral("Open"));
+    AddRow(QStringLiteral("Close"));
+    OpenList(ID);
+    TShownErrors Shown;
+    std::unique_ptr<TFullDisk> Full;
+    int Rounds = 0;
+    auto StillTyped = [&] {
+      EXPECT_EQ(DM->qListID->AsInteger(), ID);
+      EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Otevřít"));
+      EXPECT_FALSE(Translation->TranslationKept());
+      EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), String());
+    };
+    // Closing asks again; Cancel keeps the dialog open once more, then No.
+    auto AskAgain = [&] {
+      ExpectMessage(QStringLiteral("Save the translation?"), C.Then);
+      if (C.Then != mrCancel) return;
+      DialogRunner().Answer([&](TComponent*) {
+        ++Rounds;
+        StillTyped();
+        return int(mrCancel);
+      });
+      ExpectMessage(QStringLiteral("Save the translation?"), mrNo);
+    };
+    // Each answer is queued when the one before it is given: the queue is in
+    // the order the questions come.
+    DialogRunner().Answer([&](TComponent*) {
+      ++Rounds;
+      Translation->mTrans->SetText(QStringLiteral("Otevřít"));
+      Full = std::make_unique<TFullDisk>(PrjPath);
+      ExpectMessage(QStringLiteral("Save the translation?"), mrYes);
+      if (C.Leave == Next) {
+        Translation->actNext->Execute();
+        Full.reset();
+        EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(PrjPath)});
+        StillTyped();
+        AskAgain();
+      } else {
+        // The save on closing fails: the dialog stays open.
+        DialogRunner().Answer([&](TComponent*) {
+          ++Rounds;
+          Full.reset();
+          EXPECT_EQ(Shown.Messages, QStringList{NotSavedOnAFullDisk(PrjPath)});
+          StillTyped();
+          AskAgain();
+          return int(mrCancel);
+        });
+      }
+      return int(mrCancel);
+    });
+    Translation->ShowModal();
+    EXPECT_EQ(Rounds, 1 + (C.Leave == Closing) + (C.Then == mrCancel));
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), C.Then == mrYes ? QStringLiteral("Otevřít") : String());
+    EXPECT_EQ(Shown.Messages.size(), 1);
   }
 }

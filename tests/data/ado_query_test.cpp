@@ -141,6 +141,13 @@ protected:
     Con->Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName, ValueOriginal) VALUES (?, ?, ?)"),
                  {FormID, Component, Value});
   }
+  // The table holds the rows 1 x and 2 y alone; Q is open on them.
+  void OpenOnRowsXY() {
+    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
+                                "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
+    Q->Close();
+    Q->Open();
+  }
   String Column(TDataSet* D, const char* Field) {
     QStringList Values;
     for (D->First(); !D->Eof(); D->Next()) Values << D->FieldByName(QString::fromUtf8(Field))->AsString();
@@ -971,10 +978,7 @@ TEST_F(AdoQuery, AnEditInProgressWhenACommitFailsKeepsItsValuesToSave) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
-                                "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
-    Q->Close();
-    Q->Open();
+    OpenOnRowsXY();
     QStringList Heard;
     {
       const THeard Handler(Heard);
@@ -1004,6 +1008,95 @@ TEST_F(AdoQuery, AnEditInProgressWhenACommitFailsKeepsItsValuesToSave) {
     EXPECT_EQ(FileRows(Path, "SELECT ComponentName FROM Data ORDER BY ID").join(u',').toStdString(), C.Saved);
     EXPECT_EQ(RowTexts(Q).size(), QString::fromLatin1(C.Saved).count(u',') + 1);
   }
+}
+
+// A dataset that commits each post hears its commit fail at the post itself
+// (its error event, then the exception), not at a later turn of the event
+// loop: nothing of the row is stored, the row stays in edit or insert with the
+// values given (a deleted one stays), and posting again stores it. A post of
+// another dataset made before, in the same group, is committed (or lost) with
+// it. In an explicit transaction the post waits for the transaction's commit.
+TEST_F(AdoQuery, ACommitEachPostFailureIsThePostsOwnAndKeepsTheRowToPostAgain) {
+  const String Path = Con->FileName();
+  auto Stored = [&Path] { return FileRows(Path, "SELECT ComponentName FROM Data ORDER BY ID").join(u','); };
+  enum TChange { Change, Insert, Delete };
+  const struct {
+    const char* Name;
+    TChange What;
+    TDataSetState State;  // after the failed commit
+    const char* Shown;    // then the name being edited, else the dataset's names
+    const char* Saved;    // the file's names once done again
+  } Cases[] = {
+      {"a row changed", Change, dsEdit, "x2", "x2,y"},
+      {"a row inserted", Insert, dsInsert, "n", "x,y,n"},
+      {"a row deleted", Delete, dsBrowse, "x,y", "y"},
+  };
+  TADOQuery* Other = NewQuery("SELECT * FROM Data ORDER BY ID");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    OpenOnRowsXY();
+    Q->SetCommitEachPost(true);
+    auto Make = [&] {
+      if (Q->State() == dsBrowse) Q->First();
+      switch (C.What) {
+        case Change:
+          if (Q->State() != dsEdit) Q->Edit();
+          Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("x2"));
+          Q->Post();
+          break;
+        case Insert:
+          if (Q->State() != dsInsert) {
+            Q->Append();
+            Q->FieldByName(QStringLiteral("FormID"))->SetAsInteger(0);
+            Q->FieldByName(QStringLiteral("ComponentName"))->SetAsString(QStringLiteral("n"));
+          }
+          Q->Post();
+          break;
+        case Delete: Q->Delete(); break;
+      }
+    };
+    QStringList Heard, ErrorEvents;
+    const TDataSetErrorEvent Note = [&](TDataSet*, EDatabaseError& E, TDataAction& Action) {
+      ErrorEvents << E.Message();
+      Action = daFail;
+    };
+    Q->OnPostError = Note;
+    Q->OnDeleteError = Note;
+    {
+      const THeard Handler(Heard);
+      const TFullDisk Full(Path);
+      // A post of another dataset, grouped, before.
+      Other->Close();
+      Other->Open();
+      Other->AppendRecord({Variant(), 0, QStringLiteral("other")});
+      EXPECT_THROW(Make(), EDatabaseError);
+      QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(ErrorEvents.size(), 1);
+    EXPECT_TRUE(ErrorEvents[0].contains(Path) && ErrorEvents[0].contains(QStringLiteral("disk is full")))
+        << ErrorEvents[0].toStdString();
+    EXPECT_TRUE(Heard.isEmpty()) << Heard.join(u'\n').toStdString();
+    EXPECT_EQ(Stored().toStdString(), "x,y") << "nothing of the group";
+    EXPECT_EQ(Q->State(), C.State);
+    // The row being edited (reading every row would post it), else the rows.
+    EXPECT_EQ((Q->State() == dsBrowse ? Column(Q, "ComponentName")
+                                      : Q->FieldByName(QStringLiteral("ComponentName"))->AsString())
+                  .toStdString(),
+              C.Shown);
+    EXPECT_EQ(Q->RecordCount(), 2);
+    EXPECT_EQ(Column(Other, "ComponentName").toStdString(), "x,y") << "what the file holds";
+    Make();
+    EXPECT_EQ(Stored().toStdString(), C.Saved) << "stored before the post returned";
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_EQ(Column(Q, "ComponentName").toStdString(), C.Saved);
+  }
+
+  // Inside a transaction the post is the transaction's: rolled back with it.
+  const String Before = Stored();
+  Con->BeginTrans();
+  Q->AppendRecord({Variant(), 0, QStringLiteral("t")});
+  Con->RollbackTrans();
+  EXPECT_EQ(Stored(), Before);
 }
 
 // An edit in progress when changes are rolled back keeps what was typed, as
@@ -1068,10 +1161,7 @@ TEST_F(AdoQuery, AnEditInProgressWhenChangesAreRolledBackKeepsItsValuesToSave) {
   for (const bool Level : {false, true}) {
     for (const auto& C : Cases) {
       SCOPED_TRACE(std::string(C.Name) + (Level ? ", a level rolled back" : ", the transaction rolled back"));
-      Con->Execute(QStringLiteral("DELETE FROM Data; DELETE FROM sqlite_sequence;"
-                                  "INSERT INTO Data(ID, FormID, ComponentName) VALUES (1, 0, 'x'), (2, 0, 'y')"));
-      Q->Close();
-      Q->Open();
+      OpenOnRowsXY();
       if (Level) Con->BeginTrans();
       Con->BeginTrans();
       C.Begin();

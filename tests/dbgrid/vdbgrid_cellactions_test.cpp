@@ -181,3 +181,39 @@ TEST_F(CellActions, ACorruptPictureHint) {
   Q->Cancel();
   EXPECT_EQ(CurrentId(Q), 1);
 }
+
+// A dataset that cannot be modified (one open for reading only) is not asked
+// to edit by the cell actions: none starts an edit or shows the dataset's
+// refusal, which would come at each key and at each paint that asks. A
+// dataset that can be modified is put in edit, as before.
+TEST_F(CellActions, ADatasetThatCannotBeModifiedIsNotAskedToEdit) {
+  std::vector<String> Shown;
+  ShowExceptionHook = [&](const String&, const String& Msg) { Shown.push_back(Msg); };
+  Q->OnEditError = [&](TDataSet*, EDatabaseError& E, TDataAction& Action) {
+    Shown.push_back(E.Message());
+    Action = daAbort;
+  };
+  Form->Show();
+  for (const bool Modifiable : {true, false}) {
+    SCOPED_TRACE(Modifiable ? "can be modified" : "cannot be modified");
+    Q->Close();
+    Q->SetLockType(Modifiable ? ltOptimistic : ltReadOnly);
+    Q->Open();
+    ASSERT_EQ(Q->CanModify(), Modifiable);
+    Select(1, "Active");
+    EXPECT_EQ(Grid->CanEditCurrentCell(), Modifiable);
+    EXPECT_EQ(Q->State(), Modifiable ? dsEdit : dsBrowse);
+    Q->Cancel();
+    EXPECT_EQ(Grid->ToggleBoolCell(false, false), Modifiable);
+    Q->Cancel();
+    Select(1, "Form Name");
+    Grid->SetFocus();
+    for (const int Key : {int(Qt::Key_X), int(Qt::Key_V)}) {  // cut (clears the cell), paste
+      QTest::keyClick(Grid->Widget(), Qt::Key(Key), Qt::ControlModifier);
+      Grid->Repaint();
+      if (!Modifiable) EXPECT_EQ(Q->State(), dsBrowse) << Key;
+      Q->Cancel();
+    }
+  }
+  EXPECT_TRUE(Shown.empty()) << Shown.size() << (Shown.empty() ? std::string() : Shown[0].toStdString());
+}

@@ -603,6 +603,7 @@ public:
 
   // ---- edit permission
   // May the selected cell be edited? On success the dataset is in edit state.
+  // False, without asking the dataset, when it cannot be modified.
   bool CanEditCurrentCell();
 
   // ---- user rights (vDBGridRights.cpp)

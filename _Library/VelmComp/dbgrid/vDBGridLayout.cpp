@@ -172,6 +172,10 @@ bool TvDBGrid::CanEditCurrentCell() {
   bool CanEdit = true;
   if (OnCanEdit) OnCanEdit(this, C->Field(), C, CanEdit);
   if (!CanEdit) return false;
+  // A dataset that cannot be modified (one open for reading only) is not asked
+  // to edit: it would refuse with an error, at each key and at each paint that
+  // asks.
+  if (!DataLink()->Editing() && (!DataLink()->DataSet() || !DataLink()->DataSet()->CanModify())) return false;
   DataLink()->Edit();
   return DataLink()->Editing();
 }
