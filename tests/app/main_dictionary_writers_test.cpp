@@ -213,8 +213,11 @@ TEST_F(DictionaryWriters, ADictionaryWhereNoWriteCouldSucceedOpensForReadingAndR
   for (const char* Mode : {"wal", "delete"}) {
     for (const auto& P : Places) {
       SCOPED_TRACE(QStringLiteral("%1, journal mode %2").arg(P.Name, Mode).toStdString());
-      SetJournalMode(Dic, Mode);
       const QStringList Before = Stored();
+      // The file alone, as a copy to a share leaves it: its last writer took
+      // the journal files away.
+      SetJournalMode(Dic, Mode);
+      ASSERT_FALSE(QFile::exists(Dic + "-shm"));
       const bool Writable = P.Refused.isEmpty();
       std::optional<TFailingFileCalls> ReadOnly;
       if (!Writable) ReadOnly.emplace(P.Refused, P.Calls);
