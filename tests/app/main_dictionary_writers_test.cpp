@@ -5,6 +5,7 @@
 #include "MainFixture.h"
 
 #include "../FailingFileCalls.h"
+#include "../JournalMode.h"
 #include "../FullDisk.h"
 
 #include <QCoreApplication>
@@ -163,16 +164,6 @@ protected:
   String Message;
   QStringList Boxes;  // the application's error boxes
 };
-
-// The journal mode the dictionary file is left in: WAL, as every dictionary
-// the program wrote, or a rollback journal ("delete").
-void SetJournalMode(const String& File, const char* Mode) {
-  sqlite3* Db = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(File).constData(), &Db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(Db, (QByteArray("PRAGMA journal_mode=") + Mode).constData(), nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(Db);
-}
 
 // A dictionary where no write could succeed opens for reading, in either
 // journal mode, wherever it lies: a file the user may only read, in a folder

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "../FailingFileCalls.h"
+#include "../JournalMode.h"
 #include "../FileSizeLimit.h"
 #include "../FullDisk.h"
 
@@ -162,21 +163,6 @@ TEST_F(AdoConnection, ReadOnlyModeRefusesWrites) {
   EXPECT_EQ(Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)")), 1);
 }
 
-// Sets the journal mode of the database file Path, with a connection of the engine's own.
-void SetJournalMode(const String& Path, const char* Mode) {
-  sqlite3* Db = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(Path).constData(), &Db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(Db, (QByteArray("PRAGMA journal_mode=") + Mode).constData(), nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(Db);
-}
-
-// Whether the header of the database file Path gives it the WAL journal mode.
-bool FileIsWal(const String& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) && F.read(20).mid(18, 2) == QByteArray("\2\2", 2);
-}
-
 // Whether the open connection can write, as a write finds it: not when it is
 // opened for reading by its mode or its connection string, or where no write
 // could succeed: a file the user may only read, a folder the user may not
@@ -297,8 +283,18 @@ TEST_F(AdoConnection, AWalFileInAFolderThatCannotBeWrittenIsReadAsItIs) {
   // Where it can be written, the changes are read.
   Reader.Open();
   EXPECT_EQ(QueryValue(Reader, "SELECT count(*) FROM T").toInt(), 2);
-  Con->Open();
-  EXPECT_EQ(QueryValue(*Con, "SELECT count(*) FROM T").toInt(), 2);
+  Reader.Close();  // the last one: the changes go into the file, the journal files away
+  ASSERT_FALSE(QFile::exists(Copy + "-wal"));
+
+  // A name with characters that mean something in an address.
+  const String Odd = Share.filePath(QStringLiteral("dic #1 ?%20 \u00fc.mdb"));
+  ASSERT_TRUE(QFile::rename(Copy, Odd));
+  TFailingFileCalls ReadOnly(Share.path(), fcFolderWrite | fcOpenWrite);
+  Reader.SetConnectionString(JetString(Odd));
+  Reader.Open();
+  EXPECT_FALSE(Reader.CanWrite());
+  EXPECT_EQ(Reader.FileName(), Odd);
+  EXPECT_EQ(QueryValue(Reader, "SELECT count(*) FROM T").toInt(), 2);
 }
 
 // Another program writing the file: the opening neither waits for it nor
