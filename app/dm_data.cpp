@@ -188,7 +188,9 @@ bool TDMData::OpenDic() {
                                          "can be written.")
                               .arg(File);
     }
-    if (Host()->UsageProc() && Host()->ResetUsage()) {
+    // Only counts there are get reset: opening writes nothing else.
+    if (Host()->UsageProc() && Host()->ResetUsage() &&
+        !FirstValue(ConDic, QStringLiteral("SELECT 1 FROM Texts_UsageCount LIMIT 1")).IsClear()) {
       // A reset that fails leaves the counts and the start goes on.
       if (DicWritable())
         WriteDic(QStringLiteral("The usage counts were not reset in the dictionary %1.").arg(DicFile()),
@@ -344,16 +346,17 @@ void TDMData::ClearDic() {
 void TDMData::FindDicProject(const String& ProjectName) {
   FDicProject = ProjectName;
   FDicForm.reset();
-  Variant ID;
-  if (DicWritable()) {
-    if (!WriteDic(QStringLiteral("The project %1 was not filed in the dictionary %2.").arg(ProjectName, DicFile()),
-                  [&] { ID = DictionaryProjectID(ConDic, ProjectName, true); }))
-      ID = Variant();  // taken back
-  } else {
-    // Found where it is filed already, never added.
-    ID = DictionaryProjectID(ConDic, ProjectName, false);
-    if (ID.IsClear())
+  // Found where it is filed already, which only reads: another program
+  // writing the dictionary is no reason to wait. Filed only when missing.
+  Variant ID = DictionaryProjectID(ConDic, ProjectName, false);
+  if (ID.IsClear()) {
+    if (DicWritable()) {
+      if (!WriteDic(QStringLiteral("The project %1 was not filed in the dictionary %2.").arg(ProjectName, DicFile()),
+                    [&] { ID = DictionaryProjectID(ConDic, ProjectName, true); }))
+        ID = Variant();  // taken back
+    } else {
       Host()->AddRes(DicReadOnlyText(QStringLiteral("the project %1 is not filed in it.").arg(ProjectName)));
+    }
   }
   ShowDicProject(ID);
 }

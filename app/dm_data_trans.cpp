@@ -395,32 +395,41 @@ bool TDMData::AddToDic() {
   {
     TRowLoopGuard DataGuard(eqPrjData);
     SetOpenRowsFilter(true);
-    TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, AddInfo);
     PrepareTrans();
-    eqPrjData->First();
     // Texts added in this run count as found, without loading the dictionary
     // again after each one.
     struct TAddedReset {
       QSet<QString>& S;
       ~TAddedReset() { S.clear(); }
     } AddedReset{FAddedTexts};
-    Written = WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
+    // Whether the text of the current row is missing from the dictionary.
+    const auto Missing = [&] {
+      if (eqPrjDataException->AsBoolean() || eqPrjDataIgnore->AsBoolean()) return false;
+      String Prefix, Core, Suffix;
+      FilterOrigText(eqPrjDataValueOriginal->AsString(), Prefix, Core, Suffix);
+      return !OrigTextFound(Core);
+    };
+    // Deciding that nothing needs adding only reads: it waits for no other
+    // program writing the dictionary, and writes nothing.
+    bool Needed = false;
+    for (TRowWalk Scan(Host(), eqPrjData, eqPrjDataID, AddInfo); !Needed && Scan.More();) {
+      const int CurID = Scan.CurID();
+      Needed = Missing();
+      Scan.Step(CurID);
+    }
+    TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, AddInfo);
+    Written = !Needed || WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
       while (Walk.More()) {
         const int CurID = Walk.CurID();
-        if (!eqPrjDataException->AsBoolean() && !eqPrjDataIgnore->AsBoolean()) {
+        if (Missing()) {
           const String Text = eqPrjDataValueOriginal->AsString();
-          String Prefix, Core, Suffix;
-          FilterOrigText(Text, Prefix, Core, Suffix);
-          if (!OrigTextFound(Core)) {
-            String FormName;
-            if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
-              FormName = eqPrjFormsFormName->AsString();
-            FindDicForm(FormName);
-            if (AddDicRecord(true, 0, Text, eqPrjDataComponentName->AsString(), eqPrjDataPropertyName->AsString()) !=
-                0) {
-              FAddedTexts.insert(DictionaryTextKey(Text).toCaseFolded());
-              ++Added;
-            }
+          String FormName;
+          if (LocateFieldValue(eqPrjFormsFormID, Variant(eqPrjDataFormID->AsInteger()), false))
+            FormName = eqPrjFormsFormName->AsString();
+          FindDicForm(FormName);
+          if (AddDicRecord(true, 0, Text, eqPrjDataComponentName->AsString(), eqPrjDataPropertyName->AsString()) != 0) {
+            FAddedTexts.insert(DictionaryTextKey(Text).toCaseFolded());
+            ++Added;
           }
         }
         Walk.Step(CurID);

@@ -20,8 +20,9 @@ int Refusals = 0;
 // Whether Call on Path is refused; errno is then Err.
 bool Refuse(TFileCall Call, const char* Path, int Err) {
   if (!(RefusedCalls & Call) || RefusedFolder.isEmpty()) return false;
-  // A file is refused opening by its own name; every call under a folder.
-  const bool TheFile = Call == fcOpenWrite && RefusedFolder.chopped(1) == Path;
+  // A file is refused opening by its own name, a folder writing by its own;
+  // every call under a folder.
+  const bool TheFile = (Call == fcOpenWrite || Call == fcFolderWrite) && RefusedFolder.chopped(1) == Path;
   if (!TheFile && std::strncmp(Path, RefusedFolder.constData(), size_t(RefusedFolder.size())) != 0) return false;
   ++Refusals;
   errno = Err;
@@ -69,5 +70,20 @@ int open64(const char* Path, int Flags, ...) {
     va_end(Args);
   }
   if ((Flags & O_ACCMODE) != O_RDONLY && Refuse(fcOpenWrite, Path, EACCES)) return -1;
+  // Only a file that is not there yet is made in the folder.
+  if ((Flags & O_CREAT) && ::faccessat(AT_FDCWD, Path, F_OK, 0) != 0 && Refuse(fcFolderWrite, Path, EACCES)) return -1;
   return int(::syscall(SYS_openat, AT_FDCWD, Path, Flags, Mode));
+}
+
+int unlink(const char* Path) noexcept {
+  if (Refuse(fcFolderWrite, Path, EACCES)) return -1;
+  return ::unlinkat(AT_FDCWD, Path, 0);
+}
+
+int access(const char* Path, int Mode) noexcept {
+  // Writing the folder itself is refused, its files only as opening refuses them.
+  const bool TheFolder = !RefusedFolder.isEmpty() && RefusedFolder.chopped(1) == Path;
+  if ((Mode & W_OK) && (Refuse(fcOpenWrite, Path, EACCES) || (TheFolder && Refuse(fcFolderWrite, Path, EACCES))))
+    return -1;
+  return ::faccessat(AT_FDCWD, Path, Mode, 0);
 }

@@ -13,10 +13,13 @@
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,13 +28,14 @@ bool IsKnownProvider(const String& Provider) {
          Provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB."), Qt::CaseInsensitive);
 }
 
-// Refuses files that are not SQLite databases, naming what they are.
-void CheckDatabaseHeader(const String& Path) {
+// Refuses files that are not SQLite databases, naming what they are; the
+// header read (empty for an empty file).
+QByteArray CheckDatabaseHeader(const String& Path) {
   QFile F(Path);
   if (!F.open(QIODevice::ReadOnly))
     throw EDatabaseError(QStringLiteral("Cannot open database file \"%1\": %2").arg(Path, F.errorString()));
   const QByteArray Head = F.read(100);
-  if (Head.isEmpty()) return;  // an empty file becomes a new database
+  if (Head.isEmpty()) return Head;  // an empty file becomes a new database
   const QByteArray Kind = Head.mid(4, 16);
   if (Kind == QByteArray("Standard Jet DB\0", 16) || Kind == QByteArray("Standard ACE DB\0", 16))
     throw EDatabaseError(QStringLiteral("\"%1\" is a Microsoft Access database file. This program works with "
@@ -40,6 +44,33 @@ void CheckDatabaseHeader(const String& Path) {
                              .arg(Path));
   if (!Head.startsWith(QByteArray("SQLite format 3\0", 16)))
     throw EDatabaseError(QStringLiteral("\"%1\" is not a database file.").arg(Path));
+  return Head;
+}
+
+// Whether the header of a database file says it is in write-ahead (WAL) mode.
+bool IsWalHeader(const QByteArray& Head) { return Head.size() >= 20 && Head[18] == 2 && Head[19] == 2; }
+
+bool MayWrite(const String& Path) { return ::access(QFile::encodeName(Path).constData(), W_OK) == 0; }
+
+// Whether a write to the existing database file Path could succeed: the user
+// may write the file and its folder, where the engine makes its journal (a
+// rollback journal, or the WAL and shared-memory files) beside it.
+bool WritableInPlace(const String& Path) { return MayWrite(Path) && MayWrite(QFileInfo(Path).absolutePath()); }
+
+// What tells a file read as unchanging (immutable) from the same file changed
+// by another program: the database file's and its WAL file's identity, size
+// and times (zeros for a missing WAL file).
+QByteArray FileStamp(const String& Path) {
+  QByteArray Stamp;
+  for (const String& F : {Path, Path + QStringLiteral("-wal")}) {
+    struct stat St {};
+    if (::stat(QFile::encodeName(F).constData(), &St) != 0) St = {};
+    const qint64 Parts[] = {qint64(St.st_dev),         qint64(St.st_ino),         qint64(St.st_size),
+                            qint64(St.st_mtim.tv_sec), qint64(St.st_mtim.tv_nsec), qint64(St.st_ctim.tv_sec),
+                            qint64(St.st_ctim.tv_nsec)};
+    Stamp.append(reinterpret_cast<const char*>(Parts), sizeof Parts);
+  }
+  return Stamp;
 }
 
 void ExecSimple(sqlite3* Db, const char* Sql) {
@@ -269,12 +300,36 @@ void TADOConnection::DoConnect() {
   const bool Exists = QFileInfo::exists(Path);
   if (!Exists && (ReadOnly || !FCreateIfMissing))
     throw EDatabaseError(QStringLiteral("Database file \"%1\" does not exist.").arg(Path));
-  if (Exists) CheckDatabaseHeader(Path);
+  const QByteArray Head = Exists ? CheckDatabaseHeader(Path) : QByteArray();
+  // Where no write could succeed the file opens for reading: opened for
+  // writing, the engine would take it as writable and fail at the first write.
+  if (Exists && !ReadOnly && !WritableInPlace(Path)) ReadOnly = true;
+
+  // A WAL file is read through its shared-memory file (-shm), which the
+  // engine makes beside it. In a folder that cannot be written, without one,
+  // the file is read as unchanging (immutable): that reads what the file
+  // itself holds, so a WAL file with changes not yet in it cannot be read so.
+  bool Immutable = false;
+  if (Exists && ReadOnly && IsWalHeader(Head) && !QFileInfo::exists(Path + QStringLiteral("-shm")) &&
+      !MayWrite(QFileInfo(Path).absolutePath())) {
+    const QFileInfo Wal(Path + QStringLiteral("-wal"));
+    if (Wal.exists() && Wal.size() > 0)
+      throw EDatabaseError(QStringLiteral("Cannot open database file \"%1\" for reading: its write-ahead journal "
+                                          "\"%2\" holds changes that can only be read with its shared-memory file "
+                                          "\"%3\", which cannot be made in a folder that cannot be written.")
+                               .arg(Path, Wal.filePath(), Path + QStringLiteral("-shm")));
+    Immutable = true;
+  }
 
   int Flags = (ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
   if (!Exists) Flags |= SQLITE_OPEN_CREATE;
+  QByteArray NativePath = QFile::encodeName(Path);
+  if (Immutable) {
+    Flags |= SQLITE_OPEN_URI;
+    NativePath = QUrl::fromLocalFile(QFileInfo(Path).absoluteFilePath()).toEncoded() + "?immutable=1";
+  }
+  const QByteArray Stamp = Immutable ? FileStamp(Path) : QByteArray();
   sqlite3* Db = nullptr;
-  const QByteArray NativePath = QFile::encodeName(Path);
   if (sqlite3_open_v2(NativePath.constData(), &Db, Flags, nullptr) != SQLITE_OK) {
     const String Msg = String::fromUtf8(Db ? sqlite3_errmsg(Db) : "out of memory");
     sqlite3_close(Db);
@@ -282,23 +337,37 @@ void TADOConnection::DoConnect() {
   }
   try {
     sqlite3_extended_result_codes(Db, 1);
-    sqlite3_busy_timeout(Db, BusyTimeoutMs());
     RegisterAccessTextRules(Db);
     ExecSimple(Db, "PRAGMA foreign_keys=ON");
     // A file the engine opened for reading only (the user may not write it)
-    // keeps its journal mode: changing it would be a write.
+    // keeps its journal mode: changing it would be a write. The switch waits
+    // for no other program: where one holds the file, or the switch fails,
+    // the file keeps its mode.
     if (!ReadOnly && !sqlite3_db_readonly(Db, "main")) {
-      ExecSimple(Db, "PRAGMA journal_mode=WAL");
+      sqlite3_busy_timeout(Db, 0);
+      String Mode;
+      const int Rc = sqlite3_exec(
+          Db, "PRAGMA journal_mode=WAL",
+          [](void* Out, int N, char** Values, char**) {
+            if (N > 0 && Values[0]) *static_cast<String*>(Out) = String::fromUtf8(Values[0]);
+            return 0;
+          },
+          &Mode, nullptr);
       // In WAL mode NORMAL keeps the database consistent after a crash; only
       // the very last commits may be lost on a power cut.
-      ExecSimple(Db, "PRAGMA synchronous=NORMAL");
+      if (Rc == SQLITE_OK && Mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        ExecSimple(Db, "PRAGMA synchronous=NORMAL");
+      // The engine found it cannot write the file after all.
+      if ((Rc & 0xff) == SQLITE_READONLY) ReadOnly = true;
     }
+    sqlite3_busy_timeout(Db, BusyTimeoutMs());
     // Reads the header: a damaged file fails here, not at the first query.
     ExecSimple(Db, "SELECT count(*) FROM sqlite_master");
   } catch (const EDatabaseError& E) {
     sqlite3_close(Db);
     throw EDatabaseError(QStringLiteral("Cannot open database file \"%1\": %2").arg(Path, E.Message()));
   }
+  FUnchangingStamp = Stamp;
   FDb = Db;
   FReadOnlyDb = ReadOnly;
   FHasColumnTypes = -1;
@@ -318,6 +387,7 @@ void TADOConnection::DoDisconnect() {
   sqlite3_close_v2(FDb);
   FDb = nullptr;
   FFileName.clear();
+  FUnchangingStamp.clear();
   FSource.reset();
   FSourceTables.clear();
   FLoadedTables.clear();
@@ -563,8 +633,16 @@ void TADOConnection::ClearStatementCache() {
   throw EDatabaseError(Msg);
 }
 
+void TADOConnection::CheckUnchanged() const {
+  if (!FUnchangingStamp.isEmpty() && FileStamp(FFileName) != FUnchangingStamp)
+    throw EDatabaseError(QStringLiteral("\"%1\" was changed by another program since it was opened for reading; "
+                                        "nothing more is read from it until it is opened again.")
+                             .arg(FFileName));
+}
+
 TSqliteStatement TADOConnection::Prepare(const QByteArray& Sql) {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
+  CheckUnchanged();
   sqlite3_stmt* Stmt = nullptr;
   if (PrepareSql(Sql.constData(), int(Sql.size()), 0, &Stmt, nullptr) != SQLITE_OK) RaiseEngineError();
   return TSqliteStatement(Stmt);
@@ -572,6 +650,7 @@ TSqliteStatement TADOConnection::Prepare(const QByteArray& Sql) {
 
 sqlite3_stmt* TADOConnection::CachedStatement(const QByteArray& Sql) {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
+  CheckUnchanged();
   auto It = FStatements.find(Sql);
   if (It != FStatements.end()) {
     sqlite3_reset(It->second);
@@ -628,13 +707,25 @@ void TADOConnection::CheckTransactionKept() const {
                                                             "and nothing more is posted until it is ended."));
 }
 
+void TADOConnection::BeginWriting() {
+  char* Err = nullptr;
+  const int Rc = sqlite3_exec(FDb, "BEGIN IMMEDIATE", nullptr, nullptr, &Err);
+  if (Rc == SQLITE_OK) return;
+  const String Msg = String::fromUtf8(Err ? Err : sqlite3_errmsg(FDb));
+  sqlite3_free(Err);
+  if ((Rc & 0xff) == SQLITE_BUSY)
+    throw EDatabaseError(
+        QStringLiteral("Another program is writing \"%1\"; try again once it is done (%2).").arg(FFileName, Msg));
+  throw EDatabaseError(Msg);
+}
+
 void TADOConnection::BeginPost() {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
   // A post inside a transaction the engine rolled back would otherwise be
   // saved on its own, outside it.
   CheckTransactionKept();
   if (InTransaction() || FPostGroup) return;
-  ExecSimple(FDb, "BEGIN IMMEDIATE");
+  BeginWriting();
   FPostGroup = true;
   FPostGroupStart = MonotonicMs();
   if (QCoreApplication::instance()) {
@@ -768,7 +859,7 @@ int TADOConnection::BeginTrans() {
   if (!FDb) Open();
   CommitPostGroup();
   if (!InTransaction()) {
-    ExecSimple(FDb, "BEGIN IMMEDIATE");
+    BeginWriting();
     FLostCause.clear();
   } else
     ExecCached("SAVEPOINT trans" + QByteArray::number(TransactionLevel() + 1));

@@ -92,10 +92,12 @@ public:
   bool Connected() const { return FDb != nullptr; }
   void SetConnected(bool Value);
   // Whether statements may write the open database: it was not opened for
-  // reading (the mode, or Mode=Read in the connection string) and the engine
-  // could open its file for writing (a file the user may only read opens for
-  // reading). False when closed and for outside data. A database another
-  // program holds locked can still be written: a write waits for it.
+  // reading (the mode, or Mode=Read in the connection string), and a write
+  // could succeed where it lies: the user may write the file and its folder,
+  // where the engine makes its journal (a file or folder the user may only
+  // read opens for reading). False when closed and for outside data. A
+  // database another program holds locked can still be written: a write
+  // waits for it.
   bool CanWrite() const;
   void Open();
   // Closes every dataset of the connection first.
@@ -271,6 +273,15 @@ private:
   bool FCreateIfMissing = false;
   bool FStreamedConnected = false;
   bool FReadOnlyDb = false;
+  // For a file read as unchanging (a WAL file in a folder that cannot be
+  // written): what it was when opened (empty otherwise). The engine would not
+  // notice another program's changes, so each statement checks it first.
+  QByteArray FUnchangingStamp;
+  void CheckUnchanged() const;
+  // Begins the engine's write transaction, the one way every write begins
+  // (a transaction, a group of posts). Where another program is writing the
+  // file (the busy timeout ran out) the error says so, naming the file.
+  void BeginWriting();
   sqlite3* FDb = nullptr;
   String FFileName;
   // The stamp of each open transaction level, outermost first; a level

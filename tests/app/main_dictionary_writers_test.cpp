@@ -5,12 +5,17 @@
 #include "MainFixture.h"
 
 #include "../FailingFileCalls.h"
+#include "../JournalMode.h"
 #include "../FullDisk.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QTest>
+
+#include <optional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -162,21 +167,32 @@ protected:
   QStringList Boxes;  // the application's error boxes
 };
 
-// A dictionary that cannot be written: each writer asks first and is refused
-// once, naming the dictionary; nothing is written, nothing of the project is
-// saved by the refused command. The opening of a project and a translation
-// with the usage counter say it in the log, and go on.
-TEST_F(DictionaryWriters, EachWriterOfADictionaryThatCannotBeWrittenIsRefusedOnceNamingIt) {
-  StartWindow();
-  DMData->ConDic->Execute("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES ('ComponentType', 'TNone', 0)");
-  CloseWindow();
-  const QStringList Before = Stored();
-  TFailingFileCalls ReadOnly(Dic, fcOpenWrite);
+// A dictionary where no write could succeed opens for reading, in either
+// journal mode, wherever it lies: a file the user may only read, in a folder
+// the user may not write (no journal can be made beside it), or both (a
+// read-only share). It is found at the start, its texts translate, the open
+// project is found in it; each writer asks first and is refused once, naming
+// the dictionary; nothing is written, nothing of the project is saved by the
+// refused command. The opening of a project and a translation with the usage
+// counter say it in the log, and go on. A dictionary that may be written in a
+// folder that may be written is written, in either mode.
+TEST_F(DictionaryWriters, ADictionaryWhereNoWriteCouldSucceedOpensForReadingAndRefusesEachWriterOnce) {
+  const String Folder = Path("Dic");
+  const struct {
+    const char* Name;
+    String Refused;  // the file or folder refused; empty: none
+    unsigned Calls;
+  } Places[] = {
+      {"file and folder writable", String(), 0},
+      {"file read-only", Dic, fcOpenWrite},
+      {"folder read-only", Folder, fcFolderWrite},
+      {"read-only share", Folder, fcOpenWrite | fcFolderWrite},
+  };
   const struct {
     const char* Name;
     std::function<void()> Run;
     const char* Refused;  // after "The dictionary <file> is open for reading only: "
-  } Cases[] = {
+  } Writers[] = {
       {"Add to dictionary", [this] { AddToDictionary(); }, "nothing can be added to it."},
       {"Save to dictionary", [this] { SaveToDictionary(); },
        "the translation is not saved. Save stores it in the project alone."},
@@ -186,77 +202,201 @@ TEST_F(DictionaryWriters, EachWriterOfADictionaryThatCannotBeWrittenIsRefusedOnc
       {"Add selection to Exceptions", [this] { AddToExceptions(); }, "no exception rule can be added to it."},
       {"Import", [this] { Import(); }, "nothing can be imported into it."},
   };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    StartWindow();
-    ASSERT_FALSE(DMData->ConDic->CanWrite());
-    const QStringList Project = Translations();
-    DialogRunner().ClearLog();
-    Message.clear();
-    W->Info("Before");
-    C.Run();
-    EXPECT_EQ(Message, "The dictionary " + Dic + " is open for reading only: " + C.Refused);
-    // A refusal is no failure of the command: the status line stays.
-    EXPECT_EQ(W->gbStatus->Caption(), "Before");
-    // Save to dictionary: closing the dialog then asks about the typed translation.
-    EXPECT_EQ(MessagesShown(), C.Name == QLatin1String("Save to dictionary") ? 2 : 1);
-    EXPECT_EQ(Translations(), Project);
-    CloseWindow();
-    EXPECT_EQ(Stored(), Before);
-  }
-
+  // An exception rule for the Exceptions grid to show.
   StartWindow();
-  // Texts are translated, their uses not counted; the project not yet in the
-  // dictionary opens without it.
-  DialogRunner().ClearLog();
-  W->btRetranslateClick(W->btRetranslateAll);
-  EXPECT_TRUE(Logged("The dictionary " + Dic + " is open for reading only: the uses of its texts are not counted."))
-      << Log().join('\n').toStdString();
-  EXPECT_TRUE(Translations().contains("Exit|Konec")) << Translations().join('\n').toStdString();
-  W->OpenProject(Path("Q/Q.dpr"));
-  EXPECT_TRUE(Logged("The dictionary " + Dic + " is open for reading only: the project Q.dpr is not filed in it."))
-      << Log().join('\n').toStdString();
-  EXPECT_EQ(W->ePrj->Text(), "Q.dpr");
-  EXPECT_EQ(MessagesShown(), 0);
-
-  // The editor shows the texts for reading, as its caption says.
-  ASSERT_TRUE(DMData->qDicTbl->Locate("TextID", Variant(1), {}));
-  DialogRunner().Answer([this](TComponent*) {
-    EXPECT_EQ(DicEdit->Caption(), "Dictionary - " + Dic + " (open for reading only)");
-    EXPECT_EQ(DicEdit->qDic->RecordCount(), 2);
-    EXPECT_FALSE(DicEdit->qDic->CanModify());
-    for (TvDBMoveButton* B : {DicEdit->btDuplic, DicEdit->btDelete}) EXPECT_FALSE(B->Enabled()) << B->Name().toStdString();
-    return int(mrCancel);
-  });
-  W->btEditDicClick(W->btEditDic);
-
-  // The exception rules are shown for reading: a key that would edit a cell
-  // does nothing, without an error per key (the refusal is the start's line),
-  // and the page's buttons are off.
-  W->Show();
-  QApplication::setActiveWindow(W->Widget());
-  W->pc->SetActivePage(W->tsExceptions);
-  W->pcChange(W->pc);
-  ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("TNone")), {}));
-  TvDBGrid* G = W->grExceptions;
-  G->SetSelectedField(DMData->eqExcValue);
-  G->SetFocus();
-  DialogRunner().ClearLog();
-  for (int Key : {int('T'), int(Qt::Key_F2), int(Qt::Key_Delete), int(Qt::Key_Space), int(Qt::Key_Return)}) {
-    QTest::keyClick(G->Widget(), Qt::Key(Key));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(DMData->eqExc->State(), dsBrowse) << Key;
-  }
-  G->SetSelectedField(DMData->eqExcAnywhere);
-  QTest::keyClick(G->Widget(), Qt::Key_Space);
-  G->Repaint();
-  EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
-  EXPECT_EQ(MessagesShown(), 0);
-  for (TvDBMoveButton* B : {W->btExcPost, W->btExcCancel, W->btExcDuplic, W->btExcDel})
-    EXPECT_FALSE(B->Enabled()) << B->Name().toStdString();
+  DMData->ConDic->Execute("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES ('ComponentType', 'TNone', 0)");
   CloseWindow();
-  EXPECT_EQ(Stored(), Before);
-  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+  int Opened = 0;
+  for (const char* Mode : {"wal", "delete"}) {
+    for (const auto& P : Places) {
+      SCOPED_TRACE(QStringLiteral("%1, journal mode %2").arg(P.Name, Mode).toStdString());
+      const QStringList Before = Stored();
+      // The file alone, as a copy to a share leaves it: its last writer took
+      // the journal files away.
+      SetJournalMode(Dic, Mode);
+      ASSERT_FALSE(QFile::exists(Dic + "-shm"));
+      const bool Writable = P.Refused.isEmpty();
+      std::optional<TFailingFileCalls> ReadOnly;
+      if (!Writable) ReadOnly.emplace(P.Refused, P.Calls);
+
+      // The start: the dictionary and the last project, found in it.
+      StartWindow();
+      ASSERT_TRUE(DMData->ConDic->Connected()) << Boxes.join('\n').toStdString();
+      EXPECT_EQ(DMData->ConDic->CanWrite(), Writable);
+      EXPECT_TRUE(Logged("Dictionary opened: " + Dic)) << Log().join('\n').toStdString();
+      ASSERT_TRUE(DMData->eqDicProjects->Active());
+      EXPECT_EQ(DMData->eqDicProjectsProjectName->AsString(), "P.dpr");
+      DialogRunner().ClearLog();
+      W->btRetranslateClick(W->btRetranslateAll);
+      EXPECT_TRUE(Translations().contains("Exit|Konec")) << Translations().join('\n').toStdString();
+      EXPECT_EQ(Logged("The dictionary " + Dic + " is open for reading only: the uses of its texts are not counted."),
+                !Writable)
+          << Log().join('\n').toStdString();
+      // A project the dictionary has not filed yet.
+      const String New = QStringLiteral("N%1").arg(++Opened);
+      W->OpenProject(WriteProject(New, "Form1", "Text"));
+      EXPECT_EQ(Logged("The dictionary " + Dic + " is open for reading only: the project " + New +
+                       ".dpr is not filed in it."),
+                !Writable)
+          << Log().join('\n').toStdString();
+      EXPECT_EQ(W->ePrj->Text(), New + ".dpr");
+      EXPECT_EQ(MessagesShown(), 0);
+      // The next start opens P again.
+      W->OpenProject(Path("P/P.dpr"));
+      CloseWindow();
+      if (Writable) {
+        // Written: the project filed.
+        EXPECT_TRUE(Read({"SELECT ProjectName FROM Projects"}).contains(New + ".dpr")) << Stored().join('\n').toStdString();
+        continue;
+      }
+      EXPECT_EQ(Stored(), Before);
+
+      for (const auto& C : Writers) {
+        SCOPED_TRACE(C.Name);
+        StartWindow();
+        ASSERT_FALSE(DMData->ConDic->CanWrite());
+        const QStringList Project = Translations();
+        DialogRunner().ClearLog();
+        Message.clear();
+        W->Info("Before");
+        C.Run();
+        EXPECT_EQ(Message, "The dictionary " + Dic + " is open for reading only: " + C.Refused);
+        // A refusal is no failure of the command: the status line stays.
+        EXPECT_EQ(W->gbStatus->Caption(), "Before");
+        // Save to dictionary: closing the dialog then asks about the typed translation.
+        EXPECT_EQ(MessagesShown(), C.Name == QLatin1String("Save to dictionary") ? 2 : 1);
+        EXPECT_EQ(Translations(), Project);
+        CloseWindow();
+        EXPECT_EQ(Stored(), Before);
+      }
+
+      StartWindow();
+      // The editor shows the texts for reading, as its caption says.
+      ASSERT_TRUE(DMData->qDicTbl->Locate("TextID", Variant(1), {}));
+      DialogRunner().Answer([this](TComponent*) {
+        EXPECT_EQ(DicEdit->Caption(), "Dictionary - " + Dic + " (open for reading only)");
+        EXPECT_EQ(DicEdit->qDic->RecordCount(), 2);
+        EXPECT_FALSE(DicEdit->qDic->CanModify());
+        for (TvDBMoveButton* B : {DicEdit->btDuplic, DicEdit->btDelete})
+          EXPECT_FALSE(B->Enabled()) << B->Name().toStdString();
+        return int(mrCancel);
+      });
+      W->btEditDicClick(W->btEditDic);
+
+      // The exception rules are shown for reading: a key that would edit a cell
+      // does nothing, without an error per key (the refusal is the start's line),
+      // and the page's buttons are off.
+      W->Show();
+      QApplication::setActiveWindow(W->Widget());
+      W->pc->SetActivePage(W->tsExceptions);
+      W->pcChange(W->pc);
+      ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("TNone")), {}));
+      TvDBGrid* G = W->grExceptions;
+      G->SetSelectedField(DMData->eqExcValue);
+      G->SetFocus();
+      DialogRunner().ClearLog();
+      for (int Key : {int('T'), int(Qt::Key_F2), int(Qt::Key_Delete), int(Qt::Key_Space), int(Qt::Key_Return)}) {
+        QTest::keyClick(G->Widget(), Qt::Key(Key));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(DMData->eqExc->State(), dsBrowse) << Key;
+      }
+      G->SetSelectedField(DMData->eqExcAnywhere);
+      QTest::keyClick(G->Widget(), Qt::Key_Space);
+      G->Repaint();
+      EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
+      EXPECT_EQ(MessagesShown(), 0);
+      for (TvDBMoveButton* B : {W->btExcPost, W->btExcCancel, W->btExcDuplic, W->btExcDel})
+        EXPECT_FALSE(B->Enabled()) << B->Name().toStdString();
+      CloseWindow();
+      EXPECT_EQ(Stored(), Before);
+      EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+      Boxes.clear();
+    }
+  }
+}
+
+// Another program writing the dictionary (it holds the write lock) keeps
+// nothing from what only reads it: a project filed already opens and is
+// found, "Add to dictionary" with every text there says nothing needed adding,
+// and neither writes. A command that must write says that the other program
+// is writing the dictionary, names it and what was not stored, and stores it
+// once the other program is done. In either journal mode.
+TEST_F(DictionaryWriters, AnotherProgramWritingTheDictionaryHoldsUpOnlyWrites) {
+  // The writes below wait this long for the other program.
+  const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
+  StartWindow();
+  AddToDictionary();  // every text of P
+  EXPECT_EQ(Unused(), 1);
+  CloseWindow();
+  const String Busy = "Another program is writing \"" + Dic + "\"; try again once it is done (database is locked).";
+  const auto Quiet = [] { return Unused() == 1; };
+  const auto Open = [this](const String& Project) {
+    AnswerReading(Message, mrOk);
+    W->OpenProject(Project);
+  };
+  // Each case for the journal mode Mode: made ready while the dictionary is
+  // free, then run while the other program writes it, and again once it is done.
+  const struct {
+    const char* Name;
+    std::function<void(const String& Mode)> Ready;
+    std::function<void(const String& Mode)> Run;
+    const char* NotStored;  // %1 the dictionary, %2 the mode; null: nothing to store, nothing said
+  } Cases[] = {
+      {"Opening a project filed already", [](const String&) {}, [&](const String&) { Open(Path("P/P.dpr")); },
+       nullptr},
+      {"Add to dictionary, every text there", [](const String&) {}, [this](const String&) { AddToDictionary(); },
+       nullptr},
+      {"Opening a project not filed yet", [](const String&) {},
+       [&](const String& Mode) { Open(WriteProject("New_" + Mode, "Form1", "Text")); },
+       "The project New_%2.dpr was not filed in the dictionary %1."},
+      {"Add to dictionary, a text missing",
+       [this](const String& Mode) {
+         W->OpenProject(WriteProject("Add_" + Mode, "Form1", "Missing " + Mode));
+         W->btLoadTransClick(W->btLoadTrans);
+       },
+       [this](const String&) { AddToDictionary(); }, "No text was added to the dictionary %1."},
+  };
+  for (const char* Mode : {"wal", "delete"}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(QStringLiteral("%1, journal mode %2").arg(C.Name, Mode).toStdString());
+      SetJournalMode(Dic, Mode);
+      StartWindow();
+      W->OpenProject(Path("P/P.dpr"));
+      C.Ready(Mode);
+      ASSERT_TRUE(DMData->ConDic->CanWrite());
+      const QStringList Before = Stored();
+      TADOConnection Other(nullptr);
+      Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+      Other.Open();
+      Other.BeginTrans();
+      Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+      DialogRunner().ClearLog();
+      Message.clear();
+      W->Info("Before");
+      C.Run(Mode);
+      QCoreApplication::processEvents();
+      Other.RollbackTrans();
+      if (!C.NotStored) {
+        EXPECT_TRUE(Quiet()) << Message.toStdString();
+        EXPECT_EQ(MessagesShown(), 0);
+        EXPECT_EQ(W->gbStatus->Caption(), "Done.");
+        EXPECT_EQ(DMData->eqDicProjectsProjectName->AsString(), "P.dpr");
+        EXPECT_FALSE(Log().join('\n').contains("locked")) << Log().join('\n').toStdString();
+      } else {
+        EXPECT_EQ(MessagesShown(), 1);
+        EXPECT_EQ(Message, String(C.NotStored).replace("%2", Mode).arg(Dic) + Busy);
+      }
+      EXPECT_EQ(Stored(), Before);
+      // Once the other program is done, the same command stores what it must.
+      C.Run(Mode);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(Quiet()) << Message.toStdString();
+      EXPECT_EQ(Stored() != Before, C.NotStored != nullptr);
+      CloseWindow();
+      EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+      Boxes.clear();
+    }
+  }
 }
 
 // A full disk under the dictionary: each writer stores its change whole or

@@ -844,22 +844,22 @@ TEST_F(MainForms, AProjectDatabaseThatCannotBeWrittenOpensForReading) {
             Before);
   Con.Close();
 
-  // In a folder that cannot be written the engine cannot read it either (its
-  // shared-memory file cannot be made): it is not opened, as the error and the
-  // log say, and stays as it was.
+  // In a folder that cannot be written (where its shared-memory file cannot
+  // be made) it opens for reading too, as the log says, and stays as it was.
   CloseWindow();
   Write("test_app.dir", ("ProjectDir=" + Path("dbs")).toUtf8() + "\n");
   QDir().mkpath(Path("dbs"));
   ASSERT_TRUE(QFile::rename(Path("P.mdb"), Path("dbs/P.mdb")));
   StartWindow();
   {
-    TFailingFileCalls ReadOnlyFolder(Path("dbs"), fcOpenWrite);
-    String Error;
-    AnswerReading(Error, mrOk);
+    TFailingFileCalls ReadOnlyFolder(Path("dbs"), fcOpenWrite | fcFolderWrite);
+    W->mRes->Lines()->Clear();
     Open();
-    EXPECT_TRUE(Error.contains(Path("dbs/P.mdb"))) << Error.toStdString();
-    EXPECT_TRUE(Logged("Project database NOT opened, functions is limited."));
-    EXPECT_FALSE(DMData->ConPrj->Connected());
+    EXPECT_TRUE(DMData->ConPrj->Connected());
+    EXPECT_FALSE(DMData->PrjWritable());
+    EXPECT_TRUE(Logged("Project database opened: " + Path("dbs/P.mdb"))) << Log().join('\n').toStdString();
+    EXPECT_EQ(Log().filter("cannot be").size(), 1) << Log().join('\n').toStdString();
+    CheckSave(BaseListed, E, "saved from the database read in a folder that cannot be written");
     W->CloseProject();
   }
   Con.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Path("dbs/P.mdb")));

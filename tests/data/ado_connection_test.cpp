@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include "../FailingFileCalls.h"
+#include "../JournalMode.h"
 #include "../FileSizeLimit.h"
 #include "../FullDisk.h"
 
@@ -163,11 +164,14 @@ TEST_F(AdoConnection, ReadOnlyModeRefusesWrites) {
 }
 
 // Whether the open connection can write, as a write finds it: not when it is
-// opened for reading by its mode or its connection string, or when its file
-// opens for reading only (it cannot be opened for writing); nor when closed.
-// Its datasets may be modified exactly when it can write.
+// opened for reading by its mode or its connection string, or where no write
+// could succeed: a file the user may only read, a folder the user may not
+// write (no journal can be made beside the file), or both (a read-only
+// share); nor when closed. In either journal mode, every such file reads, and
+// keeps its journal mode. Its datasets may be modified exactly when it can write.
 TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
   Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES(0)"));
   EXPECT_TRUE(Con->CanWrite());
   Con->Close();
   EXPECT_FALSE(Con->CanWrite());
@@ -176,37 +180,156 @@ TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
     TConnectMode Mode;
     const char* Extra;
     bool FileReadOnly;
+    bool FolderReadOnly;
     bool Writes;
   };
   const TCase Cases[] = {
-      {"shared", cmShareDenyNone, "", false, true},
-      {"the mode Read", cmRead, "", false, false},
-      {"Mode=Read in the connection string", cmShareDenyNone, ";Mode=Read", false, false},
-      {"a file that opens for reading only", cmShareDenyNone, "", true, false},
+      {"shared", cmShareDenyNone, "", false, false, true},
+      {"the mode Read", cmRead, "", false, false, false},
+      {"Mode=Read in the connection string", cmShareDenyNone, ";Mode=Read", false, false, false},
+      {"a file that opens for reading only", cmShareDenyNone, "", true, false, false},
+      {"a folder that cannot be written", cmShareDenyNone, "", false, true, false},
+      {"a read-only share", cmShareDenyNone, "", true, true, false},
   };
-  for (const TCase& C : Cases) {
-    std::optional<TFailingFileCalls> ReadOnly;
-    if (C.FileReadOnly) ReadOnly.emplace(Path, fcOpenWrite);
-    Con->SetMode(C.Mode);
-    Con->SetConnectionString(JetString(Path) + QString::fromLatin1(C.Extra));
+  for (const char* Journal : {"wal", "delete"}) {
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(QStringLiteral("%1, journal mode %2").arg(C.What, Journal).toStdString());
+      SetJournalMode(Path, Journal);
+      std::optional<TFailingFileCalls> ReadOnly;
+      if (C.FolderReadOnly)
+        ReadOnly.emplace(Dir.path(), fcFolderWrite | (C.FileReadOnly ? fcOpenWrite : 0));
+      else if (C.FileReadOnly)
+        ReadOnly.emplace(Path, fcOpenWrite);
+      Con->SetMode(C.Mode);
+      Con->SetConnectionString(JetString(Path) + QString::fromLatin1(C.Extra));
+      Con->Open();
+      EXPECT_EQ(Con->CanWrite(), C.Writes);
+      EXPECT_EQ(QueryValue(*Con, "SELECT count(*) FROM T").toInt(), 1);
+      if (!C.Writes) EXPECT_EQ(FileIsWal(Path), Journal == std::string("wal"));
+      {
+        TADOQuery Q(nullptr);
+        Q.SetConnection(Con);
+        Q.SQL()->SetText(QStringLiteral("SELECT * FROM T"));
+        Q.Open();
+        EXPECT_EQ(Q.CanModify(), C.Writes);
+      }
+      bool Wrote = true;
+      try {
+        Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));
+        Con->Execute(QStringLiteral("DELETE FROM T WHERE A = 1"));
+      } catch (const EDatabaseError&) {
+        Wrote = false;
+      }
+      EXPECT_EQ(Wrote, C.Writes);
+      Con->Close();
+    }
+  }
+}
+
+// A WAL file in a folder that cannot be written, without its shared-memory
+// file, is read as the file holds it; a change another program makes
+// afterwards stops the next statement, naming the file, and a new opening
+// reads it. With changes in its WAL file that only the shared-memory file
+// could read, it is refused, naming both files: reading it would give what
+// the file held before them.
+TEST_F(AdoConnection, AWalFileInAFolderThatCannotBeWrittenIsReadAsItIs) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));
+  Con->Close();
+  ASSERT_FALSE(QFile::exists(Path + "-shm"));
+  {
+    TFailingFileCalls ReadOnly(Dir.path(), fcFolderWrite);
     Con->Open();
-    EXPECT_EQ(Con->CanWrite(), C.Writes) << C.What;
-    {
-      TADOQuery Q(nullptr);
-      Q.SetConnection(Con);
-      Q.SQL()->SetText(QStringLiteral("SELECT * FROM T"));
-      Q.Open();
-      EXPECT_EQ(Q.CanModify(), C.Writes) << C.What;
-    }
-    bool Wrote = true;
+    EXPECT_FALSE(Con->CanWrite());
+    EXPECT_EQ(QueryValue(*Con, "SELECT count(*) FROM T").toInt(), 1);
+  }
+  // Another program, which may write the folder.
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Path).constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "PRAGMA wal_autocheckpoint=0; INSERT INTO T VALUES(2)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  try {
+    QueryValue(*Con, "SELECT count(*) FROM T");
+    ADD_FAILURE() << "read what the file no longer holds";
+  } catch (const EDatabaseError& E) {
+    EXPECT_EQ(E.Message(), "\"" + Path +
+                               "\" was changed by another program since it was opened for reading; nothing more is "
+                               "read from it until it is opened again.");
+  }
+  Con->Close();
+
+  // The other program still open: its WAL file holds the change. A copy
+  // without the shared-memory file, in a folder that cannot be written.
+  QTemporaryDir Share;
+  const String Copy = Share.filePath("dictionary.mdb");
+  ASSERT_TRUE(QFile::copy(Path, Copy));
+  ASSERT_TRUE(QFile::copy(Path + "-wal", Copy + "-wal"));
+  ASSERT_GT(QFileInfo(Copy + "-wal").size(), 0);
+  sqlite3_close(Other);
+  TADOConnection Reader(nullptr);
+  Reader.SetConnectionString(JetString(Copy));
+  {
+    TFailingFileCalls ReadOnly(Share.path(), fcFolderWrite | fcOpenWrite);
     try {
-      Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));
-    } catch (const EDatabaseError&) {
-      Wrote = false;
+      Reader.Open();
+      ADD_FAILURE() << "read without the changes in its WAL file";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), "Cannot open database file \"" + Copy + "\" for reading: its write-ahead journal \"" +
+                                 Copy + "-wal\" holds changes that can only be read with its shared-memory file \"" +
+                                 Copy + "-shm\", which cannot be made in a folder that cannot be written.");
     }
-    EXPECT_EQ(Wrote, C.Writes) << C.What;
+    EXPECT_FALSE(Reader.Connected());
+  }
+  // Where it can be written, the changes are read.
+  Reader.Open();
+  EXPECT_EQ(QueryValue(Reader, "SELECT count(*) FROM T").toInt(), 2);
+  Reader.Close();  // the last one: the changes go into the file, the journal files away
+  ASSERT_FALSE(QFile::exists(Copy + "-wal"));
+
+  // A name with characters that mean something in an address.
+  const String Odd = Share.filePath(QStringLiteral("dic #1 ?%20 \u00fc.mdb"));
+  ASSERT_TRUE(QFile::rename(Copy, Odd));
+  TFailingFileCalls ReadOnly(Share.path(), fcFolderWrite | fcOpenWrite);
+  Reader.SetConnectionString(JetString(Odd));
+  Reader.Open();
+  EXPECT_FALSE(Reader.CanWrite());
+  EXPECT_EQ(Reader.FileName(), Odd);
+  EXPECT_EQ(QueryValue(Reader, "SELECT count(*) FROM T").toInt(), 2);
+}
+
+// Another program writing the file: the opening neither waits for it nor
+// changes the file's journal mode (a rollback journal stays), reading goes
+// on, the file can still be written, and a transaction that the other
+// program holds up past the busy timeout says so, naming the file.
+TEST_F(AdoConnection, AnotherProgramWritingHoldsUpOnlyWrites) {
+  const int Saved = TADOConnection::BusyTimeoutMs();
+  TADOConnection::BusyTimeoutMs() = 100;
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  Con->Close();
+  for (const char* Journal : {"wal", "delete"}) {
+    SCOPED_TRACE(Journal);
+    SetJournalMode(Path, Journal);
+    sqlite3* Other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(Path).constData(), &Other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(Other, "BEGIN IMMEDIATE; INSERT INTO T VALUES(9)", nullptr, nullptr, nullptr), SQLITE_OK);
+    Con->Open();
+    EXPECT_TRUE(Con->CanWrite());
+    EXPECT_EQ(FileIsWal(Path), Journal == std::string("wal"));
+    EXPECT_EQ(QueryValue(*Con, "SELECT count(*) FROM T").toInt(), 0);
+    try {
+      Con->BeginTrans();
+      ADD_FAILURE() << "began a write while another program writes";
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), "Another program is writing \"" + Path + "\"; try again once it is done (database is locked).");
+    }
+    EXPECT_FALSE(Con->InTransaction());
+    sqlite3_exec(Other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(Other);
+    EXPECT_EQ(Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)")), 1);
+    Con->Execute(QStringLiteral("DELETE FROM T"));
     Con->Close();
   }
+  TADOConnection::BusyTimeoutMs() = Saved;
 }
 
 TEST_F(AdoConnection, BoundValuesAreStoredLiterally) {
