@@ -1272,10 +1272,7 @@ TEST_F(MainFixture, TheCheckExpectsTheRecordsTheRunRefuses) {
     auto* F = dynamic_cast<TvDBImportForm*>(D);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
-    F->SelectSourceFile(File);
-    F->btNextClick(nullptr);
-    F->rgTyp->SetItemIndex(0);
-    F->rgTypClick(nullptr);
+    ChooseSourceAndType(F, File, 0);
     F->btNextClick(nullptr);
     EXPECT_EQ(F->pc->ActivePageIndex(), 2);
     EXPECT_EQ(ShownCheck(F, "add"), 1);
@@ -1493,10 +1490,7 @@ TEST_F(MainFixture, ASecondRunInOneWizardComparesWithWhatTheFirstStored) {
     auto* F = dynamic_cast<TvDBImportForm*>(D);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
-    F->SelectSourceFile(File);
-    F->btNextClick(nullptr);
-    F->rgTyp->SetItemIndex(2);
-    F->rgTypClick(nullptr);
+    ChooseSourceAndType(F, File, 2);
     Compare(F, {"TextID"});
     F->btNextClick(nullptr);
     EXPECT_EQ(F->pc->ActivePageIndex(), 2) << F->mErr->Lines()->Text().toStdString();
