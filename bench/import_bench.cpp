@@ -5,6 +5,9 @@
 // read in the one notation of their column.
 // Compare with BM_AppendPost of ado_bench (posting rows one by one).
 //
+// What a check or a run costs to read the target again before it starts
+// (PrepareTargetPass): a wizard on a target of 100,000 rows, its re-read alone.
+//
 // The dictionary import: N new texts (en and cs, one record each) appended
 // into an empty dictionary and into one of N other texts, N up to 20,000; each
 // record is looked up in the dictionary by its texts, so the second should
@@ -88,6 +91,27 @@ void BM_ImportUpdateTwoFields(benchmark::State& State) {
             "[vDBImportForm.sb2cb2_nostore]\nText=Lang\n");
 }
 
+void BM_ImportTargetPass(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  const String File = TempDir().filePath(QStringLiteral("pass.mdb"));
+  TADOConnection* Con = NewConnection(File);
+  Con->Execute(QStringLiteral("CREATE TABLE Texts(ID INTEGER PRIMARY KEY AUTOINCREMENT, TextID LONG, "
+                              "Lang TEXT(10) COLLATE NOCASE, TextValue LONGTEXT COLLATE NOCASE);"));
+  FillTexts(Con, "Texts", 1, Rows);
+  auto* Target = new TADOQuery(Con);
+  Target->SetConnection(Con);
+  Target->SQL()->SetText(QStringLiteral("SELECT * FROM Texts"));
+  Target->Open();
+  auto* Wiz = new TvDBImportForm(nullptr);
+  Wiz->dsData->SetDataSet(Target);
+  for (auto _ : State) Wiz->PrepareTargetPass();
+  benchmark::DoNotOptimize(Target->RecordCount());
+  State.SetItemsProcessed(State.iterations() * Rows);
+  Wiz->Free();
+  Con->Free();
+  QFile::remove(File);
+}
+
 // N texts "<Prefix> i" in en, with "<Prefix> i cs" in cs, TextIDs from First,
 // in the dictionary's form 1 (Table Texts) or as a source table (en, cs).
 void FillDictionaryTexts(TADOConnection* Con, bool Source, const char* Prefix, int First, int Count) {
@@ -147,5 +171,6 @@ BENCHMARK(BM_DictionaryAppendIntoEmpty)->Arg(5000)->Arg(20000)->Unit(benchmark::
 BENCHMARK(BM_DictionaryAppendIntoAsMany)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportAddAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportUpdateOneField)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportTargetPass)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportUpdateTwoFields)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportNumberTexts)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);

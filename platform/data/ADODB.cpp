@@ -1179,11 +1179,14 @@ bool IsWholeNumberKind(TAccessColumnKind K) {
 // The kind of a compound SELECT's column whose SELECTs declare the kinds
 // Kinds (Unknown for an expression): the one kind they share; a number kind
 // that holds the numbers of each; else a text, which holds every value as its
-// text (a long one where a SELECT gives an expression or a long text).
+// text (a long one where a SELECT gives an expression or a long text). Its
+// size is declared only where every SELECT declares a text of a size (the
+// largest); a text of no declared size holds its texts whole.
 TAccessColumnType CompoundColumnType(const std::vector<TAccessColumnType>& Kinds) {
   using enum TAccessColumnKind;
   bool Same = true, Numbers = true, Whole = true, Texts = true, AnyUnknown = false, AnyMemo = false, AnyLarge = false;
   int Size = 0;
+  bool AnyUnsized = false;
   for (const TAccessColumnType& T : Kinds) {
     Same = Same && T.Kind == Kinds.front().Kind;
     Numbers = Numbers && IsNumberKind(T.Kind);
@@ -1193,12 +1196,13 @@ TAccessColumnType CompoundColumnType(const std::vector<TAccessColumnType>& Kinds
     AnyUnknown = AnyUnknown || T.Kind == Unknown;
     AnyMemo = AnyMemo || T.Kind == WideMemo;
     if (T.Kind == WideString) Size = std::max(Size, T.Size);
+    AnyUnsized = AnyUnsized || (T.Kind == WideString && T.Size <= 0);
   }
   if (Same && Kinds.front().Kind != WideString) return {Kinds.front().Kind, 0};
-  if (Texts && !AnyMemo) return {WideString, Size};
+  if (Texts && !AnyMemo) return {WideString, AnyUnsized ? 0 : Size};
   if (Numbers) return {Whole ? (AnyLarge ? Largeint : Integer) : Float, 0};
   if (AnyUnknown || AnyMemo) return {WideMemo, 0};
-  return {WideString, std::max(Size, 255)};
+  return {WideString, 0};
 }
 
 }  // namespace
@@ -1432,7 +1436,7 @@ public:
   TAccessColumnType Type() const {
     using enum TAccessColumnKind;
     const bool Numbers = FWhole || FReal;
-    if (int(Numbers) + int(FText) + int(FBlob) > 1) return {WideString, 255};
+    if (int(Numbers) + int(FText) + int(FBlob) > 1) return {WideString, 0};
     if (FBlob) return {Blob, 0};
     if (FReal) return {Float, 0};
     if (FWhole) return {FLarge ? Largeint : Integer, 0};
@@ -1471,7 +1475,10 @@ void TCustomADODataSet::InternalInitFieldDefs() {
     const TFieldType Type = FieldTypeOf(C.Kind);
     const bool Required = C.NotNull && !C.HasDefault && !C.Generated && C.Kind != TAccessColumnKind::AutoInc &&
                           int(&C - FColumns.data()) != FRowIdColumn;
-    Defs->Add(Name, Type, C.Kind == TAccessColumnKind::WideString ? C.Size : 0, Required);
+    // A text whose column declares no size (TEXT, a column of no declared
+    // kind holding texts) is shown as wide as a text of 255 and held whole.
+    const bool Text = C.Kind == TAccessColumnKind::WideString;
+    Defs->Add(Name, Type, Text ? (C.Size > 0 ? C.Size : 255) : 0, Required)->SetTextLimit(Text ? C.Size : 0);
   }
 }
 

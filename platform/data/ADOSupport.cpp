@@ -531,7 +531,7 @@ TAccessColumnType AccessColumnType(const String& DeclaredType) {
   };
   for (const TName& N : Names)
     if (Base == QLatin1String(N.Name)) {
-      if (N.Kind == K::WideString) return {K::WideString, Size > 0 ? Size : 255};
+      if (N.Kind == K::WideString) return {K::WideString, Size > 0 ? Size : 0};
       return {N.Kind, 0};
     }
   // SQLite's affinity rules for every other name.

@@ -94,7 +94,8 @@ QStringList CompoundSelectArms(const String& Sql);
 
 // What a declared column type holds. The Access type names map as that engine
 // defines them: TEXT(n) / VARCHAR(n) / CHAR(n) a text of at most n characters
-// (TEXT alone 255), MEMO / LONGTEXT a long text, YESNO / BIT a boolean,
+// (TEXT alone declares no size: the file holds its texts whole, and its field
+// shows them 255 wide), MEMO / LONGTEXT a long text, YESNO / BIT a boolean,
 // COUNTER / AUTOINCREMENT / AUTONUMBER an autoincrement, LONG / INTEGER a 32-bit
 // integer, SHORT / SMALLINT / BYTE a small one, DOUBLE / FLOAT / SINGLE a float,
 // CURRENCY / MONEY, DECIMAL / NUMERIC, DATETIME / DATE / TIME (stored as
@@ -105,7 +106,7 @@ enum class TAccessColumnKind {
 };
 struct TAccessColumnType {
   TAccessColumnKind Kind = TAccessColumnKind::Unknown;
-  int Size = 0;  // characters of a text, else 0
+  int Size = 0;  // characters a text's declaration gives (TEXT(50): 50); 0 for none, and for other kinds
 };
 TAccessColumnType AccessColumnType(const String& DeclaredType);
 

@@ -328,7 +328,11 @@ void TDataSet::BindFields() {
       if (Idx < 0) DatabaseError(QStringLiteral("Field '%1' not found").arg(F->FieldName()), this);
       F->FFieldNo = Idx + 1;
       F->FCalcIndex = -1;
-      if (F->Size() == 0) F->FSize = FFieldDefs->Items(Idx)->Size();
+      if (F->Size() == 0) {
+        // A field given no size takes its column's, and its column's limit.
+        F->FSize = FFieldDefs->Items(Idx)->Size();
+        if (auto* SF = dynamic_cast<TStringField*>(F)) SF->SetTextLimit(FFieldDefs->Items(Idx)->TextLimit());
+      }
     } else {
       F->FFieldNo = 0;
       F->FCalcIndex = Calc++;

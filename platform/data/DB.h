@@ -116,6 +116,11 @@ public:
   void SetPrecision(int V) { FPrecision = V; }
   bool ReadOnlyAttr() const { return FReadOnly; }
   void SetReadOnlyAttr(bool V) { FReadOnly = V; }
+  // The characters a text column's declaration lets it hold (TEXT(50): 50);
+  // 0 when it declares none, and then its texts are held whole whatever
+  // Size says of their width. TFieldDefs::Add takes the size it is given.
+  int TextLimit() const { return FTextLimit; }
+  void SetTextLimit(int V) { FTextLimit = V; }
   // 1-based position in the field definitions (the column of the row).
   int FieldNo() const;
   int Index() const;
@@ -130,6 +135,7 @@ private:
   bool FRequired;
   bool FReadOnly = false;
   int FPrecision = 0;
+  int FTextLimit = 0;
 };
 
 // The columns of the dataset's rows: one definition per data column.
@@ -220,6 +226,11 @@ public:
   void SetRequired(bool V) { FRequired = V; }
   int Size() const { return FSize; }
   void SetSize(int V);
+  // The most characters a text of this field may have: its column's declared
+  // size; 0 for no limit (a column that declares no size holds its texts
+  // whole; a field not of text holds no text to limit). The one rule for
+  // every writer that limits a text (the import, the grid's cell editor).
+  virtual int TextLimit() const { return 0; }
   // Position among the dataset's fields (0-based).
   int Index() const;
   void SetIndex(int V);
@@ -341,6 +352,10 @@ public:
   explicit TStringField(TComponent* AOwner);
   bool FixedChar() const { return FFixedChar; }
   void SetFixedChar(bool V) { FFixedChar = V; }
+  // Size, unless the field was made from a definition, whose TextLimit it
+  // takes (SetTextLimit).
+  int TextLimit() const override { return FTextLimit >= 0 ? FTextLimit : Size(); }
+  void SetTextLimit(int V) { FTextLimit = V; }
 
 protected:
   Variant Coerce(const Variant& V, TTextNotation Notation) const override;
@@ -348,6 +363,7 @@ protected:
 
 private:
   bool FFixedChar = false;
+  int FTextLimit = -1;  // -1: Size
 };
 
 class TWideStringField : public TStringField {

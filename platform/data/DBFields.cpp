@@ -75,6 +75,7 @@ TField* TFieldDef::CreateField(TComponent* Owner, TDataSet* DataSet) {
   }
   F->SetFieldName(FName);
   if (FSize > 0) F->SetSize(FSize);
+  if (auto* SF = F->As<TStringField>()) SF->SetTextLimit(FTextLimit);
   F->SetRequired(FRequired);
   if (FReadOnly) F->SetReadOnly(true);
   if (FDataType == ftAutoInc) F->SetAutoGenerateValue(arAutoInc);
@@ -103,8 +104,13 @@ TFieldDef* TFieldDefs::AddFieldDef() {
 TFieldDef* TFieldDefs::Add(const String& Name, TFieldType DataType, int Size, bool Required) {
   if (Name.trimmed().isEmpty()) DatabaseError(QStringLiteral("Field name missing"), FDataSet);
   if (IndexOf(Name) >= 0) DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(Name), FDataSet);
+  // A text given no size is shown 20 characters wide and held whole.
+  const bool Text = DataType == ftString || DataType == ftWideString || DataType == ftFixedChar ||
+                    DataType == ftFixedWideChar;
+  const int Limit = Text && Size > 0 ? Size : 0;
   if ((DataType == ftString || DataType == ftWideString) && Size <= 0) Size = 20;
   FItems.push_back(new TFieldDef(this, Name, DataType, Size, Required));
+  FItems.back()->SetTextLimit(Limit);
   FUpdated = true;
   return FItems.back();
 }

@@ -1517,9 +1517,9 @@ String TCustomDBGrid::GetEditText(int ACol, int) {
 void TCustomDBGrid::SetEditText(int, int, const String& Value) { FEditText = Value; }
 
 int TCustomDBGrid::GetEditLimit() {
+  // Only a text's declared size limits what is typed (TField::TextLimit).
   TField* F = SelectedField();
-  if (F && (F->DataType() == ftString || F->DataType() == ftWideString)) return F->Size();
-  return 0;
+  return F ? F->TextLimit() : 0;
 }
 
 String TCustomDBGrid::GetEditMask(int, int) { return String(); }

@@ -193,6 +193,15 @@ protected:
     if (Open) Open();
     else W->btImport->Click();
   }
+  // The import wizard F, shown by the Import button, on page 1 with the source
+  // File and the type of import Type chosen.
+  static void ChooseSourceAndType(TvDBImportForm* F, const String& File, int Type) {
+    F->SelectSourceFile(File);
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 1) << F->mConInfo->Lines()->Text().toStdString();
+    F->rgTyp->SetItemIndex(Type);
+    F->rgTypClick(nullptr);
+  }
   // The value the wizard's final result shows for Param ("add", "same", "err"...).
   static int ShownResult(TvDBImportForm* F, const char* Param) {
     String P = QString::fromLatin1(Param);

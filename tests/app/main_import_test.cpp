@@ -1272,10 +1272,7 @@ TEST_F(MainFixture, TheCheckExpectsTheRecordsTheRunRefuses) {
     auto* F = dynamic_cast<TvDBImportForm*>(D);
     EXPECT_NE(F, nullptr);
     if (!F) return int(mrCancel);
-    F->SelectSourceFile(File);
-    F->btNextClick(nullptr);
-    F->rgTyp->SetItemIndex(0);
-    F->rgTypClick(nullptr);
+    ChooseSourceAndType(F, File, 0);
     F->btNextClick(nullptr);
     EXPECT_EQ(F->pc->ActivePageIndex(), 2);
     EXPECT_EQ(ShownCheck(F, "add"), 1);
@@ -1461,3 +1458,72 @@ TEST_F(MainFixture, TheDictionarysTextExportImportsBackOrSaysWhyNot) {
 }
 
 }  // namespace
+
+// Imports run again in one wizard (Previous, other settings, Run) compare with
+// the dictionary as it is then, not as the wizard first read it: the texts
+// the first run wrote into rows of other languages are found, not added
+// again, and a text the first run stored has no line in the update log. One
+// run, and a new wizard on the same file, pin what was right before.
+TEST_F(MainFixture, ASecondRunInOneWizardComparesWithWhatTheFirstStored) {
+  StartWindow();
+  W->pc->SetActivePage(W->tsDictionary);
+  DMData->ConDic->Execute("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) VALUES "
+                          "(5, 'en', 'Reports', 0, 0), (5, 'de', 'Berichte', 0, 0)");
+  W->RefreshDictionary(true);
+  Write("texts.csv", "TextID,Lang,TextValue\r\n5,fr,Rapports\r\n5,de,Berichte neu\r\n");
+  const String File = Path("texts.csv");
+  const QStringList Stored{"5|de|Berichte neu", "5|en|Reports", "5|fr|Rapports"};
+  auto Compare = [](TvDBImportForm* F, const QStringList& Fields) {
+    for (int R = 0; R < F->FldCount; ++R)
+      F->MappingCombo(2, R)->SetText(Fields.contains(F->MappingCombo(2, R)->Hint()) ? F->MappingCombo(2, R)->Hint()
+                                                                                     : String());
+  };
+  // "add|edit|same|err" of the check, then of the run, and the update log.
+  auto Counts = [](TvDBImportForm* F) {
+    return QStringLiteral("check %1|%2|%3|%4 run %5|%6|%7|%8 log %9")
+        .arg(ShownCheck(F, "add")).arg(ShownCheck(F, "edit")).arg(ShownCheck(F, "same")).arg(ShownCheck(F, "err"))
+        .arg(F->add2).arg(F->edit2).arg(F->same2).arg(F->err2)
+        .arg(F->mLog->Lines()->Text().trimmed());
+  };
+  QStringList Seen;
+  DialogRunner().Answer([&](TComponent* D) {
+    auto* F = dynamic_cast<TvDBImportForm*>(D);
+    EXPECT_NE(F, nullptr);
+    if (!F) return int(mrCancel);
+    ChooseSourceAndType(F, File, 2);
+    Compare(F, {"TextID"});
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 2) << F->mErr->Lines()->Text().toStdString();
+    F->btRunClick(nullptr);
+    Seen << Counts(F);
+    Seen << DictionaryRows().join(u',');
+    F->btPrevClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 1);
+    Compare(F, {"TextID", "Lang"});
+    F->btNextClick(nullptr);
+    EXPECT_EQ(F->pc->ActivePageIndex(), 2) << F->mErr->Lines()->Text().toStdString();
+    F->btRunClick(nullptr);
+    Seen << Counts(F);
+    return int(mrCancel);
+  });
+  W->btImport->Click();
+  ASSERT_EQ(Seen.size(), 3);
+  // The first run: the French text added beside the found text, the German replaced.
+  EXPECT_TRUE(Seen[0].startsWith("check 0|2|0|0 run 0|2|0|0 log ")) << Seen[0].toStdString();
+  EXPECT_TRUE(Seen[0].contains("Berichte => Berichte neu")) << Seen[0].toStdString();
+  EXPECT_EQ(Seen[1], Stored.join(u','));
+  // Run again by TextID and Lang: everything is there already.
+  EXPECT_EQ(Seen[2], "check 0|0|2|0 run 0|0|2|0 log ");
+  EXPECT_EQ(DictionaryRows(), Stored);
+  // A new wizard on the same file finds nothing to do either.
+  int Added = -1, Edited = -1, Same = -1;
+  ImportWithWizard(File, 2, {"TextID", "Lang"}, nullptr, [&](TvDBImportForm* F) {
+    Added = F->add2;
+    Edited = F->edit2;
+    Same = F->same2;
+  });
+  EXPECT_EQ(Added, 0);
+  EXPECT_EQ(Edited, 0);
+  EXPECT_EQ(Same, 2);
+  EXPECT_EQ(DictionaryRows(), Stored);
+}

@@ -610,7 +610,7 @@ TEST(ColumnTypes, AccessNamesMapToKinds) {
     int Size;
   } Cases[] = {
       {"TEXT(100)", K::WideString, 100}, {"text (10)", K::WideString, 10}, {"VARCHAR(50)", K::WideString, 50},
-      {"TEXT", K::WideString, 255},      {"MEMO", K::WideMemo, 0},          {"LongText", K::WideMemo, 0},
+      {"TEXT", K::WideString, 0},        {"MEMO", K::WideMemo, 0},          {"LongText", K::WideMemo, 0},
       {"YESNO", K::Boolean, 0},          {"Yes/No", K::Boolean, 0},         {"BIT", K::Boolean, 0},
       {"COUNTER", K::AutoInc, 0},        {"AUTOINCREMENT", K::AutoInc, 0},  {"LONG", K::Integer, 0},
       {"INTEGER", K::Integer, 0},        {"DOUBLE", K::Float, 0},           {"CURRENCY", K::Currency, 0},

@@ -2,6 +2,7 @@
 // key, parameters, sort, requery, cascades and engine errors reaching the
 // dataset's error events.
 #include "ADODB.h"
+#include "MemDataSet.h"
 #include "DataTestFixture.h"
 #include "EventGuard.h"
 #include "SysUtils.h"
@@ -203,6 +204,58 @@ TEST_F(AdoQuery, ColumnKindsFollowTheDeclaredTypes) {
   Q->Open();
   EXPECT_FALSE(Q->CanModify());
   EXPECT_THROW(Q->Append(), EDatabaseError);
+}
+
+// Only a declared size limits a text field (TextLimit): a column declaring
+// none (TEXT, a column of no declared kind holding numbers and texts, a
+// compound column one of whose SELECTs declares none) holds its texts whole,
+// shown as wide as before. What the file holds is read whole in every case,
+// also a text longer than its column declares.
+TEST_F(AdoQuery, ATextFieldsLimitIsItsDeclaredSizeAndItsTextsAreReadWhole) {
+  Con->Execute(QStringLiteral("CREATE TABLE Sized(ID INTEGER PRIMARY KEY, Free, Plain TEXT, Var VARCHAR(10), "
+                              "Fix CHAR(10), Wide TEXT(20), Memo LONGTEXT)"));
+  const String Long(300, u'x');
+  Con->Execute(QStringLiteral("INSERT INTO Sized VALUES (1, 12, ?, ?, ?, ?, ?), (2, ?, 'a', 'b', 'c', 'd', 'e')"),
+               {Long, Long, Long, Long, Long, Long});
+  const struct {
+    const char* Sql;  // its first column
+    TFieldType Type;
+    int Size, Limit;
+    int Longest;  // characters of the longest text read
+  } Cases[] = {
+      {"SELECT Free FROM Sized ORDER BY ID", ftWideString, 255, 0, 300},
+      {"SELECT Plain FROM Sized ORDER BY ID", ftWideString, 255, 0, 300},
+      {"SELECT Var FROM Sized ORDER BY ID", ftWideString, 10, 10, 300},
+      {"SELECT Fix FROM Sized ORDER BY ID", ftWideString, 10, 10, 300},
+      {"SELECT Wide FROM Sized ORDER BY ID", ftWideString, 20, 20, 300},
+      {"SELECT Memo FROM Sized ORDER BY ID", ftWideMemo, 0, 0, 300},
+      {"SELECT ID FROM Sized ORDER BY ID", ftInteger, 0, 0, 1},
+      {"SELECT Var FROM Sized UNION ALL SELECT Wide FROM Sized", ftWideString, 20, 20, 300},
+      {"SELECT Var FROM Sized UNION ALL SELECT Plain FROM Sized", ftWideString, 255, 0, 300},
+      {"SELECT Var FROM Sized UNION ALL SELECT ID FROM Sized", ftWideString, 255, 0, 300},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Sql);
+    TADOQuery* D = NewQuery(C.Sql);
+    D->Open();
+    TField* F = D->Fields()->Fields(0);
+    EXPECT_EQ(F->DataType(), C.Type);
+    EXPECT_EQ(F->Size(), C.Size);
+    EXPECT_EQ(F->TextLimit(), C.Limit);
+    // The longest text the column holds, as the engine holds it.
+    qsizetype Longest = 0;
+    for (D->First(); !D->Eof(); D->Next()) Longest = std::max(Longest, F->AsString().size());
+    EXPECT_EQ(Longest, C.Longest);
+  }
+  // A field made from a definition given a size is limited by it; given none
+  // it is shown 20 wide and holds its texts whole.
+  TMemDataSet M(nullptr);
+  M.FieldDefs()->Add("Sized", ftWideString, 5);
+  M.FieldDefs()->Add("Unsized", ftWideString);
+  M.CreateDataSet();
+  EXPECT_EQ(M.FieldByName("Sized")->TextLimit(), 5);
+  EXPECT_EQ(M.FieldByName("Unsized")->Size(), 20);
+  EXPECT_EQ(M.FieldByName("Unsized")->TextLimit(), 0);
 }
 
 TEST_F(AdoQuery, PostsStoreValuesLiterallyAndReadBackGeneratedOnes) {

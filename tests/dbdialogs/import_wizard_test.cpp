@@ -15,6 +15,7 @@
 #include "vDBImport.h"
 #include "vXLSExport.h"
 #include "vdlg.h"
+#include "vHTMLDrawText.h"
 #include "WaitWindowClick.h"
 #include "../FullDisk.h"
 #include "../PrintQString.h"
@@ -1407,6 +1408,28 @@ TEST_F(ImportTest, RunOnAFullDiskKeepsNothingAndRunsOnceThereIsSpace) {
   EXPECT_EQ(Rows().size(), Before.size() + 2);
 }
 
+// The error box of a failed run (not unattended) shows its heading and the
+// cause on lines of their own, the cause as it is.
+TEST_F(ImportTest, AFailedRunsErrorBoxShowsTheCauseOnALineOfItsOwn) {
+  Wizard(Source({{"N1", "first", nullptr, "1", "1", nullptr}}), 1);
+  QStringList Lines;
+  DialogRunner().Answer([&](TComponent* D) {
+    if (auto* F = dynamic_cast<TvDlgForm*>(D))
+      for (TvHTMLLabel* L : F->DlgLabels) Lines << PrepareHTMLLines(L->Caption(), L->CaptionSkipEnter()).split(u'\r');
+    return int(mrOk);
+  });
+  {
+    TFullDisk Full(Dir.filePath(QStringLiteral("target.mdb")));
+    ASSERT_TRUE(Run());
+  }
+  EXPECT_TRUE(Wiz->RunFailed);
+  ASSERT_EQ(Lines.size(), 2) << Lines.join(u'|').toStdString();
+  EXPECT_EQ(Lines[0].trimmed(), QStringLiteral("Error: Cannot import data."));
+  EXPECT_TRUE(Lines[1].startsWith(QStringLiteral("The changes of the transaction could not be saved in \"%1\"")
+                                      .arg(Dir.filePath(QStringLiteral("target.mdb")))))
+      << Lines[1].toStdString();
+}
+
 // A run without the fields it needs stops before its first record and says
 // why; it counts no record as kept unchanged.
 TEST_F(ImportTest, RunWithoutMappedOrCompareFieldsIsRefusedBeforeFirstRecord) {
@@ -1554,45 +1577,119 @@ TEST_F(ImportTest, CalculationsFixedValuesAndTheLengthCut) {
   EXPECT_EQ(R.at(QStringLiteral("C2")), QStringLiteral("pa|fixed|1|True"));
 }
 
+// A text goes into a text field whole; only a size its column declares
+// limits it, and a text longer than that is refused as the record's error,
+// naming the record and the field, never cut. A column that declares no size
+// (TEXT, or no kind at all, holding numbers and texts) takes every text whole.
+TEST_F(ImportTest, ATextLongerThanItsFieldsDeclaredSizeIsRefusedNeverCut) {
+  const struct {
+    const char* Decl;
+    int Limit;                 // of the field: 0 none
+    std::vector<int> Refused;  // the lengths refused (source records 9, 10, 11, 300 characters)
+  } Cases[] = {
+      {"", 0, {}},  {"TEXT", 0, {}}, {"LONGTEXT", 0, {}}, {"VARCHAR(10)", 10, {11, 300}}, {"CHAR(10)", 10, {11, 300}},
+      {"TEXT(300)", 300, {}},
+  };
+  const int Lengths[] = {9, 10, 11, 300};
+  std::vector<std::string> Texts;
+  std::vector<std::vector<const char*>> Records;
+  for (int L : Lengths) Texts.push_back(std::string(size_t(L - 1), 'x') + 'y');
+  for (size_t I = 0; I < Texts.size(); ++I)
+    Records.push_back({I == 0 ? "L9" : I == 1 ? "L10" : I == 2 ? "L11" : "L300", Texts[I].c_str(), nullptr, "1", "1", nullptr});
+  int No = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Decl);
+    TADOConnection* Con = OpenDb(QStringLiteral("sized%1.mdb").arg(++No), nullptr);
+    // The column also holds a number, as a column of no declared kind may.
+    Con->Execute(QStringLiteral("CREATE TABLE Sized(Code TEXT(10), V %1); INSERT INTO Sized VALUES ('N', 12), ('T', 'text');")
+                     .arg(QLatin1String(C.Decl)));
+    Target = OpenQuery(Con, QStringLiteral("SELECT * FROM Sized"));
+    ASSERT_EQ(Target->FieldByName("V")->TextLimit(), C.Limit);
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(Source(Records));
+    Setup(0, {});
+    Cb(1, "V")->SetText(QStringLiteral("name"));
+    ASSERT_TRUE(Run());
+    const int Refused = int(C.Refused.size());
+    EXPECT_EQ(Result(), QStringLiteral("Total=4;Add=%1;Edit=0;Same=0;Skip=0;Error=%2;Warning=0;").arg(4 - Refused).arg(Refused))
+        << Wiz->mErr->Lines()->Text().toStdString();
+    const String Err = Wiz->mErr->Lines()->Text();
+    QStringList Stored;
+    for (int I = 0; I < 4; ++I) {
+      const bool Refuses = std::count(C.Refused.begin(), C.Refused.end(), Lengths[I]) > 0;
+      const String Said = QStringLiteral("Record %1: the text for field 'V' has %2 characters, more than the 10 the field holds.")
+                              .arg(I + 1)
+                              .arg(Lengths[I]);
+      EXPECT_EQ(Err.contains(Said), Refuses) << Said.toStdString() << "\n" << Err.toStdString();
+      if (!Refuses) Stored << QStringLiteral("L%1|%1").arg(Lengths[I]);
+    }
+    // What the file holds, measured by the engine.
+    QStringList Held;
+    TADOQuery* Back = OpenQuery(Con, QStringLiteral("SELECT Code, length(V) AS N FROM Sized WHERE Code LIKE 'L%' ORDER BY length(V)"));
+    for (; !Back->Eof(); Back->Next()) Held << Back->Fields()->Fields(0)->AsString() + u'|' + Back->Fields()->Fields(1)->AsString();
+    EXPECT_EQ(Held, Stored);
+  }
+}
+
 // A blob column of a database source into text fields: its bytes are read
 // as a text file's are (UTF-8 when they are valid UTF-8, else the legacy code
-// page), and a text longer than its field is cut on a whole character.
+// page), and a text longer than its field declares is refused, counted in
+// characters (a character of two UTF-16 units counts two), never cut.
 TEST_F(ImportTest, BlobSourceTextsIntoTextFields) {
   struct Case {
     QByteArray Bytes;
-    const char* Short;  // into TEXT(4)
-    const char* Long;   // into TEXT(20) and into a memo field
+    bool Fits;         // into TEXT(4)
+    const char* Text;  // into TEXT(20) and into a memo field
   };
   const Case Cases[] = {
-      {"abcdefgh", "abcd", "abcdefgh"},
-      {"\xc4\x8d" "aj", "\xc4\x8d" "aj", "\xc4\x8d" "aj"},
-      {"\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj", "\xc4\x8d" "aj\xc4\x8d", "\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj"},
-      // a character of two UTF-16 units is not cut in half
-      {"abc\xf0\x9f\x98\x80" "d", "abc", "abc\xf0\x9f\x98\x80" "d"},
-      {"a\xf0\x9f\x98\x80" "bc", "a\xf0\x9f\x98\x80" "b", "a\xf0\x9f\x98\x80" "bc"},
+      {"abcdefgh", false, "abcdefgh"},
+      {"\xc4\x8d" "aj", true, "\xc4\x8d" "aj"},
+      {"\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj", false, "\xc4\x8d" "aj\xc4\x8d" "aj\xc4\x8d" "aj"},
+      // a character of two UTF-16 units
+      {"ab\xf0\x9f\x98\x80", true, "ab\xf0\x9f\x98\x80"},
+      {"abc\xf0\x9f\x98\x80" "d", false, "abc\xf0\x9f\x98\x80" "d"},
       // no UTF-8: Windows-1252
-      {"caf\xe9 au lait", "caf\xc3\xa9", "caf\xc3\xa9 au lait"},
-      {"\xe9t\xe9", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+      {"caf\xe9 au lait", false, "caf\xc3\xa9 au lait"},
+      {"\xe9t\xe9", true, "\xc3\xa9t\xc3\xa9"},
   };
   TADOConnection* C = OpenDb(QStringLiteral("blobs.mdb"), "CREATE TABLE Bin(Code TEXT(10), Data BLOB);"
-                                                          "CREATE TABLE Texts(Code TEXT(10), Short TEXT(4), "
-                                                          "Long TEXT(20), Memo LONGTEXT);");
+                                                          "CREATE TABLE Texts(Code TEXT(10), Long TEXT(20), Memo LONGTEXT);"
+                                                          "CREATE TABLE Shorts(Code TEXT(10), Short TEXT(4));");
   for (size_t I = 0; I < std::size(Cases); ++I)
     C->Execute(QStringLiteral("INSERT INTO Bin VALUES (?, ?)"), {QStringLiteral("K%1").arg(I), Variant(Cases[I].Bytes)});
-  Target = OpenQuery(C, QStringLiteral("SELECT * FROM Texts"));
-  Wizard(OpenQuery(C, QStringLiteral("SELECT * FROM Bin")));
-  Setup(0, {});
-  for (const char* F : {"Short", "Long", "Memo"}) Cb(1, F)->SetText(QStringLiteral("Data"));
-  ASSERT_TRUE(Run());
+  auto Import = [&](const char* Table, std::initializer_list<const char*> Fields) {
+    Target = OpenQuery(C, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(Table)));
+    if (Wiz) Wiz->Free();
+    Log.clear();
+    Wizard(OpenQuery(C, QStringLiteral("SELECT * FROM Bin")));
+    Setup(0, {});
+    for (const char* F : Fields) Cb(1, F)->SetText(QStringLiteral("Data"));
+    ASSERT_TRUE(Run());
+  };
+  Import("Texts", {"Long", "Memo"});
   EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%1;Edit=0;Same=0;Skip=0;Error=0;Warning=0;").arg(std::size(Cases)))
       << Wiz->mErr->Lines()->Text().toStdString();
   TADOQuery* Back = OpenQuery(C, QStringLiteral("SELECT * FROM Texts"));
   for (size_t I = 0; I < std::size(Cases); ++I) {
-    SCOPED_TRACE(Cases[I].Long);
+    SCOPED_TRACE(Cases[I].Text);
     ASSERT_TRUE(Back->Locate(QStringLiteral("Code"), QStringLiteral("K%1").arg(I), {}));
-    EXPECT_EQ(Back->FieldByName("Short")->AsString(), QString::fromUtf8(Cases[I].Short));
-    EXPECT_EQ(Back->FieldByName("Long")->AsString(), QString::fromUtf8(Cases[I].Long));
-    EXPECT_EQ(Back->FieldByName("Memo")->AsString(), QString::fromUtf8(Cases[I].Long));
+    EXPECT_EQ(Back->FieldByName("Long")->AsString(), QString::fromUtf8(Cases[I].Text));
+    EXPECT_EQ(Back->FieldByName("Memo")->AsString(), QString::fromUtf8(Cases[I].Text));
+  }
+  Import("Shorts", {"Short"});
+  const auto Fitting = std::count_if(std::begin(Cases), std::end(Cases), [](const Case& K) { return K.Fits; });
+  EXPECT_EQ(Result(), QStringLiteral("Total=%1;Add=%2;Edit=0;Same=0;Skip=0;Error=%3;Warning=0;")
+                          .arg(std::size(Cases))
+                          .arg(Fitting)
+                          .arg(qsizetype(std::size(Cases)) - Fitting))
+      << Wiz->mErr->Lines()->Text().toStdString();
+  Back = OpenQuery(C, QStringLiteral("SELECT * FROM Shorts"));
+  for (size_t I = 0; I < std::size(Cases); ++I) {
+    SCOPED_TRACE(Cases[I].Text);
+    EXPECT_EQ(Back->Locate(QStringLiteral("Code"), QStringLiteral("K%1").arg(I), {}), Cases[I].Fits);
+    if (Cases[I].Fits) { EXPECT_EQ(Back->FieldByName("Short")->AsString(), QString::fromUtf8(Cases[I].Text)); }
+    else { EXPECT_TRUE(Wiz->mErr->Lines()->Text().contains(QStringLiteral("Record %1: the text for field 'Short' has").arg(I + 1))); }
   }
 }
 

@@ -257,3 +257,29 @@ TEST_F(GridEdit, PastedIntoTheOpenEditorIsStoredAsTyped) {
   }
   ShowExceptionHook = nullptr;
 }
+
+// The cell editor lets a text be as long as its column declares, and no
+// longer; a column that declares no size (TEXT, no kind at all) takes a text
+// of any length whole.
+TEST_F(GridEdit, TheCellEditorTakesAsManyCharactersAsTheColumnDeclares) {
+  Con->Execute(QStringLiteral("CREATE TABLE Sized(ID INTEGER PRIMARY KEY, Free, Plain TEXT, Var VARCHAR(10), Fix CHAR(4));"
+                              "INSERT INTO Sized VALUES (1, 'a', 'b', 'c', 'd'), (2, 12, 'e', 'f', 'g');"));
+  Q->Close();
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Sized ORDER BY ID"));
+  Q->Open();
+  const String Long = String(299, u'x') + u'y';
+  const struct {
+    const char* Field;
+    int Limit;  // 0: none
+  } Cases[] = {{"Free", 0}, {"Plain", 0}, {"Var", 10}, {"Fix", 4}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Field);
+    QLineEdit* LE = EditCell(1, C.Field);
+    ASSERT_NE(LE, nullptr);
+    EXPECT_EQ(Grid->InplaceEditor()->MaxLength(), C.Limit);
+    TypeAndLeave(LE, Long.toUtf8().constData());
+    ASSERT_EQ(Q->State(), dsBrowse);
+    Q->SetRecNo(1);
+    EXPECT_EQ(Q->FieldByName(QString::fromLatin1(C.Field))->AsString(), C.Limit ? Long.left(C.Limit) : Long);
+  }
+}

@@ -748,13 +748,8 @@ bool TvDBImportForm::ApplyCalculations(TField* Field, String& Value) {
       ApplyCalc(*C, Value);
       R = true;
     }
-  if (dynamic_cast<TStringField*>(Field) && Field->Size() > 0 && Value.size() > Field->Size()) {
-    // cut on a whole character, never between the two halves of one
-    qsizetype N = Field->Size();
-    if (Value[N - 1].isHighSurrogate() && Value[N].isLowSurrogate()) --N;
-    Value = Value.left(N);
-    R = true;
-  }
+  // A text longer than its field holds is not cut here: the record refuses
+  // it when it is set (CheckTextFits).
   return R;
 }
 
@@ -1196,6 +1191,13 @@ void LogSourceRecordError(TvDBImportForm* F, const Exception& E) {
 
 }  // namespace
 
+void TvDBImportForm::PrepareTargetPass() {
+  TDataSet* T = TargetDataSet();
+  if (T && T->Active()) T->Refresh();
+  for (TADOQuery* Q : LookupDSList)
+    if (Q->Active()) Q->Refresh();
+}
+
 void TvDBImportForm::CheckImportData() {
   TDataSet* T = TargetDataSet();
   WasAborted = false;
@@ -1212,6 +1214,7 @@ void TvDBImportForm::CheckImportData() {
       }
       add = edit = skip = same = err = 0;
       sum = ImpDS->RecordCount();
+      PrepareTargetPass();
       DecideTextNotations();
       const int Typ = rgTyp->ItemIndex();
       // Each record is tried without storing it: one that would change
@@ -1303,10 +1306,24 @@ bool TvDBImportForm::ClearFieldLogged(TField* Field) {
   return true;
 }
 
+void TvDBImportForm::CheckTextFits(TField* Field) const {
+  const int Limit = Field->TextLimit();
+  if (Limit <= 0 || Field->IsNull()) return;
+  const qsizetype Length = Field->AsString().size();
+  if (Length <= Limit) return;
+  throw EDatabaseError(QStringLiteral("Record %1: the text for field '%2' has %3 characters, more than the %4 the "
+                                      "field holds.")
+                           .arg(ImpDS ? ImpDS->RecNo() : 0)
+                           .arg(Field->DisplayName())
+                           .arg(Length)
+                           .arg(Limit));
+}
+
 bool TvDBImportForm::SetFieldValueLogged(TField* Field, const Variant& Value) {
   if (VarSameValue(Field->Value(), Value)) return false;
   NoteChangedValue(Field, Value.IsNull() ? QStringLiteral("(null)") : VarToStr(Value));
   Field->SetValue(Value);
+  CheckTextFits(Field);
   return true;
 }
 
@@ -1314,6 +1331,7 @@ bool TvDBImportForm::SetFieldTextLogged(TField* Field, const String& Text) {
   if (Field->Text() == Text) return false;
   NoteChangedValue(Field, Text);
   Field->SetText(Text);
+  CheckTextFits(Field);
   return true;
 }
 
@@ -1564,6 +1582,7 @@ void TvDBImportForm::RunImport() {
       WarnSourceNotes();
       if (auto* IT = dynamic_cast<IvDBImportTarget*>(T)) PrepareTargetRun(this, IT, Typ);
       if (TCon) TCon->BeginTrans();
+      PrepareTargetPass();
       int Done = 0;
       ImpDS->DisableControls();
       try {
@@ -1671,7 +1690,9 @@ void TvDBImportForm::RunImport() {
     NotifyLog(Txt, 7);
   }
   pInfoPost->SetVisible(true);
-  if (RunFailed && AutoMode != 2) DlgError(QStringLiteral("Error: Cannot import data.\n") + RunError);
+  // The box's text is markup: its line break is a tag, and the message (a
+  // file name, the engine's words) is shown as it is.
+  if (RunFailed && AutoMode != 2) DlgError(QStringLiteral("Error: Cannot import data.<BR>") + HTMLLabelEscape(RunError));
 }
 
 // ---- settings ------------------------------------------------------------------------------

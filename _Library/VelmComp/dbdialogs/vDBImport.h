@@ -296,6 +296,11 @@ public:
   // the mapped columns: counted as warnings and named.
   void WarnSourceNotes();
   bool LocateTargetRecord();
+  // Reads the target dataset and the auxiliary lookup tables again, so that a
+  // check or a run compares with what the database holds when it starts, not
+  // with rows read before an earlier run of this wizard (or another program)
+  // wrote. The run calls it inside its transaction.
+  void PrepareTargetPass();
   void CheckImportData();
   // Imports the current source record; with DryRun only tells whether it
   // would change the target, storing nothing (an error the run would count
@@ -307,6 +312,10 @@ public:
   bool ClearFieldLogged(TField* Field);
   bool SetFieldValueLogged(TField* Field, const Variant& Value);
   bool SetFieldTextLogged(TField* Field, const String& Text);
+  // Raises the record's error when Field holds a text longer than its
+  // declared size (TField::TextLimit) after the import set it: such a text
+  // is refused, never cut.
+  void CheckTextFits(TField* Field) const;
   void NoteChangedValue(TField* Field, const String& NewValue);
   void LogRecordUpdate();
   void SetLogBlock(const String& Text, int Level);

@@ -746,6 +746,8 @@ String TvDBRecView::GetEditText(int ACol, int ARow) {
 int TvDBRecView::GetEditLimit() {
   TField* F = FocusedField();
   if (!F || IsMemoField(F)) return 0;
+  // A text is limited by its declared size only (TField::TextLimit).
+  if (dynamic_cast<TStringField*>(F)) return F->TextLimit();
   return F->DisplayWidth();
 }
 

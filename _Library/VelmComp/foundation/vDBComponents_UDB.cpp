@@ -294,9 +294,10 @@ void TCustomQueryUDB::DoAfterEdit() {
 void TCustomQueryUDB::DoBeforePost() {
   if (FCheckFieldSizeBeforePost)
     for (TField* F : *Fields()) {
-      if (!dynamic_cast<TStringField*>(F) || F->Size() <= 0 || F->IsNull()) continue;
+      const int Limit = F->TextLimit();
+      if (Limit <= 0 || F->IsNull()) continue;
       const String Text = F->AsString();
-      if (Text.size() > F->Size()) F->SetAsString(Text.left(F->Size()));
+      if (Text.size() > Limit) F->SetAsString(Text.left(Limit));
     }
   TADOQuery::DoBeforePost();
   NotifyDataSetEvent(deBeforePost);

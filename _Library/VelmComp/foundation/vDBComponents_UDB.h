@@ -99,7 +99,8 @@ public:
   // Asks "Delete selected record?" before a delete; No cancels it silently.
   bool ConfirmDelete() const { return FConfirmDelete; }
   void SetConfirmDelete(bool Value) { FConfirmDelete = Value; }
-  // Before a post, string values longer than their field's Size are cut.
+  // Before a post, texts longer than their field's declared size
+  // (TField::TextLimit) are cut to it; a field of no declared size keeps them.
   bool CheckFieldSizeBeforePost() const { return FCheckFieldSizeBeforePost; }
   void SetCheckFieldSizeBeforePost(bool Value) { FCheckFieldSizeBeforePost = Value; }
   // Controls of the owner that follow the query's state: one line per control,
