@@ -9,19 +9,14 @@
 #include "ADODB.h"
 #include "ADOSupport.h"
 #include "ExportFixture.h"
+#include "LibreOfficeLook.h"
 #include "OpenpyxlReader.h"
 #include "SLKExport.h"
 #include "TXTExport.h"
 #include "vDBGridFilter.h"
 #include "vdbtool.h"
 
-#include "../PythonRunner.h"
-
-#include <QDir>
 #include <QJsonArray>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QTextStream>
 #include <sqlite3.h>
 
@@ -92,22 +87,10 @@ QStringList Ids(TDataSet* DS) {
 // Each SYLK file (by its base name) as LibreOffice shows its cells: soffice
 // converts them to CSV in Dir, and Python's csv module reads the rows.
 QJsonObject SylkAsLibreOfficeReadsIt(const QStringList& Files, const String& Dir) {
-  const String Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-  if (Soffice.isEmpty()) {
-    ADD_FAILURE() << "soffice is missing: tools/setup installs it (libreoffice-calc-nogui)";
-    return {};
-  }
-  QProcess P;
-  P.start(Soffice, QStringList{QStringLiteral("-env:UserInstallation=") +
-                                   QUrl::fromLocalFile(Dir + QStringLiteral("/lo-profile")).toString(),
-                               QStringLiteral("--headless"), QStringLiteral("--infilter=SYLK"), QStringLiteral("--convert-to"),
-                               QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"), Dir} +
-                       Files);
-  EXPECT_TRUE(P.waitForFinished(300000));
-  const QByteArray Said = P.readAllStandardOutput() + P.readAllStandardError();
-  QStringList Csv;
-  for (const String& F : Files) Csv << QDir(Dir).filePath(QFileInfo(F).completeBaseName() + QStringLiteral(".csv"));
-  for (const String& F : Csv) EXPECT_TRUE(QFile::exists(F)) << F.toStdString() << ": " << Said.toStdString();
+  const QStringList Csv = ConvertWithLibreOffice(Files, Dir, {QStringLiteral("--infilter=SYLK")},
+                                                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                                 QStringLiteral("csv"));
+  if (Csv.isEmpty()) return {};
   const TPythonRun Py = RunPython(QStringLiteral(R"PY(
 import csv, json, os, sys
 out = {}
