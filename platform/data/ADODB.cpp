@@ -1514,7 +1514,8 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
 
 // A value the engine gives in column I, read as the column's kind reads it. A
 // value that kind cannot hold stays what it is: a text or a blob in a number
-// column its text or bytes, a text in a date column its text, a fraction in a
+// column its text or bytes, a text or bytes in a date column its text or
+// bytes (x'3132' is no 12th day), a fraction in a
 // whole-number column its real, a whole number beyond a double's digits in a
 // real column that whole number. A text column reads a number as the engine
 // writes it (TextOfReal for a real).
@@ -1548,6 +1549,7 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
       return Variant(sqlite3_value_double(Cell));
     case K::Currency: return CurrencyColumnValue(sqlite3_value_double(Cell));
     case K::DateTime:
+      if (Type == SQLITE_BLOB) return Variant(Bytes());
       if (Type == SQLITE_TEXT) {
         bool Ok = false;
         const String T = CellText(Cell);

@@ -1,5 +1,7 @@
 #include "ADOSupport.h"
 
+#include "SysUtils.h"
+
 #include <QChar>
 #include <QDate>
 #include <cmath>
@@ -568,8 +570,16 @@ String IsoFromDateTime(TDateTime Value) {
   double DayPart = std::trunc(Value);
   qint64 Ms = qRound64(std::fabs(Value - DayPart) * 86400000.0);
   if (Ms >= 86400000) {
-    Ms -= 86400000;
-    DayPart += Value < 0 ? -1 : 1;
+    // To the nearest millisecond it is the next day's midnight: the calendar's
+    // next day, also before 1899-12-30 (-1.9999999999 is 1899-12-29 at the
+    // day's end, so 1899-12-30 00:00), but on the calendar's last day the
+    // day's last millisecond, as no year 10000 reads back as a date.
+    if (DayPart + 1 > MaxDateTime) {
+      Ms = 86399999;
+    } else {
+      Ms -= 86400000;
+      DayPart += 1;
+    }
   }
   const QDate Date = BaseDate().addDays(qint64(DayPart));
   const int H = int(Ms / 3600000), M = int(Ms / 60000 % 60), Sec = int(Ms / 1000 % 60), Z = int(Ms % 1000);

@@ -112,8 +112,9 @@ TAccessColumnType AccessColumnType(const String& DeclaredType);
 
 // ---- Date-time values ------------------------------------------------------
 
-// TDateTime (days since 1899-12-30) as ISO-8601 text "yyyy-MM-dd hh:mm:ss[.zzz]",
-// and back. ParseIsoDateTime accepts "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss[.zzz]]"
+// TDateTime (days since 1899-12-30) as ISO-8601 text "yyyy-MM-dd hh:mm:ss[.zzz]"
+// to the nearest millisecond, never past the calendar's last or first day
+// (9999-12-31 23:59:59.9997 is "9999-12-31 23:59:59.999"), and back. ParseIsoDateTime accepts "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss[.zzz]]"
 // with " " or "T", and "hh:mm[:ss]" alone (a time on day 0); Ok tells success.
 String IsoFromDateTime(TDateTime Value);
 TDateTime DateTimeFromIso(const String& Text, bool* Ok);

@@ -477,6 +477,15 @@ private:
 // currency field, or a BCD field of four decimals.
 bool HoldsCurrencyUnits(const TField* F);
 
+// Whether V, a value of F's column, is of another kind than F's own: a text or
+// bytes that a number field or a date-time field holds (the engine keeps any
+// value in any column). Every reader gives such a value as its text
+// (OtherKindText), never read as a number or a date, or refuses naming it.
+bool HoldsOtherKind(const TField* F, const Variant& V);
+// The text of a text or bytes value as the engine reads it as text: the text
+// itself, bytes as UTF-8.
+String OtherKindText(const Variant& V);
+
 class TBooleanField : public TField {
 public:
   explicit TBooleanField(TComponent* AOwner);

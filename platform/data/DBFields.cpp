@@ -417,7 +417,14 @@ QByteArray TField::AsBytes() const {
 void TField::SetAsBytes(const QByteArray& V) { SetAsVariant(Variant(V)); }
 
 String TField::FormatText(const Variant& V, bool DisplayText) const {
-  return V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString();
+  return V.IsBytes() ? OtherKindText(V) : V.AsString();
+}
+
+String OtherKindText(const Variant& V) { return V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString(); }
+
+bool HoldsOtherKind(const TField* F, const Variant& V) {
+  return (V.IsString() || V.IsBytes()) &&
+         (dynamic_cast<const TNumericField*>(F) || dynamic_cast<const TDateTimeField*>(F));
 }
 
 String TField::ValueText(const Variant& V) const { return FormatText(V, false); }
@@ -489,12 +496,8 @@ void TNumericField::SetDisplayFormat(const String& V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
-// A value a number field holds that is no number: a text or bytes its
-// database column gave where a number was due. It is shown as its text.
-static bool HoldsNoNumber(const Variant& V) { return V.IsString() || V.IsBytes(); }
-
 String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
-  if (HoldsNoNumber(V)) return TField::FormatText(V, DisplayText);
+  if (HoldsOtherKind(this, V)) return OtherKindText(V);
   const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
   if (Fmt.isEmpty()) return ValueText(V);
   // a whole number with every digit, beyond the 15 a double shows
@@ -661,7 +664,7 @@ Variant TFloatField::Coerce(const Variant& V, TTextNotation N) const {
 }
 
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
-  if (HoldsNoNumber(V)) return TField::FormatText(V, DisplayText);
+  if (HoldsOtherKind(this, V)) return OtherKindText(V);
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   if (DataType() == ftCurrency) {
     const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
@@ -702,7 +705,7 @@ bool HoldsCurrencyUnits(const TField* F) {
 }
 
 String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
-  if (HoldsNoNumber(V)) return TField::FormatText(V, DisplayText);
+  if (HoldsOtherKind(this, V)) return OtherKindText(V);
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
   if (V.Type() == varCurrency) return CurrencyUnitsText(V.AsCurrencyUnits(), Fmt, Form);
@@ -904,10 +907,15 @@ Variant TDateTimeField::Coerce(const Variant& V, TTextNotation N) const {
   }
   if (DataType() == ftDate) D = std::trunc(D);
   else if (DataType() == ftTime) D = std::fabs(D - std::trunc(D));
+  // A count of days between -1 and 0 is a time of 1899-12-30 (day 0), the
+  // one its magnitude counts: held so, it is the value the file gives back
+  // and the one a filter of its text reads.
+  else if (D < 0 && D > -1) D = -D;
   return Variant::FromDateTime(D);
 }
 
 String TDateTimeField::FormatText(const Variant& V, bool DisplayText) const {
+  if (HoldsOtherKind(this, V)) return OtherKindText(V);
   const TDateTime D = V.AsDateTime();
   if (DisplayText && !FDisplayFormat.isEmpty()) return FmtDateTime(FDisplayFormat, D, DataType());
   return FmtDateTime(String(), D, DataType());

@@ -85,8 +85,9 @@ using enum TFilterExpr::Node::TCmpOp;
 
 class TParser {
 public:
-  TParser(TDataSet* DS, const String& Text, TFilterOptions Options)
-      : FDataSet(DS), FText(Text), FOptions(Options) {
+  // ColumnHoldsText tells whether a data column holds a text in some row.
+  TParser(TDataSet* DS, const String& Text, TFilterOptions Options, std::function<bool(int Col)> ColumnHoldsText)
+      : FDataSet(DS), FText(Text), FOptions(Options), FColumnHoldsText(std::move(ColumnHoldsText)) {
     Tokenize();
   }
 
@@ -372,8 +373,14 @@ private:
     } catch (const EDatabaseError&) {
       // A number a whole-number field cannot hold (2.5, 4000000000 in 32
       // bits, -1E20) is still compared with it as a number.
-      if (!WholeNumberConstant(F, ConstSide.V, Notation))
-        Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(ConstSide.V), F->FieldName()));
+      if (WholeNumberConstant(F, ConstSide.V, Notation)) return;
+      // A text that is no value of the field's kind, where the column holds
+      // texts of another kind than the field's (a text in a number or a date
+      // column): compared as the text it is, as the engine compares it.
+      if (ConstSide.V.IsString() && ConstSide.RawNumber.isEmpty() && FieldSide.Col >= 0 &&
+          HoldsOtherKind(F, ConstSide.V) && FColumnHoldsText(FieldSide.Col))
+        return;
+      Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(VarToStr(ConstSide.V), F->FieldName()));
     }
   }
 
@@ -513,6 +520,7 @@ private:
   TDataSet* FDataSet;
   String FText;
   TFilterOptions FOptions;
+  std::function<bool(int Col)> FColumnHoldsText;
   std::vector<TToken> FTokens;
   int FPos = 0;
   int FDepth = 0;  // levels of NOT and parentheses around the current token
@@ -698,7 +706,12 @@ void IndexOrChains(TNode* N) {
 }  // namespace
 
 TFilterExpr::TFilterExpr(TDataSet* DataSet, const String& Text, TFilterOptions Options) : FDataSet(DataSet) {
-  TParser P(DataSet, Text, Options);
+  const auto ColumnHoldsText = [DataSet](int Col) {
+    for (const Variant* Row : DataSet->FImpl->Rows)
+      if (Row && Row[Col].IsString()) return true;
+    return false;
+  };
+  TParser P(DataSet, Text, Options, ColumnHoldsText);
   FRoot = P.Parse();
   IndexOrChains(FRoot.get());
 }
@@ -734,6 +747,15 @@ bool TFilterExpr::IsSimpleEquality(TField*& Field, Variant& Value) const {
 }
 
 namespace {
+
+// A value of field F's column against another, as VarCompare orders them,
+// but bytes a number or a date field holds (HoldsOtherKind) as the engine
+// orders them: after every other kind, equal to bytes alone (x'3132' is
+// neither 12 nor '12').
+int CompareKinds(const TField* F, const Variant& L, const Variant& R) {
+  if (L.IsBytes() != R.IsBytes() && HoldsOtherKind(F, L.IsBytes() ? L : R)) return L.IsBytes() ? 1 : -1;
+  return VarCompare(L, R, true);
+}
 
 struct TEval {
   const std::vector<Variant*>* Rows;
@@ -796,7 +818,7 @@ struct TEval {
                                       : L.AsString().startsWith(R.AsString(), Qt::CaseInsensitive);
           return N->Op == opEq ? IsPrefix : !IsPrefix;
         }
-        const int C = VarCompare(L, R, true);
+        const int C = CompareKinds(N->LF ? N->LF : N->RF, L, R);
         switch (N->Op) {
           case opEq: return C == 0;
           case opNe: return C != 0;

@@ -14,15 +14,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-// Each workbook (by its file's base name) as LibreOffice shows it: per sheet
-// the widths of its first four columns, the heights of its first three rows
-// and of its 20th (a row of the sheet's default height), in inches, and each cell
-// holding a text with the look of its style: font, size, weight and colour
-// ("auto" for the automatic one), background, horizontal alignment and
-// indent, wrapping, shrinking, vertical alignment, borders and rotation (each
-// also where the style leaves it at LibreOffice's default). The flat documents are written into Dir; one run of soffice reads
-// all the workbooks. A missing soffice fails the test.
-inline QJsonObject ReadWithLibreOffice(const QStringList& Files, const String& Dir) {
+// Files converted by one run of soffice (Options before its --convert-to,
+// such as an input filter) to the format To, into Dir: the converted files,
+// named as their sources with the extension Ext; Said gets what soffice wrote
+// to its standard error. A missing soffice fails the test (and gives no files).
+inline QStringList ConvertWithLibreOffice(const QStringList& Files, const String& Dir, const QStringList& Options,
+                                          const String& To, const String& Ext, QByteArray* Said = nullptr) {
   const String Soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
   if (Soffice.isEmpty()) {
     ADD_FAILURE() << "soffice is missing: tools/setup installs it (libreoffice-calc-nogui)";
@@ -32,12 +29,28 @@ inline QJsonObject ReadWithLibreOffice(const QStringList& Files, const String& D
   // a profile of its own, so that runs side by side do not meet in one office
   P.start(Soffice, QStringList{QStringLiteral("-env:UserInstallation=") +
                                    QUrl::fromLocalFile(Dir + QStringLiteral("/lo-profile")).toString(),
-                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("fods"),
-                               QStringLiteral("--outdir"), Dir} +
-                       Files);
+                               QStringLiteral("--headless")} +
+                       Options +
+                       QStringList{QStringLiteral("--convert-to"), To, QStringLiteral("--outdir"), Dir} + Files);
   EXPECT_TRUE(P.waitForFinished(300000));
-  QStringList Flat;
-  for (const String& F : Files) Flat << QDir(Dir).filePath(QFileInfo(F).completeBaseName() + QStringLiteral(".fods"));
+  if (Said) *Said = P.readAllStandardError();
+  QStringList Out;
+  for (const String& F : Files) Out << QDir(Dir).filePath(QFileInfo(F).completeBaseName() + u'.' + Ext);
+  return Out;
+}
+
+// Each workbook (by its file's base name) as LibreOffice shows it: per sheet
+// the widths of its first four columns, the heights of its first three rows
+// and of its 20th (a row of the sheet's default height), in inches, and each cell
+// holding a text with the look of its style: font, size, weight and colour
+// ("auto" for the automatic one), background, horizontal alignment and
+// indent, wrapping, shrinking, vertical alignment, borders and rotation (each
+// also where the style leaves it at LibreOffice's default). The flat documents are written into Dir; one run of soffice reads
+// all the workbooks. A missing soffice fails the test.
+inline QJsonObject ReadWithLibreOffice(const QStringList& Files, const String& Dir) {
+  QByteArray Said;
+  const QStringList Flat = ConvertWithLibreOffice(Files, Dir, {}, QStringLiteral("fods"), QStringLiteral("fods"), &Said);
+  if (Flat.isEmpty()) return {};
   const TPythonRun Py = RunPython(QStringLiteral(R"PY(
 import json, os, sys
 import xml.etree.ElementTree as ET
@@ -120,7 +133,7 @@ print(json.dumps({os.path.splitext(os.path.basename(p))[0]: read(p) for p in sys
 )PY"),
                                   Flat);
   EXPECT_TRUE(Py.Finished) << Py.Err.toStdString();
-  EXPECT_EQ(Py.ExitCode, 0) << "soffice: " << P.readAllStandardError().toStdString()
+  EXPECT_EQ(Py.ExitCode, 0) << "soffice: " << Said.toStdString()
                             << "\nreader: " << Py.Err.toStdString();
   return QJsonDocument::fromJson(Py.Out).object();
 }

@@ -177,18 +177,19 @@ void TSLKExport::WriteRecord() {
     TField* F = ColumnField(I);
     if (!F || F->IsNull()) continue;
     const TColumnKind& K = FKinds[size_t(I)];
-    if (K.DateTime)
-      ExportLine(Rec("F;P", std::trunc(F->AsDateTime()) != 0 ? 1 : 2, ";X", Col));
+    // A text or bytes the column holds where a number or a date was due is
+    // written as the quoted text the field shows: unquoted, a reader takes it
+    // for a number.
+    const Variant V = F->Value();
+    const bool OtherKind = HoldsOtherKind(F, V);
+    if (K.DateTime && !OtherKind)
+      ExportLine(Rec("F;P", std::trunc(V.AsDateTime()) != 0 ? 1 : 2, ";X", Col));
     else if (K.NumericField)
       ExportLine(Rec("F;P", I + 3, ";X", Col));
     else
       ExportLine(Rec("C;X", Col));
-    // The sheet counts days from 1900: earlier dates are written as text. A
-    // number field's text or bytes (a value of its column that the field's
-    // kind cannot hold) is written as the text it shows.
-    const Variant V = K.Numeric ? F->Value() : Variant();
-    const bool NoNumber = V.IsString() || V.IsBytes();
-    const bool Numeric = K.Numeric && !NoNumber && !(K.DayCounted && F->AsDateTime() < kFirstSheetDay);
+    // The sheet counts days from 1900: earlier dates are written as text.
+    const bool Numeric = K.Numeric && !OtherKind && !(K.DayCounted && V.AsDateTime() < kFirstSheetDay);
     String Value;
     if (Numeric) {
       // a currency amount with every digit it holds, beyond a double's fifteen
@@ -198,9 +199,9 @@ void TSLKExport::WriteRecord() {
       String Text = FieldText(F, false);
       // A date before 1900 in the locale's words the file's code page lacks
       // ("1753/01/01 13時45分00秒") goes in its ISO form, which every code page stores.
-      if (K.DayCounted && !CanEncodeText(Text, TEncoding::ANSI())) Text = VarDateTimeToStr(F->AsDateTime());
+      if (K.DayCounted && !OtherKind && !CanEncodeText(Text, TEncoding::ANSI())) Text = VarDateTimeToStr(V.AsDateTime());
       CheckCodePage(Text, Col, Y);
-      Value = PrepareValue(Text, false, K.Quoted || NoNumber);
+      Value = PrepareValue(Text, false, K.Quoted || OtherKind);
     }
     ExportLine(QStringLiteral("C;K") + Value);
   }

@@ -616,6 +616,12 @@ void TvXLSExport::FillRecordRow() {
     }
     const Variant Value = F->AsVariant();
     if (Value.IsClear()) continue;
+    // A text or bytes the column holds where a number or a date was due: a
+    // text cell of it, as the field shows it.
+    if (HoldsOtherKind(F, Value)) {
+      Cell = TextCell(PrepareText(OtherKindText(Value)), false);
+      continue;
+    }
     // The text of the cell only where it is written or looked at: numbers
     // and date-times go as their values.
     switch (FColumnKinds[size_t(I)]) {

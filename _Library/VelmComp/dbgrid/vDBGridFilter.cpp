@@ -173,6 +173,14 @@ bool TFilterValueList::Add(const String& Display, const String& Value, bool Null
   return true;
 }
 
+bool TFilterValueList::AddRefused(const String& Display, const String& Refusal, bool Visible) {
+  const String Key = QStringLiteral("\x02") + Refusal;
+  if (FIndex.contains(Key)) return false;
+  FIndex.insert(Key, int(FItems.size()));
+  FItems.push_back({Display, String(), false, Visible, Refusal});
+  return true;
+}
+
 int TFilterValueList::IndexOfValue(const String& Value) const { return FIndex.value(Value, -1); }
 
 std::vector<int> TFilterValueList::SortedOrder(bool AsDates, bool AsNumbers) const {
@@ -217,7 +225,20 @@ bool TFilterValueList::Scan(TDataSet* DS, TField* DisplayField, TField* ValueFie
     for (DS->First(); !DS->Eof() && !Aborted; DS->Next()) {
       const bool Null = DisplayField->IsNull();
       const String Display = Null ? EmptyText : Memo ? DisplayField->AsString().left(200) : DisplayField->DisplayText();
-      if (Add(Display, Null ? EmptyText : FieldValueFilterText(ValueField), Null, Visible)) Added = true;
+      String Value = EmptyText, Refusal;
+      if (!Null) {
+        try {
+          Value = FieldValueFilterText(ValueField);
+        } catch (const EDatabaseError& E) {
+          // listed as shown, refused when it is chosen
+          Refusal = E.Message();
+        }
+      }
+      if (!Refusal.isEmpty()) {
+        if (AddRefused(Display, Refusal, Visible)) Added = true;
+      } else if (Add(Display, Value, Null, Visible)) {
+        Added = true;
+      }
       ++Done;
       if (Progress && !Progress(Done, Total)) Aborted = true;
     }
@@ -260,6 +281,7 @@ String BuildCheckedFilter(TField* ValueField, const TFilterValueList& Values, co
   for (int I : Checked) {
     if (I < 0 || I >= Values.Count()) continue;
     const TFilterValueList::TItem& It = Values.Item(I);
+    if (!It.Refusal.isEmpty()) DatabaseError(It.Refusal);
     const String Cond = FieldValueFilter(ValueField, It.Null ? String() : It.Value, It.Null);
     if (!Cond.isEmpty()) Conds << Cond;
   }

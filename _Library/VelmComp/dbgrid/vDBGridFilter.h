@@ -65,10 +65,13 @@ public:
     String Value;
     bool Null = false;
     bool Visible = false;  // seen under the current filter
+    String Refusal;        // why no filter names the value (bytes in a number column); empty when one does
   };
   void Clear();
   // Adds a value not yet listed; true when it was added.
   bool Add(const String& Display, const String& Value, bool Null, bool Visible);
+  // Adds a value no filter names, with the reason (TItem::Refusal), unless listed.
+  bool AddRefused(const String& Display, const String& Refusal, bool Visible);
   int IndexOfValue(const String& Value) const;
   int Count() const { return int(FItems.size()); }
   const TItem& Item(int I) const { return FItems[size_t(I)]; }
@@ -91,7 +94,8 @@ private:
 // The filter text of the checked items ("" when all are checked or none is
 // given): each value's condition on ValueField, joined by OR. The values are
 // filter texts (FieldValueFilterText, as Scan lists them, or as the grid's
-// OnLoadFunnelFilter gives them).
+// OnLoadFunnelFilter gives them). An item no filter names is refused: an
+// EDatabaseError with its Refusal.
 String BuildCheckedFilter(TField* ValueField, const TFilterValueList& Values, const std::vector<int>& Checked);
 
 }  // namespace vdbgridfilter

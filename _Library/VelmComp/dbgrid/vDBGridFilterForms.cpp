@@ -281,7 +281,12 @@ bool TvDBGridFilterForm::CheckedFilter(String& Filter) {
                               "instead."));
     return false;
   }
-  Filter = BuildCheckedFilter(ValueField, Values, Checked);
+  try {
+    Filter = BuildCheckedFilter(ValueField, Values, Checked);
+  } catch (const EDatabaseError& E) {
+    DlgWarning(E.Message());  // a value no filter names
+    return false;
+  }
   return true;
 }
 

@@ -531,6 +531,15 @@ String DateTimeFilterText(const TField* Field, TDateTime Value) {
 
 String FieldValueFilterText(TField* Field) {
   if (!Field || Field->IsNull()) return String();
+  // A text or bytes the column holds where a number or a date was due: the
+  // text itself; bytes, which no filter text names, are refused.
+  if (const Variant V = Field->AsVariant(); HoldsOtherKind(Field, V)) {
+    if (!V.IsBytes()) return V.AsString();
+    const QByteArray Hex = V.AsBytes().left(32).toHex().toUpper();
+    DatabaseError(QStringLiteral("The value '%1' of field '%2' is bytes (x'%3%4'), which a filter cannot name")
+                      .arg(OtherKindText(V).left(100), Field->DisplayName(), QString::fromLatin1(Hex),
+                           V.AsBytes().size() > 32 ? QStringLiteral("...") : String()));
+  }
   if (Field->DataType() == ftBoolean) return FilterCfg().BooleanString[Field->AsBoolean() ? 1 : 0];
   if (dynamic_cast<TDateTimeField*>(Field)) return DateTimeFilterText(Field, Field->AsDateTime());
   if (dynamic_cast<TNumericField*>(Field)) {
@@ -678,7 +687,15 @@ bool FilterByFieldValue(TField* Field, Byte Combine) {
   try {
     TField* F = KeyFieldOf(Field);
     if (!F || !F->DataSet()) return false;
-    const String Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
+    String Text;
+    try {
+      Text = FieldValueFilterText(F);
+    } catch (const EDatabaseError& E) {
+      // a value no filter names: the user is told which
+      ShowExceptionMsg(QString::fromLatin1(SErrorInExpression), E);
+      return false;
+    }
+    const String Cond = FieldValueFilter(F, Text, F->IsNull());
     if (Cond.isEmpty()) return false;
     TDataSet* DS = F->DataSet();
     // Only a filter in force is combined: a text left behind by switching

@@ -1,0 +1,379 @@
+// A column holds whatever value a statement stored in it: a text or bytes in a
+// number column, a text that is no date or bytes in a date column. Each
+// reader gives such a value as the engine holds it, or refuses naming it: the
+// grid's texts, filter by selection and the column's value list, and the
+// text, SYLK and workbook exports (the files read back by LibreOffice and
+// openpyxl). Beside them, an ordinary value of the column goes through the
+// same readers as before.
+
+#include "ADODB.h"
+#include "ADOSupport.h"
+#include "ExportFixture.h"
+#include "LibreOfficeLook.h"
+#include "OpenpyxlReader.h"
+#include "SLKExport.h"
+#include "TXTExport.h"
+#include "vDBGridFilter.h"
+#include "vdbtool.h"
+
+#include <QJsonArray>
+#include <QTextStream>
+#include <sqlite3.h>
+
+namespace {
+
+// A column declaration and the values stored in it, as SQL literals; the
+// first is one of the column's own kind.
+struct TColumnCase {
+  const char* Decl;
+  std::vector<const char*> Values;
+};
+
+const TColumnCase kColumns[] = {
+    {"INTEGER", {"12", "'abc'", "'ab*'", "x'3132'", "x'616263'", "'1 2'"}},
+    {"REAL", {"2.5", "'abc'", "'ab*'", "x'3132'", "x'616263'", "12"}},
+    {"CURRENCY", {"7.25", "'abc'", "'ab*'", "x'3132'", "'1 2'"}},
+    {"DATETIME", {"'2024-05-06 07:08:09'", "'no date'", "'ab*'", "x'3132'", "'10000-01-01 00:00:00'", "'abc'"}},
+};
+
+// The engine's own view of row Id: its kind, its text, and the rows whose
+// value equals it.
+struct TEngineValue {
+  String Kind;
+  String Text;
+  QStringList Equal;
+};
+
+TEngineValue EngineValue(const String& File, int Id) {
+  TEngineValue R;
+  sqlite3* Db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* St = nullptr;
+  sqlite3_prepare_v2(Db, "SELECT typeof(V), CAST(V AS TEXT) FROM T WHERE ID = ?", -1, &St, nullptr);
+  sqlite3_bind_int(St, 1, Id);
+  if (sqlite3_step(St) == SQLITE_ROW) {
+    R.Kind = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(St, 0)));
+    R.Text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(St, 1)));
+  }
+  sqlite3_finalize(St);
+  sqlite3_prepare_v2(Db, "SELECT ID FROM T WHERE V = (SELECT V FROM T WHERE ID = ?) ORDER BY ID", -1, &St, nullptr);
+  sqlite3_bind_int(St, 1, Id);
+  while (sqlite3_step(St) == SQLITE_ROW) R.Equal << QString::number(sqlite3_column_int(St, 0));
+  sqlite3_finalize(St);
+  sqlite3_close(Db);
+  return R;
+}
+
+// The value list's item is one no filter names, for the reason Why.
+bool ItemRefuses(const vdbgridfilter::TFilterValueList::TItem& It, const String& Why) { return It.Refusal == Why; }
+
+// Whether the engine holds a value of another kind than the column's: bytes, or
+// a text, but for a date column's text of a date (the form it stores dates in).
+bool OfAnotherKind(const TEngineValue& E, const char* Decl) {
+  if (E.Kind == QLatin1String("blob")) return true;
+  if (E.Kind != QLatin1String("text")) return false;
+  bool Date = false;
+  DateTimeFromIso(E.Text, &Date);
+  return !(Date && QLatin1String(Decl) == QLatin1String("DATETIME"));
+}
+
+// The IDs the dataset shows, in order.
+QStringList Ids(TDataSet* DS) {
+  QStringList L;
+  for (DS->First(); !DS->Eof(); DS->Next()) L << DS->FieldByName(QStringLiteral("ID"))->AsString();
+  return L;
+}
+
+// Each SYLK file (by its base name) as LibreOffice shows its cells: soffice
+// converts them to CSV in Dir, and Python's csv module reads the rows.
+QJsonObject SylkAsLibreOfficeReadsIt(const QStringList& Files, const String& Dir) {
+  const QStringList Csv = ConvertWithLibreOffice(Files, Dir, {QStringLiteral("--infilter=SYLK")},
+                                                 QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                                                 QStringLiteral("csv"));
+  if (Csv.isEmpty()) return {};
+  const TPythonRun Py = RunPython(QStringLiteral(R"PY(
+import csv, json, os, sys
+out = {}
+for p in sys.argv[1:]:
+    with open(p, newline="", encoding="utf-8") as f:
+        out[os.path.splitext(os.path.basename(p))[0]] = list(csv.reader(f))
+print(json.dumps(out))
+)PY"),
+                                  Csv);
+  EXPECT_EQ(Py.ExitCode, 0) << Py.Err.toStdString();
+  return QJsonDocument::fromJson(Py.Out).object();
+}
+
+// The rows a filter keeps, or "refused: " and its message.
+String Filtered(TDataSet* DS, const std::function<String()>& Condition) {
+  String Result;
+  try {
+    const String Cond = Condition();
+    DS->SetFilter(Cond);
+    DS->SetFiltered(true);
+    Result = Ids(DS).join(u',');
+  } catch (const Exception& E) {
+    Result = QStringLiteral("refused: ") + E.Message();
+  }
+  DS->SetFiltered(false);
+  DS->SetFilter(String());
+  return Result;
+}
+
+// The value cell of each row of a workbook's first sheet (column B from row
+// 2) as "value:type".
+QStringList BookCells(const QJsonObject& Book, int Rows) {
+  const QJsonObject Cells =
+      Book[QStringLiteral("sheets")].toArray().at(0).toObject()[QStringLiteral("cells")].toObject();
+  QStringList L;
+  for (int R = 2; R < Rows + 2; ++R) {
+    const QJsonObject Cell = Cells[QStringLiteral("B%1").arg(R)].toObject();
+    const QJsonValue V = Cell[QStringLiteral("v")];
+    L << (Cell.isEmpty() || V.isNull() ? QStringLiteral("-")
+                                       : (V.isString() ? V.toString() : QString::number(V.toDouble(), 'g', 17)) +
+                                             u':' + Cell[QStringLiteral("t")].toString());
+  }
+  return L;
+}
+
+}  // namespace
+
+class OtherKindValues : public ExportTest {
+protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    File = Path(QStringLiteral("values.mdb"));
+    Con = new TADOConnection(nullptr);
+    Con->SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(File));
+    Con->SetCreateIfMissing(true);
+    Con->Open();
+  }
+  void TearDown() override {
+    Con->Free();
+    ExportTest::TearDown();
+  }
+  // A table T(ID, V) of the column's values, in order, and a query of it.
+  std::unique_ptr<TADOQuery> Open(const TColumnCase& C) {
+    Con->Execute(QStringLiteral("DROP TABLE IF EXISTS T"));
+    Con->Execute(QStringLiteral("CREATE TABLE T(ID INTEGER PRIMARY KEY, V %1)").arg(QString::fromLatin1(C.Decl)));
+    for (size_t I = 0; I < C.Values.size(); ++I)
+      Con->Execute(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(I + 1).arg(QString::fromLatin1(C.Values[I])));
+    auto Q = std::make_unique<TADOQuery>(nullptr);
+    Q->SetConnection(Con);
+    Q->SQL()->SetText(QStringLiteral("SELECT ID, V FROM T ORDER BY ID"));
+    Q->Open();
+    return Q;
+  }
+  String File;
+  TADOConnection* Con = nullptr;
+};
+
+// Each reader over each value, one line per value; written to
+// $POLY_OTHER_KIND_TABLE when set, to set one version's answers beside another's.
+TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
+  QStringList Table;
+  const bool Python = QFile::exists(QStringLiteral("/usr/bin/python3"));
+  QStringList SylkFiles;
+  QList<QStringList> SylkTexts;
+  for (const TColumnCase& C : kColumns) {
+    const std::string Decl = C.Decl;
+    SCOPED_TRACE(Decl);
+    auto Q = Open(C);
+    TField* F = Q->FieldByName(QStringLiteral("V"));
+    const int Rows = int(C.Values.size());
+
+    // the exports of the whole table
+    TTXTExport Text(nullptr);
+    Text.SetActionAfter(aaNone);
+    Text.SetFillChar(QChar());
+    Text.SetFieldSeparator(QStringLiteral(";"));
+    Text.SetExportFile(Path(QStringLiteral("values.txt")));
+    QFile::remove(Text.ExportFile());
+    String TextError;
+    try {
+      Text.Execute(Q.get());
+    } catch (const Exception& E) {
+      TextError = E.Message();
+    }
+    const QStringList Lines = String::fromUtf8(Bytes(Text.ExportFile())).split(QStringLiteral("\r\n"));
+
+    TSLKExport Sylk(nullptr);
+    Sylk.SetActionAfter(aaNone);
+    Sylk.SetExportFile(Path(QStringLiteral("values-%1.slk").arg(QString::fromLatin1(C.Decl).toLower())));
+    QStringList SylkValues;
+    try {
+      Sylk.Execute(Q.get());
+      for (int I = 0; I < Sylk.ExportResult()->Count(); ++I)
+        if (const String L = Sylk.ExportResult()->Strings(I); L.startsWith(QLatin1String("C;K"))) SylkValues << L.mid(3);
+    } catch (const Exception& E) {
+      SylkValues << QStringLiteral("failed: ") + E.Message();
+    }
+    SylkFiles << Sylk.ExportFile();
+
+    QStringList Cells;
+    if (Python) {
+      TvXLSExport Book(nullptr);
+      Book.SetActionAfter(aaNone);
+      Book.SetOptions({xleExportTitles});
+      Book.SetExportFile(Path(QStringLiteral("values.xlsx")));
+      QFile::remove(Book.ExportFile());
+      try {
+        Book.ExportDBTable(Q.get());
+        Cells = BookCells(ReadWithOpenpyxl(Book.ExportFile()), Rows);
+      } catch (const Exception& E) {
+        Cells << QStringLiteral("failed: ") + E.Message();
+      }
+    }
+
+    vdbgridfilter::TFilterValueList List;
+    String ListError;
+    try {
+      List.Scan(Q.get(), F, F);
+    } catch (const Exception& E) {
+      ListError = E.Message();
+    }
+
+    QStringList Texts;
+    for (int Id = 1; Id <= Rows; ++Id) {
+      const TEngineValue E = EngineValue(File, Id);
+      const std::string Trace = (C.Values[size_t(Id - 1)] + (" held as " + E.Kind)).toStdString();
+      SCOPED_TRACE(Trace);
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
+      auto Read = [](const std::function<String()>& R) {
+        try {
+          return R();
+        } catch (const Exception& X) {
+          return QStringLiteral("failed: ") + X.Message();
+        }
+      };
+      const String Shown = Read([F] { return F->DisplayText(); });
+      const String AsText = Read([F] { return F->AsString(); });
+      const String BySelection = Filtered(Q.get(), [F] { return FieldValueFilter(F, FieldValueFilterText(F), F->IsNull()); });
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
+      String ByList = ListError.isEmpty() ? String() : QStringLiteral("refused: ") + ListError;
+      if (ByList.isEmpty()) {
+        // the item of this row's value, checked alone
+        String Value;
+        int Item = -1;
+        try {
+          Value = FieldValueFilterText(F);
+          Item = List.IndexOfValue(Value);
+        } catch (const EDatabaseError& X) {
+          Value = X.Message();
+          for (int I = 0; I < List.Count(); ++I)
+            if (ItemRefuses(List.Item(I), Value)) Item = I;
+        }
+        ByList = Item < 0 ? QStringLiteral("not listed: ") + Value
+                          : Filtered(Q.get(), [&] { return vdbgridfilter::BuildCheckedFilter(F, List, {Item}); });
+        ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
+      }
+      const String TextField = TextError.isEmpty() && Id < Lines.size() ? Lines[Id].section(u';', 1) : TextError;
+      const String SylkField = SylkValues.value(Id * 2 - 1, SylkValues.value(0));
+      const String Cell = Cells.value(Id - 1, Cells.value(0));
+      Table << QStringLiteral("%1 %2 [%3]: shown=%4 text=%5 selection=%6 list=%7 txt=%8 slk=%9 xlsx=%10")
+                   .arg(QString::fromLatin1(C.Decl), QString::fromLatin1(C.Values[size_t(Id - 1)]), E.Kind, Shown,
+                        AsText, BySelection, ByList, TextField, SylkField)
+                   .arg(Cell);
+      const String Equal = E.Equal.join(u',');
+      auto KeepsOrRefuses = [&](const String& Got) {
+        EXPECT_TRUE(Got == Equal || (Got.startsWith(QLatin1String("refused: ")) && Got.contains(E.Text)))
+            << Got.toStdString() << " against the engine's " << Equal.toStdString();
+      };
+      KeepsOrRefuses(BySelection);
+      KeepsOrRefuses(ByList);
+      Texts << (OfAnotherKind(E, C.Decl) ? E.Text : String());
+      if (!OfAnotherKind(E, C.Decl)) {
+        EXPECT_FALSE(Shown.startsWith(QLatin1String("failed"))) << Shown.toStdString();
+        continue;
+      }
+      // a value of another kind: its text in every reader
+      EXPECT_EQ(Shown.toStdString(), E.Text.toStdString());
+      EXPECT_EQ(AsText.toStdString(), E.Text.toStdString());
+      EXPECT_EQ(TextField.toStdString(), E.Text.toStdString());
+      EXPECT_EQ(SylkField.toStdString(), (u'"' + E.Text + u'"').toStdString());
+      if (Python) EXPECT_EQ(Cell.toStdString(), (E.Text + QStringLiteral(":s")).toStdString());
+    }
+    SylkTexts << Texts;
+  }
+
+  // LibreOffice reads each held text of a SYLK file as that text
+  const QJsonObject Office = SylkAsLibreOfficeReadsIt(SylkFiles, Dir.path());
+  for (int K = 0; K < SylkFiles.size(); ++K) {
+    const QJsonArray Rows = Office[QFileInfo(SylkFiles[K]).completeBaseName()].toArray();
+    for (int R = 0; R < SylkTexts[K].size(); ++R) {
+      const String Want = SylkTexts[K][R];
+      if (Want.isEmpty()) continue;
+      const String Got = Rows.at(R + 1).toArray().at(1).toString();
+      EXPECT_EQ(Got.toStdString(), Want.toStdString()) << SylkFiles[K].toStdString() << " row " << R + 2;
+      Table << QStringLiteral("%1 row %2: LibreOffice reads %3").arg(QFileInfo(SylkFiles[K]).fileName()).arg(R + 2).arg(Got);
+    }
+  }
+  if (const String Out = qEnvironmentVariable("POLY_OTHER_KIND_TABLE"); !Out.isEmpty()) {
+    QFile OutFile(Out);
+    ASSERT_TRUE(OutFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QTextStream(&OutFile) << Table.join(u'\n') << u'\n';
+  }
+}
+
+// A date-time posted into a DATETIME column is stored to the millisecond, the
+// calendar's last moment on its last day; read back, shown and filtered by
+// selection, it is the moment posted, also before 1899-12-30.
+TEST_F(OtherKindValues, DateTimesKeepTheirMomentThroughStoreAndFilter) {
+  const double LastMs = 1.0 / 86400000;
+  const struct {
+    double Posted;
+    const char* Stored;
+  } Cases[] = {
+      {45000.5, "2023-03-15 12:00:00"},
+      {-1.25, "1899-12-29 06:00:00"},
+      {-0.00893, "1899-12-30 00:12:51.552"},
+      {0.00893, "1899-12-30 00:12:51.552"},
+      {MaxDateTime + 1 - 0.3 * LastMs, "9999-12-31 23:59:59.999"},
+      {MaxDateTime + 1 - LastMs, "9999-12-31 23:59:59.999"},
+      {MinDateTime - 1 + 0.3 * LastMs, "0001-01-02 00:00:00"},
+      {-2 + 0.3 * LastMs, "1899-12-30 00:00:00"},
+      {45000 + 1 - 0.3 * LastMs, "2023-03-16 00:00:00"},
+  };
+  Con->Execute(QStringLiteral("CREATE TABLE T(ID INTEGER PRIMARY KEY, V DATETIME)"));
+  auto Q = std::make_unique<TADOQuery>(nullptr);
+  Q->SetConnection(Con);
+  Q->SQL()->SetText(QStringLiteral("SELECT ID, V FROM T ORDER BY ID"));
+  Q->Open();
+  int Id = 0;
+  for (const auto& C : Cases) {
+    Q->Append();
+    Q->FieldByName(QStringLiteral("ID"))->SetAsInteger(++Id);
+    Q->FieldByName(QStringLiteral("V"))->SetAsDateTime(C.Posted);
+    Q->Post();
+  }
+  // Posted, each row is kept by the filter of its own value; read back, each
+  // shows the moment stored, and the filter keeps the rows the engine finds
+  // equal to it.
+  auto Check = [&](bool ReadBack) {
+    Id = 0;
+    for (const auto& C : Cases) {
+      ++Id;
+      SCOPED_TRACE(std::string(ReadBack ? "read back " : "posted ") + C.Stored);
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
+      TField* F = Q->FieldByName(QStringLiteral("V"));
+      const String Kept = Filtered(Q.get(), [F] { return FieldValueFilter(F, FieldValueFilterText(F), F->IsNull()); });
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
+      if (!ReadBack) {
+        EXPECT_TRUE(Kept.split(u',').contains(QString::number(Id))) << Kept.toStdString();
+        continue;
+      }
+      const TEngineValue E = EngineValue(File, Id);
+      EXPECT_EQ(E.Text.toStdString(), C.Stored);
+      EXPECT_EQ(Kept.toStdString(), E.Equal.join(u',').toStdString());
+      bool Ok = false;
+      EXPECT_EQ(F->DisplayText().toStdString(),
+                DateTimeToStr(DateTimeFromIso(QString::fromLatin1(C.Stored), &Ok)).toStdString());
+    }
+  };
+  Check(false);
+  Q->Close();
+  Con->Close();  // the posts reach the file
+  Con->Open();
+  Q->Open();
+  Check(true);
+}
