@@ -575,6 +575,23 @@ static bool ExactCurrencyUnits(const Variant& V, __int128& Units) {
   return true;
 }
 
+static bool IsSignedWhole(const Variant& V) {
+  return V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64;
+}
+
+// A whole number against a double, exactly: 9007199254740993 is above the
+// double 9007199254740992, which it would become. A NaN equals everything, as
+// Cmp has it.
+static int CmpWholeReal(Int64 X, double D) {
+  if (std::isnan(D)) return 0;
+  if (D >= 0x1p63) return -1;
+  if (D < -0x1p63) return 1;
+  const double T = std::trunc(D);
+  const Int64 W = Int64(T);  // exact: |T| < 2^63
+  if (X != W) return X < W ? -1 : 1;
+  return D > T ? -1 : (D < T ? 1 : 0);
+}
+
 int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
   const bool AClear = A.IsClear(), BClear = B.IsClear();
   if (AClear || BClear) {
@@ -583,14 +600,17 @@ int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
   }
   const bool ANum = IsNumberKind(A), BNum = IsNumberKind(B);
   if (ANum && BNum) {
-    if (A.IsOrdinal() && B.IsOrdinal() && A.Type() != varBoolean && B.Type() != varBoolean &&
-        A.Type() != varUInt64 && B.Type() != varUInt64) {
+    if (IsSignedWhole(A) && IsSignedWhole(B)) {
       const Int64 X = A.AsInt64(), Y = B.AsInt64();
       return X < Y ? -1 : (X > Y ? 1 : 0);
     }
     __int128 X = 0, Y = 0;
     if ((A.Type() == varCurrency || B.Type() == varCurrency) && ExactCurrencyUnits(A, X) && ExactCurrencyUnits(B, Y))
       return X < Y ? -1 : (X > Y ? 1 : 0);
+    const bool AReal = A.Type() == varDouble || A.Type() == varSingle;
+    const bool BReal = B.Type() == varDouble || B.Type() == varSingle;
+    if (IsSignedWhole(A) && BReal) return CmpWholeReal(A.AsInt64(), B.AsDouble());
+    if (AReal && IsSignedWhole(B)) return -CmpWholeReal(B.AsInt64(), A.AsDouble());
     return Cmp(NumberOf(A), NumberOf(B));
   }
   const Qt::CaseSensitivity CS = CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;

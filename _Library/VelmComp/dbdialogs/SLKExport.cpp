@@ -54,8 +54,8 @@ String TSLKExport::FieldPart(const String& Text) {
 }
 
 String TSLKExport::NumberValue(Extended Value) const {
-  const bool Finite = std::isfinite(Value);
-  return PrepareValue(FloatToStr(Value), Finite, !Finite);
+  if (!std::isfinite(Value)) return PrepareValue(FloatToStr(Value), false, true);
+  return FloatToShortestStr(double(Value));
 }
 
 String TSLKExport::PrepareValue(const String& Text, bool Numeric, bool Quoted) const {
@@ -186,13 +186,17 @@ void TSLKExport::WriteRecord() {
     // The sheet counts days from 1900: earlier dates are written as text. A
     // number field's text or bytes (a value of its column that the field's
     // kind cannot hold) is written as the text it shows.
-    const Variant V = K.Numeric ? F->Value() : Variant();
+    // A whole-number field's real (a fraction its column holds) is a number too.
+    const Variant V = K.Numeric || K.NumericField ? F->Value() : Variant();
     const bool NoNumber = V.IsString() || V.IsBytes();
-    const bool Numeric = K.Numeric && !NoNumber && !(K.DayCounted && F->AsDateTime() < kFirstSheetDay);
+    const bool Numeric = (K.Numeric || (K.NumericField && V.IsFloat())) && !NoNumber &&
+                         !(K.DayCounted && F->AsDateTime() < kFirstSheetDay);
     String Value;
     if (Numeric) {
       // a currency amount with every digit it holds, beyond a double's fifteen
+      // a whole number (one beyond a double's digits in a real field) as its digits
       Value = V.Type() == varCurrency ? PrepareValue(UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale), true, false)
+              : V.IsOrdinal()         ? QString::number(V.AsInt64())
                                       : NumberValue(V.AsDouble());
     } else {
       String Text = FieldText(F, false);
