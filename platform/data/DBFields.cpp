@@ -487,12 +487,6 @@ void TNumericField::SetDisplayFormat(const String& V) {
 // database column gave where a number was due. It is shown as its text.
 static bool HoldsNoNumber(const Variant& V) { return V.IsString() || V.IsBytes(); }
 
-// A whole number (no bool, no currency): a float field holds one beyond a
-// double's digits as itself, and shows it with every digit.
-static bool HoldsSignedWhole(const Variant& V) {
-  return V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64;
-}
-
 // The text of the whole number X in the format Fmt when there is one, else in
 // the form Form with Digits decimals: every digit of it.
 static String WholeNumberText(Int64 X, const String& Fmt, TFloatFormat Form, int Digits) {
@@ -615,7 +609,7 @@ static bool ReadFieldNumberText(const TField* F, const Variant& V, TTextNotation
 static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
   // A whole number a double cannot hold stays that number, as a real column
   // reads it (its engine keeps it where the column's kind is a number's).
-  if (HoldsSignedWhole(V) && !DoubleHoldsWhole(V.AsInt64())) return Variant(static_cast<long long>(V.AsInt64()));
+  if (VarIsWholeBeyondDouble(V)) return Variant(static_cast<long long>(V.AsInt64()));
   Extended D = 0;
   bool Ok = false;
   if (V.IsString()) {
@@ -684,7 +678,7 @@ String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
     return CurrToStrF(D, Form, FormatSettings.CurrencyDecimals);
   }
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
-  if (HoldsSignedWhole(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FCurrency ? FormatSettings.CurrencyDecimals : 0);
+  if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FCurrency ? FormatSettings.CurrencyDecimals : 0);
   const double D = V.AsDouble();
   if (!Fmt.isEmpty()) return FormatFloat(Fmt, D);
   if (FCurrency) return FloatToStrF(D, Form, FPrecision, FormatSettings.CurrencyDecimals);
@@ -718,7 +712,7 @@ String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
   if (V.Type() == varCurrency) return CurrencyUnitsText(V.AsCurrencyUnits(), Fmt, Form);
-  if (HoldsSignedWhole(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FormatSettings.CurrencyDecimals);
+  if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FormatSettings.CurrencyDecimals);
   const double D = V.AsDouble();
   if (!std::isfinite(D)) return FloatToStr(D);
   // The exact decimals the field keeps, every digit.

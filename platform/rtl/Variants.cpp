@@ -567,16 +567,16 @@ static double NumberOf(const Variant& V) {
 
 static int Cmp(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
+bool VarIsWholeNumber(const Variant& V) { return V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64; }
+
+bool VarIsWholeBeyondDouble(const Variant& V) { return VarIsWholeNumber(V) && !DoubleHoldsWhole(V.AsInt64()); }
+
 // A currency, or an integer against a currency, as an exact count of 1/10000.
 static bool ExactCurrencyUnits(const Variant& V, __int128& Units) {
   if (V.Type() == varCurrency) Units = V.AsCurrencyUnits();
-  else if (V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64) Units = __int128(V.AsInt64()) * 10000;
+  else if (VarIsWholeNumber(V)) Units = __int128(V.AsInt64()) * 10000;
   else return false;
   return true;
-}
-
-static bool IsSignedWhole(const Variant& V) {
-  return V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64;
 }
 
 // A whole number against a double, exactly: 9007199254740993 is above the
@@ -600,7 +600,7 @@ int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
   }
   const bool ANum = IsNumberKind(A), BNum = IsNumberKind(B);
   if (ANum && BNum) {
-    if (IsSignedWhole(A) && IsSignedWhole(B)) {
+    if (VarIsWholeNumber(A) && VarIsWholeNumber(B)) {
       const Int64 X = A.AsInt64(), Y = B.AsInt64();
       return X < Y ? -1 : (X > Y ? 1 : 0);
     }
@@ -609,8 +609,8 @@ int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
       return X < Y ? -1 : (X > Y ? 1 : 0);
     const bool AReal = A.Type() == varDouble || A.Type() == varSingle;
     const bool BReal = B.Type() == varDouble || B.Type() == varSingle;
-    if (IsSignedWhole(A) && BReal) return CmpWholeReal(A.AsInt64(), B.AsDouble());
-    if (AReal && IsSignedWhole(B)) return -CmpWholeReal(B.AsInt64(), A.AsDouble());
+    if (VarIsWholeNumber(A) && BReal) return CmpWholeReal(A.AsInt64(), B.AsDouble());
+    if (AReal && VarIsWholeNumber(B)) return -CmpWholeReal(B.AsInt64(), A.AsDouble());
     return Cmp(NumberOf(A), NumberOf(B));
   }
   const Qt::CaseSensitivity CS = CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;

@@ -1,7 +1,6 @@
 #include "vXLSExport.h"
 
 #include "SysUtils.h"
-#include "SysUtilsDecimal.h"
 #include "VelmCompGlobalCfg.h"
 #include "vdlg.h"
 #include "ComCtrls.h"
@@ -527,12 +526,6 @@ Variant TextCell(const String& S, bool AsText) {
   return Variant(S);
 }
 
-// A whole number a double cannot hold (beyond 2^53), which a workbook's
-// number would round: the text of its digits.
-bool IsWholeBeyondDouble(const Variant& V) {
-  return V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64 && !DoubleHoldsWhole(V.AsInt64());
-}
-
 }  // namespace
 
 bool TvXLSExport::CutLongTexts(int Row) {
@@ -640,10 +633,10 @@ void TvXLSExport::FillRecordRow() {
         break;
       }
       case TColumnKind::Float:
-        Cell = IsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Variant(Value.AsDouble());
+        Cell = VarIsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Variant(Value.AsDouble());
         break;
       case TColumnKind::Native:
-        Cell = IsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Value;
+        Cell = VarIsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Value;
         if (Cell.IsString()) {
           const String Text = FieldText(F, false);
           Cell = !Text.isEmpty() && Text.startsWith(u'=') ? Variant(u'\'' + PrepareText(Text))
