@@ -189,10 +189,15 @@ String CellText(sqlite3_value* Cell) {
 String ColumnText(sqlite3_stmt* Stmt, int Col) { return CellText(sqlite3_column_value(Stmt, Col)); }
 
 // A currency column holds a REAL: the currency it stands for, rounded to four
-// decimals; a number beyond the currency's range stays the double it is.
+// decimals. Beyond the currency's range, the real an end of the range is
+// stored as (the one nearest to it) stands for that end; any other number
+// beyond it stays the double it is.
 Variant CurrencyColumnValue(double X) {
   Int64 Units = 0;
-  return DecimalUnits(X, CurrencyScale, Units) ? Variant::FromCurrencyUnits(Units) : Variant(X);
+  if (DecimalUnits(X, CurrencyScale, Units)) return Variant::FromCurrencyUnits(Units);
+  for (const Int64 End : {INT64_MAX, INT64_MIN})
+    if (const Variant E = Variant::FromCurrencyUnits(End); X == E.AsDouble()) return E;
+  return Variant(X);
 }
 
 }  // namespace
@@ -1401,14 +1406,6 @@ Variant WholeValue(sqlite3_int64 X) {
   return X == sqlite3_int64(int(X)) ? Variant(int(X)) : Variant(static_cast<long long>(X));
 }
 
-// A whole number in a real column: the real, or the whole number itself
-// beyond a double's digits.
-Variant RealColumnWhole(sqlite3_int64 X) {
-  const double D = double(X);
-  const bool Held = D >= -0x1p63 && D < 0x1p63 && sqlite3_int64(D) == X;
-  return Held ? Variant(D) : Variant(static_cast<long long>(X));
-}
-
 // The kind of a column of no declared kind, from every value the statement
 // gives in it, a null deciding nothing. Numbers alone make the widest number
 // kind among them: whole numbers an integer column (a large one when one is
@@ -1515,9 +1512,10 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
 // A value the engine gives in column I, read as the column's kind reads it. A
 // value that kind cannot hold stays what it is: a text or a blob in a number
 // column its text or bytes, a text or bytes in a date column its text or
-// bytes (x'3132' is no 12th day), a fraction in a
-// whole-number column its real, a whole number beyond a double's digits in a
-// real column that whole number. A text column reads a number as the engine
+// bytes (x'3132' is no 12th day), a fraction in a whole-number column its
+// real. A whole number in a real column stays the whole number the engine
+// holds (a NUMBER column keeps 9007199254740993, which a double would make
+// 9007199254740992). A text column reads a number as the engine
 // writes it (TextOfReal for a real).
 Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
   using K = TAccessColumnKind;
@@ -1545,7 +1543,7 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
     }
     case K::Float:
     case K::BCD:
-      if (Type == SQLITE_INTEGER) return RealColumnWhole(sqlite3_value_int64(Cell));
+      if (Type == SQLITE_INTEGER) return WholeValue(sqlite3_value_int64(Cell));
       return Variant(sqlite3_value_double(Cell));
     case K::Currency: return CurrencyColumnValue(sqlite3_value_double(Cell));
     case K::DateTime:
@@ -1589,9 +1587,6 @@ void TCustomADODataSet::SettleValue(Variant& V, int I) const {
   switch (FColumns[size_t(I)].Kind) {
     case K::Largeint:
       if (Whole) V = Variant(static_cast<long long>(V.AsInt64()));
-      break;
-    case K::Float:
-      if (Whole) V = RealColumnWhole(V.AsInt64());
       break;
     case K::WideString:
     case K::WideMemo:
@@ -1647,6 +1642,17 @@ void TCustomADODataSet::BindColumnValue(sqlite3_stmt* Stmt, int Index, int Colum
     BindSqliteValue(Stmt, Index, Variant::FromDateTime(Value.AsDateTime()));
   } else if (Kind == TAccessColumnKind::Boolean && !Value.IsClear()) {
     sqlite3_bind_int(Stmt, Index, Value.AsBoolean() ? 1 : 0);
+  } else if (Kind == TAccessColumnKind::Currency && Value.Type() == varCurrency) {
+    // The column holds a real: an amount goes in only as a real that reads
+    // back as the amount itself.
+    const Variant Back = CurrencyColumnValue(Value.AsDouble());
+    if (Back.Type() != varCurrency || Back.AsCurrencyUnits() != Value.AsCurrencyUnits())
+      DatabaseError(QStringLiteral("The amount %1 cannot be stored exactly in column '%2': the file would hold %3")
+                        .arg(UnitsDecimalText(Value.AsCurrencyUnits(), CurrencyScale), FColumns[size_t(Column)].Name,
+                             Back.Type() == varCurrency ? UnitsDecimalText(Back.AsCurrencyUnits(), CurrencyScale)
+                                                        : FloatToShortestStr(Back.AsDouble())),
+                    const_cast<TCustomADODataSet*>(this));
+    BindSqliteValue(Stmt, Index, Value);
   } else {
     BindSqliteValue(Stmt, Index, Value);
   }

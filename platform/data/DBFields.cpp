@@ -496,6 +496,14 @@ void TNumericField::SetDisplayFormat(const String& V) {
   if (DataSet()) DataSet()->DataEvent(deLayoutChange);
 }
 
+// The text of the whole number X in the format Fmt when there is one, else in
+// the form Form with Digits decimals: every digit of it.
+static String WholeNumberText(Int64 X, const String& Fmt, TFloatFormat Form, int Digits) {
+  const String Exact = QString::number(X);
+  if (!Fmt.isEmpty()) return FormatDecimal(Fmt, Exact);
+  return DecimalToStrF(Exact, Form, Digits, FormatSettings);
+}
+
 String TNumericField::FormatText(const Variant& V, bool DisplayText) const {
   if (HoldsOtherKind(this, V)) return OtherKindText(V);
   const String& Fmt = (DisplayText || FEditFormat.isEmpty()) ? FDisplayFormat : FEditFormat;
@@ -608,6 +616,9 @@ static bool ReadFieldNumberText(const TField* F, const Variant& V, TTextNotation
 // locale write it (or in the C notation), from its digits to the nearest double,
 // and nothing else.
 static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
+  // A whole number a double cannot hold stays that number, as a real column
+  // reads it (its engine keeps it where the column's kind is a number's).
+  if (VarIsWholeBeyondDouble(V)) return Variant(static_cast<long long>(V.AsInt64()));
   Extended D = 0;
   bool Ok = false;
   if (V.IsString()) {
@@ -675,10 +686,11 @@ String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
     if (!Fmt.isEmpty()) return FormatCurr(Fmt, D);
     return CurrToStrF(D, Form, FormatSettings.CurrencyDecimals);
   }
+  const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
+  if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FCurrency ? FormatSettings.CurrencyDecimals : 0);
   const double D = V.AsDouble();
   if (!Fmt.isEmpty()) return FormatFloat(Fmt, D);
-  if (FCurrency)
-    return FloatToStrF(D, DisplayText ? ffCurrency : ffFixed, FPrecision, FormatSettings.CurrencyDecimals);
+  if (FCurrency) return FloatToStrF(D, Form, FPrecision, FormatSettings.CurrencyDecimals);
   return FloatToStrF(D, ffGeneral, FPrecision, 0);
 }
 
@@ -709,6 +721,7 @@ String TBCDField::FormatText(const Variant& V, bool DisplayText) const {
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
   if (V.Type() == varCurrency) return CurrencyUnitsText(V.AsCurrencyUnits(), Fmt, Form);
+  if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FormatSettings.CurrencyDecimals);
   const double D = V.AsDouble();
   if (!std::isfinite(D)) return FloatToStr(D);
   // The exact decimals the field keeps, every digit.

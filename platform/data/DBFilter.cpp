@@ -31,6 +31,7 @@
 
 #include "DBImpl.h"
 #include "SourceReaders.h"
+#include "SysUtilsDecimal.h"
 
 #include <cmath>
 #include <functional>
@@ -352,6 +353,9 @@ private:
     // an amount typed: exactly, never through a double (which holds no more
     // than 15 or 16 digits of it).
     if (!ConstSide.RawNumber.isEmpty() && HoldsCurrencyUnits(F)) {
+      // one with more decimals than the field keeps is compared as the number
+      // it is, not as the amount it rounds to
+      if (!HasAtMostDecimals(ConstSide.RawNumber, CurrencyScale)) return;
       try {
         ConstSide.V = CoerceFor(F, Variant(ConstSide.RawNumber), TTextNotation::C);
         return;
@@ -371,9 +375,10 @@ private:
       // Coerce through the field's own rules (booleans, numbers, dates).
       ConstSide.V = CoerceFor(F, ConstSide.V, Notation);
     } catch (const EDatabaseError&) {
-      // A number a whole-number field cannot hold (2.5, 4000000000 in 32
-      // bits, -1E20) is still compared with it as a number.
-      if (WholeNumberConstant(F, ConstSide.V, Notation)) return;
+      // A number a number field cannot hold (2.5, 4000000000 in 32 bits,
+      // -1E20; an amount beyond the currency's range) is still compared with
+      // it as a number.
+      if (NumberConstant(F, ConstSide.V, Notation)) return;
       // A text that is no value of the field's kind, where the column holds
       // texts of another kind than the field's (a text in a number or a date
       // column): compared as the text it is, as the engine compares it.
@@ -384,11 +389,11 @@ private:
     }
   }
 
-  // For a whole-number field, V (a number, or a text read as the field reads
-  // numbers typed, in Notation) as a double; false when V is no number.
-  static bool WholeNumberConstant(TField* F, Variant& V, TTextNotation Notation) {
-    const TFieldType T = F->DataType();
-    if (T != ftInteger && T != ftSmallint && T != ftWord && T != ftAutoInc && T != ftLargeint) return false;
+  // For a number field, V (a number, or a text read as the field reads
+  // numbers typed, in Notation) as a double, or the whole number it is; false
+  // when V is no number.
+  static bool NumberConstant(TField* F, Variant& V, TTextNotation Notation) {
+    if (!dynamic_cast<TNumericField*>(F)) return false;
     if (V.IsString()) {
       Extended X = 0;
       if (!TryTextToNumber(V.AsString(), Notation, X) || !std::isfinite(double(X))) return false;
@@ -401,6 +406,17 @@ private:
   }
 
   static Variant CoerceFor(TField* F, const Variant& V, TTextNotation Notation);
+
+  // Whether the number literal Raw ("-12.3400") writes at most Decimals
+  // decimals other than trailing zeros, without an exponent.
+  static bool HasAtMostDecimals(const String& Raw, int Decimals) {
+    if (Raw.contains(u'e', Qt::CaseInsensitive)) return false;
+    const qsizetype Dot = Raw.indexOf(u'.');
+    if (Dot < 0) return true;
+    qsizetype End = Raw.size();
+    while (End > Dot + 1 && Raw[End - 1] == u'0') --End;
+    return End - Dot - 1 <= Decimals;
+  }
 
   std::unique_ptr<Node> MakeConst(bool V) {
     auto N = std::make_unique<Node>();

@@ -240,6 +240,8 @@ Int64 Round(Extended Value);
 // ("0.1", "12345678901234568", "1.7976931348623157E+308"). Buffer holds at
 // least 32 characters; the length is returned (no terminating zero).
 int FloatToShortestText(double Value, char* Buffer);
+// The same as a string: "0.1", "9007199254740992", "1E+300", "-0".
+String FloatToShortestStr(double Value);
 Int64 Trunc(Extended Value);
 Extended Frac(Extended Value);
 Extended Int(Extended Value);

@@ -16,6 +16,10 @@ String FormatDecimal(const String& Format, const String& Decimal, const TFormatS
 // when Value is not finite or the count does not fit 64 bits).
 String ScaledDecimalText(double Value, int Scale);
 bool DecimalUnits(double Value, int Scale, Int64& Units);
+// Whether a double holds the whole number X exactly (every one to 2^53, and
+// beyond that those with trailing zero bits): else the double it would become
+// is another number.
+bool DoubleHoldsWhole(Int64 X);
 // The exact decimal Units x 10^-Scale in the form of ScaledDecimalText.
 String UnitsDecimalText(Int64 Units, int Scale);
 // FloatToStrF of an exact decimal written as "-123.45": every digit kept.

@@ -450,6 +450,11 @@ bool DecimalUnits(double Value, int Scale, Int64& Units) {
   return DecimalToUnits(ScaledDecimal(Value, Scale), Scale, Units, nullptr);
 }
 
+bool DoubleHoldsWhole(Int64 X) {
+  const double D = double(X);
+  return D >= -0x1p63 && D < 0x1p63 && Int64(D) == X;
+}
+
 String ScaledDecimalText(double Value, int Scale) { return PlainDecimalText(ScaledDecimal(Value, Scale)); }
 
 String UnitsDecimalText(Int64 Units, int Scale) { return PlainDecimalText(UnitsToDecimal(Units, std::clamp(Scale, 0, 18))); }
@@ -496,6 +501,11 @@ int FloatToShortestText(double Value, char* Buffer) {
   for (char* P = Buffer; P < R.ptr; ++P)
     if (*P >= 'a' && *P <= 'z') *P = char(*P - 'a' + 'A');  // "1E+20", "INF", "NAN"
   return int(R.ptr - Buffer);
+}
+
+String FloatToShortestStr(double Value) {
+  char Buffer[32];
+  return String::fromLatin1(Buffer, FloatToShortestText(Value, Buffer));
 }
 
 String CurrToStrF(Currency Value, TFloatFormat Format, int Digits, const TFormatSettings& FS) {

@@ -567,12 +567,29 @@ static double NumberOf(const Variant& V) {
 
 static int Cmp(double A, double B) { return A < B ? -1 : (A > B ? 1 : 0); }
 
+bool VarIsWholeNumber(const Variant& V) { return V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64; }
+
+bool VarIsWholeBeyondDouble(const Variant& V) { return VarIsWholeNumber(V) && !DoubleHoldsWhole(V.AsInt64()); }
+
 // A currency, or an integer against a currency, as an exact count of 1/10000.
 static bool ExactCurrencyUnits(const Variant& V, __int128& Units) {
   if (V.Type() == varCurrency) Units = V.AsCurrencyUnits();
-  else if (V.IsOrdinal() && V.Type() != varBoolean && V.Type() != varUInt64) Units = __int128(V.AsInt64()) * 10000;
+  else if (VarIsWholeNumber(V)) Units = __int128(V.AsInt64()) * 10000;
   else return false;
   return true;
+}
+
+// A whole number against a double, exactly: 9007199254740993 is above the
+// double 9007199254740992, which it would become. A NaN equals everything, as
+// Cmp has it.
+static int CmpWholeReal(Int64 X, double D) {
+  if (std::isnan(D)) return 0;
+  if (D >= 0x1p63) return -1;
+  if (D < -0x1p63) return 1;
+  const double T = std::trunc(D);
+  const Int64 W = Int64(T);  // exact: |T| < 2^63
+  if (X != W) return X < W ? -1 : 1;
+  return D > T ? -1 : (D < T ? 1 : 0);
 }
 
 int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
@@ -583,14 +600,17 @@ int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive) {
   }
   const bool ANum = IsNumberKind(A), BNum = IsNumberKind(B);
   if (ANum && BNum) {
-    if (A.IsOrdinal() && B.IsOrdinal() && A.Type() != varBoolean && B.Type() != varBoolean &&
-        A.Type() != varUInt64 && B.Type() != varUInt64) {
+    if (VarIsWholeNumber(A) && VarIsWholeNumber(B)) {
       const Int64 X = A.AsInt64(), Y = B.AsInt64();
       return X < Y ? -1 : (X > Y ? 1 : 0);
     }
     __int128 X = 0, Y = 0;
     if ((A.Type() == varCurrency || B.Type() == varCurrency) && ExactCurrencyUnits(A, X) && ExactCurrencyUnits(B, Y))
       return X < Y ? -1 : (X > Y ? 1 : 0);
+    const bool AReal = A.Type() == varDouble || A.Type() == varSingle;
+    const bool BReal = B.Type() == varDouble || B.Type() == varSingle;
+    if (VarIsWholeNumber(A) && BReal) return CmpWholeReal(A.AsInt64(), B.AsDouble());
+    if (AReal && VarIsWholeNumber(B)) return -CmpWholeReal(B.AsInt64(), A.AsDouble());
     return Cmp(NumberOf(A), NumberOf(B));
   }
   const Qt::CaseSensitivity CS = CaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;

@@ -190,6 +190,11 @@ bool VarSameValue(const Variant& A, const Variant& B);
 // when CaseInsensitive (the Access engine's way); text against a number as
 // numbers when the text reads as one, else as text. Returns <0, 0, >0.
 int VarCompare(const Variant& A, const Variant& B, bool CaseInsensitive = true);
+// A signed whole number (no bool, no unsigned 64-bit value, no currency).
+bool VarIsWholeNumber(const Variant& V);
+// Such a whole number that a double cannot hold (beyond 2^53, with a low bit
+// set): the double it would become is another number.
+bool VarIsWholeBeyondDouble(const Variant& V);
 // A hash consistent with VarCompare(A, B, CaseInsensitive) == 0.
 std::size_t VarHash(const Variant& V, bool CaseInsensitive = true);
 

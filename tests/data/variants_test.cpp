@@ -160,6 +160,15 @@ TEST(Variant, CompareOrdersForSortFilterAndLocate) {
       {1, 2.5, true, -1},                // numbers across kinds
       {Variant(3), Variant(3.0), true, 0},
       {Variant(Int64(9007199254740993)), Variant(Int64(9007199254740992)), true, 1},  // exact integers
+      // a whole number against a double, exactly, not as the double it would become
+      {Variant(Int64(9007199254740993)), Variant(9007199254740992.0), true, 1},
+      {Variant(9007199254740992.0), Variant(Int64(9007199254740993)), true, -1},
+      {Variant(Int64(9007199254740992)), Variant(9007199254740992.0), true, 0},
+      {Variant(Int64(INT64_MAX)), Variant(0x1p63), true, -1},
+      {Variant(Int64(INT64_MIN)), Variant(-0x1p63), true, 0},
+      {Variant(Int64(-3)), Variant(-3.5), true, 1},
+      {Variant(3), Variant(2.999), true, 1},
+      {Variant(Int64(-1)), Variant(-0.0), true, -1},
       {"abc", "ABC", true, 0},           // the Access engine ignores case
       {"abc", "ABC", false, 1},
       {"éclair", "ÉCLAIR", true, 0},

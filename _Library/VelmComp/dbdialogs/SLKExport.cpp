@@ -54,8 +54,8 @@ String TSLKExport::FieldPart(const String& Text) {
 }
 
 String TSLKExport::NumberValue(Extended Value) const {
-  const bool Finite = std::isfinite(Value);
-  return PrepareValue(FloatToStr(Value), Finite, !Finite);
+  if (!std::isfinite(Value)) return PrepareValue(FloatToStr(Value), false, true);
+  return FloatToShortestStr(double(Value));
 }
 
 String TSLKExport::PrepareValue(const String& Text, bool Numeric, bool Quoted) const {
@@ -189,11 +189,15 @@ void TSLKExport::WriteRecord() {
     else
       ExportLine(Rec("C;X", Col));
     // The sheet counts days from 1900: earlier dates are written as text.
-    const bool Numeric = K.Numeric && !OtherKind && !(K.DayCounted && V.AsDateTime() < kFirstSheetDay);
+    // A whole-number field's real (a fraction its column holds) is a number too.
+    const bool Numeric = (K.Numeric || (K.NumericField && V.IsFloat())) && !OtherKind &&
+                         !(K.DayCounted && V.AsDateTime() < kFirstSheetDay);
     String Value;
     if (Numeric) {
       // a currency amount with every digit it holds, beyond a double's fifteen
+      // a whole number (one beyond a double's digits in a real field) as its digits
       Value = V.Type() == varCurrency ? PrepareValue(UnitsDecimalText(V.AsCurrencyUnits(), CurrencyScale), true, false)
+              : V.IsOrdinal()         ? QString::number(V.AsInt64())
                                       : NumberValue(V.AsDouble());
     } else {
       String Text = FieldText(F, false);

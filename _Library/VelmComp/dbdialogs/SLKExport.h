@@ -46,7 +46,7 @@ private:
   // A value ready for a "K" field.
   String PrepareValue(const String& Text, bool Numeric, bool Quoted) const;
   // A number ready for a "K" field, in the file's notation ("." as the decimal
-  // point). NaN and the infinities, which spreadsheets would take for 0 or for
+  // point), with the shortest digits that read back as the same double. NaN and the infinities, which spreadsheets would take for 0 or for
   // a number, are quoted texts ("NAN", "-INF").
   String NumberValue(Extended Value) const;
   // Raises the export error when Text holds a character the code page lacks.

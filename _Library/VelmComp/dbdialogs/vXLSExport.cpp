@@ -638,9 +638,11 @@ void TvXLSExport::FillRecordRow() {
         Cell = V >= 1.0 && V < 2.0 ? Variant(FieldText(F, false)) : Variant::FromDateTime(V);
         break;
       }
-      case TColumnKind::Float: Cell = Variant(Value.AsDouble()); break;
+      case TColumnKind::Float:
+        Cell = VarIsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Variant(Value.AsDouble());
+        break;
       case TColumnKind::Native:
-        Cell = Value;
+        Cell = VarIsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Value;
         if (Cell.IsString()) {
           const String Text = FieldText(F, false);
           Cell = !Text.isEmpty() && Text.startsWith(u'=') ? Variant(u'\'' + PrepareText(Text))
