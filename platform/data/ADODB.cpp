@@ -1545,7 +1545,14 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
     case K::BCD:
       if (Type == SQLITE_INTEGER) return WholeValue(sqlite3_value_int64(Cell));
       return Variant(sqlite3_value_double(Cell));
-    case K::Currency: return CurrencyColumnValue(sqlite3_value_double(Cell));
+    case K::Currency:
+      // A whole number beyond the amounts stays the number it is: as a double
+      // 2^53 + 1 would read as 2^53.
+      if (Type == SQLITE_INTEGER) {
+        const sqlite3_int64 X = sqlite3_value_int64(Cell);
+        if (X > 922337203685477 || X < -922337203685477) return WholeValue(X);
+      }
+      return CurrencyColumnValue(sqlite3_value_double(Cell));
     case K::DateTime:
       if (Type == SQLITE_BLOB) return Variant(Bytes());
       if (Type == SQLITE_TEXT) {

@@ -392,55 +392,46 @@ struct TNotYet {
 const std::vector<TNotYet> NotYetRight = {
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"INTEGER", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"123456789.12345678", "currency max", "currency min"}},
-    // bytes or an empty text held by a field of another kind
-    {"INTEGER", {"FilterBySelection", "ValueList"}, {"bytes 3132"}},
-    // texts of a whole-number field written unquoted; numbers with 15 digits; long text cut
-    {"INTEGER", {"SYLK"}, {"-2^63", "2^63-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text 2024-01-02", "text ab*", "text a%_", "empty text", "date 9999 last", "date 1800 fraction", "date-time"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"INTEGER", {"Workbook"}, {"-2^63", "2^63-1", "2^53+1", "real 2^53+2", "bytes 3132"}},
+    // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
+    {"INTEGER", {"SYLK"}, {"-2^63", "2^63-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
+    {"INTEGER", {"Workbook"}, {"-2^63", "real 2^53+2"}},
     {"INTEGER", {"Import"}, {"1e300", "currency max", "currency min"}},
     {"REAL", {"DisplayText", "AsString", "TextFile", "Import", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    // bytes or an empty text held by a field of another kind
-    {"REAL", {"FilterBySelection", "ValueList", "Workbook"}, {"bytes 3132"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
-    {"REAL", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
+    {"REAL", {"SYLK"}, {"-2^63", "2^63-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // bytes or an empty text held by a field of another kind
     {"TEXT", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
     // a long text cut (the import: to 255 characters; SYLK: to 247 and "...")
-    {"TEXT", {"SYLK", "Import"}, {"text 310"}},
+    {"TEXT", {"SYLK"}, {"text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"CURRENCY", {"DisplayText"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"CURRENCY", {"AsString", "TextFile", "Import", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"CURRENCY", {"FilterBySelection", "ValueList"}, {"-2^63", "2^63-1", "2^53+1", "1e300", "real 1e15", "bytes 3132"}},
+    {"CURRENCY", {"DisplayText"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "1e300", "real 1e15", "real 2^53+2"}},
+    {"CURRENCY", {"AsString", "TextFile", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"CURRENCY", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"CURRENCY", {"Workbook"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "bytes 3132"}},
+    // numbers beyond a double's 15 digits, 2^53 or the currency range
+    {"CURRENCY", {"Workbook"}, {"-2^63", "2^53-1", "2^53", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2"}},
+    {"CURRENCY", {"Import"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", {"DisplayText", "AsString", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text ab*", "text a%_", "empty text", "bytes 3132", "empty bytes"}},
-    {"DATETIME", {"FilterBySelection"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310", "text abc", "text 12", "text ab*", "text a%_", "empty text", "bytes 3132"}},
-    {"DATETIME", {"ValueList", "TextFile", "SYLK", "Workbook", "Import"}, {"*"}},
+    {"DATETIME", {"DisplayText", "AsString", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    {"DATETIME", {"FilterBySelection"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    {"DATETIME", {"ValueList", "TextFile", "SYLK", "Import"}, {"*"}},
+    {"DATETIME", {"Workbook"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "0.1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"NUMERIC", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"NUMERIC", {"FilterBySelection", "ValueList"}, {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"NUMERIC", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // a text in a number field refuses the whole workbook without naming it
-    {"NUMERIC", {"Workbook"}, {"*"}},
+    {"NUMERIC", {"Workbook"}, {"-2^63", "2^53-1", "2^53", "1e300", "real 1e15", "real 2^53+2"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"NUMERIC", {"Import"}, {"-2^63", "2^63-1", "2^53+1", "123456789.12345678", "1e300"}},
+    {"NUMERIC", {"Import"}, {"123456789.12345678", "1e300"}},
     {"DECIMAL", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    // numbers beyond 15 digits or the currency range; bytes or texts in a field of another kind
-    {"DECIMAL", {"FilterBySelection", "ValueList"}, {"-2^63", "123456789.12345678", "1e300", "real 1e15", "bytes 3132"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"DECIMAL", {"SYLK"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // a text in a number field refuses the whole workbook without naming it
-    {"DECIMAL", {"Workbook"}, {"*"}},
+    {"DECIMAL", {"Workbook"}, {"-2^63", "2^53-1", "2^53", "1e300", "real 1e15", "real 2^53+2"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
-    {"DECIMAL", {"Import"}, {"-2^63", "2^63-1", "2^53+1", "123456789.12345678", "1e300"}},
+    {"DECIMAL", {"Import"}, {"123456789.12345678", "1e300"}},
     {"none", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord", "Rollback"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
     // bytes or an empty text held by a field of another kind
     {"none", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
