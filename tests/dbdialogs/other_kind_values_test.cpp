@@ -399,3 +399,43 @@ TEST_F(OtherKindValues, DateTimesKeepTheirMomentThroughStoreAndFilter) {
   Q->Open();
   Check(true);
 }
+
+// A filter of a date column of numbers names a number no date-time can be by
+// the text the field gives it, and keeps the rows the engine holds equal to
+// that number (2^53 + 1 is not 2^53); any other writing of such a number is
+// refused naming it, as before.
+TEST_F(OtherKindValues, FilterNamesANumberBeyondTheCalendarByItsOwnText) {
+  auto Q = Open({"DATETIME", {"9007199254740992", "9007199254740993", "1e300", "-693594", "45000.5"}});
+  const struct {
+    const char* Condition;
+    const char* Engine;  // the same comparison in SQL, or null where the filter refuses
+  } Cases[] = {
+      {"V = '9007199254740993'", "V = 9007199254740993"},
+      {"V = 9007199254740993", "V = 9007199254740993"},
+      {"V = '9007199254740992'", "V = 9007199254740992"},
+      {"V = '1E+300'", "V = 1e300"},
+      {"V = '-693594'", "V = -693594"},
+      {"V <> '9007199254740993'", "V <> 9007199254740993"},
+      {"V = '1e300'", nullptr},
+      {"V = '9007199254740993.0'", nullptr},
+      {"V = '00009007199254740993'", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Condition);
+    const String Got = Filtered(Q.get(), [&] { return QString::fromLatin1(C.Condition); });
+    if (!C.Engine) {
+      const String Named = QString::fromLatin1(C.Condition).section(u'\'', 1, 1);
+      EXPECT_TRUE(Got.startsWith(QLatin1String("refused: ")) && Got.contains(u'\'' + Named + u'\'')) << Got.toStdString();
+      continue;
+    }
+    QStringList Want;
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* St = nullptr;
+    sqlite3_prepare_v2(Db, ("SELECT ID FROM T WHERE " + std::string(C.Engine) + " ORDER BY ID").c_str(), -1, &St, nullptr);
+    while (sqlite3_step(St) == SQLITE_ROW) Want << QString::number(sqlite3_column_int(St, 0));
+    sqlite3_finalize(St);
+    sqlite3_close(Db);
+    EXPECT_EQ(Got.toStdString(), Want.join(u',').toStdString());
+  }
+}
