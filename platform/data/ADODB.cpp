@@ -1561,7 +1561,11 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
         const TDateTime D = DateTimeFromIso(T, &Ok);
         return Ok ? Variant::FromDateTime(D) : Variant(T);
       }
-      return Variant::FromDateTime(sqlite3_value_double(Cell));
+      // A number no date-time can be (a count of days beyond the calendar's
+      // years 1 to 9999) is the number the engine holds, every digit kept.
+      if (const double D = sqlite3_value_double(Cell); !ValidDateTime(D))
+        return Type == SQLITE_INTEGER ? WholeValue(sqlite3_value_int64(Cell)) : Variant(D);
+      else return Variant::FromDateTime(D);
     case K::Blob: return Variant(Bytes());
     case K::Unknown:
       if (Type == SQLITE_INTEGER) return WholeValue(sqlite3_value_int64(Cell));

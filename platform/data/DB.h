@@ -479,11 +479,14 @@ bool HoldsCurrencyUnits(const TField* F);
 
 // Whether V, a value of F's column, is of another kind than F's own: a text or
 // bytes that a number field or a date-time field holds (the engine keeps any
-// value in any column). Every reader gives such a value as its text
-// (OtherKindText), never read as a number or a date, or refuses naming it.
+// value in any column), or a number that a date-time field holds and no
+// date-time can be (a count of days beyond the years 1 to 9999). Every reader
+// gives such a value as its text (OtherKindText), never read as a number or a
+// date, or refuses naming it.
 bool HoldsOtherKind(const TField* F, const Variant& V);
-// The text of a text or bytes value as the engine reads it as text: the text
-// itself, bytes as UTF-8.
+// The exact text of a value of another kind: a text itself, bytes as UTF-8, a
+// whole number with every digit, a real in the shortest digits that read back
+// to it ("1E+300").
 String OtherKindText(const Variant& V);
 
 class TBooleanField : public TField {

@@ -420,11 +420,19 @@ String TField::FormatText(const Variant& V, bool DisplayText) const {
   return V.IsBytes() ? OtherKindText(V) : V.AsString();
 }
 
-String OtherKindText(const Variant& V) { return V.IsBytes() ? String::fromUtf8(V.AsBytes()) : V.AsString(); }
+String OtherKindText(const Variant& V) {
+  if (V.IsBytes()) return String::fromUtf8(V.AsBytes());
+  if (V.Type() == varDouble || V.Type() == varSingle) return FloatToShortestStr(V.AsDouble());
+  if (VarIsWholeNumber(V)) return QString::number(V.AsInt64());
+  return V.AsString();
+}
 
 bool HoldsOtherKind(const TField* F, const Variant& V) {
-  return (V.IsString() || V.IsBytes()) &&
-         (dynamic_cast<const TNumericField*>(F) || dynamic_cast<const TDateTimeField*>(F));
+  if (V.IsString() || V.IsBytes())
+    return dynamic_cast<const TNumericField*>(F) || dynamic_cast<const TDateTimeField*>(F);
+  // a number no date-time can be: a count of days beyond the years 1 to 9999
+  return V.IsNumeric() && !V.IsDate() && V.Type() != varBoolean && dynamic_cast<const TDateTimeField*>(F) &&
+         !ValidDateTime(V.AsDouble());
 }
 
 String TField::ValueText(const Variant& V) const { return FormatText(V, false); }

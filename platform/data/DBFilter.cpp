@@ -379,6 +379,7 @@ private:
       // -1E20; an amount beyond the currency's range) is still compared with
       // it as a number.
       if (NumberConstant(F, ConstSide.V, Notation)) return;
+      if (NumberBeyondDates(F, ConstSide)) return;
       // A text that is no value of the field's kind, where the column holds
       // texts of another kind than the field's (a text in a number or a date
       // column): compared as the text it is, as the engine compares it.
@@ -406,6 +407,23 @@ private:
   }
 
   static Variant CoerceFor(TField* F, const Variant& V, TTextNotation Notation);
+
+  // For a date field, a number no date-time can be (a count of days beyond
+  // the years 1 to 9999), written as the field gives such a number
+  // (OtherKindText: "9007199254740993", "1E+300"), as that number: compared
+  // with the number the column holds, every digit kept; false for any other.
+  static bool NumberBeyondDates(TField* F, Operand& Side) {
+    if (!dynamic_cast<TDateTimeField*>(F)) return false;
+    const String S = !Side.RawNumber.isEmpty() ? Side.RawNumber : Side.V.IsString() ? Side.V.AsString() : String();
+    bool Whole = false, Real = false;
+    const qlonglong N = S.toLongLong(&Whole);
+    const double D = Whole ? 0 : S.toDouble(&Real);
+    if (!Whole && !Real) return false;
+    const Variant X = Whole ? Variant(N) : Variant(D);
+    if (!HoldsOtherKind(F, X) || OtherKindText(X) != S) return false;
+    Side.V = X;
+    return true;
+  }
 
   // Whether the number literal Raw ("-12.3400") writes at most Decimals
   // decimals other than trailing zeros, without an exponent.

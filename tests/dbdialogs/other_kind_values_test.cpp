@@ -33,7 +33,14 @@ const TColumnCase kColumns[] = {
     {"INTEGER", {"12", "'abc'", "'ab*'", "x'3132'", "x'616263'", "'1 2'"}},
     {"REAL", {"2.5", "'abc'", "'ab*'", "x'3132'", "x'616263'", "12"}},
     {"CURRENCY", {"7.25", "'abc'", "'ab*'", "x'3132'", "'1 2'"}},
-    {"DATETIME", {"'2024-05-06 07:08:09'", "'no date'", "'ab*'", "x'3132'", "'10000-01-01 00:00:00'", "'abc'"}},
+    // numbers as counts of days: dates from the first day of year 1 to the
+    // last millisecond of 9999 (before 1899-12-30 too), and numbers beyond
+    {"DATETIME",
+     {"'2024-05-06 07:08:09'", "'no date'", "'ab*'", "x'3132'", "'10000-01-01 00:00:00'", "'abc'", "45000.5",
+      "-693593", "-5.25", "2958465.999999988", "9007199254740993", "-9223372036854775808", "1e300",
+      "123456789.12345678", "2958466", "-693594"}},
+    // numbers alone, no text among them
+    {"DATETIME", {"45000.5", "9007199254740993", "1e300", "-693594", "2958465.999999988", "-9223372036854775808"}},
 };
 
 // The engine's own view of row Id: its kind, its text, and the rows whose
@@ -41,6 +48,7 @@ const TColumnCase kColumns[] = {
 struct TEngineValue {
   String Kind;
   String Text;
+  double Real = 0;
   QStringList Equal;
 };
 
@@ -49,11 +57,12 @@ TEngineValue EngineValue(const String& File, int Id) {
   sqlite3* Db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* St = nullptr;
-  sqlite3_prepare_v2(Db, "SELECT typeof(V), CAST(V AS TEXT) FROM T WHERE ID = ?", -1, &St, nullptr);
+  sqlite3_prepare_v2(Db, "SELECT typeof(V), CAST(V AS TEXT), V FROM T WHERE ID = ?", -1, &St, nullptr);
   sqlite3_bind_int(St, 1, Id);
   if (sqlite3_step(St) == SQLITE_ROW) {
     R.Kind = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(St, 0)));
     R.Text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(St, 1)));
+    R.Real = sqlite3_column_double(St, 2);
   }
   sqlite3_finalize(St);
   sqlite3_prepare_v2(Db, "SELECT ID FROM T WHERE V = (SELECT V FROM T WHERE ID = ?) ORDER BY ID", -1, &St, nullptr);
@@ -68,9 +77,12 @@ TEngineValue EngineValue(const String& File, int Id) {
 bool ItemRefuses(const vdbgridfilter::TFilterValueList::TItem& It, const String& Why) { return It.Refusal == Why; }
 
 // Whether the engine holds a value of another kind than the column's: bytes, or
-// a text, but for a date column's text of a date (the form it stores dates in).
+// a text, but for a date column's text of a date (the form it stores dates in),
+// or in a date column a number no day of the years 1 to 9999 counts.
 bool OfAnotherKind(const TEngineValue& E, const char* Decl) {
   if (E.Kind == QLatin1String("blob")) return true;
+  if (E.Kind == QLatin1String("integer") || E.Kind == QLatin1String("real"))
+    return QLatin1String(Decl) == QLatin1String("DATETIME") && !(E.Real >= -693593 && E.Real < 2958466);
   if (E.Kind != QLatin1String("text")) return false;
   bool Date = false;
   DateTimeFromIso(E.Text, &Date);
@@ -199,7 +211,7 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
 
     TSLKExport Sylk(nullptr);
     Sylk.SetActionAfter(aaNone);
-    Sylk.SetExportFile(Path(QStringLiteral("values-%1.slk").arg(QString::fromLatin1(C.Decl).toLower())));
+    Sylk.SetExportFile(Path(QStringLiteral("values-%1-%2.slk").arg(QString::fromLatin1(C.Decl).toLower()).arg(SylkFiles.size())));
     QStringList SylkValues;
     try {
       Sylk.Execute(Q.get());
@@ -274,24 +286,34 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
                    .arg(QString::fromLatin1(C.Decl), QString::fromLatin1(C.Values[size_t(Id - 1)]), E.Kind, Shown,
                         AsText, BySelection, ByList, TextField, SylkField)
                    .arg(Cell);
+      // The exact text of the value: the engine's own, but for a real, whose
+      // engine text has 15 digits, digits that read back to the real it holds.
+      String Want = E.Text;
+      if (E.Kind == QLatin1String("real") && OfAnotherKind(E, C.Decl)) {
+        bool Ok = false;
+        const double X = Shown.toDouble(&Ok);
+        EXPECT_TRUE(Ok && X == E.Real) << Shown.toStdString() << " is not the engine's " << E.Text.toStdString();
+        EXPECT_LE(Shown.size(), 24) << Shown.toStdString();
+        Want = Shown;
+      }
       const String Equal = E.Equal.join(u',');
       auto KeepsOrRefuses = [&](const String& Got) {
-        EXPECT_TRUE(Got == Equal || (Got.startsWith(QLatin1String("refused: ")) && Got.contains(E.Text)))
+        EXPECT_TRUE(Got == Equal || (Got.startsWith(QLatin1String("refused: ")) && Got.contains(Want)))
             << Got.toStdString() << " against the engine's " << Equal.toStdString();
       };
       KeepsOrRefuses(BySelection);
       KeepsOrRefuses(ByList);
-      Texts << (OfAnotherKind(E, C.Decl) ? E.Text : String());
+      Texts << (OfAnotherKind(E, C.Decl) ? Want : String());
       if (!OfAnotherKind(E, C.Decl)) {
         EXPECT_FALSE(Shown.startsWith(QLatin1String("failed"))) << Shown.toStdString();
         continue;
       }
       // a value of another kind: its text in every reader
-      EXPECT_EQ(Shown.toStdString(), E.Text.toStdString());
-      EXPECT_EQ(AsText.toStdString(), E.Text.toStdString());
-      EXPECT_EQ(TextField.toStdString(), E.Text.toStdString());
-      EXPECT_EQ(SylkField.toStdString(), (u'"' + E.Text + u'"').toStdString());
-      if (Python) EXPECT_EQ(Cell.toStdString(), (E.Text + QStringLiteral(":s")).toStdString());
+      EXPECT_EQ(Shown.toStdString(), Want.toStdString());
+      EXPECT_EQ(AsText.toStdString(), Want.toStdString());
+      EXPECT_EQ(TextField.toStdString(), Want.toStdString());
+      EXPECT_EQ(SylkField.toStdString(), (u'"' + Want + u'"').toStdString());
+      if (Python) EXPECT_EQ(Cell.toStdString(), (Want + QStringLiteral(":s")).toStdString());
     }
     SylkTexts << Texts;
   }
@@ -376,4 +398,44 @@ TEST_F(OtherKindValues, DateTimesKeepTheirMomentThroughStoreAndFilter) {
   Con->Open();
   Q->Open();
   Check(true);
+}
+
+// A filter of a date column of numbers names a number no date-time can be by
+// the text the field gives it, and keeps the rows the engine holds equal to
+// that number (2^53 + 1 is not 2^53); any other writing of such a number is
+// refused naming it, as before.
+TEST_F(OtherKindValues, FilterNamesANumberBeyondTheCalendarByItsOwnText) {
+  auto Q = Open({"DATETIME", {"9007199254740992", "9007199254740993", "1e300", "-693594", "45000.5"}});
+  const struct {
+    const char* Condition;
+    const char* Engine;  // the same comparison in SQL, or null where the filter refuses
+  } Cases[] = {
+      {"V = '9007199254740993'", "V = 9007199254740993"},
+      {"V = 9007199254740993", "V = 9007199254740993"},
+      {"V = '9007199254740992'", "V = 9007199254740992"},
+      {"V = '1E+300'", "V = 1e300"},
+      {"V = '-693594'", "V = -693594"},
+      {"V <> '9007199254740993'", "V <> 9007199254740993"},
+      {"V = '1e300'", nullptr},
+      {"V = '9007199254740993.0'", nullptr},
+      {"V = '00009007199254740993'", nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Condition);
+    const String Got = Filtered(Q.get(), [&] { return QString::fromLatin1(C.Condition); });
+    if (!C.Engine) {
+      const String Named = QString::fromLatin1(C.Condition).section(u'\'', 1, 1);
+      EXPECT_TRUE(Got.startsWith(QLatin1String("refused: ")) && Got.contains(u'\'' + Named + u'\'')) << Got.toStdString();
+      continue;
+    }
+    QStringList Want;
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* St = nullptr;
+    sqlite3_prepare_v2(Db, ("SELECT ID FROM T WHERE " + std::string(C.Engine) + " ORDER BY ID").c_str(), -1, &St, nullptr);
+    while (sqlite3_step(St) == SQLITE_ROW) Want << QString::number(sqlite3_column_int(St, 0));
+    sqlite3_finalize(St);
+    sqlite3_close(Db);
+    EXPECT_EQ(Got.toStdString(), Want.join(u',').toStdString());
+  }
 }

@@ -413,10 +413,10 @@ const std::vector<TNotYet> NotYetRight = {
     {"CURRENCY", {"Workbook"}, {"-2^63", "2^53-1", "2^53", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2"}},
     {"CURRENCY", {"Import"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // a date field holding numbers, texts or bytes that are no date
-    {"DATETIME", {"DisplayText", "AsString", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DATETIME", {"FilterBySelection"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
-    {"DATETIME", {"ValueList", "TextFile", "SYLK", "Import"}, {"*"}},
-    {"DATETIME", {"Workbook"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "0.1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
+    {"DATETIME", {"TextFile"}, {"date 9999 last", "date 1800 fraction"}},
+    {"DATETIME", {"SYLK"}, {"text 310", "date 9999 last", "date 1800 fraction"}},
+    {"DATETIME", {"Workbook"}, {"0.1"}},
+    {"DATETIME", {"Import"}, {"1e300", "bytes 3132", "date 9999 last", "date 1800 fraction"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"NUMERIC", {"DisplayText", "AsString", "TextFile", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."

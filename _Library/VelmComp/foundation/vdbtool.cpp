@@ -534,7 +534,7 @@ String FieldValueFilterText(TField* Field) {
   // A text or bytes the column holds where a number or a date was due: the
   // text itself; bytes, which no filter text names, are refused.
   if (const Variant V = Field->AsVariant(); HoldsOtherKind(Field, V)) {
-    if (!V.IsBytes()) return V.AsString();
+    if (!V.IsBytes()) return OtherKindText(V);
     const QByteArray Hex = V.AsBytes().left(32).toHex().toUpper();
     DatabaseError(QStringLiteral("The value '%1' of field '%2' is bytes (x'%3%4'), which a filter cannot name")
                       .arg(OtherKindText(V).left(100), Field->DisplayName(), QString::fromLatin1(Hex),
