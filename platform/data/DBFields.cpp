@@ -427,6 +427,10 @@ bool HoldsOtherKind(const TField* F, const Variant& V) {
          (dynamic_cast<const TNumericField*>(F) || dynamic_cast<const TDateTimeField*>(F));
 }
 
+bool HoldsOtherKindBytes(const TField* F, const Variant& V) {
+  return V.IsBytes() && (HoldsOtherKind(F, V) || dynamic_cast<const TStringField*>(F));
+}
+
 String TField::ValueText(const Variant& V) const { return FormatText(V, false); }
 
 String TField::GetText(bool DisplayText) const {
