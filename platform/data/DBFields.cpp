@@ -435,6 +435,10 @@ bool HoldsOtherKind(const TField* F, const Variant& V) {
          !ValidDateTime(V.AsDouble());
 }
 
+bool HoldsOtherKindBytes(const TField* F, const Variant& V) {
+  return V.IsBytes() && (HoldsOtherKind(F, V) || dynamic_cast<const TStringField*>(F));
+}
+
 String TField::ValueText(const Variant& V) const { return FormatText(V, false); }
 
 String TField::GetText(bool DisplayText) const {

@@ -23,10 +23,12 @@
 namespace {
 
 // A column declaration and the values stored in it, as SQL literals; the
-// first is one of the column's own kind.
+// first is one of the column's own kind. The query reads the column V, or
+// the expression Expr of it, which has no declared type.
 struct TColumnCase {
   const char* Decl;
   std::vector<const char*> Values;
+  const char* Expr = "V";
 };
 
 const TColumnCase kColumns[] = {
@@ -41,6 +43,11 @@ const TColumnCase kColumns[] = {
       "123456789.12345678", "2958466", "-693594"}},
     // numbers alone, no text among them
     {"DATETIME", {"45000.5", "9007199254740993", "1e300", "-693594", "2958465.999999988", "-9223372036854775808"}},
+    // bytes beside the texts of their UTF-8, in columns read as texts
+    {"TEXT", {"'12'", "x'3132'", "''", "x''", "'abc'", "x'616263'"}},
+    {"", {"'12'", "x'3132'", "''", "x''", "x'616263'"}},
+    {"", {"'12'", "x'3132'", "''", "x''"}, "CASE WHEN V IS NULL THEN NULL ELSE V END"},
+    {"TEXT", {"'12'", "x'3132'", "''", "x''"}, "coalesce(V, NULL)"},
 };
 
 // The engine's own view of row Id: its kind, its text, and the rows whose
@@ -52,12 +59,14 @@ struct TEngineValue {
   QStringList Equal;
 };
 
-TEngineValue EngineValue(const String& File, int Id) {
+TEngineValue EngineValue(const String& File, const TColumnCase& C, int Id) {
   TEngineValue R;
   sqlite3* Db = nullptr;
   EXPECT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* St = nullptr;
-  sqlite3_prepare_v2(Db, "SELECT typeof(V), CAST(V AS TEXT), V FROM T WHERE ID = ?", -1, &St, nullptr);
+  const QByteArray E = C.Expr;
+  sqlite3_prepare_v2(Db, "SELECT typeof(" + E + "), CAST(" + E + " AS TEXT), " + E + " FROM T WHERE ID = ?", -1, &St,
+                     nullptr);
   sqlite3_bind_int(St, 1, Id);
   if (sqlite3_step(St) == SQLITE_ROW) {
     R.Kind = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(St, 0)));
@@ -65,7 +74,8 @@ TEngineValue EngineValue(const String& File, int Id) {
     R.Real = sqlite3_column_double(St, 2);
   }
   sqlite3_finalize(St);
-  sqlite3_prepare_v2(Db, "SELECT ID FROM T WHERE V = (SELECT V FROM T WHERE ID = ?) ORDER BY ID", -1, &St, nullptr);
+  sqlite3_prepare_v2(Db, "SELECT ID FROM T WHERE " + E + " IS (SELECT " + E + " FROM T WHERE ID = ?) ORDER BY ID", -1,
+                     &St, nullptr);
   sqlite3_bind_int(St, 1, Id);
   while (sqlite3_step(St) == SQLITE_ROW) R.Equal << QString::number(sqlite3_column_int(St, 0));
   sqlite3_finalize(St);
@@ -76,14 +86,15 @@ TEngineValue EngineValue(const String& File, int Id) {
 // The value list's item is one no filter names, for the reason Why.
 bool ItemRefuses(const vdbgridfilter::TFilterValueList::TItem& It, const String& Why) { return It.Refusal == Why; }
 
-// Whether the engine holds a value of another kind than the column's: bytes, or
-// a text, but for a date column's text of a date (the form it stores dates in),
-// or in a date column a number no day of the years 1 to 9999 counts.
-bool OfAnotherKind(const TEngineValue& E, const char* Decl) {
+// Whether the engine holds a value of another kind than field F reads: bytes,
+// a text where a number or a date is due, but for a date column's text of a
+// date (the form it stores dates in), or in a date column a number no day of
+// the years 1 to 9999 counts.
+bool OfAnotherKind(const TEngineValue& E, const TField* F, const char* Decl) {
   if (E.Kind == QLatin1String("blob")) return true;
   if (E.Kind == QLatin1String("integer") || E.Kind == QLatin1String("real"))
     return QLatin1String(Decl) == QLatin1String("DATETIME") && !(E.Real >= -693593 && E.Real < 2958466);
-  if (E.Kind != QLatin1String("text")) return false;
+  if (E.Kind != QLatin1String("text") || dynamic_cast<const TStringField*>(F)) return false;
   bool Date = false;
   DateTimeFromIso(E.Text, &Date);
   return !(Date && QLatin1String(Decl) == QLatin1String("DATETIME"));
@@ -172,7 +183,7 @@ protected:
       Con->Execute(QStringLiteral("INSERT INTO T VALUES (%1, %2)").arg(I + 1).arg(QString::fromLatin1(C.Values[I])));
     auto Q = std::make_unique<TADOQuery>(nullptr);
     Q->SetConnection(Con);
-    Q->SQL()->SetText(QStringLiteral("SELECT ID, V FROM T ORDER BY ID"));
+    Q->SQL()->SetText(QStringLiteral("SELECT ID, %1 AS V FROM T ORDER BY ID").arg(QString::fromLatin1(C.Expr)));
     Q->Open();
     return Q;
   }
@@ -188,7 +199,7 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
   QStringList SylkFiles;
   QList<QStringList> SylkTexts;
   for (const TColumnCase& C : kColumns) {
-    const std::string Decl = C.Decl;
+    const std::string Decl = std::string(C.Decl) + " read as " + C.Expr;
     SCOPED_TRACE(Decl);
     auto Q = Open(C);
     TField* F = Q->FieldByName(QStringLiteral("V"));
@@ -211,7 +222,7 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
 
     TSLKExport Sylk(nullptr);
     Sylk.SetActionAfter(aaNone);
-    Sylk.SetExportFile(Path(QStringLiteral("values-%1-%2.slk").arg(QString::fromLatin1(C.Decl).toLower()).arg(SylkFiles.size())));
+    Sylk.SetExportFile(Path(QStringLiteral("values-%1.slk").arg(SylkFiles.size() + 1)));
     QStringList SylkValues;
     try {
       Sylk.Execute(Q.get());
@@ -247,7 +258,7 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
 
     QStringList Texts;
     for (int Id = 1; Id <= Rows; ++Id) {
-      const TEngineValue E = EngineValue(File, Id);
+      const TEngineValue E = EngineValue(File, C, Id);
       const std::string Trace = (C.Values[size_t(Id - 1)] + (" held as " + E.Kind)).toStdString();
       SCOPED_TRACE(Trace);
       ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
@@ -283,13 +294,13 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
       const String SylkField = SylkValues.value(Id * 2 - 1, SylkValues.value(0));
       const String Cell = Cells.value(Id - 1, Cells.value(0));
       Table << QStringLiteral("%1 %2 [%3]: shown=%4 text=%5 selection=%6 list=%7 txt=%8 slk=%9 xlsx=%10")
-                   .arg(QString::fromLatin1(C.Decl), QString::fromLatin1(C.Values[size_t(Id - 1)]), E.Kind, Shown,
+                   .arg(QString::fromStdString(Decl), QString::fromLatin1(C.Values[size_t(Id - 1)]), E.Kind, Shown,
                         AsText, BySelection, ByList, TextField, SylkField)
                    .arg(Cell);
       // The exact text of the value: the engine's own, but for a real, whose
       // engine text has 15 digits, digits that read back to the real it holds.
       String Want = E.Text;
-      if (E.Kind == QLatin1String("real") && OfAnotherKind(E, C.Decl)) {
+      if (E.Kind == QLatin1String("real") && OfAnotherKind(E, F, C.Decl)) {
         bool Ok = false;
         const double X = Shown.toDouble(&Ok);
         EXPECT_TRUE(Ok && X == E.Real) << Shown.toStdString() << " is not the engine's " << E.Text.toStdString();
@@ -303,8 +314,8 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
       };
       KeepsOrRefuses(BySelection);
       KeepsOrRefuses(ByList);
-      Texts << (OfAnotherKind(E, C.Decl) ? Want : String());
-      if (!OfAnotherKind(E, C.Decl)) {
+      Texts << (OfAnotherKind(E, F, C.Decl) ? Want : String());
+      if (!OfAnotherKind(E, F, C.Decl)) {
         EXPECT_FALSE(Shown.startsWith(QLatin1String("failed"))) << Shown.toStdString();
         continue;
       }
@@ -313,7 +324,9 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
       EXPECT_EQ(AsText.toStdString(), Want.toStdString());
       EXPECT_EQ(TextField.toStdString(), Want.toStdString());
       EXPECT_EQ(SylkField.toStdString(), (u'"' + Want + u'"').toStdString());
-      if (Python) EXPECT_EQ(Cell.toStdString(), (Want + QStringLiteral(":s")).toStdString());
+      // an empty text writes no cell, as the text '' does
+      if (Python)
+        EXPECT_EQ(Cell.toStdString(), (Want.isEmpty() ? QStringLiteral("-") : Want + QStringLiteral(":s")).toStdString());
     }
     SylkTexts << Texts;
   }
@@ -334,6 +347,37 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
     QFile OutFile(Out);
     ASSERT_TRUE(OutFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QTextStream(&OutFile) << Table.join(u'\n') << u'\n';
+  }
+}
+
+// A filter typed on a column read as texts holding bytes beside the texts of
+// their UTF-8 keeps the rows the engine keeps: bytes equal no text and order
+// after every text.
+TEST_F(OtherKindValues, TypedFiltersSetBytesApartFromTexts) {
+  const TColumnCase Columns[] = {
+      {"TEXT", {"'12'", "x'3132'", "''", "x''", "'abc'", "x'616263'"}},
+      {"", {"'12'", "x'3132'", "''", "x''", "'abc'", "x'616263'"}},
+      {"", {"'12'", "x'3132'", "''", "x''", "'abc'", "x'616263'"}, "CASE WHEN V IS NULL THEN NULL ELSE V END"},
+  };
+  const char* Conditions[] = {"= '12'", "<> '12'", "= ''", "> 'zzz'", "<= 'zzz'", ">= 'abc'", "< '2'", "= '0'", "> '12'", "< '13'", "<> ''"};
+  for (const TColumnCase& C : Columns) {
+    auto Q = Open(C);
+    ASSERT_TRUE(dynamic_cast<TStringField*>(Q->FieldByName(QStringLiteral("V"))));
+    for (const char* Cond : Conditions) {
+      const std::string Trace = std::string(C.Decl) + " read as " + C.Expr + " " + Cond;
+      SCOPED_TRACE(Trace);
+      QStringList Engine;
+      sqlite3* Db = nullptr;
+      ASSERT_EQ(sqlite3_open_v2(File.toUtf8().constData(), &Db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+      sqlite3_stmt* St = nullptr;
+      const QByteArray Sql = QByteArray("SELECT ID FROM T WHERE ") + C.Expr + ' ' + Cond + " ORDER BY ID";
+      ASSERT_EQ(sqlite3_prepare_v2(Db, Sql.constData(), -1, &St, nullptr), SQLITE_OK);
+      while (sqlite3_step(St) == SQLITE_ROW) Engine << QString::number(sqlite3_column_int(St, 0));
+      sqlite3_finalize(St);
+      sqlite3_close(Db);
+      EXPECT_EQ(Filtered(Q.get(), [&] { return QStringLiteral("V ") + QString::fromLatin1(Cond); }).toStdString(),
+                Engine.join(u',').toStdString());
+    }
   }
 }
 
@@ -384,7 +428,7 @@ TEST_F(OtherKindValues, DateTimesKeepTheirMomentThroughStoreAndFilter) {
         EXPECT_TRUE(Kept.split(u',').contains(QString::number(Id))) << Kept.toStdString();
         continue;
       }
-      const TEngineValue E = EngineValue(File, Id);
+      const TEngineValue E = EngineValue(File, {"DATETIME", {}}, Id);
       EXPECT_EQ(E.Text.toStdString(), C.Stored);
       EXPECT_EQ(Kept.toStdString(), E.Equal.join(u',').toStdString());
       bool Ok = false;

@@ -400,8 +400,6 @@ const std::vector<TNotYet> NotYetRight = {
     {"REAL", {"DisplayText", "AsString", "TextFile", "Import", "RefreshRecord", "Rollback"}, {"-2^63", "2^63-1", "2^53-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"REAL", {"SYLK"}, {"-2^63", "2^63-1", "2^53", "2^53+1", "123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
-    // bytes or an empty text held by a field of another kind
-    {"TEXT", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
     // a long text cut (the import: to 255 characters; SYLK: to 247 and "...")
     {"TEXT", {"SYLK"}, {"text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
@@ -433,28 +431,20 @@ const std::vector<TNotYet> NotYetRight = {
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"DECIMAL", {"Import"}, {"123456789.12345678", "1e300"}},
     {"none", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord", "Rollback"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    // bytes or an empty text held by a field of another kind
-    {"none", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"none", {"SYLK"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // numbers of a column without a type imported as their 15-digit texts
     {"none", {"Import"}, {"123456789.12345678", "1e300", "real 1e15", "real 2^53+2", "currency max", "currency min"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"CASE over none", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min"}},
-    // bytes or an empty text held by a field of another kind
-    {"CASE over none", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"CASE over none", {"SYLK"}, {"123456789.12345678", "real 2^53+2", "currency max", "currency min", "text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"coalesce(CURRENCY, DATETIME)", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord"}, {"123456789.12345678", "currency max", "currency min"}},
-    // bytes or an empty text held by a field of another kind
-    {"coalesce(CURRENCY, DATETIME)", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"coalesce(CURRENCY, DATETIME)", {"SYLK"}, {"123456789.12345678", "currency max", "currency min", "text 310"}},
     // numbers beyond a double's 15 digits, 2^53 or the currency range
     {"INTEGER or TEXT by row", {"DisplayText", "AsString", "TextFile", "Workbook", "RefreshRecord"}, {"123456789.12345678", "currency max"}},
-    // bytes or an empty text held by a field of another kind
-    {"INTEGER or TEXT by row", {"FilterBySelection", "ValueList"}, {"bytes 3132", "empty bytes"}},
     // numbers with 15 digits or beyond the currency range; a long text cut to 247 characters and "..."
     {"INTEGER or TEXT by row", {"SYLK"}, {"123456789.12345678", "currency max", "text 310"}},
 };

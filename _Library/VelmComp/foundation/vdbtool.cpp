@@ -531,15 +531,17 @@ String DateTimeFilterText(const TField* Field, TDateTime Value) {
 
 String FieldValueFilterText(TField* Field) {
   if (!Field || Field->IsNull()) return String();
-  // A text or bytes the column holds where a number or a date was due: the
-  // text itself; bytes, which no filter text names, are refused.
-  if (const Variant V = Field->AsVariant(); HoldsOtherKind(Field, V)) {
-    if (!V.IsBytes()) return OtherKindText(V);
-    const QByteArray Hex = V.AsBytes().left(32).toHex().toUpper();
+  // Bytes a number, a date or a text field holds, which no filter text
+  // names, are refused; a text where a number or a date was due, or a number
+  // no date can be in a date field, is its exact text.
+  const Variant Held = Field->AsVariant();
+  if (HoldsOtherKindBytes(Field, Held)) {
+    const QByteArray Hex = Held.AsBytes().left(32).toHex().toUpper();
     DatabaseError(QStringLiteral("The value '%1' of field '%2' is bytes (x'%3%4'), which a filter cannot name")
-                      .arg(OtherKindText(V).left(100), Field->DisplayName(), QString::fromLatin1(Hex),
-                           V.AsBytes().size() > 32 ? QStringLiteral("...") : String()));
+                      .arg(OtherKindText(Held).left(100), Field->DisplayName(), QString::fromLatin1(Hex),
+                           Held.AsBytes().size() > 32 ? QStringLiteral("...") : String()));
   }
+  if (HoldsOtherKind(Field, Held)) return OtherKindText(Held);
   if (Field->DataType() == ftBoolean) return FilterCfg().BooleanString[Field->AsBoolean() ? 1 : 0];
   if (dynamic_cast<TDateTimeField*>(Field)) return DateTimeFilterText(Field, Field->AsDateTime());
   if (dynamic_cast<TNumericField*>(Field)) {

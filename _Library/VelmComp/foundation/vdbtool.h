@@ -149,6 +149,8 @@ String FloatToFilterText(Extended Value);
 // booleans as the configured BooleanString; dates by DateToFilterText, with
 // the time of a date-time (to the second, with its milliseconds, or with as
 // many decimals as it takes when it lies between them); empty for null.
+// Bytes the field reads as another kind (HoldsOtherKindBytes), which no filter
+// text names, are refused with an EDatabaseError naming them.
 String FieldValueFilterText(TField* Field);
 // The condition that keeps exactly the records whose Field holds the value
 // Text writes (FieldValueFilterText of a value of that kind; null when
