@@ -1546,11 +1546,13 @@ Variant TCustomADODataSet::ReadValue(sqlite3_value* Cell, int I) const {
       if (Type == SQLITE_INTEGER) return WholeValue(sqlite3_value_int64(Cell));
       return Variant(sqlite3_value_double(Cell));
     case K::Currency:
-      // A whole number beyond the amounts stays the number it is: as a double
-      // 2^53 + 1 would read as 2^53.
+      // A whole number is the amount it counts, read without a double; beyond
+      // the amounts it stays the number it is (as a double 2^53 + 1 would
+      // read as 2^53).
       if (Type == SQLITE_INTEGER) {
         const sqlite3_int64 X = sqlite3_value_int64(Cell);
-        if (X > 922337203685477 || X < -922337203685477) return WholeValue(X);
+        return X <= INT64_MAX / 10000 && X >= INT64_MIN / 10000 ? Variant::FromCurrencyUnits(X * 10000)
+                                                                : WholeValue(X);
       }
       return CurrencyColumnValue(sqlite3_value_double(Cell));
     case K::DateTime:
