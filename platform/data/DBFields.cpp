@@ -693,7 +693,9 @@ String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
     const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
     Int64 Units = 0;
     if (V.TryAsCurrencyUnits(Units)) return CurrencyUnitsText(Units, Fmt, Form);
-    // a database's number beyond the currency's range, shown as it is
+    // a database's number beyond the currency's range, shown as it is: a
+    // whole one with every digit (through a double 2^53 + 1 would show 2^53)
+    if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FormatSettings.CurrencyDecimals);
     const double D = V.AsDouble();
     if (!Fmt.isEmpty()) return FormatCurr(Fmt, D);
     return CurrToStrF(D, Form, FormatSettings.CurrencyDecimals);
