@@ -64,6 +64,8 @@ const std::vector<TValueKind>& ValueKinds() {
       {"2^53", "9007199254740992"},
       {"2^53+1", "9007199254740993"},
       {"0.1", "0.1"},
+      {"-1e-300", "-1e-300"},
+      {"12", "12"},
       {"123456789.12345678", "123456789.12345678"},
       {"1e300", "1e300"},
       {"real 1e15", "1e15"},
@@ -433,6 +435,12 @@ bool Names(const THeld& H, const String& Message) {
   if (Canon(H).isEmpty()) return Message.contains(QLatin1String("''")) || Message.contains(QLatin1String("\"\""));
   for (const String& Text : {Canon(H), QString::fromUtf8(H.Engine)})
     if (NamesText(Text, Message)) return true;
+  // a real named in another notation ("-1E-300" for -1e-300)
+  if (H.Type == SQLITE_FLOAT) {
+    static const QRegularExpression Number(QStringLiteral("(?<![\\w.])[-+]?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?(?![\\w]|\\.\\d)"));
+    for (auto M = Number.globalMatch(Message); M.hasNext();)
+      if (CDouble(M.next().captured()) == H.R) return true;
+  }
   return false;
 }
 

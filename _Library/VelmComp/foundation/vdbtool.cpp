@@ -510,6 +510,7 @@ String DateTimeFilterText(const TField* Field, TDateTime Value) {
   const long double Near = 2.0L * (std::nextafter(Magnitude, HUGE_VAL) - Magnitude) * SecsPerDay;
   auto Decimals = [](int D) { return D == 1 || D == 2 ? 3 : D; };  // milliseconds have three digits
   long double Scale = 1;  // 10^D
+  bool LocaleReadsBack = true;
   for (int D = 0; D <= MaxTimeDecimals; D = Decimals(D + 1), Scale = std::pow(10.0L, D)) {
     const long double Scaled = Secs * Scale;
     if (std::fabs(std::nearbyint(Scaled) - Scaled) / Scale > Near) continue;
@@ -518,9 +519,17 @@ String DateTimeFilterText(const TField* Field, TDateTime Value) {
     try {
       if (Field->TextValue(Text, TTextNotation::Any).AsDateTime() == Value) return Text;
     } catch (const Exception&) {
+      LocaleReadsBack = false;
       break;  // the locale's texts do not read back at all: no more decimals will
     }
   }
+  // A moment no text names, where the locale's texts read back (-1E-300, a
+  // hair before 12/30/1899, reads as 12/30/1899 itself): a filter by any
+  // text would keep other records than its own, or none.
+  if (LocaleReadsBack)
+    DatabaseError(QStringLiteral("The value '%1' of field '%2' is the moment %3 (days since 12/30/1899), which no date "
+                                 "and time text of a filter names exactly")
+                      .arg(Field->AsString(), Field->DisplayName(), FloatToShortestStr(Value)));
   // What the locale does not read back: the time to the second, or with the
   // fewest decimals that do not make it the next midnight.
   for (int D = 0;; D = Decimals(D + 1))
