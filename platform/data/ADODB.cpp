@@ -8,6 +8,7 @@
 #include "SysUtilsDecimal.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -1110,6 +1111,9 @@ struct TCustomADODataSet::TColumn {
   bool HasDefault = false;
   bool Generated = false;  // a generated column of the update table: the engine computes it
   bool NotNull = false;
+  // Of a column of no declared kind read as texts, holding numbers and texts:
+  // the texts read both from a number and from a text ("12" of 12 and '12').
+  QSet<String> TwoKindTexts;
 };
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
@@ -1385,6 +1389,11 @@ bool TCustomADODataSet::FieldOrigin(const TField* Field, String& Table, String& 
   return true;
 }
 
+bool TCustomADODataSet::FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const {
+  const int I = Field && Field->DataSet() == this ? Field->FieldNo() - 1 : -1;
+  return I >= 0 && size_t(I) < FColumns.size() && FColumns[size_t(I)].TwoKindTexts.contains(Text);
+}
+
 bool TCustomADODataSet::FieldHoldsWrittenNumbers(const TField* Field) const {
   if (!FConnection || !FConnection->IsOutsideSource()) return false;
   auto Written = [this](const String& Table, const String& Column) {
@@ -1442,6 +1451,9 @@ public:
 
 private:
   bool FWhole = false, FLarge = false, FReal = false, FText = false, FBlob = false;
+
+public:
+  bool NumbersAndTexts() const { return (FWhole || FReal) && FText; }
 };
 
 }  // namespace
@@ -1503,7 +1515,23 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
     const TAccessColumnType T = Kinds[K].Type();
     C.Kind = T.Kind;
     C.Size = T.Size;
-    for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) SettleValue(Row[size_t(Open[K])], Open[K]);
+    C.TwoKindTexts.clear();
+    if (!Kinds[K].NumbersAndTexts() || C.Kind != TAccessColumnKind::WideString) {
+      for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) SettleValue(Row[size_t(Open[K])], Open[K]);
+      continue;
+    }
+    // Numbers and texts read as texts: the texts read from both kinds
+    QSet<String> OfNumbers;
+    std::vector<bool> Number(Ahead->Rows.size());
+    for (size_t R = 0; R < Ahead->Rows.size(); ++R) {
+      Variant& V = Ahead->Rows[R][size_t(Open[K])];
+      Number[R] = V.IsNumeric() && V.Type() != varBoolean;
+      SettleValue(V, Open[K]);
+      if (Number[R]) OfNumbers.insert(V.AsString());
+    }
+    for (size_t R = 0; R < Ahead->Rows.size(); ++R)
+      if (const Variant& V = Ahead->Rows[R][size_t(Open[K])]; !Number[R] && V.IsString() && OfNumbers.contains(V.AsString()))
+        C.TwoKindTexts.insert(V.AsString());
   }
   FPending = TSqliteStatement();
   FReadAhead = std::move(Ahead);

@@ -424,6 +424,7 @@ public:
   // command gave it; of a compound SELECT, a number column each of whose
   // SELECTs takes such a column.
   bool FieldHoldsWrittenNumbers(const TField* Field) const override;
+  bool FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const override;
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
   // The fields of the update table's primary key, separated by ";" (as

@@ -483,3 +483,63 @@ TEST_F(OtherKindValues, FilterNamesANumberBeyondTheCalendarByItsOwnText) {
     EXPECT_EQ(Got.toStdString(), Want.join(u',').toStdString());
   }
 }
+
+// A column of no declared kind holding numbers and texts is read as texts: the
+// number 12 and the text '12' both read "12", which the engine tells apart and
+// a filter of the field's texts cannot. A filter naming such a text, typed or
+// by selection, is refused naming it; any other value of the column filters
+// as before, and a column of texts alone is not touched.
+TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) {
+  const TColumnCase Mixed[] = {
+      {"", {"12", "'12'", "5", "'abc'", "0.1", "'0.1'", "'7'"}},
+      {"", {"12", "'12'", "5", "'abc'", "0.1", "'0.1'", "'7'"}, "CASE WHEN V IS NULL THEN NULL ELSE V END"},
+  };
+  const struct {
+    const char* Condition;
+    const char* Kept;  // the ids kept, or "refused" (naming the text)
+  } Conditions[] = {
+      {"= '12'", "refused"}, {"= 12", "refused"},   {"<> '12'", "refused"}, {"= '0.1'", "refused"},
+      {"= 0.1", "refused"},  {"= 'abc'", "4"},      {"= 5", "3"},           {"= '7'", "7"},
+  };
+  for (const TColumnCase& C : Mixed) {
+    auto Q = Open(C);
+    TField* F = Q->FieldByName(QStringLiteral("V"));
+    ASSERT_TRUE(dynamic_cast<TStringField*>(F));
+    for (const auto& T : Conditions) {
+      SCOPED_TRACE(std::string(C.Expr) + " " + T.Condition);
+      const String Got = Filtered(Q.get(), [&] { return QStringLiteral("V ") + QString::fromLatin1(T.Condition); });
+      if (std::strcmp(T.Kept, "refused") == 0) {
+        EXPECT_TRUE(Got.startsWith(QLatin1String("refused: ")) && Got.contains(QLatin1String("both as a number and as a text")))
+            << Got.toStdString();
+      } else {
+        EXPECT_EQ(Got.toStdString(), T.Kept);
+      }
+    }
+    // by selection: each record kept alone where its text is of one kind,
+    // refused naming the text where it is of two
+    for (Q->First(); !Q->Eof(); Q->Next()) {
+      const int Id = Q->FieldByName(QStringLiteral("ID"))->AsInteger();
+      const String Text = F->AsString();
+      SCOPED_TRACE(QStringLiteral("record %1 (%2)").arg(Id).arg(Text).toStdString());
+      const bool TwoKinds = Text == QLatin1String("12") || Text == QLatin1String("0.1");
+      String Cond, Msg;
+      try {
+        Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
+      } catch (const EDatabaseError& E) {
+        Msg = E.Message();
+      }
+      if (TwoKinds) {
+        EXPECT_TRUE(Msg.contains(QStringLiteral("'%1'").arg(Text))) << Msg.toStdString() << " / " << Cond.toStdString();
+        continue;
+      }
+      ASSERT_TRUE(Msg.isEmpty()) << Msg.toStdString();
+      TBookmark B = Q->GetBookmark();
+      EXPECT_EQ(Filtered(Q.get(), [&] { return Cond; }).toStdString(), std::to_string(Id));
+      Q->GotoBookmark(B);
+      Q->FreeBookmark(B);
+    }
+  }
+  // texts alone: '12' is filtered, not refused
+  auto Q = Open({"", {"'12'", "'abc'", "'12'"}});
+  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).toStdString(), "1,3");
+}
