@@ -8,9 +8,9 @@
 #include "SysUtilsDecimal.h"
 
 #include <QCoreApplication>
-#include <QSet>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1439,6 +1439,8 @@ public:
       default: break;
     }
   }
+  // Whether the column holds both numbers and texts.
+  bool NumbersAndTexts() const { return (FWhole || FReal) && FText; }
   TAccessColumnType Type() const {
     using enum TAccessColumnKind;
     const bool Numbers = FWhole || FReal;
@@ -1451,9 +1453,6 @@ public:
 
 private:
   bool FWhole = false, FLarge = false, FReal = false, FText = false, FBlob = false;
-
-public:
-  bool NumbersAndTexts() const { return (FWhole || FReal) && FText; }
 };
 
 }  // namespace

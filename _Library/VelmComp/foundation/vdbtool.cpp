@@ -527,7 +527,7 @@ String DateTimeFilterText(const TField* Field, TDateTime Value) {
   // hair before 12/30/1899, reads as 12/30/1899 itself): a filter by any
   // text would keep other records than its own, or none.
   if (LocaleReadsBack)
-    DatabaseError(QStringLiteral("The value '%1' of field '%2' is the moment %3 (days since 12/30/1899), which no date "
+    DatabaseError(QStringLiteral("The value '%1' of field '%2' is the moment %3 (days since 1899-12-30), which no date "
                                  "and time text of a filter names exactly")
                       .arg(Field->AsString(), Field->DisplayName(), FloatToShortestStr(Value)));
   // What the locale does not read back: the time to the second, or with the
