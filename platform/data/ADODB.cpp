@@ -1111,9 +1111,13 @@ struct TCustomADODataSet::TColumn {
   bool HasDefault = false;
   bool Generated = false;  // a generated column of the update table: the engine computes it
   bool NotNull = false;
-  // Of a column of no declared kind read as texts, holding numbers and texts:
-  // the texts read both from a number and from a text ("12" of 12 and '12').
-  QSet<String> TwoKindTexts;
+  // Of a column of no declared kind holding numbers and texts, read as texts
+  // (Mixed): the texts read from its numbers and from its texts ("12" of 12
+  // and of '12'), as the rows were read at the opening, read again and
+  // posted since. The engine tells a number from a text; a text compared with
+  // the field cannot where both give it.
+  bool Mixed = false;
+  QSet<String> OfNumbers, OfTexts;
 };
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
@@ -1391,7 +1395,19 @@ bool TCustomADODataSet::FieldOrigin(const TField* Field, String& Table, String& 
 
 bool TCustomADODataSet::FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const {
   const int I = Field && Field->DataSet() == this ? Field->FieldNo() - 1 : -1;
-  return I >= 0 && size_t(I) < FColumns.size() && FColumns[size_t(I)].TwoKindTexts.contains(Text);
+  if (I < 0 || size_t(I) >= FColumns.size() || !FColumns[size_t(I)].Mixed) return false;
+  const TColumn& C = FColumns[size_t(I)];
+  return C.OfNumbers.contains(Text) && C.OfTexts.contains(Text);
+}
+
+void TCustomADODataSet::NoteKinds(sqlite3_stmt* Stmt, const Variant* Row) {
+  for (size_t I = 0; I < FColumns.size(); ++I) {
+    TColumn& C = FColumns[I];
+    if (!C.Mixed || !Row[I].IsString()) continue;
+    const int Type = sqlite3_column_type(Stmt, int(I));
+    if (Type == SQLITE_INTEGER || Type == SQLITE_FLOAT) C.OfNumbers.insert(Row[I].AsString());
+    else if (Type == SQLITE_TEXT) C.OfTexts.insert(Row[I].AsString());
+  }
 }
 
 bool TCustomADODataSet::FieldHoldsWrittenNumbers(const TField* Field) const {
@@ -1514,23 +1530,16 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
     const TAccessColumnType T = Kinds[K].Type();
     C.Kind = T.Kind;
     C.Size = T.Size;
-    C.TwoKindTexts.clear();
-    if (!Kinds[K].NumbersAndTexts() || C.Kind != TAccessColumnKind::WideString) {
-      for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) SettleValue(Row[size_t(Open[K])], Open[K]);
-      continue;
-    }
-    // Numbers and texts read as texts: the texts read from both kinds
-    QSet<String> OfNumbers;
-    std::vector<bool> Number(Ahead->Rows.size());
-    for (size_t R = 0; R < Ahead->Rows.size(); ++R) {
-      Variant& V = Ahead->Rows[R][size_t(Open[K])];
-      Number[R] = V.IsNumeric() && V.Type() != varBoolean;
+    C.Mixed = Kinds[K].NumbersAndTexts() && C.Kind == TAccessColumnKind::WideString;
+    C.OfNumbers.clear();
+    C.OfTexts.clear();
+    for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) {
+      Variant& V = Row[size_t(Open[K])];
+      // what the engine gave, before it is read as a text
+      const bool Number = V.IsNumeric() && V.Type() != varBoolean;
       SettleValue(V, Open[K]);
-      if (Number[R]) OfNumbers.insert(V.AsString());
+      if (C.Mixed && V.IsString()) (Number ? C.OfNumbers : C.OfTexts).insert(V.AsString());
     }
-    for (size_t R = 0; R < Ahead->Rows.size(); ++R)
-      if (const Variant& V = Ahead->Rows[R][size_t(Open[K])]; !Number[R] && V.IsString() && OfNumbers.contains(V.AsString()))
-        C.TwoKindTexts.insert(V.AsString());
   }
   FPending = TSqliteStatement();
   FReadAhead = std::move(Ahead);
@@ -1750,6 +1759,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
     sqlite3_stmt* Stmt = FConnection->CachedStatement(Sql.toUtf8());
     for (size_t K = 0; K < Cols.size(); ++K) BindColumnValue(Stmt, int(K + 1), Cols[K], Values[Cols[K]]);
     RunPost(FConnection, Stmt, false, "");
+    NotePostedTexts(Values, Cols);
     ReadBackAfterInsert(Values, Omitted);
     CommitPostedRow();
     return;
@@ -1776,6 +1786,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
   for (int C : FKeyColumns) BindColumnValue(Stmt, ++Mark, C, OldValues[C]);
   RunPost(FConnection, Stmt, true,
           "Row cannot be located for updating. Some values may have been changed since it was last read.");
+  NotePostedTexts(Values, Cols);
   // What the engine computes from the values changed.
   if (std::any_of(FColumns.begin(), FColumns.end(), [](const TColumn& C) { return C.Generated; })) {
     std::vector<Variant> Row(FColumns.size());
@@ -1784,6 +1795,13 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
         if (FColumns[size_t(I)].Generated) Values[I] = Row[size_t(I)];
   }
   CommitPostedRow();
+}
+
+// A text posted to a column of numbers and texts is a text there (the column
+// has no kind to make a number of it).
+void TCustomADODataSet::NotePostedTexts(const Variant* Values, const std::vector<int>& Cols) {
+  for (int C : Cols)
+    if (FColumns[size_t(C)].Mixed && Values[C].IsString()) FColumns[size_t(C)].OfTexts.insert(Values[C].AsString());
 }
 
 void TCustomADODataSet::CommitPostedRow() {
@@ -1945,6 +1963,7 @@ bool TCustomADODataSet::ReadRowAgain(const std::vector<int>& Keys, const std::ve
     int Rc = sqlite3_step(Stmt.Get());
     if (Rc == SQLITE_ROW) {
       ReadRow(Stmt.Get(), Row);
+      NoteKinds(Stmt.Get(), Row);
       Rc = sqlite3_step(Stmt.Get());
       if (Rc == SQLITE_ROW) {
         QStringList Key;

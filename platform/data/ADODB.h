@@ -478,6 +478,10 @@ private:
   void CheckKey(const char* Action) const;
   void ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted);
   bool ReadRowAgain(const std::vector<int>& Keys, const std::vector<Variant>& KeyValues, Variant* Row);
+  // Notes the kinds the engine gave a row read (Stmt's current row, read into
+  // Row) in the columns of numbers and texts.
+  void NoteKinds(sqlite3_stmt* Stmt, const Variant* Row);
+  void NotePostedTexts(const Variant* Values, const std::vector<int>& Cols);
   std::vector<Variant> KeyOf(const Variant* Values) const;
 
   TADOConnection* FConnection = nullptr;

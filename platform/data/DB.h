@@ -710,8 +710,9 @@ public:
   virtual bool FieldHoldsWrittenNumbers(const TField* Field) const { return false; }
   // Whether Field, a text field whose column holds numbers and texts (a
   // column of no declared kind), reads Text both from a number and from a
-  // text of it (the number 12 and the text '12' as "12"), as the rows were
-  // read: the engine tells them apart, a text compared with the field cannot.
+  // text of it (the number 12 and the text '12' as "12"), in the rows read and
+  // posted since the opening: the engine tells them apart, a text compared
+  // with the field cannot.
   virtual bool FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const { return false; }
 
   // Raises EDatabaseError "<Name>: Dataset not in edit or insert mode" etc.

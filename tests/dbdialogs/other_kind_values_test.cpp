@@ -542,4 +542,22 @@ TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) 
   // texts alone: '12' is filtered, not refused
   auto Q = Open({"", {"'12'", "'abc'", "'12'"}});
   EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).toStdString(), "1,3");
+
+  // A text posted beside a number of its digits, and a number read again
+  // beside a text of its digits, after the opening: refused from then on.
+  Q = Open({"", {"12", "'abc'", "'7'", "'x'"}});
+  TField* F = Q->FieldByName(QStringLiteral("V"));
+  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).toStdString(), "1");
+  Q->Append();
+  Q->FieldByName(QStringLiteral("ID"))->SetAsInteger(5);
+  F->SetAsString(QStringLiteral("12"));
+  Q->Post();
+  EXPECT_TRUE(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).startsWith(QLatin1String("refused: ")));
+  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '7'"); }).toStdString(), "3");
+  Con->Execute(QStringLiteral("UPDATE T SET V = 7 WHERE ID = 4"));
+  ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), 4));
+  ASSERT_TRUE(Q->RefreshRecord(QStringLiteral("ID")));
+  EXPECT_EQ(F->AsString().toStdString(), "7");
+  EXPECT_TRUE(Filtered(Q.get(), [] { return QStringLiteral("V = '7'"); }).startsWith(QLatin1String("refused: ")));
+  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = 'abc'"); }).toStdString(), "2");
 }
