@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QSet>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1116,9 +1115,28 @@ struct TCustomADODataSet::TColumn {
   // and of '12'), as the rows were read at the opening, read again and
   // posted since. The engine tells a number from a text; a text compared with
   // the field cannot where both give it.
+  // Each a sorted list of the texts' hashes: a text two kinds give is never
+  // missed, and a text one kind gives is taken for two only where its hash
+  // meets another's (a refusal, never a wrong record).
   bool Mixed = false;
-  QSet<String> OfNumbers, OfTexts;
+  std::vector<size_t> OfNumbers, OfTexts;
 };
+
+namespace {
+
+size_t TextHash(const String& Text) { return qHash(Text, size_t(0)); }
+
+void AddTextHash(std::vector<size_t>& Hashes, const String& Text) {
+  const size_t H = TextHash(Text);
+  const auto At = std::lower_bound(Hashes.begin(), Hashes.end(), H);
+  if (At == Hashes.end() || *At != H) Hashes.insert(At, H);
+}
+
+bool HasTextHash(const std::vector<size_t>& Hashes, const String& Text) {
+  return std::binary_search(Hashes.begin(), Hashes.end(), TextHash(Text));
+}
+
+}  // namespace
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner), FParameters(std::make_unique<TParameters>(this)) {}
@@ -1397,7 +1415,7 @@ bool TCustomADODataSet::FieldReadsTextOfTwoKinds(const TField* Field, const Stri
   const int I = Field && Field->DataSet() == this ? Field->FieldNo() - 1 : -1;
   if (I < 0 || size_t(I) >= FColumns.size() || !FColumns[size_t(I)].Mixed) return false;
   const TColumn& C = FColumns[size_t(I)];
-  return C.OfNumbers.contains(Text) && C.OfTexts.contains(Text);
+  return HasTextHash(C.OfNumbers, Text) && HasTextHash(C.OfTexts, Text);
 }
 
 void TCustomADODataSet::NoteKinds(sqlite3_stmt* Stmt, const Variant* Row) {
@@ -1405,8 +1423,8 @@ void TCustomADODataSet::NoteKinds(sqlite3_stmt* Stmt, const Variant* Row) {
     TColumn& C = FColumns[I];
     if (!C.Mixed || !Row[I].IsString()) continue;
     const int Type = sqlite3_column_type(Stmt, int(I));
-    if (Type == SQLITE_INTEGER || Type == SQLITE_FLOAT) C.OfNumbers.insert(Row[I].AsString());
-    else if (Type == SQLITE_TEXT) C.OfTexts.insert(Row[I].AsString());
+    if (Type == SQLITE_INTEGER || Type == SQLITE_FLOAT) AddTextHash(C.OfNumbers, Row[I].AsString());
+    else if (Type == SQLITE_TEXT) AddTextHash(C.OfTexts, Row[I].AsString());
   }
 }
 
@@ -1538,7 +1556,12 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
       // what the engine gave, before it is read as a text
       const bool Number = V.IsNumeric() && V.Type() != varBoolean;
       SettleValue(V, Open[K]);
-      if (C.Mixed && V.IsString()) (Number ? C.OfNumbers : C.OfTexts).insert(V.AsString());
+      if (C.Mixed && V.IsString()) (Number ? C.OfNumbers : C.OfTexts).push_back(TextHash(V.AsString()));
+    }
+    for (std::vector<size_t>* Hashes : {&C.OfNumbers, &C.OfTexts}) {
+      std::sort(Hashes->begin(), Hashes->end());
+      Hashes->erase(std::unique(Hashes->begin(), Hashes->end()), Hashes->end());
+      Hashes->shrink_to_fit();
     }
   }
   FPending = TSqliteStatement();
@@ -1801,7 +1824,7 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
 // has no kind to make a number of it).
 void TCustomADODataSet::NotePostedTexts(const Variant* Values, const std::vector<int>& Cols) {
   for (int C : Cols)
-    if (FColumns[size_t(C)].Mixed && Values[C].IsString()) FColumns[size_t(C)].OfTexts.insert(Values[C].AsString());
+    if (FColumns[size_t(C)].Mixed && Values[C].IsString()) AddTextHash(FColumns[size_t(C)].OfTexts, Values[C].AsString());
 }
 
 void TCustomADODataSet::CommitPostedRow() {
