@@ -629,10 +629,11 @@ void ValueMatrix::Files(TADOConnection* Con, const std::vector<std::vector<THeld
   QDir().mkpath(TextDir);
   QStringList Texts, Sylks, Books;
   std::map<const TColumn*, String> Refused[3];  // a file refused: its message
-  std::map<const TColumn*, bool> Dates, Amounts;
+  std::map<const TColumn*, bool> Dates, Amounts, TextKind;
   for (const TColumn& C : Columns) {
     TADOQuery* Q = Open(Con, SelectSql(&C));
     Dates[&C] = IsDateField(Q->Fields()->Fields(1));
+    TextKind[&C] = dynamic_cast<TStringField*>(Q->Fields()->Fields(1)) != nullptr;
     Amounts[&C] = HoldsCurrencyUnits(Q->Fields()->Fields(1));
     const String Base = QLatin1String(C.Name);
     String Msg;
@@ -789,7 +790,7 @@ print(json.dumps(out))
           Right = Value == Canon(H) || (H.Type == SQLITE_FLOAT && TextGives(H, Value, false, TRule::Cell, Amounts[&C])) ||
                   (Dates[&C] && TextGives(H, Value, true, DateRule, false)) ||
                   // a text field reads a real as the engine's own text of it
-                  (H.Type == SQLITE_FLOAT && Value == QString::fromUtf8(H.Engine)) ||
+                  (TextKind[&C] && H.Type == SQLITE_FLOAT && Value == QString::fromUtf8(H.Engine)) ||
                   // a SYLK cell holds 250 characters: a longer text is cut to 247 and "..."
                   (Sylk && H.Type == SQLITE_TEXT && Canon(H).size() > 250 && Value == Canon(H).left(247) + QStringLiteral("..."));
         }
