@@ -1120,6 +1120,9 @@ struct TCustomADODataSet::TColumn {
   // meets another's (a refusal, never a wrong record).
   bool Mixed = false;
   std::vector<size_t> OfNumbers, OfTexts;
+  // A compound SELECT's text column that some of its SELECTs give numbers
+  // (their declared kind, or none): read ahead to note its values' kinds.
+  bool MayMix = false;
 };
 
 namespace {
@@ -1273,6 +1276,10 @@ void TCustomADODataSet::DescribeCompoundColumns(const QStringList& Arms) {
     const TAccessColumnType T = CompoundColumnType(Kinds[I]);
     C.Kind = T.Kind;
     C.Size = T.Size;
+    C.MayMix = (T.Kind == TAccessColumnKind::WideString || T.Kind == TAccessColumnKind::WideMemo) &&
+               std::any_of(Kinds[I].begin(), Kinds[I].end(), [](const TAccessColumnType& A) {
+                 return IsNumberKind(A.Kind) || A.Kind == TAccessColumnKind::Unknown;
+               });
     const auto& O = Origins[I];
     const bool SameOrigin = std::all_of(O.begin(), O.end(), [&](const std::pair<String, String>& P) {
       return !P.second.isEmpty() && P.first.compare(O.front().first, Qt::CaseInsensitive) == 0 &&
@@ -1502,10 +1509,18 @@ void TCustomADODataSet::InternalInitFieldDefs() {
   FReadAhead.reset();
   FPending = PrepareCommand();
   DescribeColumns(FPending.Get());
+  // The columns of no declared kind, and those whose kind is decided but whose
+  // values' kinds are to be noted: the kinds decided (Unknown for the first).
   std::vector<int> Open;
-  for (int I = 0; I < int(FColumns.size()); ++I)
-    if (FColumns[size_t(I)].Kind == TAccessColumnKind::Unknown) Open.push_back(I);
-  if (!Open.empty()) ReadAheadForKinds(Open);
+  std::vector<TAccessColumnType> Decided;
+  for (int I = 0; I < int(FColumns.size()); ++I) {
+    TColumn& C = FColumns[size_t(I)];
+    if (C.Kind != TAccessColumnKind::Unknown && !C.MayMix) continue;
+    Open.push_back(I);
+    Decided.push_back({C.Kind, C.Size});
+    C.Kind = TAccessColumnKind::Unknown;  // read as the engine gives each value
+  }
+  if (!Open.empty()) ReadAheadForKinds(Open, Decided);
   TFieldDefs* Defs = FieldDefs();
   Defs->Clear();
   QStringList Names;
@@ -1525,12 +1540,14 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 }
 
 // Runs the pending statement to its end, so that each column of no declared
-// kind (Open) takes the kind that holds all its values (TKindOfValues). The
-// rows are read once, as the dataset keeps them: the open columns as a column
-// of no kind reads a value (as the engine gives it), settled in place once
-// their kinds are known. They wait in FReadAhead for InternalOpenRows, which
-// does not run the statement again.
-void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
+// kind (Open, Decided Unknown) takes the kind that holds all its values
+// (TKindOfValues), and the others of Open their Decided kind. The rows are
+// read once, as the dataset keeps them: the open columns as a column of no
+// kind reads a value (as the engine gives it), settled in place once their
+// kinds are known; a text column of numbers and texts notes the texts of each
+// kind (Mixed). They wait in FReadAhead for InternalOpenRows, which does not
+// run the statement again.
+void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open, const std::vector<TAccessColumnType>& Decided) {
   sqlite3_stmt* Stmt = FPending.Get();
   const size_t N = FColumns.size();
   auto Ahead = std::make_unique<TReadAhead>();
@@ -1545,10 +1562,11 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
   for (size_t K = 0; K < Open.size(); ++K) {
     TColumn& C = FColumns[size_t(Open[K])];
-    const TAccessColumnType T = Kinds[K].Type();
+    const TAccessColumnType T = Decided[K].Kind != TAccessColumnKind::Unknown ? Decided[K] : Kinds[K].Type();
     C.Kind = T.Kind;
     C.Size = T.Size;
-    C.Mixed = Kinds[K].NumbersAndTexts() && C.Kind == TAccessColumnKind::WideString;
+    C.Mixed = Kinds[K].NumbersAndTexts() &&
+              (C.Kind == TAccessColumnKind::WideString || C.Kind == TAccessColumnKind::WideMemo);
     C.OfNumbers.clear();
     C.OfTexts.clear();
     for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) {

@@ -469,7 +469,7 @@ private:
   void DescribeColumns(sqlite3_stmt* Stmt);
   void DescribeCompoundColumns(const QStringList& Arms);
   struct TReadAhead;
-  void ReadAheadForKinds(const std::vector<int>& Open);
+  void ReadAheadForKinds(const std::vector<int>& Open, const std::vector<TAccessColumnType>& Decided);
   Variant ReadValue(sqlite3_value* Cell, int Column) const;
   Variant TextOfReal(QByteArrayView EngineText) const;
   void SettleValue(Variant& Value, int Column) const;

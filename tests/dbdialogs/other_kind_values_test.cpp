@@ -560,4 +560,19 @@ TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) 
   EXPECT_EQ(F->AsString().toStdString(), "7");
   EXPECT_TRUE(Filtered(Q.get(), [] { return QStringLiteral("V = '7'"); }).startsWith(QLatin1String("refused: ")));
   EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = 'abc'"); }).toStdString(), "2");
+
+  // A compound SELECT of a number column and a text column is a text column
+  // of both kinds too.
+  Con->Execute(QStringLiteral("CREATE TABLE N(ID INTEGER PRIMARY KEY, V INTEGER)"));
+  Con->Execute(QStringLiteral("CREATE TABLE S(ID INTEGER PRIMARY KEY, V TEXT)"));
+  Con->Execute(QStringLiteral("INSERT INTO N VALUES (1, 12), (2, 5)"));
+  Con->Execute(QStringLiteral("INSERT INTO S VALUES (3, '12'), (4, 'abc')"));
+  auto U = std::make_unique<TADOQuery>(nullptr);
+  U->SetConnection(Con);
+  U->SQL()->SetText(QStringLiteral("SELECT ID, V FROM N UNION ALL SELECT ID, V FROM S ORDER BY ID"));
+  U->Open();
+  ASSERT_TRUE(dynamic_cast<TStringField*>(U->FieldByName(QStringLiteral("V"))));
+  EXPECT_TRUE(Filtered(U.get(), [] { return QStringLiteral("V = '12'"); }).startsWith(QLatin1String("refused: ")));
+  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 5"); }).toStdString(), "2");
+  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 'abc'"); }).toStdString(), "4");
 }
