@@ -697,20 +697,16 @@ Variant TFloatField::Coerce(const Variant& V, TTextNotation N) const {
 String TFloatField::FormatText(const Variant& V, bool DisplayText) const {
   if (HoldsOtherKind(this, V)) return OtherKindText(V);
   const String& Fmt = (DisplayText || EditFormat().isEmpty()) ? DisplayFormat() : EditFormat();
-  if (DataType() == ftCurrency) {
-    const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
-    Int64 Units = 0;
-    if (V.TryAsCurrencyUnits(Units)) return CurrencyUnitsText(Units, Fmt, Form);
-    // a database's number beyond the currency's range, shown as it is: a
-    // whole one with every digit (through a double 2^53 + 1 would show 2^53)
-    if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FormatSettings.CurrencyDecimals);
-    const double D = V.AsDouble();
-    if (!Fmt.isEmpty()) return FormatCurr(Fmt, D);
-    return CurrToStrF(D, Form, FormatSettings.CurrencyDecimals);
-  }
   const TFloatFormat Form = !FCurrency ? ffGeneral : DisplayText ? ffCurrency : ffFixed;
-  if (VarIsWholeNumber(V)) return WholeNumberText(V.AsInt64(), Fmt, Form, FCurrency ? FormatSettings.CurrencyDecimals : 0);
+  const bool Amounts = DataType() == ftCurrency;
+  Int64 Units = 0;
+  if (Amounts && V.TryAsCurrencyUnits(Units)) return CurrencyUnitsText(Units, Fmt, Form);
+  // A whole number with every digit (through a double 2^53 + 1 would show
+  // 2^53); so is a database's number beyond the currency's range.
+  if (VarIsWholeNumber(V))
+    return WholeNumberText(V.AsInt64(), Fmt, Form, FCurrency || Amounts ? FormatSettings.CurrencyDecimals : 0);
   const double D = V.AsDouble();
+  if (Amounts) return Fmt.isEmpty() ? CurrToStrF(D, Form, FormatSettings.CurrencyDecimals) : FormatCurr(Fmt, D);
   if (!Fmt.isEmpty()) return FormatFloat(Fmt, D);
   if (FCurrency) return FloatToStrF(D, Form, FPrecision, FormatSettings.CurrencyDecimals);
   return FloatToStrF(D, ffGeneral, FPrecision, 0);
