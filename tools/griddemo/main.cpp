@@ -6,13 +6,16 @@
 // indicator text and the filter text bar open, "footer" and "footer2" the
 // footer row and the filter panel, "colorlist" the open colour list of a
 // colour column, "lookuplist" the open lookup list of a lookup column,
-// "narrow" numbers wider than their column (tools/screenshot).
+// "narrow" numbers wider than their column, "mixed" the value drop-down of a
+// column of no declared kind holding the number 12 and the text '12', and
+// "mixed-select" filter by selection on that text (tools/screenshot).
 #include "../DemoData.h"
 #include "../WhenShown.h"
 #include "Forms.h"
 #include "vDBComponents_UDB.h"
 #include "vDBGrid.h"
 #include "vDBGridFilterForms.h"
+#include "vdbtool.h"
 #include "vImprovedComps_Edits.h"
 
 #include <QApplication>
@@ -53,6 +56,11 @@ int main(int argc, char** argv) {
     Look->SetLookupResultField(QStringLiteral("Title"));
     Look->SetDataSet(Q);
   }
+  const bool Mixed = Mode.startsWith(QLatin1String("mixed"));
+  if (Mixed)
+    Q->Connection()->Execute(QStringLiteral(
+        "ALTER TABLE Items ADD COLUMN Code;"
+        "UPDATE Items SET Code = CASE ID WHEN 1 THEN 12 WHEN 2 THEN '12' WHEN 3 THEN 'A7' ELSE 5 END;"));
   Q->Open();
   auto* Src = new TDataSource(Form);
   Src->SetDataSet(Q);
@@ -102,8 +110,11 @@ int main(int argc, char** argv) {
     return 1;
   };
   WhenShown(Form, [&] {
-    if (Mode == QLatin1String("values")) {
-      Grid->ShowFunnelFilter(ColOf("City"));
+    if (Mode == QLatin1String("mixed-select")) {
+      Q->SetRecNo(2);
+      FilterByFieldValue(Q->FieldByName(QStringLiteral("Code")), 0);
+    } else if (Mode == QLatin1String("values") || Mode == QLatin1String("mixed")) {
+      Grid->ShowFunnelFilter(ColOf(Mixed ? "Code" : "City"));
     } else if (Mode.startsWith(QLatin1String("cond"))) {
       const char* Field = Mode == QLatin1String("cond-num") ? "Amount" : Mode == QLatin1String("cond-date") ? "Born" : "City";
       auto* D = new TvDBGridFilterCondForm(Form);
