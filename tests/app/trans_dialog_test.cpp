@@ -16,7 +16,28 @@
 
 namespace {
 
-class TransDialogTest : public DialogFixture {};
+class TransDialogTest : public DialogFixture {
+protected:
+  // The ways a translator gets a row translated from the dictionary.
+  enum TWay {
+    Translate,     // Translate missing
+    UseSelected,   // the dialog: "Use selected", then "Save to dictionary"
+    Typed,         // the dialog: a text typed, then "Save to dictionary"
+    NothingTyped,  // the dialog: "Save to dictionary" on what it shows
+  };
+  // Translates the row ID one way. FromTranslated opens the dialog on the row
+  // as "Translated texts" lists it, once the project was translated.
+  void TranslateRow(int ID, TWay Way, bool FromTranslated = false, const String& Text = String()) {
+    if (Way == Translate || FromTranslated) DM->Translate(false);
+    if (Way == Translate) return;
+    OpenList(ID);
+    ShowTranslation([&] {
+      if (Way == UseSelected) Translation->btUseSelectedClick(nullptr);
+      if (Way == Typed) Translation->mTrans->SetText(Text);
+      Translation->actSaveAllExecute(nullptr);
+    });
+  }
+};
 
 // Answers the next message dialog with Result after checking it says Text.
 void ExpectMessage(const String& Text, int Result = mrOk) {
@@ -126,6 +147,46 @@ TEST_F(TransDialogTest, TheCarriedColonIsShownOneWayAndSavedOnce) {
     const int Other = AddRow(QStringLiteral("Name:"), QString(), QStringLiteral("Label1"));
     DM->Translate(false);
     EXPECT_EQ(RowValue(Other, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+  }
+}
+
+// The original "Name:" with only its core in the dictionary ("Name" ->
+// "Jméno") is translated "Jméno:" whichever way, and a text typed with or
+// without the colon is stored with it once. Only a typed text changes the
+// dictionary: beside the candidate from "Texts to translate", in its place
+// for the row whose stored translation it is.
+TEST_F(TransDialogTest, TheCoreInTheDictionaryCarriesTheColonOnEveryPath) {
+  const struct {
+    TWay Way;
+    bool FromTranslated;
+    const char* Typed;
+    const char* Stored;
+    QStringList Dictionary;  // the cs texts afterwards
+  } Cases[] = {
+      {Translate, false, nullptr, "Jméno:", {"1:Jméno"}},
+      {UseSelected, false, nullptr, "Jméno:", {"1:Jméno"}},
+      {NothingTyped, false, nullptr, "Jméno:", {"1:Jméno"}},
+      {Typed, false, "Firmenname", "Firmenname:", {"1:Jméno", "1:Firmenname"}},
+      {Typed, false, "Firmenname:", "Firmenname:", {"1:Jméno", "1:Firmenname"}},
+      {UseSelected, true, nullptr, "Jméno:", {"1:Jméno"}},
+      {NothingTyped, true, nullptr, "Jméno:", {"1:Jméno"}},
+      {Typed, true, "Firmenname", "Firmenname:", {"1:Firmenname"}},
+      {Typed, true, "Firmenname:", "Firmenname:", {"1:Firmenname"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(QStringLiteral("way %1, from translated %2, typed %3")
+                     .arg(int(C.Way))
+                     .arg(C.FromTranslated)
+                     .arg(QString::fromUtf8(C.Typed ? C.Typed : ""))
+                     .toStdString());
+    Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts"));
+    Exec(DM->ConPrj, QStringLiteral("DELETE FROM Data"));
+    AddPair(1, QStringLiteral("Name"), QStringLiteral("Jméno"));
+    const int ID = AddRow(QStringLiteral("Name:"));
+    TranslateRow(ID, C.Way, C.FromTranslated, QString::fromUtf8(C.Typed ? C.Typed : ""));
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Stored));
+    EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.Dictionary);
+    EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:Name")});
   }
 }
 
