@@ -370,18 +370,12 @@ public:
   // alike) ignoring letter case; rows holding it in exactly its letter case are
   // preferred to the others.
   void FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix);
-  // The one rule of what a translation carries over from its original Text:
-  // Prefix, the leading blanks; Suffix, the trailing blanks and line breaks,
-  // then one final ":", "..." or "." with the blanks and line breaks before
-  // it; Core, what is left. Taken off step by step while Found (given the
-  // text as stripped so far) says false: FilterOrigText stops where the
-  // dictionary holds the text. Without Found everything is taken off, as the
-  // translation dialog shows an original.
-  static void SplitCarried(const String& Text, String& Prefix, String& Core, String& Suffix,
-                           const std::function<bool(const String&)>& Found = {});
-  // Translation with the carried Prefix and Suffix put back, each once: a
-  // translation that already begins with Prefix, or ends in Suffix (typed as
-  // the list shows the original, "Firmenname:"), does not get it again.
+  // Translation with the Prefix and Suffix that FilterOrigText took off its
+  // original put back, each once: a translation that already begins with
+  // Prefix, or ends in Suffix (typed as the list shows the original,
+  // "Firmenname:"), does not get it again, nor one that ends in the suffix's
+  // final ":" or "." (the dictionary's "Začít:" for the "Start" of "Start :"):
+  // the suffix then stands in place of that mark.
   static String JoinCarried(const String& Prefix, const String& Translation, const String& Suffix);
   // Text without Prefix and Suffix, when it begins with the one and ends in
   // the other; otherwise Text as it is. JoinCarried gives Text back from it.
@@ -412,8 +406,18 @@ private:
   void FlushListLines(TTreeWalk& Walk);
   void AddDataRecord(TTreeWalk& Walk, TTreeNode* ObjectNode, TTreeNode* PropNode, const String* ListText);
 
+  // FilterOrigText's text and what was taken off it.
+  struct TOrigTextFilter {
+    String T;  // the text looked up
+    String Prefix;
+    String Suffix;
+  };
   // qDicOrig narrowed to the text T (by its dictionary key).
   void SetTextFilter(const String& T);
+  // Moves F.T's leading blanks to the end of F.Prefix, its trailing blanks,
+  // then LF, then CR characters to the front of F.Suffix, and narrows qDicOrig
+  // to what is left.
+  void StripOuterChars(TOrigTextFilter& F);
   // Narrows qDicOrig, filtered to Text ignoring letter case, to the rows
   // holding Text in exactly its letter case when it has such rows and others.
   void PreferExactCase(const String& Text);

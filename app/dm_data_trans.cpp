@@ -161,59 +161,65 @@ void TDMData::SetTextFilter(const String& T) {
   qDicOrig->SetFilter(FieldValueFilter(qDicOrigTextKey, DictionaryTextKey(T), false));
 }
 
-void TDMData::SplitCarried(const String& Text, String& Prefix, String& Core, String& Suffix,
-                           const std::function<bool(const String&)>& Found) {
-  String T = Text;
-  Prefix.clear();
-  Suffix.clear();
-  bool Hit = Found && Found(T);
-  // Leading blanks go to the end of the prefix; trailing blanks, then LF,
-  // then CR characters to the front of the suffix (so that a text ending in
-  // a blank before CR LF needs a second pass).
-  const auto StripOuter = [&] {
-    int Lead = 0;
-    while (Lead < T.size() && T[Lead] == QLatin1Char(' ')) ++Lead;
-    Prefix += T.left(Lead);
-    T.remove(0, Lead);
-    for (const QChar C : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r')}) {
-      while (T.endsWith(C)) {
-        Suffix.prepend(C);
-        T.chop(1);
-      }
-    }
-    Hit = Found && Found(T);
-  };
-  for (int Pass = 0; Pass < 2; ++Pass)
-    if (!Hit) StripOuter();
-  for (const char* Tail : {":", "...", "."}) {
-    const String End = QString::fromLatin1(Tail);
-    if (!Hit && T.endsWith(End)) {
-      Suffix.prepend(End);
-      T.chop(End.size());
-      StripOuter();
+void TDMData::StripOuterChars(TOrigTextFilter& F) {
+  int Lead = 0;
+  while (Lead < F.T.size() && F.T[Lead] == QLatin1Char(' ')) ++Lead;
+  F.Prefix += F.T.left(Lead);
+  F.T.remove(0, Lead);
+  for (const QChar C : {QLatin1Char(' '), QLatin1Char('\n'), QLatin1Char('\r')}) {
+    while (F.T.endsWith(C)) {
+      F.Suffix.prepend(C);
+      F.T.chop(1);
     }
   }
-  Core = T;
+  SetTextFilter(F.T);
+}
+
+void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix) {
+  TOrigTextFilter F;
+  F.T = Text;
+  SetTextFilter(F.T);
+  for (int Pass = 0; Pass < 2; ++Pass)
+    if (!OrigTextFound(F.T)) StripOuterChars(F);
+  for (const char* Tail : {":", "...", "."}) {
+    const String End = QString::fromLatin1(Tail);
+    if (!OrigTextFound(F.T) && F.T.endsWith(End)) {
+      F.Suffix.prepend(End);
+      F.T.chop(End.size());
+      StripOuterChars(F);
+    }
+  }
+  PreferExactCase(F.T);
+  Prefix = F.Prefix;
+  Core = F.T;
+  Suffix = F.Suffix;
 }
 
 String TDMData::JoinCarried(const String& Prefix, const String& Translation, const String& Suffix) {
   String Result = Translation;
   if (!Prefix.isEmpty() && !Result.startsWith(Prefix)) Result.prepend(Prefix);
-  if (!Suffix.isEmpty() && !Result.endsWith(Suffix)) Result.append(Suffix);
-  return Result;
+  if (Suffix.isEmpty() || Result.endsWith(Suffix)) return Result;
+  // A translation ending in the suffix's mark, with or without the blanks and
+  // line breaks after it (the dictionary's "Začít:" for the "Start" of
+  // "Start :", "Firmenname:" typed for "Name: "), carries that mark already:
+  // the suffix takes its place, so the mark stands once and the blanks stand
+  // where the original has them.
+  qsizetype MarkAt = 0;
+  while (MarkAt < Suffix.size() && Suffix[MarkAt] != u':' && Suffix[MarkAt] != u'.') ++MarkAt;
+  if (MarkAt < Suffix.size()) {
+    const String Mark = Suffix.mid(MarkAt);
+    const String Bare = TrimRight(Mark);
+    if (Result.endsWith(Mark))
+      Result.chop(Mark.size());
+    else if (Result.endsWith(Bare))
+      Result.chop(Bare.size());
+  }
+  return Result + Suffix;
 }
 
 String TDMData::TakeOffCarried(const String& Prefix, const String& Text, const String& Suffix) {
   if (Text.size() < Prefix.size() + Suffix.size() || !Text.startsWith(Prefix) || !Text.endsWith(Suffix)) return Text;
   return Text.mid(Prefix.size(), Text.size() - Prefix.size() - Suffix.size());
-}
-
-void TDMData::FilterOrigText(const String& Text, String& Prefix, String& Core, String& Suffix) {
-  SplitCarried(Text, Prefix, Core, Suffix, [this](const String& T) {
-    SetTextFilter(T);
-    return OrigTextFound(T);
-  });
-  PreferExactCase(Core);
 }
 
 void TDMData::PreferExactCase(const String& Text) {

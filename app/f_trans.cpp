@@ -70,13 +70,10 @@ void TTranslation::LoadRecord() {
     eqData->SetSQLWhere(QStringLiteral("1=0"));
   eqData->RequeryEx(true);
 
-  // The original is shown one way whatever the dictionary holds of it (the
-  // whole text or only its core): without the parts a translation carries
-  // over, which saving puts back. The look-up takes off only what it must
-  // to find the text, as translating the project does.
+  // The original as the dictionary holds it, or as stripped: what the look-up
+  // took off is carried over by saving, as by translating the project.
   String Core;
-  DMData->FilterOrigText(eqDataValueOriginal->AsString(), FLookPrefix, Core, FLookSuffix);
-  TDMData::SplitCarried(eqDataValueOriginal->AsString(), sp1, Core, sp2);
+  DMData->FilterOrigText(eqDataValueOriginal->AsString(), sp1, Core, sp2);
   mOrig->SetText(Core);
   String Trans = eqDataValueTranslated->AsString();
   TransExist = false;
@@ -150,8 +147,11 @@ bool TTranslation::SaveToDictionary() {
     return false;
   if (!SaveTranslation()) return false;
   // The dictionary's translation goes with its original as the look-up found
-  // it: without the parts the look-up took off, with those it kept.
-  const String Text = TDMData::TakeOffCarried(FLookPrefix, SavedTranslation(), FLookSuffix);
+  // it: without the parts the look-up took off. The dictionary changes only
+  // where the user changed the translation: a candidate that gives the row
+  // the saved translation is that translation.
+  const String Saved = SavedTranslation();
+  const String Text = TDMData::TakeOffCarried(sp1, Saved, sp2);
   const bool Written = DMData->WriteDic(
       QStringLiteral("The translation is saved in the project, but not in the dictionary %1.").arg(DMData->DicFile()),
       [&] {
@@ -167,6 +167,7 @@ bool TTranslation::SaveToDictionary() {
         // The dictionary's texts keep their own line breaks: a candidate that
         // is the text but for them is the text, not one to add beside it.
         if (TransExist && !Cands->IsEmpty()) {
+          if (CandidateTranslation() == Saved) return;
           const String Stored = DMData->qDicTransTextValue->AsString();
           TQueryUDB* Texts = DMData->eqDicTexts;
           Texts->SetSQLWhere(QStringLiteral("ID=%d"), Variant(DMData->qDicTransID->AsInteger()));
@@ -179,7 +180,8 @@ bool TTranslation::SaveToDictionary() {
         } else {
           bool Held = false;
           for (Cands->First(); !Cands->Eof() && !Held; Cands->Next())
-            Held = AnsiSameText(DictionaryTextKey(DMData->qDicTransTextValue->AsString()), DictionaryTextKey(Text));
+            Held = AnsiSameText(DictionaryTextKey(DMData->qDicTransTextValue->AsString()), DictionaryTextKey(Text)) ||
+                   AnsiSameText(DictionaryTextKey(CandidateTranslation()), DictionaryTextKey(Saved));
           if (!Held)
             DMData->AddDicRecord(false, TextID, Text, eqDataComponentName->AsString(), eqDataPropertyName->AsString());
         }
@@ -226,9 +228,9 @@ void TTranslation::btUseSelectedClick(TObject* Sender) {
 }
 
 String TTranslation::CandidateTranslation() const {
-  return TDMData::JoinCarried(FLookPrefix,
+  return TDMData::JoinCarried(sp1,
                               WithLineBreaksOf(DMData->qDicTransTextValue->AsString(), eqDataValueOriginal->AsString()),
-                              FLookSuffix);
+                              sp2);
 }
 
 String TTranslation::SavedTranslation() const { return TDMData::JoinCarried(sp1, mTrans->Text(), sp2); }

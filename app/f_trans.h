@@ -83,9 +83,10 @@ public:
   TAction* actOnlineTrans = nullptr;
   TAction* actPaste = nullptr;
 
-  // What a translation of the row carries over from its original
-  // (TDMData::SplitCarried): the original box shows the text without them,
-  // the translation box holds the part between them.
+  // What the dictionary look-up took off the row's original to find it
+  // (TDMData::FilterOrigText), which a translation carries over: the original
+  // box shows the text without them, the translation box holds the part
+  // between them.
   String sp1;  // prefix
   String sp2;  // suffix
   // The row's stored translation is one of the candidates (the current one).
@@ -135,10 +136,7 @@ private:
 
   // The translation box's text as LoadRecord put it there or as last saved.
   String FLoadedTrans;
-  // What the dictionary look-up took off the original to find it: the
-  // candidates translate the original without these parts.
-  String FLookPrefix, FLookSuffix;
-  // The current candidate as translating the project writes it: its look-up
+  // The current candidate as translating the project writes it: the carried
   // parts put back, the form's line breaks.
   String CandidateTranslation() const;
   // The project row's translation of the box's text: the carried parts put

@@ -94,13 +94,14 @@ TEST_F(TransDialogTest, AStoredTranslationFoundAmongTheCandidatesIsReplacedNotDu
   EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral(" Název:"));
 }
 
-// The original "Name:" is shown as "Name" whether the dictionary holds
-// nothing of it, its core, or the whole text ("Add to dictionary" stores it
-// so), from the texts to translate and from the translated texts alike; the
-// colon is carried over once, also when the translator types it as the list
-// shows the original. The dictionary's translation goes with its original as
-// the dictionary holds it, so that translating the project writes the same.
-TEST_F(TransDialogTest, TheCarriedColonIsShownOneWayAndSavedOnce) {
+// The original "Name:" is shown as "Name" when the dictionary holds nothing
+// of it or its core, and the colon is carried over once, also when the
+// translator types it as the list shows the original; it is shown whole when
+// the dictionary holds it whole, and its translation is then the typed text
+// as it is. From the texts to translate and from the translated texts alike;
+// the dictionary's translation goes with its original as the dictionary holds
+// it, so that translating the project writes the same.
+TEST_F(TransDialogTest, TheColonIsCarriedAsTheDictionaryHoldsTheOriginalAndSavedOnce) {
   const String ToTranslate = QStringLiteral("Translated=false AND [Exception]=false AND Ignore=false");
   const String Translated = QStringLiteral("Translated=true");
   const auto OpenWhere = [&](const String& Cond, int ID) {
@@ -112,13 +113,21 @@ TEST_F(TransDialogTest, TheCarriedColonIsShownOneWayAndSavedOnce) {
     const char* Name;
     const char* DicOrig;  // the dictionary's original (nullptr: none)
     const char* Typed;
+    const char* Shown;     // the original box
+    const char* Stored;    // the row's translation
+    const char* Reloaded;  // the translation box from the translated texts
     QStringList DicTrans;  // the dictionary's translations afterwards
   } Cases[] = {
-      {"not in the dictionary, typed without the colon", nullptr, "Firmenname", {"1:Firmenname"}},
-      {"not in the dictionary, typed with it", nullptr, "Firmenname:", {"1:Firmenname"}},
-      {"its core in the dictionary, typed with the colon", "Name", "Firmenname:", {"1:Firmenname"}},
-      {"the whole text in the dictionary, typed without", "Name:", "Firmenname", {"1:Firmenname:"}},
-      {"the whole text in the dictionary, typed with", "Name:", "Firmenname:", {"1:Firmenname:"}},
+      {"not in the dictionary, typed without the colon", nullptr, "Firmenname", "Name", "Firmenname:", "Firmenname",
+       {"1:Firmenname"}},
+      {"not in the dictionary, typed with it", nullptr, "Firmenname:", "Name", "Firmenname:", "Firmenname",
+       {"1:Firmenname"}},
+      {"its core in the dictionary, typed with the colon", "Name", "Firmenname:", "Name", "Firmenname:", "Firmenname",
+       {"1:Firmenname"}},
+      {"the whole text in the dictionary, typed without", "Name:", "Firmenname", "Name:", "Firmenname", "Firmenname",
+       {"1:Firmenname"}},
+      {"the whole text in the dictionary, typed with", "Name:", "Firmenname:", "Name:", "Firmenname:", "Firmenname:",
+       {"1:Firmenname:"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -128,25 +137,25 @@ TEST_F(TransDialogTest, TheCarriedColonIsShownOneWayAndSavedOnce) {
     const int ID = AddRow(QStringLiteral("Name:"));
     OpenWhere(ToTranslate, ID);
     ShowTranslation([&] {
-      EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Name"));
+      EXPECT_EQ(Translation->mOrig->Text(), QString::fromUtf8(C.Shown));
       Translation->mTrans->SetText(QString::fromUtf8(C.Typed));
       Translation->actSaveAllExecute(nullptr);
     });
-    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Stored));
     EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.DicTrans);
     OpenWhere(Translated, ID);
     ShowTranslation([&] {
-      EXPECT_EQ(Translation->mOrig->Text(), QStringLiteral("Name"));
+      EXPECT_EQ(Translation->mOrig->Text(), QString::fromUtf8(C.Shown));
       EXPECT_TRUE(Translation->TransExist);
-      EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Firmenname"));
+      EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(C.Reloaded));
       Translation->actSaveAllExecute(nullptr);
     });
-    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+    EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Stored));
     EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.DicTrans);
     // Translating the project from the dictionary writes the same.
     const int Other = AddRow(QStringLiteral("Name:"), QString(), QStringLiteral("Label1"));
     DM->Translate(false);
-    EXPECT_EQ(RowValue(Other, "ValueTranslated").AsString(), QStringLiteral("Firmenname:"));
+    EXPECT_EQ(RowValue(Other, "ValueTranslated").AsString(), QString::fromUtf8(C.Stored));
   }
 }
 
@@ -187,6 +196,53 @@ TEST_F(TransDialogTest, TheCoreInTheDictionaryCarriesTheColonOnEveryPath) {
     EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Stored));
     EXPECT_EQ(DicTexts(QStringLiteral("cs")), C.Dictionary);
     EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:Name")});
+  }
+}
+
+// For one original and one dictionary entry, translating the project and
+// the dialog, from either list, with "Use selected", with the dictionary's
+// text typed or with nothing typed, store one translation: what the look-up
+// took off the original put back once, where it was, also where the
+// dictionary's translation carries the mark itself. None of them changes the
+// dictionary.
+TEST_F(TransDialogTest, OneOriginalAndOneDictionaryEntryGiveOneTranslationOnEveryPath) {
+  const struct {
+    const char* Orig;
+    const char* DicOrig;
+    const char* DicTrans;
+    const char* Stored;
+  } Cases[] = {
+      {"Name:", "Name:", "Jméno", "Jméno"},  // held whole: its translation as it is
+      {"Name: ", "Name:", "Jméno", "Jméno "},
+      {"Name:", "Name", "Jméno", "Jméno:"},
+      {"Name: ", "Name", "Jméno:", "Jméno: "},
+      {"Start :", "Start", "Začít:", "Začít :"},
+      {"Start :", "Start :", "Začít :", "Začít :"},
+      {"  Open...", "Open", "Otevřít", "  Otevřít..."},
+      {"&Save:", "&Save:", "&Uložit:", "&Uložit:"},
+      {"Loading\u2026", "Loading\u2026", "Načítání\u2026", "Načítání\u2026"},
+  };
+  const struct {
+    TWay Way;
+    bool FromTranslated;
+  } Ways[] = {{Translate, false},    {UseSelected, false}, {Typed, false}, {NothingTyped, false},
+              {UseSelected, true}, {Typed, true},        {NothingTyped, true}};
+  for (const auto& C : Cases) {
+    for (const auto& W : Ways) {
+      SCOPED_TRACE(QStringLiteral("'%1', dictionary '%2' -> '%3', way %4, from translated %5")
+                       .arg(QString::fromUtf8(C.Orig), QString::fromUtf8(C.DicOrig), QString::fromUtf8(C.DicTrans))
+                       .arg(int(W.Way))
+                       .arg(W.FromTranslated)
+                       .toStdString());
+      Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts"));
+      Exec(DM->ConPrj, QStringLiteral("DELETE FROM Data"));
+      AddPair(1, QString::fromUtf8(C.DicOrig), QString::fromUtf8(C.DicTrans));
+      const int ID = AddRow(QString::fromUtf8(C.Orig));
+      TranslateRow(ID, W.Way, W.FromTranslated, QString::fromUtf8(C.DicTrans));
+      EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Stored));
+      EXPECT_EQ(DicTexts(QStringLiteral("cs")), QStringList{QStringLiteral("1:") + QString::fromUtf8(C.DicTrans)});
+      EXPECT_EQ(DicTexts(QStringLiteral("en")), QStringList{QStringLiteral("1:") + QString::fromUtf8(C.DicOrig)});
+    }
   }
 }
 

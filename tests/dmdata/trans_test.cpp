@@ -204,9 +204,10 @@ TEST_F(TransTest, LookupStripsAndCarriesPrefixAndSuffix) {
   EXPECT_EQ(Core, QStringLiteral("'Quoted' text"));
 }
 
-// What a translation carries over from its original, decided without the
-// dictionary (as the translation dialog shows an original), and put back once.
-TEST(CarriedParts, SplitWithoutTheDictionaryAndJoinedOnce) {
+// What the look-up takes off an original the dictionary does not hold, and
+// how a translation gets it back: once, also where the translation carries
+// (part of) it already.
+TEST_F(TransTest, CarriedPartsTakenOffAndPutBackOnce) {
   const struct {
     const char* Text;
     const char* Prefix;
@@ -218,14 +219,16 @@ TEST(CarriedParts, SplitWithoutTheDictionaryAndJoinedOnce) {
       {"  Open...", "  ", "Open", "..."},
       {"Line \r\n", "", "Line", " \r\n"},
       {"End. ", "", "End", ". "},
+      {"Start :", "", "Start", " :"},
       {"Wait\u2026", "", "Wait\u2026", ""},
       {"Plain", "", "Plain", ""},
       {"", "", "", ""},
       {"   ", "   ", "", ""},
   };
+  DM->PrepareTrans();
   for (const auto& C : Splits) {
     String Prefix, Core, Suffix;
-    TDMData::SplitCarried(QString::fromUtf8(C.Text), Prefix, Core, Suffix);
+    DM->FilterOrigText(QString::fromUtf8(C.Text), Prefix, Core, Suffix);
     EXPECT_EQ(Prefix, QString::fromUtf8(C.Prefix)) << C.Text;
     EXPECT_EQ(Core, QString::fromUtf8(C.Core)) << C.Text;
     EXPECT_EQ(Suffix, QString::fromUtf8(C.Suffix)) << C.Text;
@@ -240,7 +243,14 @@ TEST(CarriedParts, SplitWithoutTheDictionaryAndJoinedOnce) {
       {"", "Firmenname:", ":", "Firmenname:"},  // typed as the list shows the original
       {" ", " Jméno", ":", " Jméno:"},
       {"  ", " Jméno", ":", "   Jméno:"},      // one blank of two is not the prefix
-      {"", "Uložit.", "...", "Uložit...."},     // only the whole suffix counts as carried
+      {"", "Uložit.", "...", "Uložit...."},     // only the whole mark counts as carried
+      {"", "Začít:", " :", "Začít :"},          // the mark carried by the translation
+      {"", "Začít :", " :", "Začít :"},
+      {"", "Jméno:", ": ", "Jméno: "},
+      {"", "Jméno: ", ": ", "Jméno: "},
+      {"", "Konec.", ". ", "Konec. "},
+      {"", "Řádek:", ":\r\n", "Řádek:\r\n"},
+      {"", "Jméno", " ", "Jméno "},
       {"", "", ":", ":"},
       {"", "Text", "", "Text"},
   };
