@@ -167,6 +167,42 @@ protected:
   QStringList Boxes;  // the application's error boxes
 };
 
+// A dictionary nobody else writes and a project that can be written take
+// each write once: Add to dictionary stores each missing text once, also run
+// again; a rule typed in the Exceptions grid is stored by its Save; the
+// translation dialog saves the translation and the Ignore mark into the row,
+// and closing after the save asks nothing.
+TEST_F(DictionaryWriters, AFreeDictionaryAndAWritableProjectTakeEachWriteOnce) {
+  StartWindow();
+  const auto Texts = [this] { return Read({"SELECT TextID, Lang, TextValue FROM Texts ORDER BY ID"}); };
+  const QStringList Before = Texts();
+  AddToDictionary();
+  AddToDictionary();
+  EXPECT_EQ(Unused(), 2);
+  EXPECT_EQ(Texts(), Before + QStringList({"4|en|Open", "5|en|Close"}));
+
+  ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("Font.Name")), {}));
+  DMData->eqExc->Edit();
+  DMData->eqExcValue->SetAsString("TTyped");
+  W->btExcPost->Click();
+  EXPECT_EQ(DMData->eqExc->State(), dsBrowse);
+  EXPECT_TRUE(Read({"SELECT Value FROM Exceptions"}).contains("TTyped"));
+
+  ShowList(0);
+  const int ID = DMData->qListID->AsInteger();
+  DialogRunner().Answer([](TComponent*) {
+    Translation->mTrans->SetText("Zkouška");
+    Translation->actSaveExecute(nullptr);
+    Translation->actIgnoreExecute(nullptr);
+    return int(mrCancel);
+  });
+  W->btTranslateItemClick(W->btTranslateItem);
+  EXPECT_EQ(QueryRows(DMData->ConPrj, QStringLiteral("SELECT ValueTranslated, Translated, Ignore FROM Data WHERE ID = %1").arg(ID)),
+            QStringList{"Zkouška|True|True"});
+  CloseWindow();
+  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+}
+
 // A dictionary where no write could succeed opens for reading, in either
 // journal mode, wherever it lies: a file the user may only read, in a folder
 // the user may not write (no journal can be made beside it), or both (a
