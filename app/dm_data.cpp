@@ -298,25 +298,34 @@ bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Wri
     Write();
     return true;
   }
+  // The rows being edited before the write (a rule typed in the Exceptions
+  // grid) are the user's: a failed write leaves them as they are.
+  std::vector<TQueryUDB*> EditedBefore;
+  for (TQueryUDB* Q : DicRowQueries())
+    if (Q->Active() && (Q->State() == dsEdit || Q->State() == dsInsert)) EditedBefore.push_back(Q);
   try {
     const QScopedValueRollback<bool> Writing(FWritingDic, true);
     InTransaction(ConDic, Write);
     return true;
   } catch (const EAbort&) {
-    AfterFailedDicWrite();
+    AfterFailedDicWrite(EditedBefore);
     throw;
   } catch (const Exception& E) {
-    AfterFailedDicWrite();
+    AfterFailedDicWrite(EditedBefore);
     DlgErrorTitle(HTMLLabelEscape(NotStored), HTMLLabelEscape(E.Message()));
     return false;
   }
 }
 
-void TDMData::AfterFailedDicWrite() {
+std::vector<TQueryUDB*> TDMData::DicRowQueries() const { return {eqDicTexts, eqExc, eqDicForms, eqDicProjects}; }
+
+void TDMData::AfterFailedDicWrite(const std::vector<TQueryUDB*>& EditedBefore) {
   // The rows show what the file holds already (the connection saw to it when
   // the write's changes were undone); a row the write left half-made goes.
-  for (TQueryUDB* Q : {eqDicTexts, eqExc, eqDicForms, eqDicProjects})
-    if (Q->Active() && (Q->State() == dsEdit || Q->State() == dsInsert)) Q->Cancel();
+  for (TQueryUDB* Q : DicRowQueries())
+    if (Q->Active() && (Q->State() == dsEdit || Q->State() == dsInsert) &&
+        std::find(EditedBefore.begin(), EditedBefore.end(), Q) == EditedBefore.end())
+      Q->Cancel();
 }
 
 void TDMData::ClearDic() {

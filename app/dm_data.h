@@ -448,9 +448,12 @@ private:
 
   // Whether DataSet reads the dictionary.
   bool IsDicDataSet(TDataSet* DataSet) const;
+  // The module's datasets of the dictionary's rows.
+  std::vector<TQueryUDB*> DicRowQueries() const;
   // After a failed WriteDic, whose datasets show what the file holds again:
-  // the rows the module's datasets of the dictionary were editing are dropped.
-  void AfterFailedDicWrite();
+  // the rows the write left being edited are dropped; those of EditedBefore,
+  // edited before it began, stay as the user left them.
+  void AfterFailedDicWrite(const std::vector<TQueryUDB*>& EditedBefore);
 
   // Posts the row of DataSet; when its error handler abandons the row (EAbort),
   // the row is cancelled and the result is false.

@@ -425,6 +425,9 @@ bool TDMData::AddToDic() {
     }
     TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, AddInfo);
     Written = !Needed || WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
+      // What is missing is decided again from the rows the write sees: another
+      // program may have added a text while this one waited for the dictionary.
+      PrepareTrans();
       while (Walk.More()) {
         const int CurID = Walk.CurID();
         if (Missing()) {

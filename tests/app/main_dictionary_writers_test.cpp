@@ -14,7 +14,9 @@
 #include <QScopedValueRollback>
 #include <QTest>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <sqlite3.h>
 
 namespace {
@@ -433,6 +435,88 @@ TEST_F(DictionaryWriters, AnotherProgramWritingTheDictionaryHoldsUpOnlyWrites) {
       Boxes.clear();
     }
   }
+}
+
+// A rule being typed in the Exceptions grid is the user's: a writer that
+// fails because another program writes the dictionary takes back only what
+// it did itself, and the rule stays typed, to be saved once the other
+// program is done.
+TEST_F(DictionaryWriters, AFailedWriteLeavesARuleBeingTypedAsItWas) {
+  const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
+  const struct {
+    const char* Name;
+    std::function<void()> Run;
+  } Writers[] = {
+      {"Add to dictionary", [this] { AddToDictionary(); }},
+      {"Save to dictionary", [this] { SaveToDictionary(); }},
+      {"Clean texts", [this] { CleanTexts(); }},
+      {"Delete filtered", [this] { DeleteFiltered(false); }},
+      {"Add selection to Exceptions", [this] { AddToExceptions(); }},
+      {"Opening a project not filed yet", [this] {
+         AnswerReading(Message, mrOk);
+         W->OpenProject(WriteProject("New", "Form1", "Text"));
+       }},
+  };
+  for (const auto& C : Writers) {
+    SCOPED_TRACE(C.Name);
+    StartWindow();
+    ASSERT_TRUE(DMData->eqExc->Locate("Value", Variant(String("Font.Name")), {}));
+    DMData->eqExc->Edit();
+    DMData->eqExcValue->SetAsString("TTyped");
+    const QStringList Before = Stored();
+    TADOConnection Other(nullptr);
+    Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+    Other.Open();
+    Other.BeginTrans();
+    Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+    Message.clear();
+    C.Run();
+    QCoreApplication::processEvents();
+    Other.RollbackTrans();
+    EXPECT_TRUE(Message.contains("Another program is writing")) << Message.toStdString();
+    EXPECT_EQ(Stored(), Before);
+    EXPECT_EQ(DMData->eqExc->State(), dsEdit);
+    EXPECT_EQ(DMData->eqExcValue->AsString(), "TTyped");
+    W->btExcPost->Click();
+    EXPECT_TRUE(Read({"SELECT Value FROM Exceptions"}).contains("TTyped"));
+    W->OpenProject(Path("P/P.dpr"));  // opened at the next start
+    CloseWindow();
+    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
+    Boxes.clear();
+    // The rule as it was, for the next writer.
+    StartWindow();
+    DMData->ConDic->Execute("UPDATE Exceptions SET Value = 'Font.Name' WHERE Value = 'TTyped'");
+    CloseWindow();
+  }
+}
+
+// What Add to dictionary finds missing is decided inside its write: a text
+// another program adds and stores while Add to dictionary waits for the
+// dictionary is not stored a second time; the text still missing is.
+TEST_F(DictionaryWriters, AddToDictionaryDecidesWhatIsMissingInsideItsWrite) {
+  StartWindow();
+  ShowList(0);
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Dic).constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other,
+                         "BEGIN IMMEDIATE; INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
+                         "VALUES (9, 'en', 'Open', 0, 0);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  // Stored while the command waits for the dictionary.
+  std::thread Done([Other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(Other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  AnswerReading(Message, mrOk);
+  W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+  Done.join();
+  sqlite3_close(Other);
+  EXPECT_EQ(Unused(), 1) << Message.toStdString();
+  EXPECT_EQ(Read({"SELECT TextValue, COUNT(*) FROM Texts WHERE Lang = 'en' AND TextValue IN ('Open', 'Close') "
+                  "GROUP BY TextValue ORDER BY 1"}),
+            QStringList({"Close|1", "Open|1"}));
+  CloseWindow();
 }
 
 // A full disk under the dictionary: each writer stores its change whole or
