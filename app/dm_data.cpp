@@ -293,7 +293,7 @@ bool TDMData::IsDicDataSet(TDataSet* DataSet) const {
   return Q && Q->Connection() == ConDic;
 }
 
-bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Write) {
+bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Write, bool Retried) {
   if (FWritingDic) {
     Write();
     return true;
@@ -312,7 +312,10 @@ bool TDMData::WriteDic(const String& NotStored, const std::function<void()>& Wri
     throw;
   } catch (const Exception& E) {
     AfterFailedDicWrite(EditedBefore);
-    DlgErrorTitle(HTMLLabelEscape(NotStored), HTMLLabelEscape(E.Message()));
+    const String Cause = !Retried && dynamic_cast<const EDatabaseBusy*>(&E)
+                             ? QStringLiteral("Another program is writing \"%1\".").arg(DicFile())
+                             : E.Message();
+    DlgErrorTitle(HTMLLabelEscape(NotStored), HTMLLabelEscape(Cause));
     return false;
   }
 }
@@ -589,6 +592,14 @@ bool Holds(const std::vector<int>& List, int Value) { return std::find(List.begi
 }  // namespace
 
 bool TDMData::PrjWritable() const { return ConPrj->CanWrite(); }
+
+bool TDMData::CheckPrjWritable() {
+  if (PrjWritable()) return true;
+  DlgWarning(QStringLiteral("The project database %1 is open for reading only: nothing can be loaded, translated or "
+                            "marked in it.")
+                 .arg(HTMLLabelEscape(ConPrj->FileName())));
+  return false;
+}
 
 std::vector<TDMData::TUnlistedForm> TDMData::UnlistedForms(const QStringList& Files) const {
   const QSet<QString> Listed(Files.begin(), Files.end());

@@ -227,8 +227,10 @@ public:
   // back and one error says NotStored, which names the dictionary file ("No
   // text was added to the dictionary <DicFile>."), with the cause; the
   // result is false. Inside another such write Write just runs, its failure
-  // ending the outer one.
-  bool WriteDic(const String& NotStored, const std::function<void()>& Write);
+  // ending the outer one. Without Retried (a change the same command does not
+  // make again), a write held up by another program says only that, without
+  // the advice to try again.
+  bool WriteDic(const String& NotStored, const std::function<void()>& Write, bool Retried = true);
   // Cleans every dictionary text: outer blanks, one final ":", "..." and "."
   // go; "\u2026" becomes "...". Stored whole or not at all (WriteDic); refused
   // for a dictionary that cannot be written.
@@ -324,6 +326,10 @@ public:
   THandWork HandWork(const std::vector<int>& IDs) const;
   // Whether the open project database can be written.
   bool PrjWritable() const;
+  // PrjWritable; when the project database cannot be written, the warning
+  // "The project database <file> is open for reading only: nothing can be
+  // loaded, translated or marked in it." says so and the result is false.
+  bool CheckPrjWritable();
   // Whether the open project database is an older one that cannot be written,
   // whose forms are matched to their form files for this opening only.
   bool PrjFormsInSession() const { return FPrjFormsInSession; }

@@ -310,6 +310,7 @@ void TDMData::Translate(bool All) {
       }
     }
     Used.clear();
+    // Translating again does not count them: the rows are translated.
     if (!Stored.empty())
       WriteDic(QStringLiteral("The translations are saved in the project, but their uses of the dictionary's texts are "
                               "not counted in the dictionary %1.")
@@ -320,7 +321,8 @@ void TDMData::Translate(bool All) {
                  for (const int TextID : Stored)
                    for (const String& Lang : {LangOrig, LangDest})
                      ConDic->Execute(Sql, {Variant(TextID), Variant(Lang)});
-               });
+               },
+               false);
     if (CommitFailed) std::rethrow_exception(CommitFailed);
   };
   eqPrjData->SetFiltered(false);

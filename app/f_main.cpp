@@ -964,12 +964,7 @@ bool TMain::CheckProjectOpen() {
 }
 
 bool TMain::CheckProjectWritable() {
-  if (!CheckProjectOpen()) return false;
-  if (DMData->PrjWritable()) return true;
-  DlgWarning(QStringLiteral("The project database %1 is open for reading only: nothing can be loaded, translated or "
-                            "marked in it.")
-                 .arg(HTMLLabelEscape(DMData->ConPrj->FileName())));
-  return false;
+  return CheckProjectOpen() && DMData->CheckPrjWritable();
 }
 
 void TMain::btLoadTransClick(TObject*) {
@@ -1132,6 +1127,8 @@ void TMain::btAddToExceptionsClick(TObject*) {
     // The rules are kept in the dictionary.
     if (!DMData->CheckDicWritable(QStringLiteral("no exception rule can be added to it."))) return;
     TQueryUDB* Exc = DMData->eqExc;
+    // A write that fails says so in the status line, as the other writers'.
+    TFailureStatus Failure(this, QStringLiteral("Add selection to Exceptions failed."));
     if (!DMData->WriteDic(
             QStringLiteral("The exception rule was not added to the dictionary %1.").arg(DMData->DicFile()), [&] {
               Exc->Append();
@@ -1139,8 +1136,10 @@ void TMain::btAddToExceptionsClick(TObject*) {
               DMData->eqExcValue->SetAsString(Value);
               DMData->eqExcAnywhere->SetAsBoolean(false);
               Exc->Post();
-            }))
+            })) {
+      Failure.Failed();
       return;
+    }
     Exc->RequeryEx(true);
     AddRes(QStringLiteral("Exception rule added: %1 = %2").arg(FieldName, Value));
   }

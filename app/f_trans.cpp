@@ -43,7 +43,8 @@ void TTranslation::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = 
 bool TTranslation::TranslationKept() const { return mTrans->Text() == FLoadedTrans; }
 
 bool TTranslation::LeaveRecord() {
-  if (TranslationKept() || !eqData->Active() || eqData->IsEmpty()) return true;
+  // A project that cannot be written takes no translation: nothing to ask.
+  if (TranslationKept() || !eqData->Active() || eqData->IsEmpty() || !DMData->PrjWritable()) return true;
   return AskToSaveChange(QStringLiteral("Save the translation?"), [this] { return SaveTranslation(); }, [] {});
 }
 
@@ -122,7 +123,7 @@ bool TTranslation::SaveTranslation() {
     DlgWarning(QStringLiteral("Translation is missing."));
     return false;
   }
-  if (!eqData->Active() || eqData->IsEmpty()) return false;
+  if (!eqData->Active() || eqData->IsEmpty() || !DMData->CheckPrjWritable()) return false;
   const String Value = SavedTranslation();
   eqData->Edit();
   eqDataValueTranslated->SetAsString(Value);
@@ -211,7 +212,7 @@ void TTranslation::avtPrevExecute(TObject* Sender) {
 }
 
 void TTranslation::actIgnoreExecute(TObject* Sender) {
-  if (!eqData->Active() || eqData->IsEmpty()) return;
+  if (!eqData->Active() || eqData->IsEmpty() || !DMData->CheckPrjWritable()) return;
   eqData->Edit();
   eqDataIgnore->SetAsBoolean(!eqDataIgnore->AsBoolean());
   eqData->Post();

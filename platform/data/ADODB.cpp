@@ -719,7 +719,7 @@ void TADOConnection::BeginWriting() {
   const String Msg = String::fromUtf8(Err ? Err : sqlite3_errmsg(FDb));
   sqlite3_free(Err);
   if ((Rc & 0xff) == SQLITE_BUSY)
-    throw EDatabaseError(
+    throw EDatabaseBusy(
         QStringLiteral("Another program is writing \"%1\"; try again once it is done (%2).").arg(FFileName, Msg));
   throw EDatabaseError(Msg);
 }

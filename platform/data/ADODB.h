@@ -37,6 +37,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_value;
 
+// Another program holds the write lock of a database file: a write could not
+// begin within the busy timeout. The message names the file and says to try
+// again once the other program is done.
+POLY_DECLARE_EXCEPTION(EDatabaseBusy, EDatabaseError)
+
 class TCustomADODataSet;
 class TDataSourceReader;
 

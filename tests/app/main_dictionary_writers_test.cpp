@@ -440,22 +440,26 @@ TEST_F(DictionaryWriters, AnotherProgramWritingTheDictionaryHoldsUpOnlyWrites) {
 // A rule being typed in the Exceptions grid is the user's: a writer that
 // fails because another program writes the dictionary takes back only what
 // it did itself, and the rule stays typed, to be saved once the other
-// program is done.
+// program is done. The writers that tell their steps in the status line say
+// there that they failed; the others leave it as it was.
 TEST_F(DictionaryWriters, AFailedWriteLeavesARuleBeingTypedAsItWas) {
   const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
   const struct {
     const char* Name;
     std::function<void()> Run;
+    const char* Status;
   } Writers[] = {
-      {"Add to dictionary", [this] { AddToDictionary(); }},
-      {"Save to dictionary", [this] { SaveToDictionary(); }},
-      {"Clean texts", [this] { CleanTexts(); }},
-      {"Delete filtered", [this] { DeleteFiltered(false); }},
-      {"Add selection to Exceptions", [this] { AddToExceptions(); }},
-      {"Opening a project not filed yet", [this] {
+      {"Add to dictionary", [this] { AddToDictionary(); }, "Add to dictionary failed."},
+      {"Save to dictionary", [this] { SaveToDictionary(); }, "Before"},
+      {"Clean texts", [this] { CleanTexts(); }, "Before"},
+      {"Delete filtered", [this] { DeleteFiltered(false); }, "Delete filtered failed."},
+      {"Add selection to Exceptions", [this] { AddToExceptions(); }, "Add selection to Exceptions failed."},
+      {"Opening a project not filed yet",
+       [this] {
          AnswerReading(Message, mrOk);
          W->OpenProject(WriteProject("New", "Form1", "Text"));
-       }},
+       },
+       "Done."},
   };
   for (const auto& C : Writers) {
     SCOPED_TRACE(C.Name);
@@ -470,10 +474,12 @@ TEST_F(DictionaryWriters, AFailedWriteLeavesARuleBeingTypedAsItWas) {
     Other.BeginTrans();
     Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
     Message.clear();
+    W->Info("Before");
     C.Run();
     QCoreApplication::processEvents();
     Other.RollbackTrans();
     EXPECT_TRUE(Message.contains("Another program is writing")) << Message.toStdString();
+    EXPECT_EQ(W->gbStatus->Caption(), C.Status);
     EXPECT_EQ(Stored(), Before);
     EXPECT_EQ(DMData->eqExc->State(), dsEdit);
     EXPECT_EQ(DMData->eqExcValue->AsString(), "TTyped");
@@ -488,6 +494,35 @@ TEST_F(DictionaryWriters, AFailedWriteLeavesARuleBeingTypedAsItWas) {
     DMData->ConDic->Execute("UPDATE Exceptions SET Value = 'Font.Name' WHERE Value = 'TTyped'");
     CloseWindow();
   }
+}
+
+// Uses of the dictionary's texts that could not be counted because another
+// program was writing the dictionary are said to be not counted, without
+// advice to try again: translating again does not count them (the rows are
+// translated), and says nothing.
+TEST_F(DictionaryWriters, UsesNotCountedWhileAnotherProgramWritesAreSaidSoWithoutAdvice) {
+  const QScopedValueRollback<int> Wait(TADOConnection::BusyTimeoutMs(), 300);
+  StartWindow();
+  ASSERT_TRUE(W->chUsageProc->Checked());
+  const QStringList Before = Stored();
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+  Other.Open();
+  Other.BeginTrans();
+  Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+  AnswerReading(Message, mrOk);
+  W->btRetranslateClick(W->btRetranslateAll);
+  Other.RollbackTrans();
+  EXPECT_EQ(Message, "The translations are saved in the project, but their uses of the dictionary's texts are not "
+                     "counted in the dictionary " + Dic + ".Another program is writing \"" + Dic + "\".");
+  EXPECT_TRUE(Translations().contains("Exit|Konec")) << Translations().join('\n').toStdString();
+  EXPECT_EQ(Stored(), Before);
+  AnswerReading(Message, mrOk);
+  W->btRetranslateClick(W->btRetranslateAll);
+  EXPECT_EQ(Unused(), 1);
+  EXPECT_EQ(Stored(), Before);
+  CloseWindow();
+  EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join('\n').toStdString();
 }
 
 // What Add to dictionary finds missing is decided inside its write: a text
@@ -550,7 +585,7 @@ TEST_F(DictionaryWriters, AWriteThatFailsOnAFullDiskStopsWithOneMessageAndStores
        "The translation is saved in the project, but not in the dictionary %1.", 1, "Open|Zkouška", true, nullptr},
       {"Clean texts", [this] { CleanTexts(); }, "No text of the dictionary %1 was cleaned.", 1, nullptr, true, nullptr},
       {"Add selection to Exceptions", [this] { AddToExceptions(); },
-       "The exception rule was not added to the dictionary %1.", 1, nullptr, true, nullptr},
+       "The exception rule was not added to the dictionary %1.", 1, nullptr, true, "Add selection to Exceptions failed."},
       {"Delete filtered", [this] { DeleteFiltered(false); }, "No text was deleted from the dictionary %1.", 2, nullptr,
        true, "Delete filtered failed."},
       // The last: the next start opens that project.

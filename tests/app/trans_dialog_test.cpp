@@ -2,6 +2,7 @@
 // without the dictionary, moving through the list, ignoring, and the address
 // of the online translator.
 #include "DialogFixture.h"
+#include "../FailingFileCalls.h"
 #include "../FullDisk.h"
 #include "../ShownErrors.h"
 
@@ -751,6 +752,39 @@ TEST_F(TransDialogTest, AStoredTranslationThatIsNoCandidateIsEditedBetweenThePre
     });
     EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(C.Saved)) << C.Stored;
   }
+}
+
+// A project database that cannot be written (a folder the user may only
+// read) takes no translation: Save, Save to dictionary, Save and show next and
+// Ignore are each refused once with the main window's warning, naming the
+// file; the row, the dictionary and the typed text stay as they were, and
+// closing asks nothing it could not do.
+TEST_F(TransDialogTest, AProjectThatCannotBeWrittenRefusesEachSaveOnceNamingIt) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  const int ID = AddRow(QStringLiteral("Open"));
+  const int Next = AddRow(QStringLiteral("Close"));
+  TShownErrors Errors;
+  TFailingFileCalls ReadOnly(PrjPath, fcOpenWrite);
+  ASSERT_TRUE(DM->OpenPrj(PrjPath));
+  ASSERT_FALSE(DM->PrjWritable());
+  const QStringList Rows = {RowValue(ID, "Translated").AsString(), RowValue(ID, "Ignore").AsString()};
+  const QStringList Dictionary = DicTexts(QStringLiteral("cs"));
+  OpenList(ID);
+  ShowTranslation([&] {
+    for (TAction* A : {Translation->actSave, Translation->actSaveAll, Translation->actSaveAllNext, Translation->actIgnore}) {
+      SCOPED_TRACE(A->Name().toStdString());
+      Translation->mTrans->SetText(QStringLiteral("Zkouška"));
+      ExpectMessage(QStringLiteral("The project database ") + PrjPath +
+                    QStringLiteral(" is open for reading only: nothing can be loaded, translated or marked in it."));
+      A->Execute();
+      EXPECT_EQ(DM->qListID->AsInteger(), ID);
+      EXPECT_EQ(Translation->mTrans->Text(), QStringLiteral("Zkouška"));
+    }
+  });
+  EXPECT_EQ(QStringList({RowValue(ID, "Translated").AsString(), RowValue(ID, "Ignore").AsString()}), Rows);
+  EXPECT_FALSE(RowValue(Next, "Translated").AsBoolean());
+  EXPECT_EQ(DicTexts(QStringLiteral("cs")), Dictionary);
+  EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
 }
 
 TEST_F(TransDialogTest, AnEmptyListShowsNothingAndSavesNothing) {
