@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <sqlite3.h>
@@ -155,6 +156,16 @@ protected:
   void Import() {
     AnswerReading(Message, mrOk);
     W->btImport->Click();
+  }
+  // Another program writing the dictionary: it holds the write lock until
+  // the transaction of the connection given is rolled back.
+  std::unique_ptr<TADOConnection> HoldDictionary() const {
+    auto Other = std::make_unique<TADOConnection>(nullptr);
+    Other->SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
+    Other->Open();
+    Other->BeginTrans();
+    Other->Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+    return Other;
   }
   // Drops the answers left unused, and gives how many there were: after a
   // command above that says nothing, its message's answer.
@@ -403,17 +414,13 @@ TEST_F(DictionaryWriters, AnotherProgramWritingTheDictionaryHoldsUpOnlyWrites) {
       C.Ready(Mode);
       ASSERT_TRUE(DMData->ConDic->CanWrite());
       const QStringList Before = Stored();
-      TADOConnection Other(nullptr);
-      Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
-      Other.Open();
-      Other.BeginTrans();
-      Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+      const std::unique_ptr<TADOConnection> Other = HoldDictionary();
       DialogRunner().ClearLog();
       Message.clear();
       W->Info("Before");
       C.Run(Mode);
       QCoreApplication::processEvents();
-      Other.RollbackTrans();
+      Other->RollbackTrans();
       if (!C.NotStored) {
         EXPECT_TRUE(Quiet()) << Message.toStdString();
         EXPECT_EQ(MessagesShown(), 0);
@@ -468,16 +475,12 @@ TEST_F(DictionaryWriters, AFailedWriteLeavesARuleBeingTypedAsItWas) {
     DMData->eqExc->Edit();
     DMData->eqExcValue->SetAsString("TTyped");
     const QStringList Before = Stored();
-    TADOConnection Other(nullptr);
-    Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
-    Other.Open();
-    Other.BeginTrans();
-    Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+    const std::unique_ptr<TADOConnection> Other = HoldDictionary();
     Message.clear();
     W->Info("Before");
     C.Run();
     QCoreApplication::processEvents();
-    Other.RollbackTrans();
+    Other->RollbackTrans();
     EXPECT_TRUE(Message.contains("Another program is writing")) << Message.toStdString();
     EXPECT_EQ(W->gbStatus->Caption(), C.Status);
     EXPECT_EQ(Stored(), Before);
@@ -505,14 +508,10 @@ TEST_F(DictionaryWriters, UsesNotCountedWhileAnotherProgramWritesAreSaidSoWithou
   StartWindow();
   ASSERT_TRUE(W->chUsageProc->Checked());
   const QStringList Before = Stored();
-  TADOConnection Other(nullptr);
-  Other.SetConnectionString(ConnectionStringFor(DefaultConnectionTemplate(), Dic));
-  Other.Open();
-  Other.BeginTrans();
-  Other.Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
+  const std::unique_ptr<TADOConnection> Other = HoldDictionary();
   AnswerReading(Message, mrOk);
   W->btRetranslateClick(W->btRetranslateAll);
-  Other.RollbackTrans();
+  Other->RollbackTrans();
   EXPECT_EQ(Message, "The translations are saved in the project, but their uses of the dictionary's texts are not "
                      "counted in the dictionary " + Dic + ".Another program is writing \"" + Dic + "\".");
   EXPECT_TRUE(Translations().contains("Exit|Konec")) << Translations().join('\n').toStdString();
