@@ -1,0 +1,154 @@
+// A database file read as unchanging (a WAL file opened in a folder that
+// cannot be written, without its shared-memory file): every read path gives
+// what the file holds, as a writable copy reads it, and a change another
+// program makes before or during a read is refused naming the file, no row
+// of the changed file shown.
+#include "ADODB.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sqlite3.h>
+#include "../FailingFileCalls.h"
+
+namespace {
+
+// The read paths a file's rows take.
+enum TReadPath { OpenTable, OpenJoin, Refresh, Requery, RefreshRecord, RollbackReread, Execute };
+const char* const PathNames[] = {"open of a table", "open of a join", "Refresh", "Requery",
+                                 "RefreshRecord", "rows read again after a rollback", "Execute"};
+enum TChange { Unchanged, ChangedBefore, ChangedDuring };
+
+class UnchangingFile : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(Dir.isValid());
+    File = Dir.filePath(QStringLiteral("dictionary.mdb"));
+    sqlite3* Db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(File).constData(), &Db), SQLITE_OK);
+    // Rows over many pages, so that a change during a read reaches pages not read yet.
+    ASSERT_EQ(sqlite3_exec(Db,
+                           "PRAGMA journal_mode=WAL; CREATE TABLE T(ID INTEGER PRIMARY KEY, V TEXT);"
+                           "CREATE TABLE U(ID INTEGER PRIMARY KEY, TID INTEGER, W TEXT);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                           "INSERT INTO T(V) SELECT 'old' || printf('%0200d', i) FROM n;"
+                           "INSERT INTO U(TID, W) SELECT ID, 'old' FROM T;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(Db);
+  }
+
+  // Another program changes every row and puts the change into the file itself.
+  static void Change(const QString& Path) {
+    sqlite3* Other = nullptr;
+    sqlite3_open(QFile::encodeName(Path).constData(), &Other);
+    EXPECT_EQ(sqlite3_exec(Other,
+                           "UPDATE T SET V = 'new' || substr(V, 4); UPDATE U SET W = 'new'; "
+                           "PRAGMA wal_checkpoint(TRUNCATE)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(Other);
+  }
+
+  // The statements' poke(x) gives x; armed, its first call changes the file:
+  // a change made while the rows are read.
+  struct TPoke {
+    QString Path;
+    bool Armed = false;
+  };
+  static void PokeFn(sqlite3_context* Ctx, int, sqlite3_value** Args) {
+    auto* P = static_cast<TPoke*>(sqlite3_user_data(Ctx));
+    if (P->Armed) {
+      P->Armed = false;
+      Change(P->Path);
+    }
+    sqlite3_result_value(Ctx, Args[0]);
+  }
+
+  struct TOutcome {
+    String Error;  // empty: read
+    String Rows;   // what the dataset shows afterwards
+  };
+  // Runs Path on a connection to the file, read as unchanging unless Writable.
+  TOutcome Read(TReadPath Path, TChange When, bool Writable = false) {
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + File);
+    {
+      std::optional<TFailingFileCalls> ReadOnly;
+      if (!Writable) ReadOnly.emplace(Dir.path(), fcFolderWrite);
+      Con.Open();
+    }
+    EXPECT_EQ(Con.CanWrite(), Writable);
+    TPoke Poke{File};
+    sqlite3_create_function(Con.Handle(), "poke", 1, SQLITE_UTF8, &Poke, PokeFn, nullptr, nullptr);
+    TADOQuery Q(nullptr);
+    Q.SetConnection(&Con);
+    Q.SQL()->SetText(Path == OpenJoin
+                         ? QStringLiteral("SELECT T.ID, T.V, U.W, poke(T.ID) AS P FROM T JOIN U ON U.TID = T.ID ORDER BY T.ID")
+                         : QStringLiteral("SELECT ID, V, poke(ID) AS P FROM T ORDER BY ID"));
+    TOutcome R;
+    try {
+      if (Path != OpenTable && Path != OpenJoin && Path != Execute) {
+        if (Path == RollbackReread) Con.BeginTrans();
+        Q.Open();
+        Q.MoveBy(5);
+      }
+      if (When == ChangedBefore) Change(File);
+      Poke.Armed = When == ChangedDuring;
+      switch (Path) {
+        case OpenTable:
+        case OpenJoin: Q.Open(); break;
+        case Refresh: Q.Refresh(); break;
+        case Requery: Q.Requery(); break;
+        case RefreshRecord: Q.RefreshRecord(QStringLiteral("ID")); break;
+        case RollbackReread: Con.RollbackTrans(); break;
+        case Execute: Con.Execute(QStringLiteral("SELECT poke(ID) FROM T")); break;
+      }
+    } catch (const EDatabaseError& E) {
+      R.Error = E.Message();
+    }
+    if (Con.TransactionLevel() > 0) Con.RollbackTrans();
+    R.Rows = Shown(Q);
+    return R;
+  }
+  // The rows a dataset shows, as "old" and "new" counts and its current row.
+  static String Shown(TADOQuery& Q) {
+    if (!Q.Active()) return QStringLiteral("closed");
+    const int Cur = Q.RecNo();
+    int Old = 0, New = 0;
+    for (Q.First(); !Q.Eof(); Q.Next()) (Q.FieldByName(QStringLiteral("V"))->AsString().startsWith(u"new") ? New : Old)++;
+    String Current;
+    if (Cur > 0) {
+      Q.SetRecNo(Cur);
+      Current = QStringLiteral(", row %1: %2").arg(Cur).arg(Q.FieldByName(QStringLiteral("V"))->AsString().left(3));
+    }
+    return QStringLiteral("%1 old, %2 new%3").arg(Old).arg(New).arg(Current);
+  }
+  String Refused() const {
+    return QStringLiteral("\"%1\" was changed by another program since it was opened for reading; nothing more is "
+                          "read from it until it is opened again.")
+        .arg(File);
+  }
+
+  QTemporaryDir Dir;
+  String File;
+};
+
+}  // namespace
+
+// Unchanged, the file reads on every path as a copy that can be written
+// reads it; changed before a table is read, the read is refused naming it.
+TEST_F(UnchangingFile, AnUnchangedFileReadsAsAWritableCopyAndAChangeBeforeATableReadIsRefused) {
+  for (int P = OpenTable; P <= Execute; ++P) {
+    SCOPED_TRACE(PathNames[P]);
+    const TOutcome Copy = Read(TReadPath(P), Unchanged, true);
+    const TOutcome Unchanging = Read(TReadPath(P), Unchanged);
+    EXPECT_EQ(Unchanging.Error, String());
+    EXPECT_EQ(Copy.Error, String());
+    EXPECT_EQ(Unchanging.Rows, Copy.Rows);
+  }
+  const TOutcome Changed = Read(OpenTable, ChangedBefore);
+  EXPECT_EQ(Changed.Error, Refused());
+  EXPECT_EQ(Changed.Rows, "closed");
+}
