@@ -2,6 +2,7 @@
 // large query against a bare sqlite3_step loop, equality Locate/filter, and
 // the rollback of many rows appended or deleted.
 #include "ADODB.h"
+#include "FailingFileCalls.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <malloc.h>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -196,6 +198,41 @@ void BM_OpenQueryWithMixedColumn(benchmark::State& State) {
   OpenQueryOf(State, "SELECT *, CASE WHEN ID % 2 THEN ID ELSE 'x' || ID END AS Mixed FROM Data ORDER BY ID");
 }
 BENCHMARK(BM_OpenQueryWithMixedColumn)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- A file read as unchanging ----------------------------------------------------
+
+// Reading a file read as unchanging (a WAL file opened in a folder that
+// cannot be written) against reading the same file opened for writing: the
+// check that another program has not changed it (two stat calls before the
+// statement runs, two once its rows are read) is all that differs. Arg 0:
+// the rows read (1: a query of one row by its key); arg 1: 1 read as
+// unchanging, 0 writable.
+void BM_ReadUnchangingFile(benchmark::State& State) {
+  const int Rows = int(State.range(0));
+  const bool Unchanging = State.range(1) != 0;
+  static QTemporaryDir Folder;
+  const String File = Folder.filePath(QStringLiteral("unchanging.mdb"));
+  if (!QFile::exists(File)) QFile::copy(DatabaseOf(100000), File);
+  TADOConnection* Con;
+  {
+    std::optional<TFailingFileCalls> ReadOnly;
+    if (Unchanging) ReadOnly.emplace(Folder.path(), fcFolderWrite);
+    Con = NewConnection(File, false);
+  }
+  if (Con->CanWrite() == Unchanging) State.SkipWithError("the file did not open as asked");
+  auto* Q = new TADOQuery(nullptr);
+  Q->SetConnection(Con);
+  Q->SQL()->SetText(QStringLiteral("SELECT * FROM Data WHERE ID <= %1 ORDER BY ID").arg(Rows));
+  for (auto _ : State) {
+    Q->Open();
+    benchmark::DoNotOptimize(Q->RecordCount());
+    Q->Close();
+  }
+  Q->Free();
+  Con->Free();
+  State.SetItemsProcessed(State.iterations() * Rows);
+}
+BENCHMARK(BM_ReadUnchangingFile)->ArgsProduct({{1, 1000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // ---- Locate and filter ------------------------------------------------------------
 

@@ -615,6 +615,7 @@ std::vector<std::pair<String, Variant>> TADOConnection::SourceRow(const String& 
 }
 
 int TADOConnection::PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail) {
+  CheckUnchanged();
   int Rc;
   for (int Tries = 0;; ++Tries) {
     Rc = sqlite3_prepare_v3(FDb, Sql, Bytes, Flags, Stmt, Tail);
@@ -647,7 +648,6 @@ void TADOConnection::CheckUnchanged() const {
 
 TSqliteStatement TADOConnection::Prepare(const QByteArray& Sql) {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
-  CheckUnchanged();
   sqlite3_stmt* Stmt = nullptr;
   if (PrepareSql(Sql.constData(), int(Sql.size()), 0, &Stmt, nullptr) != SQLITE_OK) RaiseEngineError();
   return TSqliteStatement(Stmt);
@@ -655,9 +655,9 @@ TSqliteStatement TADOConnection::Prepare(const QByteArray& Sql) {
 
 sqlite3_stmt* TADOConnection::CachedStatement(const QByteArray& Sql) {
   if (!FDb) throw EDatabaseError(QStringLiteral("%1: the connection is closed.").arg(Name()));
-  CheckUnchanged();
   auto It = FStatements.find(Sql);
   if (It != FStatements.end()) {
+    CheckUnchanged();
     sqlite3_reset(It->second);
     sqlite3_clear_bindings(It->second);
     return It->second;
@@ -843,6 +843,7 @@ int TADOConnection::Execute(const String& Sql, const std::vector<Variant>& Param
     if (Rc != SQLITE_DONE) RaiseEngineError();
     if (sqlite3_total_changes64(FDb) != Before) RowsAffected += sqlite3_changes64(FDb);
   }
+  CheckUnchanged();
   return int(RowsAffected);
 }
 
@@ -1560,6 +1561,7 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open, const st
     Ahead->Rows.push_back(std::move(Row));
   }
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+  FConnection->CheckUnchanged();
   for (size_t K = 0; K < Open.size(); ++K) {
     TColumn& C = FColumns[size_t(Open[K])];
     const TAccessColumnType T = Decided[K].Kind != TAccessColumnKind::Unknown ? Decided[K] : Kinds[K].Type();
@@ -1705,13 +1707,19 @@ void TCustomADODataSet::InternalOpenRows() {
   FPending = TSqliteStatement();
   if (int(FColumns.size()) != sqlite3_column_count(Stmt.Get()) || FColumns.size() != size_t(FieldDefs()->Count()))
     DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
-  std::vector<Variant> Row(FColumns.size());
+  // The rows are taken once the read has ended well: none of a read that
+  // fails, also at the check of a file read as unchanging, is shown.
+  std::vector<std::unique_ptr<Variant[]>> Rows;
   int Rc;
   while ((Rc = sqlite3_step(Stmt.Get())) == SQLITE_ROW) {
-    ReadRow(Stmt.Get(), Row.data());
-    AddLoadedRow(Row.data());
+    std::unique_ptr<Variant[]> Row(new Variant[FColumns.size()]);
+    ReadRow(Stmt.Get(), Row.get());
+    Rows.push_back(std::move(Row));
   }
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+  FConnection->CheckUnchanged();
+  ReserveRows(int(Rows.size()));
+  for (std::unique_ptr<Variant[]>& Row : Rows) AddLoadedRow(std::move(Row));
 }
 
 void TCustomADODataSet::InternalCloseRows() {
@@ -2016,9 +2024,11 @@ bool TCustomADODataSet::ReadRowAgain(const std::vector<int>& Keys, const std::ve
                       this);
       }
       if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+      FConnection->CheckUnchanged();
       return true;
     }
     if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
+    FConnection->CheckUnchanged();
   }
   return false;
 }
@@ -2054,6 +2064,7 @@ int TADOQuery::ExecSQL() {
   while ((Rc = sqlite3_step(Stmt.Get())) == SQLITE_ROW) {
   }
   if (Rc != SQLITE_DONE) Connection()->RaiseEngineError();
+  Connection()->CheckUnchanged();
   FRowsAffected = sqlite3_stmt_readonly(Stmt.Get()) ? 0 : sqlite3_changes(Connection()->Handle());
   return FRowsAffected;
 }

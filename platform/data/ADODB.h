@@ -180,10 +180,19 @@ public:
   // Prepares one statement (raises EDatabaseError with the engine's message).
   TSqliteStatement Prepare(const QByteArray& Sql);
   // sqlite3_prepare_v3 on the connection; for outside data a table the text
-  // names is read in first. Returns the engine's result code.
+  // names is read in first. Returns the engine's result code. The one door of
+  // every statement: on a file read as unchanging, CheckUnchanged first.
   int PrepareSql(const char* Sql, int Bytes, unsigned Flags, sqlite3_stmt** Stmt, const char** Tail);
-  // A statement kept prepared for repeated use (reset before it is handed out).
+  // A statement kept prepared for repeated use (reset before it is handed
+  // out); checked as PrepareSql checks each time it is handed out.
   sqlite3_stmt* CachedStatement(const QByteArray& Sql);
+  // On a file read as unchanging (a WAL file opened in a folder that cannot
+  // be written, which the engine reads without noticing other programs'
+  // changes): raises EDatabaseError naming the file when another program has
+  // changed it since it was opened. Every statement is checked before it runs
+  // (PrepareSql); a read of rows (a dataset's open, refresh, requery or row
+  // read again, Execute) again once it has read them, before any is shown.
+  void CheckUnchanged() const;
   // Raises EDatabaseError with the engine's last message.
   [[noreturn]] void RaiseEngineError(const String& Context = String()) const;
   void RegisterDataSet(TCustomADODataSet* DataSet);
@@ -280,9 +289,8 @@ private:
   bool FReadOnlyDb = false;
   // For a file read as unchanging (a WAL file in a folder that cannot be
   // written): what it was when opened (empty otherwise). The engine would not
-  // notice another program's changes, so each statement checks it first.
+  // notice another program's changes: CheckUnchanged compares with it.
   QByteArray FUnchangingStamp;
-  void CheckUnchanged() const;
   // Begins the engine's write transaction, the one way every write begins
   // (a transaction, a group of posts). Where another program is writing the
   // file (the busy timeout ran out) the error says so, naming the file.

@@ -403,7 +403,17 @@ void TDataSet::ClearRows() {
 void TDataSet::RefetchRows() {
   CheckActive();
   if (FState == dsEdit || FState == dsInsert) Cancel();
-  LoadRowsAgain();
+  try {
+    LoadRowsAgain();
+  } catch (...) {
+    // None of a read that failed is shown: the dataset is left without rows,
+    // its current row and its controls told so.
+    try {
+      ClearRows();
+    } catch (...) {
+    }
+    throw;
+  }
   Impl& D = *FImpl;
   D.Cur = D.View.empty() ? -1 : 0;
   FBof = true;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <sqlite3.h>
 #include "../FailingFileCalls.h"
+#include "../PrintQString.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(Dir.isValid());
     File = Dir.filePath(QStringLiteral("dictionary.mdb"));
+    Make();
+  }
+  // The file with its 2,000 old rows, made anew.
+  void Make() {
+    for (const char* Suffix : {"", "-wal", "-shm"}) QFile::remove(File + QLatin1String(Suffix));
     sqlite3* Db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(File).constData(), &Db), SQLITE_OK);
     // Rows over many pages, so that a change during a read reaches pages not read yet.
@@ -151,4 +157,43 @@ TEST_F(UnchangingFile, AnUnchangedFileReadsAsAWritableCopyAndAChangeBeforeATable
   const TOutcome Changed = Read(OpenTable, ChangedBefore);
   EXPECT_EQ(Changed.Error, Refused());
   EXPECT_EQ(Changed.Rows, "closed");
+}
+
+// Changed by another program before or during a read, on any path, the read
+// is refused naming the file, and no row of the changed file is shown: an
+// open leaves the dataset closed, Refresh and Requery leave it without rows
+// (as any read again that fails), RefreshRecord keeps the row as it was, the
+// rows read again after a rollback close it, saying why. Opened again, the
+// file reads as it now is.
+TEST_F(UnchangingFile, AChangeBeforeOrDuringAnyReadIsRefusedNamingTheFile) {
+  const String NotReadAgain = QStringLiteral("The rows of the query \"SELECT ID, V, poke(ID) AS P FROM T ORDER BY ID\" "
+                                             "could not be read again (%1); it was closed.")
+                                  .arg(Refused());
+  const struct {
+    TReadPath Path;
+    const char* Shown;
+  } Cases[] = {
+      {OpenTable, "closed"},
+      {OpenJoin, "closed"},
+      {Refresh, "0 old, 0 new"},
+      {Requery, "0 old, 0 new"},
+      {RefreshRecord, "2000 old, 0 new, row 6: old"},
+      {RollbackReread, "closed"},
+      {Execute, "closed"},
+  };
+  for (const auto& C : Cases) {
+    for (const TChange When : {ChangedBefore, ChangedDuring}) {
+      SCOPED_TRACE(QStringLiteral("%1, changed %2").arg(PathNames[C.Path], When == ChangedBefore ? "before" : "during")
+                       .toStdString());
+      Make();
+      const TOutcome R = Read(C.Path, When);
+      EXPECT_EQ(R.Error, C.Path == RollbackReread ? NotReadAgain : Refused());
+      EXPECT_EQ(R.Rows, C.Shown);
+      if (C.Path == OpenTable) {
+        const TOutcome Again = Read(OpenTable, Unchanged);
+        EXPECT_EQ(Again.Error, String());
+        EXPECT_EQ(Again.Rows, "0 old, 2000 new, row 1: new");
+      }
+    }
+  }
 }
