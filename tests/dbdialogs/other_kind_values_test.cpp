@@ -576,3 +576,84 @@ TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) 
   EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 5"); }).toStdString(), "2");
   EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 'abc'"); }).toStdString(), "4");
 }
+
+// Ordinary values beside the others, in the same kinds of columns: a value
+// list with all its items checked but one keeps exactly the checked records,
+// and filter by selection each record; a workbook writes 1 and 2.5 as number
+// cells under a sum; a REAL column's 2.5, posted or typed, and a typed 2.5 in
+// a NUMBER column and one of no declared type, are stored and shown as 2.5; a
+// DECIMAL field takes a typed 12345; a memo column's text '12' filtered by
+// selection keeps its record.
+TEST_F(OtherKindValues, OrdinaryValuesGoThroughEveryReader) {
+  // the value list and filter by selection
+  for (const TColumnCase& C : {TColumnCase{"", {"1", "2", "'x'", "'y'"}}, TColumnCase{"LONGTEXT", {"'12'", "'abc'"}}}) {
+    SCOPED_TRACE(C.Decl);
+    auto Q = Open(C);
+    TField* F = Q->FieldByName(QStringLiteral("V"));
+    vdbgridfilter::TFilterValueList List;
+    List.Scan(Q.get(), F, F);
+    ASSERT_EQ(List.Count(), int(C.Values.size()));
+    for (int Left = 0; Left < List.Count(); ++Left) {
+      std::vector<int> Checked;
+      QStringList Kept;
+      for (int I = 0; I < List.Count(); ++I)
+        if (I != Left) Checked.push_back(I);
+      for (Q->First(); !Q->Eof(); Q->Next())
+        if (F->AsString() != List.Item(Left).Value) Kept << Q->FieldByName(QStringLiteral("ID"))->AsString();
+      EXPECT_EQ(Filtered(Q.get(), [&] { return vdbgridfilter::BuildCheckedFilter(F, List, Checked); }),
+                Kept.join(u','))
+          << List.Item(Left).Value.toStdString();
+    }
+    for (int Id = 1; Id <= int(C.Values.size()); ++Id) {
+      ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), Id, {}));
+      EXPECT_EQ(Filtered(Q.get(), [F] { return FieldValueFilter(F, FieldValueFilterText(F), F->IsNull()); }),
+                QString::number(Id));
+    }
+  }
+
+  // a workbook's numbers under their sum
+  if (QFile::exists(QStringLiteral("/usr/bin/python3"))) {
+    auto Q = Open({"REAL", {"1", "2.5"}});
+    TvXLSExport Book(nullptr);
+    Book.SetActionAfter(aaNone);
+    Book.SetExportFile(Path(QStringLiteral("sum.xlsx")));
+    ASSERT_TRUE(Book.Options().count(xleAddSumRow));
+    Book.ExportDBTable(Q.get());
+    const QJsonObject Book1 = ReadWithOpenpyxl(Book.ExportFile());
+    EXPECT_EQ(BookCells(Book1, 2), QStringList({"1:n", "2.5:n"}));
+    const QJsonObject Sum =
+        Book1[QStringLiteral("sheets")].toArray().at(0).toObject()[QStringLiteral("cells")].toObject()[QStringLiteral("B4")].toObject();
+    EXPECT_EQ(Sum[QStringLiteral("v")].toString(), "=SUM(B2:B3)");
+  }
+
+  // posted and typed into number columns of each declaration
+  const String Typed = QStringLiteral("2") + FormatSettings.DecimalSeparator + QStringLiteral("5");
+  for (const char* Decl : {"REAL", "NUMBER", ""}) {
+    SCOPED_TRACE(Decl);
+    for (const bool Post : {true, false}) {
+      auto Q = Open({Decl, {"0.5"}});
+      TField* F = Q->FieldByName(QStringLiteral("V"));
+      ASSERT_TRUE(dynamic_cast<TFloatField*>(F));
+      Q->Edit();
+      if (Post)
+        F->SetAsFloat(2.5);
+      else
+        F->SetText(Typed);
+      Q->Post();
+      Con->CommitPostGroup();
+      EXPECT_EQ(F->DisplayText(), Typed);
+      EXPECT_EQ(EngineValue(File, {Decl, {}}, 1).Kind, "real");
+      EXPECT_EQ(EngineValue(File, {Decl, {}}, 1).Real, 2.5);
+      Q->Close();
+      Q->Open();
+      EXPECT_EQ(Q->FieldByName(QStringLiteral("V"))->DisplayText(), Typed);
+    }
+  }
+  auto Q = Open({"DECIMAL(20,0)", {"7"}});
+  Q->Edit();
+  Q->FieldByName(QStringLiteral("V"))->SetText(QStringLiteral("12345"));
+  Q->Post();
+  Con->CommitPostGroup();
+  EXPECT_EQ(EngineValue(File, {"DECIMAL(20,0)", {}}, 1).Text, "12345");
+  EXPECT_EQ(Q->FieldByName(QStringLiteral("V"))->AsString(), "12345");
+}
