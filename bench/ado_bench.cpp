@@ -189,11 +189,7 @@ void BM_OpenQueryWithExpression(benchmark::State& State) {
 }
 BENCHMARK(BM_OpenQueryWithExpression)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// A computed column of numbers and texts, read as texts: the dataset notes
-// which texts each kind gives (a sorted list of hashes each), so that a
-// filter by a text both give is refused. One run, 1M rows: 1,560 ms and
-// 318 MB, against 1,379 ms and 310 MB before the lists were kept (2,130 ms
-// and 388 MB with sets of the texts themselves).
+// A computed column of numbers and texts, read as texts.
 void BM_OpenQueryWithMixedColumn(benchmark::State& State) {
   OpenQueryOf(State, "SELECT *, CASE WHEN ID % 2 THEN ID ELSE 'x' || ID END AS Mixed FROM Data ORDER BY ID");
 }

@@ -1111,36 +1111,7 @@ struct TCustomADODataSet::TColumn {
   bool HasDefault = false;
   bool Generated = false;  // a generated column of the update table: the engine computes it
   bool NotNull = false;
-  // Of a column of no declared kind holding numbers and texts, read as texts
-  // (Mixed): the texts read from its numbers and from its texts ("12" of 12
-  // and of '12'), as the rows were read at the opening, read again and
-  // posted since. The engine tells a number from a text; a text compared with
-  // the field cannot where both give it.
-  // Each a sorted list of the texts' hashes: a text two kinds give is never
-  // missed, and a text one kind gives is taken for two only where its hash
-  // meets another's (a refusal, never a wrong record).
-  bool Mixed = false;
-  std::vector<size_t> OfNumbers, OfTexts;
-  // A compound SELECT's text column that some of its SELECTs give numbers
-  // (their declared kind, or none): read ahead to note its values' kinds.
-  bool MayMix = false;
 };
-
-namespace {
-
-size_t TextHash(const String& Text) { return qHash(Text, size_t(0)); }
-
-void AddTextHash(std::vector<size_t>& Hashes, const String& Text) {
-  const size_t H = TextHash(Text);
-  const auto At = std::lower_bound(Hashes.begin(), Hashes.end(), H);
-  if (At == Hashes.end() || *At != H) Hashes.insert(At, H);
-}
-
-bool HasTextHash(const std::vector<size_t>& Hashes, const String& Text) {
-  return std::binary_search(Hashes.begin(), Hashes.end(), TextHash(Text));
-}
-
-}  // namespace
 
 TCustomADODataSet::TCustomADODataSet(TComponent* AOwner)
     : TDataSet(AOwner), FParameters(std::make_unique<TParameters>(this)) {}
@@ -1277,10 +1248,6 @@ void TCustomADODataSet::DescribeCompoundColumns(const QStringList& Arms) {
     const TAccessColumnType T = CompoundColumnType(Kinds[I]);
     C.Kind = T.Kind;
     C.Size = T.Size;
-    C.MayMix = (T.Kind == TAccessColumnKind::WideString || T.Kind == TAccessColumnKind::WideMemo) &&
-               std::any_of(Kinds[I].begin(), Kinds[I].end(), [](const TAccessColumnType& A) {
-                 return IsNumberKind(A.Kind) || A.Kind == TAccessColumnKind::Unknown;
-               });
     const auto& O = Origins[I];
     const bool SameOrigin = std::all_of(O.begin(), O.end(), [&](const std::pair<String, String>& P) {
       return !P.second.isEmpty() && P.first.compare(O.front().first, Qt::CaseInsensitive) == 0 &&
@@ -1419,23 +1386,6 @@ bool TCustomADODataSet::FieldOrigin(const TField* Field, String& Table, String& 
   return true;
 }
 
-bool TCustomADODataSet::FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const {
-  const int I = Field && Field->DataSet() == this ? Field->FieldNo() - 1 : -1;
-  if (I < 0 || size_t(I) >= FColumns.size() || !FColumns[size_t(I)].Mixed) return false;
-  const TColumn& C = FColumns[size_t(I)];
-  return HasTextHash(C.OfNumbers, Text) && HasTextHash(C.OfTexts, Text);
-}
-
-void TCustomADODataSet::NoteKinds(sqlite3_stmt* Stmt, const Variant* Row) {
-  for (size_t I = 0; I < FColumns.size(); ++I) {
-    TColumn& C = FColumns[I];
-    if (!C.Mixed || !Row[I].IsString()) continue;
-    const int Type = sqlite3_column_type(Stmt, int(I));
-    if (Type == SQLITE_INTEGER || Type == SQLITE_FLOAT) AddTextHash(C.OfNumbers, Row[I].AsString());
-    else if (Type == SQLITE_TEXT) AddTextHash(C.OfTexts, Row[I].AsString());
-  }
-}
-
 bool TCustomADODataSet::FieldHoldsWrittenNumbers(const TField* Field) const {
   if (!FConnection || !FConnection->IsOutsideSource()) return false;
   auto Written = [this](const String& Table, const String& Column) {
@@ -1481,8 +1431,6 @@ public:
       default: break;
     }
   }
-  // Whether the column holds both numbers and texts.
-  bool NumbersAndTexts() const { return (FWhole || FReal) && FText; }
   TAccessColumnType Type() const {
     using enum TAccessColumnKind;
     const bool Numbers = FWhole || FReal;
@@ -1510,18 +1458,10 @@ void TCustomADODataSet::InternalInitFieldDefs() {
   FReadAhead.reset();
   FPending = PrepareCommand();
   DescribeColumns(FPending.Get());
-  // The columns of no declared kind, and those whose kind is decided but whose
-  // values' kinds are to be noted: the kinds decided (Unknown for the first).
   std::vector<int> Open;
-  std::vector<TAccessColumnType> Decided;
-  for (int I = 0; I < int(FColumns.size()); ++I) {
-    TColumn& C = FColumns[size_t(I)];
-    if (C.Kind != TAccessColumnKind::Unknown && !C.MayMix) continue;
-    Open.push_back(I);
-    Decided.push_back({C.Kind, C.Size});
-    C.Kind = TAccessColumnKind::Unknown;  // read as the engine gives each value
-  }
-  if (!Open.empty()) ReadAheadForKinds(Open, Decided);
+  for (int I = 0; I < int(FColumns.size()); ++I)
+    if (FColumns[size_t(I)].Kind == TAccessColumnKind::Unknown) Open.push_back(I);
+  if (!Open.empty()) ReadAheadForKinds(Open);
   TFieldDefs* Defs = FieldDefs();
   Defs->Clear();
   QStringList Names;
@@ -1541,14 +1481,12 @@ void TCustomADODataSet::InternalInitFieldDefs() {
 }
 
 // Runs the pending statement to its end, so that each column of no declared
-// kind (Open, Decided Unknown) takes the kind that holds all its values
-// (TKindOfValues), and the others of Open their Decided kind. The rows are
-// read once, as the dataset keeps them: the open columns as a column of no
-// kind reads a value (as the engine gives it), settled in place once their
-// kinds are known; a text column of numbers and texts notes the texts of each
-// kind (Mixed). They wait in FReadAhead for InternalOpenRows, which does not
-// run the statement again.
-void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open, const std::vector<TAccessColumnType>& Decided) {
+// kind (Open) takes the kind that holds all its values (TKindOfValues). The
+// rows are read once, as the dataset keeps them: the open columns as a column
+// of no kind reads a value (as the engine gives it), settled in place once
+// their kinds are known. They wait in FReadAhead for InternalOpenRows, which
+// does not run the statement again.
+void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
   sqlite3_stmt* Stmt = FPending.Get();
   const size_t N = FColumns.size();
   auto Ahead = std::make_unique<TReadAhead>();
@@ -1564,25 +1502,10 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open, const st
   FConnection->CheckUnchanged();
   for (size_t K = 0; K < Open.size(); ++K) {
     TColumn& C = FColumns[size_t(Open[K])];
-    const TAccessColumnType T = Decided[K].Kind != TAccessColumnKind::Unknown ? Decided[K] : Kinds[K].Type();
+    const TAccessColumnType T = Kinds[K].Type();
     C.Kind = T.Kind;
     C.Size = T.Size;
-    C.Mixed = Kinds[K].NumbersAndTexts() &&
-              (C.Kind == TAccessColumnKind::WideString || C.Kind == TAccessColumnKind::WideMemo);
-    C.OfNumbers.clear();
-    C.OfTexts.clear();
-    for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) {
-      Variant& V = Row[size_t(Open[K])];
-      // what the engine gave, before it is read as a text
-      const bool Number = V.IsNumeric() && V.Type() != varBoolean;
-      SettleValue(V, Open[K]);
-      if (C.Mixed && V.IsString()) (Number ? C.OfNumbers : C.OfTexts).push_back(TextHash(V.AsString()));
-    }
-    for (std::vector<size_t>* Hashes : {&C.OfNumbers, &C.OfTexts}) {
-      std::sort(Hashes->begin(), Hashes->end());
-      Hashes->erase(std::unique(Hashes->begin(), Hashes->end()), Hashes->end());
-      Hashes->shrink_to_fit();
-    }
+    for (const std::unique_ptr<Variant[]>& Row : Ahead->Rows) SettleValue(Row[size_t(Open[K])], Open[K]);
   }
   FPending = TSqliteStatement();
   FReadAhead = std::move(Ahead);
@@ -1808,7 +1731,6 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
     sqlite3_stmt* Stmt = FConnection->CachedStatement(Sql.toUtf8());
     for (size_t K = 0; K < Cols.size(); ++K) BindColumnValue(Stmt, int(K + 1), Cols[K], Values[Cols[K]]);
     RunPost(FConnection, Stmt, false, "");
-    NotePostedTexts(Values, Cols);
     ReadBackAfterInsert(Values, Omitted);
     CommitPostedRow();
     return;
@@ -1835,7 +1757,6 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
   for (int C : FKeyColumns) BindColumnValue(Stmt, ++Mark, C, OldValues[C]);
   RunPost(FConnection, Stmt, true,
           "Row cannot be located for updating. Some values may have been changed since it was last read.");
-  NotePostedTexts(Values, Cols);
   // What the engine computes from the values changed.
   if (std::any_of(FColumns.begin(), FColumns.end(), [](const TColumn& C) { return C.Generated; })) {
     std::vector<Variant> Row(FColumns.size());
@@ -1844,13 +1765,6 @@ void TCustomADODataSet::InternalPostRow(bool Inserting, Variant* Values, const V
         if (FColumns[size_t(I)].Generated) Values[I] = Row[size_t(I)];
   }
   CommitPostedRow();
-}
-
-// A text posted to a column of numbers and texts is a text there (the column
-// has no kind to make a number of it).
-void TCustomADODataSet::NotePostedTexts(const Variant* Values, const std::vector<int>& Cols) {
-  for (int C : Cols)
-    if (FColumns[size_t(C)].Mixed && Values[C].IsString()) AddTextHash(FColumns[size_t(C)].OfTexts, Values[C].AsString());
 }
 
 void TCustomADODataSet::CommitPostedRow() {
@@ -2012,7 +1926,6 @@ bool TCustomADODataSet::ReadRowAgain(const std::vector<int>& Keys, const std::ve
     int Rc = sqlite3_step(Stmt.Get());
     if (Rc == SQLITE_ROW) {
       ReadRow(Stmt.Get(), Row);
-      NoteKinds(Stmt.Get(), Row);
       Rc = sqlite3_step(Stmt.Get());
       if (Rc == SQLITE_ROW) {
         QStringList Key;

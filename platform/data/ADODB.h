@@ -437,7 +437,6 @@ public:
   // command gave it; of a compound SELECT, a number column each of whose
   // SELECTs takes such a column.
   bool FieldHoldsWrittenNumbers(const TField* Field) const override;
-  bool FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const override;
   // The table that posts go to; empty for a read-only query.
   const String& UpdateTable() const { return FUpdateTable; }
   // The fields of the update table's primary key, separated by ";" (as
@@ -482,7 +481,7 @@ private:
   void DescribeColumns(sqlite3_stmt* Stmt);
   void DescribeCompoundColumns(const QStringList& Arms);
   struct TReadAhead;
-  void ReadAheadForKinds(const std::vector<int>& Open, const std::vector<TAccessColumnType>& Decided);
+  void ReadAheadForKinds(const std::vector<int>& Open);
   Variant ReadValue(sqlite3_value* Cell, int Column) const;
   Variant TextOfReal(QByteArrayView EngineText) const;
   void SettleValue(Variant& Value, int Column) const;
@@ -491,10 +490,6 @@ private:
   void CheckKey(const char* Action) const;
   void ReadBackAfterInsert(Variant* Values, const std::vector<int>& Omitted);
   bool ReadRowAgain(const std::vector<int>& Keys, const std::vector<Variant>& KeyValues, Variant* Row);
-  // Notes the kinds the engine gave a row read (Stmt's current row, read into
-  // Row) in the columns of numbers and texts.
-  void NoteKinds(sqlite3_stmt* Stmt, const Variant* Row);
-  void NotePostedTexts(const Variant* Values, const std::vector<int>& Cols);
   std::vector<Variant> KeyOf(const Variant* Values) const;
 
   TADOConnection* FConnection = nullptr;

@@ -493,10 +493,6 @@ bool HoldsOtherKindBytes(const TField* F, const Variant& V);
 // whole number with every digit, a real in the shortest digits that read back
 // to it ("1E+300").
 String OtherKindText(const Variant& V);
-// Where F reads Text both from a number and from a text of its column (its
-// dataset's FieldReadsTextOfTwoKinds), the refusal of a filter by it: empty
-// when a text compared with F keeps exactly the records holding it.
-String TwoKindTextRefusal(const TField* F, const String& Text);
 
 class TBooleanField : public TField {
 public:
@@ -708,12 +704,6 @@ public:
   // compares with it that writes a number so is read as the file wrote it,
   // and LIKE matches its numbers as the file wrote them.
   virtual bool FieldHoldsWrittenNumbers(const TField* Field) const { return false; }
-  // Whether Field, a text field whose column holds numbers and texts (a
-  // column of no declared kind), reads Text both from a number and from a
-  // text of it (the number 12 and the text '12' as "12"), in the rows read and
-  // posted since the opening: the engine tells them apart, a text compared
-  // with the field cannot.
-  virtual bool FieldReadsTextOfTwoKinds(const TField* Field, const String& Text) const { return false; }
 
   // Raises EDatabaseError "<Name>: Dataset not in edit or insert mode" etc.
   void CheckActive() const;

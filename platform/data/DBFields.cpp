@@ -435,14 +435,6 @@ bool HoldsOtherKind(const TField* F, const Variant& V) {
          !ValidDateTime(V.AsDouble());
 }
 
-String TwoKindTextRefusal(const TField* F, const String& Text) {
-  const TDataSet* DS = F ? F->DataSet() : nullptr;
-  if (!DS || !DS->FieldReadsTextOfTwoKinds(F, Text)) return String();
-  return QStringLiteral("The value '%1' of field '%2' is held in its column both as a number and as a text, which a "
-                        "filter cannot tell apart")
-      .arg(Text.left(100), F->DisplayName());
-}
-
 bool HoldsOtherKindBytes(const TField* F, const Variant& V) {
   return V.IsBytes() && (HoldsOtherKind(F, V) || dynamic_cast<const TStringField*>(F));
 }

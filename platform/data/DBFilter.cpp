@@ -346,7 +346,6 @@ private:
     if (Text) {
       if (!ConstSide.RawNumber.isEmpty()) ConstSide.V = Variant(ConstSide.RawNumber);
       else if (!ConstSide.V.IsString()) ConstSide.V = Variant(ConstSide.V.AsString());
-      if (const String Refusal = TwoKindTextRefusal(F, ConstSide.V.AsString()); !Refusal.isEmpty()) Error(Refusal);
       return;
     }
     if (T == ftBlob || T == ftGraphic || T == ftTypedBinary) return;

@@ -485,21 +485,23 @@ TEST_F(OtherKindValues, FilterNamesANumberBeyondTheCalendarByItsOwnText) {
 }
 
 // A column of no declared kind holding numbers and texts is read as texts: the
-// number 12 and the text '12' both read "12", which the engine tells apart and
-// a filter of the field's texts cannot. A filter naming such a text, typed or
-// by selection, is refused naming it; any other value of the column filters
-// as before, and a column of texts alone is not touched.
-TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) {
+// number 12 and the text '12' both show "12", and a filter of the shown text
+// keeps both records, typed, by selection or from the value list (with every
+// item but one checked, each left out in turn), also for a text posted or a
+// number read again after the opening and in a compound SELECT of a number
+// column and a text column. A dataset filtered by such a text opens again
+// after another program stored the number beside the text.
+TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextFiltersBothRecords) {
   const TColumnCase Mixed[] = {
       {"", {"12", "'12'", "5", "'abc'", "0.1", "'0.1'", "'7'"}},
       {"", {"12", "'12'", "5", "'abc'", "0.1", "'0.1'", "'7'"}, "CASE WHEN V IS NULL THEN NULL ELSE V END"},
   };
   const struct {
     const char* Condition;
-    const char* Kept;  // the ids kept, or "refused" (naming the text)
+    const char* Kept;
   } Conditions[] = {
-      {"= '12'", "refused"}, {"= 12", "refused"},   {"<> '12'", "refused"}, {"= '0.1'", "refused"},
-      {"= 0.1", "refused"},  {"= 'abc'", "4"},      {"= 5", "3"},           {"= '7'", "7"},
+      {"= '12'", "1,2"}, {"= 12", "1,2"}, {"<> '12'", "3,4,5,6,7"}, {"= '0.1'", "5,6"},
+      {"= 0.1", "5,6"},  {"= 'abc'", "4"}, {"= 5", "3"},              {"= '7'", "7"},
   };
   for (const TColumnCase& C : Mixed) {
     auto Q = Open(C);
@@ -507,62 +509,59 @@ TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) 
     ASSERT_TRUE(dynamic_cast<TStringField*>(F));
     for (const auto& T : Conditions) {
       SCOPED_TRACE(std::string(C.Expr) + " " + T.Condition);
-      const String Got = Filtered(Q.get(), [&] { return QStringLiteral("V ") + QString::fromLatin1(T.Condition); });
-      if (std::strcmp(T.Kept, "refused") == 0) {
-        EXPECT_TRUE(Got.startsWith(QLatin1String("refused: ")) && Got.contains(QLatin1String("both as a number and as a text")))
-            << Got.toStdString();
-      } else {
-        EXPECT_EQ(Got.toStdString(), T.Kept);
-      }
+      EXPECT_EQ(Filtered(Q.get(), [&] { return QStringLiteral("V ") + QString::fromLatin1(T.Condition); }).toStdString(),
+                T.Kept);
     }
-    // by selection: each record kept alone where its text is of one kind,
-    // refused naming the text where it is of two
+    // by selection and from the value list: every record showing the text
+    vdbgridfilter::TFilterValueList List;
+    List.Scan(Q.get(), F, F);
     for (Q->First(); !Q->Eof(); Q->Next()) {
-      const int Id = Q->FieldByName(QStringLiteral("ID"))->AsInteger();
       const String Text = F->AsString();
-      SCOPED_TRACE(QStringLiteral("record %1 (%2)").arg(Id).arg(Text).toStdString());
-      const bool TwoKinds = Text == QLatin1String("12") || Text == QLatin1String("0.1");
-      String Cond, Msg;
-      try {
-        Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
-      } catch (const EDatabaseError& E) {
-        Msg = E.Message();
-      }
-      if (TwoKinds) {
-        EXPECT_TRUE(Msg.contains(QStringLiteral("'%1'").arg(Text))) << Msg.toStdString() << " / " << Cond.toStdString();
-        continue;
-      }
-      ASSERT_TRUE(Msg.isEmpty()) << Msg.toStdString();
+      SCOPED_TRACE(QStringLiteral("record %1 (%2)").arg(Q->FieldByName(QStringLiteral("ID"))->AsString(), Text).toStdString());
+      QStringList Same, Others;
       TBookmark B = Q->GetBookmark();
-      EXPECT_EQ(Filtered(Q.get(), [&] { return Cond; }).toStdString(), std::to_string(Id));
+      for (Q->First(); !Q->Eof(); Q->Next())
+        (F->AsString() == Text ? Same : Others) << Q->FieldByName(QStringLiteral("ID"))->AsString();
+      Q->GotoBookmark(B);
+      const String Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
+      const int Item = List.IndexOfValue(FieldValueFilterText(F));
+      ASSERT_GE(Item, 0);
+      EXPECT_EQ(Filtered(Q.get(), [&] { return Cond; }), Same.join(u','));
+      std::vector<int> AllBut;
+      for (int I = 0; I < List.Count(); ++I)
+        if (I != Item) AllBut.push_back(I);
+      EXPECT_EQ(Filtered(Q.get(), [&] { return vdbgridfilter::BuildCheckedFilter(F, List, AllBut); }), Others.join(u','));
       Q->GotoBookmark(B);
       Q->FreeBookmark(B);
     }
   }
-  // texts alone: '12' is filtered, not refused
-  auto Q = Open({"", {"'12'", "'abc'", "'12'"}});
-  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).toStdString(), "1,3");
 
   // A text posted beside a number of its digits, and a number read again
-  // beside a text of its digits, after the opening: refused from then on.
-  Q = Open({"", {"12", "'abc'", "'7'", "'x'"}});
+  // beside a text of its digits, after the opening.
+  auto Q = Open({"", {"12", "'abc'", "'7'", "'x'"}});
   TField* F = Q->FieldByName(QStringLiteral("V"));
-  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).toStdString(), "1");
   Q->Append();
   Q->FieldByName(QStringLiteral("ID"))->SetAsInteger(5);
   F->SetAsString(QStringLiteral("12"));
   Q->Post();
-  EXPECT_TRUE(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }).startsWith(QLatin1String("refused: ")));
-  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '7'"); }).toStdString(), "3");
+  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '12'"); }), "1,5");
   Con->Execute(QStringLiteral("UPDATE T SET V = 7 WHERE ID = 4"));
   ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), 4));
   ASSERT_TRUE(Q->RefreshRecord(QStringLiteral("ID")));
-  EXPECT_EQ(F->AsString().toStdString(), "7");
-  EXPECT_TRUE(Filtered(Q.get(), [] { return QStringLiteral("V = '7'"); }).startsWith(QLatin1String("refused: ")));
-  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = 'abc'"); }).toStdString(), "2");
+  EXPECT_EQ(Filtered(Q.get(), [] { return QStringLiteral("V = '7'"); }), "3,4");
 
-  // A compound SELECT of a number column and a text column is a text column
-  // of both kinds too.
+  // A dataset filtered by the text opens again once another program stored
+  // the number beside it.
+  Q = Open({"", {"'12'", "'abc'", "'x'"}});
+  Q->SetFilter(QStringLiteral("V = '12' OR V = 'abc'"));
+  Q->SetFiltered(true);
+  EXPECT_EQ(Ids(Q.get()).join(u','), "1,2");
+  Con->Execute(QStringLiteral("INSERT INTO T VALUES (4, 12)"));
+  Q->Close();
+  Q->Open();
+  EXPECT_EQ(Ids(Q.get()).join(u','), "1,2,4");
+
+  // A compound SELECT of a number column and a text column.
   Con->Execute(QStringLiteral("CREATE TABLE N(ID INTEGER PRIMARY KEY, V INTEGER)"));
   Con->Execute(QStringLiteral("CREATE TABLE S(ID INTEGER PRIMARY KEY, V TEXT)"));
   Con->Execute(QStringLiteral("INSERT INTO N VALUES (1, 12), (2, 5)"));
@@ -572,9 +571,9 @@ TEST_F(OtherKindValues, ATextAColumnHoldsAsANumberAndAsATextIsRefusedByFilters) 
   U->SQL()->SetText(QStringLiteral("SELECT ID, V FROM N UNION ALL SELECT ID, V FROM S ORDER BY ID"));
   U->Open();
   ASSERT_TRUE(dynamic_cast<TStringField*>(U->FieldByName(QStringLiteral("V"))));
-  EXPECT_TRUE(Filtered(U.get(), [] { return QStringLiteral("V = '12'"); }).startsWith(QLatin1String("refused: ")));
-  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 5"); }).toStdString(), "2");
-  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 'abc'"); }).toStdString(), "4");
+  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = '12'"); }), "1,3");
+  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 5"); }), "2");
+  EXPECT_EQ(Filtered(U.get(), [] { return QStringLiteral("V = 'abc'"); }), "4");
 }
 
 // Ordinary values beside the others, in the same kinds of columns: a value

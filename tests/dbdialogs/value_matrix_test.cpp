@@ -16,7 +16,9 @@
 // import of it is judged against what that file gave; LibreOffice keeps 15
 // digits of a SYLK number and a date to its second, so the file's own record
 // is checked for the rest; a SYLK cell holds 250 characters. A number that a
-// currency field's amounts cannot be is given as the number it is.
+// currency field's amounts cannot be is given as the number it is. A filter
+// of a field reading texts keeps the records of the same text, numbers and
+// texts alike (the number 12 and the text '12' both show "12"), bytes apart.
 //
 // Every cell must come out right. POLY_VALUE_MATRIX=<file> writes every cell
 // to the file (one line a cell: declaration, value, reader, verdict, what the
@@ -574,10 +576,17 @@ void ValueMatrix::Filters(TADOQuery* Q, TEngine& E, const std::vector<std::vecto
   };
   for (const TColumn& C : Columns) {
     TField* F = Q->Fields()->Fields(Column(C));
-    // the records whose value the engine takes for the same as the one of row ID
-    const String Same = QStringLiteral("WITH S AS (%1) SELECT b.ID FROM S a JOIN S b ON b.%2 IS a.%2 WHERE a.ID = ? "
-                                       "ORDER BY b.ID")
-                            .arg(SelectSql(), QLatin1String(C.Name));
+    // the records whose value the engine takes for the same as the one of row
+    // ID; for a field reading texts, also those of the same text, numbers and
+    // texts alike (the number 12 and the text '12' both show "12"), bytes apart
+    const bool Texts = dynamic_cast<TStringField*>(F) || dynamic_cast<TMemoField*>(F);
+    const String Same =
+        QStringLiteral("WITH S AS (%1) SELECT b.ID FROM S a JOIN S b ON b.%2 IS a.%2%3 WHERE a.ID = ? ORDER BY b.ID")
+            .arg(SelectSql(), QLatin1String(C.Name),
+                 Texts ? QStringLiteral(" OR (typeof(a.%1) IN ('integer', 'real', 'text') AND typeof(b.%1) IN "
+                                        "('integer', 'real', 'text') AND CAST(a.%1 AS TEXT) = CAST(b.%1 AS TEXT))")
+                             .arg(QLatin1String(C.Name))
+                       : String());
     vdbgridfilter::TFilterValueList List;
     String ScanMsg;
     const bool Scanned = Quietly([&] { List.Scan(Q, F, F); }, ScanMsg);

@@ -551,7 +551,6 @@ String FieldValueFilterText(TField* Field) {
                            Held.AsBytes().size() > 32 ? QStringLiteral("...") : String()));
   }
   if (HoldsOtherKind(Field, Held)) return OtherKindText(Held);
-  if (const String Refusal = TwoKindTextRefusal(Field, Field->AsString()); !Refusal.isEmpty()) DatabaseError(Refusal);
   if (Field->DataType() == ftBoolean) return FilterCfg().BooleanString[Field->AsBoolean() ? 1 : 0];
   if (dynamic_cast<TDateTimeField*>(Field)) return DateTimeFilterText(Field, Field->AsDateTime());
   if (dynamic_cast<TNumericField*>(Field)) {
