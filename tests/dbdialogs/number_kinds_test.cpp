@@ -73,6 +73,9 @@ def same(kind, col, row, engine, got):
     elif isinstance(engine, int):
         if isinstance(got, str):
             ok = got.strip() == str(engine)
+        elif kind == 'xlsx' and float(engine) != engine:
+            # a workbook's numbers are doubles: the nearest one, a number cell
+            ok = isinstance(got, (int, float)) and float(got) == float(engine)
         else:
             ok = got == engine and (isinstance(got, int) or float(engine) == engine)
     else:

@@ -15,7 +15,8 @@
 // its currency decimals; the text export writes the shown texts, and the
 // import of it is judged against what that file gave; LibreOffice keeps 15
 // digits of a SYLK number and a date to its second, so the file's own record
-// is checked for the rest; a SYLK cell holds 250 characters. A number that a
+// is checked for the rest; a SYLK cell holds 250 characters; a workbook's
+// numbers are doubles, a whole number a double cannot hold the nearest one. A number that a
 // currency field's amounts cannot be is given as the number it is. A filter
 // of a field reading texts keeps the records of the same text, numbers and
 // texts alike (the number 12 and the text '12' both show "12"), bytes apart.
@@ -781,7 +782,7 @@ print(json.dumps(out))
         else if (Empty) Right = Canon(H).isEmpty();
         else if (Moment) Right = Dates[&C] && TextGives(H, Value, true, DateRule, false) && (!Sylk || SerialGives(H, Record));
         else if (Number) {
-          // a spreadsheet's numbers are doubles: an integer a double cannot hold goes as the text of its digits
+          // a spreadsheet's numbers are doubles: an integer a double cannot hold is the nearest double
           const bool Fits = H.Type != SQLITE_INTEGER || DoubleIsInteger(H.I);
           const bool Kind = H.Type == SQLITE_INTEGER || H.Type == SQLITE_FLOAT || H.Type == SQLITE_BLOB ||
                             (Dates[&C] && H.Type == SQLITE_TEXT);
@@ -791,6 +792,8 @@ print(json.dumps(out))
             const double Held = H.Type == SQLITE_INTEGER ? double(H.I) : H.R;
             Right = (TextGives(H, Value, false, TRule::Cell, Amounts[&C]) || CDouble(Value) == CDouble(Digits15(Held))) &&
                     TextGives(H, Record, false, TRule::Cell, Amounts[&C]);
+          } else if (!Fits && !Dates[&C]) {
+            Right = CDouble(Value) == double(H.I);
           } else {
             Right = Fits && TextGives(H, Value, Dates[&C], TRule::Cell, Amounts[&C]);
           }
@@ -802,6 +805,8 @@ print(json.dumps(out))
                   (TextKind[&C] && H.Type == SQLITE_FLOAT && Value == QString::fromUtf8(H.Engine)) ||
                   // a SYLK cell holds 250 characters: a longer text is cut to 247 and "..."
                   (Sylk && H.Type == SQLITE_TEXT && Canon(H).size() > 250 && Value == Canon(H).left(247) + QStringLiteral("..."));
+          // a workbook's number of a field reading numbers is a number cell, which its totals count
+          if (!Sylk && !TextKind[&C] && !Dates[&C] && (H.Type == SQLITE_INTEGER || H.Type == SQLITE_FLOAT)) Right = false;
         }
         Add(C, Row, Reader, Right, Type + u':' + Value + (Sylk && !Record.isEmpty() ? QStringLiteral(" (file: K%1)").arg(Record.left(40)) : String()),
             Described(H));

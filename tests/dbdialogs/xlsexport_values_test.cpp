@@ -116,8 +116,9 @@ TEST_F(XlsValues, NumbersReadBackToTheSameDouble) {
     for (int I = 0; I < int(std::size(Values)); ++I) {
       const QByteArray Row = QByteArray::number(I + 2);
       EXPECT_EQ(SheetV(S, ("A" + Row).constData()).toDouble(), Values[I]) << I;
-      // A whole number above 2^53, which a double would round, is the text of its digits.
-      EXPECT_EQ(SheetV(S, ("B" + Row).constData()), QJsonValue(QStringLiteral("12345678901234567"))) << I;
+      // A whole number above 2^53 is a number cell, which every total counts:
+      // the nearest double (the SYLK and text exports keep every digit).
+      EXPECT_EQ(SheetV(S, ("B" + Row).constData()), QJsonValue(12345678901234567.0)) << I;
     }
     EXPECT_EQ(SheetV(S, "A9"), QJsonValue(7));
   }

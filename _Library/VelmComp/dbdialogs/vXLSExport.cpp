@@ -638,11 +638,12 @@ void TvXLSExport::FillRecordRow() {
         Cell = V >= 1.0 && V < 2.0 ? Variant(FieldText(F, false)) : Variant::FromDateTime(V);
         break;
       }
-      case TColumnKind::Float:
-        Cell = VarIsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Variant(Value.AsDouble());
-        break;
+      // A number is a number cell, which every total counts: a whole number a
+      // double cannot hold is the nearest double (the SYLK and text exports
+      // keep its every digit).
+      case TColumnKind::Float: Cell = Variant(Value.AsDouble()); break;
       case TColumnKind::Native:
-        Cell = VarIsWholeBeyondDouble(Value) ? TextCell(Value.AsString(), false) : Value;
+        Cell = VarIsWholeBeyondDouble(Value) ? Variant(Value.AsDouble()) : Value;
         if (Cell.IsString()) {
           const String Text = FieldText(F, false);
           Cell = !Text.isEmpty() && Text.startsWith(u'=') ? Variant(u'\'' + PrepareText(Text))
