@@ -1657,8 +1657,34 @@ void TCustomADODataSet::CheckKey(const char* Action) const {
                   const_cast<TCustomADODataSet*>(this));
 }
 
+namespace {
+
+// Whether the column Table.Column of Db stores every number as a real (SQLite's
+// REAL affinity, from its declared type).
+bool ColumnHoldsReals(sqlite3* Db, const String& Table, const String& Column) {
+  const char* Decl = nullptr;
+  if (sqlite3_table_column_metadata(Db, nullptr, Table.toUtf8().constData(), Column.toUtf8().constData(), &Decl,
+                                    nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
+      !Decl)
+    return false;
+  const String D = String::fromUtf8(Decl).toUpper();
+  for (const char* Other : {"INT", "CHAR", "CLOB", "TEXT", "BLOB"})
+    if (D.contains(QLatin1String(Other))) return false;
+  return D.contains(QLatin1String("REAL")) || D.contains(QLatin1String("FLOA")) || D.contains(QLatin1String("DOUB"));
+}
+
+}  // namespace
+
 void TCustomADODataSet::BindColumnValue(sqlite3_stmt* Stmt, int Index, int Column, const Variant& Value) const {
-  const TAccessColumnKind Kind = FColumns[size_t(Column)].Kind;
+  const TColumn& C = FColumns[size_t(Column)];
+  const TAccessColumnKind Kind = C.Kind;
+  // A column of reals would store the nearest real of a whole number a double
+  // cannot hold, and the row would show a number the file does not hold.
+  if (VarIsWholeBeyondDouble(Value) && ColumnHoldsReals(FConnection->Handle(), C.OriginTable, C.OriginColumn))
+    DatabaseError(QStringLiteral("The number %1 cannot be stored exactly in column '%2', which holds reals: the file "
+                                 "would hold %3")
+                      .arg(QString::number(Value.AsInt64()), C.Name, QString::number(double(Value.AsInt64()), 'f', 0)),
+                  const_cast<TCustomADODataSet*>(this));
   if (Kind == TAccessColumnKind::DateTime && (Value.IsDate() || Value.IsNumeric())) {
     BindSqliteValue(Stmt, Index, Variant::FromDateTime(Value.AsDateTime()));
   } else if (Kind == TAccessColumnKind::Boolean && !Value.IsClear()) {

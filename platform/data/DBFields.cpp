@@ -551,6 +551,19 @@ static bool ReadShownNumber(const TField* F, const Variant& V, TTextNotation N, 
   return false;
 }
 
+// A whole number in the text V for field F, its digits read exactly, grouped
+// or not, never through a double: as the user's locale (or the C notation)
+// writes it, else as the field's format shows it. Overflow: digits beyond 64 bits.
+static bool ReadWholeNumberText(const TField* F, const Variant& V, TTextNotation N, Int64& I, bool& Overflow) {
+  Overflow = false;
+  bool Read = N == TTextNotation::C ? TryStrToWholeNumber(V.AsString(), I, CNotationSettings(), &Overflow)
+                                    : TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow);
+  String Shown;
+  if (!Read && !Overflow && ReadShownNumber(F, V, N, Shown))
+    Read = TryStrToWholeNumber(Shown, I, CNotationSettings(), &Overflow);
+  return Read;
+}
+
 static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max, TVarType Kind, TTextNotation N) {
   auto OutOfRange = [&](const String& Value) {
     DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
@@ -559,14 +572,8 @@ static Variant IntegerOf(const TField* F, const Variant& V, Int64 Min, Int64 Max
   Int64 I = 0;
   try {
     if (V.IsString()) {
-      // Digits go in exactly, grouped or not, never through a double.
       bool Overflow = false;
-      bool Read = N == TTextNotation::C ? TryStrToWholeNumber(V.AsString(), I, CNotationSettings(), &Overflow)
-                                        : TryDisplayTextToInt64(V.AsString(), I, FormatSettings, &Overflow);
-      String Shown;
-      if (!Read && !Overflow && ReadShownNumber(F, V, N, Shown))
-        Read = TryStrToWholeNumber(Shown, I, CNotationSettings(), &Overflow);
-      if (!Read) {
+      if (!ReadWholeNumberText(F, V, N, I, Overflow)) {
         if (Overflow) OutOfRange(V.AsString().trimmed());
         throw EVariantError(String());
       }
@@ -628,13 +635,17 @@ static bool ReadFieldNumberText(const TField* F, const Variant& V, TTextNotation
 // locale write it (or in the C notation), from its digits to the nearest double,
 // and nothing else.
 static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
-  // A whole number a double cannot hold stays that number, as a real column
-  // reads it (its engine keeps it where the column's kind is a number's).
+  // A whole number a double cannot hold stays that number, given or typed, as
+  // a real column reads it (its engine keeps it where the column's kind is a
+  // number's; a column of reals refuses it at the post, naming it).
   if (VarIsWholeBeyondDouble(V)) return Variant(static_cast<long long>(V.AsInt64()));
   Extended D = 0;
   bool Ok = false;
   if (V.IsString()) {
     Ok = ReadFieldNumberText(F, V, N, D);
+    Int64 I = 0;
+    bool Overflow = false;
+    if (Ok && ReadWholeNumberText(F, V, N, I, Overflow) && !DoubleHoldsWhole(I)) return Variant(static_cast<long long>(I));
   } else {
     try {
       D = V.AsDouble();

@@ -656,3 +656,55 @@ TEST_F(OtherKindValues, OrdinaryValuesGoThroughEveryReader) {
   EXPECT_EQ(EngineValue(File, {"DECIMAL(20,0)", {}}, 1).Text, "12345");
   EXPECT_EQ(Q->FieldByName(QStringLiteral("V"))->AsString(), "12345");
 }
+
+// A whole number a double cannot hold (2^53 + 1), posted as a 64-bit integer
+// or typed (its digits grouped or not), into a number field: a column whose
+// kind is a number's (NUMBER, no declared type) stores it as given and the
+// field shows it so, also after the dataset is opened again; a column of
+// reals would store the nearest real, so the post is refused naming the
+// number and the real, and the file keeps what it held.
+TEST_F(OtherKindValues, AWholeNumberADoubleCannotHoldIsStoredAsGivenOrRefusedNamingIt) {
+  const String Big = QStringLiteral("9007199254740993");
+  const String Grouped = QStringList({"9", "007", "199", "254", "740", "993"}).join(FormatSettings.ThousandSeparator);
+  const struct {
+    const char* Decl;
+    bool Stored;
+  } Columns[] = {{"NUMBER", true}, {"", true}, {"REAL", false}, {"DOUBLE", false}};
+  for (const auto& C : Columns) {
+    for (const int Way : {0, 1, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(C.Decl), Way == 0 ? "posted" : Way == 1 ? "typed" : "typed grouped")
+                       .toStdString());
+      auto Q = Open({C.Decl, {"0.5"}});
+      TField* F = Q->FieldByName(QStringLiteral("V"));
+      ASSERT_TRUE(dynamic_cast<TFloatField*>(F));
+      Q->Edit();
+      if (Way == 0)
+        F->SetAsLargeInt(9007199254740993LL);
+      else
+        F->SetText(Way == 1 ? Big : Grouped);
+      String Error;
+      try {
+        Q->Post();
+        Con->CommitPostGroup();
+      } catch (const EDatabaseError& E) {
+        Error = E.Message();
+        Q->Cancel();
+      }
+      const TEngineValue E = EngineValue(File, {C.Decl, {}}, 1);
+      if (C.Stored) {
+        EXPECT_EQ(Error, String());
+        EXPECT_EQ(E.Kind, "integer");
+        EXPECT_EQ(E.Text, Big);
+        EXPECT_EQ(F->AsString(), Big);
+        Q->Close();
+        Q->Open();
+        EXPECT_EQ(Q->FieldByName(QStringLiteral("V"))->AsString(), Big);
+      } else {
+        EXPECT_EQ(Error, "The number 9007199254740993 cannot be stored exactly in column 'V', which holds reals: the "
+                         "file would hold 9007199254740992");
+        EXPECT_EQ(E.Kind, "real");
+        EXPECT_EQ(E.Real, 0.5);
+      }
+    }
+  }
+}
