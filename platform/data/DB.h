@@ -485,9 +485,9 @@ bool HoldsCurrencyUnits(const TField* F);
 // date, or refuses naming it.
 bool HoldsOtherKind(const TField* F, const Variant& V);
 // Whether V, a value of F's column, is bytes that F reads as a value of
-// another kind: bytes a number, a date-time or a text field holds. No filter
-// text names them, and the engine finds them equal to no number, date or text
-// (x'3132' is neither 12 nor '12'). A blob or a memo field holds bytes as its own.
+// another kind: bytes a number, a date-time, a text or a memo field holds. No
+// filter text names them, and the engine finds them equal to no number, date or
+// text (x'3132' is neither 12 nor '12'). A blob field holds bytes as its own.
 bool HoldsOtherKindBytes(const TField* F, const Variant& V);
 // The exact text of a value of another kind: a text itself, bytes as UTF-8, a
 // whole number with every digit, a real in the shortest digits that read back

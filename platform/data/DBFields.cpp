@@ -436,7 +436,8 @@ bool HoldsOtherKind(const TField* F, const Variant& V) {
 }
 
 bool HoldsOtherKindBytes(const TField* F, const Variant& V) {
-  return V.IsBytes() && (HoldsOtherKind(F, V) || dynamic_cast<const TStringField*>(F));
+  return V.IsBytes() &&
+         (HoldsOtherKind(F, V) || dynamic_cast<const TStringField*>(F) || dynamic_cast<const TMemoField*>(F));
 }
 
 String TField::ValueText(const Variant& V) const { return FormatText(V, false); }

@@ -708,3 +708,27 @@ TEST_F(OtherKindValues, AWholeNumberADoubleCannotHoldIsStoredAsGivenOrRefusedNam
     }
   }
 }
+
+// Bytes a memo column holds beside the text of their UTF-8 (x'3132' and '12'
+// in a LONGTEXT column, shown as a memo): filter by selection and the value
+// list refuse the bytes naming them, as for a text field, and keep the text's
+// record for the text.
+TEST_F(OtherKindValues, BytesAMemoColumnHoldsAreRefusedNamingThem) {
+  auto Q = Open({"LONGTEXT", {"'12'", "x'3132'", "'abc'"}});
+  TField* F = Q->FieldByName(QStringLiteral("V"));
+  ASSERT_TRUE(dynamic_cast<TMemoField*>(F));
+  vdbgridfilter::TFilterValueList List;
+  List.Scan(Q.get(), F, F);
+  const String Refusal = QStringLiteral("The value '12' of field 'V' is bytes (x'3132'), which a filter cannot name");
+  ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), 2, {}));
+  EXPECT_EQ(Filtered(Q.get(), [F] { return FieldValueFilter(F, FieldValueFilterText(F), F->IsNull()); }),
+            "refused: " + Refusal);
+  int Refused = 0;
+  for (int I = 0; I < List.Count(); ++I) Refused += ItemRefuses(List.Item(I), Refusal);
+  EXPECT_EQ(Refused, 1);
+  ASSERT_TRUE(Q->Locate(QStringLiteral("ID"), 1, {}));
+  EXPECT_EQ(Filtered(Q.get(), [F] { return FieldValueFilter(F, FieldValueFilterText(F), F->IsNull()); }), "1");
+  const int Item = List.IndexOfValue(QStringLiteral("12"));
+  ASSERT_GE(Item, 0);
+  EXPECT_EQ(Filtered(Q.get(), [&] { return vdbgridfilter::BuildCheckedFilter(F, List, {Item}); }), "1");
+}
