@@ -20,6 +20,9 @@ TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
       Item->setCheckState(Qt::Unchecked);
       --FSetting;
     }
+    // A click on the box makes its item the current one, as a click on the
+    // item does: OnClickCheck reads ItemIndex.
+    SetItemIndex(ListWidget()->row(Item));
     try {
       ClickCheck();
     } catch (...) {

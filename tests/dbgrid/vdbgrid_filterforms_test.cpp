@@ -202,11 +202,11 @@ void ClickItem(TvDBGridFilterForm* F, int Index, bool OnBox) {
 
 }  // namespace
 
-// A value of the list is hidden by a click on its check box after one on its
-// text; "(select all)" loses its check and Ok applies the filter of the values
-// still checked.
+// A value of the list is hidden by a click on its check box, whether its text
+// was clicked first or not; "(select all)" loses its check and Ok applies the
+// filter of the values still checked.
 TEST_F(FilterForms, AClickOnAValuesCheckBoxHidesIt) {
-  for (const bool TextFirst : {true}) {
+  for (const bool TextFirst : {true, false}) {
     SCOPED_TRACE(TextFirst ? "text, then box" : "box alone");
     ASSERT_TRUE(Grid->SetFilterForField(nullptr, String(), false, true, false));
     TvDBGridFilterForm* F = DropDown("Form Name");
