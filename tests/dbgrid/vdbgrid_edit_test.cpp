@@ -283,3 +283,26 @@ TEST_F(GridEdit, TheCellEditorTakesAsManyCharactersAsTheColumnDeclares) {
     EXPECT_EQ(Q->FieldByName(QString::fromLatin1(C.Field))->AsString(), C.Limit ? Long.left(C.Limit) : Long);
   }
 }
+
+// Under a German locale a date-time typed into a cell as the locale writes it
+// is stored; one typed in the ISO form is completed as the locale writes dates.
+TEST_F(GridEdit, ADateTimeTypedInTheUsersLocaleIsStored) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  const struct {
+    const char* Typed;
+    TDateTime Stored;
+  } Cases[] = {
+      {"15.03.2022 10:00", EncodeDate(2022, 3, 15) + EncodeTime(10, 0, 0, 0)},
+      {"7-3-2025 9_30", EncodeDate(2025, 3, 7) + EncodeTime(9, 30, 0, 0)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    QLineEdit* LE = EditCell(2, "Created");
+    ASSERT_NE(LE, nullptr);
+    TypeAndLeave(LE, C.Typed);
+    EXPECT_EQ(Q->State(), dsBrowse);
+    Q->SetRecNo(2);
+    EXPECT_DOUBLE_EQ(Q->FieldByName(QStringLiteral("Created"))->AsDateTime(), C.Stored);
+  }
+}
