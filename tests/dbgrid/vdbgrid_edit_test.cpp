@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 
 #include "DateUtils.h"
+#include "../ShownErrors.h"
 #include "../UserLocale.h"
 
 #include <QApplication>
@@ -305,4 +306,26 @@ TEST_F(GridEdit, ADateTimeTypedInTheUsersLocaleIsStored) {
     Q->SetRecNo(2);
     EXPECT_DOUBLE_EQ(Q->FieldByName(QStringLiteral("Created"))->AsDateTime(), C.Stored);
   }
+}
+
+// A date-time the field cannot read is refused quoting the text typed, not the
+// text completed with the locale's separators ("2022-13-45 10:00", not
+// "2022.13.45 10:00"); the row keeps what it held.
+TEST_F(GridEdit, ARefusedDateTimeIsNamedAsTyped) {
+  const TUserLocale User("de_DE");
+  ASSERT_TRUE(User.Set());
+  TShownErrors Errors;
+  Q->SetRecNo(2);
+  const TDateTime Before = Q->FieldByName(QStringLiteral("Created"))->AsDateTime();
+  QLineEdit* LE = EditCell(2, "Created");
+  ASSERT_NE(LE, nullptr);
+  TypeAndLeave(LE, "2022-13-45 10:00");
+  ASSERT_EQ(Errors.Messages.size(), 1);
+  EXPECT_TRUE(Errors.Messages[0].startsWith(QStringLiteral("'2022-13-45 10:00' is not a valid date and time")))
+      << Errors.Messages[0].toStdString();
+  QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+  QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+  Q->Cancel();
+  Q->SetRecNo(2);
+  EXPECT_DOUBLE_EQ(Q->FieldByName(QStringLiteral("Created"))->AsDateTime(), Before);
 }

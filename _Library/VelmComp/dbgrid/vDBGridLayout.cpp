@@ -238,9 +238,13 @@ void TvDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   if (Limit > 0 && V.size() > Limit) V.truncate(Limit);
   const int I = RawToDataColumn(ACol);
   TField* F = I >= 0 && I < Columns()->Count() ? Columns()->Items(I)->Field() : nullptr;
-  // A cell that is both a date and a time cell is completed as a date with its time.
-  if (F && IsDate(F)) V = CompleteDateTimeText(V, true, Date());
-  else if (F && IsTime(F)) V = CompleteDateTimeText(V, false, Date());
+  // A cell that is both a date and a time cell is completed as a date with its
+  // time. A completed text the field does not read goes as typed, for the
+  // field to refuse naming what was typed.
+  if (F && (IsDate(F) || IsTime(F))) {
+    const String Completed = CompleteDateTimeText(V, IsDate(F), Date());
+    if (!dynamic_cast<TDateTimeField*>(F) || FieldReadsText(F, Completed, TTextNotation::Any)) V = Completed;
+  }
   TDBGrid::SetEditText(ACol, ARow, V);
 }
 
