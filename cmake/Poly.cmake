@@ -1,6 +1,7 @@
 # Shared settings of every target: warnings, Qt and the reused precompiled header.
 add_library(poly_common INTERFACE)
-target_compile_options(poly_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# A warning stops the build: the build prints none.
+target_compile_options(poly_common INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
 target_compile_definitions(poly_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER_NOT)
 target_link_libraries(poly_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
 

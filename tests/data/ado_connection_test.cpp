@@ -197,7 +197,7 @@ TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
       SetJournalMode(Path, Journal);
       std::optional<TFailingFileCalls> ReadOnly;
       if (C.FolderReadOnly)
-        ReadOnly.emplace(Dir.path(), fcFolderWrite | (C.FileReadOnly ? fcOpenWrite : 0));
+        ReadOnly.emplace(Dir.path(), fcFolderWrite | (C.FileReadOnly ? unsigned(fcOpenWrite) : 0u));
       else if (C.FileReadOnly)
         ReadOnly.emplace(Path, fcOpenWrite);
       Con->SetMode(C.Mode);
@@ -205,7 +205,9 @@ TEST_F(AdoConnection, CanWriteSaysWhetherAWriteIsTaken) {
       Con->Open();
       EXPECT_EQ(Con->CanWrite(), C.Writes);
       EXPECT_EQ(QueryValue(*Con, "SELECT count(*) FROM T").toInt(), 1);
-      if (!C.Writes) EXPECT_EQ(FileIsWal(Path), Journal == std::string("wal"));
+      if (!C.Writes) {
+        EXPECT_EQ(FileIsWal(Path), Journal == std::string("wal"));
+      }
       {
         TADOQuery Q(nullptr);
         Q.SetConnection(Con);

@@ -228,7 +228,9 @@ TEST_F(NumberKinds, EveryReaderGivesTheEnginesValue) {
       const String Cond = FieldValueFilter(F, FieldValueFilterText(F), F->IsNull());
       const bool Filtered = ApplyDataSetFilter(&Q, Cond, false);
       EXPECT_TRUE(Filtered) << Cond.toStdString();
-      if (Filtered) EXPECT_EQ(KeptIds(&Q), Engine) << Cond.toStdString();
+      if (Filtered) {
+        EXPECT_EQ(KeptIds(&Q), Engine) << Cond.toStdString();
+      }
     }
     Q.SetFiltered(false);
     vdbgridfilter::TFilterValueList List;
@@ -254,7 +256,9 @@ TEST_F(NumberKinds, EveryReaderGivesTheEnginesValue) {
       }
       const std::set<int> Kept = KeptIds(&Q);
       EXPECT_FALSE(Kept.empty()) << Cond.toStdString();
-      if (!Kept.empty()) EXPECT_EQ(Kept, EngineEqual(QString::fromLatin1(Col), *Kept.begin())) << Cond.toStdString();
+      if (!Kept.empty()) {
+        EXPECT_EQ(Kept, EngineEqual(QString::fromLatin1(Col), *Kept.begin())) << Cond.toStdString();
+      }
     }
     Q.SetFiltered(false);
   }

@@ -325,8 +325,9 @@ TEST_F(OtherKindValues, EveryReaderGivesTheValueAsHeldOrRefusesNamingIt) {
       EXPECT_EQ(TextField.toStdString(), Want.toStdString());
       EXPECT_EQ(SylkField.toStdString(), (u'"' + Want + u'"').toStdString());
       // an empty text writes no cell, as the text '' does
-      if (Python)
+      if (Python) {
         EXPECT_EQ(Cell.toStdString(), (Want.isEmpty() ? QStringLiteral("-") : Want + QStringLiteral(":s")).toStdString());
+      }
     }
     SylkTexts << Texts;
   }

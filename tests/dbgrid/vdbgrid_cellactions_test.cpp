@@ -211,7 +211,9 @@ TEST_F(CellActions, ADatasetThatCannotBeModifiedIsNotAskedToEdit) {
     for (const int Key : {int(Qt::Key_X), int(Qt::Key_V)}) {  // cut (clears the cell), paste
       QTest::keyClick(Grid->Widget(), Qt::Key(Key), Qt::ControlModifier);
       Grid->Repaint();
-      if (!Modifiable) EXPECT_EQ(Q->State(), dsBrowse) << Key;
+      if (!Modifiable) {
+        EXPECT_EQ(Q->State(), dsBrowse) << Key;
+      }
       Q->Cancel();
     }
   }

@@ -169,7 +169,7 @@ bool TFilterValueList::Add(const String& Display, const String& Value, bool Null
   const String Key = Null ? QStringLiteral("\x01null") : Value;
   if (FIndex.contains(Key)) return false;
   FIndex.insert(Key, int(FItems.size()));
-  FItems.push_back({Display, Value, Null, Visible});
+  FItems.push_back({Display, Value, Null, Visible, String()});
   return true;
 }
 
