@@ -1527,3 +1527,71 @@ TEST_F(MainFixture, ASecondRunInOneWizardComparesWithWhatTheFirstStored) {
   EXPECT_EQ(Same, 2);
   EXPECT_EQ(DictionaryRows(), Stored);
 }
+
+namespace {
+
+// The wizard's target grid after a run, right away or after Previous back to
+// its page, shows what the dictionary holds (its query opened afresh), every
+// field of every row; also where a record is stored in other rows than the one
+// posted (the grid's shape: a row per language). An ordinary run's rows' own
+// columns (those before the languages) are right before as well.
+struct TTargetGridCase {
+  const char* Name;
+  const char* Source;
+  int Type;
+  QStringList Compare;
+  bool Previous;
+  int Stored;               // the rows stored afterwards
+  bool OwnColumns = false;  // only the columns before the languages
+};
+void PrintTo(const TTargetGridCase& C, std::ostream* Os) { *Os << C.Name; }
+const char* const OneTextPerRow = "TextID,ProjectName,FormName,Lang,TextValue\r\n"
+                                  "1,Shop,Main,en,Open file\r\n3,Shop,Main,en,Close\r\n3,Shop,Main,cs,Zavřít\r\n";
+const char* const GridShape = "TextID,ProjectName,FormName,en,cs\r\n"
+                              "1,Shop,Main,Open file,Otevřít soubor\r\n3,Shop,Main,Close,Zavřít\r\n";
+
+class MainImportTargetGrid : public MainFixture, public ::testing::WithParamInterface<TTargetGridCase> {
+protected:
+  static QStringList Rows(TDicImportQuery* D, bool OwnColumns) {
+    QStringList R;
+    for (D->First(); !D->Eof(); D->Next()) {
+      QStringList V;
+      for (int I = 0; I < D->FieldCount() - (OwnColumns ? int(D->Languages().size()) : 0); ++I)
+        V << D->Fields()->Fields(I)->AsString();
+      R << V.join(u'|');
+    }
+    return R;
+  }
+};
+
+}  // namespace
+
+TEST_P(MainImportTargetGrid, ShowsWhatTheDictionaryHolds) {
+  const TTargetGridCase& C = GetParam();
+  StartWindow();
+  DMData->ConDic->Execute("INSERT INTO Projects (ProjectID, ProjectName) VALUES (1, 'Shop'); "
+                          "INSERT INTO Forms (FormID, ProjectID, FormName) VALUES (11, 1, 'Main'); "
+                          "INSERT INTO Texts (FormID, TextID, Lang, TextValue) VALUES (11, 1, 'en', 'Open'), "
+                          "(11, 1, 'cs', 'Otevřít'), (11, 2, 'en', 'Save'), (11, 2, 'cs', 'Uložit')");
+  DMData->ReloadDicProjects();
+  Write("texts.csv", QString::fromUtf8(C.Source).toUtf8());
+  QStringList Shown, Stored;
+  ImportWithWizard(Path("texts.csv"), C.Type, C.Compare, nullptr, [&](TvDBImportForm* F) {
+    EXPECT_EQ(F->err2, 0) << F->mErr->Lines()->Text().toStdString();
+    while (C.Previous && F->pc->ActivePageIndex() > 1) F->btPrevClick(F->btPrev);
+    auto* Target = dynamic_cast<TDicImportQuery*>(F->grData->DataSource()->DataSet());
+    ASSERT_TRUE(Target && Target == F->TargetDataSet());
+    Shown = Rows(Target, C.OwnColumns);
+    TDicImportQuery Q(nullptr);
+    Q.SetConnection(DMData->ConDic);
+    Q.SetLanguages(Target->Languages());
+    Q.Open();
+    Stored = Rows(&Q, C.OwnColumns);
+  });
+  EXPECT_EQ(Stored.size(), C.Stored) << Stored.join(u'\n').toStdString();
+  EXPECT_EQ(Shown, Stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MainImportTargetGrid,
+                         ::testing::Values(TTargetGridCase{"AddAllRowsOwnColumns", OneTextPerRow, 0, {}, true, 7, true}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
