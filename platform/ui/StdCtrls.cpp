@@ -1209,7 +1209,12 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner, new QLi
     delete ListWidget()->takeItem(I);
     --FSetting;
   };
-  FItems->OnChanged = [this](int I) { ListWidget()->item(I)->setText(FItems->Strings(I)); };
+  FItems->OnChanged = [this](int I) {
+    // The program's change of an item's text: no click of the user's.
+    ++FSetting;
+    ListWidget()->item(I)->setText(FItems->Strings(I));
+    --FSetting;
+  };
   FItems->OnReset = [this] { Rebuild(); };
   auto* D = new TItemDelegate(
       W, [this](QPainter* P, const QStyleOptionViewItem& O, const QModelIndex& I) { PaintItem(P, O, I); },
