@@ -1593,5 +1593,12 @@ TEST_P(MainImportTargetGrid, ShowsWhatTheDictionaryHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, MainImportTargetGrid,
-                         ::testing::Values(TTargetGridCase{"AddAllRowsOwnColumns", OneTextPerRow, 0, {}, true, 7, true}),
+                         ::testing::Values(TTargetGridCase{"AddAllRowsOwnColumns", OneTextPerRow, 0, {}, true, 7, true},
+                                           TTargetGridCase{"AddAllRows", OneTextPerRow, 0, {}, true, 7},
+                                           TTargetGridCase{"UpdateOrAddRowsByTextIDAndLang", OneTextPerRow, 2,
+                                                           {"TextID", "Lang"}, true, 6},
+                                           TTargetGridCase{"AddAllGridShape", GridShape, 0, {}, true, 8},
+                                           TTargetGridCase{"UpdateOrAddGridShapeByTextID", GridShape, 2, {"TextID"}, true, 6},
+                                           TTargetGridCase{"UpdateOrAddGridShapeByTextIDNoPrevious", GridShape, 2,
+                                                           {"TextID"}, false, 6}),
                          [](const auto& Info) { return std::string(Info.param.Name); });

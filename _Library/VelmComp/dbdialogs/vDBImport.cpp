@@ -1655,6 +1655,16 @@ void TvDBImportForm::RunImport() {
       }
       if (T->State() == dsInsert || T->State() == dsEdit) T->Cancel();
     }
+    // The target is read again: a target may store a record otherwise than as
+    // the row posted (the dictionary in a row per language), and its grid
+    // shows what the file holds. A failed run's rollback gave it back already.
+    if (RunError.isEmpty() && T->Active()) {
+      try {
+        T->Refresh();
+      } catch (const Exception& E) {
+        AddWarning(E.Message());
+      }
+    }
     SetLogBlock(String(), 0);
     ImportProgress(String(), -1);
   }
