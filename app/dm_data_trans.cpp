@@ -429,7 +429,7 @@ bool TDMData::AddToDic() {
     Written = !Needed || WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
       // What is missing is decided again from the rows the write sees: another
       // program may have added a text while this one waited for the dictionary.
-      PrepareTrans();
+      qDicOrig->RequeryEx(true);
       while (Walk.More()) {
         const int CurID = Walk.CurID();
         if (Missing()) {

@@ -1663,14 +1663,9 @@ namespace {
 // REAL affinity, from its declared type).
 bool ColumnHoldsReals(sqlite3* Db, const String& Table, const String& Column) {
   const char* Decl = nullptr;
-  if (sqlite3_table_column_metadata(Db, nullptr, Table.toUtf8().constData(), Column.toUtf8().constData(), &Decl,
-                                    nullptr, nullptr, nullptr, nullptr) != SQLITE_OK ||
-      !Decl)
-    return false;
-  const String D = String::fromUtf8(Decl).toUpper();
-  for (const char* Other : {"INT", "CHAR", "CLOB", "TEXT", "BLOB"})
-    if (D.contains(QLatin1String(Other))) return false;
-  return D.contains(QLatin1String("REAL")) || D.contains(QLatin1String("FLOA")) || D.contains(QLatin1String("DOUB"));
+  return sqlite3_table_column_metadata(Db, nullptr, Table.toUtf8().constData(), Column.toUtf8().constData(), &Decl,
+                                       nullptr, nullptr, nullptr, nullptr) == SQLITE_OK &&
+         Decl && SqliteAffinity(String::fromUtf8(Decl)) == TSqliteAffinity::Real;
 }
 
 }  // namespace

@@ -487,6 +487,16 @@ QStringList CompoundSelectArms(const String& Sql) {
 
 // ---- Column types ------------------------------------------------------------
 
+TSqliteAffinity SqliteAffinity(const String& DeclaredType) {
+  const String D = DeclaredType.toUpper();
+  const auto Has = [&](const char* Part) { return D.contains(QLatin1String(Part)); };
+  if (Has("INT")) return TSqliteAffinity::Integer;
+  if (Has("CHAR") || Has("CLOB") || Has("TEXT")) return TSqliteAffinity::Text;
+  if (Has("BLOB") || D.trimmed().isEmpty()) return TSqliteAffinity::Blob;
+  if (Has("REAL") || Has("FLOA") || Has("DOUB")) return TSqliteAffinity::Real;
+  return TSqliteAffinity::Numeric;
+}
+
 TAccessColumnType AccessColumnType(const String& DeclaredType) {
   using K = TAccessColumnKind;
   String Base = DeclaredType.trimmed().toUpper();
@@ -537,14 +547,13 @@ TAccessColumnType AccessColumnType(const String& DeclaredType) {
       return {N.Kind, 0};
     }
   // SQLite's affinity rules for every other name.
-  if (Base.contains(QLatin1String("INT"))) return {K::Largeint, 0};
-  if (Base.contains(QLatin1String("CHAR")) || Base.contains(QLatin1String("CLOB")) ||
-      Base.contains(QLatin1String("TEXT")))
-    return Size > 0 ? TAccessColumnType{K::WideString, Size} : TAccessColumnType{K::WideMemo, 0};
-  if (Base.contains(QLatin1String("BLOB"))) return {K::Blob, 0};
-  if (Base.contains(QLatin1String("REAL")) || Base.contains(QLatin1String("FLOA")) ||
-      Base.contains(QLatin1String("DOUB")))
-    return {K::Float, 0};
+  switch (SqliteAffinity(Base)) {
+    case TSqliteAffinity::Integer: return {K::Largeint, 0};
+    case TSqliteAffinity::Text: return Size > 0 ? TAccessColumnType{K::WideString, Size} : TAccessColumnType{K::WideMemo, 0};
+    case TSqliteAffinity::Blob: return {K::Blob, 0};
+    case TSqliteAffinity::Real:
+    case TSqliteAffinity::Numeric: break;
+  }
   return {K::Float, 0};
 }
 

@@ -92,6 +92,12 @@ QStringList CompoundSelectArms(const String& Sql);
 
 // ---- Column types ------------------------------------------------------------
 
+// SQLite's affinity of a column of the declared type, by its rules in their
+// order ("INT", then "CHAR", "CLOB" or "TEXT", then "BLOB" or no type, then
+// "REAL", "FLOA" or "DOUB"; else numeric).
+enum class TSqliteAffinity { Integer, Text, Blob, Real, Numeric };
+TSqliteAffinity SqliteAffinity(const String& DeclaredType);
+
 // What a declared column type holds. The Access type names map as that engine
 // defines them: TEXT(n) / VARCHAR(n) / CHAR(n) a text of at most n characters
 // (TEXT alone declares no size: the file holds its texts whole, and its field

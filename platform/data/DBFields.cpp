@@ -644,9 +644,11 @@ static Variant FloatOf(const TField* F, const Variant& V, TTextNotation N) {
   bool Ok = false;
   if (V.IsString()) {
     Ok = ReadFieldNumberText(F, V, N, D);
+    // read again exactly only where a double may have rounded it (2^53 on)
     Int64 I = 0;
     bool Overflow = false;
-    if (Ok && ReadWholeNumberText(F, V, N, I, Overflow) && !DoubleHoldsWhole(I)) return Variant(static_cast<long long>(I));
+    if (Ok && std::fabs(double(D)) >= 0x1p53 && ReadWholeNumberText(F, V, N, I, Overflow) && !DoubleHoldsWhole(I))
+      return Variant(static_cast<long long>(I));
   } else {
     try {
       D = V.AsDouble();
