@@ -384,7 +384,8 @@ public:
   // the suffix then stands in place of that mark.
   static String JoinCarried(const String& Prefix, const String& Translation, const String& Suffix);
   // Text without Prefix and Suffix, when it begins with the one and ends in
-  // the other; otherwise Text as it is. JoinCarried gives Text back from it.
+  // the other and JoinCarried gives Text back from what is left; otherwise
+  // Text as it is (which JoinCarried gives back as it is).
   static String TakeOffCarried(const String& Prefix, const String& Text, const String& Suffix);
   // Narrows a dictionary query filtered to one text to the best row for the
   // current project row (eqPrjData).

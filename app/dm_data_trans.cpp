@@ -219,7 +219,10 @@ String TDMData::JoinCarried(const String& Prefix, const String& Translation, con
 
 String TDMData::TakeOffCarried(const String& Prefix, const String& Text, const String& Suffix) {
   if (Text.size() < Prefix.size() + Suffix.size() || !Text.startsWith(Prefix) || !Text.endsWith(Suffix)) return Text;
-  return Text.mid(Prefix.size(), Text.size() - Prefix.size() - Suffix.size());
+  // Only what JoinCarried puts back: a translation carrying its own mark
+  // ("Jméno..." for "Name." looked up as "Name") keeps it.
+  const String Between = Text.mid(Prefix.size(), Text.size() - Prefix.size() - Suffix.size());
+  return JoinCarried(Prefix, Between, Suffix) == Text ? Between : Text;
 }
 
 void TDMData::PreferExactCase(const String& Text) {

@@ -217,6 +217,7 @@ TEST_F(TransDialogTest, OneOriginalAndOneDictionaryEntryGiveOneTranslationOnEver
       {"Name: ", "Name:", "Jméno", "Jméno "},
       {"Name:", "Name", "Jméno", "Jméno:"},
       {"Name: ", "Name", "Jméno:", "Jméno: "},
+      {"Name.", "Name", "Jméno...", "Jméno..."},  // a longer mark of its own stays whole
       {"Start :", "Start", "Začít:", "Začít :"},
       {"Start :", "Start :", "Začít :", "Začít :"},
       {"  Open...", "Open", "Otevřít", "  Otevřít..."},

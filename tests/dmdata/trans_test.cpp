@@ -6,6 +6,8 @@
 #include "SysExcept.h"
 #include "../FullDisk.h"
 
+#include <random>
+
 namespace {
 
 class TransTest : public DMDataFixture {
@@ -612,4 +614,30 @@ TEST_F(TransTest, LengthRatio) {
   DM->Translate(false);
   EXPECT_EQ(RowValue(Row, "LengthRatioProc").AsInteger(),
             DM->GetLenRatio(QStringLiteral(" Open:"), QStringLiteral(" Otevřít:")));
+}
+
+// Over seeded random originals (a core with blanks before it and blanks, line
+// breaks and a final mark after it) and dictionary translations (bare, with a
+// mark, with blanks), what the translation dialog stores equals what
+// translating the project stores: the box takes the carried parts off the
+// candidate (TakeOffCarried) and saving puts them back (JoinCarried), which
+// must give the candidate again; and every translation stored begins with
+// the prefix and ends in the suffix the look-up took off, once.
+TEST(CarriedParts, TheDialogStoresWhatTranslatingStoresOverRandomTexts) {
+  std::mt19937 Rng(80);
+  const auto Pick = [&](std::initializer_list<const char*> L) {
+    return QString::fromUtf8(*(L.begin() + std::uniform_int_distribution<int>(0, int(L.size()) - 1)(Rng)));
+  };
+  for (int I = 0; I < 5000; ++I) {
+    const String Prefix = Pick({"", " ", "  "});
+    const String Suffix = Pick({"", " ", ":", " :", ": ", "...", ".", ". ", ":\r\n", "\r\n", " \r\n", "...:"});
+    const String Translation = Pick({"Jméno", "Jméno:", "Jméno :", "Jméno.", "Jméno...", " Jméno", "Jméno ", "x:y"});
+    SCOPED_TRACE(QStringLiteral("'%1' + '%2' + '%3'").arg(Prefix, Translation, Suffix).toStdString());
+    const String Stored = TDMData::JoinCarried(Prefix, Translation, Suffix);
+    EXPECT_TRUE(Stored.startsWith(Prefix));
+    EXPECT_TRUE(Stored.endsWith(Suffix));
+    EXPECT_FALSE(!Suffix.contains(QStringLiteral("::")) && Stored.contains(QStringLiteral("::")));
+    const String Box = TDMData::TakeOffCarried(Prefix, Stored, Suffix);
+    EXPECT_EQ(TDMData::JoinCarried(Prefix, Box, Suffix), Stored);
+  }
 }
