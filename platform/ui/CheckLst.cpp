@@ -20,10 +20,13 @@ TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
       Item->setCheckState(Qt::Unchecked);
       --FSetting;
     }
-    // A click on the box makes its item the current one, as a click on the
-    // item does: OnClickCheck reads ItemIndex.
-    SetItemIndex(ListWidget()->row(Item));
+    // A click on the box selects its item first, as a click on the item does
+    // (OnClick), and OnClickCheck then reads it as ItemIndex.
+    const int Row = ListWidget()->row(Item);
+    const bool Moved = ItemIndex() != Row;
+    if (Moved) SetItemIndex(Row);
     try {
+      if (Moved) SelectionChangedByUser();
       ClickCheck();
     } catch (...) {
       HandleEventException(this);

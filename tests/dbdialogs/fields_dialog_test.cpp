@@ -9,6 +9,7 @@
 #include "PropSaveMain.h"
 #include "vDBFields.h"
 #include "vDBFieldsGroup.h"
+#include "../CheckListClick.h"
 
 #include <QPixmap>
 #include <QStringList>
@@ -287,4 +288,27 @@ TEST_F(FieldsDialogTest, GroupSettingsOpensTheGroupingDialogAndRefillsTheList) {
     EXPECT_TRUE(F->chGroupFields->Checked());
     EXPECT_EQ(Items(F).size(), Grid->Columns()->Count());
   });
+}
+
+// A click on the check box of an item other than the current one selects it,
+// as a click on its text does (the dialog then shows its properties), and
+// hides that item's column, not the current one's. The same in the
+// fields-grouping dialog: the member whose box is clicked joins the group.
+TEST_F(FieldsDialogTest, AClickOnAnItemsCheckBoxSelectsAndHidesThatItem) {
+  const int Before = VisibleColumns();
+  String Hidden;
+  Show(Grid, -1, [&](TvDBFieldsForm* F) {
+    Select(F, 1);
+    Hidden = F->lbLabels->Items()->Strings(3);
+    ASSERT_TRUE(F->lbLabels->Checked(3));
+    ClickCheckListItem(F->lbLabels, 3, true);
+    EXPECT_EQ(F->act, 3);
+    EXPECT_EQ(F->lbLabels->ItemIndex(), 3);
+    EXPECT_FALSE(F->lbLabels->Checked(3));
+    EXPECT_TRUE(F->lbLabels->Checked(1));
+    EXPECT_EQ(F->eCaption->Text(), F->lbLabels->Items()->Strings(3));
+  });
+  EXPECT_EQ(VisibleColumns(), Before - 1);
+  for (int I = 0; I < Grid->Columns()->Count(); ++I)
+    EXPECT_EQ(Grid->Columns()->Items(I)->Visible(), Grid->Columns()->Items(I)->Title()->Caption() != Hidden) << I;
 }

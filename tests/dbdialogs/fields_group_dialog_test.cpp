@@ -8,6 +8,7 @@
 #include "vDBAction.h"
 #include "vDBFieldsGroup.h"
 #include "vDBGridOptions.h"
+#include "../CheckListClick.h"
 
 #include <QStringList>
 
@@ -212,4 +213,24 @@ TEST_F(FieldsGroupDialogTest, TheGroupSettingsActionOpensTheDialogAndFollowsTheG
   EXPECT_TRUE(Shown);
   EXPECT_FALSE(A->accColumnGroupping->Checked());
   A->Free();
+}
+
+// A click on a member's check box alone (its text not clicked first) selects
+// that member and makes it join the group: it becomes the master of a new
+// group, and "<< To mask" adds its field name.
+TEST_F(FieldsGroupDialogTest, AClickOnAMembersCheckBoxSelectsItAndMakesItJoin) {
+  Show([&](TvDBFieldsGroupForm* F) {
+    F->btNewGroup->Click();
+    const int I = F->lbGroupFields->Items()->IndexOf(QStringLiteral("Active"));
+    ASSERT_GE(I, 0);
+    ASSERT_FALSE(F->lbGroupFields->Checked(I));
+    ClickCheckListItem(F->lbGroupFields, I, true);
+    EXPECT_TRUE(F->lbGroupFields->Checked(I));
+    EXPECT_EQ(F->lbGroupFields->ItemIndex(), I);
+    EXPECT_EQ(Items(F->cbGroupMaster), QStringList({"Active"}));
+    ASSERT_TRUE(F->btGroupAddMask->Enabled());
+    F->btGroupAddMask->Click();
+    EXPECT_EQ(F->eCollapsedGroupMask->Text(), QStringLiteral("<<Active>>"));
+    F->btCancel->Click();
+  });
 }

@@ -6,11 +6,9 @@
 #include "vDBGridFilterForms.h"
 #include "vDBGridOptions.h"
 
+#include "../CheckListClick.h"
+
 #include <QApplication>
-#include <QListWidget>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QTest>
 
 namespace vdbgrid_filterforms_test {
 using namespace vdbgridfilter;
@@ -178,30 +176,6 @@ TEST_F(FilterForms, ConditionDialogPagesAndTexts) {
   EXPECT_TRUE(Q->Filtered());  // cancelled: the filter stays
 }
 
-}  // namespace vdbgrid_filterforms_test
-
-namespace vdbgrid_filterforms_test {
-
-namespace {
-
-// Clicks the value list's item Index as a user does: on its text, or on its
-// check box.
-void ClickItem(TvDBGridFilterForm* F, int Index, bool OnBox) {
-  QListWidget* L = F->CheckBoxList->ListWidget();
-  QListWidgetItem* Item = L->item(Index);
-  QStyleOptionViewItem Opt;
-  Opt.initFrom(L);
-  Opt.rect = L->visualItemRect(Item);
-  Opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-  Opt.checkState = Item->checkState();
-  Opt.text = Item->text();
-  const QRect Box = L->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &Opt, L);
-  const QPoint At = OnBox ? Box.center() : QPoint(Opt.rect.right() - 4, Opt.rect.center().y());
-  QTest::mouseClick(L->viewport(), Qt::LeftButton, Qt::NoModifier, At);
-}
-
-}  // namespace
-
 // A value of the list is hidden by a click on its check box, whether its text
 // was clicked first or not; "(select all)" loses its check and Ok applies the
 // filter of the values still checked.
@@ -211,8 +185,8 @@ TEST_F(FilterForms, AClickOnAValuesCheckBoxHidesIt) {
     ASSERT_TRUE(Grid->SetFilterForField(nullptr, String(), false, true, false));
     TvDBGridFilterForm* F = DropDown("Form Name");
     ASSERT_EQ(Items(F), (QStringList{"+(select all)", "+About", "+Main", "+Setup"}));
-    if (TextFirst) ClickItem(F, 2, false);
-    ClickItem(F, 2, true);
+    if (TextFirst) ClickCheckListItem(F->CheckBoxList, 2, false);
+    ClickCheckListItem(F->CheckBoxList, 2, true);
     EXPECT_EQ(Items(F), (QStringList{"-(select all)", "+About", "-Main", "+Setup"}));
     F->btOkClick(nullptr);
     EXPECT_TRUE(Q->Filtered());
