@@ -1,7 +1,13 @@
 # Shared settings of every target: warnings, Qt and the reused precompiled header.
 add_library(poly_common INTERFACE)
-# A warning stops the build: the build prints none.
-target_compile_options(poly_common INTERFACE -Wall -Wextra -Wno-unused-parameter -Werror)
+target_compile_options(poly_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# CI's build prints no warning, and a warning stops it (.ci/run switches this on).
+# Off by default: another compiler, build type or sanitizer warns of its own
+# and still builds.
+option(POLY_WERROR "A warning stops the build" OFF)
+if(POLY_WERROR)
+  target_compile_options(poly_common INTERFACE -Werror)
+endif()
 target_compile_definitions(poly_common INTERFACE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER_NOT)
 target_link_libraries(poly_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
 

@@ -238,7 +238,12 @@ void TTextAttributes::Assign(TPersistent* Source) {
   }
 }
 
-void TTextAttributes::AssignTo(TFont* Font) const {
+void TTextAttributes::AssignTo(TPersistent* Dest) {
+  auto* Font = dynamic_cast<TFont*>(Dest);
+  if (!Font) {
+    TPersistent::AssignTo(Dest);
+    return;
+  }
   Font->SetName(Name());
   Font->SetSize(Size());
   Font->SetStyle(Style());

@@ -36,8 +36,9 @@ public:
 
   // From a TFont or another TTextAttributes.
   void Assign(TPersistent* Source) override;
-  // Name, size, style and colour into Font.
-  void AssignTo(TFont* Font) const;
+  // Name, size, style and colour into a TFont (Dest->Assign(this) comes here
+  // too); anything else is refused.
+  void AssignTo(TPersistent* Dest) override;
 
 private:
   TCustomRichEdit* FOwner;

@@ -389,6 +389,37 @@ TEST(RichEdit, SelectionAttributesFindAndMeasure) {
   EXPECT_GT(E.ContentHeight(40), 2 * One - 10);  // wrapped into several lines
 }
 
+// The selection's attributes go into a font whichever side starts the copy:
+// the font's Assign hands them to the attributes' AssignTo, as it does for
+// any persistent object it does not know.
+TEST(RichEdit, SelectionAttributesCopyIntoAFontFromEitherSide) {
+  TRichEdit E(nullptr);
+  E.SetText("Alpha beta");
+  E.SelectAll();
+  E.SelAttributes()->SetName("DejaVu Serif");
+  E.SelAttributes()->SetStyle(TFontStyles() + fsItalic);
+  E.SelAttributes()->SetSize(18);
+  E.SelAttributes()->SetColor(clBlue);
+  E.SetSelStart(2);
+  const std::pair<const char*, std::function<void(TFont&)>> Ways[] = {
+      {"the attributes' AssignTo", [&](TFont& F) { E.SelAttributes()->AssignTo(&F); }},
+      {"the font's Assign", [&](TFont& F) { F.Assign(E.SelAttributes()); }},
+      {"Assign through the base class", [&](TFont& F) { static_cast<TPersistent&>(F).Assign(E.SelAttributes()); }},
+  };
+  for (const auto& [Way, Copy] : Ways) {
+    SCOPED_TRACE(Way);
+    TFont F;
+    Copy(F);
+    EXPECT_EQ(F.Name(), "DejaVu Serif");
+    EXPECT_EQ(F.Style(), TFontStyles() + fsItalic);
+    EXPECT_EQ(F.Size(), 18);
+    EXPECT_EQ(F.Color(), clBlue);
+  }
+  // Anything else is refused as before.
+  TStringList L;
+  EXPECT_THROW(L.Assign(E.SelAttributes()), EConvertError);
+}
+
 TEST(RichEdit, PasteKeepsOnlyWhatTheRtfStores) {
   TRichEdit E(nullptr);
   auto* M = new QMimeData;
