@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 
 #include "DateUtils.h"
+#include "../PrintQString.h"
 #include "../ShownErrors.h"
 #include "../UserLocale.h"
 
@@ -41,6 +42,46 @@ protected:
     LE->selectAll();
     QTest::keyClicks(LE, QString::fromUtf8(Text));
     QTest::keyClick(LE, Qt::Key_Down);
+  }
+  // The grid over a table of a date field D, a time field T and a date-time
+  // field DT, whose first row holds 17.5.2024, 10:00 and 17.5.2024 10:00.
+  void OpenDateKinds() {
+    Q->Close();
+    Grid->SetDataSource(nullptr);
+    Con->Execute(QStringLiteral("CREATE TABLE Kinds(ID INTEGER PRIMARY KEY, D DATETIME, T DATETIME, DT DATETIME);"));
+    ResetDateKinds();
+    Q->SQL()->SetText(QStringLiteral("SELECT * FROM Kinds ORDER BY ID"));
+    Q->FieldDefs()->Update();
+    for (int I = 0; I < Q->FieldDefs()->Count(); ++I) {
+      TFieldDef* Def = Q->FieldDefs()->Items(I);
+      TField* F = nullptr;
+      if (Def->Name() == QStringLiteral("D")) F = new TDateField(DM);
+      else if (Def->Name() == QStringLiteral("T")) F = new TTimeField(DM);
+      if (!F) {
+        Def->CreateField(DM, Q);
+        continue;
+      }
+      F->SetFieldName(Def->Name());
+      F->SetDataSet(Q);
+    }
+    Open();
+  }
+  void ResetDateKinds() {
+    Con->Execute(QStringLiteral("DELETE FROM Kinds; INSERT INTO Kinds VALUES "
+                                "(1, '2024-05-17 00:00:00', '1899-12-30 10:00:00', '2024-05-17 10:00:00'), "
+                                "(2, '2024-05-18 00:00:00', '1899-12-30 11:00:00', '2024-05-18 11:00:00');"));
+    if (Q->Active()) {
+      Q->Close();
+      Q->Open();
+    }
+  }
+  // What the file holds in Field of the first row, "2024-05-17 10:00:00".
+  String StoredKind(const char* Field) {
+    auto* Raw = NewQuery("qRaw", {QStringLiteral("SELECT CAST(%1 AS TEXT) AS V FROM Kinds WHERE ID=1").arg(QString::fromLatin1(Field))});
+    Raw->Open();
+    const String V = Raw->FieldByName(QStringLiteral("V"))->AsVariant().AsString();
+    Raw->Free();
+    return V;
   }
 };
 
@@ -328,4 +369,47 @@ TEST_F(GridEdit, ARefusedDateTimeIsNamedAsTyped) {
   Q->Cancel();
   Q->SetRecNo(2);
   EXPECT_DOUBLE_EQ(Q->FieldByName(QStringLiteral("Created"))->AsDateTime(), Before);
+}
+
+// In the user's locale a date, a time or a date-time typed as the locale, the
+// ISO form or a partly written date gives them is stored in a date, a time and
+// a date-time cell as typed, and a time cell takes a time alone.
+TEST_F(GridEdit, DatesAndTimesTypedInTheUsersLocaleAreStoredAsTyped) {
+  OpenDateKinds();
+  const struct {
+    const char* Locale;
+    const char* Field;
+    const char* Typed;
+    const char* Stored;
+  } Cases[] = {
+      {"de_DE", "DT", "15.03.2025 10:30", "2025-03-15 10:30:00"},
+      {"de_DE", "DT", "15.03.2025", "2025-03-15 00:00:00"},
+      {"de_DE", "D", "15.03.2025 10:30", "2025-03-15 00:00:00"},
+      {"de_DE", "T", "12:30", "1899-12-30 12:30:00"},
+      {"de_DE", "T", "9:05", "1899-12-30 09:05:00"},
+      {"cs_CZ", "DT", "15. 3. 2025 10:30", "2025-03-15 10:30:00"},
+      {"cs_CZ", "D", "15. 3. 2025", "2025-03-15 00:00:00"},
+      {"en_GB", "DT", "15/03/2025 10:30", "2025-03-15 10:30:00"},
+      {"en_US", "DT", "3/15/2025 10:30 PM", "2025-03-15 22:30:00"},
+      {"en_US", "DT", "2025-03-15 10:30:15", "2025-03-15 10:30:15"},
+      {"en_US", "T", "14:00", "1899-12-30 14:00:00"},
+      {"fr_FR", "D", "29/02/2024", "2024-02-29 00:00:00"},
+      {"ja_JP", "DT", "2025/03/15 10:30", "2025-03-15 10:30:00"},
+      {"ja_JP", "T", "23:59", "1899-12-30 23:59:00"},
+      {"hu_HU", "DT", "2025. 03. 15. 10:30", "2025-03-15 10:30:00"},
+      {"sv_SE", "DT", "2025-03-15 10:30", "2025-03-15 10:30:00"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " '" + C.Typed + "'");
+    const TUserLocale User(C.Locale);
+    ASSERT_TRUE(User.Set());
+    ResetDateKinds();
+    TShownErrors Errors;
+    QLineEdit* LE = EditCell(1, C.Field);
+    ASSERT_NE(LE, nullptr);
+    TypeAndLeave(LE, C.Typed);
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_EQ(StoredKind(C.Field), QString::fromLatin1(C.Stored));
+  }
 }
