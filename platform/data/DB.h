@@ -182,6 +182,8 @@ enum class TTextNotation { Any, Format, Locale, C };
 // and scale for a number or currency field, a date-time within 0001..9999 for a
 // date-time field. False for other fields.
 bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notation);
+// Refuses Text as a value of the date-time field Field, naming both.
+[[noreturn]] void DateTimeTextError(const TField* Field, const String& Text);
 // Reads a number as a number field reads Text: in the C notation for C, else
 // as the user's locale writes numbers and amounts.
 bool TryTextToNumber(const String& Text, TTextNotation Notation, Extended& X);

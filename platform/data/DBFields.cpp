@@ -402,7 +402,7 @@ TDateTime TField::AsDateTime() const {
   try {
     return V.AsDateTime();
   } catch (const EVariantError&) {
-    DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
+    DateTimeTextError(this, VarToStr(V));
   }
 }
 
@@ -912,6 +912,10 @@ static bool ReadDateText(const TDateTimeField* F, const String& Text, TTextNotat
          VarTryStrToDateTime(S, D);
 }
 
+void DateTimeTextError(const TField* Field, const String& Text) {
+  DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(Text, Field->DisplayName()));
+}
+
 bool FieldReadsText(const TField* Field, const String& Text, TTextNotation Notation) {
   if (auto* F = dynamic_cast<const TDateTimeField*>(Field)) {
     TDateTime D = 0;
@@ -926,12 +930,12 @@ Variant TDateTimeField::Coerce(const Variant& V, TTextNotation N) const {
   TDateTime D = 0;
   if (V.IsString()) {
     if (!ReadDateText(this, V.AsString(), N, D))
-      DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(V.AsString(), DisplayName()));
+      DateTimeTextError(this, V.AsString());
   } else {
     try {
       D = V.AsDateTime();
     } catch (const EVariantError&) {
-      DatabaseError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(VarToStr(V), DisplayName()));
+      DateTimeTextError(this, VarToStr(V));
     }
     // A number is a count of days: one beyond the calendar's years 1 to 9999
     // writes no date.

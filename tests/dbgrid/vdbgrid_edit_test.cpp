@@ -413,3 +413,60 @@ TEST_F(GridEdit, DatesAndTimesTypedInTheUsersLocaleAreStoredAsTyped) {
     EXPECT_EQ(StoredKind(C.Field), QString::fromLatin1(C.Stored));
   }
 }
+
+// A time typed alone into a date or a date-time cell holds no date: it is
+// refused as typed, in every locale, and the row keeps its date (the field
+// would read day zero, the completion a day and month of the time's digits:
+// "12:30" as 30 December, "9:05" as 9 May or 5 September). A date typed into a
+// time cell is refused as typed too, where it would make the time midnight.
+TEST_F(GridEdit, ATimeAloneInADateCellAndADateInATimeCellAreRefusedAsTyped) {
+  OpenDateKinds();
+  const struct {
+    const char* Locale;
+    const char* Field;
+    const char* Typed;
+  } Cases[] = {
+      {"de_DE", "DT", "12:30"},    {"de_DE", "DT", "9:05"},     {"de_DE", "D", "10:00"},
+      {"cs_CZ", "DT", "12:30:15"}, {"cs_CZ", "D", "0:00"},      {"en_GB", "DT", "9:05"},
+      {"fr_FR", "DT", "14:00"},    {"en_US", "DT", "12:30"},    {"en_US", "DT", "9:05"},
+      {"en_US", "D", "12:30:15"},  {"en_US", "DT", "10:30 PM"}, {"ja_JP", "DT", "10:00"},
+      {"ja_JP", "D", "12:30"},     {"sv_SE", "DT", "23:59"},    {"de_DE", "T", "15.03.2025"},
+      {"de_DE", "T", "15.03.2025 10:30"}, {"en_US", "T", "3/15/2025"}, {"sv_SE", "T", "2025-03-15"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " '" + C.Typed + "'");
+    const TUserLocale User(C.Locale);
+    ASSERT_TRUE(User.Set());
+    ResetDateKinds();
+    const String Before = StoredKind(C.Field);
+    TShownErrors Errors;
+    QLineEdit* LE = EditCell(1, C.Field);
+    ASSERT_NE(LE, nullptr);
+    TypeAndLeave(LE, C.Typed);
+    ASSERT_EQ(Errors.Messages.size(), 1);
+    EXPECT_EQ(Errors.Messages[0], QStringLiteral("'%1' is not a valid date and time for field '%2'.")
+                                      .arg(QString::fromUtf8(C.Typed), QString::fromLatin1(C.Field)));
+    QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+    QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_EQ(StoredKind(C.Field), Before);
+  }
+}
+
+// A date cell whose text is replaced by blanks is cleared, as by an empty text;
+// a time cell keeps refusing blanks.
+TEST_F(GridEdit, BlanksClearADateCell) {
+  OpenDateKinds();
+  for (const char* Field : {"D", "DT"}) {
+    SCOPED_TRACE(Field);
+    ResetDateKinds();
+    TShownErrors Errors;
+    QLineEdit* LE = EditCell(1, Field);
+    ASSERT_NE(LE, nullptr);
+    TypeAndLeave(LE, " ");
+    EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_TRUE(Q->Locate(QStringLiteral("ID"), Variant(1), TLocateOptions()));
+    EXPECT_TRUE(Q->FieldByName(QString::fromLatin1(Field))->IsNull());
+  }
+}

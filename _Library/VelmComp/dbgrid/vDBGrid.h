@@ -1076,8 +1076,11 @@ protected:
   bool CanEditModify() override;
   TEditStyle GetEditStyle(int ACol, int ARow) override;
   String GetEditText(int ACol, int ARow) override;
-  // Partly typed dates and times are completed before the platform stores them.
+  // Partly typed dates and times are completed before the platform stores them;
+  // a text a date or time cell cannot take is kept as typed, to be refused by
+  // UpdateData.
   void SetEditText(int ACol, int ARow, const String& Value) override;
+  void UpdateData() override;
   void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                        TGridDrawInfo& FixedInfo) override;
   void ColWidthsChanged() override;
@@ -1297,6 +1300,8 @@ private:
   // ---- clipboard, keys and type-ahead search, hints, title bands
   // Writes one pasted cell into F (PastedCellText); false when the field refused the text.
   bool PasteCellText(TField* F, const String& Text);
+  // The editor's text is one the cell's date or time field must not take (SetEditText).
+  bool FEditTextRefused = false;
   // The search hint at the current cell (or at Pos when given), the reset timer restarted when asked.
   void ShowSearchHint(const String& Hint, const TPoint* Pos, bool RestartTimer);
   // Steps a record scan of DS from the current record for Text in F (Backwards: Prior).

@@ -49,6 +49,16 @@ String CompleteDate(const String& Value, TDateTime Today) {
   }
   return D;
 }
+// A text that reads as a time of day and holds no date ("12:30", "9:05",
+// "10:30 PM"), written as the user's locale or the C notation writes times.
+bool IsTimeAloneText(const String& Text) {
+  const String S = Text.trimmed();
+  TDateTime V = 0;
+  if (S.isEmpty() || TryStrToDate(S, V, FormatSettings)) return false;
+  static const TFormatSettings CNotation = TFormatSettings::Invariant();
+  return TryStrToTime(S, V, FormatSettings) || TryStrToTime(S, V, CNotation);
+}
+
 }  // namespace
 
 String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today) {
@@ -222,6 +232,7 @@ TEditStyle TvDBGrid::GetEditStyle(int ACol, int ARow) {
 }
 
 String TvDBGrid::GetEditText(int ACol, int ARow) {
+  FEditTextRefused = false;
   String Result = TDBGrid::GetEditText(ACol, ARow);
   const int I = RawToDataColumn(ACol);
   TField* F = I >= 0 && I < Columns()->Count() ? Columns()->Items(I)->Field() : nullptr;
@@ -240,12 +251,31 @@ void TvDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   TField* F = I >= 0 && I < Columns()->Count() ? Columns()->Items(I)->Field() : nullptr;
   // A cell that is both a date and a time cell is completed as a date with its
   // time. A completed text the field does not read goes as typed, for the
-  // field to refuse naming what was typed.
+  // field to refuse naming what was typed. A date-time field is never handed a
+  // text that holds no date in a date cell (it would take day zero for the
+  // cell's date, or the completion a day and month of the time's digits), nor
+  // one that holds a date in a time cell (whose time would become midnight):
+  // UpdateData refuses those as typed.
+  FEditTextRefused = false;
   if (F && (IsDate(F) || IsTime(F))) {
-    const String Completed = CompleteDateTimeText(V, IsDate(F), Date());
-    if (!dynamic_cast<TDateTimeField*>(F) || FieldReadsText(F, Completed, TTextNotation::Any)) V = Completed;
+    const bool AsDate = IsDate(F);
+    const String Completed = CompleteDateTimeText(V, AsDate, Date());
+    if (!dynamic_cast<TDateTimeField*>(F))
+      V = Completed;
+    else if (AsDate && IsTimeAloneText(V))
+      FEditTextRefused = true;
+    else if (Completed.trimmed().isEmpty() || FieldReadsText(F, Completed, TTextNotation::Any))
+      V = Completed;
+    else if (!AsDate && !IsTimeAloneText(V))
+      FEditTextRefused = true;
   }
   TDBGrid::SetEditText(ACol, ARow, V);
+}
+
+void TvDBGrid::UpdateData() {
+  TField* F = SelectedField();
+  if (FEditTextRefused && F) DateTimeTextError(F, FEditText);
+  TDBGrid::UpdateData();
 }
 
 // ---- columns, focus and scrolling ----
