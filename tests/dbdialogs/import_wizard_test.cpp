@@ -1527,6 +1527,60 @@ TEST_F(ImportTest, KeyTwiceInSourceAddsOnceThenUpdates) {
   EXPECT_EQ(Rows().at(QStringLiteral("k")), QStringLiteral("two||1|True"));
 }
 
+// A run compares with the target as the file holds it when the run starts:
+// a row another program stored after the wizard read the target is found and
+// updated, not added a second time (the code is unique), with and without a
+// check before the run; a program that only reads the file changes nothing.
+// The wizard's target shows what the file holds afterwards.
+TEST_F(ImportTest, ARunComparesWithRowsAnotherProgramStoredAfterTheTargetWasRead) {
+  const struct {
+    const char* Name;
+    bool Check;
+    const char* Other;  // what the other program runs, nullptr: it only reads
+    const char* Result;
+  } Cases[] = {
+      {"a row stored", false, "INSERT INTO Target(Code, Name) VALUES ('C3', 'other')",
+       "Total=3;Add=1;Edit=2;Same=0;Skip=0;Error=0;Warning=0;"},
+      {"a row stored, then the check", true, "INSERT INTO Target(Code, Name) VALUES ('C3', 'other')",
+       "Total=3;Add=1;Edit=2;Same=0;Skip=0;Error=0;Warning=0;"},
+      {"a row deleted", false, "DELETE FROM Target WHERE Code = 'A1'",
+       "Total=3;Add=3;Edit=0;Same=0;Skip=0;Error=0;Warning=0;"},
+      {"nothing stored", false, nullptr, "Total=3;Add=2;Edit=1;Same=0;Skip=0;Error=0;Warning=0;"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    if (Wiz) Wiz->Free();
+    Wiz = nullptr;
+    Log.clear();
+    TCon->Execute(QStringLiteral("DELETE FROM Target; INSERT INTO Target(Code, Name, Note, Price, Active) VALUES "
+                                 "('A1', 'Alpha', 'old', 1.5, 0), ('o''k', 'Quote', NULL, 2, 1);"));
+    Target->Requery();
+    ImportSetting.AutoRun_DoCheck = C.Check;
+    Wizard(Source({{"A1", "one", nullptr, "1", "1", nullptr},
+                   {"B2", "two", nullptr, "2", "1", nullptr},
+                   {"C3", "three", nullptr, "3", "1", nullptr}}));
+    Setup(2, {{"Code", "CODE"}});
+    {
+      TADOConnection Other(nullptr);
+      Other.SetConnectionString(
+          QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1").arg(Dir.filePath(QStringLiteral("target.mdb"))));
+      Other.Open();
+      if (C.Other) Other.Execute(QString::fromLatin1(C.Other));
+      TADOQuery Read(nullptr);
+      Read.SetConnection(&Other);
+      Read.SQL()->SetText(QStringLiteral("SELECT * FROM Target"));
+      Read.Open();
+    }
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Result(), QString::fromLatin1(C.Result)) << Wiz->mErr->Lines()->Text().toStdString();
+    const std::map<String, String> Stored = Rows();
+    EXPECT_EQ(Stored.at(QStringLiteral("C3")), QStringLiteral("three||3|True"));
+    EXPECT_EQ(Target->RecordCount(), int(Stored.size()));
+    EXPECT_TRUE(Target->Locate(QStringLiteral("Code"), Variant(QStringLiteral("C3")), {}));
+    EXPECT_EQ(Target->FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("three"));
+  }
+}
+
 // An update clears a field whose source value is empty and one whose fixed
 // value is "null", as the update log says.
 TEST_F(ImportTest, AnUpdateClearsAFieldOfAnEmptyValue) {
