@@ -12,8 +12,7 @@
 // Each iteration starts from copies of files made once, outside the timing; the
 // command alone is timed.
 #include "ADODB.h"
-#include "AppDirCfg.h"
-#include "Graphics.h"
+#include "BenchHost.h"
 #include "TreeNodes.h"
 #include "dm_data.h"
 #include "dm_dicimport.h"
@@ -42,23 +41,6 @@ String Fresh(const String& Master, const String& Name) {
   QFile::copy(Master, Copy);
   return Copy;
 }
-
-class THost : public TDMDataHost {
-public:
-  TAppDirCfg* Dir = nullptr;
-  TCanvas* Canvas = nullptr;
-  TAppDirCfg* DirCfg() const override { return Dir; }
-  String LangOrig() const override { return QStringLiteral("en"); }
-  String LangDest() const override { return QStringLiteral("cs"); }
-  String ProjectName() const override { return QStringLiteral("Bench.dpr"); }
-  bool UsageProc() const override { return false; }
-  bool ResetUsage() const override { return false; }
-  TCanvas* TextCanvas() const override { return Canvas; }
-  void Info(const String&) override {}
-  void AddRes(const String& Text, bool) override { Last = Text; }
-  void ReloadDataList() override {}
-  String Last;
-};
 
 // A dictionary of Texts texts "Text number i" (en) and "Text číslo i" (cs),
 // filed under the project Bench.dpr in 50 forms.
@@ -100,37 +82,12 @@ QStringList FormLines(int F, int DicTexts, int Missing) {
   return L;
 }
 
-// The data module on a dictionary and a project database.
-struct TModule {
-  TModule(const String& Dic, const String& Prj, bool NewProject) {
-    Bitmap.SetSize(16, 16);
-    Host.Canvas = Bitmap.Canvas();
-    Dir = new TAppDirCfg(nullptr);
-    Dir->Dirs()->Add(QStringLiteral("DictionaryFile=") + Dic);
-    Host.Dir = Dir;
-    DM = new TDMData(nullptr);
-    DM->SetHost(&Host);
-    if (!DM->OpenDic()) throw Exception(QStringLiteral("dictionary not opened"));
-    if (NewProject) CreateDatabaseFromScript(Prj, ProjectTemplateScript());
-    if (!DM->OpenPrj(Prj)) throw Exception(QStringLiteral("project not opened"));
-    DM->FindDicProject(Host.ProjectName());
-  }
-  ~TModule() {
-    DM->Free();
-    Dir->Free();
-  }
-  TBitmap Bitmap;
-  THost Host;
-  TAppDirCfg* Dir = nullptr;
-  TDMData* DM = nullptr;
-};
-
 // The project database of 2,000 rows, Missing of them not in the dictionary.
 String ProjectMaster(int DicTexts, int Missing) {
   const String File = WorkDir().filePath(QStringLiteral("prj%1_%2.master").arg(DicTexts).arg(Missing));
   if (QFile::exists(File)) return File;
   const String Dic = Fresh(DictionaryMaster(DicTexts), QStringLiteral("dicformaster.mdb"));
-  TModule M(Dic, File, true);
+  TBenchModule M(Dic, File, true);
   for (int F = 0; F < kForms; ++F) {
     TTreeNodes Tree;
     ProcessDFM(QStringLiteral("Form%1").arg(F), &Tree, FormLines(F, DicTexts, Missing), nullptr);
@@ -144,7 +101,7 @@ void RunAddToDic(benchmark::State& State, int Missing) {
   const String DicMaster = DictionaryMaster(DicTexts), PrjMaster = ProjectMaster(DicTexts, Missing);
   for (auto _ : State) {
     State.PauseTiming();
-    auto M = std::make_unique<TModule>(Fresh(DicMaster, QStringLiteral("dic.mdb")),
+    auto M = std::make_unique<TBenchModule>(Fresh(DicMaster, QStringLiteral("dic.mdb")),
                                        Fresh(PrjMaster, QStringLiteral("Bench.mdb")), false);
     State.ResumeTiming();
     M->DM->AddToDic();
@@ -241,7 +198,12 @@ void BM_DictionaryImport(benchmark::State& State) {
     Target->SetConnection(Con.get());
     Target->SetLanguages({QStringLiteral("en"), QStringLiteral("cs")});
     RunWizard(State, Con.get(), Target);
-    const int Records = Target->RecordCount();
+    TADOQuery Count(nullptr);
+    Count.SetConnection(Con.get());
+    Count.SQL()->SetText(QStringLiteral("SELECT COUNT(*) FROM Texts"));
+    Count.Open();
+    const int Records = Count.Fields()->Fields(0)->AsInteger();
+    Count.Close();
     Con.reset();
     if (Records != 2 * (Texts + Added)) {  // a row per language
       State.SkipWithError(QStringLiteral("%1 records, not %2").arg(Records).arg(2 * (Texts + Added)).toStdString().c_str());
@@ -253,13 +215,13 @@ void BM_DictionaryImport(benchmark::State& State) {
 
 }  // namespace
 
-BENCHMARK(BM_AddToDicOneMissing)->Arg(1000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddToDic500Missing)->Arg(1000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportWizardRun)
-    ->Args({1000, 5})
-    ->Args({100000, 5})
-    ->Args({1000, 1000})
-    ->Args({100000, 1000})
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DictionaryImport)->Args({1000, 3})->Args({100000, 3})->Iterations(3)->Unit(benchmark::kMillisecond);
+// The small workloads take more iterations: their times are short beside the
+// machine's own hiccups.
+BENCHMARK(BM_AddToDicOneMissing)->Arg(1000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToDicOneMissing)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToDic500Missing)->Arg(1000)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToDic500Missing)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWizardRun)->Args({1000, 5})->Args({1000, 1000})->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWizardRun)->Args({100000, 5})->Args({100000, 1000})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionaryImport)->Args({1000, 3})->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DictionaryImport)->Args({100000, 3})->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,7 @@
 //
 // The dictionaries are made once into a cache folder (reused by later runs)
 // and copied before use, so every run starts from the same files.
-#include "AppDirCfg.h"
-#include "Graphics.h"
+#include "BenchHost.h"
 #include "TreeNodes.h"
 #include "dm_data.h"
 #include "dm_schema.h"
@@ -26,24 +25,6 @@ namespace {
 constexpr int kForms = 300;
 constexpr int kObjectsPerForm = 100;  // two texts each: 60,000 rows
 constexpr int kProjectTexts = 50000;  // the project uses dictionary texts 1..kProjectTexts
-
-class TBenchHost : public TDMDataHost {
-public:
-  TAppDirCfg* Dir = nullptr;
-  TCanvas* Canvas = nullptr;
-  bool Usage = false;
-  TAppDirCfg* DirCfg() const override { return Dir; }
-  String LangOrig() const override { return QStringLiteral("en"); }
-  String LangDest() const override { return QStringLiteral("cs"); }
-  String ProjectName() const override { return QStringLiteral("Bench.dpr"); }
-  bool UsageProc() const override { return Usage; }
-  bool ResetUsage() const override { return false; }
-  TCanvas* TextCanvas() const override { return Canvas; }
-  void Info(const String&) override {}
-  void AddRes(const String& Text, bool) override { Last = Text; }
-  void ReloadDataList() override {}
-  String Last;
-};
 
 QTemporaryDir& WorkDir() {
   static QTemporaryDir Dir;
@@ -125,21 +106,8 @@ QStringList FormLines(int F, int Limit = kProjectTexts) {
 }
 
 // One data module on a dictionary of DicTexts texts and a new project.
-struct TSetup {
-  explicit TSetup(int DicTexts) {
-    Bitmap.SetSize(16, 16);
-    Host.Canvas = Bitmap.Canvas();
-    Dir = new TAppDirCfg(nullptr);
-    Dir->Dirs()->Add(QStringLiteral("DictionaryFile=") + DictionaryOf(DicTexts));
-    Host.Dir = Dir;
-    DM = new TDMData(nullptr);
-    DM->SetHost(&Host);
-    if (!DM->OpenDic()) throw Exception(QStringLiteral("dictionary not opened"));
-    const String Prj = WorkDir().filePath(QStringLiteral("Bench.mdb"));
-    QFile::remove(Prj);
-    CreateDatabaseFromScript(Prj, ProjectTemplateScript());
-    if (!DM->OpenPrj(Prj)) throw Exception(QStringLiteral("project not opened"));
-    DM->FindDicProject(Host.ProjectName());
+struct TSetup : TBenchModule {
+  explicit TSetup(int DicTexts) : TBenchModule(DictionaryOf(DicTexts), WorkDir().filePath(QStringLiteral("Bench.mdb")), true) {
     const char* Rules[][3] = {{"PropertyName", "Font.Name", "0"}, {"ComponentType", "TDataSource", "0"},
                               {"ValueOriginal", "http", "1"},     {"PropertyName", "DataField", "0"},
                               {"ComponentName", "Image", "1"},    {"PropertyName", "Filter", "0"}};
@@ -147,14 +115,6 @@ struct TSetup {
       DM->ConDic->Execute(QStringLiteral("INSERT INTO Exceptions (FieldName, Value, Anywhere) VALUES (?, ?, ?)"),
                           {Variant(QString::fromUtf8(R[0])), Variant(QString::fromUtf8(R[1])), Variant(R[2][0] == '1')});
   }
-  ~TSetup() {
-    DM->Free();
-    Dir->Free();
-  }
-  TBitmap Bitmap;
-  TBenchHost Host;
-  TAppDirCfg* Dir = nullptr;
-  TDMData* DM = nullptr;
 };
 
 std::unique_ptr<TSetup>& Big() {
