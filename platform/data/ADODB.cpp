@@ -792,6 +792,19 @@ qint64 TADOConnection::ChangeStamp() const {
   return FLevelStamps.empty() ? 0 : FLevelStamps.back();
 }
 
+QByteArray TADOConnection::DataStamp() const {
+  if (!FDb) return QByteArray();
+  qint64 Version = -1;
+  sqlite3_stmt* Stmt = nullptr;
+  if (sqlite3_prepare_v2(FDb, "PRAGMA data_version", -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
+    Version = sqlite3_column_int64(Stmt, 0);
+  sqlite3_finalize(Stmt);
+  // Without the engine's count every look counts as a change.
+  if (Version < 0) return QByteArray();
+  const qint64 Parts[] = {Version, qint64(sqlite3_total_changes64(FDb))};
+  return QByteArray(reinterpret_cast<const char*>(Parts), sizeof Parts);
+}
+
 String TADOConnection::DataSetChangesEnded(TChangesEnd How, qint64 Since) {
   QStringList Unread;
   // Copy: a dataset's controls may close or free datasets while they repaint.
@@ -1452,6 +1465,7 @@ private:
 // take over.
 struct TCustomADODataSet::TReadAhead {
   std::vector<std::unique_ptr<Variant[]>> Rows;
+  QByteArray Stamp;  // the connection's DataStamp before they were read
 };
 
 void TCustomADODataSet::InternalInitFieldDefs() {
@@ -1490,6 +1504,7 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
   sqlite3_stmt* Stmt = FPending.Get();
   const size_t N = FColumns.size();
   auto Ahead = std::make_unique<TReadAhead>();
+  Ahead->Stamp = FConnection->DataStamp();
   std::vector<TKindOfValues> Kinds(Open.size());
   int Rc;
   while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
@@ -1617,6 +1632,7 @@ void TCustomADODataSet::ReadRow(sqlite3_stmt* Stmt, Variant* Values) const {
 }
 
 void TCustomADODataSet::InternalOpenRows() {
+  FReadStamp.clear();
   if (FReadAhead) {
     // the rows read while the kinds were decided, taken over as they are
     const std::unique_ptr<TReadAhead> Ahead = std::move(FReadAhead);
@@ -1624,8 +1640,10 @@ void TCustomADODataSet::InternalOpenRows() {
       DatabaseError(QStringLiteral("The query's columns changed; close and open it again"), this);
     ReserveRows(int(Ahead->Rows.size()));
     for (std::unique_ptr<Variant[]>& Row : Ahead->Rows) AddLoadedRow(std::move(Row));
+    FReadStamp = Ahead->Stamp;
     return;
   }
+  const QByteArray Stamp = FConnection->DataStamp();
   TSqliteStatement Stmt = FPending ? std::move(FPending) : PrepareCommand();
   FPending = TSqliteStatement();
   if (int(FColumns.size()) != sqlite3_column_count(Stmt.Get()) || FColumns.size() != size_t(FieldDefs()->Count()))
@@ -1643,11 +1661,17 @@ void TCustomADODataSet::InternalOpenRows() {
   FConnection->CheckUnchanged();
   ReserveRows(int(Rows.size()));
   for (std::unique_ptr<Variant[]>& Row : Rows) AddLoadedRow(std::move(Row));
+  FReadStamp = Stamp;
 }
 
 void TCustomADODataSet::InternalCloseRows() {
   FPending = TSqliteStatement();
   FReadAhead.reset();
+  FReadStamp.clear();
+}
+
+bool TCustomADODataSet::FileChangedSinceRead() const {
+  return !Active() || FReadStamp.isEmpty() || !FConnection || FConnection->DataStamp() != FReadStamp;
 }
 
 void TCustomADODataSet::CheckKey(const char* Action) const {

@@ -247,6 +247,11 @@ private:
   // (TDataSet::JournalStamp): that of the innermost transaction level, 0 in a
   // group of posts, -1 when no change is pending.
   qint64 ChangeStamp() const;
+  // What tells whether the file may hold other rows than at an earlier look:
+  // the engine's count of commits by other connections to the file and the
+  // count of rows this connection changed. Equal stamps: nothing was written
+  // in between. Empty while the connection is closed.
+  QByteArray DataStamp() const;
   // The one answer to what the datasets show once changes end. Saved (a
   // commit): they stay as they are. Lost (a rollback, a commit that failed,
   // a group or transaction the engine gave up) of the changes made under
@@ -428,6 +433,11 @@ public:
   // Inside a transaction the read is no change to give back: a rollback
   // reads the rows again.
   bool RefreshRecord(const String& KeyFields = String());
+  // Whether the file may hold other rows than the last read of the rows gave
+  // (Open, Requery, Refresh): another program or connection committed a change
+  // to it, or this connection changed rows, since. False only when nothing was
+  // written in between: the same command read again gives the same rows.
+  bool FileChangedSinceRead() const;
   // The table and column of the open command that Field's values come from
   // ("SELECT Weight AS W FROM [Weights$]": W from Weights$, Weight); false
   // for a value computed by the command, and for a column of a compound
@@ -506,6 +516,7 @@ private:
   bool FHasRowId = false;        // the update table has a rowid (not WITHOUT ROWID)
   TSqliteStatement FPending;     // prepared by InternalInitFieldDefs for InternalOpenRows
   std::unique_ptr<TReadAhead> FReadAhead;  // or its rows, when they decided kinds
+  QByteArray FReadStamp;                   // the connection's DataStamp before the last read of the rows
 };
 
 // A query: SQL text with `:Name` parameters.

@@ -419,6 +419,49 @@ TEST_F(AdoQuery, RequeryKeepsSortAndFilterAndDropsOldBookmarks) {
   EXPECT_TRUE(Q->Locate(QStringLiteral("ComponentName"), QStringLiteral("A"), {loCaseInsensitive}));
 }
 
+// Whether the file may hold other rows than a dataset's last read gave: a
+// committed write, of another connection or of this one, says so; reading, a
+// write not committed yet or taken back, and a read again say the rows are the
+// file's.
+TEST_F(AdoQuery, ADatasetKnowsWhetherItsFileWasWrittenSinceItsRead) {
+  TADOConnection Other(nullptr);
+  Other.SetConnectionString(Con->ConnectionString());
+  Other.Open();
+  const struct {
+    const char* Step;
+    std::function<void()> Do;
+    bool Changed;
+  } Steps[] = {
+      {"opened", [&] { Q->Open(); }, false},
+      {"another connection reads", [&] {
+         TADOQuery R(nullptr);
+         R.SetConnection(&Other);
+         R.SQL()->SetText(QStringLiteral("SELECT * FROM Data"));
+         R.Open();
+       }, false},
+      {"another connection writes, not committed yet", [&] {
+         Other.BeginTrans();
+         Other.Execute(QStringLiteral("INSERT INTO Data(FormID, ComponentName) VALUES (0, 'o')"));
+       }, false},
+      {"the write committed", [&] { Other.CommitTrans(); }, true},
+      {"read again", [&] { Q->Refresh(); }, false},
+      {"another connection's write taken back", [&] {
+         Other.BeginTrans();
+         Other.Execute(QStringLiteral("DELETE FROM Data"));
+         Other.RollbackTrans();
+       }, false},
+      {"this connection stores a row", [&] { AddData(1, "c", "v"); }, true},
+      {"requeried", [&] { Q->Requery(); }, false},
+      {"a row posted through the dataset", [&] { Q->AppendRecord({Variant(), 0, QStringLiteral("p")}); }, true},
+      {"closed", [&] { Q->Close(); }, true},
+  };
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(S.Step);
+    S.Do();
+    EXPECT_EQ(Q->FileChangedSinceRead(), S.Changed);
+  }
+}
+
 TEST_F(AdoQuery, EqualityFilterTakesAStarLiterally) {
   for (const char* C : {"Note", "Notebook", "Note*"}) AddData(0, C, "v");
   Q->Open();

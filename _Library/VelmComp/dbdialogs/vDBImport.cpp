@@ -1191,11 +1191,19 @@ void LogSourceRecordError(TvDBImportForm* F, const Exception& E) {
 
 }  // namespace
 
+namespace {
+// Reads D again unless its file holds what its last read gave.
+void RefreshIfChanged(TDataSet* D) {
+  auto* A = dynamic_cast<TCustomADODataSet*>(D);
+  if (!A || A->FileChangedSinceRead()) D->Refresh();
+}
+}  // namespace
+
 void TvDBImportForm::PrepareTargetPass() {
   TDataSet* T = TargetDataSet();
-  if (T && T->Active()) T->Refresh();
+  if (T && T->Active()) RefreshIfChanged(T);
   for (TADOQuery* Q : LookupDSList)
-    if (Q->Active()) Q->Refresh();
+    if (Q->Active()) RefreshIfChanged(Q);
 }
 
 void TvDBImportForm::CheckImportData() {
@@ -1660,7 +1668,7 @@ void TvDBImportForm::RunImport() {
     // shows what the file holds. A failed run's rollback gave it back already.
     if (RunError.isEmpty() && T->Active()) {
       try {
-        T->Refresh();
+        RefreshIfChanged(T);
       } catch (const Exception& E) {
         AddWarning(E.Message());
       }

@@ -299,7 +299,9 @@ public:
   // Reads the target dataset and the auxiliary lookup tables again, so that a
   // check or a run compares with what the database holds when it starts, not
   // with rows read before an earlier run of this wizard (or another program)
-  // wrote. The run calls it inside its transaction.
+  // wrote. The run calls it inside its transaction. A dataset whose file
+  // nothing has written since its last read (TCustomADODataSet::
+  // FileChangedSinceRead) holds those rows already and is not read again.
   void PrepareTargetPass();
   void CheckImportData();
   // Imports the current source record; with DryRun only tells whether it
