@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -73,6 +74,14 @@ int open64(const char* Path, int Flags, ...) {
   // Only a file that is not there yet is made in the folder.
   if ((Flags & O_CREAT) && ::faccessat(AT_FDCWD, Path, F_OK, 0) != 0 && Refuse(fcFolderWrite, Path, EACCES)) return -1;
   return int(::syscall(SYS_openat, AT_FDCWD, Path, Flags, Mode));
+}
+
+// A unique file made in the folder (the C library makes it without open64).
+extern "C" int mkostemp(char* Template, int Flags) {
+  if (Refuse(fcFolderWrite, Template, EACCES)) return -1;
+  using TMake = int (*)(char*, int);
+  static const auto Make = reinterpret_cast<TMake>(::dlsym(RTLD_NEXT, "mkostemp"));
+  return Make(Template, Flags);
 }
 
 int unlink(const char* Path) noexcept {
