@@ -165,6 +165,8 @@ bool TDMData::OpenDic() {
     if (EnsureDatabaseFile(File, DictionaryScript()))
       Host()->AddRes(QStringLiteral("New dictionary created: %1").arg(File));
     ConDic->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), File));
+    // The dictionary is opened at the start alone.
+    ConDic->SetReopenHint(QStringLiteral("Start the program again to read the dictionary as it is now."));
     {
       const QScopedValueRollback<bool> Opening(FOpeningDic, true);
       ConDic->Open();
@@ -223,6 +225,7 @@ bool TDMData::OpenPrj(const String& Path) {
   try {
     ConPrj->Close();
     ConPrj->SetConnectionString(ConnectionStringFor(GetConnectionTemplate(), Path));
+    ConPrj->SetReopenHint(QStringLiteral("Open the project again to read it as it is now."));
     ConPrj->Open();
     if (!ConPrj->CanWrite() && !ProjectDatabaseHasFormFiles(ConPrj)) {
       // An older database that cannot be written keeps its forms as they are:

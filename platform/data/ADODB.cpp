@@ -59,12 +59,14 @@ bool WritableInPlace(const String& Path) { return MayWrite(Path) && MayWrite(QFi
 
 // What tells a file read as unchanging (immutable) from the same file changed
 // by another program: the database file's and its WAL file's identity, size
-// and times (zeros for a missing WAL file).
+// and times. A WAL file counts only while it holds frames (changes not yet in
+// the file): another program that opens the file in WAL mode makes an empty
+// one, though it may only read; missing or empty, it stands as zeros.
 QByteArray FileStamp(const String& Path) {
   QByteArray Stamp;
   for (const String& F : {Path, Path + QStringLiteral("-wal")}) {
     struct stat St {};
-    if (::stat(QFile::encodeName(F).constData(), &St) != 0) St = {};
+    if (::stat(QFile::encodeName(F).constData(), &St) != 0 || (F != Path && St.st_size == 0)) St = {};
     const qint64 Parts[] = {qint64(St.st_dev),         qint64(St.st_ino),         qint64(St.st_size),
                             qint64(St.st_mtim.tv_sec), qint64(St.st_mtim.tv_nsec), qint64(St.st_ctim.tv_sec),
                             qint64(St.st_ctim.tv_nsec)};
@@ -642,8 +644,8 @@ void TADOConnection::ClearStatementCache() {
 void TADOConnection::CheckUnchanged() const {
   if (!FUnchangingStamp.isEmpty() && FileStamp(FFileName) != FUnchangingStamp)
     throw EDatabaseError(QStringLiteral("\"%1\" was changed by another program since it was opened for reading; "
-                                        "nothing more is read from it until it is opened again.")
-                             .arg(FFileName));
+                                        "nothing more is read from it until it is opened again.%2")
+                             .arg(FFileName, FReopenHint.isEmpty() ? String() : u' ' + FReopenHint));
 }
 
 TSqliteStatement TADOConnection::Prepare(const QByteArray& Sql) {

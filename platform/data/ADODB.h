@@ -104,6 +104,11 @@ public:
   // database another program holds locked can still be written: a write
   // waits for it.
   bool CanWrite() const;
+  // What the user can do to read the file as it is now once another program
+  // changed a file read as unchanging, added to that refusal (CheckUnchanged):
+  // "Start the program again to read it as it is now."
+  const String& ReopenHint() const { return FReopenHint; }
+  void SetReopenHint(const String& Value) { FReopenHint = Value; }
   void Open();
   // Closes every dataset of the connection first.
   void Close();
@@ -296,6 +301,7 @@ private:
   // written): what it was when opened (empty otherwise). The engine would not
   // notice another program's changes: CheckUnchanged compares with it.
   QByteArray FUnchangingStamp;
+  String FReopenHint;
   // Begins the engine's write transaction, the one way every write begins
   // (a transaction, a group of posts). Where another program is writing the
   // file (the busy timeout ran out) the error says so, naming the file.

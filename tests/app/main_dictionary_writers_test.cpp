@@ -783,3 +783,49 @@ TEST_F(DictionaryWriters, TheTextsOfAProjectWhoseFilingFailedAreFiledUnderItOnce
 }
 
 }  // namespace
+
+// A dictionary read as unchanging (in WAL mode, in a folder the translator
+// may not write): a colleague's program that opens it and reads it, making
+// its "-wal" and "-shm" files, blocks no dictionary step, while it reads and
+// after it closed. Once the colleague changes the dictionary, a step is
+// refused, naming the file and saying how to read it again.
+TEST_F(DictionaryWriters, AColleagueReadingTheDictionaryBlocksNothingAndAChangeSaysTheWayOn) {
+  SetJournalMode(Dic, "wal");
+  {
+    const TFailingFileCalls ReadOnly(Path("Dic"), fcFolderWrite);
+    StartWindow();
+  }
+  ASSERT_FALSE(DMData->ConDic->CanWrite());
+  // Retranslate all, then the dictionary page read again: what each shows,
+  // in its own box or in the error box of an exception it raises.
+  const auto Steps = [this] {
+    Boxes.clear();
+    for (const std::function<void()>& Step : std::initializer_list<std::function<void()>>{
+             [this] { W->btRetranslateClick(W->btRetranslateAll); }, [this] { W->RefreshDictionary(true); }}) {
+      try {
+        Step();
+      } catch (const Exception& E) {
+        Boxes << E.Message();
+      }
+    }
+    return Boxes.join('\n');
+  };
+  sqlite3* Other = nullptr;
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Dic).constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "SELECT count(*) FROM Texts", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_TRUE(QFile::exists(Dic + "-wal"));
+  EXPECT_EQ(Steps(), String()) << "the colleague reading";
+  EXPECT_TRUE(Translations().contains("Exit|Konec")) << Translations().join('\n').toStdString();
+  sqlite3_close(Other);
+  EXPECT_EQ(Steps(), String()) << "the colleague gone";
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(Dic).constData(), &Other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(Other, "INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(Other);
+  EXPECT_TRUE(Steps().contains("\"" + Dic + "\" was changed by another program since it was opened for reading; nothing "
+                               "more is read from it until it is opened again. Start the program again to read the "
+                               "dictionary as it is now."))
+      << Boxes.join('\n').toStdString();
+  CloseWindow();
+}

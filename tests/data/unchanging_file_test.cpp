@@ -197,3 +197,50 @@ TEST_F(UnchangingFile, AChangeBeforeOrDuringAnyReadIsRefusedNamingTheFile) {
     }
   }
 }
+
+// Another program that opens the file and reads it, making its "-wal" and
+// "-shm" files beside it, changes nothing: every read answers while it reads
+// and after it closed. A change it writes is refused, whether it still stands
+// in the "-wal" file or was moved into the file when the program closed.
+TEST_F(UnchangingFile, AnotherProgramThatOnlyReadsChangesNothing) {
+  const struct {
+    const char* Name;
+    const char* Sql;
+    bool KeepOpen;
+    bool Changed;
+  } Cases[] = {
+      {"opened and reading", "SELECT count(*) FROM T", true, false},
+      {"read and closed", "SELECT count(*) FROM T", false, false},
+      {"a change in its -wal file", "UPDATE T SET V = 'new' || substr(V, 4)", true, true},
+      {"a change moved into the file", "UPDATE T SET V = 'new' || substr(V, 4)", false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Make();
+    TADOConnection Con(nullptr);
+    Con.SetConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + File);
+    {
+      const TFailingFileCalls ReadOnly(Dir.path(), fcFolderWrite);
+      Con.Open();
+    }
+    ASSERT_FALSE(Con.CanWrite());
+    TADOQuery Q(nullptr);
+    Q.SetConnection(&Con);
+    Q.SQL()->SetText(QStringLiteral("SELECT ID, V FROM T ORDER BY ID"));
+    Q.Open();
+    sqlite3* Other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(File).constData(), &Other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(Other, C.Sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_TRUE(QFile::exists(File + "-wal") || !C.KeepOpen);
+    if (!C.KeepOpen) sqlite3_close(Other);
+    String Error;
+    try {
+      Q.Requery();
+    } catch (const EDatabaseError& E) {
+      Error = E.Message();
+    }
+    if (C.KeepOpen) sqlite3_close(Other);
+    EXPECT_EQ(Error, C.Changed ? Refused() : String());
+    EXPECT_EQ(Shown(Q), C.Changed ? QStringLiteral("0 old, 0 new") : QStringLiteral("2000 old, 0 new, row 1: old"));
+  }
+}
