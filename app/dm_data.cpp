@@ -596,11 +596,13 @@ bool Holds(const std::vector<int>& List, int Value) { return std::find(List.begi
 
 bool TDMData::PrjWritable() const { return ConPrj->CanWrite(); }
 
+String TDMData::PrjReadOnlyText(const String& Refused) const {
+  return QStringLiteral("The project database %1 is open for reading only: %2").arg(ConPrj->FileName(), Refused);
+}
+
 bool TDMData::CheckPrjWritable() {
   if (PrjWritable()) return true;
-  DlgWarning(QStringLiteral("The project database %1 is open for reading only: nothing can be loaded, translated or "
-                            "marked in it.")
-                 .arg(HTMLLabelEscape(ConPrj->FileName())));
+  DlgWarning(HTMLLabelEscape(PrjReadOnlyText(QStringLiteral("nothing can be loaded, translated or marked in it."))));
   return false;
 }
 

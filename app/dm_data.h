@@ -326,9 +326,12 @@ public:
   THandWork HandWork(const std::vector<int>& IDs) const;
   // Whether the open project database can be written.
   bool PrjWritable() const;
+  // "The project database <file> is open for reading only: " followed by
+  // Refused (what cannot be done).
+  String PrjReadOnlyText(const String& Refused) const;
   // PrjWritable; when the project database cannot be written, the warning
-  // "The project database <file> is open for reading only: nothing can be
-  // loaded, translated or marked in it." says so and the result is false.
+  // PrjReadOnlyText("nothing can be loaded, translated or marked in it.") says
+  // so and the result is false.
   bool CheckPrjWritable();
   // Whether the open project database is an older one that cannot be written,
   // whose forms are matched to their form files for this opening only.

@@ -43,8 +43,15 @@ void TTranslation::FormCloseQuery(TObject* Sender, bool& CanClose) { CanClose = 
 bool TTranslation::TranslationKept() const { return mTrans->Text() == FLoadedTrans; }
 
 bool TTranslation::LeaveRecord() {
-  // A project that cannot be written takes no translation: nothing to ask.
-  if (TranslationKept() || !eqData->Active() || eqData->IsEmpty() || !DMData->PrjWritable()) return true;
+  if (TranslationKept() || !eqData->Active() || eqData->IsEmpty()) return true;
+  // A project that cannot be written takes no translation: nothing to ask,
+  // but the typed change is not dropped without a word (Save, refused, said
+  // so already for this very text).
+  if (!DMData->PrjWritable()) {
+    if (FRefusedTrans != mTrans->Text())
+      DlgWarning(HTMLLabelEscape(DMData->PrjReadOnlyText(QStringLiteral("the translation typed is not stored."))));
+    return true;
+  }
   return AskToSaveChange(QStringLiteral("Save the translation?"), [this] { return SaveTranslation(); }, [] {});
 }
 
@@ -111,6 +118,7 @@ void TTranslation::LoadRecord() {
   FFitDic.Fit();
   mTrans->SetText(Trans);
   FLoadedTrans = mTrans->Text();
+  FRefusedTrans.reset();
   if (mTrans->CanFocus())
     mTrans->SetFocus();
   else if (!Visible())
@@ -123,7 +131,11 @@ bool TTranslation::SaveTranslation() {
     DlgWarning(QStringLiteral("Translation is missing."));
     return false;
   }
-  if (!eqData->Active() || eqData->IsEmpty() || !DMData->CheckPrjWritable()) return false;
+  if (!eqData->Active() || eqData->IsEmpty()) return false;
+  if (!DMData->CheckPrjWritable()) {
+    FRefusedTrans = mTrans->Text();
+    return false;
+  }
   const String Value = SavedTranslation();
   eqData->Edit();
   eqDataValueTranslated->SetAsString(Value);

@@ -3,6 +3,8 @@
 // project row and optionally into the dictionary, and moves through the list.
 #pragma once
 
+#include <optional>
+
 #include "vDBComponents.h"
 #include "ActnList.h"
 #include "DBGrids.h"
@@ -128,6 +130,8 @@ private:
   // Before the row is left (Next, Previous, closing): a typed translation is
   // saved, dropped or kept on the user's answer (AskToSaveChange); false to
   // stay on the row, also when the save fails (the box keeps the translation).
+  // On a project that cannot be written the row is left, a typed change said
+  // once not to be stored.
   bool LeaveRecord();
   // Puts Text into the translation box as one edit the box can undo.
   void ReplaceTranslation(const String& Text);
@@ -136,6 +140,9 @@ private:
 
   // The translation box's text as LoadRecord put it there or as last saved.
   String FLoadedTrans;
+  // The box's text that Save was refused on a project that cannot be written
+  // (said once: leaving the row says nothing more of it).
+  std::optional<String> FRefusedTrans;
   // The current candidate as translating the project writes it: the carried
   // parts put back, the form's line breaks.
   String CandidateTranslation() const;

@@ -788,6 +788,65 @@ TEST_F(TransDialogTest, AProjectThatCannotBeWrittenRefusesEachSaveOnceNamingIt) 
   EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
 }
 
+// On a project database that cannot be written, leaving a row with a typed
+// translation (Next, Previous, closing) says once, naming the file, that the
+// translation is not stored, and goes on: no question it could not act on.
+// Once Save was refused for the typed text, leaving says nothing more of it;
+// an untouched row, nothing at all. The rows stay as they were.
+TEST_F(TransDialogTest, LeavingATypedTranslationOnAProjectThatCannotBeWrittenSaysItIsNotStored) {
+  enum TLeave { Next, Prev, CloseButton };
+  const struct {
+    const char* Name;
+    TLeave Leave;
+    const char* Typed;  // nullptr: nothing typed
+    bool SavedFirst;
+  } Cases[] = {
+      {"Next", Next, "Alfa", false},
+      {"Previous", Prev, "Alfa", false},
+      {"closing", CloseButton, "Alfa", false},
+      {"the box emptied, Next", Next, "", false},
+      {"Save refused, then Next", Next, "Alfa", true},
+      {"Save refused, then closing", CloseButton, "Alfa", true},
+      {"nothing typed, Next", Next, nullptr, false},
+      {"nothing typed, closing", CloseButton, nullptr, false},
+  };
+  const int A = AddRow(QStringLiteral("Alpha"), QStringLiteral("Alfa 0"));
+  const int B = AddRow(QStringLiteral("Beta"));
+  TShownErrors Errors;
+  TFailingFileCalls ReadOnly(PrjPath, fcOpenWrite);
+  ASSERT_TRUE(DM->OpenPrj(PrjPath));
+  ASSERT_FALSE(DM->PrjWritable());
+  const String NotStored = QStringLiteral("The project database ") + PrjPath +
+                           QStringLiteral(" is open for reading only: the translation typed is not stored.");
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const int Typed = C.Leave == Prev ? B : A;
+    OpenList(Typed);
+    ShowTranslation([&] {
+      if (C.Typed) Translation->mTrans->SetText(QString::fromUtf8(C.Typed));
+      if (C.SavedFirst) {
+        ExpectMessage(QStringLiteral(" is open for reading only: nothing can be loaded, translated or marked in it."));
+        Translation->actSave->Execute();
+      }
+      const bool Told = C.Typed && !C.SavedFirst;
+      if (Told) ExpectMessage(NotStored);
+      switch (C.Leave) {
+        case Next: Translation->actNext->Execute(); break;
+        case Prev: Translation->avtPrev->Execute(); break;
+        case CloseButton: Translation->btClose->Click(); break;  // closes, and says it, once this returns
+      }
+      if (C.Leave != CloseButton) {
+        EXPECT_EQ(DM->qListID->AsInteger(), Typed == A ? B : A);
+      }
+    });
+    EXPECT_EQ(DialogRunner().EndScript(), 0) << "a message not shown";
+    DialogRunner().BeginScript();
+    EXPECT_EQ(RowValue(A, "ValueTranslated").AsString(), QStringLiteral("Alfa 0"));
+    EXPECT_FALSE(RowValue(B, "Translated").AsBoolean());
+  }
+  EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+}
+
 TEST_F(TransDialogTest, AnEmptyListShowsNothingAndSavesNothing) {
   OpenList();
   ShowTranslation([&] {
