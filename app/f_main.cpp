@@ -746,14 +746,17 @@ void TMain::LoadProject(const String& FileName) {
 
 void TMain::OpenProjectDB(const String& Path) {
   if (!FileExists(Path)) {
-    AddRes(QStringLiteral("New project database created: %1").arg(Path));
-    // The template is made from its script when it is missing; a copy that fails is reported.
+    // The template is made from its script when it is missing; a copy that
+    // fails is reported with its cause.
     const String Template = TDMData::ProjectTemplateFileName();
-    if (!DMData->EnsureProjectTemplate() || !CopyFile(Template, Path, true)) {
+    String Why = QStringLiteral("the project template is missing");
+    if (!DMData->EnsureProjectTemplate() || !CopyFile(Template, Path, true, &Why)) {
       AddRes(QStringLiteral("Cannot copy the project template %1 to %2").arg(Template, Path));
+      AddRes(QStringLiteral("New project database NOT created: %1 (%2)").arg(Path, Why));
       AddRes(QStringLiteral("Project database NOT opened, functions is limited."));
       return;
     }
+    AddRes(QStringLiteral("New project database created: %1").arg(Path));
   }
   if (DMData->OpenPrj(Path))
     AddRes(QStringLiteral("Project database opened: %1").arg(Path));

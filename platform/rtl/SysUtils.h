@@ -397,8 +397,9 @@ bool RemoveDir(const String& Dir);
 bool DeleteFile(const String& FileName);
 bool RenameFile(const String& OldName, const String& NewName);
 // Copies through a temporary file renamed into place. With FailIfExists an
-// existing target is left alone and the result is False.
-bool CopyFile(const String& Source, const String& Dest, bool FailIfExists);
+// existing target is left alone and the result is False. On failure Why, when
+// given, receives the cause.
+bool CopyFile(const String& Source, const String& Dest, bool FailIfExists, String* Why = nullptr);
 // Gives TempFile, written to replace Target, the mode it is to have: Target's
 // permission bits when Target exists (never its set-user-ID, set-group-ID or
 // sticky bit), else the mode a plain create gives (0666 less the umask). Call

@@ -174,26 +174,32 @@ bool RenameFile(const String& OldName, const String& NewName) {
   return ::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
 }
 
-bool CopyFile(const String& Source, const String& Dest, bool FailIfExists) {
-  if (Source.isEmpty() || Dest.isEmpty()) return false;
+bool CopyFile(const String& Source, const String& Dest, bool FailIfExists, String* Why) {
+  const auto Fail = [Why](const String& Cause) {
+    if (Why) *Why = Cause;
+    return false;
+  };
+  if (Source.isEmpty() || Dest.isEmpty()) return Fail(QStringLiteral("no file named"));
   const String From = ResolvePathCase(Source);
   const String To = ResolvePathCase(Dest);
   QFileInfo FromInfo(From);
-  if (!FromInfo.isFile()) return false;
-  if (Exists(To) && (FailIfExists || QFileInfo(To).isDir())) return false;
-  if (Exists(To) && QFileInfo(To).canonicalFilePath() == FromInfo.canonicalFilePath()) return false;
+  if (!FromInfo.isFile()) return Fail(QStringLiteral("\"%1\" is no file").arg(Source));
+  if (Exists(To) && QFileInfo(To).isDir()) return Fail(QStringLiteral("a folder stands at \"%1\"").arg(To));
+  if (Exists(To) && FailIfExists) return Fail(QStringLiteral("\"%1\" exists already").arg(To));
+  if (Exists(To) && QFileInfo(To).canonicalFilePath() == FromInfo.canonicalFilePath())
+    return Fail(QStringLiteral("\"%1\" is the file itself").arg(To));
   QFile In(From);
-  if (!In.open(QIODevice::ReadOnly)) return false;
+  if (!In.open(QIODevice::ReadOnly)) return Fail(QStringLiteral("\"%1\": %2").arg(From, In.errorString()));
   try {
     TReplacingFile Out(To);
     char Buf[65536];
     for (qint64 N; (N = In.read(Buf, sizeof Buf)) != 0;) {
-      if (N < 0) return false;
+      if (N < 0) return Fail(QStringLiteral("\"%1\": %2").arg(From, In.errorString()));
       Out.Write(Buf, N);
     }
     Out.Commit();
-  } catch (const EFCreateError&) {
-    return false;
+  } catch (const EFCreateError& E) {
+    return Fail(E.Message());
   }
   QFile Done(To);
   if (Done.open(QIODevice::ReadWrite)) Done.setFileTime(FromInfo.lastModified(), QFileDevice::FileModificationTime);

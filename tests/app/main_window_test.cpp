@@ -2,6 +2,8 @@
 // files (text and binary), check marks, the project list, the help link.
 #include "MainFixture.h"
 
+#include "../FailingFileCalls.h"
+
 #include "ShellSvc.h"
 #include "vdbtool.h"
 #include "vdlg.h"
@@ -271,6 +273,25 @@ TEST_F(MainFixture, AMissingTemplateIsMadeAndAFailedCopyIsReported) {
   EXPECT_TRUE(Logged("Cannot copy the project template " + Path("_empty.mdb") + " to " + Path("dbs/P.mdb")));
   EXPECT_EQ(Log().last(), "Project loaded, count of PAS files: 1, count of DFM files: 1");
   EXPECT_TRUE(Log().contains("Project database NOT opened, functions is limited."));
+  EXPECT_FALSE(DMData->ConPrj->Connected());
+  // The log says what did not happen, and why: a folder in the way, a folder
+  // that cannot be written.
+  EXPECT_FALSE(Logged("New project database created: " + Path("dbs/P.mdb"))) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Logged("New project database NOT created: " + Path("dbs/P.mdb") + " (a folder stands at \"" +
+                     Path("dbs/P.mdb") + "\")"))
+      << Log().join('\n').toStdString();
+  QDir(Path("dbs/P.mdb")).removeRecursively();
+  W->mRes->Lines()->Clear();
+  {
+    const TFailingFileCalls ReadOnly(Path("dbs"), fcFolderWrite);
+    W->OpenProject(Path("p/P.dpr"));
+  }
+  EXPECT_FALSE(QFile::exists(Path("dbs/P.mdb")));
+  EXPECT_FALSE(Logged("New project database created: " + Path("dbs/P.mdb"))) << Log().join('\n').toStdString();
+  EXPECT_EQ(Log().filter("NOT created").size(), 1) << Log().join('\n').toStdString();
+  EXPECT_TRUE(Log().filter("NOT created").value(0).startsWith("New project database NOT created: " + Path("dbs/P.mdb") +
+                                                              " (Cannot write file"))
+      << Log().join('\n').toStdString();
   EXPECT_FALSE(DMData->ConPrj->Connected());
 }
 
