@@ -96,17 +96,31 @@ void TTranslation::LoadRecord() {
   DMData->FilterDetail(OrigRows, eqDataFormID->AsInteger(), eqDataComponentName->AsString(),
                        eqDataPropertyName->AsString());
   Cands->SetFilter(QStringLiteral("%1=%2").arg(QStringLiteral("TextID")).arg(OrigRows->IsEmpty() ? 0 : DMData->qDicOrigTextID->AsInteger()));
-  Cands->First();
+  // Every candidate is listed; the dialog starts on the one translating the
+  // project writes into the row (the dictionary's translation filed for its
+  // project, form, component and property, as FilterDetail picks it).
+  int Picked = 0;
+  if (Cands->RecordCount() > 1) {
+    const String All = Cands->Filter();
+    DMData->FilterDetail(Cands, eqDataFormID->AsInteger(), eqDataComponentName->AsString(),
+                         eqDataPropertyName->AsString());
+    Picked = DMData->qDicTransID->AsInteger();
+    Cands->SetFilter(All);
+  }
+  const auto StartOnPicked = [&] {
+    if (!Picked || !Cands->Locate(QStringLiteral("ID"), Variant(Picked), TLocateOptions())) Cands->First();
+  };
+  StartOnPicked();
   if (!Cands->IsEmpty()) {
     if (!Trans.isEmpty()) {
-      for (; !Cands->Eof(); Cands->Next()) {
+      for (Cands->First(); !Cands->Eof(); Cands->Next()) {
         if (SameText(DictionaryTextKey(CandidateTranslation()), DictionaryTextKey(Trans))) {
           TransExist = true;
           Trans = CandidateTranslation();
           break;
         }
       }
-      if (!TransExist) Cands->First();
+      if (!TransExist) StartOnPicked();
     } else {
       Trans = CandidateTranslation();
     }

@@ -248,6 +248,50 @@ TEST_F(TransDialogTest, OneOriginalAndOneDictionaryEntryGiveOneTranslationOnEver
   }
 }
 
+// A text the dictionary translates one way for one component and another way
+// for another (two "Save to dictionary" on rows of two components leave it
+// so): the dialog lists both candidates and starts on the one translating the
+// project writes for the row, which an untouched Save stores; the dictionary
+// stays as it was.
+TEST_F(TransDialogTest, TheDialogStartsOnTheCandidateTranslateWritesForTheRow) {
+  const struct {
+    const char* Component;
+    const char* Written;
+  } Rows[] = {{"Button1", "Jméno"}, {"Button2", "Název"}, {"Label1", "Jméno"}};
+  const TWay Ways[] = {Translate, UseSelected, NothingTyped};
+  for (const auto& R : Rows) {
+    for (const TWay W : Ways) {
+      for (const bool FromTranslated : {false, true}) {
+        if (W == Translate && FromTranslated) continue;
+        SCOPED_TRACE(QStringLiteral("%1, way %2, from translated %3").arg(QLatin1String(R.Component)).arg(int(W)).arg(FromTranslated)
+                         .toStdString());
+        Exec(DM->ConDic, QStringLiteral("DELETE FROM Texts"));
+        Exec(DM->ConPrj, QStringLiteral("DELETE FROM Data"));
+        AddDicText(1, QStringLiteral("en"), QStringLiteral("Name"), QStringLiteral("Button1"));
+        AddDicText(1, QStringLiteral("cs"), QStringLiteral("Jméno"), QStringLiteral("Button1"));
+        AddDicText(1, QStringLiteral("cs"), QStringLiteral("Název"), QStringLiteral("Button2"));
+        const QStringList Dictionary = DicTexts(QStringLiteral("cs"));
+        const int ID = AddRow(QStringLiteral("Name"), String(), QString::fromLatin1(R.Component));
+        if (W != Translate) {
+          if (FromTranslated) DM->Translate(false);
+          OpenList(ID);
+          ShowTranslation([&] {
+            EXPECT_EQ(DM->qDicTrans->RecordCount(), 2);
+            EXPECT_EQ(DM->qDicTransTextValue->AsString(), QString::fromUtf8(R.Written));
+            EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(R.Written));
+            if (W == UseSelected) Translation->btUseSelectedClick(nullptr);
+            Translation->actSaveAllExecute(nullptr);
+          });
+        } else {
+          DM->Translate(false);
+        }
+        EXPECT_EQ(RowValue(ID, "ValueTranslated").AsString(), QString::fromUtf8(R.Written));
+        EXPECT_EQ(DicTexts(QStringLiteral("cs")), Dictionary);
+      }
+    }
+  }
+}
+
 TEST_F(TransDialogTest, ANewTextAddsTheStrippedOriginalAndTheTranslationUnderTheRowsForm) {
   const int ID = AddRow(QStringLiteral("Hello world:"));
   OpenList(ID);
