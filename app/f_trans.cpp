@@ -260,7 +260,11 @@ String TTranslation::CandidateTranslation() const {
                               sp2);
 }
 
-String TTranslation::SavedTranslation() const { return TDMData::JoinCarried(sp1, mTrans->Text(), sp2); }
+String TTranslation::SavedTranslation() const {
+  // The box gives its lines back broken with CR LF: they break as the
+  // original's do, as translating the project and the candidates write them.
+  return TDMData::JoinCarried(sp1, WithLineBreaksOf(mTrans->Text(), eqDataValueOriginal->AsString()), sp2);
+}
 
 void TTranslation::actPasteExecute(TObject* Sender) { ReplaceTranslation(Clipboard()->AsText()); }
 

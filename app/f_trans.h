@@ -146,8 +146,8 @@ private:
   // The current candidate as translating the project writes it: the carried
   // parts put back, the form's line breaks.
   String CandidateTranslation() const;
-  // The project row's translation of the box's text: the carried parts put
-  // back, each once (TDMData::JoinCarried).
+  // The project row's translation of the box's text: its lines broken as the
+  // original's, the carried parts put back, each once (TDMData::JoinCarried).
   String SavedTranslation() const;
 
   // The first fitting of the candidates' columns.

@@ -223,6 +223,10 @@ TEST_F(TransDialogTest, OneOriginalAndOneDictionaryEntryGiveOneTranslationOnEver
       {"  Open...", "Open", "Otevřít", "  Otevřít..."},
       {"&Save:", "&Save:", "&Uložit:", "&Uložit:"},
       {"Loading\u2026", "Loading\u2026", "Načítání\u2026", "Načítání\u2026"},
+      // The lines break as the original breaks them.
+      {"Name.\n", "Name", "Jméno...", "Jméno...\n"},
+      {"Line one\nLine two", "Line one\nLine two", "Řádek jedna\nŘádek dva", "Řádek jedna\nŘádek dva"},
+      {"Line one\r\nLine two", "Line one\r\nLine two", "Řádek jedna\r\nŘádek dva", "Řádek jedna\r\nŘádek dva"},
   };
   const struct {
     TWay Way;
