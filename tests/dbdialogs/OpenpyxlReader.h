@@ -21,7 +21,9 @@
 // formulas as written and, read again with data_only, their stored results;
 // and the anchors of the pictures of each drawing part.
 inline QJsonObject ReadWithOpenpyxl(const String& FileName) {
-  // A sheet reaching its last row takes openpyxl seconds of its own; much longer on a loaded machine.
+  // The cells the file holds are read as stored (ws._cells): walking the rows
+  // would make every cell up to the last one, seconds for a sheet reaching its
+  // last row.
   const TPythonRun P = RunPython(QStringLiteral(R"PY(
 import json, sys, datetime, zipfile, openpyxl
 from openpyxl.xml.functions import fromstring
@@ -42,25 +44,24 @@ f0 = wb._fonts[0]
 out["font"] = [f0.name, f0.sz, kind(f0.color)]
 for ws in wb.worksheets:
     cells = {}
-    for row in ws.iter_rows():
-        for c in row:
-            if c.value is None and not c.font.b and c.fill.fill_type != "solid":
-                continue
-            v = c.value
-            if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
-                v = v.isoformat()
-            cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "b": bool(c.font.b),
-                                   "color": rgb(c.font.color), "font": c.font.name,
-                                   "colorkind": kind(c.font.color),
-                                   "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
-                                   "border": c.border.left.style, "wrap": bool(c.alignment.wrap_text),
-                                   "valign": nondefault(c.alignment.vertical, "bottom"),
-                                   "halign": nondefault(c.alignment.horizontal, "general"),
-                                   "indent": c.alignment.indent, "rotation": c.alignment.textRotation,
-                                   "shrink": bool(c.alignment.shrink_to_fit), "size": c.font.sz,
-                                   "borders": [[s.style, rgb(s.color)]
-                                               for s in (c.border.left, c.border.right, c.border.top, c.border.bottom)],
-                                   "cached": cached[ws.title][c.coordinate].value}
+    for c in list(ws._cells.values()):
+        if c.value is None and not c.font.b and c.fill.fill_type != "solid":
+            continue
+        v = c.value
+        if isinstance(v, (datetime.datetime, datetime.date, datetime.time)):
+            v = v.isoformat()
+        cells[c.coordinate] = {"v": v, "t": c.data_type, "f": c.number_format, "b": bool(c.font.b),
+                               "color": rgb(c.font.color), "font": c.font.name,
+                               "colorkind": kind(c.font.color),
+                               "fill": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,
+                               "border": c.border.left.style, "wrap": bool(c.alignment.wrap_text),
+                               "valign": nondefault(c.alignment.vertical, "bottom"),
+                               "halign": nondefault(c.alignment.horizontal, "general"),
+                               "indent": c.alignment.indent, "rotation": c.alignment.textRotation,
+                               "shrink": bool(c.alignment.shrink_to_fit), "size": c.font.sz,
+                               "borders": [[s.style, rgb(s.color)]
+                                           for s in (c.border.left, c.border.right, c.border.top, c.border.bottom)],
+                               "cached": cached[ws.title][c.coordinate].value}
     cf = []
     for rng in ws.conditional_formatting:
         for r in rng.rules:
