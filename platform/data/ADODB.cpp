@@ -794,17 +794,21 @@ qint64 TADOConnection::ChangeStamp() const {
   return FLevelStamps.empty() ? 0 : FLevelStamps.back();
 }
 
-QByteArray TADOConnection::DataStamp() const {
-  if (!FDb) return QByteArray();
-  qint64 Version = -1;
-  sqlite3_stmt* Stmt = nullptr;
-  if (sqlite3_prepare_v2(FDb, "PRAGMA data_version", -1, &Stmt, nullptr) == SQLITE_OK && sqlite3_step(Stmt) == SQLITE_ROW)
-    Version = sqlite3_column_int64(Stmt, 0);
-  sqlite3_finalize(Stmt);
-  // Without the engine's count every look counts as a change.
-  if (Version < 0) return QByteArray();
-  const qint64 Parts[] = {Version, qint64(sqlite3_total_changes64(FDb))};
+QByteArray TADOConnection::ReadStamp() const {
+  unsigned int Version = 0;
+  if (!FDb || sqlite3_file_control(FDb, "main", SQLITE_FCNTL_DATA_VERSION, &Version) != SQLITE_OK) return QByteArray();
+  const qint64 Parts[] = {qint64(Version), qint64(sqlite3_total_changes64(FDb))};
   return QByteArray(reinterpret_cast<const char*>(Parts), sizeof Parts);
+}
+
+QByteArray TADOConnection::DataStamp() {
+  if (!FDb) return QByteArray();
+  // A look at the file brings the engine's count up to it (kept prepared).
+  sqlite3_stmt* Stmt = CachedStatement(QByteArrayLiteral("PRAGMA data_version"));
+  const int Rc = sqlite3_step(Stmt);
+  sqlite3_reset(Stmt);
+  // Without the engine's count every look counts as a change.
+  return Rc == SQLITE_ROW ? ReadStamp() : QByteArray();
 }
 
 String TADOConnection::DataSetChangesEnded(TChangesEnd How, qint64 Since) {
@@ -1467,7 +1471,7 @@ private:
 // take over.
 struct TCustomADODataSet::TReadAhead {
   std::vector<std::unique_ptr<Variant[]>> Rows;
-  QByteArray Stamp;  // the connection's DataStamp before they were read
+  QByteArray Stamp;  // the connection's ReadStamp once they were read
 };
 
 void TCustomADODataSet::InternalInitFieldDefs() {
@@ -1506,7 +1510,6 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
   sqlite3_stmt* Stmt = FPending.Get();
   const size_t N = FColumns.size();
   auto Ahead = std::make_unique<TReadAhead>();
-  Ahead->Stamp = FConnection->DataStamp();
   std::vector<TKindOfValues> Kinds(Open.size());
   int Rc;
   while ((Rc = sqlite3_step(Stmt)) == SQLITE_ROW) {
@@ -1517,6 +1520,7 @@ void TCustomADODataSet::ReadAheadForKinds(const std::vector<int>& Open) {
   }
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
   FConnection->CheckUnchanged();
+  Ahead->Stamp = FConnection->ReadStamp();
   for (size_t K = 0; K < Open.size(); ++K) {
     TColumn& C = FColumns[size_t(Open[K])];
     const TAccessColumnType T = Kinds[K].Type();
@@ -1645,7 +1649,6 @@ void TCustomADODataSet::InternalOpenRows() {
     FReadStamp = Ahead->Stamp;
     return;
   }
-  const QByteArray Stamp = FConnection->DataStamp();
   TSqliteStatement Stmt = FPending ? std::move(FPending) : PrepareCommand();
   FPending = TSqliteStatement();
   if (int(FColumns.size()) != sqlite3_column_count(Stmt.Get()) || FColumns.size() != size_t(FieldDefs()->Count()))
@@ -1661,6 +1664,7 @@ void TCustomADODataSet::InternalOpenRows() {
   }
   if (Rc != SQLITE_DONE) FConnection->RaiseEngineError();
   FConnection->CheckUnchanged();
+  const QByteArray Stamp = FConnection->ReadStamp();
   ReserveRows(int(Rows.size()));
   for (std::unique_ptr<Variant[]>& Row : Rows) AddLoadedRow(std::move(Row));
   FReadStamp = Stamp;

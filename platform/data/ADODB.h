@@ -107,7 +107,6 @@ public:
   // What the user can do to read the file as it is now once another program
   // changed a file read as unchanging, added to that refusal (CheckUnchanged):
   // "Start the program again to read it as it is now."
-  const String& ReopenHint() const { return FReopenHint; }
   void SetReopenHint(const String& Value) { FReopenHint = Value; }
   void Open();
   // Closes every dataset of the connection first.
@@ -253,10 +252,13 @@ private:
   // group of posts, -1 when no change is pending.
   qint64 ChangeStamp() const;
   // What tells whether the file may hold other rows than at an earlier look:
-  // the engine's count of commits by other connections to the file and the
-  // count of rows this connection changed. Equal stamps: nothing was written
-  // in between. Empty while the connection is closed.
-  QByteArray DataStamp() const;
+  // the engine's count of changes to the file, by this and other connections,
+  // and the count of rows this connection changed. Equal stamps: nothing was
+  // written in between. Empty while the connection is closed. ReadStamp: as of
+  // the connection's last read, costing no look at the file (taken once a
+  // dataset's rows are read); DataStamp: as the file is now.
+  QByteArray ReadStamp() const;
+  QByteArray DataStamp();
   // The one answer to what the datasets show once changes end. Saved (a
   // commit): they stay as they are. Lost (a rollback, a commit that failed,
   // a group or transaction the engine gave up) of the changes made under
@@ -522,7 +524,7 @@ private:
   bool FHasRowId = false;        // the update table has a rowid (not WITHOUT ROWID)
   TSqliteStatement FPending;     // prepared by InternalInitFieldDefs for InternalOpenRows
   std::unique_ptr<TReadAhead> FReadAhead;  // or its rows, when they decided kinds
-  QByteArray FReadStamp;                   // the connection's DataStamp before the last read of the rows
+  QByteArray FReadStamp;                   // the connection's ReadStamp once the rows were last read
 };
 
 // A query: SQL text with `:Name` parameters.
