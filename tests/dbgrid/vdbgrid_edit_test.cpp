@@ -6,6 +6,10 @@
 #include "../PrintQString.h"
 #include "../ShownErrors.h"
 #include "../UserLocale.h"
+#include "Dialogs.h"
+#include "vDBGridOptions.h"
+#include "vHTMLLabel.h"
+#include "vdlg.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -453,11 +457,11 @@ TEST_F(GridEdit, ATimeAloneInADateCellAndADateInATimeCellAreRefusedAsTyped) {
   }
 }
 
-// A date cell whose text is replaced by blanks is cleared, as by an empty text;
-// a time cell keeps refusing blanks.
+// A date or a time cell whose text is replaced by blanks is cleared, as by an
+// empty text.
 TEST_F(GridEdit, BlanksClearADateCell) {
   OpenDateKinds();
-  for (const char* Field : {"D", "DT"}) {
+  for (const char* Field : {"D", "T", "DT"}) {
     SCOPED_TRACE(Field);
     ResetDateKinds();
     TShownErrors Errors;
@@ -469,4 +473,91 @@ TEST_F(GridEdit, BlanksClearADateCell) {
     EXPECT_TRUE(Q->Locate(QStringLiteral("ID"), Variant(1), TLocateOptions()));
     EXPECT_TRUE(Q->FieldByName(QString::fromLatin1(Field))->IsNull());
   }
+}
+
+// A date, time or date-time text means one thing in a cell, whichever way it
+// comes: typed (with the date picker option and without it), pasted with
+// Ctrl+V onto the cell, or pasted over several cells. Blanks around it change
+// nothing; a time alone in a date or date-time cell, and a whole date in a time
+// cell, are refused naming the text as typed or pasted (the paste of several
+// cells lists the cell), and the cell keeps its value: never day zero, never
+// midnight.
+TEST_F(GridEdit, ADateOrTimeTextMeansOneThingTypedOrPasted) {
+  OpenDateKinds();
+  const struct {
+    const char* Locale;
+    const char* Field;
+    const char* Text;
+    const char* Stored;  // nullptr: refused
+  } Cases[] = {
+      {"en_US", "D", " 3/15/25", "2025-03-15 00:00:00"},
+      {"de_DE", "D", " 15.3.25", "2025-03-15 00:00:00"},
+      {"cs_CZ", "DT", " 1.2.25", "2025-02-01 00:00:00"},
+      {"fr_FR", "DT", " 18/5/26 ", "2026-05-18 00:00:00"},
+      {"en_GB", "DT", " 15/03/2025 10:30", "2025-03-15 10:30:00"},
+      {"en_US", "T", " 10:30 PM", "1899-12-30 22:30:00"},
+      {"de_DE", "T", "9:05 ", "1899-12-30 09:05:00"},
+      {"de_DE", "DT", "12:30", nullptr},
+      {"en_US", "DT", "10:30 PM", nullptr},
+      {"cs_CZ", "D", " 9:05", nullptr},
+      {"en_GB", "D", "12:30 ", nullptr},
+      {"fr_FR", "DT", "14:00", nullptr},
+      {"de_DE", "T", "15.03.2025", nullptr},
+      {"en_US", "T", "3/15/25", nullptr},
+      {"cs_CZ", "T", " 15.3.2025 10:30", nullptr},
+      {"fr_FR", "T", "18/05/2026", nullptr},
+  };
+  const char* const Ways[] = {"typed", "typed without the date picker", "pasted with Ctrl+V", "pasted over cells"};
+  for (const auto& C : Cases)
+    for (const char* Way : Ways) {
+      SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " '" + C.Text + "' " + Way);
+      const TUserLocale User(C.Locale);
+      ASSERT_TRUE(User.Set());
+      ResetDateKinds();
+      const String Before = StoredKind(C.Field);
+      const String Text = QString::fromUtf8(C.Text);
+      Grid->OptionsEx2()->Editors()->SetDateTimePicker(Way != Ways[1]);
+      Grid->OptionsEx2()->Editors()->SetAllowPasteMultipleCells(Way == Ways[3]);
+      TShownErrors Errors;
+      QStringList Dialogs;
+      DialogRunner().BeginScript();
+      if (!C.Stored && Way == Ways[3])
+        DialogRunner().Answer([&Dialogs](TComponent* D) -> int {
+          if (auto* F = dynamic_cast<TvDlgForm*>(D))
+            for (TvHTMLLabel* L : F->DlgLabels) Dialogs << L->Caption();
+          return mrOk;
+        });
+      if (Way == Ways[0] || Way == Ways[1]) {
+        QLineEdit* LE = EditCell(1, C.Field);
+        ASSERT_NE(LE, nullptr);
+        TypeAndLeave(LE, C.Text);
+      } else {
+        Q->SetRecNo(1);
+        Grid->SetSelectedField(Q->FieldByName(QString::fromLatin1(C.Field)));
+        // Over several cells: the text in the cells of two records.
+        QApplication::clipboard()->setText(Way == Ways[2] ? Text : Text + QStringLiteral("\r\n") + Text);
+        QTest::keyClick(Grid->Widget(), Qt::Key_V, Qt::ControlModifier);
+        if (Q->State() != dsBrowse && Errors.Messages.isEmpty()) Q->Post();
+      }
+      EXPECT_EQ(DialogRunner().EndScript(), 0);
+      if (C.Stored) {
+        EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+        EXPECT_EQ(StoredKind(C.Field), QString::fromLatin1(C.Stored));
+        continue;
+      }
+      if (Way == Ways[3]) {
+        EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+        EXPECT_TRUE(Dialogs.join(u' ').contains(QStringLiteral("column \"%1\": value refused").arg(QLatin1String(C.Field))))
+            << Dialogs.join(u' ').toStdString();
+      } else {
+        ASSERT_EQ(Errors.Messages.size(), 1);
+        EXPECT_EQ(Errors.Messages[0],
+                  QStringLiteral("'%1' is not a valid date and time for field '%2'.").arg(Text, QLatin1String(C.Field)));
+      }
+      QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+      QTest::keyClick(Grid->Widget(), Qt::Key_Escape);
+      if (Q->State() != dsBrowse) Q->Cancel();
+      EXPECT_EQ(StoredKind(C.Field), Before);
+    }
+  Grid->OptionsEx2()->Editors()->SetDateTimePicker(true);
 }

@@ -9,11 +9,14 @@
 #include "vDBRecView.h"
 #include "vdbtool.h"
 #include "vpictool.h"
+#include "../ShownErrors.h"
+#include "../UserLocale.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
@@ -772,6 +775,62 @@ TEST_F(RecViewEditing, TheDatePickerKeepsTheTimeOfDay) {
   EXPECT_GE(Picker->Width(), 84);
   Picker->CloseUp();
   Items->Cancel();
+}
+
+// A date or a time typed into a date-time row or pasted onto it is taken as the
+// grid's cells take it: blanks around it change nothing, a date with its
+// seconds is taken whole (no cut at the field's display width, which made
+// 10:30:15 10:30:01), an empty text clears the row, and a time alone is refused
+// naming it, the row keeping its date (the field read it as day zero).
+TEST_F(RecViewEditing, ADateTimeRowTakesATextAsTheGridsCellsDo) {
+  const struct {
+    const char* Locale;
+    const char* Text;
+    TDateTime Stored;  // 0: cleared; -1: refused
+  } Cases[] = {
+      {"de_DE", " 15.03.2025 10:30:15", EncodeDate(2025, 3, 15) + EncodeTime(10, 30, 15, 0)},
+      {"en_US", "3/15/2025 10:30:15 PM ", EncodeDate(2025, 3, 15) + EncodeTime(22, 30, 15, 0)},
+      {"cs_CZ", " 1.2.25", EncodeDate(2025, 2, 1)},
+      {"fr_FR", "", 0},
+      {"cs_CZ", "12:30", -1},
+      {"en_US", " 10:30 PM", -1},
+      {"de_DE", "9:05 ", -1},
+  };
+  for (const auto& C : Cases)
+    for (const bool Pasted : {false, true}) {
+      SCOPED_TRACE(std::string(C.Locale) + " '" + C.Text + (Pasted ? "' pasted" : "' typed"));
+      const TUserLocale User(C.Locale);
+      ASSERT_TRUE(User.Set());
+      const TDateTime Old = Fld("Born")->AsDateTime();
+      const String Text = QString::fromUtf8(C.Text);
+      TShownErrors Errors;
+      Focus("Born");
+      if (Pasted) {
+        Clipboard()->SetAsText(Text);
+        Key(Qt::Key_V, Qt::ControlModifier);
+      } else {
+        View->ShowEditor();
+        ASSERT_TRUE(View->InplaceEditor() && View->InplaceEditor()->Visible());
+        auto* LE = qobject_cast<QLineEdit*>(View->InplaceEditor()->Widget());
+        ASSERT_NE(LE, nullptr);
+        LE->selectAll();
+        QTest::keyClick(LE, Qt::Key_Delete);
+        QTest::keyClicks(LE, Text);
+        EXPECT_EQ(LE->text(), Text);
+        Key(Qt::Key_Return);
+      }
+      if (C.Stored < 0) {
+        ASSERT_EQ(Errors.Messages.size(), 1);
+        EXPECT_EQ(Errors.Messages[0], QStringLiteral("'%1' is not a valid date and time for field 'Born'.").arg(Text));
+        Key(Qt::Key_Escape);
+        EXPECT_DOUBLE_EQ(Fld("Born")->AsDateTime(), Old);
+      } else {
+        EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+        if (C.Stored == 0) { EXPECT_TRUE(Fld("Born")->IsNull()); }
+        else EXPECT_DOUBLE_EQ(Fld("Born")->AsDateTime(), C.Stored);
+      }
+      Items->Cancel();
+    }
 }
 
 // ---------------------------------------------------------------- links

@@ -23,6 +23,10 @@ class TvPopupMonthCalendar;
 class TvPopupDataList;
 class TForm;
 
+// What a date, time or date-time cell takes: a date (a date field drops a time
+// written with it), a time of day alone, or a date with or without its time.
+enum class TDateTimeCellKind { None, Date, Time, DateTime };
+
 // ---- types of the unit ---------------------------------------------------------------
 // The typed string grid's unit has a general event and a data image of its own under
 // the same names: the grid's are kept in this namespace so that one file can include
@@ -461,6 +465,17 @@ public:
   bool IsDate(TField* Field);
   bool IsFieldAsTime(TField* Field);
   bool IsTime(TField* Field);
+  // The kind of value the cell of the date-time field F takes: a date cell's
+  // (IsDate) its field's, a time cell's of a date-time field (IsTime, not a
+  // date cell) a time, any other its field's (DateTimeKindOfField); None for a
+  // field that holds no date or time. Typing or pasting into a date or a time
+  // cell completes the text (CompleteDateTimeText).
+  TDateTimeCellKind DateTimeCellKind(TField* F);
+  bool CompletesDateTimeText(TField* F) { return IsDate(F) || IsTime(F); }
+  // The text the cell of F is to take from a paste: a date-time field's as
+  // DateTimeCellText decides (refused naming Text when it refuses), another
+  // field's as PastedCellText cleans it.
+  String PastedText(TField* F, const String& Text);
   bool IsColor(TField* Field);
   bool IsLink(TField* Field);
   bool IsPassword(TField* Field);
@@ -1298,7 +1313,7 @@ private:
   void FitColumns(TColumnWidth Mode, int AdditionalSpace);
   void ShowTitlePopup(TColumn* Column, const TPoint& At);
   // ---- clipboard, keys and type-ahead search, hints, title bands
-  // Writes one pasted cell into F (PastedCellText); false when the field refused the text.
+  // Writes one pasted cell into F (PastedText); false when the field refused the text.
   bool PasteCellText(TField* F, const String& Text);
   // The editor's text is one the cell's date or time field must not take (SetEditText).
   bool FEditTextRefused = false;
@@ -1330,6 +1345,25 @@ inline bool RequeryGridDataSetFirst(TvDBGrid* Grid) { return RequeryGridDataSet(
 // of one or two digits is a day of Today's month (an hour); a date's text after
 // its first blank is its time. A part that cannot be completed stays as typed.
 String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today);
+
+// The kind a cell of field F takes by F's type; None for a field that holds no
+// date or time.
+TDateTimeCellKind DateTimeKindOfField(const TField* F);
+// The one rule of what a text typed or pasted into a date, time or date-time
+// cell (Kind) of the date-time field F means. Result takes the text F is to
+// read, empty to clear F; false when the cell refuses Text, which is then to
+// be refused naming Text as typed or pasted (DateTimeTextError). Blanks around
+// Text change nothing. A date or date-time cell takes a text that holds a
+// date, never a time alone (F would read it as day zero); a time cell a time
+// of day alone, never a date (F would keep its midnight). Complete: the text
+// is first completed as a typed one is (CompleteDateTimeText); Pasted: a text F
+// does not read is then tried cleaned as a pasted one is (PastedCellText).
+bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete, bool Pasted,
+                      String& Result);
+// The text DateTimeCellText gives F for Text (empty: F is to be cleared);
+// where the cell refuses Text, raises the field's error naming Text.
+String DateTimeCellTextOrError(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete,
+                               bool Pasted);
 
 // Text-drawing flags of a cell (DT_ flags of Graphics.h).
 Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);

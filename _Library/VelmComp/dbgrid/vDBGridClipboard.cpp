@@ -238,10 +238,15 @@ String PastedCellText(TField* F, const String& Text) {
   return Number ? CleanTypedNumberText(Text) : CleanDateText(Text);
 }
 
+String TvDBGrid::PastedText(TField* F, const String& Text) {
+  if (DateTimeKindOfField(F) == TDateTimeCellKind::None) return PastedCellText(F, Text);
+  return DateTimeCellTextOrError(F, DateTimeCellKind(F), Text, CompletesDateTimeText(F), true);
+}
+
 bool TvDBGrid::PasteCellText(TField* F, const String& Pasted) {
   if (!F) return false;
-  const String Text = PastedCellText(F, Pasted);
   try {
+    const String Text = PastedText(F, Pasted);
     // An empty cell empties a number or a date as it empties a text.
     if (Text.isEmpty() && !dynamic_cast<TStringField*>(F) && !IsMemoField(F)) F->Clear();
     else F->SetAsString(Text);

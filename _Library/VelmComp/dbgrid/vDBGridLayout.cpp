@@ -4,6 +4,9 @@
 #include "vDBGrid.h"
 
 #include "SysUtils.h"
+#include "Variants.h"
+
+#include <cmath>
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -59,6 +62,19 @@ bool IsTimeAloneText(const String& Text) {
   return TryStrToTime(S, V, FormatSettings) || TryStrToTime(S, V, CNotation);
 }
 
+// A text that writes a whole date, its day, month and year ("3/15/25",
+// "15.03.2025", "2025-03-15 10:30"), as the user's locale or the ISO form
+// writes dates: no time of day, whatever the completion would make of its
+// numbers ("3/15/25" as 03:15:25). Two numbers ("9.05") may be a time.
+bool IsWholeDateText(const String& Text) {
+  int Numbers = 0;
+  for (qsizetype I = 0; I < Text.size(); ++I)
+    if (Text[I].isDigit() && (I == 0 || !Text[I - 1].isDigit())) ++Numbers;
+  TDateTime V = 0;
+  return Numbers >= 3 && !IsTimeAloneText(Text) &&
+         (TryStrToDateTime(Text, V, FormatSettings) || VarTryStrToDateTime(Text, V)) && std::trunc(V) != 0;
+}
+
 }  // namespace
 
 String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today) {
@@ -69,6 +85,55 @@ String CompleteDateTimeText(const String& Value, bool AsDate, TDateTime Today) {
   String Result = CompleteDate(DatePart, Today);
   if (!TimePart.isEmpty()) Result += u' ' + CompleteTime(TimePart);
   return Result;
+}
+
+TDateTimeCellKind DateTimeKindOfField(const TField* F) {
+  if (!dynamic_cast<const TDateTimeField*>(F)) return TDateTimeCellKind::None;
+  switch (F->DataType()) {
+    case ftDate: return TDateTimeCellKind::Date;
+    case ftTime: return TDateTimeCellKind::Time;
+    default: return TDateTimeCellKind::DateTime;
+  }
+}
+
+bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete, bool Pasted,
+                      String& Result) {
+  Result.clear();
+  const String Typed = Text.trimmed();
+  if (Typed.isEmpty()) return true;
+  const bool TimeCell = Kind == TDateTimeCellKind::Time;
+  // A time alone holds no date, and a whole date no time, whatever the
+  // completion would make of its digits ("12:30" as 30 December, "3/15/25" as
+  // 03:15:25): told from the text as typed.
+  if (TimeCell ? IsWholeDateText(Typed) : IsTimeAloneText(Typed)) return false;
+  // The completed text first (a day of this month, a time's separators), then
+  // the text itself, then, pasted, the text without its blanks and breaks; the
+  // first that the field reads as what the cell takes.
+  String Tried[3];
+  int Count = 0;
+  if (Complete) Tried[Count++] = CompleteDateTimeText(Typed, !TimeCell, Date());
+  Tried[Count++] = Typed;
+  if (Pasted) Tried[Count++] = PastedCellText(const_cast<TField*>(F), Typed);
+  for (int I = 0; I < Count; ++I)
+    if (IsTimeAloneText(Tried[I]) == TimeCell && FieldReadsText(F, Tried[I], TTextNotation::Any)) {
+      Result = Tried[I];
+      return true;
+    }
+  return false;
+}
+
+String DateTimeCellTextOrError(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete,
+                               bool Pasted) {
+  String Result;
+  if (!DateTimeCellText(F, Kind, Text, Complete, Pasted, Result)) DateTimeTextError(F, Text);
+  return Result;
+}
+
+TDateTimeCellKind TvDBGrid::DateTimeCellKind(TField* F) {
+  const TDateTimeCellKind Kind = DateTimeKindOfField(F);
+  // A date-time field shown as a time takes a time, unless it is a date cell too.
+  if (Kind == TDateTimeCellKind::DateTime && !IsDate(F) && IsTime(F)) return TDateTimeCellKind::Time;
+  return Kind;
 }
 
 // ---- layout ----
@@ -249,25 +314,17 @@ void TvDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   if (Limit > 0 && V.size() > Limit) V.truncate(Limit);
   const int I = RawToDataColumn(ACol);
   TField* F = I >= 0 && I < Columns()->Count() ? Columns()->Items(I)->Field() : nullptr;
-  // A cell that is both a date and a time cell is completed as a date with its
-  // time. A completed text the field does not read goes as typed, for the
-  // field to refuse naming what was typed. A date-time field is never handed a
-  // text that holds no date in a date cell (it would take day zero for the
-  // cell's date, or the completion a day and month of the time's digits), nor
-  // one that holds a date in a time cell (whose time would become midnight):
-  // UpdateData refuses those as typed.
+  // A date-time field takes what the cell's rule makes of the text; a text
+  // the cell refuses stays as typed, for UpdateData to refuse naming it. A
+  // date or time held in another field is completed as typed (a cell that is
+  // both a date and a time cell as a date with its time).
   FEditTextRefused = false;
-  if (F && (IsDate(F) || IsTime(F))) {
-    const bool AsDate = IsDate(F);
-    const String Completed = CompleteDateTimeText(V, AsDate, Date());
-    if (!dynamic_cast<TDateTimeField*>(F))
-      V = Completed;
-    else if (AsDate && IsTimeAloneText(V))
-      FEditTextRefused = true;
-    else if (Completed.trimmed().isEmpty() || FieldReadsText(F, Completed, TTextNotation::Any))
-      V = Completed;
-    else if (!AsDate && !IsTimeAloneText(V))
-      FEditTextRefused = true;
+  if (F && DateTimeKindOfField(F) != TDateTimeCellKind::None) {
+    String Read;
+    if (DateTimeCellText(F, DateTimeCellKind(F), V, CompletesDateTimeText(F), false, Read)) V = Read;
+    else FEditTextRefused = true;
+  } else if (F && (IsDate(F) || IsTime(F))) {
+    V = CompleteDateTimeText(V, IsDate(F), Date());
   }
   TDBGrid::SetEditText(ACol, ARow, V);
 }

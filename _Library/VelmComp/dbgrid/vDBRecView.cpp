@@ -716,8 +716,19 @@ void TvDBRecView::CommitPendingFieldEdit() {
   if (!DS || (DS->State() != dsEdit && DS->State() != dsInsert) || !LastEditedField) return;
   TField* F = LastEditedField;
   const String V = LastEditedValue;
-  F->SetAsString(V);
+  SetFieldText(F, V, false);
   DropPendingEdit();
+}
+
+void TvDBRecView::SetFieldText(TField* F, const String& Text, bool Pasted) {
+  // A date or a time is taken by the rule of the grid's date and time cells.
+  if (const TDateTimeCellKind Kind = DateTimeKindOfField(F); Kind != TDateTimeCellKind::None) {
+    const String Read = DateTimeCellTextOrError(F, Kind, Text, false, Pasted);
+    if (Read.isEmpty()) F->Clear();
+    else F->SetAsString(Read);
+    return;
+  }
+  F->SetAsString(Text);
 }
 
 TInplaceEdit* TvDBRecView::CreateEditor() {
@@ -746,8 +757,10 @@ String TvDBRecView::GetEditText(int ACol, int ARow) {
 int TvDBRecView::GetEditLimit() {
   TField* F = FocusedField();
   if (!F || IsMemoField(F)) return 0;
-  // A text is limited by its declared size only (TField::TextLimit).
-  if (dynamic_cast<TStringField*>(F)) return F->TextLimit();
+  // A text is limited by its declared size only (TField::TextLimit); a date
+  // or a time by nothing: a date-time with its seconds is longer than its
+  // display width, and cut there it would read another time.
+  if (dynamic_cast<TStringField*>(F) || dynamic_cast<TDateTimeField*>(F)) return F->TextLimit();
   return F->DisplayWidth();
 }
 
@@ -915,7 +928,7 @@ void TvDBRecView::ClearField(TField* F) {
 
 void TvDBRecView::PasteIntoField(TField* F) {
   if (LastEditedField == F) DropPendingEdit();
-  F->SetAsString(Clipboard()->AsText());
+  SetFieldText(F, Clipboard()->AsText(), true);
   CommitPendingFieldEdit();
   RefreshData();
 }

@@ -213,6 +213,9 @@ private:
   void ClearField(TField* F);
   void PasteIntoField(TField* F);
   void DropPendingEdit();
+  // Writes Text typed or pasted (Pasted) into F; a date or a time as the
+  // grid's date and time cells take it (DateTimeCellText).
+  void SetFieldText(TField* F, const String& Text, bool Pasted);
   // The rectangle the link text of a cell takes.
   bool PointOnLink(int X, int Y);
   void OpenLink(TField* F);
