@@ -270,13 +270,18 @@ void TTranslation::actPasteExecute(TObject* Sender) { ReplaceTranslation(Clipboa
 
 void TTranslation::btShowDicClick(TObject* Sender) {
   if (!DicEdit) return;
-  // A translation typed before stays in the box (and is still asked about).
+  // A translation typed before stays in the box (and is still asked about),
+  // and so does a refused Save of it: it is not told of again.
   const bool Typed = !TranslationKept();
   const String Text = mTrans->Text();
+  const std::optional<String> Refused = FRefusedTrans;
   DicEdit->ShowDicEdit(DMData->qDicTransTextID);
   DMData->qDicTrans->RequeryEx(true);
   LoadRecord();
-  if (Typed) ReplaceTranslation(Text);
+  if (Typed) {
+    ReplaceTranslation(Text);
+    FRefusedTrans = Refused;
+  }
 }
 
 void TTranslation::lblSetupClick(TObject* Sender) {

@@ -839,8 +839,10 @@ TEST_F(TransDialogTest, AProjectThatCannotBeWrittenRefusesEachSaveOnceNamingIt) 
 // On a project database that cannot be written, leaving a row with a typed
 // translation (Next, Previous, closing) says once, naming the file, that the
 // translation is not stored, and goes on: no question it could not act on.
-// Once Save was refused for the typed text, leaving says nothing more of it;
-// an untouched row, nothing at all. The rows stay as they were.
+// Once Save was refused for the typed text, leaving says nothing more of it,
+// also after Show dictionary put the text back into the box; a text typed
+// after that is told of again. An untouched row, nothing at all. The rows stay
+// as they were.
 TEST_F(TransDialogTest, LeavingATypedTranslationOnAProjectThatCannotBeWrittenSaysItIsNotStored) {
   enum TLeave { Next, Prev, CloseButton };
   const struct {
@@ -848,6 +850,8 @@ TEST_F(TransDialogTest, LeavingATypedTranslationOnAProjectThatCannotBeWrittenSay
     TLeave Leave;
     const char* Typed;  // nullptr: nothing typed
     bool SavedFirst;
+    bool ShowDic = false;           // Show dictionary after the Save
+    const char* TypedAfter = nullptr;  // typed after that
   } Cases[] = {
       {"Next", Next, "Alfa", false},
       {"Previous", Prev, "Alfa", false},
@@ -855,6 +859,8 @@ TEST_F(TransDialogTest, LeavingATypedTranslationOnAProjectThatCannotBeWrittenSay
       {"the box emptied, Next", Next, "", false},
       {"Save refused, then Next", Next, "Alfa", true},
       {"Save refused, then closing", CloseButton, "Alfa", true},
+      {"Save refused, Show dictionary, then Next", Next, "Alfa", true, true},
+      {"Save refused, Show dictionary, another text, then Next", Next, "Alfa", true, true, "Alfa 2"},
       {"nothing typed, Next", Next, nullptr, false},
       {"nothing typed, closing", CloseButton, nullptr, false},
   };
@@ -876,7 +882,13 @@ TEST_F(TransDialogTest, LeavingATypedTranslationOnAProjectThatCannotBeWrittenSay
         ExpectMessage(QStringLiteral(" is open for reading only: nothing can be loaded, translated or marked in it."));
         Translation->actSave->Execute();
       }
-      const bool Told = C.Typed && !C.SavedFirst;
+      if (C.ShowDic) {
+        DialogRunner().Answer(int(mrCancel));
+        Translation->btShowDicClick(nullptr);
+        EXPECT_EQ(Translation->mTrans->Text(), QString::fromUtf8(C.Typed));
+      }
+      if (C.TypedAfter) Translation->mTrans->SetText(QString::fromUtf8(C.TypedAfter));
+      const bool Told = (C.Typed && !C.SavedFirst) || C.TypedAfter;
       if (Told) ExpectMessage(NotStored);
       switch (C.Leave) {
         case Next: Translation->actNext->Execute(); break;
