@@ -1379,6 +1379,6 @@ std::vector<std::vector<String>> SplitClipboardText(String T);
 // (CleanTypedNumberText: "1 234,5" with plain blanks reads; a blank or a point
 // or comma out of its place stays, "12 50", "1.5" under de_DE, which the field
 // refuses). Any other field gets the text as it is.
-String PastedCellText(TField* F, const String& Text);
+String PastedCellText(const TField* F, const String& Text);
 // The multi-select grid.
 #include "vDBGridMS.h"

@@ -230,17 +230,18 @@ void TvDBGrid::PasteData(bool AddAsNewRecs) {
   DoPasteData(SelectedIndex(), AddAsNewRecs);
 }
 
-String PastedCellText(TField* F, const String& Text) {
-  const bool Number = dynamic_cast<TNumericField*>(F) != nullptr;
-  if ((!Number && !dynamic_cast<TDateTimeField*>(F)) || FieldReadsText(F, Text, TTextNotation::Any)) return Text;
+String PastedCellText(const TField* F, const String& Text) {
+  const bool Number = dynamic_cast<const TNumericField*>(F) != nullptr;
+  if ((!Number && !dynamic_cast<const TDateTimeField*>(F)) || FieldReadsText(F, Text, TTextNotation::Any)) return Text;
   // A blank, point or comma out of its place stays ("12 50", "1.5" under
   // de_DE), and the field refuses the text rather than read another number.
   return Number ? CleanTypedNumberText(Text) : CleanDateText(Text);
 }
 
 String TvDBGrid::PastedText(TField* F, const String& Text) {
-  if (DateTimeKindOfField(F) == TDateTimeCellKind::None) return PastedCellText(F, Text);
-  return DateTimeCellTextOrError(F, DateTimeCellKind(F), Text, CompletesDateTimeText(F), true);
+  const TDateTimeCellKind Kind = DateTimeCellKind(F);
+  if (Kind == TDateTimeCellKind::None) return PastedCellText(F, Text);
+  return DateTimeCellTextOrError(F, Kind, Text, CompletesDateTimeText(F), true);
 }
 
 bool TvDBGrid::PasteCellText(TField* F, const String& Pasted) {

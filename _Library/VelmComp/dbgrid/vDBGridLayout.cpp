@@ -113,7 +113,7 @@ bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Tex
   int Count = 0;
   if (Complete) Tried[Count++] = CompleteDateTimeText(Typed, !TimeCell, Date());
   Tried[Count++] = Typed;
-  if (Pasted) Tried[Count++] = PastedCellText(const_cast<TField*>(F), Typed);
+  if (Pasted) Tried[Count++] = PastedCellText(F, Typed);
   for (int I = 0; I < Count; ++I)
     if (IsTimeAloneText(Tried[I]) == TimeCell && FieldReadsText(F, Tried[I], TTextNotation::Any)) {
       Result = Tried[I];
@@ -319,9 +319,10 @@ void TvDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   // date or time held in another field is completed as typed (a cell that is
   // both a date and a time cell as a date with its time).
   FEditTextRefused = false;
-  if (F && DateTimeKindOfField(F) != TDateTimeCellKind::None) {
+  const TDateTimeCellKind Kind = F ? DateTimeCellKind(F) : TDateTimeCellKind::None;
+  if (Kind != TDateTimeCellKind::None) {
     String Read;
-    if (DateTimeCellText(F, DateTimeCellKind(F), V, CompletesDateTimeText(F), false, Read)) V = Read;
+    if (DateTimeCellText(F, Kind, V, CompletesDateTimeText(F), false, Read)) V = Read;
     else FEditTextRefused = true;
   } else if (F && (IsDate(F) || IsTime(F))) {
     V = CompleteDateTimeText(V, IsDate(F), Date());
