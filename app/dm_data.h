@@ -477,8 +477,8 @@ private:
   bool FOpeningDic = false;
   // Set while WriteDic runs.
   bool FWritingDic = false;
-  // The original texts AddToDic has added in its run, and those another program
-  // added while it ran (letter case folded): they count as found.
+  // The original texts AddToDic has added in its run (letter case folded):
+  // they count as found.
   QSet<QString> FAddedTexts;
   // The names of the project and the form the dictionary files texts under
   // (none: not given yet, the form not since the project). Only the names

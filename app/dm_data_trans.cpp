@@ -399,6 +399,9 @@ const char* const TDMData::AddToDicRefused = "nothing can be added to it.";
 bool TDMData::AddToDic() {
   if (!CheckDicWritable(QString::fromLatin1(AddToDicRefused))) return false;
   Host()->Info(AddInfo);
+  // The project's rows as the file holds them now: the translation dialog
+  // (or another program) may have saved some since they were read.
+  if (eqPrjData->FileChangedSinceRead()) eqPrjData->RequeryEx(true);
   eqPrjData->SetFiltered(false);
   eqPrjData->SetFilter(String());
   int Added = 0;
@@ -406,10 +409,6 @@ bool TDMData::AddToDic() {
   {
     TRowLoopGuard DataGuard(eqPrjData);
     SetOpenRowsFilter(true);
-    // A row another program adds to the dictionary from now on has a greater
-    // ID (the IDs only grow): the write below reads only those again.
-    const Variant MaxID = FirstValue(ConDic, QStringLiteral("SELECT MAX(ID) FROM Texts"));
-    const qint64 LoadedUpTo = MaxID.IsClear() ? 0 : MaxID.AsInt64();
     PrepareTrans();
     // Texts added in this run count as found, without loading the dictionary
     // again after each one.
@@ -434,18 +433,11 @@ bool TDMData::AddToDic() {
     }
     TRowWalk Walk(Host(), eqPrjData, eqPrjDataID, AddInfo);
     Written = !Needed || WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
-      // What is missing is decided again from the rows the write sees: another
-      // program may have added a text while this one waited for the dictionary.
-      // Its rows are the original language's added since the look-up read them;
-      // their texts count as found, as those this run adds do.
-      TADOQuery Since(nullptr);
-      Since.SetConnection(ConDic);
-      Since.SQL()->SetText(QStringLiteral("SELECT TextValue FROM Texts WHERE Lang = ? AND ID > ?"));
-      Since.Parameters()->Items(0)->SetValue(Host()->LangOrig());
-      Since.Parameters()->Items(1)->SetValue(LoadedUpTo);
-      Since.Open();
-      for (; !Since.Eof(); Since.Next())
-        FAddedTexts.insert(DictionaryTextKey(Since.Fields()->Fields(0)->AsString()).toCaseFolded());
+      // What is missing is decided from what the dictionary holds now that
+      // this program writes it: another program may have added, changed or
+      // deleted texts while this one waited. Its rows are read again only when
+      // the file was written since the look-up read them.
+      if (qDicOrig->FileChangedSinceRead()) PrepareTrans();
       while (Walk.More()) {
         const int CurID = Walk.CurID();
         if (Missing()) {

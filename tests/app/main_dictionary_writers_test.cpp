@@ -167,6 +167,21 @@ protected:
     Other->Execute("INSERT INTO Exceptions (FieldName, Value) VALUES ('ValueOriginal', 'Other')");
     return Other;
   }
+  // Add to dictionary while another program, connected by Other, writes the
+  // dictionary: it starts its write (Statements) before the command and
+  // stores it while the command waits for the dictionary.
+  void AddToDictionaryWhileWritten(sqlite3* Other, const String& Statements) {
+    ASSERT_EQ(sqlite3_exec(Other, ("BEGIN IMMEDIATE; " + Statements).toUtf8().constData(), nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(Other);
+    std::thread Done([Other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      sqlite3_exec(Other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    AnswerReading(Message, mrOk);
+    W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
+    Done.join();
+  }
   // Drops the answers left unused, and gives how many there were: after a
   // command above that says nothing, its message's answer.
   static int Unused() {
@@ -532,25 +547,124 @@ TEST_F(DictionaryWriters, AddToDictionaryDecidesWhatIsMissingInsideItsWrite) {
   ShowList(0);
   sqlite3* Other = nullptr;
   ASSERT_EQ(sqlite3_open(QFile::encodeName(Dic).constData(), &Other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(Other,
-                         "BEGIN IMMEDIATE; INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
-                         "VALUES (9, 'en', 'Open', 0, 0);",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
   // Stored while the command waits for the dictionary.
-  std::thread Done([Other] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    sqlite3_exec(Other, "COMMIT", nullptr, nullptr, nullptr);
-  });
-  AnswerReading(Message, mrOk);
-  W->lblAddToDicAnchorClick(W->lblAddToDic, "Add");
-  Done.join();
+  AddToDictionaryWhileWritten(Other, "INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
+                                     "VALUES (9, 'en', 'Open', 0, 0);");
   sqlite3_close(Other);
   EXPECT_EQ(Unused(), 1) << Message.toStdString();
   EXPECT_EQ(Read({"SELECT TextValue, COUNT(*) FROM Texts WHERE Lang = 'en' AND TextValue IN ('Open', 'Close') "
                   "GROUP BY TextValue ORDER BY 1"}),
             QStringList({"Close|1", "Open|1"}));
   CloseWindow();
+}
+
+// Add to dictionary decides on what the dictionary holds when it writes,
+// whatever another program did while it waited: a text deleted meanwhile is
+// added again, a text changed into a missing one is not stored a second time,
+// nor, in a dictionary whose IDs are reused (made by another tool, without
+// AUTOINCREMENT), a text added where the newest row was deleted.
+TEST_F(DictionaryWriters, AddToDictionaryTakesAnotherProgramsWritesDuringItsWait) {
+  const struct {
+    const char* Name;
+    const char* Meanwhile;  // the other program's write, stored while the command waits
+    bool IDsReused;
+    QStringList Held;  // each original text the dictionary then holds, with its count
+  } Cases[] = {
+      {"a text deleted", "DELETE FROM Texts WHERE Lang = 'en' AND TextValue = 'Exit'", false,
+       {"Close|1", "Exit|1", "Help...|1", "Main|1", "Open|1"}},
+      {"a text changed into a missing one", "UPDATE Texts SET TextValue = 'Open' WHERE TextValue = 'Help...'", false,
+       {"Close|1", "Exit|1", "Main|1", "Open|1"}},
+      {"a text added in place of the newest row, IDs reused",
+       "DELETE FROM Texts WHERE ID = (SELECT MAX(ID) FROM Texts); "
+       "INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) VALUES (9, 'en', 'Open', 0, 0)",
+       true, {"Close|1", "Exit|1", "Help...|1", "Main|1", "Open|1"}},
+      {"a text added, IDs growing",
+       "INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) VALUES (9, 'en', 'Open', 0, 0)", false, {"Close|1", "Exit|1", "Help...|1", "Main|1", "Open|1"}},
+  };
+  const String Master = Path("Dic/master.mdb");
+  ASSERT_TRUE(QFile::copy(Dic, Master));
+  for (const char* Mode : {"wal", "delete"}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(QStringLiteral("%1, journal mode %2").arg(C.Name, Mode).toStdString());
+      QFile::remove(Dic);
+      ASSERT_TRUE(QFile::copy(Master, Dic));
+      SetJournalMode(Dic, Mode);
+      sqlite3* Other = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(Dic).constData(), &Other), SQLITE_OK);
+      if (C.IDsReused) {
+        // The same table, as a tool that knows no AUTOINCREMENT makes it.
+        ASSERT_EQ(sqlite3_exec(Other,
+                               "PRAGMA writable_schema = 1; UPDATE sqlite_schema SET sql = replace(sql, "
+                               "'AUTOINCREMENT', '') WHERE name = 'Texts'; PRAGMA writable_schema = 0;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(Other);
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Dic).constData(), &Other), SQLITE_OK);
+      }
+      StartWindow();
+      ShowList(0);
+      AddToDictionaryWhileWritten(Other, C.Meanwhile);
+      sqlite3_close(Other);
+      EXPECT_EQ(Unused(), 1) << Message.toStdString();
+      EXPECT_EQ(Read({"SELECT TextValue, COUNT(*) FROM Texts WHERE Lang = 'en' GROUP BY TextValue ORDER BY 1",
+                      "PRAGMA integrity_check"}),
+                C.Held + QStringList{"ok"});
+      CloseWindow();
+    }
+  }
+}
+
+// Texts translated since the project's rows were read, in the translation
+// dialog with Save (into the project, not the dictionary) or by another
+// program writing the project file, are translated: Add to dictionary does
+// not add them.
+TEST_F(DictionaryWriters, AddToDictionaryLeavesTextsJustTranslated) {
+  const struct {
+    const char* Name;
+    std::function<void()> Translate;  // Open and Close
+  } Cases[] = {
+      {"in the dialog",
+       [this] {
+         ShowList(0);
+         DialogRunner().Answer([](TComponent*) {
+           for (const char* T : {"Otevřít", "Zavřít"}) {
+             Translation->mTrans->SetText(T);
+             Translation->actSaveExecute(nullptr);
+             Translation->actNextExecute(nullptr);
+           }
+           return int(mrCancel);
+         });
+         W->btTranslateItemClick(W->btTranslateItem);
+       }},
+      {"by another program",
+       [this] {
+         sqlite3* Other = nullptr;
+         ASSERT_EQ(sqlite3_open(QFile::encodeName(DMData->ConPrj->FileName()).constData(), &Other), SQLITE_OK);
+         EXPECT_EQ(sqlite3_exec(Other,
+                                "UPDATE Data SET Translated = 1, ValueTranslated = CASE ValueOriginal WHEN 'Open' "
+                                "THEN 'Otevřít' ELSE 'Zavřít' END WHERE ValueOriginal IN ('Open', 'Close')",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK)
+             << sqlite3_errmsg(Other);
+         sqlite3_close(Other);
+       }},
+  };
+  const QStringList Before = Stored();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    StartWindow();
+    ShowList(0);
+    C.Translate();
+    ASSERT_TRUE(Translations().contains("Open|Otevřít")) << Translations().join('\n').toStdString();
+    ASSERT_TRUE(Translations().contains("Close|Zavřít")) << Translations().join('\n').toStdString();
+    AddToDictionary();
+    EXPECT_EQ(Unused(), 1) << Message.toStdString();
+    EXPECT_EQ(Stored(), Before);
+    EXPECT_EQ(W->mRes->Lines()->Strings(W->mRes->Lines()->Count() - 1), "Texts added to dictionary: 0 ");
+    // Untranslated again for the next case.
+    DMData->ConPrj->Execute("UPDATE Data SET Translated = 0, ValueTranslated = '' WHERE ValueOriginal IN ('Open', 'Close')");
+    CloseWindow();
+  }
 }
 
 // A full disk under the dictionary: each writer stores its change whole or
