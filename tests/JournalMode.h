@@ -3,6 +3,8 @@
 // journal ("delete").
 #pragma once
 
+#include "ADOSupport.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -19,8 +21,10 @@ inline void SetJournalMode(const QString& Path, const char* Mode) {
   sqlite3_close(Db);
 }
 
-// Whether the header of the database file Path gives it the WAL journal mode.
+// Whether the header of the database file Path gives it the WAL journal mode;
+// read as the program reads it, so the file's locks held by connections of
+// the test program stay.
 inline bool FileIsWal(const QString& Path) {
-  QFile F(Path);
-  return F.open(QIODevice::ReadOnly) && F.read(20).mid(18, 2) == QByteArray("\2\2", 2);
+  QString Error;
+  return ReadFileHead(Path, 20, &Error).mid(18, 2) == QByteArray("\2\2", 2);
 }

@@ -31,10 +31,9 @@ bool IsKnownProvider(const String& Provider) {
 // Refuses files that are not SQLite databases, naming what they are; the
 // header read (empty for an empty file).
 QByteArray CheckDatabaseHeader(const String& Path) {
-  QFile F(Path);
-  if (!F.open(QIODevice::ReadOnly))
-    throw EDatabaseError(QStringLiteral("Cannot open database file \"%1\": %2").arg(Path, F.errorString()));
-  const QByteArray Head = F.read(100);
+  String Cause;
+  const QByteArray Head = ReadFileHead(Path, 100, &Cause);
+  if (!Cause.isEmpty()) throw EDatabaseError(QStringLiteral("Cannot open database file \"%1\": %2").arg(Path, Cause));
   if (Head.isEmpty()) return Head;  // an empty file becomes a new database
   const QByteArray Kind = Head.mid(4, 16);
   if (Kind == QByteArray("Standard Jet DB\0", 16) || Kind == QByteArray("Standard ACE DB\0", 16))

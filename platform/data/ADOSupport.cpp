@@ -4,6 +4,8 @@
 
 #include <QChar>
 #include <QDate>
+#include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
 #include <string>
@@ -208,6 +210,35 @@ void LikeFunction(sqlite3_context* Ctx, int Argc, sqlite3_value** Argv) {
 }
 
 }  // namespace
+
+QByteArray ReadFileHead(const String& Path, int Max, String* Error) {
+  Error->clear();
+  sqlite3* Db = nullptr;
+  // Opened for reading only; the engine reads nothing of the file by itself
+  // until a statement needs it, so any file opens.
+  int Rc = sqlite3_open_v2(QFile::encodeName(Path).constData(), &Db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  sqlite3_file* File = nullptr;
+  sqlite3_int64 Size = 0;
+  QByteArray Head;
+  if (Rc == SQLITE_OK) Rc = sqlite3_file_control(Db, "main", SQLITE_FCNTL_FILE_POINTER, &File);
+  if (Rc == SQLITE_OK && (!File || !File->pMethods)) Rc = SQLITE_CANTOPEN;
+  if (Rc == SQLITE_OK) Rc = File->pMethods->xFileSize(File, &Size);
+  if (Rc == SQLITE_OK) {
+    Head.resize(int(std::min<sqlite3_int64>(Size, std::max(Max, 0))));
+    if (!Head.isEmpty()) Rc = File->pMethods->xRead(File, Head.data(), int(Head.size()), 0);
+  }
+  if (Rc != SQLITE_OK) {
+    // The file's own last error where the file was opened, else the opening's.
+    int Errno = 0;
+    if (!File || sqlite3_file_control(Db, "main", SQLITE_FCNTL_LAST_ERRNO, &Errno) != SQLITE_OK) Errno = 0;
+    if (!Errno && Db) Errno = sqlite3_system_errno(Db);
+    *Error = Errno ? qt_error_string(Errno) : String::fromUtf8(Db ? sqlite3_errstr(Rc) : "out of memory");
+    Head.clear();
+  }
+  sqlite3_close(Db);
+  return Head;
+}
 
 void RegisterAccessTextRules(sqlite3* Db, bool SourceReals) {
   sqlite3_create_collation_v2(Db, "NOCASE", SQLITE_UTF8, nullptr, NoCaseCollation, nullptr);

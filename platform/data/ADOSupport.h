@@ -43,6 +43,17 @@ int CompareTextNoCase(const char* A, int LenA, const char* B, int LenB);
 // Unicode. Escape (0 for none) makes the next pattern character literal.
 bool MatchLikePattern(const char* Pattern, int PatternLen, const char* Text, int TextLen, char32_t Escape = 0);
 
+// The first bytes of the file Path, at most Max (fewer of a shorter file),
+// read through the database engine's own handle of the file; on failure none,
+// with *Error saying why (the system's words). The file may be a database that
+// a connection of this program holds: a descriptor of it opened and closed
+// beside the engine would drop every lock the program holds on it (such locks
+// belong to the process and go with the close of any of its descriptors of
+// the file), and another program could then take itself for the file's last
+// user and remove its journal files while they are in use. The engine keeps
+// the descriptors of a file it shares open until its locks are released.
+QByteArray ReadFileHead(const String& Path, int Max, String* Error);
+
 // Registers on Db the collation NOCASE (replacing SQLite's ASCII-only one) and
 // the functions like(pattern, text[, escape]) with the rules above. With
 // SourceReals (an outside source's tables), like() reads a real as the source

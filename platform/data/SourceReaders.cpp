@@ -789,10 +789,11 @@ std::unique_ptr<TDataSourceReader> CreateDataSourceReader(const std::vector<TCon
   Source = ResolvePathCase(Source);
   const bool Header = IsYes(ConnectionStringValue(Ext.Items, QStringLiteral("HDR")), true);
   if (StartsWithWord(Ext.Kind, "Excel")) {
-    QFile F(Source);
-    if (!F.open(QIODevice::ReadOnly))
-      throw EDatabaseError(QStringLiteral("Cannot open workbook \"%1\": %2").arg(Source, F.errorString()));
-    const QByteArray Head = F.read(8);
+    // Read as a database's header is: the file named may be a database open
+    // in this program.
+    String Cause;
+    const QByteArray Head = ReadFileHead(Source, 8, &Cause);
+    if (!Cause.isEmpty()) throw EDatabaseError(QStringLiteral("Cannot open workbook \"%1\": %2").arg(Source, Cause));
     if (Head.startsWith("PK")) return CreateXlsxSourceReader(Source, Header);
     if (Head == QByteArray::fromHex("D0CF11E0A1B11AE1")) return CreateXlsSourceReader(Source, Header);
     throw EDatabaseError(QStringLiteral("\"%1\" is not a workbook (.xlsx, .xlsm or .xls).").arg(Source));

@@ -3,8 +3,11 @@
 #include "ADODB.h"
 #include "ADOSupport.h"
 
+#include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -112,7 +115,17 @@ TEST(Connection, OpeningRules) {
     F.write(Head);
   }
   const String Missing = Dir.filePath(QStringLiteral("missing.mdb"));
+  const String Text = Dir.filePath(QStringLiteral("notes.mdb"));
+  {
+    QFile F(Text);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+    F.write("Texts to translate\n");
+  }
+  const String Folder = Dir.filePath(QStringLiteral("folder.mdb"));
+  ASSERT_TRUE(QDir().mkdir(Folder));
 
+  // The system's words, in the user's language.
+  const QByteArray IsADirectory = ("\": " + qt_error_string(EISDIR)).toUtf8();
   const struct {
     String ConStr;
     const char* Error;  // nullptr: opens
@@ -125,6 +138,8 @@ TEST(Connection, OpeningRules) {
       {JetString(Access), "Microsoft Access"},
       {JetString(Ace), "Microsoft Access"},
       {JetString(Missing), "does not exist"},
+      {JetString(Text), "is not a database file"},
+      {JetString(Folder), IsADirectory.constData()},
   };
   for (const auto& C : Cases) {
     TADOConnection Con(nullptr);
@@ -141,6 +156,17 @@ TEST(Connection, OpeningRules) {
     }
   }
   EXPECT_FALSE(QFile::exists(Missing));  // never created behind the caller's back
+  // An empty file becomes a new database.
+  const String Empty = Dir.filePath(QStringLiteral("empty.mdb"));
+  {
+    QFile F(Empty);
+    ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+  }
+  TADOConnection Con(nullptr);
+  Con.SetConnectionString(JetString(Empty));
+  Con.Open();
+  Con.Execute(QStringLiteral("CREATE TABLE N(A INTEGER)"));
+  EXPECT_EQ(Con.TableNames(), QStringList{QStringLiteral("N")});
 }
 
 TEST_F(AdoConnection, CreatedWithSharingSettings) {
@@ -297,6 +323,86 @@ TEST_F(AdoConnection, AWalFileInAFolderThatCannotBeWrittenIsReadAsItIs) {
   EXPECT_FALSE(Reader.CanWrite());
   EXPECT_EQ(Reader.FileName(), Odd);
   EXPECT_EQ(QueryValue(Reader, "SELECT count(*) FROM T").toInt(), 2);
+}
+
+// A connection holds a WAL file while this program opens it again (a second
+// connection, or the file named as a workbook, which is refused) and another
+// program writes it and closes, twice: the opening took nothing of the first
+// connection's hold on the file (the other program does not take itself for
+// the file's last user and remove its journal files), so the connections read
+// the file as it is, see that it changed, and a write after that leaves it
+// whole with every change.
+TEST_F(AdoConnection, AConnectionKeepsItsHoldWhileTheFileIsOpenedAgainAndAnotherProgramWrites) {
+  Con->Execute(QStringLiteral("CREATE TABLE T(A INTEGER)"));
+  Con->Close();
+  const struct {
+    const char* Name;
+    const char* Extended;  // the Extended Properties of the second opening
+    const char* Refused;   // its refusal; null: it opens
+  } Cases[] = {
+      {"a second connection", nullptr, nullptr},
+      {"named as a workbook", "Excel 8.0", "is not a workbook"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Con->Open();
+    Con->Execute(QStringLiteral("DELETE FROM T"));
+    Con->Execute(QStringLiteral("INSERT INTO T VALUES(1)"));
+    ASSERT_EQ(QueryValue(*Con, "PRAGMA journal_mode").toString(), "wal");
+    TADOQuery Rows(nullptr);
+    Rows.SetConnection(Con);
+    Rows.SQL()->SetText(QStringLiteral("SELECT A FROM T"));
+    Rows.Open();
+    TADOConnection Second(nullptr);
+    Second.SetConnectionString(
+        C.Extended ? JetString(Path) + QStringLiteral(";Extended Properties=\"%1\"").arg(C.Extended) : JetString(Path));
+    try {
+      Second.Open();
+      EXPECT_EQ(C.Refused, nullptr);
+    } catch (const EDatabaseError& E) {
+      ASSERT_NE(C.Refused, nullptr) << E.what();
+      EXPECT_TRUE(E.Message().contains(C.Refused)) << E.what();
+    }
+    // What the connections of this program read.
+    const auto Read = [&] {
+      QStringList R{QueryValue(*Con, "SELECT group_concat(A) FROM T").toString()};
+      if (Second.Connected()) R << QueryValue(Second, "SELECT group_concat(A) FROM T").toString();
+      return R.join(u'/');
+    };
+    const String Both = Second.Connected() ? QStringLiteral("%1/%1") : QStringLiteral("%1");
+    // Another program inserts a row, closes, and gives the rows it read.
+    const auto OtherProgram = [this](int Value) -> String {
+      QProcess P;
+      P.start(QStringLiteral("python3"),
+              {QStringLiteral("-c"),
+               QStringLiteral("import sqlite3, sys\n"
+                              "c = sqlite3.connect(sys.argv[1])\n"
+                              "c.execute('INSERT INTO T VALUES(%1)')\n"
+                              "c.commit()\n"
+                              "print(c.execute('SELECT group_concat(A) FROM T').fetchone()[0], end='')\n"
+                              "c.close()\n")
+                   .arg(Value),
+               Path});
+      EXPECT_TRUE(P.waitForFinished(30000));
+      EXPECT_EQ(P.exitCode(), 0) << P.readAllStandardError().toStdString();
+      return String::fromUtf8(P.readAllStandardOutput());
+    };
+    EXPECT_EQ(OtherProgram(2), "1,2");
+    EXPECT_TRUE(Rows.FileChangedSinceRead());
+    EXPECT_EQ(Read(), Both.arg("1,2"));
+    Con->Execute(QStringLiteral("INSERT INTO T VALUES(3)"));
+    EXPECT_EQ(Read(), Both.arg("1,2,3"));
+    EXPECT_EQ(OtherProgram(4), "1,2,3,4");
+    EXPECT_EQ(Read(), Both.arg("1,2,3,4"));
+    Rows.Close();
+    Second.Close();
+    Con->Close();
+    TADOConnection After(nullptr);
+    After.SetConnectionString(JetString(Path));
+    After.Open();
+    EXPECT_EQ(QueryValue(After, "PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(QueryValue(After, "SELECT group_concat(A) FROM T").toString(), "1,2,3,4");
+  }
 }
 
 // Another program writing the file: the opening neither waits for it nor

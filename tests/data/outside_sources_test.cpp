@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -890,6 +891,32 @@ TEST_F(OutsideSource, DelimitedTextUnionsKeepEachFilesTexts) {
     Query->SetFilter(QString::fromUtf8(K.Filter));
     Query->SetFiltered(*K.Filter != 0);
     EXPECT_EQ(Rows(), K.Rows);
+  }
+}
+
+// A workbook that cannot be read is refused naming it, and why.
+TEST_F(OutsideSource, AWorkbookThatCannotBeReadIsRefusedNamingIt) {
+  const String Text = Dir.filePath(QStringLiteral("notes.xls"));
+  WriteBytes(Text, "Texts to translate\n");
+  const String Missing = Dir.filePath(QStringLiteral("missing.xlsx"));
+  const String Folder = Dir.filePath(QStringLiteral("folder.xls"));
+  ASSERT_TRUE(QDir().mkdir(Folder));
+  const struct {
+    String Book;
+    String Refusal;
+  } Cases[] = {
+      {Text, "\"" + Text + "\" is not a workbook (.xlsx, .xlsm or .xls)."},
+      // The system's words, in the user's language.
+      {Missing, "Cannot open workbook \"" + Missing + "\": " + qt_error_string(ENOENT)},
+      {Folder, "Cannot open workbook \"" + Folder + "\": " + qt_error_string(EISDIR)},
+  };
+  for (const auto& C : Cases) {
+    try {
+      Connect(ExcelString(C.Book, "Excel 8.0;HDR=Yes"));
+      ADD_FAILURE() << "opened " << C.Book.toStdString();
+    } catch (const EDatabaseError& E) {
+      EXPECT_EQ(E.Message(), C.Refusal);
+    }
   }
 }
 
