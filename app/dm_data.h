@@ -371,8 +371,11 @@ public:
   // failed (a message said why).
   bool AddToDic();
   static const char* const AddToDicRefused;
-  // Loads the dictionary rows of the original and destination languages.
-  void PrepareTrans();
+  // Loads the dictionary rows of the original and destination languages and
+  // clears their filters. With OnlyIfChanged, rows of a language loaded
+  // already are read again only when the dictionary file was written since
+  // they were read (by this program or another).
+  void PrepareTrans(bool OnlyIfChanged = false);
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
   // The text is found by its dictionary key (DictionaryTextKey: CR LF and LF

@@ -137,13 +137,19 @@ bool TDMData::ExceptionRuleHeld(const String& FieldName, const String& Value) co
   return false;
 }
 
-void TDMData::PrepareTrans() {
-  const auto Load = [](TQueryUDB* Q, const String& Lang) {
+void TDMData::PrepareTrans(bool OnlyIfChanged) {
+  const auto Load = [OnlyIfChanged](TQueryUDB* Q, const String& Lang) {
     // No language chosen yet finds nothing; a code that is not plain is refused.
     if (!Lang.isEmpty()) CheckLangCode(Lang);
-    Q->SetSQLWhere(QStringLiteral("Lang = :Lang"));
-    Q->Parameters()->ParamByName(QStringLiteral("Lang"))->SetValue(Lang);
-    Q->RequeryEx(true);
+    // Rows of the same language that nothing wrote since they were read are
+    // what the file holds.
+    const TParameter* Loaded = Q->Active() ? Q->Parameters()->FindParam(QStringLiteral("Lang")) : nullptr;
+    if (!OnlyIfChanged || !Loaded || Loaded->Value().IsClear() || Loaded->Value().AsString() != Lang ||
+        Q->FileChangedSinceRead()) {
+      Q->SetSQLWhere(QStringLiteral("Lang = :Lang"));
+      Q->Parameters()->ParamByName(QStringLiteral("Lang"))->SetValue(Lang);
+      Q->RequeryEx(true);
+    }
     Q->SetFiltered(false);
     Q->SetFilter(String());
     Q->SetFiltered(true);

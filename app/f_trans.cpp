@@ -68,7 +68,10 @@ void TTranslation::RefreshListRow() {
 void TTranslation::btCloseClick(TObject* Sender) { Close(); }
 
 void TTranslation::LoadRecord() {
-  DMData->PrepareTrans();
+  // The candidates as the dictionary holds them now: read again only when it
+  // was written since (a Save to dictionary, the dictionary editor, another
+  // program), so a Next costs what a row costs, whatever the dictionary's size.
+  DMData->PrepareTrans(true);
   // The row is read in full from the Data table: the list shows its texts cut
   // to 255 characters.
   TQueryUDB* List = DMData->qList;

@@ -4,6 +4,9 @@
 // - Add to dictionary: a dictionary of N texts in two languages (original and
 //   translation) and a project of 2,000 rows in 50 forms, all found in the
 //   dictionary but 1 (and 500) texts; N = 100,000 and 1,000.
+// - The translation dialog's Next, row after row of that project's list, with
+//   nothing written between the rows, and with a translation saved to the
+//   dictionary at every tenth row; N = 1,000, 10,000 and 100,000.
 // - The import wizard's run (automatic, the source a dataset): 5 and 1,000 rows
 //   added to a table of N rows; and the dictionary's import (its page's Import):
 //   3 records into a dictionary of N texts in two languages. N = 100,000 and
@@ -17,6 +20,9 @@
 #include "dm_data.h"
 #include "dm_dicimport.h"
 #include "dm_schema.h"
+#include "f_dicedit.h"
+#include "f_onlinesetting.h"
+#include "f_trans.h"
 #include "u_procdfm.h"
 #include "vDBImport.h"
 
@@ -118,6 +124,60 @@ void RunAddToDic(benchmark::State& State, int Missing) {
 
 void BM_AddToDicOneMissing(benchmark::State& State) { RunAddToDic(State, 1); }
 void BM_AddToDic500Missing(benchmark::State& State) { RunAddToDic(State, 500); }
+
+// The translation dialog as the main window shows it, on the first row of the
+// list of all the project's rows (2,000; 1 of them not in the dictionary).
+struct TDialogBench {
+  explicit TDialogBench(int DicTexts)
+      : M(std::make_unique<TBenchModule>(Fresh(DictionaryMaster(DicTexts), QStringLiteral("dic.mdb")),
+                                         Fresh(ProjectMaster(DicTexts, 1), QStringLiteral("Bench.mdb")), false)) {
+    DMData = M->DM;
+    OnlineSetting = new TOnlineSetting(nullptr);
+    DicEdit = new TDicEdit(nullptr);
+    Translation = new TTranslation(nullptr);
+    DMData->qList->SetSQLWhere(QStringLiteral("1=1"));
+    DMData->qList->RequeryEx(false);
+    DMData->qList->First();
+    Translation->FormShow(Translation);
+  }
+  ~TDialogBench() {
+    Translation->Free();
+    DicEdit->Free();
+    OnlineSetting->Free();
+    M.reset();
+    DMData = nullptr;
+  }
+  TDialogBench(const TDialogBench&) = delete;
+  TDialogBench& operator=(const TDialogBench&) = delete;
+  std::unique_ptr<TBenchModule> M;
+};
+
+// Next in the translation dialog: arg 0 the dictionary's texts; arg 1: 0
+// nothing written between the rows, 1 a translation typed and saved to the
+// dictionary ("Save to dictionary") before every tenth Next. The time per
+// Next, the saves included.
+void BM_TranslationDialogNext(benchmark::State& State) {
+  const bool Saves = State.range(1) != 0;
+  TDialogBench B(int(State.range(0)));
+  int Row = 0, Saved = 0;
+  for (auto _ : State) {
+    if (Saves && ++Row % 10 == 0) {
+      Translation->mTrans->SetText(QStringLiteral("Překlad %1").arg(Row));
+      Translation->actSaveAllExecute(nullptr);
+      ++Saved;
+    }
+    Translation->actNextExecute(nullptr);
+  }
+  const int RowAt = DMData->qList->RecNo();
+  if (RowAt != int(State.iterations()) + 1)
+    State.SkipWithError(
+        QStringLiteral("on row %1 after %2 steps").arg(RowAt).arg(State.iterations()).toStdString().c_str());
+  const int Stored =
+      FirstValue(DMData->ConDic, QStringLiteral("SELECT COUNT(*) FROM Texts WHERE TextValue LIKE 'Překlad %'")).AsInteger();
+  if (Stored != Saved)
+    State.SkipWithError(
+        QStringLiteral("%1 translations in the dictionary, not %2").arg(Stored).arg(Saved).toStdString().c_str());
+}
 
 TADOConnection* NewConnection(const String& File) {
   auto* Con = new TADOConnection(nullptr);
@@ -221,6 +281,10 @@ BENCHMARK(BM_AddToDicOneMissing)->Arg(1000)->Iterations(15)->Unit(benchmark::kMi
 BENCHMARK(BM_AddToDicOneMissing)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddToDic500Missing)->Arg(1000)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddToDic500Missing)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Nothing written between the rows (a Next), and a save at every tenth row.
+BENCHMARK(BM_TranslationDialogNext)->Args({1000, 0})->Args({1000, 1})->Iterations(199)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslationDialogNext)->Args({10000, 0})->Args({10000, 1})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranslationDialogNext)->Args({100000, 0})->Args({100000, 1})->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportWizardRun)->Args({1000, 5})->Args({1000, 1000})->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportWizardRun)->Args({100000, 5})->Args({100000, 1000})->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DictionaryImport)->Args({1000, 3})->Iterations(15)->Unit(benchmark::kMillisecond);

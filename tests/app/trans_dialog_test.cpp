@@ -14,6 +14,7 @@
 
 #include <QTest>
 #include <QUrl>
+#include <sqlite3.h>
 
 namespace {
 
@@ -716,6 +717,112 @@ TEST_F(TransDialogTest, OnlineTranslatorOpensTheFilledAddressOrRefusesWithAMessa
   EXPECT_EQ(Opened[0].scheme(), QStringLiteral("https"));
   EXPECT_TRUE(Opened[0].toString(QUrl::FullyEncoded).endsWith(QStringLiteral("sl=cs&tl=en&text=Ulo%C5%BEit%20%26%20konec")))
       << Opened[0].toString(QUrl::FullyEncoded).toStdString();
+}
+
+// The candidates at every row are what the dictionary holds then, whoever
+// wrote it since the row before: the dialog's Save to dictionary, the
+// dictionary editor, this program's other writers, or another program
+// inserting, changing or deleting. Moving on with Next or Previous, or closing
+// the dialog and opening it again on the other row.
+TEST_F(TransDialogTest, EachRowShowsTheCandidatesTheDictionaryHoldsThen) {
+  const int A = AddRow(QStringLiteral("Open"), String(), QStringLiteral("Button1"));
+  const int B = AddRow(QStringLiteral("Open"), String(), QStringLiteral("Button2"));
+  // Another program's statement on the dictionary file.
+  const auto Other = [this](const char* Sql) {
+    return [this, Sql] {
+      sqlite3* Db = nullptr;
+      ASSERT_EQ(sqlite3_open(QFile::encodeName(DicPath).constData(), &Db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(Db, Sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(Db);
+      sqlite3_close(Db);
+    };
+  };
+  const auto EditInDictionaryEditor = [](const char* Lang, const char* Text) {
+    return [Lang, Text] {
+      DialogRunner().Answer([Lang, Text](TComponent*) {
+        EXPECT_TRUE(DicEdit->qDic->Locate(QStringLiteral("Lang"), Variant(QString::fromLatin1(Lang))));
+        DicEdit->qDic->Edit();
+        DicEdit->qDicTextValue->SetAsString(QString::fromUtf8(Text));
+        DicEdit->qDic->Post();
+        return int(mrCancel);
+      });
+      Translation->btShowDicClick(nullptr);
+    };
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Write;  // on the first row, the dialog shown
+    QStringList Candidates;       // at the other row
+  } Cases[] = {
+      {"nothing written", [] {}, {"Otevřít"}},
+      {"Save to dictionary",
+       [] {
+         Translation->mTrans->SetText(QStringLiteral("Otevři"));
+         Translation->actSaveAllExecute(nullptr);
+       },
+       {"Otevři", "Otevřít"}},
+      {"the dictionary editor, the translation", EditInDictionaryEditor("cs", "Otevírat"), {"Otevírat"}},
+      {"the dictionary editor, the original", EditInDictionaryEditor("en", "Opened"), {}},
+      {"this program's dictionary page",
+       [this] { DM->ConDic->Execute(QStringLiteral("UPDATE Texts SET TextValue = 'Otevírat' WHERE Lang = 'cs'")); },
+       {"Otevírat"}},
+      {"another program inserts a translation",
+       Other("INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) VALUES (1, 'cs', 'Otevírat', 0, 0)"),
+       {"Otevírat", "Otevřít"}},
+      {"another program changes the translation", Other("UPDATE Texts SET TextValue = 'Otevírat' WHERE Lang = 'cs'"),
+       {"Otevírat"}},
+      {"another program deletes the translation", Other("DELETE FROM Texts WHERE Lang = 'cs'"), {}},
+      {"another program changes the original", Other("UPDATE Texts SET TextValue = 'Opened' WHERE Lang = 'en'"), {}},
+      {"another program inserts an original",
+       Other("DELETE FROM Texts WHERE Lang = 'en'; INSERT INTO Texts (TextID, Lang, TextValue, AlwaysUse, NotUse) "
+             "VALUES (1, 'en', 'Open', 0, 0)"),
+       {"Otevřít"}},
+  };
+  enum TPath { Next, Previous, OpenedAgain };
+  for (const TPath Path : {Next, Previous, OpenedAgain}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2")
+                       .arg(C.Name, Path == Next ? "Next" : Path == Previous ? "Previous" : "opened again")
+                       .toStdString());
+      DM->ConDic->Execute(QStringLiteral("DELETE FROM Texts"));
+      AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+      DM->ConPrj->Execute(QStringLiteral("UPDATE Data SET Translated = 0, ValueTranslated = ''"));
+      const int From = Path == Previous ? B : A, To = Path == Previous ? A : B;
+      QStringList Shown;
+      const auto ShownThere = [&] {
+        EXPECT_EQ(DM->qListID->AsInteger(), To);
+        Shown.clear();
+        for (DM->qDicTrans->First(); !DM->qDicTrans->Eof(); DM->qDicTrans->Next())
+          Shown << DM->qDicTransTextValue->AsString();
+        Shown.sort();
+      };
+      OpenList(From);
+      ShowTranslation([&] {
+        C.Write();
+        if (Path == Next) Translation->actNextExecute(nullptr);
+        if (Path == Previous) Translation->avtPrevExecute(nullptr);
+        if (Path != OpenedAgain) ShownThere();
+      });
+      if (Path == OpenedAgain) {
+        OpenList(To);
+        ShowTranslation(ShownThere);
+      }
+      EXPECT_EQ(Shown, C.Candidates);
+    }
+  }
+}
+
+// The dialog opened again after the destination language changed shows the
+// candidates of the new language, nothing having been written in between.
+TEST_F(TransDialogTest, TheCandidatesFollowTheDestinationLanguage) {
+  AddPair(1, QStringLiteral("Open"), QStringLiteral("Otevřít"));
+  AddDicText(1, QStringLiteral("de"), QStringLiteral("Öffnen"));
+  OpenList(AddRow(QStringLiteral("Open")));
+  for (const char* Lang : {"cs", "de", "cs"}) {
+    Host.Dest = QString::fromLatin1(Lang);
+    ShowTranslation([&] {
+      EXPECT_EQ(Translation->mTrans->Text(), Host.Dest == "cs" ? QStringLiteral("Otevřít") : QStringLiteral("Öffnen"));
+    });
+  }
 }
 
 TEST_F(TransDialogTest, ShowDictionaryEditsTheCandidatesTextAndReloads) {
