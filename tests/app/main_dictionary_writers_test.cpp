@@ -637,7 +637,7 @@ TEST_F(DictionaryWriters, AddToDictionaryLeavesTextsJustTranslated) {
          W->btTranslateItemClick(W->btTranslateItem);
        }},
       {"by another program",
-       [this] {
+       [] {
          sqlite3* Other = nullptr;
          ASSERT_EQ(sqlite3_open(QFile::encodeName(DMData->ConPrj->FileName()).constData(), &Other), SQLITE_OK);
          EXPECT_EQ(sqlite3_exec(Other,
