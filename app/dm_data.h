@@ -372,10 +372,10 @@ public:
   bool AddToDic();
   static const char* const AddToDicRefused;
   // Loads the dictionary rows of the original and destination languages and
-  // clears their filters. With OnlyIfChanged, rows of a language loaded
-  // already are read again only when the dictionary file was written since
-  // they were read (by this program or another).
-  void PrepareTrans(bool OnlyIfChanged = false);
+  // clears their filters. Rows of a language loaded already are read again
+  // only when the dictionary file was written since they were read (by this
+  // program or another).
+  void PrepareTrans();
   // Narrows qDicOrig to Text, taking outer blanks, line breaks and a final
   // ":", "..." or "." off while it finds nothing; they go to Prefix and Suffix.
   // The text is found by its dictionary key (DictionaryTextKey: CR LF and LF

@@ -137,15 +137,14 @@ bool TDMData::ExceptionRuleHeld(const String& FieldName, const String& Value) co
   return false;
 }
 
-void TDMData::PrepareTrans(bool OnlyIfChanged) {
-  const auto Load = [OnlyIfChanged](TQueryUDB* Q, const String& Lang) {
+void TDMData::PrepareTrans() {
+  const auto Load = [](TQueryUDB* Q, const String& Lang) {
     // No language chosen yet finds nothing; a code that is not plain is refused.
     if (!Lang.isEmpty()) CheckLangCode(Lang);
     // Rows of the same language that nothing wrote since they were read are
-    // what the file holds.
+    // what the file holds: read again only when the file was written since.
     const TParameter* Loaded = Q->Active() ? Q->Parameters()->FindParam(QStringLiteral("Lang")) : nullptr;
-    if (!OnlyIfChanged || !Loaded || Loaded->Value().IsClear() || Loaded->Value().AsString() != Lang ||
-        Q->FileChangedSinceRead()) {
+    if (!Loaded || Loaded->Value().IsClear() || Loaded->Value().AsString() != Lang || Q->FileChangedSinceRead()) {
       Q->SetSQLWhere(QStringLiteral("Lang = :Lang"));
       Q->Parameters()->ParamByName(QStringLiteral("Lang"))->SetValue(Lang);
       Q->RequeryEx(true);
@@ -441,9 +440,8 @@ bool TDMData::AddToDic() {
     Written = !Needed || WriteDic(QStringLiteral("No text was added to the dictionary %1.").arg(DicFile()), [&] {
       // What is missing is decided from what the dictionary holds now that
       // this program writes it: another program may have added, changed or
-      // deleted texts while this one waited. Its rows are read again only when
-      // the file was written since the look-up read them.
-      if (qDicOrig->FileChangedSinceRead()) PrepareTrans();
+      // deleted texts while this one waited (read again only if so).
+      PrepareTrans();
       while (Walk.More()) {
         const int CurID = Walk.CurID();
         if (Missing()) {

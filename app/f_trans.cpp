@@ -71,7 +71,7 @@ void TTranslation::LoadRecord() {
   // The candidates as the dictionary holds them now: read again only when it
   // was written since (a Save to dictionary, the dictionary editor, another
   // program), so a Next costs what a row costs, whatever the dictionary's size.
-  DMData->PrepareTrans(true);
+  DMData->PrepareTrans();
   // The row is read in full from the Data table: the list shows its texts cut
   // to 255 characters.
   TQueryUDB* List = DMData->qList;
@@ -279,7 +279,6 @@ void TTranslation::btShowDicClick(TObject* Sender) {
   const String Text = mTrans->Text();
   const std::optional<String> Refused = FRefusedTrans;
   DicEdit->ShowDicEdit(DMData->qDicTransTextID);
-  DMData->qDicTrans->RequeryEx(true);
   LoadRecord();
   if (Typed) {
     ReplaceTranslation(Text);

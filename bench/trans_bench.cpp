@@ -173,6 +173,12 @@ BENCHMARK(BM_AddToDic)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_PrepareTrans(benchmark::State& State) {
   TSetup S(int(State.range(0)));
   for (auto _ : State) {
+    // Closed, so that the rows are read (PrepareTrans reads open ones again
+    // only when the file was written since).
+    State.PauseTiming();
+    S.DM->qDicOrig->Close();
+    S.DM->qDicTrans->Close();
+    State.ResumeTiming();
     S.DM->PrepareTrans();
     // with the first lookup, which indexes the loaded rows
     String Prefix, Core, Suffix;
