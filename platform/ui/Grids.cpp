@@ -217,9 +217,11 @@ void TInplaceEdit::Move(const TRect& Loc) {
 
 void TInplaceEdit::Hide() {
   if (!Visible()) return;
-  const bool HadFocus = Widget() && Widget()->hasFocus();
+  // The focus goes back to the grid before the editor hides: hidden while it
+  // had the focus, the editor would pass it on to the next control of the
+  // window, and the grid would be left (its exit writing what the editor held).
+  if (Widget() && Widget()->hasFocus() && FGrid && FGrid->Widget()) FGrid->Widget()->setFocus(Qt::OtherFocusReason);
   SetVisible(false);
-  if (HadFocus && FGrid && FGrid->Widget()) FGrid->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TInplaceEdit::UpdateContents() {

@@ -532,18 +532,20 @@ TEST_F(ClipLocales, PastedNumbersAreReadOrRefusedNeverAnotherNumber) {
         for (TvHTMLLabel* L : F->DlgLabels) Report += L->Caption() + u'\n';
       return mrOk;
     });
-    // two lines, each a record written
+    // two lines, each a record written; a line whose one cell is refused
+    // writes none
     Clipboard()->SetAsText(QString::fromUtf8(C.Text) + QStringLiteral("\r\n3\r\n"));
     Target->PasteData(true);
-    ASSERT_EQ(To->RecordCount(), 2) << Report.toStdString();
+    ASSERT_EQ(To->RecordCount(), C.Value ? 2 : 1) << Report.toStdString();
     To->First();
     TField* Amount = To->FieldByName(QStringLiteral("Amount"));
     if (C.Value) {
       EXPECT_EQ(Report, String());
       EXPECT_EQ(Amount->AsFloat(), QString::fromLatin1(C.Value).toDouble());
     } else {
+      EXPECT_TRUE(Report.contains(QLatin1String("1 of 2 records written"))) << Report.toStdString();
       EXPECT_TRUE(Report.contains(QLatin1String("line 1, column \"Amount\": value refused"))) << Report.toStdString();
-      EXPECT_TRUE(Amount->IsNull()) << Amount->AsString().toStdString();
+      EXPECT_EQ(Amount->AsFloat(), 3);
     }
     Target->Free();
     To->Free();
@@ -671,16 +673,19 @@ TEST_F(ClipLocales, RandomNumbersGroupedByBlanksAreTheirDigitsOrRefused) {
       return mrOk;
     });
     Clipboard()->SetAsText(N.Text);
+    const int Records = To->RecordCount();
     Target->PasteData(true);
-    ASSERT_EQ(To->State(), dsInsert);
     if (N.Groups) {
+      ASSERT_EQ(To->State(), dsInsert);
       EXPECT_EQ(Report, String());
       EXPECT_EQ(Amount->AsFloat(), Value);
+      To->Cancel();
     } else {
+      // the record appended for the refused number is dropped
+      EXPECT_EQ(To->State(), dsBrowse);
+      EXPECT_EQ(To->RecordCount(), Records);
       EXPECT_TRUE(Report.contains(QLatin1String("line 1, column \"Amount\": value refused"))) << Report.toStdString();
-      EXPECT_TRUE(Amount->IsNull()) << Amount->AsString().toStdString();
     }
-    To->Cancel();
   }
   Target->Free();
   To->Free();

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 class GridEdit : public GridTest {
@@ -144,6 +146,55 @@ TEST(CompleteDateTimeText, DaysOfTodaysMonthAndHours) {
     EXPECT_EQ(CompleteDateTimeText(QString::fromLatin1(C.Value), C.AsDate, C.Today), QString::fromLatin1(C.Expected))
         << C.Value;
   FormatSettings = TFormatSettings();
+}
+
+// Every time of day written into a time cell is that time, whatever its
+// numbers could also be as a date: each hour and minute, with and without
+// seconds (with AM or PM where the locale writes them), with each character
+// the completion takes for the separator, blanks around it or not; a date
+// with its time gives its time. A date alone says no time of day and is
+// refused, each day of a year.
+TEST(DateTimeCellText, ATimeCellTakesEveryTimeOfDayAndRefusesADateAlone) {
+  TTimeField Field(nullptr);
+  const TDateTimeCellWays Typed = TDateTimeCellWays().Set(dcwComplete, true);
+  auto MSecOfDay = [](TDateTime T) { return std::llround((T - std::floor(T)) * MSecsPerDay); };
+  // The time of day the cell stores for Text, -1 when it refuses it.
+  auto Stored = [&](const String& Text) -> qint64 {
+    String Result;
+    if (!DateTimeCellText(&Field, TDateTimeCellKind::Time, Text, Typed, Result)) return -1;
+    return MSecOfDay(Field.TextValue(Result, TTextNotation::Any).AsDateTime());
+  };
+  for (const char* Locale : {"de_DE", "cs_CZ", "en_US", "en_GB", "fr_FR", "sv_SE"}) {
+    SCOPED_TRACE(Locale);
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    int Wrong = 0;
+    auto Check = [&](const String& Text, qint64 Expected) {
+      const qint64 Got = Stored(Text);
+      if (Got == Expected || ++Wrong > 5) return;
+      ADD_FAILURE() << "'" << Text.toStdString() << "': " << Got << " ms of the day, not " << Expected;
+    };
+    for (QChar Sep : QStringLiteral(".,;+-*/:_"))
+      for (int H = 0; H < 24; ++H)
+        for (int M = 0; M < 60; ++M) {
+          const int S = (H * 7 + M) % 60;
+          const String HM = QStringLiteral("%1%2%3").arg(H).arg(Sep).arg(M, 2, 10, QLatin1Char('0'));
+          const String HMS = HM + Sep + QStringLiteral("%1").arg(S, 2, 10, QLatin1Char('0'));
+          const String Blanks = M % 10 == 0 ? QStringLiteral(" %1 ") : QStringLiteral("%1");
+          Check(Blanks.arg(HM), MSecOfDay(EncodeTime(H, M, 0, 0)));
+          Check(Blanks.arg(HMS), MSecOfDay(EncodeTime(H, M, S, 0)));
+          if (QLatin1String(Locale) == QLatin1String("en_US") && H >= 1 && H <= 12 && (Sep == u'.' || Sep == u':'))
+            Check(HMS + QStringLiteral(" PM"), MSecOfDay(EncodeTime(H % 12 + 12, M, S, 0)));
+        }
+    const TDateTime Jan1 = EncodeDate(2025, 1, 1);
+    for (int Day = 0; Day < 365; ++Day) {
+      const TDateTime Time = EncodeTime(Day % 24, Day % 60, (Day * 7) % 60, 0);
+      Check(FormatDateTime(FormatSettings.ShortDateFormat, Jan1 + Day), -1);
+      Check(FormatDateTime(FormatSettings.ShortDateFormat + QStringLiteral(" ") + FormatSettings.LongTimeFormat,
+                           Jan1 + Day + Time),
+            MSecOfDay(Time));
+    }
+  }
 }
 
 TEST_F(GridEdit, WhichCellsGetAnEditor) {
@@ -402,6 +453,7 @@ TEST_F(GridEdit, DatesAndTimesTypedInTheUsersLocaleAreStoredAsTyped) {
       {"ja_JP", "T", "23:59", "1899-12-30 23:59:00"},
       {"hu_HU", "DT", "2025. 03. 15. 10:30", "2025-03-15 10:30:00"},
       {"sv_SE", "DT", "2025-03-15 10:30", "2025-03-15 10:30:00"},
+      {"de_DE", "T", "15.03.2025 10:30", "1899-12-30 10:30:00"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " '" + C.Typed + "'");
@@ -421,8 +473,9 @@ TEST_F(GridEdit, DatesAndTimesTypedInTheUsersLocaleAreStoredAsTyped) {
 // A time typed alone into a date or a date-time cell holds no date: it is
 // refused as typed, in every locale, and the row keeps its date (the field
 // would read day zero, the completion a day and month of the time's digits:
-// "12:30" as 30 December, "9:05" as 9 May or 5 September). A date typed into a
-// time cell is refused as typed too, where it would make the time midnight.
+// "12:30" as 30 December, "9:05" as 9 May or 5 September). A date alone typed
+// into a time cell is refused as typed too, where it would make the time
+// midnight.
 TEST_F(GridEdit, ATimeAloneInADateCellAndADateInATimeCellAreRefusedAsTyped) {
   OpenDateKinds();
   const struct {
@@ -435,7 +488,7 @@ TEST_F(GridEdit, ATimeAloneInADateCellAndADateInATimeCellAreRefusedAsTyped) {
       {"fr_FR", "DT", "14:00"},    {"en_US", "DT", "12:30"},    {"en_US", "DT", "9:05"},
       {"en_US", "D", "12:30:15"},  {"en_US", "DT", "10:30 PM"}, {"ja_JP", "DT", "10:00"},
       {"ja_JP", "D", "12:30"},     {"sv_SE", "DT", "23:59"},    {"de_DE", "T", "15.03.2025"},
-      {"de_DE", "T", "15.03.2025 10:30"}, {"en_US", "T", "3/15/2025"}, {"sv_SE", "T", "2025-03-15"},
+      {"en_US", "T", "3/15/2025"}, {"sv_SE", "T", "2025-03-15"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " '" + C.Typed + "'");
@@ -478,10 +531,13 @@ TEST_F(GridEdit, BlanksClearADateCell) {
 // A date, time or date-time text means one thing in a cell, whichever way it
 // comes: typed (with the date picker option and without it), pasted with
 // Ctrl+V onto the cell, or pasted over several cells. Blanks around it change
-// nothing; a time alone in a date or date-time cell, and a whole date in a time
-// cell, are refused naming the text as typed or pasted (the paste of several
-// cells lists the cell), and the cell keeps its value: never day zero, never
-// midnight.
+// nothing; a time alone in a date or date-time cell is refused naming the text
+// as typed or pasted (the paste of several cells lists the cell), and the cell
+// keeps its value: never day zero. A time cell takes what the text says of the
+// time of day: its numbers once the completion has put in the time separators,
+// whatever its minutes could be as a month ("9.05.07", "10-05-07"), or the
+// time of a date with its time; a date alone, or numbers that make no time,
+// are refused: never midnight unless the text says so.
 TEST_F(GridEdit, ADateOrTimeTextMeansOneThingTypedOrPasted) {
   OpenDateKinds();
   const struct {
@@ -489,6 +545,7 @@ TEST_F(GridEdit, ADateOrTimeTextMeansOneThingTypedOrPasted) {
     const char* Field;
     const char* Text;
     const char* Stored;  // nullptr: refused
+    bool PastedOnly = false;  // "T" typed into a time cell steps its time (an editor key)
   } Cases[] = {
       {"en_US", "D", " 3/15/25", "2025-03-15 00:00:00"},
       {"de_DE", "D", " 15.3.25", "2025-03-15 00:00:00"},
@@ -503,13 +560,35 @@ TEST_F(GridEdit, ADateOrTimeTextMeansOneThingTypedOrPasted) {
       {"en_GB", "D", "12:30 ", nullptr},
       {"fr_FR", "DT", "14:00", nullptr},
       {"de_DE", "T", "15.03.2025", nullptr},
-      {"en_US", "T", "3/15/25", nullptr},
-      {"cs_CZ", "T", " 15.3.2025 10:30", nullptr},
+      {"en_US", "T", "3/15/2025 ", nullptr},
       {"fr_FR", "T", "18/05/2026", nullptr},
+      {"sv_SE", "T", "2025-03-15", nullptr},
+      {"cs_CZ", "T", "25.10", nullptr},
+      {"en_GB", "T", "10.75.00", nullptr},
+      // times with seconds as the keypad writes them
+      {"de_DE", "T", "9.05.07", "1899-12-30 09:05:07"},
+      {"de_DE", "T", " 12.10.05", "1899-12-30 12:10:05"},
+      {"cs_CZ", "T", "8.10.00", "1899-12-30 08:10:00"},
+      {"cs_CZ", "T", "11.05.00 ", "1899-12-30 11:05:00"},
+      {"en_US", "T", "9.05.07", "1899-12-30 09:05:07"},
+      {"en_US", "T", "10-05-07", "1899-12-30 10:05:07"},
+      {"en_GB", "T", "10/05/07", "1899-12-30 10:05:07"},
+      {"fr_FR", "T", "9.05.07", "1899-12-30 09:05:07"},
+      {"sv_SE", "T", "10-05-07", "1899-12-30 10:05:07"},
+      {"sv_SE", "T", "7.45.30", "1899-12-30 07:45:30"},
+      {"en_US", "T", "3/15/25", "1899-12-30 03:15:25"},
+      // a date with its time gives its time
+      {"de_DE", "T", "15.03.2025 10:30:15", "1899-12-30 10:30:15"},
+      {"cs_CZ", "T", " 15.3.2025 10:30", "1899-12-30 10:30:00"},
+      {"en_US", "T", "3/15/2025 2:30 PM", "1899-12-30 14:30:00"},
+      {"en_GB", "T", "15/03/2025 23:59:59", "1899-12-30 23:59:59"},
+      {"sv_SE", "T", "2025-03-15 10:30:15 ", "1899-12-30 10:30:15"},
+      {"fr_FR", "T", "2025-03-15T10:30:00", "1899-12-30 10:30:00", true},
   };
   const char* const Ways[] = {"typed", "typed without the date picker", "pasted with Ctrl+V", "pasted over cells"};
   for (const auto& C : Cases)
     for (const char* Way : Ways) {
+      if (C.PastedOnly && (Way == Ways[0] || Way == Ways[1])) continue;
       SCOPED_TRACE(std::string(C.Locale) + " " + C.Field + " '" + C.Text + "' " + Way);
       const TUserLocale User(C.Locale);
       ASSERT_TRUE(User.Set());
@@ -560,4 +639,161 @@ TEST_F(GridEdit, ADateOrTimeTextMeansOneThingTypedOrPasted) {
       EXPECT_EQ(StoredKind(C.Field), Before);
     }
   Grid->OptionsEx2()->Editors()->SetDateTimePicker(true);
+}
+
+// A date-time field with a text handler of its own reads what the grid hands
+// it through its Text, typed or pasted with Ctrl+V: the text trimmed and
+// completed where the cell completes it, and the handler decides ("heute" as
+// a day, a time alone on the row's own date). A paste over several cells
+// writes the field's value (AsString), which the grid's own rule decides.
+TEST_F(GridEdit, AFieldsOwnTextHandlerReadsTheTextsItTakes) {
+  OpenDateKinds();
+  TField* DT = Q->FieldByName(QStringLiteral("DT"));
+  QStringList Handed;
+  DT->OnSetText = [&Handed](TField* F, const String& Text) {
+    Handed << Text;
+    const TDateTime Row = F->AsDateTime();
+    const TDateTime TimeOfDay = Row - std::floor(Row);
+    TDateTime T = 0;
+    if (Text == QStringLiteral("heute")) {
+      F->SetAsDateTime(EncodeDate(2025, 3, 15) + TimeOfDay);
+    } else if (Text == QStringLiteral("primo")) {
+      Word Y = 0, M = 0, D = 0;
+      DecodeDate(Row, Y, M, D);
+      F->SetAsDateTime(EncodeDate(Y, M, 1) + TimeOfDay);
+    } else if (TryStrToTime(Text, T)) {
+      F->SetAsDateTime(std::floor(Row) + T);
+    } else {
+      F->SetAsString(Text);
+    }
+  };
+  const struct {
+    const char* Locale;  // nullptr: each of the six
+    const char* Text;
+    bool Picker;
+    const char* Way;
+    const char* Handed;  // nullptr: not handed to the handler, refused by the grid
+    const char* Stored;
+  } Cases[] = {
+      {nullptr, "primo", true, "typed", "primo", "2024-05-01 10:00:00"},
+      {nullptr, "heute", false, "typed", "heute", "2025-03-15 10:00:00"},
+      {nullptr, " 9:30 ", false, "typed", "9:30", "2024-05-17 09:30:00"},
+      {nullptr, "heute", true, "pasted", "heute", "2025-03-15 10:00:00"},
+      {nullptr, "9:30", false, "pasted", "9:30", "2024-05-17 09:30:00"},
+      {nullptr, "heute", true, "pasted over cells", nullptr, "2024-05-17 10:00:00"},
+      // completed as the cell completes it: the date's separators, the time's
+      {"de_DE", "15.3.2025 9.30", true, "pasted", "15.3.2025 9:30", "2025-03-15 09:30:00"},
+      {"cs_CZ", "15-3-2025 9-30", true, "typed", "15.3.2025 9:30", "2025-03-15 09:30:00"},
+      {"en_US", "3.15.2025 9.30", true, "pasted", "3/15/2025 9:30", "2025-03-15 09:30:00"},
+      {"sv_SE", "2025.3.15 9.30", true, "pasted", "2025-3-15 9:30", "2025-03-15 09:30:00"},
+  };
+  const char* const Locales[] = {"de_DE", "cs_CZ", "en_US", "en_GB", "fr_FR", "sv_SE"};
+  for (const auto& C : Cases) {
+    for (const char* Locale : Locales) {
+      if (C.Locale && QLatin1String(C.Locale) != QLatin1String(Locale)) continue;
+      SCOPED_TRACE(std::string(Locale) + " '" + C.Text + (C.Picker ? "' with the picker, " : "' without the picker, ") +
+                   C.Way);
+      const TUserLocale User(Locale);
+      ASSERT_TRUE(User.Set());
+      ResetDateKinds();
+      Handed.clear();
+      Grid->OptionsEx2()->Editors()->SetDateTimePicker(C.Picker);
+      const bool OverCells = QLatin1String(C.Way) == QLatin1String("pasted over cells");
+      Grid->OptionsEx2()->Editors()->SetAllowPasteMultipleCells(OverCells);
+      TShownErrors Errors;
+      QStringList Dialogs;
+      DialogRunner().BeginScript();
+      if (!C.Handed)
+        DialogRunner().Answer([&Dialogs](TComponent* D) -> int {
+          if (auto* F = dynamic_cast<TvDlgForm*>(D))
+            for (TvHTMLLabel* L : F->DlgLabels) Dialogs << L->Caption();
+          return mrOk;
+        });
+      const String Text = QString::fromUtf8(C.Text);
+      if (QLatin1String(C.Way) == QLatin1String("typed")) {
+        QLineEdit* LE = EditCell(1, "DT");
+        ASSERT_NE(LE, nullptr);
+        TypeAndLeave(LE, C.Text);
+      } else {
+        Q->SetRecNo(1);
+        Grid->SetSelectedField(DT);
+        QApplication::clipboard()->setText(OverCells ? Text + QStringLiteral("\r\n") + Text : Text);
+        QTest::keyClick(Grid->Widget(), Qt::Key_V, Qt::ControlModifier);
+        if (Q->State() != dsBrowse) Q->Post();
+      }
+      EXPECT_EQ(DialogRunner().EndScript(), 0);
+      EXPECT_TRUE(Errors.Messages.isEmpty()) << Errors.Messages.join(u'\n').toStdString();
+      if (C.Handed) {
+        EXPECT_EQ(Handed, QStringList{QString::fromUtf8(C.Handed)});
+      } else {
+        EXPECT_TRUE(Handed.isEmpty()) << Handed.join(u'|').toStdString();
+        const String Said = Dialogs.join(u' ');
+        EXPECT_TRUE(Said.contains(QStringLiteral("column \"DT\": value refused"))) << Said.toStdString();
+      }
+      EXPECT_EQ(StoredKind("DT"), QString::fromLatin1(C.Stored));
+    }
+  }
+  DT->OnSetText = nullptr;
+  Grid->OptionsEx2()->Editors()->SetDateTimePicker(true);
+}
+
+// A paste over several cells counts as written only the records where it
+// stored a value: a line whose every cell is refused leaves its record as it
+// was (not left in edit, nothing appended), and the warning says so.
+TEST_F(GridEdit, APasteOverCellsCountsOnlyTheRecordsItWrote) {
+  OpenDateKinds();
+  Grid->OptionsEx2()->Editors()->SetAllowPasteMultipleCells(true);
+  const String Kept = QStringLiteral("2024-05-17 00:00:00|1899-12-30 10:00:00|2024-05-17 10:00:00");
+  for (const char* Locale : {"de_DE", "cs_CZ", "en_US", "en_GB", "fr_FR", "sv_SE"}) {
+    const TUserLocale User(Locale);
+    ASSERT_TRUE(User.Set());
+    // A date, a time with its seconds and a date-time as the locale writes them.
+    const String Day = FormatDateTime(FormatSettings.ShortDateFormat, EncodeDate(2025, 3, 16));
+    const String Line = Day + QStringLiteral("\t9.05.07\t") + Day + QStringLiteral(" 10:30");
+    const String Refused = QStringLiteral("abc\tabc\tabc");
+    const struct {
+      String Text;
+      bool AsNewRecords;
+      const char* Count;      // what the warning says
+      QStringList RefusedAt;  // "line 1, column \"D\"", ...
+      String Row1;            // D, T and DT of the first row after the paste
+      int Records;
+    } Cases[] = {
+        {QStringLiteral("10:30\t15.3.2025\t10:30"), false, "0 of 1 records written",
+         {"line 1, column \"D\"", "line 1, column \"T\"", "line 1, column \"DT\""}, Kept, 2},
+        {Refused, false, "0 of 1 records written", {"line 1, column \"D\""}, Kept, 2},
+        {Refused + QStringLiteral("\r\n") + Line, false, "1 of 2 records written", {"line 1, column \"T\""}, Kept, 2},
+        {Day + QStringLiteral("\tabc\tabc\r\n") + Refused, false, "1 of 2 records written",
+         {"line 1, column \"T\"", "line 2, column \"DT\""},
+         QStringLiteral("2025-03-16 00:00:00|1899-12-30 10:00:00|2024-05-17 10:00:00"), 2},
+        {Refused, true, "0 of 1 records written", {"line 1, column \"DT\""}, Kept, 2},
+    };
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(Locale) + " " + C.Text.toStdString() + (C.AsNewRecords ? " as new records" : ""));
+      ResetDateKinds();
+      Q->SetRecNo(1);
+      Grid->SetSelectedField(Q->FieldByName(QStringLiteral("D")));
+      QApplication::clipboard()->setText(C.Text);
+      QStringList Dialogs;
+      DialogRunner().BeginScript();
+      DialogRunner().Answer([&Dialogs](TComponent* D) -> int {
+        if (auto* F = dynamic_cast<TvDlgForm*>(D))
+          for (TvHTMLLabel* L : F->DlgLabels) Dialogs << L->Caption();
+        return mrOk;
+      });
+      if (C.AsNewRecords) Grid->PasteData(true);
+      else QTest::keyClick(Grid->Widget(), Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(DialogRunner().EndScript(), 0);
+      const String Said = Dialogs.join(u' ');
+      EXPECT_TRUE(Said.contains(QLatin1String(C.Count))) << Said.toStdString();
+      for (const QString& At : C.RefusedAt)
+        EXPECT_TRUE(Said.contains(At + QStringLiteral(": value refused"))) << Said.toStdString();
+      EXPECT_EQ(Q->State(), dsBrowse);
+      EXPECT_EQ(StoredKind("D") + u'|' + StoredKind("T") + u'|' + StoredKind("DT"), C.Row1);
+      auto* Count = NewQuery("qCount", {QStringLiteral("SELECT COUNT(*) AS N FROM Kinds")});
+      Count->Open();
+      EXPECT_EQ(Count->FieldByName(QStringLiteral("N"))->AsInteger(), C.Records);
+      Count->Free();
+    }
+  }
 }

@@ -9,6 +9,7 @@
 #include "vDBRecView.h"
 #include "vdbtool.h"
 #include "vpictool.h"
+#include "../PrintQString.h"
 #include "../ShownErrors.h"
 #include "../UserLocale.h"
 
@@ -573,6 +574,92 @@ TEST_F(RecViewEditing, AFailedWriteOnLeavingShowsTheErrorAndKeepsTheFocus) {
   EXPECT_TRUE(View->Widget()->hasFocus() || View->InplaceEditor()->Widget()->hasFocus());
   EXPECT_EQ(Fld("Amount")->AsFloat(), 1.5);
   Items->Cancel();
+}
+
+// In an editing window a grid stands above the view on the same data, and the
+// focus goes to the grid when the view lets go of it. Esc drops the text typed
+// into a row unwritten: after the field refused it on Enter (its message shown
+// once, not again), and without Enter, where the record's post would have
+// written it; leaving the view afterwards writes nothing either.
+TEST_F(RecView, EscDropsTheTypedTextBelowAGridOnTheSameData) {
+  Con->Execute(QStringLiteral("CREATE TABLE Ed(ID INTEGER PRIMARY KEY, D DATETIME, T DATETIME, N DOUBLE);"
+                              "INSERT INTO Ed VALUES (1, '2024-05-17 00:00:00', '1899-12-30 10:00:00', 1.5);"));
+  TQueryUDB* Ed = NewQuery("qEd", {"SELECT * FROM Ed"});
+  auto Add = [&](TField* F, const char* Name) {
+    F->SetFieldName(QString::fromLatin1(Name));
+    F->SetDataSet(Ed);
+  };
+  Add(new TIntegerField(DM), "ID");
+  Add(new TDateField(DM), "D");
+  Add(new TTimeField(DM), "T");
+  Add(new TFloatField(DM), "N");
+  TForm* Win = new TForm(nullptr);
+  Win->SetBounds(20, 20, 420, 400);
+  auto* EdSrc = new TDataSource(Win);
+  EdSrc->SetDataSet(Ed);
+  auto* Grid = new TvDBGrid(Win);  // first in the window: the focus goes there next
+  Grid->SetParent(Win);
+  Grid->SetBounds(4, 4, 400, 150);
+  Grid->SetDataSource(EdSrc);
+  auto* Below = new TvDBRecView(Win);
+  Below->SetParent(Win);
+  Below->SetBounds(4, 160, 400, 200);
+  Below->SetOptions(Below->Options() + goEditing);
+  Below->SetDataSource(EdSrc);
+  Ed->Open();
+  const struct {
+    const char* Row;
+    const char* Text;
+    bool Enter;           // Enter before Esc
+    const char* Refused;  // the message Enter shows, nullptr: none
+  } Cases[] = {
+      {"T", "15.3.2025", true, "'15.3.2025' is not a valid date and time for field 'T'."},
+      {"D", "abc", true, "'abc' is not a valid date and time for field 'D'."},
+      {"N", "1-2", true, "'1-2' is not a valid floating point value for field 'N'."},
+      {"T", "10:30", false, nullptr},
+      {"N", "7", false, nullptr},
+  };
+  Win->Show();
+  Win->Widget()->activateWindow();
+  for (const char* Locale : {"de_DE", "cs_CZ", "en_US", "en_GB", "fr_FR", "sv_SE"}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(Locale) + " " + C.Row + " '" + C.Text + (C.Enter ? "', Enter, Esc" : "', Esc"));
+      const TUserLocale User(Locale);
+      ASSERT_TRUE(User.Set());
+      const String Before = Ed->FieldByName(QString::fromLatin1(C.Row))->AsString();
+      Below->SetFocus();
+      QApplication::processEvents();
+      for (int R = 0; R < Below->GetFieldCount(); ++R)
+        if (Below->GetField(R)->FieldName() == QLatin1String(C.Row)) Below->SetRow(R);
+      TShownErrors Errors;
+      Below->ShowEditor();
+      ASSERT_TRUE(Below->InplaceEditor() && Below->InplaceEditor()->Visible());
+      auto* LE = qobject_cast<QLineEdit*>(Below->InplaceEditor()->Widget());
+      ASSERT_NE(LE, nullptr);
+      LE->setFocus();
+      LE->selectAll();
+      QTest::keyClick(LE, Qt::Key_Delete);
+      QTest::keyClicks(LE, QString::fromLatin1(C.Text));
+      if (C.Enter) QTest::keyClick(LE, Qt::Key_Return);
+      QApplication::processEvents();
+      QWidget* Focused = QApplication::focusWidget();
+      ASSERT_NE(Focused, nullptr);
+      QTest::keyClick(Focused, Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(Below->PendingField(), nullptr);
+      // leaving the view writes nothing
+      Grid->SetFocus();
+      QApplication::processEvents();
+      const QStringList Expected = C.Refused ? QStringList{QString::fromLatin1(C.Refused)} : QStringList{};
+      EXPECT_EQ(Errors.Messages, Expected);
+      if (Ed->State() != dsBrowse) Ed->Post();
+      EXPECT_EQ(Ed->FieldByName(QString::fromLatin1(C.Row))->AsString(), Before);
+      Ed->Close();
+      Ed->Open();
+      EXPECT_EQ(Ed->FieldByName(QString::fromLatin1(C.Row))->AsString(), Before) << "the file";
+    }
+  }
+  Win->Free();
 }
 
 TEST_F(RecViewEditing, PickListTypeAheadAndOnlyListValues) {

@@ -26,6 +26,11 @@ class TForm;
 // What a date, time or date-time cell takes: a date (a date field drops a time
 // written with it), a time of day alone, or a date with or without its time.
 enum class TDateTimeCellKind { None, Date, Time, DateTime };
+// How a text reaches a date-time cell's field: completed as typing into a
+// date or time cell completes it, pasted, and through the field's Text
+// (TField::SetText, which hands it to the field's own OnSetText handler).
+enum TDateTimeCellWay { dcwComplete, dcwPasted, dcwByText };
+using TDateTimeCellWays = TSet<TDateTimeCellWay>;
 
 // ---- types of the unit ---------------------------------------------------------------
 // The typed string grid's unit has a general event and a data image of its own under
@@ -471,11 +476,14 @@ public:
   // field that holds no date or time. Typing or pasting into a date or a time
   // cell completes the text (CompleteDateTimeText).
   TDateTimeCellKind DateTimeCellKind(TField* F);
-  bool CompletesDateTimeText(TField* F) { return IsDate(F) || IsTime(F); }
+  // The ways a typed (or Pasted) text reaches the date-time field F of a
+  // cell: completed in a date or a time cell, and ByText through F's Text.
+  TDateTimeCellWays DateTimeCellWays(TField* F, bool Pasted, bool ByText);
   // The text the cell of F is to take from a paste: a date-time field's as
   // DateTimeCellText decides (refused naming Text when it refuses), another
-  // field's as PastedCellText cleans it.
-  String PastedText(TField* F, const String& Text);
+  // field's as PastedCellText cleans it. ByText: the text goes to F through
+  // its Text (and its own OnSetText handler where it has one).
+  String PastedText(TField* F, const String& Text, bool ByText);
   bool IsColor(TField* Field);
   bool IsLink(TField* Field);
   bool IsPassword(TField* Field);
@@ -1354,16 +1362,19 @@ TDateTimeCellKind DateTimeKindOfField(const TField* F);
 // read, empty to clear F; false when the cell refuses Text, which is then to
 // be refused naming Text as typed or pasted (DateTimeTextError). Blanks around
 // Text change nothing. A date or date-time cell takes a text that holds a
-// date, never a time alone (F would read it as day zero); a time cell a time
-// of day alone, never a date (F would keep its midnight). Complete: the text
-// is first completed as a typed one is (CompleteDateTimeText); Pasted: a text F
-// does not read is then tried cleaned as a pasted one is (PastedCellText).
-bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete, bool Pasted,
+// date, never a time alone (F would read it as day zero). A time cell takes
+// what a text says of the time of day: a time alone, or a date with its time,
+// never a date alone (F would keep its midnight). Ways: dcwComplete, the text
+// is first completed as a typed one is (CompleteDateTimeText; a time cell's
+// "9.05.07" is 9:05:07); dcwPasted, a text F does not read is then tried
+// cleaned as a pasted one is (PastedCellText); dcwByText, the text goes to F
+// through its Text, so that a field with an OnSetText handler of its own gets
+// it trimmed and completed, and its handler decides.
+bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Text, TDateTimeCellWays Ways,
                       String& Result);
 // The text DateTimeCellText gives F for Text (empty: F is to be cleared);
 // where the cell refuses Text, raises the field's error naming Text.
-String DateTimeCellTextOrError(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete,
-                               bool Pasted);
+String DateTimeCellTextOrError(const TField* F, TDateTimeCellKind Kind, const String& Text, TDateTimeCellWays Ways);
 
 // Text-drawing flags of a cell (DT_ flags of Graphics.h).
 Cardinal GridDrawTextFlags(TAlignment Alignment, TVerticalAlignment VerticalAlignment, bool SingleLine);

@@ -238,16 +238,16 @@ String PastedCellText(const TField* F, const String& Text) {
   return Number ? CleanTypedNumberText(Text) : CleanDateText(Text);
 }
 
-String TvDBGrid::PastedText(TField* F, const String& Text) {
+String TvDBGrid::PastedText(TField* F, const String& Text, bool ByText) {
   const TDateTimeCellKind Kind = DateTimeCellKind(F);
   if (Kind == TDateTimeCellKind::None) return PastedCellText(F, Text);
-  return DateTimeCellTextOrError(F, Kind, Text, CompletesDateTimeText(F), true);
+  return DateTimeCellTextOrError(F, Kind, Text, DateTimeCellWays(F, true, ByText));
 }
 
 bool TvDBGrid::PasteCellText(TField* F, const String& Pasted) {
   if (!F) return false;
   try {
-    const String Text = PastedText(F, Pasted);
+    const String Text = PastedText(F, Pasted, false);
     // An empty cell empties a number or a date as it empties a text.
     if (Text.isEmpty() && !dynamic_cast<TStringField*>(F) && !IsMemoField(F)) F->Clear();
     else F->SetAsString(Text);
@@ -273,6 +273,10 @@ void TvDBGrid::DoPasteData(int Col, bool AddAsNewRecs) {
   String NotWritten;  // one line per line or cell not written
   size_t Line = 0;
   for (; Line < Lines.size(); ++Line) {
+    // A record begun before the paste, or changed and not yet posted, is the
+    // user's own: the paste never drops it.
+    const bool UsersOwn =
+        !AddAsNewRecs && (DS->State() == dsInsert || (DS->State() == dsEdit && DS->Modified()));
     try {
       if (AddAsNewRecs) DS->Append();
       else DS->Edit();
@@ -280,6 +284,7 @@ void TvDBGrid::DoPasteData(int Col, bool AddAsNewRecs) {
     }
     if (DS->State() != dsEdit && DS->State() != dsInsert) break;
     int C = Col;
+    bool Stored = false;  // a cell of the line was taken
     for (size_t K = 0; K < Lines[Line].size(); ++K) {
       if (K) {
         ++C;
@@ -287,31 +292,44 @@ void TvDBGrid::DoPasteData(int Col, bool AddAsNewRecs) {
       }
       if (C >= Columns()->Count()) break;
       TColumn* Column = Columns()->Items(C);
-      if (!PasteCellText(Column->Field(), Lines[Line][K]))
+      if (PasteCellText(Column->Field(), Lines[Line][K])) Stored = true;
+      else
         NotWritten += QStringLiteral("line %1, column \"%2\": value refused\r\n")
                           .arg(Line + 1)
                           .arg(Column->Title()->Caption());
     }
-    if (!MultiLine) {
-      ++Written;
-      ++Line;
-      break;
-    }
-    try {
-      DS->Post();
-      ++Written;
-    } catch (const Exception& E) {
-      // The record keeps nothing of this line, whatever the answer.
-      const int Answer = DlgYesNoTitle(QStringLiteral("Error: Cannot save record.\r\nContinue?"),
-                                       QStringLiteral("Error description:\r\n") + E.Message());
+    if (!Stored && !UsersOwn) {
+      // Every cell of the line was refused: its record stays as it was, and
+      // a record appended for it is dropped.
       try {
         DS->Cancel();
       } catch (...) {
       }
-      NotWritten += QStringLiteral("line %1: record not saved (%2)\r\n").arg(Line + 1).arg(E.Message());
-      if (Answer != mrYes) {
+      if (!MultiLine) {
         ++Line;
         break;
+      }
+    } else if (!MultiLine) {
+      if (Stored) ++Written;
+      ++Line;
+      break;
+    } else {
+      try {
+        DS->Post();
+        if (Stored) ++Written;
+      } catch (const Exception& E) {
+        // The record keeps nothing of this line, whatever the answer.
+        const int Answer = DlgYesNoTitle(QStringLiteral("Error: Cannot save record.\r\nContinue?"),
+                                         QStringLiteral("Error description:\r\n") + E.Message());
+        try {
+          DS->Cancel();
+        } catch (...) {
+        }
+        NotWritten += QStringLiteral("line %1: record not saved (%2)\r\n").arg(Line + 1).arg(E.Message());
+        if (Answer != mrYes) {
+          ++Line;
+          break;
+        }
       }
     }
     if (!AddAsNewRecs && Line + 1 < Lines.size()) {

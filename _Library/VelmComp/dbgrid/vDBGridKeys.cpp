@@ -130,7 +130,7 @@ void TvDBGrid::KeyDown(Word& Key, TShiftState Shift) {
       } else {
         TField* F = SelectedField();
         // Numbers and dates are taken as the multi-cell paste takes them.
-        F->SetText(PastedText(F, T));
+        F->SetText(PastedText(F, T, true));
         ShowEditor();
         InvalidateEditor();
       }

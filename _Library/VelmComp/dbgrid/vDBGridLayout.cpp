@@ -4,7 +4,6 @@
 #include "vDBGrid.h"
 
 #include "SysUtils.h"
-#include "Variants.h"
 
 #include <cmath>
 
@@ -62,17 +61,30 @@ bool IsTimeAloneText(const String& Text) {
   return TryStrToTime(S, V, FormatSettings) || TryStrToTime(S, V, CNotation);
 }
 
-// A text that writes a whole date, its day, month and year ("3/15/25",
-// "15.03.2025", "2025-03-15 10:30"), as the user's locale or the ISO form
-// writes dates: no time of day, whatever the completion would make of its
-// numbers ("3/15/25" as 03:15:25). Two numbers ("9.05") may be a time.
-bool IsWholeDateText(const String& Text) {
-  int Numbers = 0;
-  for (qsizetype I = 0; I < Text.size(); ++I)
-    if (Text[I].isDigit() && (I == 0 || !Text[I - 1].isDigit())) ++Numbers;
-  TDateTime V = 0;
-  return Numbers >= 3 && !IsTimeAloneText(Text) &&
-         (TryStrToDateTime(Text, V, FormatSettings) || VarTryStrToDateTime(Text, V)) && std::trunc(V) != 0;
+// The time of day a text says at its end, in the user's locale or the C
+// notation: the whole text ("9:05:07", "10:30 PM"), or what follows a blank or
+// the ISO form's T after the date ("15.03.2025 10:30:15", "3/15/2025 2:30 PM",
+// "2025-03-15T10:30:00"). A time's numbers are hours below 24 (1 to 12 with AM
+// or PM), minutes and seconds below 60; a date alone says none.
+bool SaysTimeOfDay(const String& Text, TDateTime& Time) {
+  static const TFormatSettings CNotation = TFormatSettings::Invariant();
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    if (I > 0 && Text[I - 1] != u' ' && !(Text[I - 1] == u'T' && I > 1 && Text[I - 2].isDigit())) continue;
+    const String Part = Text.mid(I);
+    if (TryStrToTime(Part, Time, FormatSettings) || TryStrToTime(Part, Time, CNotation)) return true;
+  }
+  return false;
+}
+
+// Whether F reads Text as the time of day Text says: a time cell takes a time
+// alone or a date with its time, never a date alone, whose midnight the text
+// does not say.
+bool FieldReadsTimeOfDay(const TField* F, const String& Text) {
+  TDateTime Said = 0;
+  if (!SaysTimeOfDay(Text, Said) || !FieldReadsText(F, Text, TTextNotation::Any)) return false;
+  const TDateTime Read = F->TextValue(Text, TTextNotation::Any).AsDateTime();
+  auto MSecOfDay = [](TDateTime D) { return std::llround(std::fabs(D - std::trunc(D)) * MSecsPerDay); };
+  return MSecOfDay(Read) == MSecOfDay(Said);
 }
 
 }  // namespace
@@ -96,37 +108,48 @@ TDateTimeCellKind DateTimeKindOfField(const TField* F) {
   }
 }
 
-bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete, bool Pasted,
+bool DateTimeCellText(const TField* F, TDateTimeCellKind Kind, const String& Text, TDateTimeCellWays Ways,
                       String& Result) {
   Result.clear();
   const String Typed = Text.trimmed();
-  if (Typed.isEmpty()) return true;
   const bool TimeCell = Kind == TDateTimeCellKind::Time;
-  // A time alone holds no date, and a whole date no time, whatever the
-  // completion would make of its digits ("12:30" as 30 December, "3/15/25" as
-  // 03:15:25): told from the text as typed.
-  if (TimeCell ? IsWholeDateText(Typed) : IsTimeAloneText(Typed)) return false;
-  // The completed text first (a day of this month, a time's separators), then
-  // the text itself, then, pasted, the text without its blanks and breaks; the
-  // first that the field reads as what the cell takes.
+  const bool Complete = Ways.Contains(dcwComplete);
+  // A field with a text handler of its own reads what it is handed: the text
+  // as the cell completes it.
+  if (Ways.Contains(dcwByText) && F->OnSetText) {
+    Result = Complete ? CompleteDateTimeText(Typed, !TimeCell, Date()) : Typed;
+    return true;
+  }
+  if (Typed.isEmpty()) return true;
+  // A time alone holds no date, whatever the completion would make of its
+  // digits ("12:30" as 30 December): told from the text as typed.
+  if (!TimeCell && IsTimeAloneText(Typed)) return false;
+  // The completed text first (a day of this month, a time's separators: a
+  // time cell's "9.05.07" is 9:05:07), then the text itself, then, pasted,
+  // the text without its blanks and breaks; the first that the field reads as
+  // what the cell takes.
   String Tried[3];
   int Count = 0;
   if (Complete) Tried[Count++] = CompleteDateTimeText(Typed, !TimeCell, Date());
   Tried[Count++] = Typed;
-  if (Pasted) Tried[Count++] = PastedCellText(F, Typed);
+  if (Ways.Contains(dcwPasted)) Tried[Count++] = PastedCellText(F, Typed);
   for (int I = 0; I < Count; ++I)
-    if (IsTimeAloneText(Tried[I]) == TimeCell && FieldReadsText(F, Tried[I], TTextNotation::Any)) {
+    if (TimeCell ? FieldReadsTimeOfDay(F, Tried[I])
+                 : !IsTimeAloneText(Tried[I]) && FieldReadsText(F, Tried[I], TTextNotation::Any)) {
       Result = Tried[I];
       return true;
     }
   return false;
 }
 
-String DateTimeCellTextOrError(const TField* F, TDateTimeCellKind Kind, const String& Text, bool Complete,
-                               bool Pasted) {
+String DateTimeCellTextOrError(const TField* F, TDateTimeCellKind Kind, const String& Text, TDateTimeCellWays Ways) {
   String Result;
-  if (!DateTimeCellText(F, Kind, Text, Complete, Pasted, Result)) DateTimeTextError(F, Text);
+  if (!DateTimeCellText(F, Kind, Text, Ways, Result)) DateTimeTextError(F, Text);
   return Result;
+}
+
+TDateTimeCellWays TvDBGrid::DateTimeCellWays(TField* F, bool Pasted, bool ByText) {
+  return TDateTimeCellWays().Set(dcwComplete, IsDate(F) || IsTime(F)).Set(dcwPasted, Pasted).Set(dcwByText, ByText);
 }
 
 TDateTimeCellKind TvDBGrid::DateTimeCellKind(TField* F) {
@@ -314,15 +337,16 @@ void TvDBGrid::SetEditText(int ACol, int ARow, const String& Value) {
   if (Limit > 0 && V.size() > Limit) V.truncate(Limit);
   const int I = RawToDataColumn(ACol);
   TField* F = I >= 0 && I < Columns()->Count() ? Columns()->Items(I)->Field() : nullptr;
-  // A date-time field takes what the cell's rule makes of the text; a text
-  // the cell refuses stays as typed, for UpdateData to refuse naming it. A
-  // date or time held in another field is completed as typed (a cell that is
-  // both a date and a time cell as a date with its time).
+  // A date-time field takes what the cell's rule makes of the text (UpdateData
+  // hands it to the field's Text); a text the cell refuses stays as typed, for
+  // UpdateData to refuse naming it. A date or time held in another field is
+  // completed as typed (a cell that is both a date and a time cell as a date
+  // with its time).
   FEditTextRefused = false;
   const TDateTimeCellKind Kind = F ? DateTimeCellKind(F) : TDateTimeCellKind::None;
   if (Kind != TDateTimeCellKind::None) {
     String Read;
-    if (DateTimeCellText(F, Kind, V, CompletesDateTimeText(F), false, Read)) V = Read;
+    if (DateTimeCellText(F, Kind, V, DateTimeCellWays(F, false, true), Read)) V = Read;
     else FEditTextRefused = true;
   } else if (F && (IsDate(F) || IsTime(F))) {
     V = CompleteDateTimeText(V, IsDate(F), Date());

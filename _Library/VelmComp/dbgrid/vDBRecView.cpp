@@ -723,7 +723,7 @@ void TvDBRecView::CommitPendingFieldEdit() {
 void TvDBRecView::SetFieldText(TField* F, const String& Text, bool Pasted) {
   // A date or a time is taken by the rule of the grid's date and time cells.
   if (const TDateTimeCellKind Kind = DateTimeKindOfField(F); Kind != TDateTimeCellKind::None) {
-    const String Read = DateTimeCellTextOrError(F, Kind, Text, false, Pasted);
+    const String Read = DateTimeCellTextOrError(F, Kind, Text, TDateTimeCellWays().Set(dcwPasted, Pasted));
     if (Read.isEmpty()) F->Clear();
     else F->SetAsString(Read);
     return;
