@@ -51,27 +51,28 @@ String CompleteDate(const String& Value, TDateTime Today) {
   }
   return D;
 }
+// A time of day written alone, as the user's locale or the C notation writes
+// times: hours below 24 (1 to 12 with AM or PM), minutes and seconds below 60.
+bool ReadsTimeOfDay(const String& S, TDateTime& Time) {
+  static const TFormatSettings CNotation = TFormatSettings::Invariant();
+  return TryStrToTime(S, Time, FormatSettings) || TryStrToTime(S, Time, CNotation);
+}
 // A text that reads as a time of day and holds no date ("12:30", "9:05",
-// "10:30 PM"), written as the user's locale or the C notation writes times.
+// "10:30 PM").
 bool IsTimeAloneText(const String& Text) {
   const String S = Text.trimmed();
   TDateTime V = 0;
-  if (S.isEmpty() || TryStrToDate(S, V, FormatSettings)) return false;
-  static const TFormatSettings CNotation = TFormatSettings::Invariant();
-  return TryStrToTime(S, V, FormatSettings) || TryStrToTime(S, V, CNotation);
+  return !S.isEmpty() && !TryStrToDate(S, V, FormatSettings) && ReadsTimeOfDay(S, V);
 }
 
-// The time of day a text says at its end, in the user's locale or the C
-// notation: the whole text ("9:05:07", "10:30 PM"), or what follows a blank or
-// the ISO form's T after the date ("15.03.2025 10:30:15", "3/15/2025 2:30 PM",
-// "2025-03-15T10:30:00"). A time's numbers are hours below 24 (1 to 12 with AM
-// or PM), minutes and seconds below 60; a date alone says none.
+// The time of day a text says at its end: the whole text ("9:05:07", "10:30
+// PM"), or what follows a blank or the ISO form's T after the date
+// ("15.03.2025 10:30:15", "3/15/2025 2:30 PM", "2025-03-15T10:30:00"); a date
+// alone says none.
 bool SaysTimeOfDay(const String& Text, TDateTime& Time) {
-  static const TFormatSettings CNotation = TFormatSettings::Invariant();
   for (qsizetype I = 0; I < Text.size(); ++I) {
     if (I > 0 && Text[I - 1] != u' ' && !(Text[I - 1] == u'T' && I > 1 && Text[I - 2].isDigit())) continue;
-    const String Part = Text.mid(I);
-    if (TryStrToTime(Part, Time, FormatSettings) || TryStrToTime(Part, Time, CNotation)) return true;
+    if (ReadsTimeOfDay(Text.mid(I), Time)) return true;
   }
   return false;
 }
